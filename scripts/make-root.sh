@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# make-root.sh DIR [BUILD]: lays out an installation root in DIR: exe/ with every
+# built program and kiv.ini, mdb/ with KIV.mdb (created when missing) and the
+# empty template KIV_B.mdb, and the folders rpt, medi, exchange, backup, pic.
+set -euo pipefail
+root=${1:?usage: make-root.sh DIR [BUILD]}
+build=${2:-build}
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+for d in exe mdb rpt medi exchange backup pic; do mkdir -p "$root/$d"; done
+
+# Programs: the build lays them out in BUILD/root/exe; another root gets copies.
+built=$(cd "$build" && pwd)/root/exe
+if [ "$built" != "$root/exe" ] && [ -d "$built" ]; then
+  find "$built" -maxdepth 1 -type f -perm -u+x -exec cp -f {} "$root/exe/" \;
+fi
+
+# Files shipped with the suite: help pages into exe, letter templates into rpt.
+src=$(cd "$(dirname "$0")/.." && pwd)
+[ -d "$src/resources/help" ] && cp -rf "$src/resources/help/." "$root/exe/"
+[ -d "$src/resources/rpt" ] && cp -rf "$src/resources/rpt/." "$root/rpt/"
+
+# Settings and databases are created by the suite's own tool, never overwritten.
+tool="$build/bin/kiv-make-root"
+if [ -x "$tool" ]; then
+  "$tool" "$root"
+fi

@@ -1,0 +1,22 @@
+#pragma once
+// Installation settings kept in exe/kiv.ini; a missing key reads as its default.
+
+#include <QString>
+
+namespace kiv::app {
+
+struct Settings {
+    QString database_password;  // default "QUBAX"
+    QString bootstrap_id;       // default "58203"
+    QString bootstrap_password; // default "8647"
+    QString special_user_id;    // default "740529"
+    QString removable_dir;      // the folder that stands for drive A:
+};
+
+// Reads root/exe/kiv.ini of the session's root.
+Settings settings();
+QString settings_file();
+// Writes a settings file with every key at its default (used when laying out a root).
+void write_default_settings(const QString& ini_path, const QString& root);
+
+}  // namespace kiv::app

@@ -1,0 +1,118 @@
+#include "dialogs/message_box.h"
+
+#include <QMessageBox>
+#include <QQueue>
+
+namespace kiv::dialogs {
+namespace {
+
+QString g_default_title = QStringLiteral("Morvane");
+
+struct ScriptState {
+    bool active = false;
+    QQueue<Answer> answers;
+    QList<Shown> shown;
+    int unanswered = 0;
+};
+ScriptState& state() {
+    static ScriptState s;
+    return s;
+}
+
+QList<QMessageBox::StandardButton> buttons_of(Buttons b) {
+    switch (b) {
+        case Buttons::Ok: return {QMessageBox::Ok};
+        case Buttons::OkCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+        case Buttons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+        case Buttons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        case Buttons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+        case Buttons::AbortRetryIgnore: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    }
+    return {QMessageBox::Ok};
+}
+
+Answer answer_of(QMessageBox::StandardButton b) {
+    switch (b) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Ignore: return Answer::Ignore;
+        default: return Answer::Cancel;
+    }
+}
+
+QMessageBox::Icon qt_icon(Icon i) {
+    switch (i) {
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::Warning: return QMessageBox::Warning;
+        case Icon::Critical: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void set_default_title(const QString& title) { g_default_title = title; }
+QString default_title() { return g_default_title; }
+
+Answer default_answer(Buttons buttons, int default_button) {
+    const auto list = buttons_of(buttons);
+    const int i = (default_button >= 0 && default_button < list.size()) ? default_button : 0;
+    return answer_of(list[i]);
+}
+
+Answer show(const Message& m, QWidget* parent) {
+    const QString title = m.title.value_or(g_default_title);
+    auto& s = state();
+    if (s.active) {
+        Answer a;
+        if (!s.answers.isEmpty()) {
+            a = s.answers.dequeue();
+        } else {
+            a = default_answer(m.buttons, m.default_button);
+            if (m.buttons != Buttons::Ok) ++s.unanswered;
+        }
+        s.shown.append({m.text, title, m.icon, m.buttons, a});
+        return a;
+    }
+    QMessageBox box(qt_icon(m.icon), title, m.text, QMessageBox::NoButton, parent);
+    const auto list = buttons_of(m.buttons);
+    for (auto b : list) box.addButton(b);
+    const int i = (m.default_button >= 0 && m.default_button < list.size()) ? m.default_button : 0;
+    box.setDefaultButton(list[i]);
+    const int result = box.exec();
+    return answer_of(static_cast<QMessageBox::StandardButton>(result));
+}
+
+void inform(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::None, Buttons::Ok, 0}, parent); }
+void warn(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Warning, Buttons::Ok, 0}, parent); }
+void error(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Critical, Buttons::Ok, 0}, parent); }
+
+bool ask_yes_no(const QString& text, std::optional<QString> title, QWidget* parent, int default_button) {
+    return show({text, std::move(title), Icon::Question, Buttons::YesNo, default_button}, parent) == Answer::Yes;
+}
+
+namespace script {
+void begin() {
+    auto& s = state();
+    s = ScriptState{};
+    s.active = true;
+}
+void end() { state() = ScriptState{}; }
+bool active() { return state().active; }
+void queue(Answer answer) { state().answers.enqueue(answer); }
+const QList<Shown>& shown() { return state().shown; }
+QStringList texts() {
+    QStringList out;
+    for (const auto& m : state().shown) out << m.text;
+    return out;
+}
+void clear_shown() { state().shown.clear(); }
+int unanswered_questions() { return state().unanswered; }
+}  // namespace script
+
+}  // namespace kiv::dialogs

@@ -1,0 +1,82 @@
+#include "dialogs/process.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+#include <cstdlib>
+
+namespace kiv::dialogs {
+namespace {
+struct ProcessScript {
+    bool active = false;
+    QList<StartRequest> started;
+    QStringList opened;
+    bool exited = false;
+    int exit_code = 0;
+    QString fail_next;
+};
+ProcessScript& state() {
+    static ProcessScript s;
+    return s;
+}
+}  // namespace
+
+bool start_detached(const StartRequest& request, QString* error) {
+    auto& s = state();
+    if (s.active) {
+        if (!s.fail_next.isEmpty()) {
+            if (error) *error = s.fail_next;
+            s.fail_next.clear();
+            return false;
+        }
+        s.started.append(request);
+        return true;
+    }
+    QProcess process;
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    process.setProcessEnvironment(request.environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        if (error) *error = process.errorString();
+        return false;
+    }
+    return true;
+}
+
+void exit_process(int code) {
+    auto& s = state();
+    if (s.active) {
+        s.exited = true;
+        s.exit_code = code;
+        return;
+    }
+    // Windows are already closed by the caller; leave without running the event loop again.
+    std::exit(code);
+}
+
+bool open_document(const QString& path) {
+    auto& s = state();
+    if (s.active) {
+        s.opened << path;
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+namespace process_script {
+void begin() {
+    state() = ProcessScript{};
+    state().active = true;
+}
+void end() { state() = ProcessScript{}; }
+bool active() { return state().active; }
+const QList<StartRequest>& started() { return state().started; }
+QStringList opened() { return state().opened; }
+bool exited() { return state().exited; }
+int exit_code() { return state().exit_code; }
+void fail_next_start(const QString& error_text) { state().fail_next = error_text; }
+}  // namespace process_script
+
+}  // namespace kiv::dialogs

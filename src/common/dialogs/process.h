@@ -1,0 +1,40 @@
+#pragma once
+// Starting another program and ending this one, behind one seam: a test
+// captures the start (program, arguments, environment) and the exit instead
+// of spawning a process or leaving the test runner.
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace kiv::dialogs {
+
+struct StartRequest {
+    QString program;               // full path of the file to run
+    QStringList arguments;
+    QProcessEnvironment environment;  // the full environment the process gets
+};
+
+// Starts without waiting; on failure returns false and fills *error with the platform's text.
+bool start_detached(const StartRequest& request, QString* error = nullptr);
+
+// Ends the process. Under the script it is recorded and the caller returns.
+void exit_process(int code = 0);
+
+// Opens a document or folder with the desktop's viewer (help pages, anomaly files).
+bool open_document(const QString& path);
+
+namespace process_script {
+void begin();
+void end();
+bool active();
+const QList<StartRequest>& started();
+QStringList opened();
+bool exited();
+int exit_code();
+// The next start fails with this text.
+void fail_next_start(const QString& error_text);
+}  // namespace process_script
+
+}  // namespace kiv::dialogs

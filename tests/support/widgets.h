@@ -1,0 +1,41 @@
+#pragma once
+// Acting on a window as a user would: find controls by their objectName,
+// type, press keys and click.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace kiv::test {
+
+template <typename T = QWidget>
+T* find(QWidget* window, const QString& name) {
+    T* w = window->findChild<T*>(name);
+    if (!w && window->objectName() == name) w = qobject_cast<T*>(window);
+    EXPECT_NE(w, nullptr) << "no control named " << name.toStdString();
+    return w;
+}
+
+inline void focus(QWidget* w) {
+    w->activateWindow();
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+inline void type(QWidget* w, const QString& text) {
+    focus(w);
+    QTest::keyClicks(w, text);
+}
+
+inline void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w, k, mods); }
+
+inline void click(QWidget* window, const QString& button_name) {
+    auto* b = find<QAbstractButton>(window, button_name);
+    if (b) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline QWidget* focused() { return QApplication::focusWidget(); }
+
+}  // namespace kiv::test
