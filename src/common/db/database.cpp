@@ -1,0 +1,323 @@
+#include "db/database.h"
+
+#include "app/paths.h"
+#include "dialogs/message_box.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <atomic>
+#include <cmath>
+
+namespace kiv::db {
+
+namespace {
+
+std::atomic<quint64> next_connection{0};
+
+// SQLite result codes the executor tells apart.
+constexpr int constraint_check = 275;
+constexpr int constraint_primary_key = 1555;
+constexpr int constraint_unique = 2067;
+
+Outcome failure(const QSqlError& e) {
+    Outcome o;
+    o.ok = false;
+    o.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    o.number = e.nativeErrorCode().toInt();
+    const QString d = o.description;
+    if (o.number == constraint_unique || o.number == constraint_primary_key || d.contains(QLatin1String("UNIQUE constraint failed")) ||
+        d.contains(QLatin1String("PRIMARY KEY must be unique")) || d.contains(QLatin1String("is not unique"))) {
+        o.kind = ErrorKind::Duplicate;
+    } else if (o.number == constraint_check || d.contains(QLatin1String("CHECK constraint failed"))) {
+        o.kind = ErrorKind::TooLong;
+    } else {
+        o.kind = ErrorKind::Other;
+    }
+    return o;
+}
+
+Outcome not_open(const Connection& c) {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.description = c.error_text();
+    return o;
+}
+
+bool run_plain(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
+
+// Binds the parameters and runs a prepared statement.
+QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o) {
+    if (!c.is_open()) {
+        o = not_open(c);
+        return nullptr;
+    }
+    QString why;
+    QSqlQuery* q = c.prepared(sql, &why);
+    if (!q) {
+        o.ok = false;
+        o.kind = ErrorKind::Other;
+        o.description = why;
+        return nullptr;
+    }
+    for (int i = 0; i < params.size(); ++i) q->bindValue(i, bindable(params[i]));
+    if (!q->exec()) {
+        o = failure(q->lastError());
+        q->finish();
+        return nullptr;
+    }
+    return q;
+}
+
+}  // namespace
+
+// ---- Connection -------------------------------------------------------------
+
+Connection::Connection(const QString& path)
+    : name_(QStringLiteral("kiv_db_%1").arg(++next_connection)), path_(path.isEmpty() ? app::database_path() : path) {
+    if (!QFileInfo(path_).isFile()) {
+        error_ = QStringLiteral("找不到資料庫檔案 %1").arg(path_);
+        return;
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(path_);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open()) {
+        error_ = db_.lastError().text();
+        return;
+    }
+    // Opening never reads the file; the first read tells a database from any other file.
+    QSqlQuery probe(db_);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"))) {
+        error_ = probe.lastError().databaseText();
+        probe = QSqlQuery();
+        db_.close();
+        return;
+    }
+}
+
+Connection::~Connection() {
+    for (QSqlQuery* q : std::as_const(statements_)) delete q;
+    statements_.clear();
+    if (db_.isValid()) {
+        if (depth_ > 0) run_plain(db_, QStringLiteral("ROLLBACK"));
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
+QString Connection::error_text() const { return error_; }
+QSqlDatabase& Connection::handle() { return db_; }
+
+QSqlQuery* Connection::prepared(const QString& sql, QString* error) {
+    if (!is_open()) {
+        if (error) *error = error_;
+        return nullptr;
+    }
+    if (QSqlQuery* q = statements_.value(sql)) return q;
+    auto* q = new QSqlQuery(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        if (error) *error = q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText();
+        delete q;
+        return nullptr;
+    }
+    statements_.insert(sql, q);
+    return q;
+}
+
+// ---- Transaction ------------------------------------------------------------
+
+Transaction::Transaction(Connection& c) : c_(c) {
+    if (!c_.is_open()) return;
+    level_ = c_.depth_;
+    const QString sql = level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kiv_%1").arg(level_);
+    if (run_plain(c_.db_, sql)) {
+        active_ = true;
+        ++c_.depth_;
+    }
+}
+
+Transaction::~Transaction() {
+    if (active_) rollback();
+}
+
+void Transaction::rollback() {
+    // Statements left mid-read would keep the rollback from running.
+    for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
+    if (level_ == 0) {
+        run_plain(c_.db_, QStringLiteral("ROLLBACK"));
+    } else {
+        run_plain(c_.db_, QStringLiteral("ROLLBACK TO kiv_%1").arg(level_));
+        run_plain(c_.db_, QStringLiteral("RELEASE kiv_%1").arg(level_));
+    }
+    active_ = false;
+    --c_.depth_;
+}
+
+bool Transaction::commit() {
+    if (!active_) return false;
+    for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
+    const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kiv_%1").arg(level_);
+    if (!run_plain(c_.db_, sql)) {
+        rollback();
+        return false;
+    }
+    active_ = false;
+    --c_.depth_;
+    return true;
+}
+
+// ---- statements ---------------------------------------------------------------
+
+Outcome exec(Connection& c, const QString& sql, const QVariantList& params) {
+    Outcome o;
+    QSqlQuery* q = run(c, sql, params, o);
+    if (!q) return o;
+    o.rows_affected = q->numRowsAffected();
+    q->finish();
+    return o;
+}
+
+QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, QStringList* columns, Outcome* out) {
+    Outcome o;
+    QList<QVariantList> rows;
+    QSqlQuery* q = run(c, sql, params, o);
+    if (q) {
+        const QSqlRecord rec = q->record();
+        if (columns) {
+            columns->clear();
+            for (int i = 0; i < rec.count(); ++i) columns->append(rec.fieldName(i));
+        }
+        const int n = rec.count();
+        while (q->next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) row.append(q->value(i));
+            rows.append(std::move(row));
+        }
+        if (q->lastError().isValid()) {
+            o = failure(q->lastError());
+            rows.clear();
+        }
+        q->finish();
+    }
+    if (out) *out = o;
+    return rows;
+}
+
+QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
+    QStringList columns;
+    const QList<QVariantList> rows = select_rows(c, sql, params, &columns, out);
+    QList<QVariantMap> maps;
+    maps.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        QVariantMap m;
+        for (int i = 0; i < columns.size(); ++i) m.insert(columns[i], r[i]);
+        maps.append(std::move(m));
+    }
+    return maps;
+}
+
+QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
+    Outcome o;
+    QVariant v;
+    QSqlQuery* q = run(c, sql, params, o);
+    if (q) {
+        if (q->next()) v = q->value(0);
+        else if (q->lastError().isValid()) o = failure(q->lastError());
+        q->finish();
+    }
+    if (out) *out = o;
+    return v;
+}
+
+void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent) {
+    if (outcome.ok) return;
+    QApplication::restoreOverrideCursor();
+    if (outcome.kind == ErrorKind::Duplicate) {
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QLatin1String("INSERT")) dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
+        else if (verb == QLatin1String("UPDATE")) dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
+        return;
+    }
+    dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
+}
+
+bool exe_sql(Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {
+    const Outcome o = exec(c, sql, params);
+    show_failure(sql, o, parent);
+    return o.ok;
+}
+
+bool exe_sql(const QString& sql, const QVariantList& params, QWidget* parent) {
+    Connection c;
+    return exe_sql(c, sql, params, parent);
+}
+
+// ---- values -----------------------------------------------------------------
+
+QString like_escape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+QString text(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QString();
+    return v.toString().trimmed();
+}
+
+qint64 number(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::llround(v.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty()) return 0;
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        if (ok) return n;
+        const double d = s.toDouble(&ok);
+        return ok ? std::llround(d) : 0;
+    }
+    default:
+        return v.toLongLong();
+    }
+}
+
+QVariant bindable(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(QMetaType(QMetaType::QString));
+    }
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+}  // namespace kiv::db

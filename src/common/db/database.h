@@ -1,0 +1,106 @@
+#pragma once
+// The suite's one database file, opened per operation. Every value reaches
+// SQLite as a bound parameter; multi-row writes run inside a Transaction.
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace kiv::db {
+
+// A scoped connection: opens root/mdb/KIV.mdb (or `path`) and closes it when it goes.
+// A missing file is an error: only create_database() makes a database.
+class Connection {
+public:
+    explicit Connection(const QString& path = QString());  // empty: the session's KIV.mdb
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool is_open() const;
+    QString error_text() const;   // why it did not open
+    QString path() const { return path_; }
+    QSqlDatabase& handle();
+
+    // A prepared statement for `sql`, kept for the life of the connection so that
+    // loops pay for the parse once. Returns nullptr (and sets *error) when it does not prepare.
+    QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
+
+private:
+    friend class Transaction;
+    QString name_;
+    QString path_;
+    QSqlDatabase db_;
+    QString error_;
+    QHash<QString, QSqlQuery*> statements_;
+    int depth_ = 0;  // open transactions (outer one plus savepoints)
+};
+
+// Begins on construction; rolls back on destruction unless commit() succeeded.
+// Nested on the same connection, it becomes a savepoint of the outer one.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool commit();
+    bool active() const { return active_; }
+
+private:
+    void rollback();
+    Connection& c_;
+    bool active_ = false;
+    int level_ = 0;
+};
+
+enum class ErrorKind { None, Duplicate, TooLong, Other };
+
+struct Outcome {
+    bool ok = true;
+    ErrorKind kind = ErrorKind::None;
+    int number = 0;          // the engine's error number (extended result code when known)
+    QString description;     // the engine's text
+    int rows_affected = 0;
+    explicit operator bool() const { return ok; }
+};
+
+// Runs one statement with bound parameters (positional "?" placeholders) and reports the outcome.
+// QDate binds as "yyyy-MM-dd", QDateTime as "yyyy-MM-dd HH:mm:ss", bool as 0/1.
+Outcome exec(Connection& c, const QString& sql, const QVariantList& params = {});
+
+// Runs a query; returns rows as maps of column name to value (empty list on error, with *out set).
+QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
+// The same rows as lists in the query's column order (for grids); `columns` receives the names.
+QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params = {},
+                                QStringList* columns = nullptr, Outcome* out = nullptr);
+// First column of the first row, or an invalid QVariant.
+QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
+
+// The statement executor of the windows: runs the statement and, on failure, shows
+// "新 增 重 覆" / "修 改 重 覆" for a duplicate key (insert / update; nothing for other
+// statements) and "錯誤:" with the description for anything else. Returns true on success.
+bool exe_sql(Connection& c, const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
+// The same on a connection of its own to the session's KIV.mdb, as the windows do.
+bool exe_sql(const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
+// Shows the executor's message for a failed outcome of `sql` (used by callers that ran exec themselves).
+void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent = nullptr);
+
+// Escapes %, _ and the escape character itself for `LIKE ? ESCAPE '\'`.
+QString like_escape(const QString& text);
+
+// Text as the system reads a column: Null as "", trimmed.
+QString text(const QVariant& v);
+// Number as the system reads a column: Null or blank as 0 (fractions rounded).
+qint64 number(const QVariant& v);
+// A value as it is bound: dates to ISO text, bool to 0/1, others unchanged.
+QVariant bindable(const QVariant& v);
+
+}  // namespace kiv::db
