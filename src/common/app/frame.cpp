@@ -1,0 +1,146 @@
+#include "app/frame.h"
+
+#include "app/passwords.h"
+#include "app/paths.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <QWidget>
+#include <memory>
+
+namespace kiv::app {
+
+QString take_password_from_environment() {
+    const QByteArray value = qgetenv(kPasswordVariable);
+    qunsetenv(kPasswordVariable);
+    return QString::fromUtf8(value);
+}
+
+bool read_start_arguments(const QStringList& arguments, const QString& program_dir) {
+    const bool has_user = get_command(argument_text(arguments));
+    // The password is taken out of the environment even when unused, so it is never passed on.
+    const QString password = take_password_from_environment();
+    session().root = root_of_program_dir(program_dir);
+    if (!has_user) return false;
+    session().password = password;
+    return true;
+}
+
+UserCheck verify_session_user(VerifiedUser* out) {
+    const Session& s = session();
+    db::Connection c;
+    if (!c.is_open()) return UserCheck::Refused;
+    const auto rows = db::select(c, QStringLiteral("SELECT Passwd, Limits FROM KIV1_userid WHERE Userid = ?"),
+                                 {s.user_id.trimmed()});
+    VerifiedUser user;
+    user.user_id = s.user_id;
+    if (!rows.isEmpty()) {
+        if (!verify_password(db::text(rows.first().value(QStringLiteral("Passwd"))), s.password)) return UserCheck::Refused;
+        user.rights = db::text(rows.first().value(QStringLiteral("Limits")));
+    } else {
+        const Settings cfg = settings();
+        const bool table_empty = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"))) == 0;
+        if (!table_empty || s.user_id != cfg.bootstrap_id || s.password != cfg.bootstrap_password)
+            return s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
+        user.rights = QStringLiteral("1");
+        user.bootstrap = true;
+    }
+    if (out) *out = user;
+    return UserCheck::Verified;
+}
+
+QString window_caption() { return QStringLiteral("郵政Morvane(") + session().root + QLatin1Char(')'); }
+
+QString program_file(const QString& name) {
+    return resolve_case_insensitive(exe_dir(), name);
+}
+
+void wait_sec(int seconds) {
+    QElapsedTimer clock;  // monotonic: a wait across midnight ends like any other
+    clock.start();
+    const qint64 limit = qint64(seconds) * 1000;
+    while (clock.elapsed() < limit) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+
+namespace {
+
+dialogs::StartRequest start_request(const QString& program, bool without_user) {
+    const Session& s = session();
+    dialogs::StartRequest r;
+    r.program = program_file(program);
+    r.environment = QProcessEnvironment::systemEnvironment();
+    r.environment.remove(QString::fromLatin1(kPasswordVariable));
+    if (!without_user) {
+        r.arguments << s.user_id + QStringLiteral("//") + s.rights;
+        r.environment.insert(QString::fromLatin1(kPasswordVariable), s.password);
+    }
+    return r;
+}
+
+void close_and_end(QWidget* window) {
+    if (window) window->close();
+    dialogs::exit_process(0);
+}
+
+}  // namespace
+
+bool call_exe(QWidget* window, const QString& program, const StartOptions& options) {
+    QString error;
+    if (options.starter == Starter::Login) {
+        QApplication::processEvents();
+        if (window) window->close();
+    }
+    if (!dialogs::start_detached(start_request(program, options.without_user), &error)) {
+        switch (options.starter) {
+            case Starter::Login:
+                dialogs::inform(error + QStringLiteral(" AS031"), window);
+                dialogs::exit_process(0);
+                return false;
+            case Starter::EndOnError:
+                dialogs::inform(error, window);
+                close_and_end(window);
+                return false;
+            default:
+                dialogs::inform(error, window);
+                return false;
+        }
+    }
+    if (options.before_close) options.before_close();
+    // Under a test script the start was only recorded: no need to give it time to come up.
+    if ((options.starter == Starter::Standard || options.starter == Starter::EndOnError) &&
+        !dialogs::process_script::active())
+        wait_sec(2);
+    close_and_end(window);
+    return true;
+}
+
+bool exit_button_handler(QWidget* window, bool modified, const QString& question, const StartOptions& options) {
+    if (modified && !dialogs::ask_yes_no(question, QString(), window)) return false;
+    return call_exe(window, QStringLiteral("Kiv0000P1"), options);
+}
+
+int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
+    QApplication app(argc, argv);
+    if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
+    VerifiedUser user;
+    if (verify_session_user(&user) != UserCheck::Verified) return 0;
+    session().rights = user.rights;
+    std::unique_ptr<QWidget> window(make_window());
+    window->setWindowTitle(window_caption());
+    window->showMaximized();
+    return app.exec();
+}
+
+}  // namespace kiv::app

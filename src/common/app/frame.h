@@ -1,0 +1,77 @@
+#pragma once
+// What every program does at start and exit: take the user from the command
+// line, find the root, check the user against the user table, hand over to
+// the next program and end.
+//
+// Hand-over: the user id and rights level travel on the command line as
+// "id//rights"; the password travels in the started process's environment
+// (KIV_PASSWORD), never in its arguments, and is removed from the environment
+// as soon as it is read.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace kiv::app {
+
+inline constexpr const char* kPasswordVariable = "KIV_PASSWORD";
+
+// Reads the password handed over in the environment and removes it from there.
+QString take_password_from_environment();
+
+// Frame steps 1-2 for a program: get_command on the arguments, password from the
+// environment, root from `program_dir`. Returns false when there is no user.
+bool read_start_arguments(const QStringList& arguments, const QString& program_dir);
+
+enum class UserCheck { Verified, NoUser, Refused };
+
+struct VerifiedUser {
+    QString user_id;
+    QString rights;        // from the user row, never from the command line
+    bool bootstrap = false;  // the bootstrap account while the user table is empty
+};
+
+// Verifies the session's user id and password against KIV1_userid and takes the
+// rights level from that row; the bootstrap account counts only while the table is empty.
+UserCheck verify_session_user(VerifiedUser* out = nullptr);
+
+// "郵政Morvane(" + root + ")"
+QString window_caption();
+
+// The program file of `name` in exe/, found without regard to case.
+QString program_file(const QString& name);
+
+// Lets pending events run until `seconds` have passed.
+void wait_sec(int seconds);
+
+enum class Starter {
+    Standard,      // start, wait 2 s, close, end; on error: message, window stays
+    EndOnError,    // as Standard, but on error the program ends after the message
+    Login,         // the login window: close first, start, end; error shown with "AS031"
+    Menu,          // the menu: start, close, end, no wait; on error the menu stays
+    NoWait,        // start, close, end, no wait; on error the window stays
+};
+
+struct StartOptions {
+    Starter starter = Starter::Standard;
+    bool without_user = false;  // the command text ends after the program name
+    std::function<void()> before_close;  // e.g. the menu clears its leave-question flag
+};
+
+// call_exe: starts `program` (e.g. "Kiv0000P1") with the session's user. Returns only
+// when the program did not end (a failed start, or under a test script after the exit).
+bool call_exe(QWidget* window, const QString& program, const StartOptions& options = {});
+
+// The exit button: asks `question` first when `modified`; No keeps the window. Then
+// starts the launcher with the same user.
+inline const QString kLeaveUnsavedQuestion = QStringLiteral("修 改 未 存 檔,你 要 離 開 嗎?");
+bool exit_button_handler(QWidget* window, bool modified, const QString& question = kLeaveUnsavedQuestion,
+                         const StartOptions& options = {});
+
+// Standard main(): checks the start arguments and the user, then shows the window
+// maximized with the standard caption. A program without a verified user ends silently.
+int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
+
+}  // namespace kiv::app

@@ -1,0 +1,130 @@
+#include "ui/form_keys.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+namespace kiv::ui {
+namespace {
+
+bool inside(QWidget* window, QObject* receiver) {
+    auto* w = qobject_cast<QWidget*>(receiver);
+    return w && (w == window || window->isAncestorOf(w));
+}
+
+bool passes(CharFilter filter, QChar c) {
+    const ushort code = c.unicode();
+    if (code == 8 || code == 9 || code == 13) return true;
+    switch (filter) {
+        case CharFilter::None: return true;
+        case CharFilter::DigitsOnly: return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        case CharFilter::UserIds: return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (code >= 65 && code <= 92);
+    }
+    return true;
+}
+
+void send_tab(QWidget* target, bool backward) {
+    QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                    backward ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+class KeyPreview : public QObject {
+public:
+    KeyPreview(QWidget* window, FormKeys keys) : QObject(window), window_(window), keys_(std::move(keys)) {
+        qApp->installEventFilter(this);
+    }
+    ~KeyPreview() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !window_ || !inside(window_, receiver)) return false;
+        // A key event reaches the focused widget and then propagates to its parents: judge it once.
+        if (receiver != QApplication::focusWidget() && receiver != window_) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        return accelerator(key) || arrows(key, receiver) || typed(key, receiver);
+    }
+
+private:
+    bool accelerator(QKeyEvent* key) {
+        if (key->modifiers() != Qt::AltModifier) return false;
+        if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+        const QChar letter(QLatin1Char(char('A' + (key->key() - Qt::Key_A))));
+        for (QAbstractButton* b : window_->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(window_) || accelerator_letter(b->text()) != letter) continue;
+            if (b->isEnabled()) b->click();
+            return true;
+        }
+        return true;  // Alt+letter never reaches a field
+    }
+
+    bool arrows(QKeyEvent* key, QObject* receiver) {
+        if (!keys_.arrows_move || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) return false;
+        send_tab(static_cast<QWidget*>(receiver), key->key() == Qt::Key_Up);
+        return true;
+    }
+
+    bool typed(QKeyEvent* key, QObject* receiver) {
+        const QString text = key->text();
+        if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        QChar c = text.at(0);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (!keys_.enter_tab || (keys_.enter_tab_enabled && !keys_.enter_tab_enabled())) return false;
+            send_tab(static_cast<QWidget*>(receiver), false);
+            return true;
+        }
+        if (keys_.uppercase && c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            c = c.toUpper();
+            if (!passes(keys_.filter, c)) return true;
+            QKeyEvent upper(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'A'), key->modifiers() | Qt::NoModifier, QString(c));
+            QApplication::sendEvent(receiver, &upper);
+            return true;
+        }
+        return !passes(keys_.filter, c);
+    }
+
+    QPointer<QWidget> window_;
+    FormKeys keys_;
+};
+
+class EnterNext : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        send_tab(static_cast<QWidget*>(receiver), false);
+        return true;
+    }
+};
+
+}  // namespace
+
+void install_form_keys(QWidget* window, const FormKeys& keys) { new KeyPreview(window, keys); }
+
+QChar accelerator_letter(const QString& caption) {
+    const QString t = caption.trimmed();
+    if (t.size() < 2) return {};
+    const QChar last = t.back();
+    if (last < QLatin1Char('A') || last > QLatin1Char('Z') || t.at(t.size() - 2) != QLatin1Char(' ')) return {};
+    return last;
+}
+
+void focus_next(QWidget* from) { send_tab(from, false); }
+void focus_previous(QWidget* from) { send_tab(from, true); }
+
+void enter_next(QWidget* field) { field->installEventFilter(new EnterNext(field)); }
+
+void advance_when_full(QLineEdit* field, int length) {
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, length](const QString& text) {
+        if (text.size() == length && field->cursorPosition() == text.size()) focus_next(field);
+    });
+}
+
+}  // namespace kiv::ui

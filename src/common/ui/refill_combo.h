@@ -1,0 +1,23 @@
+#pragma once
+// combo_dropdown_refill: a selection list rebuilt from the database each time
+// it opens, so it shows rows added since the window was loaded.
+
+#include <QComboBox>
+#include <functional>
+
+namespace kiv::ui {
+
+class RefillComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit RefillComboBox(QWidget* parent = nullptr);
+    // The window's filler for this list; it clears and refills the items.
+    void set_filler(std::function<void(QComboBox*)> filler);
+    void refill();
+    void showPopup() override;
+
+private:
+    std::function<void(QComboBox*)> filler_;
+};
+
+}  // namespace kiv::ui
