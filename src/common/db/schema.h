@@ -1,0 +1,83 @@
+#pragma once
+// The one description of every table of KIV.mdb. It creates new databases and
+// the empty template KIV_B.mdb, and answers the restore's and the upgrade's
+// questions about tables and columns.
+//
+// Storage conventions kept from the old engine: text compares without regard
+// to case and is refused when longer than its size; yes/no is 0 or 1; dates
+// are ISO text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); amounts are integers.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kiv::db {
+
+class Connection;
+
+// The schema version this release writes into KIV99_Version.
+inline constexpr const char* current_version = "3.72";
+
+enum class Type {
+    Text,      // text of at most `size` characters
+    Memo,      // text without limit
+    Long,      // 32-bit whole number
+    Double,    // floating number
+    Currency,  // whole yuan
+    YesNo,     // 0 or 1, never null
+    Date,      // "yyyy-MM-dd"
+    DateTime,  // "yyyy-MM-dd HH:mm:ss"
+    Counter,   // number given by the database on insert (the table's key)
+};
+
+struct Column {
+    QString name;
+    Type type = Type::Long;
+    int size = 0;             // Text only
+    QString default_sql;      // SQL literal, empty: none (null)
+    bool not_null = false;
+
+    // "Name TEXT COLLATE NOCASE CHECK(...)": the definition in CREATE TABLE and ADD COLUMN.
+    QString definition() const;
+};
+
+struct Index {
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    QStringList primary_key;
+    std::vector<Index> indexes;
+
+    const Column* column(const QString& name) const;  // without regard to case
+    QStringList column_names() const;
+    QString create_sql() const;
+    QStringList index_sql() const;
+};
+
+// Every table of the current release, in creation order.
+const std::vector<Table>& schema();
+// The table of that name (without regard to case), or nullptr.
+const Table* find_table(const QString& name);
+// The columns the current release gives a table, in order; empty for an unknown table.
+QStringList column_names(const QString& table);
+// "ALTER TABLE t ADD COLUMN ..." for a column of the model (empty when unknown).
+QString add_column_sql(const QString& table, const QString& column);
+
+// The columns a table has in an actual database file (PRAGMA table_info), in order;
+// empty when the table does not exist.
+QStringList existing_columns(Connection& c, const QString& table);
+bool table_exists(Connection& c, const QString& table);
+
+// Creates a database file at `path` with every table, the version row and the
+// reference rows. Refuses to overwrite an existing file. On failure nothing is left at `path`.
+bool create_database(const QString& path, QString* error = nullptr);
+
+// Writes the version row and the reference rows the current release relies on,
+// each only when missing (the grade rows 1 to 15, the convenience-store row).
+bool write_reference_rows(Connection& c, QString* error = nullptr);
+
+}  // namespace kiv::db
