@@ -1,0 +1,44 @@
+#pragma once
+// Dates in the Republic of China calendar (year - 1911), in the forms the
+// suite shows and prints, and typed ROC dates read back.
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace kiv::text {
+
+// Year of the date minus 1911.
+int roc_year(const QDate& date);
+
+// "115/12/16", "94/03/15": ROC year as a plain number, month and day in two
+// digits. The form of date lists.
+QString roc_list_date(const QDate& date);
+
+// "113年05月07日": the print date of report heads.
+QString roc_head_date(const QDate& date);
+
+// "1130305": ROC year in at least three digits, then "mmdd".
+QString roc_date7(const QDate& date);
+
+// The date display formats of fixed-layout forms, e.g. "ee 年 m 月 d 日"
+// ("113 年 5 月 7 日") and "ee-mm-dd" ("113-05-07"). Tokens: "ee" ROC year in
+// at least two digits, "e" ROC year, "yyyy" year, "mm"/"m" and "dd"/"d" month
+// and day with or without a leading zero; anything else is copied. A null
+// date gives an empty text.
+QString roc_format(const QDate& date, QStringView format);
+
+// Day of the year of "mmdd" as three digits, counted in a leap year ("0301"
+// gives "061"); "000" for a month outside 01-12, empty for an empty text.
+QString mmdd_julian(QStringView mmdd);
+
+// A typed ROC date back to a date: "113/5/7", "113-05-07", "94.3.15", or the
+// digits alone as yyymmdd (7) or yymmdd (6). nullopt when the text is not such
+// a date or names a day that does not exist; ROC years start at 1.
+std::optional<QDate> parse_roc_date(QStringView text);
+
+// The date of ROC year y, month m, day d; nullopt when it does not exist.
+std::optional<QDate> roc_to_date(int roc_year, int month, int day);
+
+}  // namespace kiv::text
