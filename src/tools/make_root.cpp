@@ -1,11 +1,23 @@
 // kiv-make-root ROOT: writes what a new installation root needs and keeps
-// what an existing one has: the settings file with its defaults.
+// what an existing one has: the settings file with its defaults, the database
+// mdb/KIV.mdb when it is missing, and the empty template mdb/KIV_B.mdb.
 #include "app/settings.h"
+#include "db/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+
+namespace {
+
+bool report(const QString& what, const QString& why) {
+    std::fprintf(stderr, "kiv-make-root: %s: %s\n", qPrintable(what), qPrintable(why));
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -15,7 +27,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString root = QDir(args[1]).absolutePath();
+    QDir().mkpath(root + QStringLiteral("/exe"));
+    QDir().mkpath(root + QStringLiteral("/mdb"));
     const QString ini = root + QStringLiteral("/exe/kiv.ini");
     if (!QFileInfo::exists(ini)) kiv::app::write_default_settings(ini, root);
-    return 0;
+
+    bool ok = true;
+    QString why;
+    const QString database = root + QStringLiteral("/mdb/KIV.mdb");
+    if (!QFileInfo::exists(database) && !kiv::db::create_database(database, &why)) ok = report(database, why);
+
+    // The template always matches this release: write it anew beside the old one, then swap.
+    const QString templ = root + QStringLiteral("/mdb/KIV_B.mdb");
+    const QString fresh = templ + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!kiv::db::create_database(fresh, &why)) {
+        ok = report(templ, why);
+    } else if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(templ).constData()) != 0) {
+        QFile::remove(fresh);
+        ok = report(templ, QStringLiteral("cannot replace the template"));
+    }
+    return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "db/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,33 @@
 
 namespace kiv::test {
 
+namespace {
+
+// One fresh database per test process, copied into every root: creating the
+// schema costs more than a file copy.
+QString fresh_database() {
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder");
+        const QString p = dir.filePath(QStringLiteral("KIV.mdb"));
+        QString why;
+        if (!db::create_database(p, &why)) throw std::runtime_error(("cannot create the database: " + why).toStdString());
+        path = p;
+    }
+    return path;
+}
+
+}  // namespace
+
 TempRoot::TempRoot() {
     if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary root");
     QDir root(dir_.path());
     for (const char* sub : {"exe", "mdb", "rpt", "medi", "exchange", "backup", "pic", "a"}) root.mkpath(QLatin1String(sub));
     app::write_default_settings(file(QStringLiteral("exe/kiv.ini")), dir_.path());
+    const QString db = fresh_database();
+    if (!QFile::copy(db, file(QStringLiteral("mdb/KIV.mdb"))) || !QFile::copy(db, file(QStringLiteral("mdb/KIV_B.mdb"))))
+        throw std::runtime_error("cannot copy the database into the root");
     app::session() = app::Session{};
     app::session().root = dir_.path();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // An installation root in a temporary folder: the folders of a real root,
-// a settings file with its defaults, and the session pointed at it.
+// a settings file with its defaults, a fresh mdb/KIV.mdb and its template
+// mdb/KIV_B.mdb, and the session pointed at it.
 
 #include <QString>
 #include <QTemporaryDir>

@@ -453,6 +453,8 @@ bool create_database(const QString& path, QString* error) {
             return fail(why);
         }
     }
+    // Students' identity numbers and accounts live here: owner only.
+    QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     // A rename never replaces an existing file here: link() refuses, so a file
     // that appeared meanwhile is kept.
     if (!QFile::rename(building, path)) {

@@ -1,0 +1,38 @@
+#pragma once
+// Compaction of KIV.mdb: the database is written compacted into a temporary
+// file in mdb/ and renamed over KIV.mdb in one step, so that at every moment
+// KIV.mdb is a complete database.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kiv::db {
+
+enum class CompactReport {
+    Standard,  // "錯誤:" description "(" number ")", title "Morvane"
+    Batch,     // program 2200: "錯 誤:" description "(" number ")(" step code ")", empty title
+};
+
+// The temporary file names the programs use.
+inline constexpr const char* compact_temp_6200 = "kiv6200tmp.mdb";  // 6200 and 2200
+inline constexpr const char* compact_temp_2700 = "kiv2700tmp.mdb";
+inline constexpr const char* compact_temp_3700 = "kiv3700tmp.mdb";
+inline constexpr const char* compact_temp_6100 = "kiv6100tmp.mdb";
+inline constexpr const char* compact_temp_6400 = "kiv6400tmp.mdb";
+inline constexpr const char* compact_temp_6600 = "kiv6600tmp.mdb";
+
+// Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name>. Shows its own
+// error box on failure; the result is for callers that care (the programs do not).
+// Every connection of the caller to KIV.mdb must be closed.
+bool compress_mdb(const QString& temp_file_name = QString::fromLatin1(compact_temp_6200),
+                  CompactReport report = CompactReport::Standard, QWidget* parent = nullptr);
+
+namespace testing {
+// Steps a test can break: "leftovers", "vacuum", "sync", "lock", "rename".
+enum class Fault { None, Fail, Crash };  // Crash: stop on the spot, as a killed process would
+void set_compaction_fault(std::function<Fault(const QString& step)> fault);
+}  // namespace testing
+
+}  // namespace kiv::db
