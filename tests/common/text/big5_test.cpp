@@ -1,6 +1,8 @@
 #include "text/big5.h"
 
 #include <QThread>
+#include "qstring_print.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -204,5 +206,5 @@ TEST(CutBytes, RepeatedCallsGiveEveryCharacterOnce) {
         joined += line;
         ++lines;
     }
-    EXPECT_EQ(joined, QString(note).remove(u"\r\n"));
+    EXPECT_EQ(joined, QString(note).remove(QStringLiteral("\r\n")));
 }

@@ -1,6 +1,8 @@
 #include "text/barcodes.h"
 #include "text/check_digits.h"
 
+#include "qstring_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiv::text;
@@ -122,6 +124,8 @@ TEST(Barcodes, ThirdSegment) {
         EXPECT_EQ(b3.size(), 15) << c.b1;
         EXPECT_TRUE(b3.startsWith(u("0000"))) << c.b1;
         EXPECT_TRUE(b3.endsWith(QString::number(c.amount).rightJustified(9, u'0'))) << c.b1;
-        if (c.expected) EXPECT_EQ(b3, u(c.expected)) << c.b1;
+        if (c.expected) {
+            EXPECT_EQ(b3, u(c.expected)) << c.b1;
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "text/roc_date.h"
 
+#include "qstring_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiv::text;

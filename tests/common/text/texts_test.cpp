@@ -2,6 +2,8 @@
 #include "text/grades.h"
 #include "text/mask.h"
 
+#include "qstring_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiv::text;
