@@ -1,0 +1,150 @@
+#include "print/page_model.h"
+
+#include "text/big5.h"
+
+#include <limits>
+
+namespace kiv::print {
+
+QPageSize::PageSizeId paper_of(const QString& paper) {
+    if (paper == QLatin1String("A5")) return QPageSize::A5;
+    if (paper == QLatin1String("B5")) return QPageSize::JisB5;
+    return QPageSize::A4;
+}
+
+QPageLayout::Orientation orientation_of(int orientation) {
+    return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+int leading_number(QStringView text) {
+    long long value = 0;
+    bool negative = false;
+    bool started = false;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n') continue;
+        if (!started && (c == u'-' || c == u'+')) {
+            negative = c == u'-';
+            started = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9') break;
+        started = true;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+QString decode_report(QByteArrayView bytes) {
+    QString out;
+    while (!bytes.isEmpty()) {
+        text::Big5Error error;
+        if (auto decoded = text::big5_decode(bytes, &error)) {
+            out += *decoded;
+            break;
+        }
+        const qsizetype bad = qBound<qsizetype>(0, error.pos, bytes.size() - 1);
+        out += *text::big5_decode(bytes.first(bad));
+        out += QChar(QChar::ReplacementCharacter);
+        bytes = bytes.sliced(bad + 1);
+    }
+    return out;
+}
+
+QList<Cell> cells_of(const QString& text) {
+    QList<Cell> cells;
+    int column = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype len = pair ? 2 : 1;
+        const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const int span = text::big5_width(cp);
+        cells.append({text.mid(i, len), column, span});
+        column += span;
+        i += len;
+    }
+    return cells;
+}
+
+PageBuilder::PageBuilder() { doc_.pages.append(Page{}); }
+
+void PageBuilder::set_printer(const QString& paper, int orientation) {
+    doc_.setup.paper = paper_of(paper);
+    doc_.setup.orientation = orientation_of(orientation);
+    pull_back_ = 0;
+}
+
+void PageBuilder::new_page() {
+    doc_.pages.append(Page{});
+    y_ = 0;
+}
+
+void PageBuilder::print_logo() { doc_.pages.last().logos.append(kLogoRect); }
+
+void PageBuilder::print_line(const QByteArray& line) {
+    if (line.size() >= 3) {
+        const char a = line[0], b = line[1], c = line[2];
+        if (a == FS && b == 'W' && c >= '0' && c <= '9') {
+            if (c == '9') {
+                bold_ = true;
+            } else if (c == '0') {
+                bold_ = false;
+            } else {
+                size_ = 8 + (c - '0');
+            }
+            return;
+        }
+        if (a == FS && b == '3' && c == '1') {
+            pull_back_ = leading_number(QString::fromLatin1(line.mid(3, 3)));
+            return;
+        }
+        if (a == FF && b == '2' && c == '1') {
+            new_page();
+            return;
+        }
+        if (a == ESC && b == '4' && c == '1') {
+            print_logo();
+            return;
+        }
+        // ESC 4 2 set a printer property that nothing on the page shows.
+        if (a == ESC && b == '4' && c == '2') return;
+    }
+
+    QByteArray body = line;
+    if (body.endsWith('\n')) body.chop(1);
+    if (body.endsWith('\r')) body.chop(1);
+    TextLine text;
+    text.top = y_;
+    text.size = size_;
+    text.bold = bold_;
+    text.text = decode_report(body);
+    text.cells = cells_of(text.text);
+    doc_.pages.last().lines.append(text);
+    // The line's own CR LF and the line end of the print: two lines down,
+    // then up by the pull-back.
+    y_ += 2 * text.height() - pull_back_;
+}
+
+Document PageBuilder::finish() {
+    Document doc = doc_;
+    if (!doc.pages.isEmpty() && doc.pages.last().empty()) doc.pages.removeLast();
+    return doc;
+}
+
+Document layout_report(const QByteArray& file, int first, int last, const QString& paper, int orientation) {
+    PageBuilder builder;
+    builder.set_printer(paper, orientation);
+    int page = 1;
+    qsizetype start = 0;
+    while (page <= last) {
+        const qsizetype end = file.indexOf('\n', start);
+        if (end < 0) break;  // text after the last line feed is no line
+        const QByteArray line = file.mid(start, end + 1 - start);
+        start = end + 1;
+        if (page >= first) builder.print_line(line);
+        if (line.startsWith(QByteArrayLiteral("\x0c" "21"))) ++page;
+    }
+    return builder.finish();
+}
+
+}  // namespace kiv::print

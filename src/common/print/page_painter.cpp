@@ -1,0 +1,92 @@
+#include "print/page_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+static void init_print_resources() { Q_INIT_RESOURCE(print); }
+
+namespace kiv::print {
+namespace {
+
+bool is_box_drawing(const QString& ch) {
+    if (ch.size() != 1) return false;
+    const char16_t u = ch[0].unicode();
+    // Box drawing, block elements and the full-width forms a table may join.
+    return (u >= 0x2500 && u <= 0x259F);
+}
+
+}  // namespace
+
+void ensure_ming_faces() {
+    static const bool done = [] {
+        const QStringList faces{QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")};
+        for (const char16_t* name : {kMingFace, kNewMingFace}) {
+            const QString family = QString::fromUtf16(name);
+            if (QFont::substitutes(family).isEmpty()) QFont::insertSubstitutions(family, faces);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+QFont ming_font(double points, bool bold) {
+    ensure_ming_faces();
+    QFont font(QString::fromUtf16(kMingFace));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QImage logo_picture() {
+    static const QImage image = [] {
+        init_print_resources();
+        return QImage(QStringLiteral(":/print/logo.bmp"));
+    }();
+    return image;
+}
+
+void paint_page(QPainter& painter, const Page& page, double device_per_twip) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    for (const TextLine& line : page.lines) {
+        const double height = line.height() * device_per_twip;
+        const double cell = line.cell_width() * device_per_twip;
+        QFont font = ming_font(line.size, line.bold);
+        font.setPixelSize(qMax(1, qRound(height)));
+        font.setKerning(false);
+        painter.setFont(font);
+        const QFontMetricsF fm(font, painter.device());
+        // The baseline divides the em square as the face divides ascent and descent.
+        const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
+        const double baseline = line.top * device_per_twip + height * ascent_share;
+        for (const Cell& c : line.cells) {
+            if (c.text.size() == 1 && c.text[0].unicode() < 0x20) continue;
+            if (c.text == QLatin1String(" ")) continue;
+            const double x = c.column * cell;
+            const double target = c.span * cell;
+            const double advance = fm.horizontalAdvance(c.text);
+            if (advance <= 0) continue;
+            if (is_box_drawing(c.text) || advance > target) {
+                // Stretch or squeeze the glyph to its cells so table lines meet.
+                painter.save();
+                painter.translate(x, baseline);
+                painter.scale(target / advance, 1.0);
+                painter.drawText(QPointF(0, 0), c.text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(x + (target - advance) / 2, baseline), c.text);
+            }
+        }
+    }
+    const QImage logo = logo_picture();
+    for (const QRect& r : page.logos) {
+        const QRectF target(r.x() * device_per_twip, r.y() * device_per_twip, r.width() * device_per_twip,
+                            r.height() * device_per_twip);
+        painter.drawImage(target, logo);
+    }
+    painter.restore();
+}
+
+}  // namespace kiv::print

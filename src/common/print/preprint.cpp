@@ -1,0 +1,256 @@
+#include "print/preprint.h"
+
+#include "dialogs/message_box.h"
+#include "print/page_painter.h"
+#include "print/preview_text.h"
+#include "print/print_module.h"
+#include "ui/place.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kiv::print {
+namespace {
+
+QPointer<PREPRINT>& window_slot() {
+    static QPointer<PREPRINT> w;
+    return w;
+}
+
+
+QFont face(const char16_t* name, double points, bool bold = false) {
+    ensure_ming_faces();
+    QFont f(QString::fromUtf16(name));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, bool boxed) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFont(face(kNewMingFace, 12));
+    if (boxed) {
+        l->setFrameShape(QFrame::Box);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        l->setPalette(p);
+    }
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(face(kMingFace, 13.5, true));
+    return b;
+}
+
+}  // namespace
+
+PREPRINT::PREPRINT(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("PREPRINT"));
+    setWindowTitle(QStringLiteral("Morvane"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    ui::place(Frame1, 0, 0, 11895, 735);
+
+    LBL_TOTALPAGE = label(Frame1, "LBL_TOTALPAGE", QStringLiteral("總頁數"), false);
+    ui::place(LBL_TOTALPAGE, 120, 240, 1095, 255);
+    LBL_TOTPAGE = label(Frame1, "LBL_TOTPAGE", QString(), true);
+    ui::place(LBL_TOTPAGE, 960, 240, 1095, 375);
+    LBL_NOWPAGE = label(Frame1, "LBL_NOWPAGE", QStringLiteral("目前頁數:"), false);
+    ui::place(LBL_NOWPAGE, 2280, 240, 1095, 255);
+    LAB_NOWSPAGE = label(Frame1, "LAB_NOWSPAGE", QString(), true);
+    ui::place(LAB_NOWSPAGE, 3480, 240, 975, 375);
+    LBL_SELECT = label(Frame1, "LBL_SELECT", QStringLiteral("選印區間"), false);
+    ui::place(LBL_SELECT, 4800, 240, 1095, 255);
+
+    TXT_PRIBEGIN = new QLineEdit(Frame1);
+    TXT_PRIBEGIN->setObjectName(QStringLiteral("TXT_PRIBEGIN"));
+    TXT_PRIBEGIN->setFont(face(kNewMingFace, 12));
+    ui::place(TXT_PRIBEGIN, 6000, 240, 855, 375);
+
+    Line2 = new QFrame(Frame1);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->setFrameShape(QFrame::HLine);
+    Line2->setGeometry(ui::twips(6960), ui::twips(360), ui::twips(7200 - 6960), 1);
+
+    TXT_PRIEND = new QLineEdit(Frame1);
+    TXT_PRIEND->setObjectName(QStringLiteral("TXT_PRIEND"));
+    TXT_PRIEND->setFont(face(kNewMingFace, 12));
+    ui::place(TXT_PRIEND, 7440, 240, 975, 375);
+
+    PREPRINT_TEXT = new QPlainTextEdit(this);
+    PREPRINT_TEXT->setObjectName(QStringLiteral("PREPRINT_TEXT"));
+    PREPRINT_TEXT->setFont(face(kMingFace, 12));
+    PREPRINT_TEXT->setLineWrapMode(QPlainTextEdit::NoWrap);
+    PREPRINT_TEXT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PREPRINT_TEXT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scrolled and selected, never changed.
+    PREPRINT_TEXT->setReadOnly(true);
+    PREPRINT_TEXT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ui::place(PREPRINT_TEXT, 0, 840, 11895, 6615);
+
+    CMD_PRINT = button(this, "CMD_PRINT", QStringLiteral("列印"));
+    ui::place(CMD_PRINT, 0, 7560, 1335, 372);
+    CMD_FIRSTPAGE = button(this, "CMD_FIRSTPAGE", QStringLiteral("首頁"));
+    ui::place(CMD_FIRSTPAGE, 1440, 7560, 1455, 372);
+    CMD_PREPAGE = button(this, "CMD_PREPAGE", QStringLiteral("上一頁"));
+    ui::place(CMD_PREPAGE, 3000, 7560, 1335, 372);
+    CMD_NEXTPAGE = button(this, "CMD_NEXTPAGE", QStringLiteral("下一頁"));
+    ui::place(CMD_NEXTPAGE, 4440, 7560, 1335, 372);
+    CMD_LASTPAGE = button(this, "CMD_LASTPAGE", QStringLiteral("末頁"));
+    ui::place(CMD_LASTPAGE, 5880, 7560, 1335, 372);
+    CMD_EXCAPE = button(this, "CMD_EXCAPE", QStringLiteral("離開"));
+    ui::place(CMD_EXCAPE, 7440, 7560, 1335, 372);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setPixmap(QPixmap::fromImage(logo_picture()));
+    Picture1->hide();
+
+    // PREPRINT_TEXT first in the tab order, then the controls in their order.
+    setTabOrder(PREPRINT_TEXT, TXT_PRIBEGIN);
+    setTabOrder(TXT_PRIBEGIN, TXT_PRIEND);
+    setTabOrder(TXT_PRIEND, CMD_PRINT);
+    setTabOrder(CMD_PRINT, CMD_FIRSTPAGE);
+    setTabOrder(CMD_FIRSTPAGE, CMD_PREPAGE);
+    setTabOrder(CMD_PREPAGE, CMD_NEXTPAGE);
+    setTabOrder(CMD_NEXTPAGE, CMD_LASTPAGE);
+    setTabOrder(CMD_LASTPAGE, CMD_EXCAPE);
+
+    connect(CMD_PRINT, &QPushButton::clicked, this, &PREPRINT::CMD_PRINT_Click);
+    connect(CMD_FIRSTPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_FIRSTPAGE_Click);
+    connect(CMD_PREPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_PREPAGE_Click);
+    connect(CMD_NEXTPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_NEXTPAGE_Click);
+    connect(CMD_LASTPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_LASTPAGE_Click);
+    connect(CMD_EXCAPE, &QPushButton::clicked, this, &PREPRINT::CMD_EXCAPE_Click);
+}
+
+bool PREPRINT::read_report(QString* text) {
+    QFile file(module().path);
+    if (!file.exists()) {
+        dialogs::error(QStringLiteral("找不到檔案"), this);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs::error(QStringLiteral("檔案無法讀取"), this);
+        return false;
+    }
+    *text = decode_report(file.readAll());
+    return true;
+}
+
+void PREPRINT::fill(const QStringList& lines) {
+    PREPRINT_TEXT->hide();
+    PREPRINT_TEXT->setPlainText(lines.join(QLatin1Char('\n')));
+    PREPRINT_TEXT->show();
+}
+
+void PREPRINT::load() {
+    const auto& m = module();
+    current_page_ = 1;
+    PREPRINT_TEXT->clear();
+    LBL_TOTPAGE->setText(QString::number(m.total_pages));
+    LAB_NOWSPAGE->setText(QStringLiteral("1"));
+    TXT_PRIBEGIN->setText(QStringLiteral("1"));
+    TXT_PRIEND->setText(QString::number(m.total_pages));
+    QString text;
+    if (read_report(&text)) fill(preview_first_page(text));
+}
+
+void PREPRINT::show_page(int n) {
+    QString text;
+    if (!read_report(&text)) {
+        PREPRINT_TEXT->clear();
+        return;
+    }
+    fill(preview_page(text, n));
+}
+
+void PREPRINT::page_message(const QString& text) {
+    dialogs::Message m;
+    m.text = text;
+    m.title = QStringLiteral("預視列印訊息");
+    dialogs::show(m, this);
+}
+
+void PREPRINT::CMD_FIRSTPAGE_Click() {
+    if (current_page_ == 1) return;
+    current_page_ = 1;
+    LAB_NOWSPAGE->setText(QString::number(current_page_));
+    show_page(current_page_);
+    PREPRINT_TEXT->setFocus();
+}
+
+void PREPRINT::CMD_PREPAGE_Click() {
+    if (current_page_ < 2) {
+        page_message(QStringLiteral("已是第一頁, 無前頁 !"));
+    } else {
+        --current_page_;
+        LAB_NOWSPAGE->setText(QString::number(current_page_));
+        show_page(current_page_);
+    }
+    PREPRINT_TEXT->setFocus();
+}
+
+void PREPRINT::CMD_NEXTPAGE_Click() {
+    if (current_page_ < module().total_pages) {
+        ++current_page_;
+        LAB_NOWSPAGE->setText(QString::number(current_page_));
+        show_page(current_page_);
+    } else {
+        page_message(QStringLiteral("已是最後一頁, 無次頁 !"));
+    }
+    PREPRINT_TEXT->setFocus();
+}
+
+void PREPRINT::CMD_LASTPAGE_Click() {
+    const int total = module().total_pages;
+    if (current_page_ == total) return;
+    current_page_ = total;
+    LAB_NOWSPAGE->setText(QString::number(current_page_));
+    show_page(current_page_);
+    PREPRINT_TEXT->setFocus();
+}
+
+void PREPRINT::CMD_PRINT_Click() {
+    auto& m = module();
+    m.first_page = leading_number(TXT_PRIBEGIN->text());
+    m.last_page = leading_number(TXT_PRIEND->text());
+    print_pages();
+}
+
+void PREPRINT::CMD_EXCAPE_Click() { close(); }
+
+PREPRINT* preview_window() { return window_slot().data(); }
+
+void print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 /*first_page*/,
+                   qint16 orientation) {
+    auto& m = module();
+    m.orientation = orientation;
+    m.paper = paper;
+    m.total_pages = total_pages;
+    m.path = report_path(file_name);
+    auto& slot = window_slot();
+    if (!slot) slot = new PREPRINT;
+    slot->showMaximized();
+    slot->raise();
+    slot->activateWindow();
+    slot->PREPRINT_TEXT->setFocus();
+    slot->load();
+}
+
+}  // namespace kiv::print

@@ -1,0 +1,110 @@
+#include "print/report_writer.h"
+
+#include "app/paths.h"
+#include "dialogs/message_box.h"
+#include "print/page_model.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace kiv::print {
+namespace {
+
+// Report text is for reading only: a character the code page lacks prints as
+// a question mark of its own width, so the columns still line up.
+QByteArray encode_for_report(QStringView s) {
+    QByteArray out;
+    while (!s.isEmpty()) {
+        const qsizetype bad = text::big5_unencodable(s);
+        if (bad < 0) {
+            text::big5_append(out, s);
+            break;
+        }
+        text::big5_append(out, s.first(bad));
+        const bool pair = s[bad].isHighSurrogate() && bad + 1 < s.size() && s[bad + 1].isLowSurrogate();
+        const char32_t ch = pair ? QChar::surrogateToUcs4(s[bad], s[bad + 1]) : s[bad].unicode();
+        text::big5_append(out, text::big5_width(ch) == 2 ? u"？" : u"?");
+        s = s.sliced(bad + (pair ? 2 : 1));
+    }
+    return out;
+}
+
+}  // namespace
+
+Columns::Columns(QList<Column> columns, QString left, QString separator, QString right)
+    : columns_(std::move(columns)), left_(std::move(left)), separator_(std::move(separator)), right_(std::move(right)) {}
+
+QString Columns::row(const QStringList& cells) const {
+    QString out = left_;
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (i > 0) out += separator_;
+        const QString cell = i < cells.size() ? cells[i] : QString();
+        out += text::big5_pad(cell, columns_[i].width, columns_[i].align);
+    }
+    return out + right_;
+}
+
+QString Columns::rule(QStringView left, QStringView fill, QStringView cross, QStringView right) const {
+    const int step = qMax(1, text::big5_len(fill));
+    QString out = left.toString();
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (i > 0) out += cross;
+        out += fill.toString().repeated(columns_[i].width / step);
+    }
+    out += right;
+    return out;
+}
+
+int Columns::width() const {
+    int n = text::big5_len(left_) + text::big5_len(right_);
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        if (i > 0) n += text::big5_len(separator_);
+        n += columns_[i].width;
+    }
+    return n;
+}
+
+ReportWriter::ReportWriter(const QString& program_code)
+    : file_name_(QStringLiteral("rep_") + program_code + QStringLiteral(".TXT")) {}
+
+QString ReportWriter::path() const { return app::resolve_case_insensitive(app::rpt_dir(), file_name_); }
+
+void ReportWriter::raw(const QByteArray& line) {
+    bytes_ += line;
+    bytes_ += "\r\n";
+    open_page_ = true;
+}
+
+void ReportWriter::line(const QString& text) { raw(encode_for_report(text)); }
+
+void ReportWriter::font_size(int points) {
+    const int digit = qBound(1, points - 8, 8);
+    raw(QByteArray(1, FS) + 'W' + char('0' + digit));
+}
+
+void ReportWriter::bold(bool on) { raw(QByteArray(1, FS) + 'W' + (on ? '9' : '0')); }
+
+void ReportWriter::pull_back(int twips) { raw(QByteArray(1, FS) + "31" + QByteArray::number(twips)); }
+
+void ReportWriter::page_end() {
+    bytes_ += QByteArray(1, FF) + "21\r\n";
+    ++page_ends_;
+    open_page_ = false;
+}
+
+void ReportWriter::logo() { raw(QByteArray(1, ESC) + "41"); }
+
+bool ReportWriter::finish() {
+    QDir().mkpath(app::rpt_dir());
+    QSaveFile file(path());
+    // Reports list names, identity numbers and accounts.
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(bytes_);
+        if (file.commit()) return true;
+    }
+    dialogs::error(QStringLiteral("錯誤:") + file.errorString());
+    return false;
+}
+
+}  // namespace kiv::print
