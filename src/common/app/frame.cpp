@@ -131,12 +131,17 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
     return call_exe(window, QStringLiteral("Kiv0000P1"), options);
 }
 
+bool program_may_start(const QStringList& arguments, const QString& program_dir) {
+    if (!read_start_arguments(arguments, program_dir)) return false;
+    VerifiedUser user;
+    if (verify_session_user(&user) != UserCheck::Verified) return false;
+    session().rights = user.rights;
+    return true;
+}
+
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
     QApplication app(argc, argv);
-    if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
-    VerifiedUser user;
-    if (verify_session_user(&user) != UserCheck::Verified) return 0;
-    session().rights = user.rights;
+    if (!program_may_start(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());
     window->showMaximized();

@@ -70,6 +70,10 @@ inline const QString kLeaveUnsavedQuestion = QStringLiteral("修 改 未 存 檔
 bool exit_button_handler(QWidget* window, bool modified, const QString& question = kLeaveUnsavedQuestion,
                          const StartOptions& options = {});
 
+// Frame steps before a program's window: the start arguments and the user check.
+// On success the session's rights level is the one stored for the user.
+bool program_may_start(const QStringList& arguments, const QString& program_dir);
+
 // Standard main(): checks the start arguments and the user, then shows the window
 // maximized with the standard caption. A program without a verified user ends silently.
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);

@@ -50,8 +50,10 @@ protected:
 
 private:
     bool accelerator(QKeyEvent* key) {
-        if (key->modifiers() != Qt::AltModifier) return false;
+        if (!(key->modifiers() & Qt::AltModifier)) return false;
         if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+        // Only Alt alone presses; with Shift or Ctrl the letter does nothing at all.
+        if (key->modifiers() != Qt::AltModifier) return true;
         const QChar letter(QLatin1Char(char('A' + (key->key() - Qt::Key_A))));
         for (QAbstractButton* b : window_->findChildren<QAbstractButton*>()) {
             if (!b->isVisibleTo(window_) || accelerator_letter(b->text()) != letter) continue;

@@ -17,6 +17,8 @@ struct CommandCase {
     const char* rights;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class GetCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(GetCommand, ParsesUserArguments) {
