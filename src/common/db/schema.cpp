@@ -240,6 +240,10 @@ std::vector<Table> build() {
                   text("Str_Old_grade", 6), lng("Old_clsid"), lng("Old_seatno"), lng("Old_grade")},
                  {},
                  {}});
+    // Key columns never hold null (SQLite would allow it in a key that is not an integer one).
+    for (Table& table : t)
+        for (Column& c : table.columns)
+            if (table.primary_key.contains(c.name)) c.not_null = true;
     return t;
 }
 
@@ -275,7 +279,7 @@ QString Column::definition() const {
         d += QStringLiteral(" DATETIME");
         break;
     case Type::Counter:
-        d += QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        d += QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
         return d;
     }
     if (not_null) d += QStringLiteral(" NOT NULL");

@@ -1,0 +1,165 @@
+#include "db/schema.h"
+
+#include "db/database.h"
+#include "support/temp_root.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+using namespace kiv;
+
+namespace {
+
+class SchemaTest : public ::testing::Test {
+protected:
+    test::TempRoot root;
+};
+
+// What the sqlite3 command line reports of a table: "name|type|notnull|pk" per column.
+QStringList cli_columns(const QString& file, const QString& table) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT name, \"notnull\", pk FROM pragma_table_info('%1')").arg(table)});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST_F(SchemaTest, DatabaseAndTemplateHoldEveryTableColumnAndKey) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "no sqlite3";
+    for (const QString& file : {root.file(QStringLiteral("mdb/KIV.mdb")), root.file(QStringLiteral("mdb/KIV_B.mdb"))}) {
+        for (const db::Table& t : db::schema()) {
+            QStringList expected;
+            for (const db::Column& c : t.columns) {
+                const int key = t.primary_key.indexOf(c.name) + 1;
+                expected << QStringLiteral("%1|%2|%3").arg(c.name).arg(c.not_null ? 1 : 0).arg(key);
+            }
+            EXPECT_EQ(cli_columns(file, t.name), expected) << t.name.toStdString();
+        }
+    }
+}
+
+// Older files are recognised by their column counts; the current tables must
+// not match any of those markers.
+TEST(SchemaModel, ColumnCountsOfTheCurrentRelease) {
+    const QList<std::pair<QString, int>> counts = {
+        {QStringLiteral("KIV2_School"), 108},  {QStringLiteral("KIV5_StsItem"), 8},  {QStringLiteral("KIV7_Student"), 24},
+        {QStringLiteral("KIV8_Payment"), 27},  {QStringLiteral("KIV1800_tmp"), 26},  {QStringLiteral("Kiv_item_group"), 33},
+        {QStringLiteral("KIV6700_tmp"), 9},    {QStringLiteral("KIV2800_tmp"), 71},  {QStringLiteral("KIV3500_tmp"), 84},
+        {QStringLiteral("KIV10_Agency"), 34},
+    };
+    for (const auto& [table, n] : counts) EXPECT_EQ(db::column_names(table).size(), n) << table.toStdString();
+    EXPECT_TRUE(db::column_names(QStringLiteral("nothing")).isEmpty());
+    ASSERT_NE(db::find_table(QStringLiteral("kiv2_school")), nullptr);
+    EXPECT_NE(db::find_table(QStringLiteral("KIV2_School"))->column(QStringLiteral("DEADLINE_POST")), nullptr);
+}
+
+TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
+    db::Connection c;
+    ASSERT_TRUE(c.is_open());
+    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"))), QString::fromLatin1(db::current_version));
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"))), 1);
+    const auto grades = db::select_rows(c, QStringLiteral("SELECT Grade, Grade_name FROM KIV15_Grade ORDER BY Grade"));
+    ASSERT_EQ(grades.size(), 15);
+    EXPECT_EQ(grades.first()[0].toInt(), 1);
+    EXPECT_EQ(grades.last()[0].toInt(), 15);
+    const auto cvs = db::select(c, QStringLiteral("SELECT * FROM KIV12_CVS"));
+    ASSERT_EQ(cvs.size(), 1);
+    EXPECT_EQ(cvs[0]["CVSItem1"].toString(), QStringLiteral("6PA"));
+    EXPECT_EQ(cvs[0]["CVSItem3"].toString(), QStringLiteral("6PC"));
+    EXPECT_EQ(cvs[0]["CVSSmallamt"].toInt(), 20001);
+    EXPECT_EQ(cvs[0]["CVSBtwnAmt"].toInt(), 40000);
+    EXPECT_EQ(cvs[0]["CVSExcdGiroFee"].toInt(), 10);
+    EXPECT_TRUE(cvs[0]["CVSSmallUserFee"].isNull());
+    for (const char* empty : {"KIV1_userid", "KIV2_School", "KIV7_Student", "KIV8_Payment", "KIV4_Item"})
+        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(empty)))), 0) << empty;
+
+    // Writing them again adds nothing.
+    ASSERT_TRUE(db::write_reference_rows(c));
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS"))), 1);
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade"))), 15);
+}
+
+TEST_F(SchemaTest, CreationRefusesAnExistingFile) {
+    const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
+    const QByteArray before = root.read(QStringLiteral("mdb/KIV.mdb"));
+    QString why;
+    EXPECT_FALSE(db::create_database(path, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(root.read(QStringLiteral("mdb/KIV.mdb")), before);
+
+    const QString other = root.file(QStringLiteral("mdb/other.mdb"));
+    ASSERT_TRUE(db::create_database(other, &why)) << why.toStdString();
+    EXPECT_EQ(QFileInfo(other).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    const QStringList leftovers = QDir(root.file(QStringLiteral("mdb"))).entryList(QDir::Files);
+    EXPECT_EQ(leftovers.size(), 3) << leftovers.join(QLatin1Char(' ')).toStdString();
+}
+
+// Old-engine behaviour the programs rely on.
+TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
+    db::Connection c;
+    struct Case {
+        QString sql;
+        QVariantList params;
+        bool accepted;
+    };
+    const QString student = QStringLiteral("INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)");
+    const QList<Case> cases = {
+        {student, {QStringLiteral("40001"), QStringLiteral("王小明")}, true},
+        {student, {QStringLiteral("40002"), QStringLiteral("歐陽一二三四五六七八九十")}, true},   // 12 characters
+        {student, {QStringLiteral("40003"), QStringLiteral("歐陽一二三四五六七八九十一")}, false}, // 13
+        {student, {QStringLiteral("400045"), QStringLiteral("A")}, false},
+        {QStringLiteral("INSERT INTO KIV7_Student (StdID, Giro) VALUES (?, ?)"), {QStringLiteral("40005"), 2}, false},
+        {QStringLiteral("INSERT INTO KIV7_Student (StdID, Giro) VALUES (?, ?)"), {QStringLiteral("40006"), true}, true},
+        {QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, offno) VALUES (?, ?, ?, ?)"),
+         {QStringLiteral("40001"), QStringLiteral("2024-01-01"), 1, QStringLiteral("12345671234567")}, true},
+        {QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, offno) VALUES (?, ?, ?, ?)"),
+         {QStringLiteral("40001"), QStringLiteral("2024-01-02"), 1, QStringLiteral("123456712345678")}, false},
+    };
+    for (const Case& k : cases) {
+        const db::Outcome o = db::exec(c, k.sql, k.params);
+        EXPECT_EQ(o.ok, k.accepted) << k.params.value(0).toString().toStdString() << " " << o.description.toStdString();
+    }
+    // A student saved without the yes/no columns is live and not promoted.
+    const auto row = db::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40001")});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0]["DelMark"].toInt(), 0);
+    EXPECT_EQ(row[0]["IncGrd"].toInt(), 0);
+    EXPECT_TRUE(row[0]["Grade"].isNull());
+
+    db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("Books")});
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"), {QStringLiteral("BOOKS")})), 1);
+}
+
+TEST_F(SchemaTest, PasswordColumnHoldsTheHashForm) {
+    ASSERT_GE(sodium_init(), 0);
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(hash, "A1B2C3", 6, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    db::Connection c;
+    ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits) VALUES (?, ?, ?, ?)"),
+                         {QStringLiteral("ADMIN1"), QString::fromLatin1(hash), QStringLiteral("2"), QStringLiteral("1")}));
+    const QByteArray stored = db::text(db::scalar(c, QStringLiteral("SELECT Passwd FROM KIV1_userid"))).toLatin1();
+    EXPECT_EQ(crypto_pwhash_str_verify(stored.constData(), "A1B2C3", 6), 0);
+}
+
+// The upgrade adds model columns to an older table with the model's definition.
+TEST_F(SchemaTest, AddColumnBringsAnOlderTableToTheModel) {
+    db::Connection c;
+    ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TABLE Old_Agency (TranDay DATE, GrpID INTEGER)")));
+    db::exec(c, QStringLiteral("INSERT INTO Old_Agency VALUES ('2024-01-01', 1)"));
+    EXPECT_TRUE(db::table_exists(c, QStringLiteral("old_agency")));
+    EXPECT_FALSE(db::table_exists(c, QStringLiteral("KIV0_none")));
+    EXPECT_EQ(db::existing_columns(c, QStringLiteral("KIV10_Agency")), db::column_names(QStringLiteral("KIV10_Agency")));
+
+    const QString add = db::add_column_sql(QStringLiteral("kiv10_agency"), QStringLiteral("netatmtrdamt"));
+    ASSERT_FALSE(add.isEmpty());
+    ASSERT_TRUE(db::exec(c, QString(add).replace(QStringLiteral("\"KIV10_Agency\""), QStringLiteral("Old_Agency"))));
+    EXPECT_EQ(db::existing_columns(c, QStringLiteral("Old_Agency")).last(), QStringLiteral("NetATMTrdAmt"));
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT NetATMTrdAmt FROM Old_Agency"))), 0);
+    EXPECT_TRUE(db::add_column_sql(QStringLiteral("KIV10_Agency"), QStringLiteral("nothing")).isEmpty());
+}
+
+}  // namespace
