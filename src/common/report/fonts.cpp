@@ -1,0 +1,85 @@
+#include "report/fonts.h"
+
+#include <QHash>
+#include <memory>
+
+namespace kiv::report {
+namespace {
+
+QString key_of(const Font& f) {
+    return QStringLiteral("%1|%2|%3|%4").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic);
+}
+
+}  // namespace
+
+Barcode barcode_face(const QString& name) {
+    if (name.compare(QLatin1String("3 of 9 Barcode"), Qt::CaseInsensitive) == 0) return Barcode::Code39;
+    // The "Hr" face prints the human-readable text under the bars.
+    if (name.compare(QLatin1String("C39HrP24DhTt"), Qt::CaseInsensitive) == 0) return Barcode::Code39WithText;
+    return Barcode::None;
+}
+
+QString family_of(const QString& name) {
+    static const QStringList ming = {QStringLiteral("新細明體"), QStringLiteral("細明體"), QStringLiteral("PMingLiU"),
+                                     QStringLiteral("MingLiU")};
+    for (const QString& m : ming)
+        if (name.compare(m, Qt::CaseInsensitive) == 0) return QStringLiteral("AR PL UMing TW");
+    if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return QStringLiteral("DejaVu Sans");
+    return QStringLiteral("AR PL UMing TW");
+}
+
+QFont qfont(const Font& f) {
+    QFont q(family_of(f.name));
+    q.setPixelSize(qMax(1, qRound(f.size * 20.0)));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    // Unhinted outlines keep the measured widths the same on screen, PDF and printer.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setStyleStrategy(QFont::PreferOutline);
+    return q;
+}
+
+const QFontMetricsF& metrics(const Font& f) {
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString key = key_of(f);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, std::make_shared<QFontMetricsF>(qfont(f)));
+    return *it.value();
+}
+
+double line_height(const Font& f) { return metrics(f).height(); }
+
+QStringList wrap(const QString& text, const Font& f, double width) {
+    QStringList out;
+    if (text.isEmpty()) return out;
+    const QFontMetricsF& fm = metrics(f);
+    QString line;
+    double used = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            out.append(line);
+            line.clear();
+            used = 0;
+            continue;
+        }
+        // A surrogate pair is one character.
+        const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
+        const QString unit = text.mid(i, len);
+        const double adv = fm.horizontalAdvance(unit);
+        if (!line.isEmpty() && used + adv > width + 0.5) {
+            out.append(line);
+            line.clear();
+            used = 0;
+        }
+        line += unit;
+        used += adv;
+        i += len - 1;
+    }
+    out.append(line);
+    return out;
+}
+
+}  // namespace kiv::report

@@ -1,0 +1,26 @@
+#pragma once
+// The faces the layouts name, mapped to the fonts installed with the suite,
+// and text measured in twips: fonts are sized in pixels of one twip each, so
+// a painter scaled to twips draws them at their point size.
+
+#include "report/layout.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QStringList>
+
+namespace kiv::report {
+
+// Barcode faces draw bars instead of text; every other face maps to a family.
+Barcode barcode_face(const QString& layout_font_name);
+QString family_of(const QString& layout_font_name);
+
+QFont qfont(const Font& f);
+const QFontMetricsF& metrics(const Font& f);   // cached per face, size and style
+double line_height(const Font& f);             // twips
+
+// Breaks text at carriage returns and line feeds, then wherever the next
+// character no longer fits the width.
+QStringList wrap(const QString& text, const Font& f, double width);
+
+}  // namespace kiv::report

@@ -1,0 +1,163 @@
+#include "report/forms/kiv3600_slips.h"
+
+#include "report/school_row.h"
+#include "report/seals.h"
+
+#include <array>
+
+namespace kiv::report::forms {
+namespace {
+
+struct DeadlineColumn {
+    std::array<const char*, 7> labels;   // caption, year, 年, month, 月, day, 日
+};
+
+struct SlipLabels {
+    QList<QString> digit_boxes;   // R1: eight boxes; R3: none
+    QString account_text;         // R3: the whole account as text
+    QString account_barcode;
+    std::array<const char*, 2> year, term, basis, school_name, headings;
+    const char* account_name;
+    std::array<const char*, 3> titles2, titles3;
+    DeadlineColumn store, counter;
+    const char* title2;
+    const char* title3;
+};
+
+// S1: the receiving account in its boxes (or one text) and as a barcode.
+void receiving_account(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    const QString g = text_of(s, QStringLiteral("Girono"));
+    for (int i = 0; i < l.digit_boxes.size(); ++i) r[l.digit_boxes[i]].caption = i < g.size() ? QString(g.at(i)) : QString();
+    if (!l.account_text.isEmpty()) r[l.account_text].caption = g;
+    r[l.account_barcode].caption = g.isEmpty() ? QString() : QStringLiteral("*") + g + QStringLiteral("*");
+}
+
+void year_and_term(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    for (const char* n : l.year) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("Annual"));
+    for (const char* n : l.term) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("Term"));
+}
+
+void fee_basis(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    for (const char* n : l.basis) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("PayBasis"));
+}
+
+// S5, S6: a deadline column, read top to bottom; no date empties it, caption included.
+void deadline(Report& r, const QDate& d, const DeadlineColumn& c, const QString& caption) {
+    const std::array<QString, 7> texts =
+        d.isValid() ? std::array<QString, 7>{caption, QString::number(d.year() - 1911), QStringLiteral("年"),
+                                             QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')),
+                                             QStringLiteral("月"),
+                                             QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')),
+                                             QStringLiteral("日")}
+                    : std::array<QString, 7>{};
+    for (int i = 0; i < 7; ++i) r[QLatin1String(c.labels[i])].caption = texts[i];
+}
+
+void store_deadline(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    deadline(r, date_of(s, QStringLiteral("Deadline")), l.store, QStringLiteral("超商繳費期限 ："));
+}
+
+void counter_deadline(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    deadline(r, date_of(s, QStringLiteral("Deadline_post")), l.counter, QStringLiteral("郵局臨櫃繳費截止日期："));
+}
+
+void names(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    for (const char* n : l.school_name) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("SchName"));
+    r[QLatin1String(l.account_name)].caption = text_of(s, QStringLiteral("GiroName"));
+}
+
+// S8: the third part takes the second set's titles only when that set is in use.
+void signatory_titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    static const std::array<QString, 3> first = {QStringLiteral("mast1"), QStringLiteral("mast2"), QStringLiteral("mast3")};
+    static const std::array<QString, 3> second = {QStringLiteral("Mast11"), QStringLiteral("Mast12"), QStringLiteral("Mast13")};
+    const bool use_second = flag_of(s, QStringLiteral("IsUseSubTitle"));
+    for (int i = 0; i < 3; ++i) {
+        r[QLatin1String(l.titles2[i])].caption = text_of(s, first[i]);
+        r[QLatin1String(l.titles3[i])].caption = text_of(s, use_second ? second[i] : first[i]);
+    }
+}
+
+void titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
+    const QString title = text_of(s, QStringLiteral("Title_kiv"));
+    const QString heading = title.isEmpty() ? QStringLiteral("學期收費收據") : QStringLiteral("學期收費") + title;
+    for (const char* n : l.headings) r[QLatin1String(n)].caption = heading;
+    const QString second = text_of(s, QStringLiteral("second_kiv"));
+    const QString third = text_of(s, QStringLiteral("third_kiv"));
+    r[QLatin1String(l.title2)].caption = second.isEmpty() ? QStringLiteral("學生註冊聯") : second;
+    r[QLatin1String(l.title3)].caption = third.isEmpty() ? QStringLiteral("學生存根聯") : third;
+}
+
+bool seals(Report& r, const QVariantMap& s, QString* error, QWidget* parent) {
+    return place_seals(r, s, two_block_seals(), error, parent);
+}
+
+bool finish(const Report& r, QString* error) {
+    if (r.missing().isEmpty()) return true;
+    if (error) *error = QStringLiteral("%1: no control named %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
+    return false;
+}
+
+SlipLabels common_labels() {
+    SlipLabels l;
+    l.year = {"Label67", "Label68"};
+    l.term = {"Label69", "Label70"};
+    l.basis = {"Label71", "Label72"};
+    l.school_name = {"Label82", "Label83"};
+    l.account_name = "Label114";
+    l.titles2 = {"Label35", "Label36", "Label37"};
+    l.titles3 = {"Label51", "Label52", "Label53"};
+    l.headings = {"Label21", "Label39"};
+    l.title2 = "Label119";
+    l.title3 = "Label120";
+    l.store = {{"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}};
+    l.account_barcode = QStringLiteral("Label10");
+    return l;
+}
+
+}  // namespace
+
+bool setup_kiv3600r1(Report& r, const QVariantMap& s, QString* error, QWidget* parent) {
+    SlipLabels l = common_labels();
+    for (const char* n : {"Label19", "Label50", "Label57", "Label58", "Label59", "Label60", "Label61", "Label62"})
+        l.digit_boxes.append(QLatin1String(n));
+    l.counter = {{"Label31", "Label47", "Label66", "Label91", "Label92", "Label93", "Label94"}};
+    receiving_account(r, s, l);
+    year_and_term(r, s, l);
+    if (!seals(r, s, error, parent)) return false;
+    fee_basis(r, s, l);
+    store_deadline(r, s, l);
+    counter_deadline(r, s, l);
+    names(r, s, l);
+    signatory_titles(r, s, l);
+    titles(r, s, l);
+    return finish(r, error);
+}
+
+bool setup_kiv3600r3(Report& r, const QVariantMap& s, QString* error, QWidget* parent) {
+    SlipLabels l = common_labels();
+    l.account_text = QStringLiteral("Label32");
+    l.counter = {{"Label1", "Label2", "Label16", "Label17", "Label19", "Label47", "Label48"}};
+    receiving_account(r, s, l);
+    year_and_term(r, s, l);
+    if (!seals(r, s, error, parent)) return false;
+    fee_basis(r, s, l);
+    signatory_titles(r, s, l);
+    store_deadline(r, s, l);
+    counter_deadline(r, s, l);
+    names(r, s, l);
+    titles(r, s, l);
+    return finish(r, error);
+}
+
+std::optional<Report> open_kiv3600(const QString& report_name, const QVariantMap& school, QString* error, QWidget* parent) {
+    auto r = Report::open(report_name, error);
+    if (!r) return std::nullopt;
+    bool ok = false;
+    if (report_name.compare(QLatin1String("Kiv3600R1"), Qt::CaseInsensitive) == 0) ok = setup_kiv3600r1(*r, school, error, parent);
+    else if (report_name.compare(QLatin1String("Kiv3600R3"), Qt::CaseInsensitive) == 0) ok = setup_kiv3600r3(*r, school, error, parent);
+    else if (error) *error = QStringLiteral("no set-up for ") + report_name;
+    if (!ok) return std::nullopt;
+    return r;
+}
+
+}  // namespace kiv::report::forms

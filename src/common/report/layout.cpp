@@ -1,0 +1,125 @@
+#include "report/layout.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+// The layouts are compiled into the static library; a static library drops an
+// unreferenced resource object, so it is registered here before first use.
+static void init_layout_resources() { Q_INIT_RESOURCE(report_layouts); }
+
+namespace kiv::report {
+namespace {
+
+QString fail(QString* error, const QString& text) {
+    if (error) *error = text;
+    return text;
+}
+
+Font read_font(const QJsonObject& o, const Font& base) {
+    Font f;
+    f.name = o.value(QLatin1String("name")).toString(QStringLiteral("新細明體"));
+    f.size = o.value(QLatin1String("size")).toDouble(base.size);
+    f.bold = o.value(QLatin1String("bold")).toBool(false);
+    f.italic = o.value(QLatin1String("italic")).toBool(false);
+    f.color = o.contains(QLatin1String("color")) ? QColor(o.value(QLatin1String("color")).toString()) : QColor(Qt::black);
+    return f;
+}
+
+bool read_kind(const QString& k, Kind* kind) {
+    static const QList<QPair<QString, Kind>> kinds = {
+        {QStringLiteral("label"), Kind::Label}, {QStringLiteral("text"), Kind::TextBox},
+        {QStringLiteral("line"), Kind::Line},   {QStringLiteral("box"), Kind::Box},
+        {QStringLiteral("image"), Kind::Image}};
+    for (const auto& [name, value] : kinds)
+        if (name == k) {
+            *kind = value;
+            return true;
+        }
+    return false;
+}
+
+HAlign read_align(const QString& a) {
+    if (a == QLatin1String("center")) return HAlign::Center;
+    if (a == QLatin1String("right")) return HAlign::Right;
+    return HAlign::Left;
+}
+
+}  // namespace
+
+QString layout_resource(const QString& report_name) {
+    return QStringLiteral(":/report/layouts/") + report_name + QStringLiteral(".json");
+}
+
+std::optional<Layout> load_layout(const QString& path, QString* error) {
+    init_layout_resources();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(error, QStringLiteral("layout %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        fail(error, QStringLiteral("layout %1: %2 at %3").arg(path, parse.errorString()).arg(parse.offset));
+        return std::nullopt;
+    }
+    const QJsonObject root = doc.object();
+    Layout l;
+    l.name = root.value(QLatin1String("name")).toString();
+    l.caption = root.value(QLatin1String("caption")).toString();
+    l.paper = root.value(QLatin1String("paper")).toString(QStringLiteral("A4"));
+    l.landscape = root.value(QLatin1String("orientation")).toString() == QLatin1String("landscape");
+    l.width = root.value(QLatin1String("width")).toInt();
+    l.margin_left = root.value(QLatin1String("margin_left")).toInt();
+    l.margin_top = root.value(QLatin1String("margin_top")).toInt();
+    l.font = read_font(root.value(QLatin1String("font")).toObject(), Font{});
+    l.row_break = root.value(QLatin1String("rows")).toString() == QLatin1String("section") ? RowBreak::Section
+                                                                                          : RowBreak::Page;
+    const QJsonObject sec = root.value(QLatin1String("section")).toObject();
+    l.detail.name = sec.value(QLatin1String("name")).toString();
+    l.detail.height = sec.value(QLatin1String("height")).toInt();
+    for (const QJsonValue& v : sec.value(QLatin1String("controls")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Control c;
+        c.name = o.value(QLatin1String("name")).toString();
+        if (!read_kind(o.value(QLatin1String("kind")).toString(), &c.kind)) {
+            fail(error, QStringLiteral("layout %1: control %2 has no known kind").arg(path, c.name));
+            return std::nullopt;
+        }
+        c.left = o.value(QLatin1String("left")).toInt();
+        c.top = o.value(QLatin1String("top")).toInt();
+        c.width = o.value(QLatin1String("width")).toInt();
+        c.height = o.value(QLatin1String("height")).toInt();
+        c.x1 = o.value(QLatin1String("x1")).toInt();
+        c.y1 = o.value(QLatin1String("y1")).toInt();
+        c.x2 = o.value(QLatin1String("x2")).toInt();
+        c.y2 = o.value(QLatin1String("y2")).toInt();
+        c.font = o.contains(QLatin1String("font")) ? read_font(o.value(QLatin1String("font")).toObject(), l.font) : l.font;
+        if (o.contains(QLatin1String("color"))) c.font.color = QColor(o.value(QLatin1String("color")).toString());
+        c.align = read_align(o.value(QLatin1String("align")).toString());
+        c.border_style = o.value(QLatin1String("border")).toInt(0);
+        if (o.contains(QLatin1String("border_color")))
+            c.border_color = QColor(o.value(QLatin1String("border_color")).toString());
+        c.back_opaque = o.value(QLatin1String("back")).toString() == QLatin1String("opaque");
+        if (o.contains(QLatin1String("back_color"))) c.back_color = QColor(o.value(QLatin1String("back_color")).toString());
+        c.line_style = o.value(QLatin1String("style")).toString() == QLatin1String("dot") ? LineStyle::Dot : LineStyle::Solid;
+        c.line_width = o.value(QLatin1String("line_width")).toInt(15);
+        c.caption = o.value(QLatin1String("caption")).toString();
+        c.field = o.value(QLatin1String("field")).toString();
+        c.format = o.value(QLatin1String("format")).toString();
+        c.visible = o.value(QLatin1String("visible")).toBool(true);
+        if (c.kind == Kind::Image && o.contains(QLatin1String("picture"))) {
+            c.picture_path = o.value(QLatin1String("picture")).toString();
+            if (!c.picture.load(c.picture_path)) {
+                fail(error, QStringLiteral("layout %1: picture %2 of %3 cannot be read").arg(path, c.picture_path, c.name));
+                return std::nullopt;
+            }
+        }
+        l.detail.controls.append(c);
+    }
+    return l;
+}
+
+}  // namespace kiv::report

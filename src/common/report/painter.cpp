@@ -1,0 +1,130 @@
+#include "report/painter.h"
+
+#include "report/fonts.h"
+
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace kiv::report {
+namespace {
+
+QPen line_pen(const QColor& color, int width, LineStyle style) {
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (style == LineStyle::Dot) pen.setStyle(Qt::DotLine);
+    return pen;
+}
+
+void draw_text(QPainter& p, const Item& it) {
+    if (it.back_opaque) p.fillRect(it.rect, it.back_color);
+    if (it.border_style) {
+        p.setPen(line_pen(it.border_color, 15, LineStyle::Solid));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(it.rect);
+    }
+    if (it.lines.isEmpty()) return;
+    static QHash<QString, QFont> fonts;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(it.font.name).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
+    auto f = fonts.find(key);
+    if (f == fonts.end()) f = fonts.insert(key, qfont(it.font));
+    p.setFont(f.value());
+    p.setPen(it.font.color);
+    const QFontMetricsF& fm = metrics(it.font);
+    double baseline = it.rect.top() + fm.ascent();
+    for (const QString& line : it.lines) {
+        double x = it.rect.left();
+        if (it.align != HAlign::Left) {
+            const double w = fm.horizontalAdvance(line);
+            x += it.align == HAlign::Center ? (it.rect.width() - w) / 2 : it.rect.width() - w;
+        }
+        p.drawText(QPointF(x, baseline), line);
+        baseline += fm.height();
+    }
+}
+
+void draw_barcode(QPainter& p, const Item& it) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(it.font.color);
+    for (const QRectF& b : it.bars) p.drawRect(b);
+    if (it.human_text.isEmpty()) return;
+    p.setFont(qfont(it.font));
+    p.setPen(it.font.color);
+    const QFontMetricsF& fm = metrics(it.font);
+    const double w = fm.horizontalAdvance(it.human_text);
+    const double x = it.rect.left() + (it.rect.width() - w) / 2;
+    p.drawText(QPointF(x, it.rect.bottom() - fm.descent()), it.human_text);
+}
+
+void draw_picture(QPainter& p, const Item& it) {
+    // The picture keeps its proportions and is centred in the box.
+    QSizeF s = it.picture.size();
+    s.scale(it.rect.size(), Qt::KeepAspectRatio);
+    const QRectF target(it.rect.left() + (it.rect.width() - s.width()) / 2,
+                        it.rect.top() + (it.rect.height() - s.height()) / 2, s.width(), s.height());
+    p.drawImage(target, it.picture);
+}
+
+}  // namespace
+
+void paint_page(QPainter& p, const Page& page, double dpi, QPointF offset) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(dpi / kTwipsPerInch, dpi / kTwipsPerInch);
+    p.translate(offset);
+    for (const Item& it : page.items) {
+        switch (it.kind) {
+        case ItemKind::Text: draw_text(p, it); break;
+        case ItemKind::Line:
+            p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
+            p.drawLine(it.line);
+            break;
+        case ItemKind::Box:
+            if (it.back_opaque) p.fillRect(it.rect, it.back_color);
+            p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(it.rect);
+            break;
+        case ItemKind::Picture: draw_picture(p, it); break;
+        case ItemKind::Barcode: draw_barcode(p, it); break;
+        }
+    }
+    p.restore();
+}
+
+bool write_pdf(const Document& doc, const QString& path, QString* error) {
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Kiv"));
+    writer.setTitle(doc.caption);
+    writer.setResolution(kTwipsPerInch);
+    const QSizeF portrait = doc.landscape ? doc.paper.transposed() : doc.paper;
+    const QPageSize size(portrait / kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    writer.setPageLayout(QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    QPainter p;
+    if (!p.begin(&writer)) {
+        if (error) *error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0) writer.newPage();
+        paint_page(p, doc.pages[i], kTwipsPerInch);
+    }
+    p.end();
+    return true;
+}
+
+QImage render_page(const Document& doc, int page, double dpi) {
+    const QSize px = (doc.paper * dpi / kTwipsPerInch).toSize();
+    QImage img(px, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (page < 0 || page >= doc.pages.size()) return img;
+    QPainter p(&img);
+    paint_page(p, doc.pages[page], dpi);
+    return img;
+}
+
+}  // namespace kiv::report

@@ -1,0 +1,24 @@
+#pragma once
+// One painter for the page model, whatever the device: printer, PDF or image.
+
+#include "report/page.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+
+class QPainter;
+
+namespace kiv::report {
+
+// Draws a page on a painter whose device has `dpi` dots per inch, with the
+// paper's top-left corner at the device origin, moved by `offset` twips.
+void paint_page(QPainter& painter, const Page& page, double dpi, QPointF offset = {});
+
+// All pages into a PDF file of the document's paper.
+bool write_pdf(const Document& doc, const QString& path, QString* error = nullptr);
+
+// One page as a white image at the given resolution.
+QImage render_page(const Document& doc, int page, double dpi);
+
+}  // namespace kiv::report

@@ -1,0 +1,115 @@
+#include "report/printing.h"
+
+#include "app/settings.h"
+#include "report/painter.h"
+#include "report/preview.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QQueue>
+#include <QSettings>
+
+namespace kiv::report {
+namespace {
+
+struct Script {
+    bool active = false;
+    QQueue<bool> dialog_answers;
+    QString fail_next;
+    QList<print_script::Job> jobs;
+    QList<Document> previews;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+void set_up(QPrinter& printer, const Document& doc) {
+    printer.setDocName(doc.caption);
+    printer.setFullPage(true);
+    const QSizeF portrait = doc.landscape ? doc.paper.transposed() : doc.paper;
+    printer.setPageSize(QPageSize(portrait / kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+    printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+QPointF print_offset() {
+    QSettings ini(app::settings_file(), QSettings::IniFormat);
+    return QPointF(ini.value(QStringLiteral("report/offset_left"), 0).toInt(),
+                   ini.value(QStringLiteral("report/offset_top"), 0).toInt());
+}
+
+bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error) {
+    QPainter p;
+    if (!p.begin(&printer)) {
+        if (error) *error = QStringLiteral("The printer cannot start: ") + printer.printerName();
+        return false;
+    }
+    const double dpi = printer.resolution();
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            if (error) *error = QStringLiteral("The printer stopped at page %1").arg(i + 1);
+            p.end();
+            return false;
+        }
+        paint_page(p, doc.pages[i], dpi, offset);
+    }
+    return p.end();
+}
+
+bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QString* error) {
+    Script& s = script();
+    if (s.active) {
+        if (mode == PrintMode::Dialog && !(s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue())) return false;
+        if (!s.fail_next.isEmpty()) {
+            if (error) *error = s.fail_next;
+            s.fail_next.clear();
+            return false;
+        }
+        s.jobs.append({doc.caption, int(doc.pages.size()), mode == PrintMode::Dialog});
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (mode == PrintMode::DefaultPrinter) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull()) {
+            if (error) *error = QStringLiteral("No printer is installed");
+            return false;
+        }
+        printer.setPrinterName(info.printerName());
+        set_up(printer, doc);
+    } else {
+        set_up(printer, doc);
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    return print_on(printer, doc, print_offset(), error);
+}
+
+void preview(const Document& doc, QWidget* parent) {
+    Script& s = script();
+    if (s.active) {
+        s.previews.append(doc);
+        return;
+    }
+    PreviewWindow window(doc, parent);
+    window.showMaximized();
+    window.exec();
+}
+
+namespace print_script {
+void begin() { script() = Script{}; script().active = true; }
+void end() { script() = Script{}; }
+bool active() { return script().active; }
+void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }
+void fail_next(const QString& error_text) { script().fail_next = error_text; }
+const QList<Job>& jobs() { return script().jobs; }
+const QList<Document>& previews() { return script().previews; }
+}  // namespace print_script
+
+}  // namespace kiv::report

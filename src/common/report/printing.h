@@ -1,0 +1,50 @@
+#pragma once
+// Printing and previewing a page model. The print dialog, the printer and the
+// preview window sit behind one seam, so tests capture a print or a preview
+// instead of a dialog appearing or paper coming out.
+
+#include "report/page.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+class QWidget;
+class QPrinter;
+
+namespace kiv::report {
+
+// Where a printer puts the paper's corner differs from machine to machine; the
+// installation's kiv.ini moves every printed page by [report] offset_left and
+// offset_top, in twips (0 when missing), to meet pre-printed stock.
+QPointF print_offset();
+
+enum class PrintMode { DefaultPrinter, Dialog };
+
+// Prints all pages: on the default printer without asking, or on the printer
+// the print dialog returns (false, no error text, when the user cancels).
+// Fails with a text when no printer is installed or the printer will not start.
+bool print_document(const Document& doc, PrintMode mode, QWidget* parent = nullptr, QString* error = nullptr);
+
+// Draws every page on a printer already set up (paper's corner at its origin).
+bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error = nullptr);
+
+// Shows the pages in the modal preview window, opened maximized.
+void preview(const Document& doc, QWidget* parent = nullptr);
+
+namespace print_script {
+struct Job {
+    QString caption;
+    int pages = 0;
+    bool dialog = false;   // the print dialog was asked
+};
+void begin();
+void end();
+bool active();
+void queue_dialog(bool accept);            // answer of the next print dialog (default: cancel)
+void fail_next(const QString& error_text); // the next print fails so
+const QList<Job>& jobs();                  // prints that reached a printer
+const QList<Document>& previews();         // documents shown in the preview window
+}  // namespace print_script
+
+}  // namespace kiv::report

@@ -1,0 +1,246 @@
+#include "report/report.h"
+
+#include "report/barcode.h"
+#include "report/fonts.h"
+#include "report/format.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPageSize>
+
+namespace kiv::report {
+namespace {
+
+// Columns are matched without regard to case, as the work tables' engine did.
+class RowView {
+public:
+    explicit RowView(const QVariantMap& row) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it) values_.insert(it.key().toLower(), it.value());
+    }
+    QVariant value(const QString& lower_field) const { return values_.value(lower_field); }
+
+private:
+    QHash<QString, QVariant> values_;
+};
+
+// A barcode face at a point size: the width of one module as the face would
+// print it; a box too narrow for that gets narrower modules so no bar is cut.
+constexpr double kModulesPerEm = 16.0;
+
+void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
+    const Barcode face = barcode_face(c.font.name);
+    const QString payload = code39_payload(text);
+    if (payload.isEmpty()) return;
+    const Code39 code = code39(payload);
+    if (code.bars.isEmpty() || code.modules <= 0) return;
+    Item it;
+    it.kind = ItemKind::Barcode;
+    it.name = c.name;
+    it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+    it.payload = payload;
+    it.font = c.font;
+    it.align = c.align;
+    double bar_height = c.height;
+    if (face == Barcode::Code39WithText) {
+        it.human_text = text.trimmed();
+        it.font = Font{QStringLiteral("新細明體"), 8, false, false, c.font.color};
+        bar_height = qMax(1.0, c.height - line_height(it.font));
+    }
+    const double em = c.font.size * 20.0;
+    const double module = qMin(em / kModulesPerEm, c.width / code.modules);
+    const double total = module * code.modules;
+    double x = it.rect.left();
+    if (c.align == HAlign::Center) x += (c.width - total) / 2;
+    else if (c.align == HAlign::Right) x += c.width - total;
+    it.bars.reserve(code.bars.size());
+    for (const QRectF& b : code.bars)
+        it.bars.append(QRectF(x + b.x() * module, it.rect.top(), b.width() * module, bar_height));
+    items.append(it);
+}
+
+void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
+    Item it;
+    it.kind = ItemKind::Text;
+    it.name = c.name;
+    it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+    it.font = c.font;
+    it.align = c.align;
+    it.border_style = c.border_style;
+    it.border_color = c.border_color;
+    it.back_opaque = c.back_opaque;
+    it.back_color = c.back_color;
+    QStringList lines = wrap(text, c.font, c.width);
+    // Lines below the box are cut, as a label that cannot grow shows them;
+    // the first line always prints.
+    const double lh = line_height(c.font);
+    int fit = 1;
+    while (fit < lines.size() && (fit + 1) * lh <= c.height + lh * 0.25) ++fit;
+    if (lines.size() > fit) lines = lines.mid(0, fit);
+    it.lines = lines;
+    if (it.lines.isEmpty() && !c.border_style && !c.back_opaque) return;
+    items.append(it);
+}
+
+// One control at a section origin; `row` is null for the parts that do not
+// depend on the row.
+void lay_out(QList<Item>& items, const Control& c, QPointF origin, const RowView* row, const QString& lower_field) {
+    if (!c.visible) return;
+    switch (c.kind) {
+    case Kind::Label:
+    case Kind::TextBox: {
+        const QString text = c.kind == Kind::Label ? c.caption : format_value(row ? row->value(lower_field) : QVariant(), c.format);
+        if (barcode_face(c.font.name) != Barcode::None) add_barcode(items, c, text, origin);
+        else add_text(items, c, text, origin);
+        break;
+    }
+    case Kind::Line: {
+        Item it;
+        it.kind = ItemKind::Line;
+        it.name = c.name;
+        it.line = QLineF(origin.x() + c.x1, origin.y() + c.y1, origin.x() + c.x2, origin.y() + c.y2);
+        it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
+        it.line_style = c.line_style;
+        it.line_width = c.line_width;
+        it.border_color = c.border_color;
+        items.append(it);
+        break;
+    }
+    case Kind::Box: {
+        Item it;
+        it.kind = ItemKind::Box;
+        it.name = c.name;
+        it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+        it.line_style = c.line_style;
+        it.line_width = c.line_width;
+        it.border_color = c.border_color;
+        it.back_opaque = c.back_opaque;
+        it.back_color = c.back_color;
+        items.append(it);
+        break;
+    }
+    case Kind::Image: {
+        if (c.picture.isNull()) return;
+        Item it;
+        it.kind = ItemKind::Picture;
+        it.name = c.name;
+        it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+        it.picture = c.picture;
+        items.append(it);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+const Item* Page::find(const QString& name) const {
+    for (const Item& it : items)
+        if (it.name.compare(name, Qt::CaseInsensitive) == 0) return &it;
+    return nullptr;
+}
+
+QSizeF paper_twips(const QString& paper, bool landscape) {
+    QPageSize::PageSizeId id = QPageSize::A4;
+    if (paper.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0) id = QPageSize::Letter;
+    else if (paper.compare(QLatin1String("B4"), Qt::CaseInsensitive) == 0) id = QPageSize::B4;
+    else if (paper.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0) id = QPageSize::A3;
+    QSizeF s = QPageSize(id).size(QPageSize::Inch) * kTwipsPerInch;
+    return landscape ? s.transposed() : s;
+}
+
+Report::Report(Layout layout) : layout_(std::move(layout)) {}
+
+std::optional<Report> Report::open(const QString& report_name, QString* error) {
+    auto l = load_layout(layout_resource(report_name), error);
+    if (!l) return std::nullopt;
+    return Report(std::move(*l));
+}
+
+Control* Report::find(const QString& name) {
+    for (Control& c : layout_.detail.controls)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const Control* Report::find(const QString& name) const { return const_cast<Report*>(this)->find(name); }
+
+Control& Report::operator[](const QString& name) {
+    if (Control* c = find(name)) return *c;
+    if (!missing_.contains(name)) missing_.append(name);
+    scratch_ = Control{};
+    return scratch_;
+}
+
+bool Report::load_picture(const QString& name, const QString& path, QString* error) {
+    Control& c = (*this)[name];
+    if (path.isEmpty()) {
+        c.picture = QImage();
+        c.picture_path.clear();
+        return true;
+    }
+    if (!QFileInfo::exists(path)) {
+        if (error) *error = QStringLiteral("File not found: ") + path;
+        return false;
+    }
+    QImageReader reader(path);
+    QImage img = reader.read();
+    if (img.isNull()) {
+        if (error) *error = QStringLiteral("Invalid picture: ") + path;
+        return false;
+    }
+    c.picture = img;
+    c.picture_path = path;
+    return true;
+}
+
+Document Report::run(const QList<QVariantMap>& rows) const {
+    Document doc;
+    doc.name = layout_.name;
+    doc.caption = layout_.caption;
+    doc.landscape = layout_.landscape;
+    doc.paper = paper_twips(layout_.paper, layout_.landscape);
+
+    // What does not depend on the row is laid out once, at the section's own origin.
+    QList<Item> fixed;
+    QList<const Control*> bound;
+    QStringList bound_fields;
+    for (const Control& c : layout_.detail.controls) {
+        if (c.kind == Kind::TextBox) {
+            bound.append(&c);
+            bound_fields.append(c.field.toLower());
+        } else {
+            lay_out(fixed, c, QPointF(0, 0), nullptr, QString());
+        }
+    }
+
+    const double section = layout_.detail.height;
+    const double page_bottom = doc.paper.height();
+    double y = layout_.margin_top;
+    Page page;
+    bool page_open = false;
+    for (const QVariantMap& row : rows) {
+        const bool fits = y + section <= page_bottom;
+        if (page_open && (layout_.row_break == RowBreak::Page || !fits)) {
+            doc.pages.append(std::move(page));
+            page = Page{};
+            y = layout_.margin_top;
+        }
+        page_open = true;
+        const QPointF origin(layout_.margin_left, y);
+        page.items.reserve(page.items.size() + fixed.size() + bound.size());
+        for (Item it : fixed) {
+            it.rect.translate(origin);
+            it.line.translate(origin);
+            for (QRectF& b : it.bars) b.translate(origin);
+            page.items.append(std::move(it));
+        }
+        const RowView view(row);
+        for (int i = 0; i < bound.size(); ++i) lay_out(page.items, *bound[i], origin, &view, bound_fields[i]);
+        y += section;
+    }
+    if (page_open) doc.pages.append(std::move(page));
+    return doc;
+}
+
+}  // namespace kiv::report

@@ -1,0 +1,50 @@
+#pragma once
+// A report: its layout, changed by the report's set-up code through control
+// names, then run on the rows of a work table into a page model.
+
+#include "report/layout.h"
+#include "report/page.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace kiv::report {
+
+class Report {
+public:
+    explicit Report(Layout layout);
+    // The layout compiled in under the report's name ("Kiv3600R1").
+    static std::optional<Report> open(const QString& report_name, QString* error = nullptr);
+
+    const Layout& layout() const { return layout_; }
+    Layout& layout() { return layout_; }
+
+    // The control of the detail section with that name, without regard to case; nullptr when none.
+    Control* find(const QString& name);
+    const Control* find(const QString& name) const;
+    // For set-up code: a missing name yields a scratch control and is remembered,
+    // so the set-up can fail with the names it did not find.
+    Control& operator[](const QString& name);
+    const QStringList& missing() const { return missing_; }
+
+    // Loads an image control's picture. An empty path leaves the image empty;
+    // a missing file or one that holds no picture is an error.
+    bool load_picture(const QString& name, const QString& path, QString* error = nullptr);
+
+    // Lays the rows out, one detail section per row, one page per row or
+    // stacked down the page as the layout says.
+    Document run(const QList<QVariantMap>& rows) const;
+
+private:
+    Layout layout_;
+    Control scratch_;
+    QStringList missing_;
+};
+
+// Paper size in twips of the paper names the layouts use ("A4", "Letter", "B4").
+QSizeF paper_twips(const QString& paper, bool landscape);
+
+}  // namespace kiv::report
