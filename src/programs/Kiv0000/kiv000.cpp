@@ -1,0 +1,276 @@
+#include "kiv000.h"
+
+#include "kiv001.h"
+
+#include "app/frame.h"
+#include "app/passwords.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/place.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+
+namespace kiv::launcher {
+namespace {
+
+QFont ming(bool bold) {
+    QFont f;
+    f.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
+    f.setPointSize(12);
+    f.setBold(bold);
+    return f;
+}
+
+QFrame* decoration(QWidget* parent, const QString& name, const QString& style) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setStyleSheet(style);
+    f->lower();
+    return f;
+}
+
+}  // namespace
+
+Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Kiv000"));
+    setWindowTitle(QStringLiteral("郵政Morvane--登錄畫面"));
+    // Fixed border, no minimize or maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setFont(ming(false));
+
+    // The banner across the top and the picture behind the fields.
+    auto* banner = decoration(this, QStringLiteral("Image1"),
+                              QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"));
+    kiv::ui::place(banner, 0, 0, 15360, 1800);
+    auto* backdrop = decoration(this, QStringLiteral("Image2"),
+                                QStringLiteral("background: #eef3fb; border: 1px solid #c5d3ea; border-radius: 12px;"));
+    kiv::ui::place(backdrop, 3480, 3480, 4800, 3360);
+
+    const QString label_style = QStringLiteral("color: #000080;");
+    Label4 = new QLabel(QStringLiteral("帳     號:"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(ming(true));
+    Label4->setStyleSheet(label_style);
+    kiv::ui::place(Label4, 4080, 4200, 1095, 255);
+
+    T_account = new QLineEdit(this);
+    T_account->setObjectName(QStringLiteral("T_account"));
+    T_account->setMaxLength(6);
+    kiv::ui::place(T_account, 5280, 4080, 2415, 375);
+
+    Label3 = new QLabel(QStringLiteral("密     碼:"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(ming(true));
+    Label3->setStyleSheet(label_style);
+    kiv::ui::place(Label3, 4080, 4920, 1095, 255);
+
+    T_password = new QLineEdit(this);
+    T_password->setObjectName(QStringLiteral("T_password"));
+    T_password->setMaxLength(6);
+    T_password->setEchoMode(QLineEdit::Password);
+    kiv::ui::field_ime(T_password, kiv::ui::Ime::Off);
+    kiv::ui::place(T_password, 5280, 4800, 2415, 375);
+
+    Cmd_enter = new QPushButton(QStringLiteral("登  入"), this);
+    Cmd_enter->setObjectName(QStringLiteral("Cmd_enter"));
+    Cmd_enter->setFont(ming(true));
+    kiv::ui::place(Cmd_enter, 5040, 6000, 1095, 375);
+
+    Cmd_exit = new QPushButton(QStringLiteral("離  開"), this);
+    Cmd_exit->setObjectName(QStringLiteral("Cmd_exit"));
+    Cmd_exit->setFont(ming(true));
+    kiv::ui::place(Cmd_exit, 6360, 6000, 1095, 375);
+
+    setTabOrder(T_account, T_password);
+    setTabOrder(T_password, Cmd_enter);
+    setTabOrder(Cmd_enter, Cmd_exit);
+
+    kiv::ui::enter_next(T_account);
+    kiv::ui::enter_next(T_password);
+    kiv::ui::advance_when_full(T_account, 6);
+
+    connect(Cmd_enter, &QPushButton::clicked, this, &Kiv000::Cmd_enter_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &Kiv000::Cmd_exit_Click);
+    T_account->setFocus();
+}
+
+Kiv000::Start Kiv000::start_up(bool has_user) {
+    attempts_ = 0;
+    if (!has_user) return Start::ShowLogin;
+
+    app::Session& s = app::session();
+    if (s.user_id == app::settings().special_user_id) {
+        end_launcher();
+        return Start::Ended;
+    }
+    Account row;
+    if (!read_account(s.user_id, &row)) {
+        dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
+        T_account->setFocus();
+        return Start::ShowLogin;
+    }
+    const bool strict = row.setype != QLatin1String("1");
+    if ((strict && s.password.isEmpty()) || !app::verify_password(row.passwd, s.password)) {
+        dialogs::inform(QStringLiteral("密碼錯誤"), this);
+        return Start::ShowLogin;
+    }
+    upgrade_plain_password(row, s.password);
+    account_ = row;
+    s.user_id = row.userid;
+    s.rights = row.limits;
+
+    if (password_due(row, QDate::currentDate())) {
+        const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,") + QStringLiteral("\n\n") +
+                                 QStringLiteral("你 要 執 行 密 碼 更 新 程 式 嗎?");
+        if (dialogs::ask_yes_no(question, QString(), this)) {
+            start_program(QStringLiteral("KIV6500P1"));
+        } else {
+            end_launcher();
+        }
+        return Start::Ended;
+    }
+    open_menu();
+    return Start::MenuOpened;
+}
+
+void Kiv000::Cmd_enter_Click() {
+    step_ = QStringLiteral("AS001");
+    ++attempts_;
+    T_account->setText(T_account->text().trimmed().toUpper());
+    T_password->setText(T_password->text().trimmed().toUpper());
+    const QString id = T_account->text();
+    const QString password = T_password->text();
+
+    const app::Settings cfg = app::settings();
+    app::Session& s = app::session();
+    if (id == cfg.bootstrap_id && password == cfg.bootstrap_password) {
+        step_ = QStringLiteral("AS002");
+        // The bootstrap account exists only to add the first accounts.
+        if (users_present()) {
+            if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
+            T_account->setFocus();
+            return;
+        }
+        step_ = QStringLiteral("AS003");
+        s.user_id = cfg.bootstrap_id;
+        s.password = cfg.bootstrap_password;
+        s.rights = QStringLiteral("1");
+        start_program(QStringLiteral("KIV6500P1"));
+        return;
+    }
+
+    step_ = QStringLiteral("AS004");
+    Account row;
+    if (!read_account(id, &row)) {
+        if (attempt_message(QStringLiteral("查無此使用者") + step_)) return;
+        T_account->setFocus();
+        return;
+    }
+    if (row.setype != QLatin1String("1") && password.isEmpty()) {
+        if (attempt_message(QStringLiteral("密碼不可空白"))) return;
+        T_password->setFocus();
+        return;
+    }
+    if (!app::verify_password(row.passwd, password)) {
+        if (attempt_message(QStringLiteral("密碼錯誤"))) return;
+        T_password->setFocus();
+        return;
+    }
+    upgrade_plain_password(row, password);
+    account_ = row;
+    s.user_id = row.userid;
+    s.rights = row.limits;
+    s.password = password;
+
+    if (password_due(row, QDate::currentDate())) {
+        dialogs::inform(QStringLiteral("此使用者已一個月以上未更換密碼"), this);
+        start_program(QStringLiteral("KIV6500P1"));
+        return;
+    }
+    step_ = QStringLiteral("AS005");
+    if (!Kiv0000exe_update_data()) return;
+    open_menu();
+}
+
+void Kiv000::Cmd_exit_Click() { end_launcher(); }
+
+bool Kiv000::attempt_message(const QString& text) {
+    dialogs::inform(text, this);
+    if (attempts_ < 3) return false;
+    end_launcher();
+    return true;
+}
+
+bool Kiv000::Kiv0000exe_update_data() {
+    step_ = QStringLiteral("AS050");
+    const auto fail = [this](const QString& description) {
+        QApplication::restoreOverrideCursor();
+        dialogs::inform(description + step_, this);
+        return false;
+    };
+    step_ = QStringLiteral("AS051");
+    db::Connection c;
+    if (!c.is_open()) return fail(c.error_text());
+    step_ = QStringLiteral("AS052");
+
+    step_ = QStringLiteral("AS053");
+    db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Deposit = 'P' "
+                                               "WHERE DelMark = 0 AND Giro = 0 AND OffNo IS NOT NULL AND OffNo <> '' "
+                                               "AND (Deposit IS NULL OR Deposit = '')"));
+    if (!o.ok) return fail(o.description);
+
+    step_ = QStringLiteral("AS054");
+    const auto rows = db::select(c, QStringLiteral("SELECT StdID, StdName FROM KIV7_Student"), {}, &o);
+    if (!o.ok) return fail(o.description);
+    step_ = QStringLiteral("AS055");
+    db::Transaction t(c);
+    for (const QVariantMap& r : rows) {
+        QString name = r.value(QStringLiteral("StdName")).toString();
+        if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))) continue;
+        // Blanks at either end go first, then every line break.
+        while (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
+        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+        name.remove(QLatin1Char('\r'));
+        name.remove(QLatin1Char('\n'));
+        o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ?"),
+                     {name, db::text(r.value(QStringLiteral("StdID")))});
+        if (!o.ok) return fail(o.description);
+    }
+    if (!t.commit()) return fail(c.handle().lastError().text());
+    step_ = QStringLiteral("AS056");
+    return true;
+}
+
+void Kiv000::start_program(const QString& program) {
+    app::call_exe(this, program, {app::Starter::Login, false, {}});
+}
+
+void Kiv000::open_menu() {
+    auto* m = new Kiv001;
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    menu_ = m;
+    // The menu comes up before this window goes, so the application never has no window.
+    m->showMaximized();
+    close();
+}
+
+void Kiv000::end_launcher() {
+    close();
+    dialogs::exit_process(0);
+}
+
+}  // namespace kiv::launcher

@@ -1,0 +1,55 @@
+#pragma once
+// The launcher's login window: checks an account against KIV1_userid, repairs
+// student rows after a successful login and opens the menu.
+
+#include "accounts.h"
+#include "kiv001.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kiv::launcher {
+
+
+class Kiv000 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Kiv000(QWidget* parent = nullptr);
+
+    enum class Start { ShowLogin, MenuOpened, Ended };
+    // Form_Load after the single-copy test: with a user from the command line
+    // (re-entry) the menu opens without this window; otherwise it is to be shown.
+    Start start_up(bool has_user);
+
+    QLabel* Label4;
+    QLineEdit* T_account;
+    QLabel* Label3;
+    QLineEdit* T_password;
+    QPushButton* Cmd_enter;
+    QPushButton* Cmd_exit;
+
+    Kiv001* menu() const { return menu_; }
+    QString step() const { return step_; }
+    int attempts() const { return attempts_; }
+
+private:
+    void Cmd_enter_Click();
+    void Cmd_exit_Click();
+    // A message under the attempt rule; true when it ended the launcher.
+    bool attempt_message(const QString& text);
+    bool Kiv0000exe_update_data();
+    void start_program(const QString& program);
+    void open_menu();
+    void end_launcher();
+
+    int attempts_ = 0;
+    QString step_;
+    Account account_;
+    QPointer<Kiv001> menu_;
+};
+
+}  // namespace kiv::launcher

@@ -1,0 +1,53 @@
+// The launcher: one running copy, the login window when started by hand, the
+// menu straight away when a program hands back with its user.
+#include "kiv000.h"
+#include "kiv001.h"
+
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLineEdit>
+#include <QLockFile>
+#include <memory>
+
+namespace {
+
+// Static, so that the lock is released however the launcher ends (the starters end with exit()).
+std::unique_ptr<QLockFile> g_lock;
+
+// One lock per program file: a copy installed elsewhere is another launcher.
+bool first_copy() {
+    const QByteArray key =
+        QCryptographicHash::hash(QApplication::applicationFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    g_lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("Kiv0000P1-%1.lock").arg(QString::fromLatin1(key))));
+    // Never stale by age: only a lock whose process is gone is taken over.
+    g_lock->setStaleLockTime(0);
+    return g_lock->tryLock(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
+    if (!first_copy()) {
+        kiv::dialogs::inform(QStringLiteral("Morvane 已 啟 動"));
+        return 0;
+    }
+    const bool has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
+    kiv::launcher::Kiv000 login;
+    switch (login.start_up(has_user)) {
+        case kiv::launcher::Kiv000::Start::ShowLogin:
+            login.showMaximized();
+            login.T_account->setFocus();
+            break;
+        case kiv::launcher::Kiv000::Start::MenuOpened:
+            break;
+        case kiv::launcher::Kiv000::Start::Ended:
+            return 0;
+    }
+    return app.exec();
+}

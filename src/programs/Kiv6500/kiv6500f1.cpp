@@ -1,0 +1,366 @@
+#include "kiv6500f1.h"
+
+#include "app/frame.h"
+#include "app/passwords.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/place.h"
+#include "ui/refill_combo.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+
+namespace kiv::accounts {
+namespace {
+
+const QString kAdd = QStringLiteral("新增");
+const QString kChange = QStringLiteral("修改");
+const QString kDelete = QStringLiteral("刪除");
+
+template <typename T, typename... A>
+T* make(QWidget* parent, const QString& name, A&&... args) {
+    auto* w = new T(std::forward<A>(args)..., parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// check_Eng_NUM: at least one digit and at least one capital letter.
+bool check_Eng_NUM(const QString& text) {
+    bool digit = false, capital = false;
+    for (QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digit = true;
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) capital = true;
+    }
+    return digit && capital;
+}
+
+// check_word_same: characters 2 to 6 all equal the first.
+bool check_word_same(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c != text.front()) return false;
+    return true;
+}
+
+bool same_id(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("KIV6500F1"));
+    // No control box: the window is left by its exit button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(app::window_caption());
+
+    fra_00 = make<QGroupBox>(this, QStringLiteral("fra_00"), QStringLiteral("程式代號 KIV 6500"));
+    kiv::ui::place(fra_00, 1200, 600, 8880, 5640);
+    lbl_00 = make<QLabel>(fra_00, QStringLiteral("lbl_00"), QStringLiteral("程式名稱"));
+    kiv::ui::place(lbl_00, 480, 480, 1335, 300);
+    lbl_01 = make<QLabel>(fra_00, QStringLiteral("lbl_01"), QStringLiteral("密碼維護作業"));
+    kiv::ui::place(lbl_01, 1920, 480, 2400, 300);
+
+    lbl_04 = make<QLabel>(fra_00, QStringLiteral("lbl_04"), QStringLiteral("使用者代號"));
+    kiv::ui::place(lbl_04, 480, 1260, 1335, 300);
+    CBO_Userid = make<kiv::ui::RefillComboBox>(fra_00, QStringLiteral("CBO_Userid"));
+    CBO_Userid->setEditable(true);
+    CBO_Userid->setInsertPolicy(QComboBox::NoInsert);
+    CBO_Userid->lineEdit()->setMaxLength(6);
+    kiv::ui::field_ime(CBO_Userid, kiv::ui::Ime::Off);
+    kiv::ui::place(CBO_Userid, 1920, 1200, 2055, 375);
+
+    Label1 = make<QLabel>(fra_00, QStringLiteral("Label1"), QStringLiteral("密      碼"));
+    kiv::ui::place(Label1, 480, 1860, 1335, 300);
+    T_passwd = make<QLineEdit>(fra_00, QStringLiteral("T_passwd"));
+    Label3 = make<QLabel>(fra_00, QStringLiteral("Label3"), QStringLiteral("密碼確認"));
+    kiv::ui::place(Label3, 480, 2460, 1335, 300);
+    T_conpass = make<QLineEdit>(fra_00, QStringLiteral("T_conpass"));
+    int top = 1800;
+    for (QLineEdit* e : {T_passwd, T_conpass}) {
+        e->setMaxLength(6);
+        e->setEchoMode(QLineEdit::Password);
+        kiv::ui::field_ime(e, kiv::ui::Ime::Off);
+        kiv::ui::enter_next(e);
+        kiv::ui::advance_when_full(e, 6);
+        kiv::ui::place(e, 1920, top, 2055, 375);
+        top += 600;
+    }
+
+    fra_01 = make<QGroupBox>(fra_00, QStringLiteral("fra_01"), QStringLiteral("設定程度"));
+    kiv::ui::place(fra_01, 480, 3120, 3495, 855);
+    Opt_setype1 = make<QRadioButton>(fra_01, QStringLiteral("Opt_setype1"), QStringLiteral("鬆散"));
+    kiv::ui::place(Opt_setype1, 360, 360, 1215, 375);
+    Opt_setype2 = make<QRadioButton>(fra_01, QStringLiteral("Opt_setype2"), QStringLiteral("嚴謹"));
+    kiv::ui::place(Opt_setype2, 1920, 360, 1215, 375);
+
+    Frame1 = make<QGroupBox>(fra_00, QStringLiteral("Frame1"), QStringLiteral("權限"));
+    kiv::ui::place(Frame1, 4560, 3120, 3495, 855);
+    Opt_limits1 = make<QRadioButton>(Frame1, QStringLiteral("Opt_limits1"), QStringLiteral("主管"));
+    kiv::ui::place(Opt_limits1, 360, 360, 1215, 375);
+    Opt_limits2 = make<QRadioButton>(Frame1, QStringLiteral("Opt_limits2"), QStringLiteral("經辦"));
+    kiv::ui::place(Opt_limits2, 1920, 360, 1215, 375);
+
+    Cmd_insert = make<QPushButton>(fra_00, QStringLiteral("Cmd_insert"), QStringLiteral("新增 I"));
+    Cmd_update = make<QPushButton>(fra_00, QStringLiteral("Cmd_update"), QStringLiteral("修改 U"));
+    Cmd_delete = make<QPushButton>(fra_00, QStringLiteral("Cmd_delete"), QStringLiteral("刪除 D"));
+    Cmd_confirm = make<QPushButton>(fra_00, QStringLiteral("Cmd_confirm"), QStringLiteral("確認 S"));
+    Cmd_exit = make<QPushButton>(fra_00, QStringLiteral("Cmd_exit"), QStringLiteral("離開 E"));
+    int left = 480;
+    for (QPushButton* b : {Cmd_insert, Cmd_update, Cmd_delete, Cmd_confirm, Cmd_exit}) {
+        b->setAutoFillBackground(true);
+        kiv::ui::place(b, left, 4440, 1455, 495);
+        left += 1560;
+    }
+
+    setTabOrder(CBO_Userid, T_passwd);
+    setTabOrder(T_passwd, T_conpass);
+
+    kiv::ui::install_form_keys(this, {true, false, kiv::ui::CharFilter::UserIds, false, {}});
+    // The id box's own key rules; the window's filter has turned letters to capitals first.
+    CBO_Userid->installEventFilter(this);
+    CBO_Userid->lineEdit()->installEventFilter(this);
+    CBO_Userid->set_filler([this](QComboBox* list) { CBO_select(list); });
+    // A clerk's add and delete buttons are hidden, yet Alt+I and Alt+D still answer.
+    auto* alt_i = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), this);
+    connect(alt_i, &QShortcut::activated, this, &KIV6500F1::Cmd_insert_Click);
+    auto* alt_d = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
+    connect(alt_d, &QShortcut::activated, this, &KIV6500F1::Cmd_delete_Click);
+
+    connect(Cmd_insert, &QPushButton::clicked, this, &KIV6500F1::Cmd_insert_Click);
+    connect(Cmd_update, &QPushButton::clicked, this, &KIV6500F1::Cmd_update_Click);
+    connect(Cmd_delete, &QPushButton::clicked, this, &KIV6500F1::Cmd_delete_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6500F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6500F1::Cmd_exit_Click);
+
+    // Form_Load
+    clear_Text();
+    if (clerk()) {
+        fra_01->hide();
+        Frame1->hide();
+        Cmd_insert->hide();
+        Cmd_delete->hide();
+        mode_ = kChange;
+        chg_color();
+    } else {
+        Cmd_insert_Click();
+    }
+    CBO_Userid->setFocus();
+}
+
+bool KIV6500F1::clerk() const { return app::session().rights != QLatin1String("1"); }
+
+bool KIV6500F1::bootstrap() const {
+    const app::Settings cfg = app::settings();
+    return app::session().user_id == cfg.bootstrap_id && app::session().password == cfg.bootstrap_password;
+}
+
+void KIV6500F1::say(const QString& text, QWidget* focus_to) {
+    dialogs::inform(text, this);
+    if (focus_to) focus_to->setFocus();
+}
+
+bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        kiv::ui::focus_next(CBO_Userid);
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() != 1) return false;
+    const ushort code = text.front().unicode();
+    if (code == 8 || code == 9) return false;
+    if (code < 32 || code == 127) return false;  // keys such as Delete keep their function
+    if (code > 128) return true;                  // double-byte characters never make an id
+    const bool full = CBO_Userid->currentText().size() > 5;
+    const bool own_only = mode_ == kChange && clerk();
+    return full || own_only;
+}
+
+void KIV6500F1::CBO_select(QComboBox* list) {
+    const QString typed = list->currentText();
+    list->clear();
+    db::Connection c;
+    if (c.is_open()) {
+        const auto rows = clerk()
+                              ? db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid WHERE Userid = ? ORDER BY Userid"),
+                                           {app::session().user_id})
+                              : db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid ORDER BY Userid"));
+        for (const QVariantMap& r : rows) list->addItem(db::text(r.value(QStringLiteral("Userid"))));
+    }
+    list->setCurrentIndex(-1);
+    list->setEditText(typed);
+}
+
+void KIV6500F1::clear_Text() {
+    CBO_Userid->setCurrentIndex(-1);
+    CBO_Userid->setEditText(QString());
+    T_passwd->clear();
+    T_conpass->clear();
+    Opt_setype2->setChecked(true);
+    Opt_limits2->setChecked(true);
+}
+
+void KIV6500F1::chg_color() {
+    const QString green = QStringLiteral("background-color: #00FF00;");
+    Cmd_insert->setStyleSheet(mode_ == kAdd ? green : QString());
+    Cmd_update->setStyleSheet(mode_ == kChange ? green : QString());
+    Cmd_delete->setStyleSheet(mode_ == kDelete ? green : QString());
+}
+
+void KIV6500F1::Cmd_insert_Click() {
+    if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 新 增"), CBO_Userid);
+    mode_ = kAdd;
+    chg_color();
+    clear_Text();
+}
+
+void KIV6500F1::Cmd_delete_Click() {
+    if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 刪 除"), CBO_Userid);
+    mode_ = kDelete;
+    chg_color();
+    clear_Text();
+}
+
+void KIV6500F1::Cmd_update_Click() {
+    mode_.clear();
+    if (!Kiv6500select_sql(app::session().user_id, &loaded_)) {
+        chg_color();
+        return say(QStringLiteral("查 無 資 料"));
+    }
+    CBO_Userid->setEditText(loaded_.userid);
+    T_passwd->clear();
+    T_conpass->clear();
+    (loaded_.setype == QLatin1String("1") ? Opt_setype1 : Opt_setype2)->setChecked(true);
+    (loaded_.limits == QLatin1String("1") ? Opt_limits1 : Opt_limits2)->setChecked(true);
+    mode_ = kChange;
+    chg_color();
+}
+
+void KIV6500F1::Cmd_exit_Click() {
+    // The bootstrap account hands back no user: the launcher then asks for a login.
+    app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, bootstrap(), {}});
+}
+
+bool KIV6500F1::Kiv6500select_sql(const QString& id, Row* out) {
+    db::Connection c;
+    if (!c.is_open()) return false;
+    db::Outcome o;
+    const auto rows = db::select(c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"),
+                                 {id}, &o);
+    if (!o.ok || rows.isEmpty()) return false;
+    const QVariantMap& r = rows.first();
+    out->userid = db::text(r.value(QStringLiteral("Userid")));
+    out->passwd = db::text(r.value(QStringLiteral("Passwd")));
+    out->setype = db::text(r.value(QStringLiteral("Setype")));
+    out->limits = db::text(r.value(QStringLiteral("Limits")));
+    const QDateTime when = QDateTime::fromString(db::text(r.value(QStringLiteral("ChgTime"))), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    out->chg_time = when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : QString();
+    return true;
+}
+
+bool KIV6500F1::Kiv6500exe_sql(const QString& sql, const QVariantList& params) { return db::exe_sql(sql, params, this); }
+
+bool KIV6500F1::check_Text() {
+    CBO_Userid->setEditText(CBO_Userid->currentText().trimmed());
+    T_passwd->setText(T_passwd->text().trimmed());
+    T_conpass->setText(T_conpass->text().trimmed());
+    const QString id = CBO_Userid->currentText();
+    const QString password = T_passwd->text();
+    const QString confirmation = T_conpass->text();
+    const app::Settings cfg = app::settings();
+
+    if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 不 可 為 空 白"), CBO_Userid), false;
+    if (password.isEmpty()) return say(QStringLiteral("使 用 者 密 碼 不 可 為 空 白"), T_passwd), false;
+    if (id == cfg.bootstrap_id && password == cfg.bootstrap_password)
+        return say(QStringLiteral("使 用 者 代 號 不 可 為 此 代 號")), false;
+    if (confirmation.isEmpty()) return say(QStringLiteral("密 碼 確 認 不 可 為 空 白"), T_conpass), false;
+    if (confirmation != password) return say(QStringLiteral("密 碼 與 密 碼 確 認 必 須 相 等"), T_conpass), false;
+    if (Opt_setype2->isChecked()) {
+        if (id.size() != 6) return say(QStringLiteral("使 用 者 代 碼 必 須 為 6 個 字"), CBO_Userid), false;
+        if (!check_Eng_NUM(id)) return say(QStringLiteral("使 用 者 代 碼 必 須 英 數 字 夾 雜"), CBO_Userid), false;
+        if (password.size() != 6) return say(QStringLiteral("密 碼 必 須 為 6 個 字"), T_passwd), false;
+        if (check_word_same(password)) return say(QStringLiteral("密 碼 6 個 字 不 能 相 同"), T_passwd), false;
+    }
+    values_.userid = id;
+    values_.passwd = password;
+    values_.setype = Opt_setype1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+    values_.limits = Opt_limits1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+    if (app::session().user_id == cfg.special_user_id && !Opt_limits1->isChecked())
+        return say(QStringLiteral("使 用 預 設 帳 號 新 增 必 須 權 限 是 主 管"), CBO_Userid), false;
+    values_.chg_time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return true;
+}
+
+void KIV6500F1::Cmd_confirm_Click() {
+    if (mode_ == kAdd) return confirm_insert();
+    if (mode_ == kChange) return confirm_update();
+    if (mode_ == kDelete) return confirm_delete();
+    say(QStringLiteral("必 須 先 選 擇 動 作 狀 態"));
+}
+
+void KIV6500F1::confirm_insert() {
+    if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 新 增"), CBO_Userid);
+    if (!check_Text()) return;
+    if (bootstrap() && !Opt_limits1->isChecked()) return say(QStringLiteral("必 須 先 新 增 主 管 權 限"));
+    Row existing;
+    if (Kiv6500select_sql(values_.userid, &existing))
+        return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
+    const QString stored = app::hash_password(values_.passwd);
+    if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
+    if (!Kiv6500exe_sql(QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
+                        {values_.userid, stored, values_.setype, values_.limits, values_.chg_time}))
+        return;
+    say(QStringLiteral("新 增 成 功"));
+    if (bootstrap()) {
+        app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, true, {}});
+        return;
+    }
+    clear_Text();
+    CBO_Userid->setFocus();
+}
+
+void KIV6500F1::confirm_update() {
+    if (!check_Text()) return;
+    // A clerk changes his own password only, whatever reached the id box.
+    if (clerk() && !same_id(values_.userid, app::session().user_id))
+        return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
+    // The new password must differ from the one of the account being changed.
+    Row target;
+    const bool found = Kiv6500select_sql(values_.userid, &target);
+    if (found && app::verify_password(target.passwd, values_.passwd))
+        return say(QStringLiteral("密 碼 必 須 與 原 來 不 同"), T_passwd);
+    if (!found) return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
+    const QString stored = app::hash_password(values_.passwd);
+    if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
+    if (!Kiv6500exe_sql(QStringLiteral("UPDATE KIV1_userid SET Passwd = ?, ChgTime = ? WHERE Userid = ?"),
+                        {stored, values_.chg_time, target.userid}))
+        return;
+    say(QStringLiteral("修 改 成 功"));
+}
+
+void KIV6500F1::confirm_delete() {
+    if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 刪 除"), CBO_Userid);
+    CBO_Userid->setEditText(CBO_Userid->currentText().trimmed());
+    const QString id = CBO_Userid->currentText();
+    if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 必 須 輸 入"), CBO_Userid);
+    if (same_id(id, app::session().user_id)) return say(QStringLiteral("不 得 刪 除 自 己"), CBO_Userid);
+    Row existing;
+    if (!Kiv6500select_sql(id, &existing)) return say(QStringLiteral("無 此 使 用 者 代 號"));
+    if (!Kiv6500exe_sql(QStringLiteral("DELETE FROM KIV1_userid WHERE Userid = ?"), {existing.userid})) return;
+    say(QStringLiteral("刪 除 成 功"));
+    clear_Text();
+    CBO_Userid->setFocus();
+}
+
+}  // namespace kiv::accounts
