@@ -1,0 +1,216 @@
+#include "ui/lists.h"
+
+#include "db/database.h"
+#include "ui/form_keys.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace kiv::ui {
+
+void GroupIdArray::clear() { ids_.clear(); }
+
+bool GroupIdArray::append(const QString& id) {
+    if (ids_.size() >= kListCapacity) return false;
+    ids_.append(id);
+    return true;
+}
+
+QString GroupIdArray::at(int position) const {
+    if (position < 0 || position >= ids_.size()) return {};
+    return ids_.at(position);
+}
+
+int list_index(const QComboBox* combo) {
+    if (!combo) return -1;
+    const QString text = combo->currentText();
+    const int current = combo->currentIndex();
+    if (current >= 0 && combo->itemText(current) == text) return current;
+    if (text.isEmpty()) return -1;
+    return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+QString chosen_id(const QComboBox* combo, const GroupIdArray& ids) { return ids.at(list_index(combo)); }
+
+namespace {
+
+// Empties a combo's list and its text without leaving an entry chosen.
+void empty_combo(QComboBox* combo) {
+    combo->clear();
+    combo->setCurrentIndex(-1);
+    if (combo->lineEdit()) combo->lineEdit()->clear();
+}
+
+}  // namespace
+
+bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     const QVariantList& params, QString* error) {
+    ids.clear();
+    for (QComboBox* c : combos) empty_combo(c);
+    db::Connection con;
+    if (!con.is_open()) {
+        if (error) *error = con.error_text();
+        return false;
+    }
+    db::Outcome out;
+    const auto rows = db::select_rows(con, sql, params, nullptr, &out);
+    if (!out) {
+        if (error) *error = out.description;
+        return false;
+    }
+    for (const QVariantList& row : rows) {
+        if (row.size() < 2 || !ids.append(db::text(row.at(0)))) break;  // the list indexes 501 entries at most
+        const QString name = row.at(1).isNull() ? QString() : row.at(1).toString();
+        for (QComboBox* c : combos) c->addItem(name);
+    }
+    for (QComboBox* c : combos) {
+        c->setCurrentIndex(-1);
+        if (c->lineEdit()) c->lineEdit()->clear();
+    }
+    return true;
+}
+
+const QStringList& grade_list_texts() {
+    static const QStringList grades = {
+        QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),    QStringLiteral("5"),
+        QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),    QStringLiteral("10"),
+        QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大"),
+    };
+    return grades;
+}
+
+void fill_grade_list(QComboBox* combo) {
+    empty_combo(combo);
+    combo->addItems(grade_list_texts());
+    combo->setCurrentIndex(-1);
+    if (combo->lineEdit()) combo->lineEdit()->clear();
+}
+
+bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
+                    QString* error) {
+    for (QComboBox* c : combos) empty_combo(c);
+    db::Connection con;
+    if (!con.is_open()) {
+        if (error) *error = con.error_text();
+        return false;
+    }
+    db::Outcome out;
+    const auto rows = db::select_rows(con, sql, params, nullptr, &out);
+    if (!out) {
+        if (error) *error = out.description;
+        return false;
+    }
+    for (const QVariantList& row : rows) {
+        if (row.isEmpty()) continue;
+        const QString t = db::text(row.at(0));
+        for (QComboBox* c : combos) c->addItem(t);
+    }
+    for (QComboBox* c : combos) {
+        c->setCurrentIndex(-1);
+        if (c->lineEdit()) c->lineEdit()->clear();
+    }
+    return true;
+}
+
+bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source, QString* error) {
+    QString sql;
+    switch (source) {
+        case ClassSource::Defined:
+            sql = QStringLiteral("select distinct ClsID from KIV11_Class where Grade = ? order by ClsID");
+            break;
+        case ClassSource::LiveStudents:
+            sql = QStringLiteral("select distinct ClsID from KIV7_Student where Grade = ? and DelMark = 0 order by ClsID");
+            break;
+        case ClassSource::AllStudents:
+            sql = QStringLiteral("select distinct ClsID from KIV7_Student where Grade = ? order by ClsID");
+            break;
+    }
+    return fill_text_list(combos, sql, {grade}, error);
+}
+
+bool listonly_passes(ListOnly variant, QChar c) {
+    const ushort code = c.unicode();
+    if (code == 13 || code == 10 || code == 9) return true;
+    const bool backspace = code == 8;
+    switch (variant) {
+        case ListOnly::Standard:
+        case ListOnly::StaysBackspace: return backspace;
+        case ListOnly::Stays:
+        case ListOnly::NoBackspace: return false;
+        case ListOnly::WithDigits: return backspace || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    }
+    return false;
+}
+
+namespace {
+
+bool moves_on(ListOnly variant) {
+    return variant == ListOnly::Standard || variant == ListOnly::NoBackspace || variant == ListOnly::WithDigits;
+}
+
+// The character a key press types, as the old KeyPress event saw it (Backspace and
+// Enter included); a null QChar for keys that type nothing (arrows, Delete, F-keys).
+QChar typed_char(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Backspace: return QChar(8);
+        case Qt::Key_Tab: return QChar(9);
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return QChar(13);
+        default: break;
+    }
+    const QString t = key->text();
+    if (t.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return {};
+    const QChar c = t.at(0);
+    if (c.unicode() == 127) return {};  // Delete is a key, not a character
+    return c;
+}
+
+class ListOnlyFilter : public QObject {
+public:
+    ListOnlyFilter(QComboBox* combo, ListOnly variant) : QObject(combo), combo_(combo), variant_(variant) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Typed text that the input method composes never reaches the list either.
+        if (event->type() == QEvent::InputMethod) return true;
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QChar c = typed_char(key);
+        if (c.isNull()) return false;
+        if (!listonly_passes(variant_, c)) return true;
+        if (c.unicode() == 13 && moves_on(variant_)) {
+            // The Enter itself goes through; the focus moves after it, as a queued Tab would.
+            QPointer<QComboBox> combo = combo_;
+            QTimer::singleShot(0, combo_, [combo] {
+                if (combo) focus_next(combo);
+            });
+        }
+        return false;
+    }
+
+private:
+    QComboBox* combo_;
+    ListOnly variant_;
+};
+
+}  // namespace
+
+void combo_listonly_keypress(QComboBox* combo, ListOnly variant) {
+    auto* filter = new ListOnlyFilter(combo, variant);
+    combo->installEventFilter(filter);
+    if (combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
+}
+
+void make_list_combo(QComboBox* combo) {
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setCurrentIndex(-1);
+    combo->lineEdit()->clear();
+}
+
+}  // namespace kiv::ui

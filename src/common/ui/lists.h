@@ -1,0 +1,93 @@
+#pragma once
+// The selection lists of every window: group lists that show names while the
+// program reads the chosen group's id back by list position, the fixed grade
+// list, the class lists of one grade, and the key filter of combos whose text
+// may only come from their list.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <initializer_list>
+
+class QComboBox;
+class QWidget;
+
+namespace kiv::ui {
+
+// group_id_array: the id kept beside each entry of a list, by position. A list
+// indexes at most kListCapacity entries (positions 0 to 500); fillers stop there.
+inline constexpr int kListCapacity = 501;
+
+class GroupIdArray {
+public:
+    void clear();
+    // Appends an id at the next position; false when the array is full.
+    bool append(const QString& id);
+    // The id at a list position; empty for -1, a position beyond the filled
+    // entries, or beyond the array (a failed lookup).
+    QString at(int position) const;
+    int size() const { return static_cast<int>(ids_.size()); }
+
+private:
+    QStringList ids_;
+};
+
+// The list index of a combo as the programs read it: the chosen entry while the
+// text is that entry's, else the first entry whose text equals the combo's text,
+// else -1 (a text that names no entry).
+int list_index(const QComboBox* combo);
+
+// The id of the group chosen in `combo` (empty when its text names no entry).
+QString chosen_id(const QComboBox* combo, const GroupIdArray& ids);
+
+// The group list filler (insert_CBO family). `sql` yields (id, shown text) rows
+// in list order; every combo gets the texts, `ids` the ids, position for position.
+// Combos sharing one array are filled by one call. Returns false (the lists then
+// hold the rows read before the failure) and sets *error on a database failure.
+bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     const QVariantList& params = {}, QString* error = nullptr);
+
+// All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.
+inline const QString kAllGroupsSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group order by 1");
+
+// The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
+const QStringList& grade_list_texts();
+// Empties the combo and adds the fifteen grades.
+void fill_grade_list(QComboBox* combo);
+
+// Where a class list takes its classes from.
+enum class ClassSource {
+    Defined,        // KIV11_Class: the classes defined for the grade, with or without students
+    LiveStudents,   // KIV7_Student rows of the grade not marked deleted
+    AllStudents,    // KIV7_Student rows of the grade, deleted ones included
+};
+
+// The class list filler (insert_CBO_ClsID family): empties every combo and adds the
+// distinct class numbers of `grade`, ascending, as text.
+bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source = ClassSource::Defined,
+                     QString* error = nullptr);
+
+// A plain list: the first column of each row of `sql`, as trimmed text, into every combo.
+bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params = {},
+                    QString* error = nullptr);
+
+// combo_listonly_keypress: the combo takes no typed text; its entry is chosen from
+// the list (mouse or arrow keys). The variants differ in the characters they let
+// through and in whether Enter then moves on as Tab would.
+enum class ListOnly {
+    Standard,        // Enter moves on; Enter, Tab, Backspace pass
+    Stays,           // Enter stays; Enter, Tab pass
+    NoBackspace,     // Enter moves on; Enter, Tab pass
+    StaysBackspace,  // Enter stays; Enter, Tab, Backspace pass
+    WithDigits,      // Enter moves on; Enter, Tab, Backspace and 0-9 pass
+};
+void combo_listonly_keypress(QComboBox* combo, ListOnly variant = ListOnly::Standard);
+
+// Whether a variant lets a typed character through (exposed for the grids that share the rule).
+bool listonly_passes(ListOnly variant, QChar c);
+
+// Makes a combo behave as the system's drop-down combos: an editable text above a
+// list, typed text never added to the list, no completion.
+void make_list_combo(QComboBox* combo);
+
+}  // namespace kiv::ui

@@ -1,0 +1,192 @@
+#pragma once
+// Fee amounts: the items each fee group offers (tab 0), the item amounts per
+// grade (tab 1) and per class range (tab 2), and clearing a grade's amounts (tab 3).
+
+#include "ui/lists.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+namespace kiv::ui {
+class RefillComboBox;
+}
+
+namespace kiv1600 {
+class AmountDelegate;
+}
+
+class KIV1600F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV1600F1(QWidget* parent = nullptr);
+    ~KIV1600F1() override;
+
+    // The loading timers' work, one tick each (the timers call them every 1.5 s).
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+    bool modified_tab0 = false;
+    bool modified_tab1 = false;
+    bool modified_tab2 = false;
+
+    // Frame
+    QGroupBox* fra_00 = nullptr;
+    QLabel* lbl_00 = nullptr;
+    QLabel* lbl_01 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    // Tab 0: fee items of a group
+    QLabel* Label11 = nullptr;
+    QComboBox* CBO_GrpID4 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QTableWidget* Dgrd_item = nullptr;
+    QGroupBox* Frame2_3 = nullptr;
+    QTableWidget* Dgrd_Stsitem = nullptr;
+    QPushButton* Cmd_insert = nullptr;
+    QPushButton* Cmd_delete = nullptr;
+    QPushButton* Cmd_insert_all = nullptr;
+    QPushButton* Cmd_delete_all = nullptr;
+    QPushButton* Cmd_conform1 = nullptr;
+    QPushButton* Cmd_exit4 = nullptr;
+    QPushButton* Cmd_clear4 = nullptr;
+
+    // Tab 1: amounts per grade
+    kiv::ui::RefillComboBox* CBO_GrpID = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QTableWidget* Dgrd_item_group = nullptr;
+    QLabel* lbl_note1 = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+    QPushButton* Cmd_search = nullptr;
+    QPushButton* Cmd_clear = nullptr;
+
+    // Tab 2: amounts of special classes
+    kiv::ui::RefillComboBox* CBO_Grade = nullptr;
+    kiv::ui::RefillComboBox* CBO_ClsID = nullptr;
+    QComboBox* CBO_ClsID_End = nullptr;
+    kiv::ui::RefillComboBox* CBO_GrpID2 = nullptr;
+    QPushButton* Cmd_select = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QTableWidget* DGRD_ClsGrpItm2 = nullptr;
+    QLabel* lbl_note2 = nullptr;
+    QPushButton* Cmd_conform2 = nullptr;
+    QPushButton* Cmd_clear2 = nullptr;
+    QPushButton* Cmd_exit2 = nullptr;
+
+    // Tab 3: clearing amounts
+    QComboBox* CBO_Grade2 = nullptr;
+    QComboBox* CBO_GrpID3 = nullptr;
+    QPushButton* Cmd_clear3 = nullptr;
+    QPushButton* Cmd_exit3 = nullptr;
+
+private:
+    void build_frame();
+    void build_tab0(QWidget* page);
+    void build_tab1(QWidget* page);
+    void build_tab2(QWidget* page);
+    void build_tab3(QWidget* page);
+    void Form_Load();
+    void show_error(const QString& description);
+
+    // Frame
+    void SSTab1_Click(int previous);
+    void show_tab(int tab);  // without the guard
+    void Cmd_exit_Click();
+    void Cmd_clear_Click();
+    void Clear_Text();
+
+    // List fillers
+    void insert_CBO();
+    void insert_CBO_GrpID2();
+    void insert_CBO_GrpID4();
+    void insert_CBO_ClsID3();
+
+    // Tab 0
+    struct ListItem {
+        QString item_id;
+        QString item_name;
+    };
+    void load_item_lists(const QString& group_id);
+    void show_item_lists();
+    void empty_item_lists();
+    void move_left_to_right();
+    void Cmd_insert_Click();
+    void Cmd_insert_all_Click();
+    void Cmd_delete_Click();
+    void Cmd_delete_all_Click();
+    void Cmd_conform1_Click();
+    bool Kiv1500exe_update();
+    void Cmd_clear4_Click();
+
+    // Tab 1
+    void unbind_grade_grid();
+    bool Kiv1600exe_insert_temp(const QString& group_id);
+    bool bind_grade_grid();
+    bool Check_grid();
+    bool Kiv1600exe_insert_ClsGrpItem();
+    void Cmd_confirm_Click();
+    void grade_grid_enter();
+
+    // Tab 2
+    struct ClassItemRow {
+        int grade = 0;
+        qint64 cls_id = 0;
+        QString grp_id;
+        qint64 item_id = 0;
+        QString item_name;
+        QString amount;
+    };
+    void unbind_class_grid();
+    void Cmd_select_Click();
+    bool Kiv1600exe_insert_temp2(int grade);
+    void Cmd_conform2_Click();
+    bool Kiv1600exe_insert_ClsGrpItem2();
+    void class_grid_enter();
+
+    // Tab 3
+    void Cmd_clear3_Click();
+    bool Kiv1600exe_delete();
+
+    // Group lists: tab 1 and tab 3 share one id array.
+    kiv::ui::GroupIdArray group_id_array;
+    kiv::ui::GroupIdArray group_id_array2;
+    kiv::ui::GroupIdArray group_id_array4;
+
+    // Tab 0 state
+    QString shown_group_text_;   // "" at start, "-1" after a clear
+    QString shown_group_id_;     // the group whose lists are shown; the save writes this one
+    bool loaded_ = false;
+    std::vector<ListItem> left_items_;
+    std::vector<ListItem> right_items_;
+
+    // Tab 1 state
+    std::vector<std::pair<QString, QString>> item_list;  // (code, name) of the loaded group's items
+    std::array<std::array<QString, 31>, 16> grade_amt{};
+    QString last_grp_text;
+    QString grid_group_id_;  // the group whose amounts the grid shows; empty while unbound
+    bool grid_bound_ = false;
+    kiv1600::AmountDelegate* grade_delegate_ = nullptr;
+
+    // Tab 2 state
+    std::vector<ClassItemRow> class_item_rows;
+    bool query_done = false;
+    kiv1600::AmountDelegate* class_delegate_ = nullptr;
+
+    bool guarding_tabs_ = false;
+    int shown_tab_ = 0;
+};
