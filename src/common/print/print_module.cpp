@@ -14,6 +14,8 @@ namespace kiv::print {
 namespace {
 
 std::unique_ptr<QPrinter> system_printer(const PageSetup& setup) {
+    // Under the test script no dialog may block the run: it reads as cancelled.
+    if (dialogs::script::active()) return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     set_printer(*printer, setup);
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
@@ -46,6 +48,15 @@ QString report_path(const QString& file_name) {
 }
 
 void set_printer_provider(PrinterProvider p) { provider() = std::move(p); }
+
+PrinterProvider pdf_printer(const QString& path) {
+    return [path](const PageSetup&) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        return printer;
+    };
+}
 
 void set_printer(QPrinter& printer, const PageSetup& setup) {
     printer.setPageSize(QPageSize(setup.paper));

@@ -50,5 +50,7 @@ void set_printer(QPrinter& printer, const PageSetup& setup);
 // The default shows the system print dialog; tests hand a PDF printer.
 using PrinterProvider = std::function<std::unique_ptr<QPrinter>(const PageSetup& setup)>;
 void set_printer_provider(PrinterProvider provider);  // empty restores the default
+// A provider whose printer writes each run to the PDF file `path`.
+PrinterProvider pdf_printer(const QString& path);
 
 }  // namespace kiv::print

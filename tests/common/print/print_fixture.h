@@ -49,12 +49,10 @@ inline QStringList three_pages() {
 class PdfPrinter {
 public:
     explicit PdfPrinter(QStringList paths) : paths_(std::move(paths)) {
-        print::set_printer_provider([this](const print::PageSetup&) {
-            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(paths_.at(qMin<qsizetype>(runs_, paths_.size() - 1)));
+        print::set_printer_provider([this](const print::PageSetup& setup) {
+            const QString path = paths_.at(qMin<qsizetype>(runs_, paths_.size() - 1));
             ++runs_;
-            return p;
+            return print::pdf_printer(path)(setup);
         });
     }
     explicit PdfPrinter(const QString& path) : PdfPrinter(QStringList{path}) {}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace kiv::print;
+using kiv::test::kEsc;
 using kiv::test::kFs;
 using kiv::test::kPageEnd;
 using kiv::test::pdf_pages;
@@ -81,9 +82,8 @@ TEST_F(PrintRun, PrinterErrorShowsTheErrorAndFails) {
 
 TEST_F(PrintRun, CancelledPrinterChoicePrintsNothingAndSaysNothing) {
     root.write("rpt/rep_2600.TXT", report_bytes({"x"}));
-    set_printer_provider([](const PageSetup&) { return std::unique_ptr<QPrinter>(); });
+    // No printer given: the print dialog, which under the script reads as cancelled.
     EXPECT_FALSE(print_report("rep_2600.txt", 1, "A4", 1, 1));
-    set_printer_provider({});
     EXPECT_TRUE(kiv::dialogs::script::shown().isEmpty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(PrintRun, FirstPageAboveTheTotalIsAnEmptyJobWithoutASheet) {
 // What a person sees: a boxed table of Chinese and ASCII rendered as a PNG.
 // Set KIV_KEEP_PICTURES to a folder to keep the PDF and PNG for a look.
 TEST_F(PrintRun, BoxTableRendersToAPicture) {
-    QStringList lines{kFs + "31100", kFs + "W7", kFs + "W9", "", "                                 學生名冊",
+    QStringList lines{kEsc + "41", kFs + "31100", kFs + "W7", kFs + "W9", "", "                                 學生名冊",
                       kFs + "W0", kFs + "W1", " Kiv-1200" + QString(65, ' ') + "列印日期113年05月07日  頁次 : 1",
                       kFs + "31200"};
     lines << u"┌──┬─┬──┬──────┬────┬────────┐"_qs
