@@ -54,20 +54,38 @@ void paint_page(QPainter& painter, const Page& page, double device_per_twip) {
         const double height = line.height() * device_per_twip;
         const double cell = line.cell_width() * device_per_twip;
         QFont font = ming_font(line.size, line.bold);
-        font.setPixelSize(qMax(1, qRound(height)));
+        // Sized in the device's points, so the em square is exactly the line height.
+        font.setPointSizeF(height * 72.0 / qMax(1, painter.device()->logicalDpiY()));
         font.setKerning(false);
+        font.setStyleStrategy(QFont::PreferNoShaping);
         painter.setFont(font);
         const QFontMetricsF fm(font, painter.device());
         // The baseline divides the em square as the face divides ascent and descent.
         const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
         const double baseline = line.top * device_per_twip + height * ascent_share;
+        // Characters whose glyphs fill their cells exactly go out as one run;
+        // the others are fitted to their cells one by one.
+        QString run;
+        double run_x = 0, run_end = 0;
+        auto flush = [&] {
+            if (!run.isEmpty()) painter.drawText(QPointF(run_x, baseline), run);
+            run.clear();
+        };
         for (const Cell& c : line.cells) {
-            if (c.text.size() == 1 && c.text[0].unicode() < 0x20) continue;
-            if (c.text == QLatin1String(" ")) continue;
             const double x = c.column * cell;
             const double target = c.span * cell;
-            const double advance = fm.horizontalAdvance(c.text);
-            if (advance <= 0) continue;
+            const bool control = c.text.size() == 1 && c.text[0].unicode() < 0x20;
+            const double advance = control ? 0 : fm.horizontalAdvance(c.text);
+            // A run may drift from the grid by a quarter of a device pixel at most.
+            const double start = run.isEmpty() ? x : run_end;
+            if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
+                if (run.isEmpty()) run_x = x;
+                run += c.text;
+                run_end = start + advance;
+                continue;
+            }
+            flush();
+            if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
             if (is_box_drawing(c.text) || advance > target) {
                 // Stretch or squeeze the glyph to its cells so table lines meet.
                 painter.save();
@@ -79,6 +97,7 @@ void paint_page(QPainter& painter, const Page& page, double device_per_twip) {
                 painter.drawText(QPointF(x + (target - advance) / 2, baseline), c.text);
             }
         }
+        flush();
     }
     const QImage logo = logo_picture();
     for (const QRect& r : page.logos) {
