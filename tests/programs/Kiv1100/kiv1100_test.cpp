@@ -1,0 +1,577 @@
+#include "kiv1100f1.h"
+
+#include "app/paths.h"
+#include "app/session.h"
+#include "db/database.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace kiv;
+using dialogs::Answer;
+
+namespace {
+
+// Valid accounts: post-office number, two giro accounts.
+const QString kAcctno = QStringLiteral("7052807");
+const QString kGirono = QStringLiteral("30169529");
+const QString kFeeGirono = QStringLiteral("20950710");
+
+// Types text of any script: keyClicks knows ASCII keys only.
+void keys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+class School : public ::testing::Test {
+public:
+    test::TempRoot root;
+    test::Scripted script;
+    std::unique_ptr<KIV1100F1> w;
+
+    School() {
+        app::session().user_id = QStringLiteral("000001");
+        app::session().rights = QStringLiteral("1");
+    }
+
+    KIV1100F1* open() {
+        w = std::make_unique<KIV1100F1>();
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        return w.get();
+    }
+
+    template <typename T = QLineEdit>
+    T* f(const char* name) {
+        return test::find<T>(w.get(), QLatin1String(name));
+    }
+
+    void alt(Qt::Key k) {
+        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), k, Qt::AltModifier);
+    }
+
+    // Types into a field and leaves it with Tab, as a user does.
+    void enter(const char* name, const QString& text) {
+        QLineEdit* e = f(name);
+        test::focus(e);
+        e->selectAll();
+        test::key(e, Qt::Key_Delete);
+        e->setCursorPosition(0);
+        keys(e, text);
+        test::key(e, Qt::Key_Tab);
+    }
+
+    void show_second_tab() {
+        f<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        QApplication::processEvents();
+    }
+
+    QString picture(const char* name, bool valid = true) {
+        const QString path = root.file(QStringLiteral("pic/") + QLatin1String(name));
+        if (valid) {
+            QImage img(40, 30, QImage::Format_RGB32);
+            img.fill(Qt::red);
+            img.save(path, "PNG");
+        } else {
+            root.write(QStringLiteral("pic/") + QLatin1String(name), "not a picture");
+        }
+        return path;
+    }
+
+    QVariantMap row() {
+        db::Connection c;
+        const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
+        return rows.isEmpty() ? QVariantMap{} : rows.first();
+    }
+    qint64 row_count() {
+        db::Connection c;
+        return db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")));
+    }
+    void seed(const QString& set_sql, const QVariantList& params = {}) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', ?, '0000')"),
+                             {kGirono}));
+        if (!set_sql.isEmpty()) {
+            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params));
+        }
+    }
+
+    // The least a first save needs: a school name and a payout giro account.
+    void fill_minimum() {
+        enter("T_Schname", QStringLiteral("測試國小"));
+        enter("Msk_Girono", kGirono);
+    }
+};
+
+TEST_F(School, NewRootOpensEmptyInInsertModeWithTheProposals) {
+    open();
+    EXPECT_EQ(w->mode(), QStringLiteral("新增"));
+    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(f("T_Schname")->text(), QString());
+    EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("0000"));
+    EXPECT_EQ(f("Msk_Acctno")->displayText(), QStringLiteral("______-_"));
+    EXPECT_EQ(f("Msk_Girono")->displayText(), QStringLiteral("_______-_"));
+    const char* titles[] = {"T_mast1", "T_mast2", "T_mast3", "T_Mast11", "T_Mast12", "T_Mast13"};
+    const char* proposed[] = {"校長", "會計主任", "出納組長", "理事主席", "經理", "司庫"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f(titles[i])->text(), QString::fromUtf8(proposed[i]));
+    EXPECT_FALSE(f<QGroupBox>("fra_flow")->isEnabled());
+    EXPECT_FALSE(f<QPushButton>("cmd_flownumber")->isEnabled());
+    EXPECT_TRUE(f<QRadioButton>("Option1")->isChecked());
+    EXPECT_TRUE(f<QLabel>("Picture1")->isHidden());
+    EXPECT_FALSE(f<QLabel>("Picture5")->isHidden());
+    EXPECT_FALSE(f<QPushButton>("Cmd_showpath6")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f<QPushButton>("Cmd_confirm"));
+}
+
+TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
+    const QString pics[8] = {picture("p1.png"), picture("p2.png"), picture("p3.png"), picture("p4.png"),
+                             picture("p5.png"), picture("p6.png"), picture("p7.png"), picture("p8.png")};
+    open();
+    enter("T_Schname", QStringLiteral("  市立和平國民小學 "));
+    enter("T_Schid", QStringLiteral("123"));
+    enter("T_Stopid", QStringLiteral("ab12"));
+    enter("T_unitno", QStringLiteral("5678"));
+    enter("Msk_Acctno", kAcctno);
+    enter("T_Acctoff", QStringLiteral("台北郵局"));
+    enter("T_GiroName", QStringLiteral("和平國小代收專戶"));
+    enter("Msk_Girono", kGirono);
+    enter("Msk_FeeGirono", kFeeGirono);
+    enter("T_sublimit", QStringLiteral("50000"));
+    enter("T_sendcode", QStringLiteral("SC123456"));
+    enter("T_SchTel", QStringLiteral("02-2345-6789"));
+    enter("T_SchFax", QStringLiteral("02-2345-6780"));
+    enter("T_SchAdd", QStringLiteral("台北市和平東路一段1號"));
+    test::click(w.get(), QStringLiteral("Chk_GATM"));
+    show_second_tab();
+    enter("T_Presidet", QStringLiteral("王大明"));
+    enter("T_Treasure", QStringLiteral("李會計"));
+    enter("T_Cashier", QStringLiteral("張出納"));
+    test::click(w.get(), QStringLiteral("Chk_IsUseSubTitle"));
+    enter("T_Mast11_Name", QStringLiteral("陳主席"));
+    enter("T_Mast12_Name", QStringLiteral("林經理"));
+    enter("T_Mast13_Name", QStringLiteral("黃司庫"));
+    test::click(w.get(), QStringLiteral("Option3"));
+    const char* choose[8] = {"Cmd_showpath",  "Cmd_showpath2", "Cmd_showpath3", "Cmd_showpath4",
+                             "Cmd_showpath5", "Cmd_showpath6", "Cmd_showpath7", "Cmd_showpath8"};
+    for (int k = 0; k < 8; ++k) {
+        dialogs::file_script::queue(pics[k]);
+        test::click(w.get(), QLatin1String(choose[k]));
+        EXPECT_EQ(dialogs::file_script::last_dir(), app::pic_dir());
+    }
+    test::click(w.get(), QStringLiteral("Option2"));  // paths are kept while hidden
+    dialogs::script::clear_shown();
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 成 功")});
+    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+
+    const QVariantMap r = row();
+    const std::pair<const char*, QVariant> expected[] = {
+        {"SchName", QStringLiteral("市立和平國民小學")}, {"Schid", QStringLiteral("123")}, {"Stopid", QStringLiteral("AB12")},
+        {"unitno", QStringLiteral("5678")}, {"Acctno", kAcctno}, {"Acctoff", QStringLiteral("台北郵局")},
+        {"GiroName", QStringLiteral("和平國小代收專戶")}, {"Girono", kGirono}, {"FeeGirono", kFeeGirono},
+        {"sublimit", 50000}, {"sendcode", QStringLiteral("SC123456")}, {"SchTel", QStringLiteral("02-2345-6789")},
+        {"SchFax", QStringLiteral("02-2345-6780")}, {"SchAdd", QStringLiteral("台北市和平東路一段1號")},
+        {"CheckGATM", 1}, {"mast1", QStringLiteral("校長")}, {"mast2", QStringLiteral("會計主任")},
+        {"mast3", QStringLiteral("出納組長")}, {"Presidet", QStringLiteral("王大明")}, {"Treasure", QStringLiteral("李會計")},
+        {"Cashier", QStringLiteral("張出納")}, {"print_select", QStringLiteral("2")}, {"IsUseSubTitle", 1},
+        {"Mast11", QStringLiteral("理事主席")}, {"Mast12", QStringLiteral("經理")}, {"Mast13", QStringLiteral("司庫")},
+        {"Mast11_Name", QStringLiteral("陳主席")}, {"Mast12_Name", QStringLiteral("林經理")},
+        {"Mast13_Name", QStringLiteral("黃司庫")}, {"mast_pic1", pics[0]}, {"mast_pic2", pics[1]}, {"mast_pic3", pics[2]},
+        {"mast_pic4", pics[3]}, {"mast_pic5", pics[4]}, {"Mast11_Pic", pics[5]}, {"Mast12_Pic", pics[6]},
+        {"Mast13_Pic", pics[7]}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(r.value(QLatin1String(column)).toString(), value.toString()) << column;
+
+    // A second window shows the same record, field by field.
+    w.reset();
+    open();
+    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+    EXPECT_FALSE(w->modified());
+    const std::pair<const char*, QString> shown[] = {
+        {"T_Schname", QStringLiteral("市立和平國民小學")}, {"T_Schid", QStringLiteral("123")}, {"T_Stopid", QStringLiteral("AB12")},
+        {"T_unitno", QStringLiteral("5678")}, {"Msk_Acctno", QStringLiteral("705280-7")},
+        {"Msk_Girono", QStringLiteral("3016952-9")}, {"Msk_FeeGirono", QStringLiteral("2095071-0")},
+        {"T_sublimit", QStringLiteral("50000")}, {"T_Presidet", QStringLiteral("王大明")}, {"T_Mast13_Name", QStringLiteral("黃司庫")},
+        {"T_SchAdd", QStringLiteral("台北市和平東路一段1號")}};
+    for (const auto& [field, text] : shown) EXPECT_EQ(f(field)->text(), text) << field;
+    EXPECT_TRUE(f<QRadioButton>("Option2")->isChecked());
+    EXPECT_TRUE(f<QCheckBox>("Chk_GATM")->isChecked());
+    EXPECT_TRUE(f<QCheckBox>("Chk_IsUseSubTitle")->isChecked());
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(w->picture_path(k), pics[k - 1]);
+    EXPECT_FALSE(f<QLabel>("Picture1")->pixmap().isNull());
+
+    // Confirming again updates the one row.
+    dialogs::script::clear_shown();
+    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
+    EXPECT_EQ(row_count(), 1);
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<void(School*)> spoil;
+    QString message;
+    const char* focus;  // field that gets the focus, or nullptr when it stays
+};
+
+TEST_F(School, EachCheckGivesItsMessageAndSavesNothing) {
+    const QString pic = picture("seal.png");
+    const std::vector<CheckCase> cases = {
+        {"empty name", [](School* s) { s->f("T_Schname")->clear(); }, QStringLiteral("學 校 名 稱 必 須 輸 入"), "T_Schname"},
+        {"short unit code", [](School* s) { s->f("T_unitno")->setText(QStringLiteral("12")); },
+         QStringLiteral("單位代號(ATM)必須輸入4位"), "T_unitno"},
+        {"post-office check digit", [](School* s) { s->f("Msk_Acctno")->setText(QStringLiteral("7052806")); },
+         QStringLiteral("局 號 錯 誤"), "Msk_Acctno"},
+        {"partial post-office number", [](School* s) { s->f("Msk_Acctno")->setText(QStringLiteral("70528")); },
+         QStringLiteral("局 號 錯 誤"), "Msk_Acctno"},
+        {"no payout account", [](School* s) { s->f("Msk_Girono")->clear(); },
+         QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"), nullptr},
+        {"payout check digit", [](School* s) { s->f("Msk_Girono")->setText(QStringLiteral("30169528")); },
+         QStringLiteral("撥 款 劃 撥 帳 號 錯 誤"), "Msk_Girono"},
+        {"fee account check digit", [](School* s) { s->f("Msk_FeeGirono")->setText(QStringLiteral("20950711")); },
+         QStringLiteral("扣 手 續 費 帳 號 錯 誤"), "Msk_FeeGirono"},
+        {"picture of the first signatory",
+         [](School* s) {
+             s->f<QRadioButton>("Option3")->click();
+             s->f("T_mast1")->clear();
+         },
+         QStringLiteral("校長圖檔須輸入"), nullptr},
+        {"picture of the second signatory, own title",
+         [pic](School* s) {
+             s->f<QRadioButton>("Option3")->click();
+             dialogs::file_script::queue(pic);
+             s->f<QPushButton>("Cmd_showpath")->click();
+             s->f("T_mast2")->setText(QStringLiteral("主計"));
+         },
+         QStringLiteral("主計圖檔須輸入"), nullptr},
+        {"picture of the receipt stamp",
+         [pic](School* s) {
+             s->f<QRadioButton>("Option3")->click();
+             for (const char* b : {"Cmd_showpath", "Cmd_showpath2", "Cmd_showpath3"}) {
+                 dialogs::file_script::queue(pic);
+                 s->f<QPushButton>(b)->click();
+             }
+         },
+         QStringLiteral("收款章圖檔須輸入"), nullptr},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        fill_minimum();
+        test::focus(f<QPushButton>("Cmd_confirm"));
+        c.spoil(this);
+        dialogs::script::clear_shown();
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{c.message});
+        QWidget* expected_focus = c.focus ? static_cast<QWidget*>(f(c.focus)) : f<QPushButton>("Cmd_confirm");
+        EXPECT_EQ(QApplication::focusWidget(), expected_focus);
+        EXPECT_EQ(row_count(), 0);
+        EXPECT_EQ(w->mode(), QStringLiteral("新增"));
+    }
+}
+
+TEST_F(School, PicturesOfTheSmallSealAndTheSecondSetAreNotRequired) {
+    const QString pic = picture("seal.png");
+    open();
+    fill_minimum();
+    test::click(w.get(), QStringLiteral("Option3"));
+    for (const char* b : {"Cmd_showpath", "Cmd_showpath2", "Cmd_showpath3", "Cmd_showpath4"}) {
+        dialogs::file_script::queue(pic);
+        test::click(w.get(), QLatin1String(b));
+    }
+    dialogs::script::clear_shown();
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 成 功")});
+    EXPECT_EQ(row().value(QStringLiteral("print_select")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(row().value(QStringLiteral("mast_pic5")).toString(), QString());
+}
+
+TEST_F(School, SaveTidiesDefaultsAndValuesBeforeStoring) {
+    open();
+    fill_minimum();
+    show_second_tab();
+    enter("T_Presidet", QStringLiteral("王大明"));
+    f("T_mast1")->clear();     // name without title: the title is proposed again
+    f("T_mast2")->clear();     // neither title nor name: both stay empty
+    f("T_unitno")->clear();    // empty unit code is stored as 0000
+    f("Msk_FeeGirono")->clear();
+    f("T_sublimit")->setText(QStringLiteral("12A"));
+    f("T_Schname")->setText(QStringLiteral("O'Brien 小學"));
+    alt(Qt::Key_S);
+    const QVariantMap r = row();
+    EXPECT_EQ(r.value(QStringLiteral("mast1")).toString(), QStringLiteral("校長"));
+    EXPECT_EQ(f("T_mast1")->text(), QStringLiteral("校長"));
+    EXPECT_EQ(r.value(QStringLiteral("mast2")).toString(), QString());
+    EXPECT_EQ(r.value(QStringLiteral("Treasure")).toString(), QString());
+    EXPECT_EQ(r.value(QStringLiteral("unitno")).toString(), QStringLiteral("0000"));
+    EXPECT_EQ(r.value(QStringLiteral("Acctno")).toString(), QString());
+    EXPECT_EQ(r.value(QStringLiteral("FeeGirono")).toString(), QString());
+    EXPECT_EQ(r.value(QStringLiteral("sublimit")).toLongLong(), 12);
+    EXPECT_EQ(r.value(QStringLiteral("SchName")).toString(), QStringLiteral("O'Brien 小學"));
+    EXPECT_EQ(r.value(QStringLiteral("print_select")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(r.value(QStringLiteral("CheckGATM")).toInt(), 0);
+
+    f("T_sublimit")->clear();
+    alt(Qt::Key_S);
+    EXPECT_EQ(row().value(QStringLiteral("sublimit")).toLongLong(), 0);
+    EXPECT_EQ(row_count(), 1);
+}
+
+TEST_F(School, TextFieldsAreHeldToTheirBig5Bytes) {
+    open();
+    enter("Msk_Girono", kGirono);
+    // 30 letters fit a 30-byte field, 16 double-byte characters do not: 15 stay.
+    enter("T_Schname", QString(30, QLatin1Char('A')));
+    EXPECT_EQ(f("T_Schname")->text().size(), 30);
+    enter("T_Schname", QStringLiteral("一二三四五六七八九十一二三四五六"));
+    EXPECT_EQ(f("T_Schname")->text(), QStringLiteral("一二三四五六七八九十一二三四五"));
+    // The address takes 128 characters but 64 bytes.
+    enter("T_SchAdd", QString(40, QChar(0x8DEF)));
+    EXPECT_EQ(f("T_SchAdd")->text(), QString(32, QChar(0x8DEF)));
+    show_second_tab();
+    enter("T_mast1", QStringLiteral("一二三四五"));
+    EXPECT_EQ(f("T_mast1")->text(), QStringLiteral("一二三四"));
+    enter("T_Presidet", QStringLiteral("一二三四五六"));
+    EXPECT_EQ(f("T_Presidet")->text(), QStringLiteral("一二三四五"));
+    // A mixed text is cut where the next character would pass the limit.
+    enter("T_Treasure", QStringLiteral("AB一二三四五"));
+    EXPECT_EQ(f("T_Treasure")->text(), QStringLiteral("AB一二三四"));
+
+    alt(Qt::Key_S);
+    EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("一二三四五六七八九十一二三四五"));
+    EXPECT_EQ(row().value(QStringLiteral("SchAdd")).toString(), QString(32, QChar(0x8DEF)));
+    EXPECT_EQ(row().value(QStringLiteral("Treasure")).toString(), QStringLiteral("AB一二三四"));
+}
+
+TEST_F(School, AccountFieldsAreCheckedOnLeaving) {
+    open();
+    enter("Msk_Acctno", QStringLiteral("7052806"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("局 號 錯 誤")});
+    EXPECT_EQ(QApplication::focusWidget(), f("Msk_Acctno"));
+
+    dialogs::script::clear_shown();
+    enter("Msk_Acctno", kAcctno);
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Acctoff"));
+
+    // A valid payout account fills an empty fee account, never a filled one.
+    enter("Msk_Girono", kGirono);
+    EXPECT_EQ(f("Msk_FeeGirono")->text(), QStringLiteral("3016952-9"));
+    enter("Msk_FeeGirono", kFeeGirono);
+    enter("Msk_Girono", QStringLiteral("30169529"));
+    EXPECT_EQ(f("Msk_FeeGirono")->text(), QStringLiteral("2095071-0"));
+
+    // An emptied field is not checked when left.
+    dialogs::script::clear_shown();
+    enter("Msk_FeeGirono", QString());
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+}
+
+TEST_F(School, TwoWrongAccountFieldsDoNotPassTheFocusBackAndForth) {
+    seed(QStringLiteral("FeeGirono = '11111111'"));
+    open();
+    test::focus(f("Msk_Girono"));
+    f("Msk_Girono")->setText(QStringLiteral("1234"));
+    test::key(f("Msk_Girono"), Qt::Key_Tab);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("撥 款 劃 撥 帳 號 錯 誤")});
+    EXPECT_EQ(QApplication::focusWidget(), f("Msk_Girono"));
+}
+
+TEST_F(School, FieldKeysAdvancingAndLeaving) {
+    open();
+    // Three characters with the caret at the end move on to the station code.
+    test::focus(f("T_Schid"));
+    keys(f("T_Schid"), QStringLiteral("12"));
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Schid"));
+    keys(f("T_Schid"), QStringLiteral("3"));
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Stopid"));
+    // Editing in the middle of a full field does not move on.
+    test::focus(f("T_Schid"));
+    f("T_Schid")->setCursorPosition(1);
+    test::key(f("T_Schid"), Qt::Key_Delete);
+    keys(f("T_Schid"), QStringLiteral("9"));
+    EXPECT_EQ(f("T_Schid")->text(), QStringLiteral("193"));
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Schid"));
+
+    // Station code: letters arrive as capitals.
+    f("T_Stopid")->clear();
+    test::focus(f("T_Stopid"));
+    keys(f("T_Stopid"), QStringLiteral("a%b"));
+    EXPECT_EQ(f("T_Stopid")->text(), QStringLiteral("AB"));
+
+    // Unit code: digits and blanks only; full at four.
+    f("T_unitno")->clear();
+    test::focus(f("T_unitno"));
+    keys(f("T_unitno"), QStringLiteral("1a%.2 3"));
+    EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("12 3"));
+    EXPECT_EQ(QApplication::focusWidget(), f<QCheckBox>("Chk_GATM"));
+
+    // Leaving the school name trims it and names the giro account after it.
+    enter("T_Schname", QStringLiteral("  和平國小  "));
+    EXPECT_EQ(f("T_Schname")->text(), QStringLiteral("和平國小"));
+    EXPECT_EQ(f("T_GiroName")->text(), QStringLiteral("和平國小"));
+    enter("T_GiroName", QStringLiteral("代收專戶"));
+    enter("T_Schname", QStringLiteral("新名"));
+    EXPECT_EQ(f("T_GiroName")->text(), QStringLiteral("代收專戶"));
+
+    // Arrows move between fields; Enter moves on.
+    test::focus(f("T_Acctoff"));
+    test::key(f("T_Acctoff"), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f("T_GiroName"));
+    test::key(f("T_GiroName"), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Acctoff"));
+    test::key(f("T_Acctoff"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f("T_GiroName"));
+
+    // Titles lose their blanks when left, names keep them.
+    show_second_tab();
+    enter("T_mast2", QStringLiteral(" 主任 "));
+    EXPECT_EQ(f("T_mast2")->text(), QStringLiteral("主任"));
+    enter("T_Treasure", QStringLiteral(" 李 "));
+    EXPECT_EQ(f("T_Treasure")->text(), QStringLiteral(" 李 "));
+}
+
+TEST_F(School, SavedRecordIsUpdatedNeverInsertedTwiceEvenAfterAFailedLoad) {
+    const QString bad = picture("bad.png", false);
+    seed(QStringLiteral("mast_pic1 = ?"), {bad});
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無效的圖片")});
+    EXPECT_EQ(w->mode(), QStringLiteral("新增"));
+    EXPECT_EQ(f("T_Schname")->text(), QStringLiteral("測試國小"));
+    dialogs::script::clear_shown();
+    enter("T_Schname", QStringLiteral("更名國小"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
+    EXPECT_EQ(row_count(), 1);
+    EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("更名國小"));
+}
+
+TEST_F(School, MissingPictureFileIsReportedAndItsPathKept) {
+    const QString gone = root.file(QStringLiteral("pic/gone.png"));
+    const QString no_dir = root.file(QStringLiteral("nowhere/seal.png"));
+    seed(QStringLiteral("mast_pic2 = ?, Mast12_Pic = ?, print_select = '3'"), {gone, no_dir});
+    open();
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("找不到檔案"), QStringLiteral("找不到路徑")}));
+    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+    EXPECT_TRUE(f<QLabel>("Picture2")->pixmap().isNull());
+    EXPECT_EQ(w->picture_path(2), gone);
+    EXPECT_TRUE(f<QRadioButton>("Option3")->isChecked());
+    EXPECT_FALSE(f<QLabel>("Picture2")->isHidden());
+
+    f<QRadioButton>("Option1")->click();
+    EXPECT_TRUE(f<QLabel>("Picture2")->isHidden());
+    alt(Qt::Key_S);
+    EXPECT_EQ(row().value(QStringLiteral("mast_pic2")).toString(), gone);
+    EXPECT_EQ(row().value(QStringLiteral("Mast12_Pic")).toString(), no_dir);
+}
+
+TEST_F(School, PictureChoiceCancelErrorAndClear) {
+    const QString good = picture("good.png");
+    const QString bad = picture("bad.png", false);
+    open();
+    show_second_tab();
+    // The small official seal can be chosen whatever the print option.
+    dialogs::file_script::queue(good);
+    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
+    EXPECT_EQ(w->picture_path(5), good);
+    EXPECT_FALSE(w->modified());
+
+    dialogs::file_script::queue(QString());  // cancel
+    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
+    EXPECT_EQ(w->picture_path(5), good);
+
+    dialogs::file_script::queue(bad);
+    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown()[0].text, QStringLiteral("錯誤:無效的圖片(481)"));
+    EXPECT_EQ(dialogs::script::shown()[0].title, QString());
+    EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Critical);
+    EXPECT_EQ(w->picture_path(5), good);
+    EXPECT_FALSE(f<QLabel>("Picture5")->pixmap().isNull());
+
+    test::click(w.get(), QStringLiteral("Cmd_clear5"));
+    EXPECT_EQ(w->picture_path(5), QString());
+    EXPECT_TRUE(f<QLabel>("Picture5")->pixmap().isNull());
+
+    // With the second set not in use its buttons stay disabled even when shown.
+    test::click(w.get(), QStringLiteral("Option3"));
+    EXPECT_FALSE(f<QPushButton>("Cmd_showpath6")->isHidden());
+    EXPECT_FALSE(f<QPushButton>("Cmd_showpath6")->isEnabled());
+    test::click(w.get(), QStringLiteral("Chk_IsUseSubTitle"));
+    EXPECT_TRUE(f<QPushButton>("Cmd_showpath6")->isEnabled());
+    EXPECT_FALSE(w->modified());
+}
+
+TEST_F(School, SerialIsShownAndResetToZero) {
+    seed(QStringLiteral("Flow_abc = 'B', Flow_number = 7"));
+    open();
+    EXPECT_EQ(f<QLabel>("Label9")->text(), QStringLiteral("B00007"));
+    ASSERT_TRUE(f<QPushButton>("cmd_flownumber")->isEnabled());
+    show_second_tab();
+    enter("T_Presidet", QStringLiteral("王"));  // unsaved edits stay in the window
+
+    // No (also the default answer) changes nothing.
+    test::click(w.get(), QStringLiteral("cmd_flownumber"));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown()[0].text,
+              QStringLiteral("確 定 要 將 收 據 ( 包 含 轉 帳 、 臨 櫃 及 現 金 ) 流 水 號 歸 零 嗎 ?"));
+    EXPECT_EQ(dialogs::script::shown()[0].answer, Answer::No);
+    EXPECT_EQ(row().value(QStringLiteral("Flow_number")).toInt(), 7);
+
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::Yes);
+    test::click(w.get(), QStringLiteral("cmd_flownumber"));
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("流 水 號 歸 零 設 定 完 成"));
+    EXPECT_EQ(row().value(QStringLiteral("Flow_number")).toInt(), 0);
+    EXPECT_EQ(row().value(QStringLiteral("Flow_abc")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(f<QLabel>("Label9")->text(), QString());
+    EXPECT_FALSE(f<QPushButton>("cmd_flownumber")->isEnabled());
+    EXPECT_TRUE(w->modified());
+}
+
+TEST_F(School, SerialFrameIsDisabledWithoutAPrefix) {
+    seed(QStringLiteral("Flow_number = 7"));
+    open();
+    EXPECT_FALSE(f<QGroupBox>("fra_flow")->isEnabled());
+    EXPECT_FALSE(f<QPushButton>("cmd_flownumber")->isEnabled());
+}
+
+TEST_F(School, LeavingAsksOnlyAfterAChange) {
+    seed(QString());
+    open();
+    alt(Qt::Key_E);
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started()[0].program.endsWith(QStringLiteral("Kiv0000P1")));
+
+    open();
+    enter("T_SchTel", QStringLiteral("123"));
+    dialogs::script::queue(Answer::No);
+    alt(Qt::Key_E);
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown()[0].text, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"));
+    EXPECT_EQ(dialogs::script::shown()[0].title, QString());
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_EQ(f("T_SchTel")->text(), QStringLiteral("123"));
+
+    dialogs::script::queue(Answer::Yes);
+    alt(Qt::Key_E);
+    EXPECT_EQ(dialogs::process_script::started().size(), 2);
+}
+
+}  // namespace
