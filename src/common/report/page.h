@@ -24,6 +24,7 @@ struct Item {
     QStringList lines;
     Font font;
     HAlign align = HAlign::Left;
+    double condense = 1.0;        // horizontal scale of a one-line text a little too wide for its box
     int border_style = 0;
     QColor border_color = Qt::black;
     bool back_opaque = false;

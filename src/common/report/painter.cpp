@@ -36,6 +36,15 @@ void draw_text(QPainter& p, const Item& it) {
     double baseline = it.rect.top() + fm.ascent();
     for (const QString& line : it.lines) {
         double x = it.rect.left();
+        if (it.condense < 1.0) {
+            p.save();
+            p.translate(x, baseline);
+            p.scale(it.condense, 1.0);
+            p.drawText(QPointF(0, 0), line);
+            p.restore();
+            baseline += fm.height();
+            continue;
+        }
         if (it.align != HAlign::Left) {
             const double w = fm.horizontalAdvance(line);
             x += it.align == HAlign::Center ? (it.rect.width() - w) / 2 : it.rect.width() - w;

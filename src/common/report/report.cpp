@@ -27,6 +27,7 @@ private:
 // A barcode face at a point size: the width of one module as the face would
 // print it; a box too narrow for that gets narrower modules so no bar is cut.
 constexpr double kModulesPerEm = 16.0;
+constexpr double kMaxCondense = 1.25;
 
 void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
     const Barcode face = barcode_face(c.font.name);
@@ -76,6 +77,16 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
     const double lh = line_height(c.font);
     int fit = 1;
     while (fit < lines.size() && (fit + 1) * lh <= c.height + lh * 0.25) ++fit;
+    if (lines.size() > 1 && fit == 1 && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+        // The layouts were measured with the original face; ours runs a little
+        // wider, so a one-line box condenses a text that would just overflow
+        // rather than lose its end.
+        const double natural = metrics(c.font).horizontalAdvance(text);
+        if (natural <= c.width * kMaxCondense) {
+            lines = QStringList{text};
+            it.condense = c.width / natural;
+        }
+    }
     if (lines.size() > fit) lines = lines.mid(0, fit);
     it.lines = lines;
     if (it.lines.isEmpty() && !c.border_style && !c.back_opaque) return;

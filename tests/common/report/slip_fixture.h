@@ -4,6 +4,11 @@
 #include <QDate>
 #include <QStringList>
 #include <QVariantMap>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace kiv::test::slips {
 
