@@ -1,0 +1,482 @@
+#include "ui/code_grid.h"
+
+#include "text/big5.h"
+#include "ui/byte_limit.h"
+#include "ui/place.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QStyledItemDelegate>
+
+namespace kiv::ui {
+
+bool digit_key_passes(QChar c) {
+    const ushort code = c.unicode();
+    return code == 8 || code == 9 || code == 13 || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+namespace {
+
+bool same(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+void set_ime_attribute(QWidget* w, bool on) {
+    if (!w || w->testAttribute(Qt::WA_InputMethodEnabled) == on) return;
+    w->setAttribute(Qt::WA_InputMethodEnabled, on);
+    if (w->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+// Typed characters of a digit column's editor.
+class DigitKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QString t = static_cast<QKeyEvent*>(event)->text();
+        return t.size() == 1 && t.at(0).isPrint() && !digit_key_passes(t.at(0));
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::set_setup(const GridSetup& setup) {
+    beginResetModel();
+    setup_ = setup;
+    rows_.clear();
+    deleted_.clear();
+    placeholder_ = should_add(0);
+    endResetModel();
+}
+
+int GridModel::column_of(const QString& name) const {
+    for (int i = 0; i < setup_.columns.size(); ++i)
+        if (setup_.columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+bool GridModel::should_add(int rows) const {
+    return setup_.allow_add && (setup_.max_rows <= 0 || rows < setup_.max_rows);
+}
+
+bool GridModel::adding() const { return placeholder_; }
+
+void GridModel::load(const QList<QVariantList>& rows) {
+    beginResetModel();
+    rows_.clear();
+    deleted_.clear();
+    const int n = int(setup_.columns.size());
+    for (const QVariantList& r : rows) {
+        Row row;
+        row.values = r.mid(0, n);
+        while (row.values.size() < n) row.values.append(QVariant());
+        row.original = row.values;
+        rows_.append(row);
+    }
+    placeholder_ = should_add(data_rows());
+    endResetModel();
+}
+
+void GridModel::clear() { load({}); }
+
+QVariant GridModel::value(int row, int column) const {
+    if (row < 0 || row >= data_rows() || column < 0 || column >= setup_.columns.size()) return {};
+    return rows_.at(row).values.at(column);
+}
+
+QVariant GridModel::value(int row, const QString& column) const { return value(row, column_of(column)); }
+
+QString GridModel::text(int row, int column) const { return db::text(value(row, column)); }
+QString GridModel::text(int row, const QString& column) const { return text(row, column_of(column)); }
+
+QVariantList GridModel::row_values(int row) const {
+    return row >= 0 && row < data_rows() ? rows_.at(row).values : QVariantList();
+}
+
+void GridModel::set_value(int row, int column, const QVariant& v) {
+    if (row < 0 || row >= data_rows() || column < 0 || column >= setup_.columns.size()) return;
+    rows_[row].values[column] = v;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void GridModel::set_value(int row, const QString& column, const QVariant& v) { set_value(row, column_of(column), v); }
+
+int GridModel::append_row(const QVariantList& values) {
+    const int n = data_rows();
+    Row row;
+    row.is_new = true;
+    row.values = values.mid(0, setup_.columns.size());
+    while (row.values.size() < setup_.columns.size()) row.values.append(QVariant());
+    if (placeholder_ && !should_add(n + 1)) {
+        // The blank line itself becomes the last row the grid takes.
+        rows_.append(row);
+        placeholder_ = false;
+        emit dataChanged(index(n, 0), index(n, columnCount() - 1));
+    } else {
+        beginInsertRows({}, n, n);
+        rows_.append(row);
+        endInsertRows();
+    }
+    return n;
+}
+
+void GridModel::remove_row(int row) {
+    if (row < 0 || row >= data_rows()) return;
+    beginRemoveRows({}, row, row);
+    const Row gone = rows_.takeAt(row);
+    if (!gone.is_new) deleted_.append(gone.original);
+    endRemoveRows();
+    sync_placeholder();
+}
+
+void GridModel::sync_placeholder() {
+    const bool want = should_add(data_rows());
+    if (want == placeholder_) return;
+    const int n = data_rows();
+    if (want) {
+        beginInsertRows({}, n, n);
+        placeholder_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, n, n);
+        placeholder_ = false;
+        endRemoveRows();
+    }
+}
+
+bool GridModel::is_blank(int row) const {
+    for (int c = 0; c < setup_.columns.size(); ++c)
+        if (!setup_.columns.at(c).hidden && !text(row, c).isEmpty()) return false;
+    return true;
+}
+
+bool GridModel::in_use(int row) const {
+    return !setup_.in_use_column.isEmpty() && text(row, setup_.in_use_column) == QLatin1String("1");
+}
+
+QVariant GridModel::bound(int column, const QVariant& v) const {
+    if (v.isNull()) return {};
+    if (!setup_.columns.at(column).numeric) return v;
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty()) return {};
+    bool ok = false;
+    const qlonglong whole = t.toLongLong(&ok);
+    if (ok) return whole;
+    const double d = t.toDouble(&ok);
+    return ok ? QVariant(d) : QVariant(t);
+}
+
+bool GridModel::has_pending() const {
+    if (!deleted_.isEmpty()) return true;
+    for (const Row& r : rows_) {
+        if (r.is_new) return true;
+        for (int c = 0; c < r.values.size(); ++c)
+            if (!same(bound(c, r.values.at(c)), bound(c, r.original.at(c)))) return true;
+    }
+    return false;
+}
+
+db::Outcome GridModel::save(db::Connection& c, const QString& table) {
+    db::Outcome out;
+    if (!c.is_open()) {
+        out.ok = false;
+        out.kind = db::ErrorKind::Other;
+        out.description = c.error_text();
+        return out;
+    }
+    const int key = column_of(setup_.key_column);
+    QStringList names;
+    QList<int> stored;
+    for (int i = 0; i < setup_.columns.size(); ++i) {
+        if (!setup_.columns.at(i).stored) continue;
+        stored.append(i);
+        names.append(setup_.columns.at(i).name);
+    }
+    QStringList marks, sets;
+    for (const QString& n : names) {
+        marks.append(QStringLiteral("?"));
+        sets.append(n + QStringLiteral("=?"));
+    }
+    const QString key_name = key >= 0 ? setup_.columns.at(key).name : QString();
+    const QString del = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key_name);
+    const QString upd = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), key_name);
+    const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+
+    db::Transaction t(c);
+    for (const QVariantList& gone : deleted_) {
+        out = db::exec(c, del, {bound(key, gone.at(key))});
+        if (!out) return out;
+    }
+    for (const Row& r : rows_) {
+        if (r.is_new) continue;
+        bool changed = false;
+        for (int i : stored) changed = changed || !same(bound(i, r.values.at(i)), bound(i, r.original.at(i)));
+        if (!changed) continue;
+        QVariantList params;
+        for (int i : stored) params.append(bound(i, r.values.at(i)));
+        params.append(bound(key, r.original.at(key)));
+        out = db::exec(c, upd, params);
+        if (!out) return out;
+    }
+    for (const Row& r : rows_) {
+        if (!r.is_new) continue;
+        QVariantList params;
+        for (int i : stored) params.append(bound(i, r.values.at(i)));
+        out = db::exec(c, ins, params);
+        if (!out) return out;
+    }
+    if (!t.commit()) {
+        out.ok = false;
+        out.kind = db::ErrorKind::Other;
+        out.description = c.handle().lastError().text();
+        return out;
+    }
+    accept_all();
+    return out;
+}
+
+void GridModel::accept_all() {
+    for (Row& r : rows_) {
+        r.original = r.values;
+        r.is_new = false;
+    }
+    deleted_.clear();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : data_rows() + (placeholder_ ? 1 : 0);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(setup_.columns.size()); }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVariant v = value(index.row(), index.column());
+        return v.isNull() ? QString() : v.toString();
+    }
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < setup_.columns.size() ? setup_.columns.at(section).header : QString();
+    return section == data_rows() ? QStringLiteral("*") : QString();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn& col = setup_.columns.at(index.column());
+    if (!col.editable) return f;
+    // The key of a row in use never changes.
+    if (index.column() == column_of(setup_.key_column) && index.row() < data_rows() && in_use(index.row())) return f;
+    return f | Qt::ItemIsEditable;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& v, int role) {
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const QString typed = v.toString();
+    int row = index.row();
+    if (row >= data_rows()) {
+        if (typed.isEmpty()) return true;  // nothing typed into the blank line
+        row = append_row();
+    } else if (same(rows_.at(row).values.at(index.column()), typed) ||
+               (typed.isEmpty() && rows_.at(row).values.at(index.column()).isNull())) {
+        return true;
+    }
+    rows_[row].values[index.column()] = typed;
+    emit dataChanged(this->index(row, index.column()), this->index(row, index.column()));
+    emit edited(row, index.column());
+    return true;
+}
+
+// ---------------------------------------------------------------- view
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(CodeGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        const GridColumn& col = grid_->grid()->column(index.column());
+        edit->setAttribute(Qt::WA_InputMethodEnabled, col.ime == Ime::On);
+        if (col.digits_only) edit->installEventFilter(new DigitKeys(edit));
+        grid_->editor_ = edit;
+        Q_UNUSED(option);
+        return edit;
+    }
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) grid_->enter_in_editor_ = true;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    CodeGrid* grid_;
+};
+
+CodeGrid::CodeGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setFixedWidth(20);
+    connect(model_, &GridModel::edited, this, [this] { emit changed(); });
+}
+
+void CodeGrid::set_setup(const GridSetup& setup) {
+    model_->set_setup(setup);
+    setSelectionBehavior(setup.whole_row ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    for (int c = 0; c < setup.columns.size(); ++c) {
+        setColumnHidden(c, setup.columns.at(c).hidden);
+        setColumnWidth(c, twips(setup.columns.at(c).width));
+    }
+    ime_column_ = -2;
+}
+
+int CodeGrid::current_row() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() && i.row() < model_->data_rows() ? i.row() : -1;
+}
+
+int CodeGrid::current_column() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void CodeGrid::set_current(int row, int column) {
+    const QModelIndex i = model_->index(row, column);
+    if (i.isValid()) setCurrentIndex(i);
+}
+
+void CodeGrid::focus_cell(int row, int column) {
+    setFocus(Qt::OtherFocusReason);
+    set_current(row, column);
+}
+
+bool CodeGrid::follow_ime() {
+    const int c = current_column();
+    if (c == ime_column_) return false;
+    ime_column_ = c;
+    apply_ime(c);
+    return true;
+}
+
+void CodeGrid::apply_ime(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    const bool on = model_->column(column).ime == Ime::On;
+    set_ime_attribute(this, on);
+    set_ime_attribute(open_editor(), on);
+}
+
+QWidget* CodeGrid::open_editor() const { return state() == EditingState ? editor_.data() : nullptr; }
+
+void CodeGrid::cut_current_cell() {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid()) return;
+    const int limit = model_->column(i.column()).byte_limit;
+    if (limit <= 0 || !(model_->flags(i) & Qt::ItemIsEditable)) return;
+    if (auto* edit = qobject_cast<QLineEdit*>(open_editor())) apply_byte_limit(edit, limit);
+    if (i.row() >= model_->data_rows()) return;
+    const QVariant v = model_->value(i.row(), i.column());
+    if (v.isNull()) return;
+    const QString t = v.toString();
+    const QString kept = text::big5_left(t, limit);
+    if (kept != t) model_->set_value(i.row(), i.column(), kept);
+}
+
+void CodeGrid::press_tab() {
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid()) setCurrentIndex(next);
+}
+
+void CodeGrid::press_enter() {
+    const GridSetup& s = model_->setup();
+    const int r = current_row();
+    const int c = current_column();
+    int last = -1;
+    for (int i = 0; i < s.columns.size(); ++i)
+        if (!s.columns.at(i).hidden) last = i;
+    const int key = std::max(0, model_->column_of(s.key_column));
+    if (r >= 0 && c == last) {
+        if (r < model_->data_rows() - 1) {
+            set_current(r + 1, key);
+            return;
+        }
+        if (!model_->text(r, key).isEmpty()) {
+            if (s.max_rows > 0 && model_->data_rows() >= s.max_rows) return;  // the grid is full
+            const int added = model_->append_row();
+            set_current(added, key);
+            emit row_added();
+            emit changed();
+            return;
+        }
+    }
+    press_tab();
+}
+
+void CodeGrid::enter_key() {
+    if (model_->setup().enter_adds_rows) press_enter();
+    else if (on_enter) on_enter();
+    else press_tab();
+}
+
+void CodeGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            enter_key();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && on_delete_key) {
+            on_delete_key();
+            event->accept();
+            return;
+        }
+        const QString t = event->text();
+        const int c = current_column();
+        if (t.size() == 1 && t.at(0).isPrint() && c >= 0 && model_->column(c).digits_only && !digit_key_passes(t.at(0))) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CodeGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    emit clicked_grid();
+    cut_current_cell();
+}
+
+void CodeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool enter = enter_in_editor_;
+    enter_in_editor_ = false;
+    QTableView::closeEditor(editor, hint);
+    // Enter in a cell editor: the cell is kept, then Enter acts as on the grid.
+    if (enter && hint == QAbstractItemDelegate::SubmitModelCache) enter_key();
+}
+
+}  // namespace kiv::ui

@@ -1,0 +1,175 @@
+#pragma once
+// The editable grid of the suite: rows held in memory with their pending
+// changes (typed cells, added rows, deleted rows, marks set by the program)
+// and written to their table in one batch, in one transaction, when the
+// window saves. Columns are described as data, so code tables, assignment
+// lists and entry grids share one component.
+//
+// A row can carry an in-use mark (a column holding "1"); such a row keeps its
+// key: its key cell cannot be edited and the window refuses to delete it.
+
+#include "db/database.h"
+#include "ui/ime.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+
+namespace kiv::ui {
+
+struct GridColumn {
+    QString name;            // the bound column of the table
+    QString header;          // caption shown above it
+    int width = 1200;        // twips
+    bool editable = true;
+    int byte_limit = 0;      // a click cuts the cell to this many Big5 bytes (maxlen2); 0: no cut
+    bool digits_only = false;  // typed characters other than digits are dropped
+    Ime ime = Ime::Off;      // input method while this column is edited
+    bool numeric = false;    // bound as a number when saved (empty text: Null)
+    bool hidden = false;     // held and saved, not shown
+    bool stored = true;      // written by save(); false for display-only columns (joined names)
+};
+
+struct GridSetup {
+    QList<GridColumn> columns;
+    QString key_column;      // the table's key: the row's identity in updates and deletions
+    QString in_use_column;   // holds "1" when the row is in use (e.g. Can_del); empty: none
+    bool allow_add = false;  // a blank line after the last row takes new rows
+    int max_rows = 0;        // with allow_add: no new rows once the grid holds this many; 0: no limit
+    bool whole_row = false;  // the whole current row is highlighted
+    bool enter_adds_rows = false;  // Enter as in the code tables (see CodeGrid::press_enter)
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void set_setup(const GridSetup& setup);
+    const GridSetup& setup() const { return setup_; }
+    int column_of(const QString& name) const;  // -1 when unknown
+    const GridColumn& column(int c) const { return setup_.columns.at(c); }
+
+    // Replaces everything with rows read from the table (values in column order); nothing pending.
+    void load(const QList<QVariantList>& rows);
+    void clear();
+
+    int data_rows() const { return int(rows_.size()); }   // without the blank line for new rows
+    bool adding() const;                                  // the blank line for new rows is shown
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& column) const;
+    QString text(int row, int column) const;               // Null as "", trimmed
+    QString text(int row, const QString& column) const;
+    QVariantList row_values(int row) const;
+    // A value set by the program (marks, rules): pending like an edit, but not a user edit.
+    void set_value(int row, int column, const QVariant& v);
+    void set_value(int row, const QString& column, const QVariant& v);
+
+    int append_row(const QVariantList& values = {});       // a new row at the end; returns its position
+    void remove_row(int row);                             // pending deletion unless the row is new
+    bool is_blank(int row) const;                          // every shown cell empty (trimmed)
+    bool in_use(int row) const;
+    bool has_pending() const;
+
+    // Writes every pending change to `table` in one transaction: deletions, then
+    // updates of changed rows (by their key as loaded), then inserts. On success the
+    // changes are no longer pending; on failure nothing is written and all stays pending.
+    db::Outcome save(db::Connection& c, const QString& table);
+    // The rows as they stand become the loaded state (after the window wrote them itself).
+    void accept_all();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A cell typed by the user (not set_value).
+    void edited(int row, int column);
+
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList original;  // as loaded; empty for a new row
+        bool is_new = false;
+    };
+    QVariant bound(int column, const QVariant& v) const;
+    bool should_add(int rows) const;
+    void sync_placeholder();
+
+    GridSetup setup_;
+    QList<Row> rows_;
+    QList<QVariantList> deleted_;  // loaded values of deleted rows
+    bool placeholder_ = false;     // the blank line for new rows is part of rowCount()
+};
+
+class CodeGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit CodeGrid(QWidget* parent = nullptr);
+
+    void set_setup(const GridSetup& setup);
+    GridModel* grid() const { return model_; }
+
+    int current_row() const;     // -1 when none or on the blank line for new rows
+    int current_column() const;  // -1 when none
+    void set_current(int row, int column);
+    // The focus on the grid with that row (and column) current.
+    void focus_cell(int row, int column = 0);
+
+    // Input-method timer step: when the current column differs from the one last
+    // seen, remember it and switch the input method for it. Returns true when it switched.
+    bool follow_ime();
+    void forget_ime_column() { ime_column_ = -2; }
+
+    // Enter as in the code tables: on the last column of the last row with its key
+    // cell filled, a new row (unless the grid is full) with its key cell current;
+    // on the last column of an earlier row, the key cell of the next row; elsewhere Tab.
+    void press_enter();
+    // Tab inside the grid: the next cell, wrapping to the next row.
+    void press_tab();
+
+    // Window hooks; when unset the key or event has its default effect.
+    std::function<void()> on_delete_key;   // Delete with no cell being edited
+    std::function<void()> on_enter;        // replaces press_enter() when set and enter_adds_rows is off
+
+    // The cell editor of the current cell, when one is open.
+    QWidget* open_editor() const;
+    // maxlen2 on the current cell: cuts its text (and its open editor) to the column's byte limit.
+    void cut_current_cell();
+
+signals:
+    void clicked_grid();      // any mouse press in the grid, after the current cell moved (then the cell is cut)
+    void changed();           // a typed cell, a row added by Enter
+    void row_added();         // a row added by Enter
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+public:
+    void keyboardSearch(const QString&) override {}  // typing never jumps to a matching row
+
+private:
+    friend class GridDelegate;
+    void apply_ime(int column);
+    void enter_key();
+
+    GridModel* model_;
+    QPointer<QWidget> editor_;
+    bool enter_in_editor_ = false;
+    int ime_column_ = -2;  // none seen
+};
+
+// The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
+bool digit_key_passes(QChar c);
+
+}  // namespace kiv::ui

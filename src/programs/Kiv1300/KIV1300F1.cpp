@@ -1,0 +1,241 @@
+#include "KIV1300F1.h"
+
+#include "app/frame.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/place.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+
+using kiv::ui::CodeGrid;
+using kiv::ui::place;
+
+namespace {
+
+const QString kRefuseDelete = QStringLiteral("此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除");
+const QString kAskDelete = QStringLiteral("你 確 定 要 刪 除 嗎?");
+const QString kLeaveQuestion = QStringLiteral("繳 費 群 組 設 定 的 資 料 已 修 改,\n\n你 要 離 開 嗎?");
+
+template <typename T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+kiv::ui::GridSetup code_table(const QString& code, const QString& code_header, const QString& name,
+                              const QString& name_header, int max_rows) {
+    kiv::ui::GridSetup s;
+    kiv::ui::GridColumn c;
+    c.name = code;
+    c.header = code_header;
+    c.width = 1800;
+    c.byte_limit = 2;
+    c.digits_only = true;
+    c.numeric = true;
+    c.ime = kiv::ui::Ime::Off;
+    kiv::ui::GridColumn n;
+    n.name = name;
+    n.header = name_header;
+    n.width = 3600;
+    n.byte_limit = 14;
+    n.ime = kiv::ui::Ime::On;
+    kiv::ui::GridColumn mark;
+    mark.name = QStringLiteral("Can_del");
+    mark.hidden = true;
+    mark.editable = false;
+    s.columns = {c, n, mark};
+    s.key_column = code;
+    s.in_use_column = QStringLiteral("Can_del");
+    s.allow_add = true;
+    s.max_rows = max_rows;
+    s.enter_adds_rows = true;
+    return s;
+}
+
+}  // namespace
+
+KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("KIV1300F1"));
+    setWindowTitle(kiv::app::window_caption());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    fra_00 = named(new QGroupBox(QStringLiteral("程式代號 KIV 1300"), this), "fra_00");
+    place(fra_00, 120, 60, 11400, 780);
+    lbl_00 = named(new QLabel(QStringLiteral("程式名稱"), fra_00), "lbl_00");
+    place(lbl_00, 240, 330, 1200, 330);
+    lbl_01 = named(new QLabel(QStringLiteral("繳費項目資料設定"), fra_00), "lbl_01");
+    place(lbl_01, 1560, 330, 3600, 330);
+
+    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    place(SSTab1, 120, 960, 11400, 7800);
+
+    auto* tab0 = new QWidget;
+    Dgrd_Group = named(new CodeGrid(tab0), "Dgrd_Group");
+    place(Dgrd_Group, 240, 240, 6000, 6000);
+    Cmd_confirm = named(new QPushButton(QStringLiteral("確認 S"), tab0), "Cmd_confirm");
+    place(Cmd_confirm, 240, 6600, 1300, 450);
+    Cmd_del_group = named(new QPushButton(QStringLiteral("刪除 D"), tab0), "Cmd_del_group");
+    place(Cmd_del_group, 2340, 6600, 1300, 450);
+    Cmd_exit = named(new QPushButton(QStringLiteral("離開 E"), tab0), "Cmd_exit");
+    place(Cmd_exit, 4440, 6600, 1300, 450);
+    SSTab1->addTab(tab0, QStringLiteral("繳費群組設定"));
+
+    auto* tab1 = new QWidget;
+    Dgrd_item = named(new CodeGrid(tab1), "Dgrd_item");
+    place(Dgrd_item, 240, 240, 6000, 6000);
+    Cmd_confirm2 = named(new QPushButton(QStringLiteral("確認 S"), tab1), "Cmd_confirm2");
+    place(Cmd_confirm2, 240, 6600, 1300, 450);
+    Cmd_del_item = named(new QPushButton(QStringLiteral("刪除 D"), tab1), "Cmd_del_item");
+    place(Cmd_del_item, 2340, 6600, 1300, 450);
+    Cmd_exit2 = named(new QPushButton(QStringLiteral("離開 E"), tab1), "Cmd_exit2");
+    place(Cmd_exit2, 4440, 6600, 1300, 450);
+    SSTab1->addTab(tab1, QStringLiteral("繳費項目設定"));
+
+    Dgrd_Group->set_setup(code_table(QStringLiteral("GrpID"), QStringLiteral("繳費群組代號"), QStringLiteral("GrpName"),
+                                     QStringLiteral("繳費群組名稱"), 0));
+    // The item table grows to at most 100 rows through this window.
+    Dgrd_item->set_setup(code_table(QStringLiteral("ItemID"), QStringLiteral("繳費項目代號"), QStringLiteral("ItemName"),
+                                    QStringLiteral("繳費項目名稱"), 100));
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Dgrd_Group->follow_ime();
+        Dgrd_item->follow_ime();
+    });
+
+    connect(Dgrd_Group, &CodeGrid::clicked_grid, this, [this] { group_changed_ = true; });
+    connect(Dgrd_Group, &CodeGrid::changed, this, [this] { group_changed_ = true; });
+    connect(Dgrd_item, &CodeGrid::clicked_grid, this, [this] { item_changed_ = true; });
+    connect(Dgrd_item, &CodeGrid::changed, this, [this] { item_changed_ = true; });
+    Dgrd_Group->on_delete_key = [this] { delete_key(Dgrd_Group, &group_changed_); };
+    Dgrd_item->on_delete_key = [this] { delete_key(Dgrd_item, &item_changed_); };
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] {
+        Cmd_confirm->setEnabled(false);
+        save(Dgrd_Group, QStringLiteral("KIV6_Group"), QStringLiteral(" 繳 費 群 組 代 號 不 能 空 白"),
+             QStringLiteral("繳 費 群 組 不 能 空 白"), &group_changed_);
+        Cmd_confirm->setEnabled(true);
+    });
+    connect(Cmd_confirm2, &QPushButton::clicked, this, [this] {
+        save(Dgrd_item, QStringLiteral("KIV4_Item"), QStringLiteral(" 繳 費 項 目 代 號 不 能 空 白"),
+             QStringLiteral("繳 費 項 目 名 稱 不 能 空 白"), &item_changed_);
+    });
+    connect(Cmd_del_group, &QPushButton::clicked, this, [this] { delete_button(Dgrd_Group, &group_changed_); });
+    connect(Cmd_del_item, &QPushButton::clicked, this, [this] { delete_button(Dgrd_item, &item_changed_); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(); });
+
+    kiv::ui::install_form_keys(this);
+    load();
+    Timer1->start();
+}
+
+void KIV1300F1::load() {
+    kiv::db::Connection c;
+    Dgrd_Group->grid()->load(kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1")));
+    Dgrd_item->grid()->load(kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1")));
+    mark_in_use();
+    Dgrd_Group->set_current(0, 0);
+    Dgrd_item->set_current(0, 0);
+    group_changed_ = false;
+    item_changed_ = false;
+    SSTab1->setCurrentIndex(0);
+    Dgrd_Group->forget_ime_column();
+    Dgrd_item->forget_ime_column();
+}
+
+void KIV1300F1::mark_in_use() {
+    kiv::db::Connection c;
+    auto codes = [&c](const QString& sql) {
+        QSet<qint64> set;
+        for (const QVariantList& r : kiv::db::select_rows(c, sql)) set.insert(kiv::db::number(r.value(0)));
+        return set;
+    };
+    // A group with amounts or with a collection is in use.
+    const QSet<qint64> groups = codes(QStringLiteral(
+        "select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
+    // An item with amounts, with collected item rows or with identity adjustments is in use:
+    // deleting or re-coding it would leave those rows naming another item or none.
+    const QSet<qint64> items = codes(QStringLiteral(
+        "select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
+        "union select ItemID from KIV5_StsItem order by 1"));
+    auto mark = [](CodeGrid* grid, const QSet<qint64>& used) {
+        kiv::ui::GridModel* m = grid->grid();
+        for (int r = 0; r < m->data_rows(); ++r)
+            m->set_value(r, QStringLiteral("Can_del"),
+                         used.contains(kiv::db::number(m->value(r, 0))) ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    mark(Dgrd_Group, groups);
+    mark(Dgrd_item, items);
+}
+
+bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,
+                     bool* changed) {
+    kiv::ui::GridModel* m = grid->grid();
+    for (int r = m->data_rows() - 1; r >= 0; --r) {
+        const QString code = m->text(r, 0);
+        const QString name = m->text(r, 1);
+        if (code.isEmpty() && name.isEmpty()) {
+            m->remove_row(r);
+        } else if (code.isEmpty()) {
+            kiv::dialogs::inform(no_code, this);
+            grid->focus_cell(r, 0);
+            return false;
+        } else if (name.isEmpty()) {
+            kiv::dialogs::inform(no_name, this);
+            grid->focus_cell(r, 0);
+            return false;
+        }
+    }
+    kiv::db::Connection c;
+    const kiv::db::Outcome o = m->save(c, table);
+    if (!o.ok) {
+        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        return false;
+    }
+    *changed = false;
+    kiv::dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+    return true;
+}
+
+void KIV1300F1::delete_button(CodeGrid* grid, bool* changed) {
+    const int r = grid->current_row();
+    if (r >= 0) {
+        if (grid->grid()->in_use(r)) {
+            kiv::dialogs::inform(kRefuseDelete, this);
+        } else if (kiv::dialogs::ask_yes_no(kAskDelete, std::nullopt, this, 1)) {
+            grid->grid()->remove_row(r);
+            QApplication::processEvents();
+            *changed = true;
+        }
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void KIV1300F1::delete_key(CodeGrid* grid, bool* changed) {
+    const int r = grid->current_row();
+    if (r < 0) return;
+    kiv::ui::GridModel* m = grid->grid();
+    if (m->in_use(r)) {
+        kiv::dialogs::inform(kRefuseDelete, this);
+        return;
+    }
+    if (!m->is_blank(r) && !kiv::dialogs::ask_yes_no(kAskDelete, std::nullopt, this, 1)) return;
+    m->remove_row(r);
+    *changed = true;
+}
+
+void KIV1300F1::exit() {
+    if (group_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
+    if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
+    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}

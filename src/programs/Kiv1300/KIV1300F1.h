@@ -1,0 +1,49 @@
+#pragma once
+// Program 1300: the fee groups and the fee items, each edited in a grid on its own tab.
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kiv::ui {
+class CodeGrid;
+}
+
+class KIV1300F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV1300F1(QWidget* parent = nullptr);
+
+    QGroupBox* fra_00;
+    QLabel* lbl_00;
+    QLabel* lbl_01;
+    QTabWidget* SSTab1;
+    kiv::ui::CodeGrid* Dgrd_Group;
+    kiv::ui::CodeGrid* Dgrd_item;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_del_group;
+    QPushButton* Cmd_exit;
+    QPushButton* Cmd_confirm2;
+    QPushButton* Cmd_del_item;
+    QPushButton* Cmd_exit2;
+    QTimer* Timer1;
+
+    bool group_changed() const { return group_changed_; }
+    bool item_changed() const { return item_changed_; }
+
+private:
+    void load();
+    void mark_in_use();
+    bool save(kiv::ui::CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,
+              bool* changed);
+    void delete_button(kiv::ui::CodeGrid* grid, bool* changed);
+    void delete_key(kiv::ui::CodeGrid* grid, bool* changed);
+    void exit();
+
+    bool group_changed_ = false;
+    bool item_changed_ = false;
+};

@@ -1,0 +1,281 @@
+#include "KIV1300F1.h"
+
+#include "app/session.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "support/grid.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using kiv::ui::CodeGrid;
+
+namespace {
+
+class Kiv1300 : public ::testing::Test {
+protected:
+    void SetUp() override { app::session().user_id = QStringLiteral("58203"); }
+
+    void sql(const QString& statement, const QVariantList& params = {}) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, statement, params).ok) << statement.toStdString();
+    }
+    QList<QVariantList> rows(const QString& query) {
+        db::Connection c;
+        return db::select_rows(c, query);
+    }
+    KIV1300F1* open() {
+        w_ = std::make_unique<KIV1300F1>();
+        w_->show();
+        QApplication::processEvents();
+        return w_.get();
+    }
+    void seed_groups() {
+        for (int g : {1, 2, 3, 4}) sql("insert into KIV6_Group (GrpID,GrpName) values (?,?)", {g, QStringLiteral("群組%1").arg(g)});
+    }
+
+    test::TempRoot root_;
+    test::Scripted script_;
+    std::unique_ptr<KIV1300F1> w_;
+};
+
+TEST_F(Kiv1300, GroupsInUseAreRefusedForDeletionAndRecodingAndMarkedWhenSaved) {
+    seed_groups();
+    sql("insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,1,5,100)");
+    sql("insert into KIV10_Agency (TranDay,GrpID) values ('2024-09-01',2)");
+    sql("insert into KIV16_Group_Item (GrpID,ItemID) values (3,5)");
+    sql("insert into KIV10_Agency (TranDay,GrpID) values ('2024-09-02',77)");  // no such group: marks nothing
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+
+    // Groups 1 (amounts) and 2 (a collection) are refused; nothing is asked.
+    for (int row : {0, 1}) {
+        dialogs::script::clear_shown();
+        test::click_cell(g, row, 1);
+        test::click(w, "Cmd_del_group");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{"此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除"});
+        // Their codes do not change, their names do.
+        test::type_cell(g, row, 0, "9");
+        EXPECT_EQ(g->open_editor(), nullptr);
+        EXPECT_EQ(g->grid()->text(row, 0), QString::number(row + 1));
+    }
+    test::enter_cell(g, 0, 1, "新名");
+    EXPECT_EQ(g->grid()->text(0, 1), "新名");
+
+    // Group 3 is only offered items (KIV16_Group_Item): it is free and goes after Yes.
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::Yes);
+    test::click_cell(g, 2, 1);
+    test::click(w, "Cmd_del_group");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"你 確 定 要 刪 除 嗎?"});
+    EXPECT_EQ(dialogs::script::shown().at(0).buttons, dialogs::Buttons::YesNo);
+
+    dialogs::script::clear_shown();
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+    EXPECT_EQ(rows("select GrpID,GrpName,Can_del from KIV6_Group order by 1"),
+              (QList<QVariantList>{{1, "新名", "1"}, {2, "群組2", "1"}, {4, "群組4", "0"}}));
+    EXPECT_EQ(rows("select count(*) from KIV16_Group_Item where GrpID=3"), (QList<QVariantList>{{1}}));
+}
+
+TEST_F(Kiv1300, ItemsUsedByAmountsCollectionsOrAdjustmentsAreInUse) {
+    for (int i : {1, 2, 3, 4}) sql("insert into KIV4_Item (ItemID,ItemName) values (?,?)", {i, QStringLiteral("項目%1").arg(i)});
+    sql("insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,1,1,100)");
+    sql("insert into KIV9_PayItem (StdID,TranDay,GrpID,ItemID,ItemAmt) values ('00001','2023-02-01',1,2,500)");
+    sql("insert into KIV5_StsItem (StsID,ItemID,allsub) values (1,3,'V')");
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(1);
+    CodeGrid* g = w->Dgrd_item;
+    for (int row : {0, 1, 2, 3}) EXPECT_EQ(g->grid()->in_use(row), row < 3) << row;
+
+    for (int row : {0, 1, 2, 3}) {
+        if (row == 3) dialogs::script::queue(Answer::Yes);
+        test::click_cell(g, row, 0);
+        test::click(w, "Cmd_del_item");
+    }
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{"此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除", "此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除",
+                           "此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除", "你 確 定 要 刪 除 嗎?"}));
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(rows("select ItemID,Can_del from KIV4_Item order by 1"),
+              (QList<QVariantList>{{1, "1"}, {2, "1"}, {3, "1"}}));
+}
+
+TEST_F(Kiv1300, NewRowsTypedIntoTheBlankLineAndAddedByEnterAreSaved) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+    test::type_cell(g, 0, 0, "5");
+    test::grid_key(g, Qt::Key_Tab);
+    test::type_cell(g, 0, 1, "註冊費");
+    test::grid_key(g, Qt::Key_Return);  // last row, name column, code given: a new row
+    EXPECT_EQ(g->grid()->data_rows(), 2);
+    EXPECT_EQ(g->current_row(), 1);
+    EXPECT_EQ(g->current_column(), 0);
+    EXPECT_TRUE(w->group_changed());
+    test::type_cell(g, 1, 0, "6");
+    test::grid_key(g, Qt::Key_Tab);
+    test::type_cell(g, 1, 1, "代收費");
+    test::grid_key(g, Qt::Key_Return);  // the blank row added by Enter is dropped by the save
+    EXPECT_EQ(g->grid()->data_rows(), 3);
+
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_FALSE(w->group_changed());
+    EXPECT_EQ(rows("select GrpID,GrpName,Can_del is null from KIV6_Group order by 1"),
+              (QList<QVariantList>{{5, "註冊費", 1}, {6, "代收費", 1}}));
+}
+
+TEST_F(Kiv1300, ADuplicateCodeSavesNothing) {
+    seed_groups();
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+    test::enter_cell(g, 3, 1, "改名");       // a pending change that must not reach the table
+    test::enter_cell(g, 4, 0, "7");
+    test::enter_cell(g, 4, 1, "甲");
+    test::enter_cell(g, 5, 0, "7");          // two new rows with one code
+    test::enter_cell(g, 5, 1, "乙");
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"更 新 重 覆"});
+    EXPECT_TRUE(w->group_changed());
+    EXPECT_EQ(g->grid()->data_rows(), 6);
+    EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group where GrpID in (4,7) order by 1"),
+              (QList<QVariantList>{{4, "群組4"}}));
+
+    // A new row with the code of a stored row, once the first duplicate is mended.
+    dialogs::script::clear_shown();
+    test::enter_cell(g, 5, 0, "2");
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"更 新 重 覆"});
+    EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+
+    dialogs::script::clear_shown();
+    test::enter_cell(g, 5, 0, "8");
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group where GrpID>=4 order by 1"),
+              (QList<QVariantList>{{4, "改名"}, {7, "甲"}, {8, "乙"}}));
+}
+
+TEST_F(Kiv1300, SaveDropsBlankRowsAndReportsTheIncompleteRowNearestTheEnd) {
+    struct Case {
+        QStringList cells;  // code,name pairs of rows typed into an empty grid
+        QString message;
+        int row;
+    };
+    const QList<Case> cases = {
+        {{"1", "甲", "", "", "3", "丙"}, "存 檔 成 功", -1},
+        {{"1", "甲", "2", "", "3", "丙"}, "繳 費 群 組 不 能 空 白", 1},
+        {{"", "甲", "2", "乙", "3", ""}, "繳 費 群 組 不 能 空 白", 2},
+        {{"3", "", "", "乙", "", ""}, " 繳 費 群 組 代 號 不 能 空 白", 1},
+    };
+    for (const Case& k : cases) {
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        auto* w = open();
+        CodeGrid* g = w->Dgrd_Group;
+        for (int r = 0; r < k.cells.size() / 2; ++r) {
+            if (r > 0) g->grid()->append_row();
+            test::enter_cell(g, r, 0, k.cells.at(2 * r));
+            test::enter_cell(g, r, 1, k.cells.at(2 * r + 1));
+        }
+        test::click(w, "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{k.message}) << k.cells.join(',').toStdString();
+        if (k.row >= 0) {
+            EXPECT_EQ(g->current_row(), k.row);
+            EXPECT_TRUE(rows("select * from KIV6_Group").isEmpty());
+        } else {
+            EXPECT_EQ(rows("select GrpID from KIV6_Group order by 1"), (QList<QVariantList>{{1}, {3}}));
+        }
+    }
+}
+
+TEST_F(Kiv1300, CodeCellsTakeDigitsOnlyAndAClickCutsThem) {
+    sql("insert into KIV4_Item (ItemID,ItemName) values (1,'學費')");
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(1);
+    CodeGrid* g = w->Dgrd_item;
+    test::enter_cell(g, 1, 0, "1a2-3");
+    EXPECT_EQ(g->grid()->text(1, 0), "123");  // typed by keyboard alone: all three kept
+    test::click_cell(g, 1, 0);
+    EXPECT_EQ(g->grid()->text(1, 0), "12");
+    test::enter_cell(g, 1, 1, "一二三四五六七八");
+    test::click_cell(g, 1, 1);
+    EXPECT_EQ(g->grid()->text(1, 1), "一二三四五六七");
+}
+
+TEST_F(Kiv1300, AtAHundredItemsEnterAddsNothingUntilOneIsDeleted) {
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 1; i <= 100; ++i) db::exec(c, "insert into KIV4_Item (ItemID,ItemName) values (?,'x')", {i});
+        t.commit();
+    }
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(1);
+    CodeGrid* g = w->Dgrd_item;
+    EXPECT_FALSE(g->grid()->adding());
+    g->setFocus();
+    g->set_current(99, 1);
+    test::grid_key(g, Qt::Key_Return);
+    EXPECT_EQ(g->grid()->data_rows(), 100);
+
+    dialogs::script::queue(Answer::Yes);
+    test::click_cell(g, 50, 0);
+    test::click(w, "Cmd_del_item");
+    EXPECT_EQ(g->grid()->data_rows(), 99);
+    g->set_current(98, 1);
+    test::grid_key(g, Qt::Key_Return);
+    EXPECT_EQ(g->grid()->data_rows(), 100);
+}
+
+TEST_F(Kiv1300, ExitAsksOnlyAfterAChangeOnEachTab) {
+    sql("insert into KIV6_Group (GrpID,GrpName) values (1,'甲')");
+    auto* w = open();
+    test::click(w, "Cmd_exit");
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started().at(0).program.endsWith("Kiv0000P1", Qt::CaseInsensitive));
+
+    auto* v = open();
+    test::click_cell(v->Dgrd_Group, 0, 1);  // a click alone counts as a change
+    v->SSTab1->setCurrentIndex(1);
+    test::click_cell(v->Dgrd_item, 0, 1);
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::Yes);
+    dialogs::script::queue(Answer::No);
+    QTest::keyClick(v->Dgrd_item, Qt::Key_E, Qt::AltModifier);  // the exit of the tab shown
+    const QString q = "繳 費 群 組 設 定 的 資 料 已 修 改,\n\n你 要 離 開 嗎?";
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{q, q}));
+    EXPECT_EQ(dialogs::script::shown().at(0).title, "");
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);  // No: the window stays
+}
+
+TEST_F(Kiv1300, DeleteKeyOnTheGridRemovesBlankRowsWithoutAQuestion) {
+    seed_groups();
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+    g->grid()->append_row();
+    g->setFocus();
+    g->set_current(4, 0);
+    test::grid_key(g, Qt::Key_Delete);
+    EXPECT_EQ(g->grid()->data_rows(), 4);
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    EXPECT_TRUE(w->group_changed());
+    dialogs::script::queue(Answer::No);  // No is the default and keeps the row
+    g->set_current(0, 0);
+    test::grid_key(g, Qt::Key_Delete);
+    EXPECT_EQ(dialogs::script::shown().at(0).buttons, dialogs::Buttons::YesNo);
+    EXPECT_EQ(g->grid()->data_rows(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// Acting on an editable grid as a user would: click or double-click a cell,
+// type into it, press keys on the grid or on its open cell editor.
+
+#include "ui/code_grid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace kiv::test {
+
+inline QPoint cell_point(ui::CodeGrid* g, int row, int column) {
+    return g->visualRect(g->model()->index(row, column)).center();
+}
+
+inline void click_cell(ui::CodeGrid* g, int row, int column) {
+    g->scrollTo(g->model()->index(row, column));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell_point(g, row, column));
+    QApplication::processEvents();
+}
+
+inline void double_click_cell(ui::CodeGrid* g, int row, int column) {
+    g->scrollTo(g->model()->index(row, column));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell_point(g, row, column));
+    QApplication::processEvents();
+}
+
+// A key on the open cell editor, or on the grid when none is open.
+inline void grid_key(ui::CodeGrid* g, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = g->open_editor() ? g->open_editor() : static_cast<QWidget*>(g);
+    QTest::keyClick(target, k, mods);
+    QApplication::processEvents();
+}
+
+// One typed character, Chinese included (QTest types Latin-1 only).
+inline void type_char(QWidget* target, QChar c) {
+    const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+}
+
+// Makes the cell current (by keyboard, no click) and types `text` into it; the
+// editor stays open until the caller presses Enter or Tab or moves on.
+inline void type_cell(ui::CodeGrid* g, int row, int column, const QString& text) {
+    g->activateWindow();
+    g->setFocus(Qt::OtherFocusReason);
+    g->set_current(row, column);
+    QApplication::processEvents();
+    for (QChar c : text) {
+        QWidget* target = g->open_editor() ? g->open_editor() : static_cast<QWidget*>(g);
+        type_char(target, c);
+        QApplication::processEvents();
+    }
+}
+
+// Types into the cell and keeps the text: the editor commits as Tab leaves it.
+inline void enter_cell(ui::CodeGrid* g, int row, int column, const QString& text) {
+    type_cell(g, row, column, text);
+    if (g->open_editor()) grid_key(g, Qt::Key_Tab);
+}
+
+}  // namespace kiv::test
