@@ -256,6 +256,7 @@ bool Kiv000::Kiv0000exe_update_data() {
 }
 
 void Kiv000::start_program(const QString& program) {
+    step_ = QStringLiteral("AS031");
     app::call_exe(this, program, {app::Starter::Login, false, {}});
 }
 

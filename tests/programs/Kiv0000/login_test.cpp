@@ -1,0 +1,247 @@
+#include "kiv000.h"
+
+#include "app/passwords.h"
+#include "app/session.h"
+#include "db/database.h"
+#include "support/scripted.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kiv;
+using kiv::launcher::Kiv000;
+namespace script = kiv::dialogs::script;
+namespace process_script = kiv::dialogs::process_script;
+
+namespace {
+
+class Login : public ::testing::Test {
+protected:
+    void SetUp() override { app::session().root = root.path(); }
+    void TearDown() override {
+        if (login && login->menu()) delete login->menu();
+    }
+
+    static void add_user(const QString& id, const QString& stored, const QString& setype, const QString& limits,
+                         const QVariant& changed = QDateTime::currentDateTime()) {
+        test::seed_row(QStringLiteral("KIV1_userid"), {{QStringLiteral("Userid"), id},
+                                                       {QStringLiteral("Passwd"), stored},
+                                                       {QStringLiteral("Setype"), setype},
+                                                       {QStringLiteral("Limits"), limits},
+                                                       {QStringLiteral("ChgTime"), changed}});
+    }
+    static QString stored_password(const QString& id) {
+        db::Connection c;
+        return db::text(db::scalar(c, QStringLiteral("SELECT Passwd FROM KIV1_userid WHERE Userid = ?"), {id}));
+    }
+
+    Kiv000* open() {
+        login = std::make_unique<Kiv000>();
+        EXPECT_EQ(login->start_up(false), Kiv000::Start::ShowLogin);
+        login->show();
+        return login.get();
+    }
+    void attempt(const QString& id, const QString& password) {
+        login->T_account->clear();
+        login->T_password->clear();
+        test::type(login->T_account, id);
+        test::type(login->T_password, password);
+        test::click(login.get(), QStringLiteral("Cmd_enter"));
+    }
+    bool menu_open() const { return login->menu() && login->menu()->isVisible(); }
+
+    test::TempRoot root;
+    test::Scripted scripted;
+    std::unique_ptr<Kiv000> login;
+};
+
+}  // namespace
+
+TEST_F(Login, ALowerCaseIdWithATrailingBlankSignsInAsItsCapitalForm) {
+    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    open();
+    attempt(QStringLiteral("boss1 "), QStringLiteral("ab12"));
+    EXPECT_TRUE(script::texts().isEmpty()) << script::texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(menu_open());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(app::session().user_id, QStringLiteral("BOSS1"));
+    EXPECT_EQ(app::session().password, QStringLiteral("AB12"));
+    EXPECT_EQ(app::session().rights, QStringLiteral("1"));
+}
+
+TEST_F(Login, TheThirdFailedLoginEndsTheLauncher) {
+    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    open();
+    attempt(QStringLiteral("NOBODY"), QStringLiteral("X"));
+    attempt(QStringLiteral("BOSS1"), QStringLiteral("WRONG"));
+    EXPECT_FALSE(process_script::exited());
+    attempt(QStringLiteral("58203"), QStringLiteral("8647"));  // the bootstrap account counts as an attempt too
+    EXPECT_EQ(script::texts(), (QStringList{QStringLiteral("查無此使用者AS004"), QStringLiteral("密碼錯誤"),
+                                            QStringLiteral("此使用者不能使用AS002")}));
+    EXPECT_TRUE(process_script::exited());
+    EXPECT_FALSE(menu_open());
+    EXPECT_TRUE(process_script::started().isEmpty());
+}
+
+TEST_F(Login, TwoFailuresThenASuccessOpenTheMenu) {
+    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"));
+    open();
+    attempt(QStringLiteral("CLK001"), QString());
+    EXPECT_EQ(script::texts().value(0), QStringLiteral("密碼不可空白"));
+    EXPECT_EQ(test::focused(), login->T_password);
+    attempt(QStringLiteral("CLK001"), QStringLiteral("PW9999"));
+    EXPECT_EQ(script::texts().value(1), QStringLiteral("密碼錯誤"));
+    attempt(QStringLiteral("CLK001"), QStringLiteral("PW1234"));
+    EXPECT_EQ(script::texts().size(), 2);
+    EXPECT_FALSE(process_script::exited());
+    EXPECT_TRUE(menu_open());
+    EXPECT_EQ(app::session().rights, QStringLiteral("2"));
+}
+
+TEST_F(Login, TheBootstrapAccountLeadsToUserMaintenanceOnlyWhileNoUserExists) {
+    open();
+    attempt(QStringLiteral("58203"), QStringLiteral("8647"));
+    ASSERT_EQ(process_script::started().size(), 1);
+    const auto& start = process_script::started().first();
+    EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/KIV6500P1"))) << start.program.toStdString();
+    EXPECT_EQ(start.arguments, QStringList{QStringLiteral("58203//1")});
+    EXPECT_EQ(start.environment.value(QStringLiteral("KIV_PASSWORD")), QStringLiteral("8647"));
+    EXPECT_TRUE(process_script::exited());
+    EXPECT_EQ(login->step(), QStringLiteral("AS031"));
+}
+
+TEST_F(Login, TheBootstrapAccountIsRefusedOnceAUserExists) {
+    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    open();
+    attempt(QStringLiteral("58203"), QStringLiteral("8647"));
+    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("此使用者不能使用AS002")});
+    EXPECT_EQ(login->attempts(), 1);
+    EXPECT_EQ(test::focused(), login->T_account);
+    EXPECT_TRUE(process_script::started().isEmpty());
+    EXPECT_FALSE(process_script::exited());
+}
+
+TEST_F(Login, AStrictAccountDueForANewPasswordGoesToUserMaintenanceWithoutTheRepair) {
+    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"),
+             QDateTime::currentDateTime().addMonths(-2));
+    test::seed_student({.id = QStringLiteral("00001"),
+                        .name = QStringLiteral("王\r\n小明"),
+                        .more = {{QStringLiteral("OffNo"), QStringLiteral("0001234")}}});
+    open();
+    attempt(QStringLiteral("CLK001"), QStringLiteral("PW1234"));
+    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("此使用者已一個月以上未更換密碼")});
+    ASSERT_EQ(process_script::started().size(), 1);
+    EXPECT_TRUE(process_script::started().first().program.endsWith(QStringLiteral("KIV6500P1")));
+    EXPECT_EQ(process_script::started().first().arguments, QStringList{QStringLiteral("CLK001//2")});
+    EXPECT_FALSE(menu_open());
+    db::Connection c;
+    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student"))), QStringLiteral("王\r\n小明"));
+}
+
+TEST_F(Login, APlainPasswordFromOldDataSignsInAndIsStoredAsAHashAfterwards) {
+    add_user(QStringLiteral("OLD1"), QStringLiteral("1234"), QStringLiteral("1"), QStringLiteral("1"));
+    open();
+    attempt(QStringLiteral("OLD1"), QStringLiteral("1234"));
+    EXPECT_TRUE(menu_open());
+    const QString stored = stored_password(QStringLiteral("OLD1"));
+    EXPECT_TRUE(app::is_password_hash(stored)) << stored.toStdString();
+    EXPECT_TRUE(app::verify_password(stored, QStringLiteral("1234")));
+}
+
+TEST_F(Login, TheExitButtonEndsTheLauncher) {
+    open();
+    test::click(login.get(), QStringLiteral("Cmd_exit"));
+    EXPECT_TRUE(process_script::exited());
+    EXPECT_TRUE(script::texts().isEmpty());
+}
+
+TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
+    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    const QVariantMap post_office = {{QStringLiteral("OffNo"), QStringLiteral("0001234")}, {QStringLiteral("Deposit"), QString()}};
+    test::seed_student({.id = QStringLiteral("00001"), .seat = 1, .more = post_office});
+    test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .deleted = true, .more = post_office});
+    test::seed_student({.id = QStringLiteral("00003"), .seat = 3, .giro = true, .more = post_office});
+    test::seed_student({.id = QStringLiteral("00004"), .seat = 4, .name = QStringLiteral(" 李\r\n大 同\n")});
+    open();
+    attempt(QStringLiteral("BOSS1"), QStringLiteral("AB12"));
+    ASSERT_TRUE(menu_open());
+    db::Connection c;
+    const auto deposit = [&](const char* id) {
+        return db::text(db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = ?"), {QString::fromLatin1(id)}));
+    };
+    EXPECT_EQ(deposit("00001"), QStringLiteral("P"));
+    EXPECT_EQ(deposit("00002"), QString()) << "a row marked as deleted is left alone";
+    EXPECT_EQ(deposit("00003"), QString()) << "a counter-only student has no passbook";
+    EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00004'")).toString(),
+              QStringLiteral("李大 同"));
+}
+
+// Handed back by a program: the user on the command line, the password from the environment.
+TEST_F(Login, ReEntryChecksTheHandedBackUser) {
+    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"));
+    struct Case {
+        QString id, password, rights;
+        Kiv000::Start start;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("1"), Kiv000::Start::MenuOpened, {}},
+        {QStringLiteral("CLK001"), QStringLiteral("PW9999"), QStringLiteral("2"), Kiv000::Start::ShowLogin,
+         {QStringLiteral("密碼錯誤")}},
+        {QStringLiteral("CLK001"), QString(), QStringLiteral("2"), Kiv000::Start::ShowLogin, {QStringLiteral("密碼錯誤")}},
+        {QString(), QString(), QString(), Kiv000::Start::ShowLogin, {QStringLiteral("查 無 此 使 用 者")}},  // "//"
+        {QStringLiteral("740529"), QString(), QStringLiteral("1"), Kiv000::Start::Ended, {}},
+    };
+    for (const Case& k : cases) {
+        test::Scripted fresh;
+        app::session().user_id = k.id;
+        app::session().password = k.password;
+        app::session().rights = k.rights;
+        Kiv000 w;
+        const Kiv000::Start start = w.start_up(true);
+        EXPECT_EQ(start, k.start) << k.id.toStdString() << "/" << k.password.toStdString();
+        EXPECT_EQ(script::texts(), k.texts) << k.id.toStdString();
+        EXPECT_EQ(process_script::exited(), k.start == Kiv000::Start::Ended);
+        if (start == Kiv000::Start::MenuOpened) {
+            EXPECT_EQ(app::session().rights, QStringLiteral("2")) << "the rights come from the user row";
+            delete w.menu();
+        }
+    }
+}
+
+TEST_F(Login, ReEntryOfAnAccountDueForANewPasswordAsksFirst) {
+    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"),
+             QVariant());
+    const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,\n\n你 要 執 行 密 碼 更 新 程 式 嗎?");
+    for (const bool yes : {true, false}) {
+        test::Scripted fresh;
+        app::session().user_id = QStringLiteral("CLK001");
+        app::session().password = QStringLiteral("PW1234");
+        script::queue(yes ? dialogs::Answer::Yes : dialogs::Answer::No);
+        Kiv000 w;
+        EXPECT_EQ(w.start_up(true), Kiv000::Start::Ended);
+        ASSERT_EQ(script::shown().size(), 1);
+        EXPECT_EQ(script::shown().first().text, question);
+        EXPECT_EQ(script::shown().first().title, QString());
+        EXPECT_EQ(process_script::started().size(), yes ? 1 : 0);
+        if (yes) {
+            EXPECT_TRUE(process_script::started().first().program.endsWith(QStringLiteral("KIV6500P1")));
+        }
+        EXPECT_TRUE(process_script::exited());
+        EXPECT_EQ(w.menu(), nullptr);
+    }
+}
+
+TEST_F(Login, AFailedStartOfUserMaintenanceShowsTheStepCodeAndEnds) {
+    open();
+    process_script::fail_next_start(QStringLiteral("No such file or directory"));
+    attempt(QStringLiteral("58203"), QStringLiteral("8647"));
+    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("No such file or directory AS031")});
+    EXPECT_TRUE(process_script::exited());
+}
