@@ -28,6 +28,7 @@ private:
 // print it; a box too narrow for that gets narrower modules so no bar is cut.
 constexpr double kModulesPerEm = 16.0;
 constexpr double kMaxCondense = 1.25;
+constexpr double kQuietModules = 10.0;
 
 void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
     const Barcode face = barcode_face(c.font.name);
@@ -49,7 +50,8 @@ void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPoi
         bar_height = qMax(1.0, c.height - line_height(it.font));
     }
     const double em = c.font.size * 20.0;
-    const double module = qMin(em / kModulesPerEm, c.width / code.modules);
+    // Scanners need a quiet zone of ten modules on each side; it is kept inside the box.
+    const double module = qMin(em / kModulesPerEm, c.width / (code.modules + 2 * kQuietModules));
     const double total = module * code.modules;
     double x = it.rect.left();
     if (c.align == HAlign::Center) x += (c.width - total) / 2;

@@ -1,0 +1,97 @@
+// A print run of 1,000 counter deposit slips: set-up, page model and the PDF
+// written to disk, for both slip layouts (Kiv3600R3 adds three store barcodes).
+#include "report/forms/kiv3600_slips.h"
+#include "report/painter.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int slips = 1000;
+
+QList<QVariantMap> rows(bool store) {
+    QList<QVariantMap> out;
+    for (int i = 0; i < slips; ++i) {
+        QVariantMap r;
+        const int total = 9000 + i;
+        r["grade_name"] = "三";
+        r["Clsid"] = 1 + i / 30;
+        r["Seatno"] = 1 + i % 30;
+        r["Stdname"] = QStringLiteral("學生%1").arg(i);
+        for (int k = 1; k <= 15; ++k) {
+            r[QStringLiteral("itemname%1").arg(k)] = k <= 6 ? QStringLiteral("收費項目%1").arg(k) : QString();
+            r[QStringLiteral("itemamt%1").arg(k)] = k <= 6 ? QVariant(1500 + k) : QVariant();
+        }
+        r["Totalamt"] = total;
+        r["Totalamt1"] = QStringLiteral("*%1*").arg(total + 15);
+        r["TotalName"] = "玖仟元";
+        r["AllTotalName"] = "玖仟零壹拾伍元";
+        r["Memo1"] = QStringLiteral("一、請於期限內繳費\r二、逾期請洽學校\r三、本單可於郵局及ATM繳費\r");
+        r["stdaddr"] = "臺北市中正區某路1號";
+        r["stdtel"] = "02-23456789";
+        r["mailid"] = QStringLiteral("*1141231712340%1%2*").arg(i, 6, 10, QLatin1Char('0')).arg(i % 10);
+        r["Clsid_name"] = "忠班";
+        r["Grade_name2"] = "三年級";
+        r["stdfee"] = "上列繳款金額已含手續費 15 元";
+        r["autonum"] = QStringLiteral("A %1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        if (store) {
+            r["CVSMemo1"] = "便利商店代收專用區 : 四大超商";
+            r["CVSMemo2"] = "需全額繳費";
+            r["CVSBarcode1"] = "*1412316J2*";
+            r["CVSBarcode2"] = QStringLiteral("*71234%1*").arg(i, 10, 10, QLatin1Char('0'));
+            r["CVSBarcode3"] = QStringLiteral("*12310%1*").arg(total + 15, 9, 10, QLatin1Char('0'));
+        }
+        out.append(r);
+    }
+    return out;
+}
+
+QVariantMap school() {
+    return {{"SchName", "示範國民小學"}, {"GiroName", "示範國小代收款專戶"}, {"Girono", "12345678"}, {"Annual", "114"},
+            {"Term", "一"}, {"PayBasis", "依教育部規定收費"}, {"Deadline", QDate(2025, 12, 31)},
+            {"Deadline_post", QDate(2025, 12, 31)}, {"mast1", "校長"}, {"mast2", "會計主任"}, {"mast3", "出納組長"},
+            {"print_select", "2"}, {"Presidet", "林大同"}, {"Treasure", "張美"}, {"Cashier", "歐陽小芬"}};
+}
+
+void run(benchmark::State& state, const char* name, bool store) {
+    const QList<QVariantMap> data = rows(store);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QString error;
+        auto r = kiv::report::forms::open_kiv3600(name, school(), &error);
+        if (!r) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::abort();
+        }
+        const kiv::report::Document doc = r->run(data);
+        if (!kiv::report::write_pdf(doc, dir.filePath("slips.pdf"), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::abort();
+        }
+        benchmark::DoNotOptimize(doc.pages.size());
+    }
+    state.counters["slips"] = slips;
+}
+
+void BM_Kiv3600R1_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R1", false); }
+void BM_Kiv3600R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R3", true); }
+
+BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
