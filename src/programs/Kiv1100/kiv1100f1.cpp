@@ -175,7 +175,9 @@ void KIV1100F1::build_first_tab(QWidget* tab) {
     label(tab, QStringLiteral("("), 3120, y, 120);
     Chk_GATM = named(new QCheckBox(QStringLiteral("ATM轉帳之銷帳編號採用金額檢核"), tab), "Chk_GATM");
     place(Chk_GATM, 3270, y - 15, 4260, h);
-    label(tab, QStringLiteral(")"), 7560, y, 120);
+    Chk_GATM->resize(Chk_GATM->sizeHint().width(), Chk_GATM->height());
+    auto* close_bracket = new QLabel(QStringLiteral(")"), tab);
+    close_bracket->setGeometry(Chk_GATM->geometry().right() + 2, Chk_GATM->y() + 1, 10, Chk_GATM->height());
 
     y += step;
     label(tab, QStringLiteral("受託局號"), lx, y, 1800);
@@ -529,7 +531,7 @@ void KIV1100F1::Pic_enabled() {
 void KIV1100F1::SubTitle_enabled() {
     const bool on = Chk_IsUseSubTitle->isChecked();
     fra_subtitle->setEnabled(on);
-    const QString style = on ? QStringLiteral("background-color: #ffffff;") : QStringLiteral("background-color: #c0c0c0;");
+    const QString style = on ? QStringLiteral("background-color: #ffffff;") : QStringLiteral("background-color: #c0c0c0; color: #404040;");
     for (QLineEdit* f : {T_Mast11, T_Mast12, T_Mast13, T_Mast11_Name, T_Mast12_Name, T_Mast13_Name}) f->setStyleSheet(style);
     for (int k = 5; k < 8; ++k) {
         Cmd_showpath[k]->setEnabled(on);
