@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 
 namespace kiv::accounts {
 namespace {
@@ -126,15 +125,10 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     setTabOrder(T_passwd, T_conpass);
 
     kiv::ui::install_form_keys(this, {true, false, kiv::ui::CharFilter::UserIds, false, {}});
-    // The id box's own key rules; the window's filter has turned letters to capitals first.
-    CBO_Userid->installEventFilter(this);
-    CBO_Userid->lineEdit()->installEventFilter(this);
     CBO_Userid->set_filler([this](QComboBox* list) { CBO_select(list); });
-    // A clerk's add and delete buttons are hidden, yet Alt+I and Alt+D still answer.
-    auto* alt_i = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_I), this);
-    connect(alt_i, &QShortcut::activated, this, &KIV6500F1::Cmd_insert_Click);
-    auto* alt_d = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_D), this);
-    connect(alt_d, &QShortcut::activated, this, &KIV6500F1::Cmd_delete_Click);
+    // A clerk's add and delete buttons are hidden, yet Alt+I and Alt+D still answer:
+    // this filter, installed after the window's key rules, sees the keys first.
+    qApp->installEventFilter(this);
 
     connect(Cmd_insert, &QPushButton::clicked, this, &KIV6500F1::Cmd_insert_Click);
     connect(Cmd_update, &QPushButton::clicked, this, &KIV6500F1::Cmd_update_Click);
@@ -169,9 +163,20 @@ void KIV6500F1::say(const QString& text, QWidget* focus_to) {
     if (focus_to) focus_to->setFocus();
 }
 
+KIV6500F1::~KIV6500F1() { qApp->removeEventFilter(this); }
+
 bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target))) return false;
+    if (target != QApplication::focusWidget() && target != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_I || key->key() == Qt::Key_D)) {
+        if (key->key() == Qt::Key_I) Cmd_insert_Click();
+        else Cmd_delete_Click();
+        return true;
+    }
+    if (target != CBO_Userid && target != CBO_Userid->lineEdit()) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         kiv::ui::focus_next(CBO_Userid);
         return true;

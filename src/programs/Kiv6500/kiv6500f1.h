@@ -21,6 +21,7 @@ class KIV6500F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV6500F1(QWidget* parent = nullptr);
+    ~KIV6500F1() override;
 
     QGroupBox* fra_00;
     QLabel* lbl_00;
