@@ -1,0 +1,339 @@
+// The engine on small layouts of its own: formats, wrapping, rows to pages,
+// pictures, barcodes, layout files, and printing and previewing behind the seam.
+#include "report/barcode.h"
+#include "report/format.h"
+#include "report/fonts.h"
+#include "report/painter.h"
+#include "report/preview.h"
+#include "report/printing.h"
+#include "report/report.h"
+#include "slip_fixture.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::report;
+
+namespace {
+
+Control label(const QString& name, int left, int top, int width, int height, const QString& caption, double size = 12) {
+    Control c;
+    c.kind = Kind::Label;
+    c.name = name;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.caption = caption;
+    c.font = Font{QStringLiteral("新細明體"), size, false, false, Qt::black};
+    return c;
+}
+
+Control text_box(const QString& name, int left, int top, int width, int height, const QString& field, const QString& format = {}) {
+    Control c = label(name, left, top, width, height, QString());
+    c.kind = Kind::TextBox;
+    c.field = field;
+    c.format = format;
+    return c;
+}
+
+Layout layout(int section_height, RowBreak rows, QList<Control> controls) {
+    Layout l;
+    l.name = QStringLiteral("Test");
+    l.caption = QStringLiteral("測試");
+    l.width = 11000;
+    l.margin_left = 100;
+    l.margin_top = 200;
+    l.row_break = rows;
+    l.detail.name = QStringLiteral("Section1");
+    l.detail.height = section_height;
+    l.detail.controls = controls;
+    return l;
+}
+
+QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+}  // namespace
+
+TEST(ReportFormat, NumberFormats) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {12000, "#,##0", "12,000"},     {1234567, "#,##0", "1,234,567"}, {0, "#,##0", "0"},
+        {-1500, "#,##0", "-1,500"},     {2.5, "#,##0", "3"},             {QVariant(), "#,##0", ""},
+        {"980", "#,##0", "980"},        {"代號", "#,##0", "代號"},       {0.125, "0.00", "0.13"},
+        {1234, "", "1234"},             {"A 00001", "", "A 00001"},      {QVariant(QMetaType(QMetaType::Int)), "#,##0", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
+}
+
+TEST(ReportText, LabelsBreakAtLineEndsAndWhereTheNextCharacterNoLongerFits) {
+    const Font f{QStringLiteral("新細明體"), 12, false, false, Qt::black};
+    const double cjk = metrics(f).horizontalAdvance(QStringLiteral("國"));
+    EXPECT_EQ(wrap(QStringLiteral("一二\r三四"), f, 10000), QStringList({"一二", "三四"}));
+    EXPECT_EQ(wrap(QStringLiteral("一二\r\n三四\n五"), f, 10000), QStringList({"一二", "三四", "五"}));
+    EXPECT_EQ(wrap(QStringLiteral("一二三四五"), f, 2 * cjk), QStringList({"一二", "三四", "五"}));
+    EXPECT_EQ(wrap(QStringLiteral("收款帳戶"), f, cjk + 10), QStringList({"收", "款", "帳", "戶"}));
+    EXPECT_TRUE(wrap(QString(), f, 1000).isEmpty());
+    // A character wider than the box still prints, on its own line.
+    EXPECT_EQ(wrap(QStringLiteral("國國"), f, cjk / 2), QStringList({"國", "國"}));
+}
+
+TEST(ReportText, BoxesCutLinesBelowTheirHeightAndCondenseANearFit) {
+    const Font f{QStringLiteral("新細明體"), 12, false, false, Qt::black};
+    const double cjk = metrics(f).horizontalAdvance(QStringLiteral("國"));
+    const int lh = int(line_height(f));
+    Report r(layout(3000, RowBreak::Page,
+                    {label("Tall", 0, 0, int(2 * cjk), 2 * lh, QStringLiteral("一二三四五六")),
+                     label("Near", 0, 1000, int(4 * cjk), lh, QStringLiteral("一二三四五")),
+                     label("Far", 0, 2000, int(3 * cjk), lh, QStringLiteral("一二三四五"))}));
+    const Page page = r.run({QVariantMap()}).pages[0];
+    EXPECT_EQ(page.find("Tall")->lines, QStringList({"一二", "三四"}));
+    EXPECT_EQ(page.find("Near")->lines, QStringList({"一二三四五"}));
+    EXPECT_NEAR(page.find("Near")->condense, 0.8, 0.01);
+    EXPECT_EQ(page.find("Far")->lines, QStringList({"一二三"}));
+    EXPECT_EQ(page.find("Far")->condense, 1.0);
+}
+
+TEST(ReportRun, RowsMakeOnePageEachOrStackDownThePage) {
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 12; ++i) rows.append({{"Stdname", QStringLiteral("S%1").arg(i)}, {"Totalamt", i * 1000}});
+    const QList<Control> controls = {text_box("Name", 50, 60, 2000, 300, "StdName"),
+                                     text_box("Amount", 3000, 60, 1000, 300, "TOTALAMT", "#,##0")};
+
+    const Document one = Report(layout(3000, RowBreak::Page, controls)).run(rows);
+    ASSERT_EQ(one.pages.size(), 12);
+    EXPECT_EQ(one.pages[11].find("Name")->text(), "S12");
+    EXPECT_EQ(one.pages[11].find("Name")->rect.topLeft(), QPointF(150, 260));
+
+    // A4 is 16838 twips high: five sections of 3000 below the 200 top margin.
+    const Document stacked = Report(layout(3000, RowBreak::Section, controls)).run(rows);
+    ASSERT_EQ(stacked.pages.size(), 3);
+    EXPECT_EQ(stacked.pages[0].items.size(), 10);
+    EXPECT_EQ(stacked.pages[1].items[0].text(), "S6");
+    EXPECT_EQ(stacked.pages[1].items[9].text(), "10,000");
+    EXPECT_EQ(stacked.pages[1].items[8].rect.topLeft(), QPointF(150, 200 + 4 * 3000 + 60));
+    EXPECT_EQ(stacked.pages[2].items.size(), 4);
+
+    EXPECT_TRUE(Report(layout(3000, RowBreak::Page, controls)).run({}).pages.isEmpty());
+}
+
+TEST(ReportRun, HiddenControlsAndEmptyTextsPrintNothing) {
+    Control hidden = label("Hidden", 0, 0, 1000, 300, QStringLiteral("看不見"));
+    hidden.visible = false;
+    Control framed = label("Framed", 0, 400, 672, 594, QString());
+    framed.border_style = 1;
+    Report r(layout(3000, RowBreak::Page, {hidden, framed, label("Empty", 0, 1000, 1000, 300, QString()),
+                                          text_box("Null", 0, 1400, 1000, 300, "itemamt4", "#,##0")}));
+    const Page page = r.run({{{"itemamt4", QVariant()}}}).pages[0];
+    EXPECT_EQ(page.find("Hidden"), nullptr);
+    EXPECT_EQ(page.find("Empty"), nullptr);
+    EXPECT_EQ(page.find("Null"), nullptr);
+    // An empty stamp box still prints its frame.
+    ASSERT_NE(page.find("Framed"), nullptr);
+    EXPECT_TRUE(page.find("Framed")->lines.isEmpty());
+}
+
+TEST(ReportRun, SetUpReachesControlsByNameWithoutRegardToCaseAndNamesWhatIsMissing) {
+    Report r(layout(3000, RowBreak::Page, {label("Label21", 0, 0, 1000, 300, "")}));
+    r["label21"].caption = QStringLiteral("學期收費收據");
+    r["Label999"].caption = QStringLiteral("x");
+    EXPECT_EQ(r.find("LABEL21")->caption, "學期收費收據");
+    EXPECT_EQ(r.missing(), QStringList({"Label999"}));
+}
+
+TEST(ReportPictures, LoadingFromFiles) {
+    QTemporaryDir dir;
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(dir.filePath("seal.png"));
+    Control image;
+    image.kind = Kind::Image;
+    image.name = QStringLiteral("Image1");
+    image.left = 600;
+    image.top = 700;
+    image.width = 588;
+    image.height = 588;
+    Report r(layout(3000, RowBreak::Page, {image}));
+
+    QString error;
+    EXPECT_TRUE(r.load_picture("Image1", dir.filePath("seal.png"), &error));
+    Page page = r.run({QVariantMap()}).pages[0];
+    ASSERT_NE(page.find("Image1"), nullptr);
+    EXPECT_EQ(page.find("Image1")->picture.size(), QSize(30, 20));
+    EXPECT_EQ(page.find("Image1")->rect, QRectF(700, 900, 588, 588));
+
+    EXPECT_TRUE(r.load_picture("Image1", QString(), &error));
+    EXPECT_EQ(r.run({QVariantMap()}).pages[0].find("Image1"), nullptr);
+
+    EXPECT_FALSE(r.load_picture("Image1", dir.filePath("none.png"), &error));
+    EXPECT_TRUE(error.contains("none.png"));
+    const QString text = write_file(dir, "text.bmp", "hello");
+    EXPECT_FALSE(r.load_picture("Image1", text, &error));
+    EXPECT_TRUE(error.contains("text.bmp"));
+}
+
+TEST(ReportBarcodes, Code39FromTheBarcodeFacesFitsItsBox) {
+    EXPECT_EQ(code39_payload("*12345*"), "12345");
+    EXPECT_EQ(code39_payload("12345"), "12345");
+    const Code39 code = code39("12345");
+    ASSERT_TRUE(code.error.isEmpty());
+    // Seven characters of five bars each.
+    EXPECT_EQ(code.bars.size(), 35);
+
+    Control bar = text_box("Bar", 1000, 500, 2000, 400, "Totalamt1");
+    bar.font = Font{QStringLiteral("3 of 9 Barcode"), 20.25, false, false, Qt::black};
+    bar.align = HAlign::Center;
+    Control with_text = bar;
+    with_text.name = QStringLiteral("WithText");
+    with_text.top = 1500;
+    with_text.font.name = QStringLiteral("C39HrP24DhTt");
+    Report r(layout(3000, RowBreak::Page, {bar, with_text}));
+    const Page page = r.run({{{"Totalamt1", "*12385*"}}}).pages[0];
+    const Item* it = page.find("Bar");
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(it->kind, ItemKind::Barcode);
+    EXPECT_EQ(it->payload, "12385");
+    EXPECT_TRUE(it->human_text.isEmpty());
+    const double left = it->bars.first().left(), right = it->bars.last().right();
+    EXPECT_GT(left, 1100);
+    EXPECT_LT(right, 3000);
+    EXPECT_NEAR((left + right) / 2, 100 + 1000 + 1000, 1.0);  // centred
+    EXPECT_EQ(it->bars.first().height(), 400);
+    const Item* t = page.find("WithText");
+    EXPECT_EQ(t->human_text, "*12385*");
+    EXPECT_LT(t->bars.first().height(), 400);
+
+    // A long payload narrows its modules rather than run out of the box.
+    const Page long_page = r.run({{{"Totalamt1", "*11412317123400001236507*"}}}).pages[0];
+    EXPECT_GT(long_page.find("Bar")->bars.first().left(), 1100);
+    EXPECT_LT(long_page.find("Bar")->bars.last().right(), 3100);
+}
+
+TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
+    QTemporaryDir dir;
+    const QString good = write_file(dir, "good.json", R"({"name": "X", "caption": "標題", "width": 11000,
+        "font": {"name": "新細明體", "size": 9, "bold": true}, "rows": "section",
+        "section": {"name": "Section1", "height": 5000, "controls": [
+          {"kind": "label", "name": "A", "left": 1, "top": 2, "width": 3, "height": 4, "caption": "甲", "color": "#ff0000"},
+          {"kind": "text", "name": "B", "left": 5, "top": 6, "width": 7, "height": 8, "font": {"size": 10.5},
+           "align": "right", "field": "Totalamt", "format": "#,##0"},
+          {"kind": "line", "name": "L", "x1": 0, "y1": 9, "x2": 100, "y2": 9, "style": "dot"}]}})");
+    QString error;
+    auto l = load_layout(good, &error);
+    ASSERT_TRUE(l) << error.toStdString();
+    EXPECT_EQ(l->row_break, RowBreak::Section);
+    ASSERT_EQ(l->detail.controls.size(), 3);
+    const Control& a = l->detail.controls[0];
+    EXPECT_EQ(a.font.size, 9);  // the report's font
+    EXPECT_TRUE(a.font.bold);
+    EXPECT_EQ(a.font.color, QColor(Qt::red));
+    const Control& b = l->detail.controls[1];
+    EXPECT_EQ(b.font.size, 10.5);
+    EXPECT_FALSE(b.font.bold);
+    EXPECT_EQ(b.align, HAlign::Right);
+    EXPECT_EQ(b.format, "#,##0");
+    EXPECT_EQ(l->detail.controls[2].line_style, LineStyle::Dot);
+
+    EXPECT_FALSE(load_layout(write_file(dir, "bad.json", "{\"name\": "), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(load_layout(write_file(dir, "kind.json", R"({"section": {"controls": [{"kind": "circle", "name": "C"}]}})"), &error));
+    EXPECT_TRUE(error.contains("C"));
+    EXPECT_FALSE(load_layout(dir.filePath("none.json"), &error));
+    EXPECT_FALSE(Report::open("Kiv9999R1", &error));
+}
+
+TEST(ReportPainter, DrawsTextLinesAndBarcodesWhereTheModelPutsThem) {
+    Control line;
+    line.kind = Kind::Line;
+    line.name = QStringLiteral("L");
+    line.x1 = 0;
+    line.y1 = 2000;
+    line.x2 = 5000;
+    line.y2 = 2000;
+    line.line_width = 30;
+    Report r(layout(3000, RowBreak::Page, {label("T", 1000, 1000, 3000, 400, QStringLiteral("國國國"), 20), line}));
+    r.layout().margin_left = r.layout().margin_top = 0;
+    const Document doc = r.run({QVariantMap()});
+    const QImage img = render_page(doc, 0, 144);  // a tenth of a twip-inch: 1 px = 10 twips
+    EXPECT_NEAR(img.width(), 1191, 1);  // A4
+    EXPECT_NEAR(img.height(), 1684, 1);
+    auto ink = [&](QRect twips) {
+        const QRect px(twips.topLeft() / 10, twips.size() / 10);
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(ink(QRect(1000, 1000, 1200, 400)));
+    EXPECT_FALSE(ink(QRect(2300, 1000, 700, 400)));
+    EXPECT_TRUE(ink(QRect(100, 1990, 4800, 20)));
+    EXPECT_FALSE(ink(QRect(5100, 1950, 500, 100)));
+}
+
+TEST(ReportPrinting, PrintAndPreviewGoThroughTheSeam) {
+    report::print_script::begin();
+    Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
+    const Document doc = r.run({QVariantMap(), QVariantMap()});
+    QString error;
+    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
+    EXPECT_FALSE(print_document(doc, PrintMode::Dialog, nullptr, &error));  // the dialog cancelled
+    EXPECT_TRUE(error.isEmpty());
+    print_script::queue_dialog(true);
+    EXPECT_TRUE(print_document(doc, PrintMode::Dialog, nullptr, &error));
+    print_script::fail_next("no paper");
+    EXPECT_FALSE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
+    EXPECT_EQ(error, "no paper");
+    ASSERT_EQ(print_script::jobs().size(), 2);
+    EXPECT_EQ(print_script::jobs()[0].pages, 2);
+    EXPECT_FALSE(print_script::jobs()[0].dialog);
+    EXPECT_TRUE(print_script::jobs()[1].dialog);
+    preview(doc);
+    EXPECT_EQ(print_script::previews().size(), 1);
+    print_script::end();
+}
+
+TEST(ReportPrinting, OffsetForPreprintedStockComesFromTheSettings) {
+    test::TempRoot root;
+    EXPECT_EQ(print_offset(), QPointF(0, 0));
+    {
+        QSettings ini(root.file("exe/kiv.ini"), QSettings::IniFormat);
+        ini.setValue("report/offset_left", 120);
+        ini.setValue("report/offset_top", -60);
+    }
+    EXPECT_EQ(print_offset(), QPointF(120, -60));
+}
+
+TEST(ReportPreview, ShowsPagesOneAtATime) {
+    test::Scripted guard;
+    print_script::begin();
+    Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
+    PreviewWindow w(r.run({QVariantMap(), QVariantMap(), QVariantMap()}));
+    EXPECT_EQ(w.windowTitle(), "測試");
+    EXPECT_EQ(w.lbl_page->text(), "1 / 3");
+    EXPECT_FALSE(w.Cmd_prev->isEnabled());
+    w.Cmd_next->click();
+    w.Cmd_next->click();
+    EXPECT_EQ(w.page(), 2);
+    EXPECT_FALSE(w.Cmd_next->isEnabled());
+    print_script::queue_dialog(true);
+    w.Cmd_print->click();
+    ASSERT_EQ(print_script::jobs().size(), 1);
+    EXPECT_EQ(print_script::jobs()[0].pages, 3);
+    print_script::end();
+}
