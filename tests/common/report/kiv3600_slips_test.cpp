@@ -355,3 +355,48 @@ TEST(SlipLayouts, EveryBoundColumnIsAWorkTableColumnAndEveryControlLiesInItsSect
         EXPECT_FALSE(r->find("Itemamt16_2"));
     }
 }
+
+TEST(SealRendering, FourBlockPlacementKeepsTheLayoutsTopAndUsesTheSecondSetBelow) {
+    test::Scripted guard;
+    report::Layout l;
+    l.detail.height = 16000;
+    const report::SealPlacement four = report::four_block_seals();
+    int top = 1000;
+    for (const report::SealBlock& b : four.blocks) {
+        for (int i = 0; i < 3; ++i) {
+            report::Control label;
+            label.name = b.labels[i];
+            label.left = 600 + i * 1800;
+            label.top = top;
+            label.width = 1030;
+            label.height = 240;
+            report::Control image = label;
+            image.kind = report::Kind::Image;
+            image.name = b.images[i];
+            l.detail.controls << label << image;
+        }
+        top += 4000;
+    }
+    for (const QString& n : four.small_seal) {
+        report::Control image;
+        image.kind = report::Kind::Image;
+        image.name = n;
+        l.detail.controls << image;
+    }
+    Report r(l);
+    QVariantMap school = test::slips::school_row();
+    school["print_select"] = "2";
+    school["IsUseSubTitle"] = -1;
+    QString error;
+    ASSERT_TRUE(report::place_seals(r, school, four, &error)) << error.toStdString();
+    EXPECT_TRUE(r.missing().isEmpty());
+    EXPECT_EQ(r.find("Label95")->caption, "同林印大");
+    EXPECT_EQ(r.find("Label95")->top, 1000);
+    EXPECT_EQ(r.find("Label95")->width, 672);
+    EXPECT_EQ(r.find("Label131")->caption, "同林印大");
+    EXPECT_EQ(r.find("Label125")->caption, "李\r四");
+    EXPECT_EQ(r.find("Label73")->caption, "李\r四");
+    EXPECT_EQ(r.find("Label73")->top, 13000);
+    EXPECT_FALSE(r.find("Image14")->visible);
+    EXPECT_FALSE(r.find("Image11")->visible);
+}
