@@ -4,7 +4,7 @@
 // byte width, so that a report says only what goes in its columns.
 //
 //   ReportWriter w("1200");
-//   const Columns cols({{4}, {2, Align::Right}}, u"│", u"│", u"│");
+//   const Columns cols({{4}, {2, Align::Right}}, u"│"_qs, u"│"_qs, u"│"_qs);
 //   w.pull_back(200);
 //   w.line(cols.rule(u"┌", u"─", u"┬", u"┐"));
 //   w.line(cols.row({grade, cls}));
