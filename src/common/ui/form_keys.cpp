@@ -111,7 +111,13 @@ protected:
 void install_form_keys(QWidget* window, const FormKeys& keys) { new KeyPreview(window, keys); }
 
 QChar accelerator_letter(const QString& caption) {
-    const QString t = caption.trimmed();
+    // A mnemonic marker ("查詢 &Q") is not part of the shown caption.
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) ++i;
+        shown += caption.at(i);
+    }
+    const QString t = shown.trimmed();
     if (t.size() < 2) return {};
     const QChar last = t.back();
     if (last < QLatin1Char('A') || last > QLatin1Char('Z') || t.at(t.size() - 2) != QLatin1Char(' ')) return {};

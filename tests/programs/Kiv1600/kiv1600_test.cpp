@@ -1,0 +1,615 @@
+#include "KIV1600F1.h"
+
+#include "app/session.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "support/scripted.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+#include "ui/refill_combo.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace kiv;
+using dialogs::Answer;
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("資 料 未 存 檔, 不 可 換 頁");
+
+// Types any text, Chinese included, into the focused field.
+void type_text(QWidget* field, const QString& text) {
+    test::focus(field);
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(field, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+class Kiv1600Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::session().user_id = QStringLiteral("58203");
+        app::session().password = QStringLiteral("8647");
+        app::session().rights = QStringLiteral("1");
+    }
+
+    // Opens the window (after the fixture rows are written) and shows it.
+    KIV1600F1* open() {
+        window_ = std::make_unique<KIV1600F1>();
+        window_->show();
+        QApplication::processEvents();
+        return window_.get();
+    }
+
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return test::find<T>(window_.get(), QLatin1String(name));
+    }
+
+    // Picks the entry with that text from a list, as a user would with the mouse.
+    void pick(const char* combo, const QString& text) {
+        auto* c = w<QComboBox>(combo);
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        c->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+
+    void alt(Qt::Key k) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
+        test::key(target, k, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+
+    // Clicks a grid cell and types into it, replacing its text.
+    void type_cell(const char* grid_name, int row, int column, const QString& text, bool replace = true) {
+        auto* g = w<QTableWidget>(grid_name);
+        const QRect r = g->visualRect(g->model()->index(row, column));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "a click opens the cell";
+        if (replace) {
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(editor, text);
+    }
+
+    // Tab 1 takes a minus only in front of a number: type the digits, go home, type the sign.
+    void type_negative(const char* grid_name, int row, int column, const QString& digits) {
+        type_cell(grid_name, row, column, digits);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, "-");
+    }
+
+    QString cell(const char* grid_name, int row, int column) {
+        auto* g = w<QTableWidget>(grid_name);
+        QTableWidgetItem* it = g->item(row, column);
+        return it ? it->text() : QString();
+    }
+
+    static QStringList rows(const QString& sql) {
+        db::Connection c;
+        QStringList out;
+        for (const auto& r : db::select_rows(c, sql)) {
+            QStringList fields;
+            for (const auto& v : r) fields << db::text(v);
+            out << fields.join(QLatin1Char(','));
+        }
+        return out;
+    }
+
+    static void item(int id, const QString& name) { test::seed_item(id, name); }
+    static void offer(int group, int item_id) {
+        test::seed_row(QStringLiteral("KIV16_Group_Item"), {{"GrpID", group}, {"ItemID", item_id}});
+    }
+    static void amount(int grade, int cls, int group, int item_id, int value) {
+        test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
+                       {{"Grade", grade}, {"ClsID", cls}, {"GrpID", group}, {"ItemID", item_id}, {"ItemAmt", value}});
+    }
+    static void cls(int grade, int cls_id) {
+        test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", grade}, {"ClsID", cls_id}});
+    }
+
+    test::TempRoot root_;
+    test::Scripted script_;
+    std::unique_ptr<KIV1600F1> window_;
+};
+
+// ---------------------------------------------------------------------------
+// Tab 0: items of a group
+
+TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
+    test::seed_group(1, QStringLiteral("學費"));
+    test::seed_group(2, QStringLiteral("代辦費"));
+    for (int i = 1; i <= 4; ++i) item(i, QStringLiteral("項目%1").arg(i));
+    offer(1, 3);
+    offer(2, 1);
+    offer(1, 99);  // an item that no longer exists: shown nowhere, dropped by the save
+    auto* win = open();
+
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    auto* left = w<QTableWidget>("Dgrd_item");
+    auto* right = w<QTableWidget>("Dgrd_Stsitem");
+    ASSERT_EQ(left->rowCount(), 3);
+    ASSERT_EQ(right->rowCount(), 1);
+    EXPECT_EQ(cell("Dgrd_Stsitem", 0, 0), "3");
+
+    left->setCurrentCell(1, 0);  // item 2
+    test::click(win, "Cmd_insert");
+    EXPECT_EQ(right->rowCount(), 2);
+    EXPECT_EQ(cell("Dgrd_Stsitem", 1, 1), QStringLiteral("項目2"));
+
+    // Moves pin the tab until it is saved.
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(dialogs::script::texts().last(), kNotSaved);
+
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("存 檔 成 功"));
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item order by GrpID, ItemID"),
+              (QStringList{"1,2", "1,3", "2,1"}));
+    EXPECT_TRUE(w<QComboBox>("CBO_GrpID4")->currentText().isEmpty());
+    EXPECT_EQ(right->rowCount(), 0);
+
+    // Free to leave the tab again; choosing the group once more shows what was saved.
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 3);
+    w<QTabWidget>("SSTab1")->setCurrentIndex(0);
+    win->Timer2_Timer();  // sees the empty choice
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    EXPECT_EQ(right->rowCount(), 2);
+    EXPECT_EQ(left->rowCount(), 2);
+
+    // Emptying the right list and saving removes every row of the group.
+    test::click(win, "Cmd_delete_all");
+    EXPECT_EQ(left->rowCount(), 4);
+    test::click(win, "Cmd_conform1");
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"2,1"});
+}
+
+TEST_F(Kiv1600Test, MovingAllStopsAtFifteenItems) {
+    test::seed_group(1, QStringLiteral("學費"));
+    for (int i = 1; i <= 30; ++i) item(i, QStringLiteral("項%1").arg(i));
+    for (int i = 21; i <= 30; ++i) offer(1, i);
+    auto* win = open();
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    ASSERT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 20);
+
+    test::click(win, "Cmd_insert_all");
+    EXPECT_EQ(w<QTableWidget>("Dgrd_Stsitem")->rowCount(), 15);
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 15);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("繳費項目不能超過15項")});
+
+    test::click(win, "Cmd_insert");
+    EXPECT_EQ(w<QTableWidget>("Dgrd_Stsitem")->rowCount(), 15);
+    EXPECT_EQ(dialogs::script::texts().size(), 2);
+
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 0) << "the moves are unsaved";
+}
+
+TEST_F(Kiv1600Test, ItemSaveWritesTheGroupShownNotTheOneChosenSince) {
+    test::seed_group(1, QStringLiteral("學費"));
+    test::seed_group(2, QStringLiteral("代辦費"));
+    item(1, QStringLiteral("書籍費"));
+    offer(2, 1);
+    auto* win = open();
+
+    test::click(win, "Cmd_conform1");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("必 須 查 出 資 料"));
+
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    test::click(win, "Cmd_insert");
+    pick("CBO_GrpID4", QStringLiteral("代辦費"));  // the timer has not reloaded yet
+    test::click(win, "Cmd_conform1");
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item order by GrpID"), (QStringList{"1,1", "2,1"}));
+}
+
+TEST_F(Kiv1600Test, TypedGroupTextThatNamesNoGroupLoadsNothing) {
+    test::seed_group(1, QStringLiteral("學費"));
+    item(1, QStringLiteral("書籍費"));
+    auto* win = open();
+    type_text(w("CBO_GrpID4"), QStringLiteral("學"));
+    win->Timer2_Timer();
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 0);
+    test::click(win, "Cmd_conform1");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("必 須 查 出 資 料"));
+}
+
+// ---------------------------------------------------------------------------
+// Tab 1: amounts per grade
+
+struct GradeFixture {
+    static void seed() {
+        test::seed_group(1, QStringLiteral("學費"));
+        test::seed_group(2, QStringLiteral("代辦費"));
+        test::seed_item(1, QStringLiteral("書籍費"));
+        test::seed_item(2, QStringLiteral("午餐費"));
+    }
+};
+
+TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
+    GradeFixture::seed();
+    offer(1, 1);
+    offer(1, 2);
+    amount(1, 0, 1, 1, 300);   // grade 1 stored
+    amount(2, 0, 1, 1, 800);   // grade 2: will be set to zero and so removed
+    amount(2, 3, 1, 1, 900);   // class row of grade 2: loses its whole-grade row
+    amount(1, 4, 1, 2, 50);    // class row of grade 1, item 2: item 2 gets a whole-grade row
+    amount(2, 3, 2, 1, 77);    // another group: untouched
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    auto* grid = w<QTableWidget>("Dgrd_item_group");
+    ASSERT_EQ(grid->rowCount(), 15);
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("年級"));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("書籍費"));
+    EXPECT_EQ(cell("Dgrd_item_group", 12, 0), QStringLiteral("幼小"));
+    EXPECT_EQ(cell("Dgrd_item_group", 0, 1), "300");
+    EXPECT_EQ(cell("Dgrd_item_group", 0, 2), "0");
+    EXPECT_EQ(cell("Dgrd_item_group", 1, 1), "800");
+    EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"15"});
+
+    type_cell("Dgrd_item_group", 1, 1, "0");       // grade 2: nothing positive left
+    type_negative("Dgrd_item_group", 12, 1, "20");    // 幼小: a negative alone stores nothing
+    type_cell("Dgrd_item_group", 14, 2, "1500");   // 幼大: one positive stores both items
+    type_negative("Dgrd_item_group", 14, 1, "30");
+
+    // A click alone counts as a change: the tab cannot be left.
+    w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 1);
+
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
+    EXPECT_EQ(rows("select Grade, ClsID, GrpID, ItemID, ItemAmt from KIV13_ClsGrpItem order by GrpID, Grade, ClsID, ItemID"),
+              (QStringList{"1,0,1,1,300", "1,0,1,2,0", "1,4,1,2,50", "15,0,1,1,-30", "15,0,1,2,1500", "2,3,2,1,77"}));
+    EXPECT_TRUE(w<QComboBox>("CBO_GrpID")->currentText().isEmpty());
+    EXPECT_EQ(grid->rowCount(), 0);
+    w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
+}
+
+TEST_F(Kiv1600Test, GradeGridMinusSignFollowsTheCellText) {
+    GradeFixture::seed();
+    offer(1, 1);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+
+    type_cell("Dgrd_item_group", 0, 1, "-5a");   // minus into an empty cell, a letter: both dropped
+    type_cell("Dgrd_item_group", 1, 1, "500-");  // minus after a number is taken, and read as 500
+    type_cell("Dgrd_item_group", 2, 1, "1234567");  // typing alone keeps seven digits
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), "1234567");
+    type_cell("Dgrd_item_group", 2, 1, "", false);  // a click cuts the cell to six characters
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), "123456");
+    test::click(win, "Cmd_confirm");
+    EXPECT_EQ(cell("Dgrd_item_group", 0, 1), QString());  // the grid is cleared after a save
+    EXPECT_EQ(rows("select Grade, ItemAmt from KIV13_ClsGrpItem order by Grade"), (QStringList{"1,5", "2,500", "3,123456"}));
+}
+
+TEST_F(Kiv1600Test, GradeSaveUsesTheGroupTheGridWasLoadedFor) {
+    GradeFixture::seed();
+    offer(1, 1);
+    offer(2, 2);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+
+    test::click(win, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("必 須 查 尋 後 才 能 確 認"));
+
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    type_cell("Dgrd_item_group", 0, 1, "100");
+    pick("CBO_GrpID", QStringLiteral("代辦費"));  // chosen, not yet loaded
+    test::click(win, "Cmd_confirm");
+    EXPECT_EQ(rows("select Grade, GrpID, ItemID, ItemAmt from KIV13_ClsGrpItem"), QStringList{"1,1,1,100"});
+}
+
+TEST_F(Kiv1600Test, GradeRowWithSixteenPositiveAmountsIsRefused) {
+    test::seed_group(1, QStringLiteral("學費"));
+    for (int i = 1; i <= 16; ++i) {
+        item(i, QStringLiteral("項%1").arg(i));
+        offer(1, i);
+        amount(13, 0, 1, i, 10);
+    }
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    ASSERT_EQ(w<QTableWidget>("Dgrd_item_group")->columnCount(), 17);
+    type_cell("Dgrd_item_group", 0, 1, "5");
+    test::click(win, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("第 13 年 級 所 選 項 目 超 過 15 個, 不 能 存 檔"));
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem where Grade = 1"), QStringList{"0"});
+}
+
+TEST_F(Kiv1600Test, GradeGridLoadsByTheTimer) {
+    GradeFixture::seed();
+    offer(1, 1);
+    open();
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w<QTableWidget>("Dgrd_item_group")->rowCount() == 15; }, 3000));
+}
+
+// ---------------------------------------------------------------------------
+// Tab 2: amounts of special classes
+
+class ClassAmounts : public Kiv1600Test {
+protected:
+    void seed() {
+        GradeFixture::seed();
+        test::seed_item(3, QStringLiteral("雜費"));
+        for (int i = 1; i <= 3; ++i) offer(1, i);
+        for (int c : {1, 2, 3, 5}) cls(2, c);
+        cls(13, 1);
+    }
+    void query(const QString& grade, const QString& from, const QString& to, const QString& group) {
+        w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+        pick("CBO_Grade", grade);
+        w<kiv::ui::RefillComboBox>("CBO_ClsID")->showPopup();  // opening the list fills both class lists
+        w<kiv::ui::RefillComboBox>("CBO_ClsID")->hidePopup();
+        test::focus(w("CBO_ClsID"));
+        pick("CBO_ClsID", from);
+        w<QComboBox>("CBO_ClsID_End")->lineEdit()->setText(to);
+        pick("CBO_GrpID2", group);
+        alt(Qt::Key_Q);
+        QTest::qWait(200);  // the caption's mnemonic presses the button as an animated click
+    }
+};
+
+TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
+    seed();
+    for (int c : {2, 3}) {
+        amount(2, c, 1, 1, 400);
+        amount(2, c, 1, 2, -10);
+    }
+    // An item no longer in the group: its rows stay (and, agreeing, keep the range uniform).
+    amount(2, 2, 1, 7, 5);
+    amount(2, 3, 1, 7, 5);
+    open();
+    query("2", "2", "3", QStringLiteral("學費"));
+    auto* grid = w<QTableWidget>("DGRD_ClsGrpItm2");
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(cell("DGRD_ClsGrpItm2", 0, 2), "400");
+    EXPECT_EQ(cell("DGRD_ClsGrpItm2", 1, 2), "-10");
+    EXPECT_EQ(cell("DGRD_ClsGrpItm2", 2, 2), "");
+    EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"6"});
+
+    type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
+    type_cell("DGRD_ClsGrpItm2", 1, 2, "");  // blank next to filled ones: stored as 0
+    type_cell("DGRD_ClsGrpItm2", 2, 2, "-3");  // a minus into an empty amount is taken here
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
+    EXPECT_EQ(rows("select ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem order by ClsID, ItemID"),
+              (QStringList{"2,1,450", "2,2,0", "2,3,-3", "2,7,5", "3,1,450", "3,2,0", "3,3,-3", "3,7,5"}));
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_TRUE(w<QComboBox>("CBO_Grade")->currentText().isEmpty());
+    EXPECT_EQ(w<QComboBox>("CBO_ClsID")->count(), 0);
+}
+
+TEST_F(ClassAmounts, RangesThatDisagreeOrHaveNoRowsShowBlanks) {
+    seed();
+    amount(2, 0, 1, 1, 999);  // whole-grade amounts are not offered here
+    amount(2, 1, 1, 1, 100);
+    amount(2, 2, 1, 1, 100);
+    amount(2, 3, 1, 1, 100);
+    amount(2, 5, 1, 1, 200);  // differs
+    amount(2, 3, 1, 2, 70);   // class 1 and 2 lack it
+    open();
+    struct Case {
+        QString from, to;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"1", "3", {"", "", ""}},           // item 2 missing in classes 1 and 2
+        {"1", "2", {"100", "", ""}},        // agree; item 2 has no rows there
+        {"3", "", {"", "", ""}},            // empty to-class: 3 and 5, which differ
+        {"5", "5", {"200", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.from + "-" + c.to).toStdString());
+        query("2", c.from, c.to, QStringLiteral("學費"));
+        QStringList shown;
+        for (int r = 0; r < w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(); ++r) shown << cell("DGRD_ClsGrpItm2", r, 2);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(ClassAmounts, QueryAndSaveRefusals) {
+    seed();
+    open();
+    test::click(window_.get(), "Cmd_conform2");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("必 須 查 詢 後 才 能 確 認"));
+
+    query("2", "3", "1", QStringLiteral("學費"));  // from above to: no class
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("查無資料"));
+    EXPECT_EQ(w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(), 0);
+
+    query("2", "1", "2", QStringLiteral("學費"));
+    ASSERT_EQ(w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(), 3);
+    test::click(window_.get(), "Cmd_conform2");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("請 設 定 繳 費 項 目 之 金 額"));
+
+    // Any change of the selection empties the grid; nothing is left to save.
+    type_cell("DGRD_ClsGrpItm2", 0, 2, "10");
+    w<QComboBox>("CBO_ClsID_End")->lineEdit()->setText("3");
+    EXPECT_EQ(w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(), 0);
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"0"});
+}
+
+TEST_F(ClassAmounts, SixteenAmountsAreRefusedFifteenSaved) {
+    test::seed_group(1, QStringLiteral("學費"));
+    for (int i = 1; i <= 16; ++i) {
+        item(i, QStringLiteral("項%1").arg(i));
+        offer(1, i);
+    }
+    cls(13, 1);
+    open();
+    query(QStringLiteral("幼小"), "1", "", QStringLiteral("學費"));
+    ASSERT_EQ(w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(), 16);
+    for (int r = 0; r < 16; ++r) type_cell("DGRD_ClsGrpItm2", r, 2, QString::number(r + 1));
+    test::click(window_.get(), "Cmd_conform2");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("繳 費 項 目 之 金 額,\n\n最 多 不 可 超 過 15 項"));
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"0"});
+
+    type_cell("DGRD_ClsGrpItm2", 15, 2, "");
+    test::click(window_.get(), "Cmd_conform2");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
+    EXPECT_EQ(rows("select Grade, ClsID, count(*), sum(ItemAmt) from KIV13_ClsGrpItem group by Grade, ClsID"),
+              QStringList{"13,1,16,120"});
+}
+
+TEST_F(ClassAmounts, ListOnlyCombosRefuseTyping) {
+    seed();
+    open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    pick("CBO_Grade", "2");
+    auto* grade = w<QComboBox>("CBO_Grade");
+    test::type(grade, QStringLiteral("x1"));
+    test::key(grade, Qt::Key_Backspace);
+    EXPECT_EQ(grade->currentText(), "2");
+    test::key(grade, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(test::focused(), grade) << "Enter stays in the list";
+
+    // The to-class takes any text.
+    test::type(w("CBO_ClsID_End"), "12");
+    EXPECT_EQ(w<QComboBox>("CBO_ClsID_End")->currentText(), "12");
+}
+
+// ---------------------------------------------------------------------------
+// Tab 3: clearing
+
+TEST_F(Kiv1600Test, ClearRemovesTheGradesAmountsOfTheGroup) {
+    GradeFixture::seed();
+    amount(13, 0, 1, 1, 100);
+    amount(13, 2, 1, 1, 150);
+    amount(14, 0, 1, 1, 100);
+    amount(13, 0, 2, 1, 100);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+
+    test::click(win, "Cmd_clear3");
+    EXPECT_TRUE(dialogs::script::texts().isEmpty()) << "nothing chosen: no question";
+
+    pick("CBO_Grade2", QStringLiteral("幼小"));
+    pick("CBO_GrpID3", QStringLiteral("學費"));
+    dialogs::script::queue(Answer::No);
+    alt(Qt::Key_X);
+    EXPECT_EQ(dialogs::script::shown().last().text, QStringLiteral("您確定將此年級的繳費群組金額清為0"));
+    EXPECT_EQ(dialogs::script::shown().last().title, QString());
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"4"});
+
+    dialogs::script::queue(Answer::Yes);
+    alt(Qt::Key_X);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("清 除 成 功"));
+    EXPECT_EQ(rows("select Grade, GrpID from KIV13_ClsGrpItem order by Grade, GrpID"), (QStringList{"13,2", "14,1"}));
+    EXPECT_EQ(w<QComboBox>("CBO_Grade2")->currentText(), QStringLiteral("幼小"));
+
+    // A group text typed that names no group deletes nothing.
+    w<QComboBox>("CBO_GrpID3")->setCurrentIndex(-1);
+    type_text(w("CBO_GrpID3"), QStringLiteral("學"));
+    dialogs::script::queue(Answer::Yes);
+    test::click(win, "Cmd_clear3");
+    EXPECT_NE(dialogs::script::texts().last(), QStringLiteral("清 除 成 功"));
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"2"});
+}
+
+TEST_F(Kiv1600Test, SharedGroupArrayOfTabsOneAndThree) {
+    test::seed_group(4, QStringLiteral("代辦費"));
+    test::seed_group(9, QStringLiteral("代辦費"));
+    amount(3, 0, 9, 1, 100);
+    amount(3, 0, 4, 1, 100);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    pick("CBO_Grade2", "3");
+    w<QComboBox>("CBO_GrpID3")->setCurrentIndex(1);  // the second 代辦費 is group 9
+    dialogs::script::queue(Answer::Yes);
+    test::click(win, "Cmd_clear3");
+    EXPECT_EQ(rows("select GrpID from KIV13_ClsGrpItem"), QStringList{"4"});
+}
+
+// ---------------------------------------------------------------------------
+// Frame: keys, leaving and clearing
+
+TEST_F(Kiv1600Test, AcceleratorsFollowTheTabShown) {
+    GradeFixture::seed();
+    amount(1, 0, 1, 1, 100);
+    auto* win = open();
+    auto* tabs = w<QTabWidget>("SSTab1");
+
+    alt(Qt::Key_X);  // tab 0: no clear
+    tabs->setCurrentIndex(1);
+    alt(Qt::Key_X);  // tab 1: no clear
+    alt(Qt::Key_Q);  // tab 1: no query
+    tabs->setCurrentIndex(3);
+    alt(Qt::Key_S);  // tab 3: no confirm
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    test::key(win, Qt::Key_E, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+
+    alt(Qt::Key_E);  // nothing unsaved: straight to the menu
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith("Kiv0000P1", Qt::CaseInsensitive));
+}
+
+TEST_F(Kiv1600Test, ExitAndClearAskAboutUnsavedTabs) {
+    GradeFixture::seed();
+    offer(1, 1);
+    auto* win = open();
+    auto* tabs = w<QTabWidget>("SSTab1");
+    tabs->setCurrentIndex(1);
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    type_cell("Dgrd_item_group", 0, 1, "5");
+
+    dialogs::script::queue(Answer::No);
+    test::click(win, "Cmd_exit");
+    EXPECT_EQ(dialogs::script::shown().last().text, QStringLiteral("資 料 已 修 改,你 要 離 開?"));
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+
+    // The hidden clear of tab 1 asks too; No keeps the grid.
+    dialogs::script::queue(Answer::No);
+    w<QPushButton>("Cmd_clear")->click();
+    EXPECT_EQ(dialogs::script::shown().last().text, QStringLiteral("資 料 已 修 改, 你 要 清 除 嗎?"));
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 15);
+    dialogs::script::queue(Answer::Yes);
+    w<QPushButton>("Cmd_clear")->click();
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 0);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    // Unsaved moves of tab 0 do not keep the program open.
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    test::click(win, "Cmd_insert");
+    const int before = int(dialogs::script::shown().size());
+    test::click(win, "Cmd_exit4");
+    EXPECT_EQ(int(dialogs::script::shown().size()), before);
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
+}
+
+}  // namespace
