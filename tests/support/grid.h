@@ -22,7 +22,12 @@ inline void click_cell(ui::CodeGrid* g, int row, int column) {
 
 inline void double_click_cell(ui::CodeGrid* g, int row, int column) {
     g->scrollTo(g->model()->index(row, column));
-    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell_point(g, row, column));
+    // A real double-click: press and release, then the second press arrives as the double-click.
+    const QPoint p = cell_point(g, row, column);
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, p);
     QApplication::processEvents();
 }
 
@@ -56,10 +61,11 @@ inline void type_cell(ui::CodeGrid* g, int row, int column, const QString& text)
     }
 }
 
-// Types into the cell and keeps the text: the editor commits as Tab leaves it.
+// Types into the cell and keeps the text, as when the user goes on elsewhere.
 inline void enter_cell(ui::CodeGrid* g, int row, int column, const QString& text) {
     type_cell(g, row, column, text);
-    if (g->open_editor()) grid_key(g, Qt::Key_Tab);
+    g->commit_edit();
+    QApplication::processEvents();
 }
 
 }  // namespace kiv::test

@@ -393,6 +393,13 @@ void CodeGrid::apply_ime(int column) {
 
 QWidget* CodeGrid::open_editor() const { return state() == EditingState ? editor_.data() : nullptr; }
 
+void CodeGrid::commit_edit() {
+    QWidget* editor = open_editor();
+    if (!editor) return;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void CodeGrid::cut_current_cell() {
     const QModelIndex i = currentIndex();
     if (!i.isValid()) return;

@@ -142,6 +142,8 @@ public:
 
     // The cell editor of the current cell, when one is open.
     QWidget* open_editor() const;
+    // Keeps what the open cell editor holds and closes it (before a save).
+    void commit_edit();
     // maxlen2 on the current cell: cuts its text (and its open editor) to the column's byte limit.
     void cut_current_cell();
 

@@ -180,6 +180,7 @@ void KIV1300F1::mark_in_use() {
 
 bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,
                      bool* changed) {
+    grid->commit_edit();
     kiv::ui::GridModel* m = grid->grid();
     for (int r = m->data_rows() - 1; r >= 0; --r) {
         const QString code = m->text(r, 0);

@@ -1,0 +1,468 @@
+#include "KIV1500F1.h"
+
+#include "app/frame.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/lists.h"
+#include "ui/place.h"
+#include "ui/refill_combo.h"
+#include "ui/two_lists.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+
+using kiv::ui::CodeGrid;
+using kiv::ui::GridColumn;
+using kiv::ui::place;
+
+namespace {
+
+const QString kRefuseDelete = QStringLiteral("此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除");
+
+// Columns of the adjustment list, by position.
+enum Adj { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds, kStsID, kKind };
+
+template <typename T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+GridColumn column(const char* name, const QString& header, int width, bool editable, bool digits = false) {
+    GridColumn c;
+    c.name = QLatin1String(name);
+    c.header = header;
+    c.width = width;
+    c.editable = editable;
+    c.digits_only = digits;
+    c.numeric = digits;
+    c.ime = kiv::ui::Ime::Off;
+    return c;
+}
+
+GridColumn hidden(const char* name, bool stored) {
+    GridColumn c = column(name, QString(), 0, false);
+    c.hidden = true;
+    c.stored = stored;
+    return c;
+}
+
+// The usual leading-number reading: text that does not start with a number reads as 0.
+double leading_number(const QVariant& v) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(v.toString());
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+// A number as it is written: whole numbers without a fraction.
+QVariant plain(double d) {
+    if (d == static_cast<double>(static_cast<qlonglong>(d))) return static_cast<qlonglong>(d);
+    return d;
+}
+
+// Enter in the identity box with no identity chosen.
+class IdentityEnter : public QObject {
+public:
+    IdentityEnter(QComboBox* box, QWidget* window) : QObject(box), box_(box), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && kiv::ui::list_index(box_) < 0)
+            kiv::dialogs::inform(QStringLiteral("身 分 必 須 選 取"), window_);
+        return false;
+    }
+
+private:
+    QComboBox* box_;
+    QWidget* window_;
+};
+
+}  // namespace
+
+KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("KIV1500F1"));
+    setWindowTitle(kiv::app::window_caption());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    fra_00 = named(new QGroupBox(QStringLiteral("程式代號 KIV1500"), this), "fra_00");
+    place(fra_00, 120, 60, 13800, 780);
+    lbl_00 = named(new QLabel(QStringLiteral("程式名稱"), fra_00), "lbl_00");
+    place(lbl_00, 240, 330, 1200, 330);
+    lbl_01 = named(new QLabel(QStringLiteral("各項身分調整費用設定"), fra_00), "lbl_01");
+    place(lbl_01, 1560, 330, 3600, 330);
+
+    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    place(SSTab1, 120, 960, 13800, 8400);
+
+    // Tab "身分設定"
+    auto* tab0 = new QWidget;
+    Dgrd_Status = named(new CodeGrid(tab0), "Dgrd_Status");
+    place(Dgrd_Status, 240, 240, 6000, 6600);
+    Cmd_confirm = named(new QPushButton(QStringLiteral("確認 S"), tab0), "Cmd_confirm");
+    place(Cmd_confirm, 240, 7200, 1300, 450);
+    Cmd_del_status = named(new QPushButton(QStringLiteral("刪除 D"), tab0), "Cmd_del_status");
+    place(Cmd_del_status, 2340, 7200, 1300, 450);
+    Cmd_exit = named(new QPushButton(QStringLiteral("離開 E"), tab0), "Cmd_exit");
+    place(Cmd_exit, 4440, 7200, 1300, 450);
+    SSTab1->addTab(tab0, QStringLiteral("身分設定"));
+    {
+        kiv::ui::GridSetup s;
+        GridColumn code = column("StsID", QStringLiteral("身分代號"), 1500, true, true);
+        code.byte_limit = 3;
+        GridColumn name = column("StsName", QStringLiteral("身分名稱"), 3600, true);
+        name.byte_limit = 20;
+        name.ime = kiv::ui::Ime::On;
+        s.columns = {code, name, hidden("Can_del", true)};
+        s.key_column = QStringLiteral("StsID");
+        s.in_use_column = QStringLiteral("Can_del");
+        s.allow_add = true;
+        s.enter_adds_rows = true;
+        Dgrd_Status->set_setup(s);
+    }
+
+    // Tab "身分之調整費用設定"
+    auto* tab1 = new QWidget;
+    Label1 = named(new QLabel(QStringLiteral("身分"), tab1), "Label1");
+    place(Label1, 240, 300, 600, 330);
+    CBO_StsID = named(new kiv::ui::RefillComboBox(tab1), "CBO_StsID");
+    place(CBO_StsID, 900, 240, 3000, 360);
+    Frame1 = named(new QGroupBox(QStringLiteral("所有繳費項目"), tab1), "Frame1");
+    place(Frame1, 240, 780, 3600, 6300);
+    Dgrd_item = named(new CodeGrid(Frame1), "Dgrd_item");
+    place(Dgrd_item, 120, 300, 3360, 5880);
+    Cmd_insert = named(new QPushButton(QStringLiteral(">"), tab1), "Cmd_insert");
+    place(Cmd_insert, 3960, 1800, 600, 450);
+    Cmd_insert_all = named(new QPushButton(QStringLiteral(">>"), tab1), "Cmd_insert_all");
+    place(Cmd_insert_all, 3960, 2460, 600, 450);
+    Cmd_delete = named(new QPushButton(QStringLiteral("<"), tab1), "Cmd_delete");
+    place(Cmd_delete, 3960, 3120, 600, 450);
+    Cmd_delete_all = named(new QPushButton(QStringLiteral("<<"), tab1), "Cmd_delete_all");
+    place(Cmd_delete_all, 3960, 3780, 600, 450);
+    Frame2 = named(new QGroupBox(QStringLiteral("此項身分所調整之繳費項目"), tab1), "Frame2");
+    place(Frame2, 4680, 780, 8880, 6300);
+    Dgrd_Stsitem = named(new CodeGrid(Frame2), "Dgrd_Stsitem");
+    place(Dgrd_Stsitem, 120, 300, 8640, 5400);
+    Label2 = named(new QLabel(QStringLiteral("※多重身份增/減同一繳費項目時，採取對學生最優惠方式計算"), Frame2), "Label2");
+    Label2->setStyleSheet(QStringLiteral("color: red"));
+    place(Label2, 120, 5820, 8640, 360);
+    Cmd_confirm2 = named(new QPushButton(QStringLiteral("確認 S"), tab1), "Cmd_confirm2");
+    place(Cmd_confirm2, 240, 7320, 1300, 450);
+    Cmd_exit2 = named(new QPushButton(QStringLiteral("離開 E"), tab1), "Cmd_exit2");
+    place(Cmd_exit2, 2340, 7320, 1300, 450);
+    // Not shown: reached only by Alt+X on this tab (a button without size keeps its accelerator).
+    Cmd_Clear = named(new QPushButton(QStringLiteral("清除 X"), tab1), "Cmd_Clear");
+    Cmd_Clear->setGeometry(0, 0, 0, 0);
+    Cmd_Clear->setFocusPolicy(Qt::NoFocus);
+    SSTab1->addTab(tab1, QStringLiteral("身分之調整費用設定"));
+    {
+        kiv::ui::GridSetup left;
+        left.columns = {column("ItemID", QStringLiteral("繳費項目代號"), 1500, false),
+                        column("ItemName", QStringLiteral("繳費項目名稱"), 1800, false)};
+        left.columns[0].numeric = true;
+        left.whole_row = true;
+        Dgrd_item->set_setup(left);
+
+        kiv::ui::GridSetup right;
+        GridColumn name = column("ItemName", QStringLiteral("繳費項目"), 1500, false);
+        name.stored = false;
+        GridColumn code = column("ItemID", QStringLiteral("代號"), 700, false);
+        code.numeric = true;
+        right.columns = {code,
+                         name,
+                         column("allsub", QStringLiteral("全部減免"), 1000, false),
+                         column("subamt", QStringLiteral("減免金額"), 1100, true, true),
+                         column("addamt", QStringLiteral("增加金額"), 1100, true, true),
+                         column("reviserate", QStringLiteral("比例(%)"), 1000, true, true),
+                         column("onethird", QStringLiteral("1/3"), 700, false),
+                         column("twothirds", QStringLiteral("2/3"), 700, false),
+                         hidden("StsID", true),
+                         hidden("kind", false)};  // the adjustment column last set in the row
+        Dgrd_Stsitem->set_setup(right);
+    }
+    kiv::ui::TwoListsSetup two;
+    two.owner_column = QStringLiteral("StsID");
+    // A newly added row starts as waived entirely.
+    two.assigned_defaults = {{QStringLiteral("allsub"), QStringLiteral("V")}, {QStringLiteral("subamt"), 0},
+                             {QStringLiteral("addamt"), 0},  {QStringLiteral("reviserate"), 0},
+                             {QStringLiteral("onethird"), QString()}, {QStringLiteral("twothirds"), QString()}};
+    lists_ = new kiv::ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all, two, this);
+    connect(lists_, &kiv::ui::TwoLists::moved, this, [this] { adjustments_changed_ = true; });
+
+    kiv::ui::make_list_combo(CBO_StsID);
+    kiv::ui::combo_listonly_keypress(CBO_StsID, kiv::ui::ListOnly::Stays);
+    CBO_StsID->installEventFilter(new IdentityEnter(CBO_StsID, this));
+    CBO_StsID->set_filler([this](QComboBox*) { insert_CBO_StsID(); });
+
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1500);
+    connect(Timer1, &QTimer::timeout, this, [this] { follow_choice(); });
+    Timer2 = named(new QTimer(this), "Timer2");
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, [this] { Dgrd_Status->follow_ime(); });
+
+    // Category grid
+    connect(Dgrd_Status, &CodeGrid::clicked_grid, this, [this] { status_changed_ = true; });
+    connect(Dgrd_Status, &CodeGrid::changed, this, [this] { status_changed_ = true; });
+    Dgrd_Status->on_delete_key = [this] { delete_status(); };
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save_status(); });
+    connect(Cmd_del_status, &QPushButton::clicked, this, [this] {
+        delete_status();
+        Dgrd_Status->setFocus(Qt::OtherFocusReason);
+    });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(); });
+
+    // Adjustment grid
+    connect(Dgrd_Stsitem->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { keep_off_fixed_columns(); });
+    connect(Dgrd_Stsitem, &CodeGrid::clicked_grid, this,
+            [this] { cell_rule(Dgrd_Stsitem->current_row(), Dgrd_Stsitem->current_column()); });
+    connect(Dgrd_Stsitem, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { double_click(i.row(), i.column()); });
+    // A typed amount is a change of the list: it is remembered as the row's adjustment.
+    connect(Dgrd_Stsitem->grid(), &kiv::ui::GridModel::edited, this, [this](int row, int col) {
+        Dgrd_Stsitem->grid()->set_value(row, kKind, col);
+        adjustments_changed_ = true;
+    });
+    Dgrd_Stsitem->on_enter = [this] { enter_in_adjustments(); };
+    connect(Cmd_confirm2, &QPushButton::clicked, this, [this] { save_adjustments(); });
+    connect(Cmd_Clear, &QPushButton::clicked, this, [this] { clear_adjustments(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(); });
+
+    kiv::ui::install_form_keys(this);
+    load_status();
+    Timer1->start();
+    Timer2->start();
+}
+
+// ---------------------------------------------------------------- identity categories
+
+void KIV1500F1::load_status() {
+    kiv::db::Connection c;
+    kiv::ui::GridModel* m = Dgrd_Status->grid();
+    m->load(kiv::db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID")));
+    QSet<qint64> used;
+    for (const QVariantList& r : kiv::db::select_rows(
+             c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1")))
+        used.insert(kiv::db::number(r.value(0)));
+    for (int r = 0; r < m->data_rows(); ++r)
+        m->set_value(r, QStringLiteral("Can_del"),
+                     used.contains(kiv::db::number(m->value(r, 0))) ? QStringLiteral("1") : QStringLiteral("0"));
+    Dgrd_Status->set_current(0, 0);
+    status_changed_ = false;
+    SSTab1->setCurrentIndex(0);
+    Dgrd_Status->forget_ime_column();
+}
+
+void KIV1500F1::save_status() {
+    Dgrd_Status->commit_edit();
+    kiv::ui::GridModel* m = Dgrd_Status->grid();
+    for (int r = 0; r < m->data_rows();) {
+        const QString code = m->text(r, 0);
+        const QString name = m->text(r, 1);
+        if (code.isEmpty() && name.isEmpty()) {
+            m->remove_row(r);
+            continue;
+        }
+        if (code.isEmpty() || name.isEmpty()) {
+            kiv::dialogs::inform(code.isEmpty() ? QStringLiteral(" 身 分 代 號 不 能 空 白") : QStringLiteral("身 分 名 稱 不 能 空 白"), this);
+            Dgrd_Status->focus_cell(r, 0);
+            return;
+        }
+        ++r;
+    }
+    Dgrd_Status->set_current(0, 0);
+    kiv::db::Connection c;
+    const kiv::db::Outcome o = m->save(c, QStringLiteral("KIV3_Status"));
+    if (!o.ok) {
+        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        return;
+    }
+    status_changed_ = false;
+    kiv::dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+}
+
+void KIV1500F1::delete_status() {
+    const int r = Dgrd_Status->current_row();
+    if (r < 0) return;
+    if (Dgrd_Status->grid()->in_use(r)) {
+        kiv::dialogs::inform(kRefuseDelete, this);
+        return;
+    }
+    Dgrd_Status->grid()->remove_row(r);
+    status_changed_ = true;
+}
+
+// ---------------------------------------------------------------- adjustments
+
+bool KIV1500F1::loaded() const { return lists_->loaded(); }
+
+void KIV1500F1::insert_CBO_StsID() {
+    const QString chosen = status_codes_.value(kiv::ui::list_index(CBO_StsID));
+    CBO_StsID->clear();
+    status_codes_.clear();
+    kiv::db::Connection c;
+    for (const QVariantList& r :
+         kiv::db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"))) {
+        CBO_StsID->addItem(kiv::db::text(r.value(1)));
+        status_codes_.append(kiv::db::text(r.value(0)));
+    }
+    // Opening the list keeps the identity chosen, so the rows shown are not dropped.
+    const int keep = chosen.isEmpty() ? -1 : int(status_codes_.indexOf(chosen));
+    CBO_StsID->setCurrentIndex(keep);
+    if (keep < 0) CBO_StsID->lineEdit()->clear();
+}
+
+void KIV1500F1::follow_choice() {
+    const QString chosen = status_codes_.value(kiv::ui::list_index(CBO_StsID));
+    if (chosen == shown_ && (chosen.isEmpty() || lists_->loaded())) return;
+    lists_->clear();
+    shown_ = chosen;
+    if (chosen.isEmpty()) return;
+    const qint64 code = chosen.toLongLong();
+    kiv::db::Connection c;
+    const QList<QVariantList> left = kiv::db::select_rows(
+        c, QStringLiteral("select ItemID,ItemName from KIV4_Item where ItemID not in "
+                          "(select ItemID from KIV5_StsItem where StsID=?) order by ItemID"),
+        {code});
+    QList<QVariantList> right = kiv::db::select_rows(
+        c, QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
+                          "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
+        {code});
+    for (QVariantList& r : right) {
+        for (int col : {kSubamt, kAddamt, kRate})
+            if (r[col].isNull()) r[col] = 0;
+        const bool other = leading_number(r[kSubamt]) > 0 || leading_number(r[kAddamt]) > 0 || leading_number(r[kRate]) > 0 ||
+                           !kiv::db::text(r[kOneThird]).isEmpty() || !kiv::db::text(r[kTwoThirds]).isEmpty();
+        r[kAllsub] = other ? QString() : QStringLiteral("V");
+        for (int col : {kSubamt, kAddamt, kRate}) r[col] = plain(leading_number(r[col]));
+    }
+    lists_->load(code, left, right);
+    keep_off_fixed_columns();
+}
+
+void KIV1500F1::keep_off_fixed_columns() {
+    // The current cell never rests on the code, the name or the waived-entirely mark.
+    const int c = Dgrd_Stsitem->current_column();
+    if (c >= 0 && c < kSubamt) Dgrd_Stsitem->set_current(Dgrd_Stsitem->currentIndex().row(), kSubamt);
+}
+
+void KIV1500F1::cell_rule(int row, int c) {
+    kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
+    if (row < 0 || row >= m->data_rows() || c < kSubamt || c > kTwoThirds) return;
+    for (int i : {kSubamt, kAddamt, kRate})
+        if (i != c && leading_number(m->value(row, i)) > 0) m->set_value(row, i, QStringLiteral("0"));
+    if (c <= kRate) {
+        m->set_value(row, kOneThird, QString());
+        m->set_value(row, kTwoThirds, QString());
+    } else {
+        m->set_value(row, c == kOneThird ? kTwoThirds : kOneThird, QString());
+    }
+    const bool other = m->text(row, kTwoThirds) == QLatin1String("V") || m->text(row, kOneThird) == QLatin1String("V") ||
+                       leading_number(m->value(row, c)) > 0;
+    m->set_value(row, kAllsub, other ? QString() : QStringLiteral("V"));
+    m->set_value(row, kKind, c);
+}
+
+void KIV1500F1::double_click(int row, int c) {
+    kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
+    if (row < 0 || row >= m->data_rows()) return;
+    if (c == kOneThird || c == kTwoThirds) {
+        const QString t = m->value(row, c).toString();
+        m->set_value(row, c, (!t.isEmpty() && t != QLatin1String(" ")) ? QString() : QStringLiteral("V"));
+        adjustments_changed_ = true;
+    }
+    cell_rule(row, c);
+}
+
+void KIV1500F1::normalise_rows() {
+    // One adjustment per row, whatever was typed since the row's last click: the
+    // column last set wins; a row never touched keeps the kind it was loaded with.
+    kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
+    for (int r = 0; r < m->data_rows(); ++r) {
+        const QVariant kind = m->value(r, kKind);
+        int c = kind.isNull() ? -1 : kind.toInt();
+        if (c < 0) {
+            c = kSubamt;
+            if (leading_number(m->value(r, kSubamt)) > 0) c = kSubamt;
+            else if (leading_number(m->value(r, kAddamt)) > 0) c = kAddamt;
+            else if (leading_number(m->value(r, kRate)) > 0) c = kRate;
+            else if (m->text(r, kOneThird) == QLatin1String("V")) c = kOneThird;
+            else if (m->text(r, kTwoThirds) == QLatin1String("V")) c = kTwoThirds;
+        }
+        cell_rule(r, c);
+    }
+}
+
+void KIV1500F1::enter_in_adjustments() {
+    const int r = Dgrd_Stsitem->current_row();
+    if (Dgrd_Stsitem->current_column() == kAddamt && r >= 0 && r + 1 < Dgrd_Stsitem->grid()->data_rows())
+        Dgrd_Stsitem->set_current(r + 1, kAllsub);
+    Dgrd_Stsitem->press_tab();
+}
+
+void KIV1500F1::save_adjustments() {
+    if (!lists_->loaded()) {
+        kiv::dialogs::inform(QStringLiteral("必 須 查 出 資 料"), this);
+        return;
+    }
+    Dgrd_Stsitem->commit_edit();
+    normalise_rows();
+    kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
+    auto values = [m](int r) {
+        auto amount = [&](int col) {
+            const double d = leading_number(m->value(r, col));
+            return d > 0 ? plain(d) : QVariant();
+        };
+        auto mark = [&](int col) { return m->value(r, col).toString() == QLatin1String("V") ? QVariant(QStringLiteral("V")) : QVariant(); };
+        const QString rate = m->text(r, kRate);
+        return QVariantMap{{QStringLiteral("ItemID"), plain(leading_number(m->value(r, kItemID)))},
+                           {QStringLiteral("subamt"), amount(kSubamt)},
+                           {QStringLiteral("addamt"), amount(kAddamt)},
+                           {QStringLiteral("reviserate"),
+                            rate.isEmpty() || rate == QLatin1String("0") ? QVariant() : plain(leading_number(rate))},
+                           {QStringLiteral("onethird"), mark(kOneThird)},
+                           {QStringLiteral("twothirds"), mark(kTwoThirds)},
+                           {QStringLiteral("allsub"), m->text(r, kAllsub)}};
+    };
+    kiv::db::Outcome o;
+    {
+        kiv::db::Connection c;
+        o = lists_->save(c, QStringLiteral("KIV5_StsItem"), values);
+    }
+    if (!o.ok) {
+        kiv::dialogs::inform(o.description, this);
+        return;
+    }
+    adjustments_changed_ = false;
+    kiv::dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+    clear_adjustments();
+}
+
+void KIV1500F1::clear_adjustments() {
+    CBO_StsID->setCurrentIndex(-1);
+    CBO_StsID->lineEdit()->clear();
+    lists_->clear();
+    adjustments_changed_ = false;
+}
+
+void KIV1500F1::exit() {
+    if (status_changed_ &&
+        !kiv::dialogs::ask_yes_no(QStringLiteral("繳 費 群 組 設 定 的 資 料 已 修 改,\n\n你 要 離 開 嗎?"), QString(), this))
+        return;
+    if (adjustments_changed_ &&
+        !kiv::dialogs::ask_yes_no(QStringLiteral("資 料 已 修 改 未 儲 存,\n\n你 要 離 開 嗎?"), QString(), this)) {
+        SSTab1->setCurrentIndex(1);
+        return;
+    }
+    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}

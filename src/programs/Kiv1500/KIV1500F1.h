@@ -1,0 +1,79 @@
+#pragma once
+// Program 1500: the identity categories of students and, per category, the
+// fee adjustments of the items whose amount changes for that identity.
+
+#include <QStringList>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kiv::ui {
+class CodeGrid;
+class RefillComboBox;
+class TwoLists;
+}  // namespace kiv::ui
+
+class KIV1500F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV1500F1(QWidget* parent = nullptr);
+
+    QGroupBox* fra_00;
+    QLabel* lbl_00;
+    QLabel* lbl_01;
+    QTabWidget* SSTab1;
+    // Tab "身分設定"
+    kiv::ui::CodeGrid* Dgrd_Status;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_del_status;
+    QPushButton* Cmd_exit;
+    // Tab "身分之調整費用設定"
+    QLabel* Label1;
+    kiv::ui::RefillComboBox* CBO_StsID;
+    QGroupBox* Frame1;
+    kiv::ui::CodeGrid* Dgrd_item;
+    QGroupBox* Frame2;
+    kiv::ui::CodeGrid* Dgrd_Stsitem;
+    QLabel* Label2;
+    QPushButton* Cmd_insert;
+    QPushButton* Cmd_insert_all;
+    QPushButton* Cmd_delete;
+    QPushButton* Cmd_delete_all;
+    QPushButton* Cmd_confirm2;
+    QPushButton* Cmd_exit2;
+    QPushButton* Cmd_Clear;
+    QTimer* Timer1;  // follows the identity chosen
+    QTimer* Timer2;  // input method of the category grid
+
+    bool status_changed() const { return status_changed_; }
+    bool adjustments_changed() const { return adjustments_changed_; }
+    bool loaded() const;
+    // Timer1's step: loads the chosen identity's lists when the choice changed.
+    void follow_choice();
+
+private:
+    // Tab "身分設定"
+    void load_status();
+    void save_status();
+    void delete_status();
+    // Tab "身分之調整費用設定"
+    void insert_CBO_StsID();
+    void cell_rule(int row, int column);
+    void normalise_rows();
+    void keep_off_fixed_columns();
+    void double_click(int row, int column);
+    void enter_in_adjustments();
+    void save_adjustments();
+    void clear_adjustments();
+    void exit();
+
+    QStringList status_codes_;  // codes of the identity box's entries, by position
+    QString shown_;             // code of the identity whose rows are shown; empty: none
+    bool status_changed_ = false;
+    bool adjustments_changed_ = false;
+    kiv::ui::TwoLists* lists_;
+};

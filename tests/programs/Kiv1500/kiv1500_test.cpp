@@ -1,0 +1,318 @@
+#include "KIV1500F1.h"
+
+#include "app/session.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "support/grid.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+#include "ui/refill_combo.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using kiv::ui::CodeGrid;
+
+namespace {
+
+// Columns of the adjustment grid.
+enum { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds };
+
+class Kiv1500 : public ::testing::Test {
+protected:
+    void SetUp() override { app::session().user_id = QStringLiteral("58203"); }
+
+    void sql(const QString& statement, const QVariantList& params = {}) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, statement, params).ok) << statement.toStdString();
+    }
+    QList<QVariantList> rows(const QString& query) {
+        db::Connection c;
+        return db::select_rows(c, query);
+    }
+    KIV1500F1* open() {
+        w_ = std::make_unique<KIV1500F1>();
+        w_->show();
+        QApplication::processEvents();
+        return w_.get();
+    }
+    // The user opens the identity list, picks the entry named `name`, and the timer loads it.
+    void choose(const QString& name) {
+        w_->SSTab1->setCurrentIndex(1);
+        w_->CBO_StsID->refill();
+        w_->CBO_StsID->setCurrentIndex(w_->CBO_StsID->findText(name));
+        w_->follow_choice();
+    }
+    void seed_adjustments() {
+        sql("insert into KIV3_Status (StsID,StsName) values (1,'低收入戶'),(2,'原住民')");
+        sql("insert into KIV4_Item (ItemID,ItemName) values (1,'學費'),(2,'雜費'),(3,'代辦費')");
+    }
+
+    test::TempRoot root_;
+    test::Scripted script_;
+    std::unique_ptr<KIV1500F1> w_;
+};
+
+TEST_F(Kiv1500, ANewCategoryTypedIntoTheEmptyLineIsSavedWithoutAMark) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    test::click(w, "Cmd_confirm");  // nothing at all still saves
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    dialogs::script::clear_shown();
+    test::type_cell(g, 0, 0, "1");
+    test::grid_key(g, Qt::Key_Tab);
+    test::type_cell(g, 0, 1, "清寒");
+    test::grid_key(g, Qt::Key_Return);  // a new empty row, dropped by the save
+    EXPECT_EQ(g->grid()->data_rows(), 2);
+    EXPECT_TRUE(w->status_changed());
+    QTest::keyClick(g, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_FALSE(w->status_changed());
+    EXPECT_EQ(rows("select StsID,StsName,Can_del is null from KIV3_Status"), (QList<QVariantList>{{1, "清寒", 1}}));
+}
+
+TEST_F(Kiv1500, CategoriesOfStudentsOrAdjustmentsCannotBeDeletedOrRecoded) {
+    sql("insert into KIV3_Status (StsID,StsName,Can_del) values (1,'學生用','0'),(2,'調整用',null),(3,'空閒','1')");
+    sql("insert into KIV14_StuStas (StdID,StsID) values ('00001',1)");
+    sql("insert into KIV5_StsItem (StsID,ItemID,allsub) values (2,9,'V')");
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    test::click_cell(g, 0, 1);
+    test::click(w, "Cmd_del_status");
+    g->set_current(1, 1);
+    test::grid_key(g, Qt::Key_Delete);
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{"此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除", "此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除"}));
+    for (int row : {0, 1}) {
+        test::type_cell(g, row, 0, "7");
+        EXPECT_EQ(g->open_editor(), nullptr);
+    }
+    // Category 3 was stored as in use but is not: its mark is recomputed and it goes.
+    test::click_cell(g, 2, 0);
+    test::click(w, "Cmd_del_status");
+    dialogs::script::clear_shown();
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select StsID,Can_del from KIV3_Status order by 1"), (QList<QVariantList>{{1, "1"}, {2, "1"}}));
+}
+
+TEST_F(Kiv1500, SaveChecksRowsFromTheFirstAndRefusesDuplicates) {
+    struct Case {
+        QStringList cells;
+        QString message;
+        int row;
+    };
+    const QList<Case> cases = {
+        {{"1", "", "", "乙", "3", "丙"}, "身 分 名 稱 不 能 空 白", 0},
+        {{"", "", "", "乙", "3", ""}, " 身 分 代 號 不 能 空 白", 0},  // the blank first row is dropped first
+        {{"4", "甲", "4", "乙"}, "更 新 重 覆", -1},
+    };
+    for (const Case& k : cases) {
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        auto* w = open();
+        CodeGrid* g = w->Dgrd_Status;
+        for (int r = 0; r < k.cells.size() / 2; ++r) {
+            if (r > 0) g->grid()->append_row();
+            test::enter_cell(g, r, 0, k.cells.at(2 * r));
+            test::enter_cell(g, r, 1, k.cells.at(2 * r + 1));
+        }
+        test::click(w, "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{k.message}) << k.cells.join(',').toStdString();
+        if (k.row >= 0) {
+            EXPECT_EQ(g->current_row(), k.row);
+        }
+        EXPECT_TRUE(w->status_changed());
+        EXPECT_TRUE(rows("select * from KIV3_Status").isEmpty());
+    }
+}
+
+TEST_F(Kiv1500, AClickCutsTheCodeToThreeCharacters) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    test::enter_cell(g, 0, 0, "9876");
+    EXPECT_EQ(g->grid()->text(0, 0), "9876");
+    test::click_cell(g, 0, 0);
+    EXPECT_EQ(g->grid()->text(0, 0), "987");
+}
+
+TEST_F(Kiv1500, ExitAsksAboutEachTabAndNoToTheSecondShowsTheAdjustments) {
+    seed_adjustments();
+    auto* w = open();
+    test::click_cell(w->Dgrd_Status, 0, 1);
+    choose("低收入戶");
+    w->Dgrd_item->set_current(0, 0);
+    test::click(w, "Cmd_insert");
+    w->SSTab1->setCurrentIndex(0);
+    dialogs::script::queue(Answer::Yes);
+    dialogs::script::queue(Answer::No);
+    test::click(w, "Cmd_exit");
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{"繳 費 群 組 設 定 的 資 料 已 修 改,\n\n你 要 離 開 嗎?",
+                                                     "資 料 已 修 改 未 儲 存,\n\n你 要 離 開 嗎?"}));
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+}
+
+TEST_F(Kiv1500, AnItemMovedInIsWaivedEntirelyAndTheTabClearsAfterTheSave) {
+    seed_adjustments();
+    auto* w = open();
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"必 須 查 出 資 料"});
+    dialogs::script::clear_shown();
+
+    choose("原住民");
+    ASSERT_TRUE(w->loaded());
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 3);
+    EXPECT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 0);
+    w->Dgrd_item->set_current(1, 0);
+    test::click(w, "Cmd_insert");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    EXPECT_EQ(r->grid()->row_values(0).mid(0, 8),
+              (QVariantList{2, "雜費", "V", 0, 0, 0, "", ""}));
+    EXPECT_TRUE(w->adjustments_changed());
+    QTest::keyClick(w->Dgrd_item, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select StsID,ItemID,allsub,subamt is null,addamt is null,reviserate is null,"
+                   "onethird is null,twothirds is null from KIV5_StsItem"),
+              (QList<QVariantList>{{2, 2, "V", 1, 1, 1, 1, 1}}));
+    EXPECT_EQ(w->CBO_StsID->currentText(), "");
+    EXPECT_FALSE(w->loaded());
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 0);
+    EXPECT_EQ(r->grid()->data_rows(), 0);
+    EXPECT_FALSE(w->adjustments_changed());
+
+    choose("原住民");  // the saved state comes back
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 2);
+    EXPECT_EQ(r->grid()->text(0, kAllsub), "V");
+}
+
+TEST_F(Kiv1500, ClicksAndDoubleClicksKeepOneAdjustmentPerRow) {
+    seed_adjustments();
+    auto* w = open();
+    choose("低收入戶");
+    w->Dgrd_item->set_current(0, 0);
+    test::click(w, "Cmd_insert");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    auto row = [r] {
+        QStringList t;
+        for (int c = kAllsub; c <= kTwoThirds; ++c) t << r->grid()->text(0, c);
+        return t.join('|');
+    };
+    test::click_cell(r, 0, kItemName);  // the current cell never rests on the fixed columns
+    EXPECT_EQ(r->current_column(), kSubamt);
+
+    test::enter_cell(r, 0, kSubamt, "500");
+    EXPECT_EQ(row(), "V|500|0|0||");  // typed, not yet clicked
+    test::click_cell(r, 0, kSubamt);
+    EXPECT_EQ(row(), "|500|0|0||");
+    test::click_cell(r, 0, kAddamt);
+    EXPECT_EQ(row(), "V|0|0|0||");
+
+    test::enter_cell(r, 0, kSubamt, "500");
+    test::double_click_cell(r, 0, kOneThird);
+    EXPECT_EQ(row(), "|0|0|0|V|");
+    test::double_click_cell(r, 0, kTwoThirds);
+    EXPECT_EQ(row(), "|0|0|0||V");
+    test::double_click_cell(r, 0, kTwoThirds);
+    EXPECT_EQ(row(), "V|0|0|0||");
+}
+
+TEST_F(Kiv1500, TypedAdjustmentsAreChangesAndAreMadeConsistentBeforeSaving) {
+    seed_adjustments();
+    auto* w = open();
+    choose("低收入戶");
+    test::click(w, "Cmd_insert_all");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    ASSERT_EQ(r->grid()->data_rows(), 3);
+    test::click(w, "Cmd_confirm2");  // saved as moved in
+    dialogs::script::clear_shown();
+
+    choose("低收入戶");
+    EXPECT_FALSE(w->adjustments_changed());
+    // Typed without a click in between: the amount typed last is the row's adjustment.
+    test::enter_cell(r, 0, kSubamt, "500");
+    test::enter_cell(r, 0, kAddamt, "20");
+    test::enter_cell(r, 1, kRate, "80");
+    test::enter_cell(r, 2, kRate, "150");
+    EXPECT_TRUE(w->adjustments_changed());  // leaving now would ask
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select ItemID,allsub,ifnull(subamt,-1),ifnull(addamt,-1),ifnull(reviserate,-1) "
+                   "from KIV5_StsItem where StsID=1 order by ItemID"),
+              (QList<QVariantList>{{1, "", -1.0, 20.0, -1.0}, {2, "", -1.0, -1.0, 80.0}, {3, "", -1.0, -1.0, 150.0}}));
+
+    // A rate of "0" or nothing is stored as Null, and the row is waived entirely again.
+    choose("低收入戶");
+    test::enter_cell(r, 1, kRate, "0");
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(rows("select allsub,reviserate is null from KIV5_StsItem where StsID=1 and ItemID=2"),
+              (QList<QVariantList>{{"V", 1}}));
+}
+
+TEST_F(Kiv1500, LoadShowsStoredRowsByTheirAdjustmentAndDropsRowsOfDeletedItems) {
+    seed_adjustments();
+    sql("insert into KIV5_StsItem (StsID,ItemID,subamt,allsub) values (1,1,300,'V')");
+    sql("insert into KIV5_StsItem (StsID,ItemID,onethird) values (1,2,'V')");
+    sql("insert into KIV5_StsItem (StsID,ItemID,allsub) values (1,9,'V')");  // item 9 no longer exists
+    auto* w = open();
+    choose("低收入戶");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    ASSERT_EQ(r->grid()->data_rows(), 2);
+    EXPECT_EQ(r->grid()->text(0, kAllsub), "");
+    EXPECT_EQ(r->grid()->text(0, kSubamt), "300");
+    EXPECT_EQ(r->grid()->text(1, kAllsub), "");
+    EXPECT_EQ(r->grid()->text(1, kAddamt), "0");
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 1);
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(rows("select StsID,ItemID,allsub,ifnull(subamt,-1),ifnull(onethird,'-') from KIV5_StsItem order by ItemID"),
+              (QList<QVariantList>{{1, 1, "", 300.0, "-"}, {1, 2, "", -1.0, "V"}}));
+}
+
+TEST_F(Kiv1500, SaveWritesTheIdentityWhoseRowsAreShown) {
+    seed_adjustments();
+    sql("insert into KIV5_StsItem (StsID,ItemID,allsub) values (2,3,'V')");
+    auto* w = open();
+    choose("低收入戶");
+    test::click(w, "Cmd_insert");
+    // Another identity chosen, the timer not yet run: the shown rows are still identity 1's.
+    w->CBO_StsID->setCurrentIndex(w->CBO_StsID->findText("原住民"));
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem order by 1,2"), (QList<QVariantList>{{1, 1}, {2, 3}}));
+}
+
+TEST_F(Kiv1500, TheIdentityBoxTakesNoTypingAndEnterWithoutAChoiceSaysSo) {
+    seed_adjustments();
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(1);
+    test::type(w->CBO_StsID, "ab");
+    EXPECT_EQ(w->CBO_StsID->currentText(), "");
+    QTest::keyClick(w->CBO_StsID, Qt::Key_Return);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"身 分 必 須 選 取"});
+    EXPECT_EQ(test::focused(), w->CBO_StsID);
+}
+
+TEST_F(Kiv1500, MovesBackAndForthKeepTheListsWhole) {
+    seed_adjustments();
+    auto* w = open();
+    choose("低收入戶");
+    test::click(w, "Cmd_insert_all");
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 0);
+    EXPECT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 3);
+    w->Dgrd_Stsitem->set_current(1, kSubamt);
+    test::click(w, "Cmd_delete");
+    EXPECT_EQ(w->Dgrd_item->grid()->row_values(0), (QVariantList{2, "雜費"}));
+    test::click(w, "Cmd_delete_all");
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 3);
+    EXPECT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 0);
+    test::click(w, "Cmd_confirm2");
+    EXPECT_TRUE(rows("select * from KIV5_StsItem").isEmpty());
+}
+
+}  // namespace
