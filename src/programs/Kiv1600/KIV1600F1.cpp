@@ -8,7 +8,9 @@
 #include "ui/byte_limit.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/code_grid.h"
 #include "ui/refill_combo.h"
+#include "ui/two_lists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,17 +57,6 @@ T* named(T* w, const char* name) {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return named(new QPushButton(caption, parent), name);
-}
-
-QTableWidget* list_grid(QWidget* parent, const char* name, const QStringList& headers) {
-    auto* g = named(new QTableWidget(0, int(headers.size()), parent), name);
-    g->setHorizontalHeaderLabels(headers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
 }
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align, bool editable) {
@@ -301,10 +292,15 @@ void KIV1600F1::build_tab0(QWidget* page) {
     top->addStretch();
     lay->addLayout(top);
 
-    const QStringList headers = {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱")};
     auto* mid = new QHBoxLayout;
+    const kiv::ui::GridColumn code{QStringLiteral("ItemID"), QStringLiteral("繳費項目代號"), 1500, false};
+    kiv::ui::GridColumn name{QStringLiteral("ItemName"), QStringLiteral("繳費項目名稱"), 2500, false};
+    name.stored = false;
+    kiv::ui::GridColumn owner{QStringLiteral("GrpID"), QString(), 0, false};
+    owner.hidden = true;
     Frame3 = named(new QGroupBox(QStringLiteral("所有繳費項目"), page), "Frame3");
-    Dgrd_item = list_grid(Frame3, "Dgrd_item", headers);
+    Dgrd_item = named(new kiv::ui::CodeGrid(Frame3), "Dgrd_item");
+    Dgrd_item->set_setup({.columns = {code, name}, .whole_row = true});
     (new QVBoxLayout(Frame3))->addWidget(Dgrd_item);
     mid->addWidget(Frame3, 1);
 
@@ -319,10 +315,15 @@ void KIV1600F1::build_tab0(QWidget* page) {
     mid->addLayout(moves);
 
     Frame2_3 = named(new QGroupBox(QStringLiteral("此繳費群組之繳費項目"), page), "Frame2_3");
-    Dgrd_Stsitem = list_grid(Frame2_3, "Dgrd_Stsitem", headers);
+    Dgrd_Stsitem = named(new kiv::ui::CodeGrid(Frame2_3), "Dgrd_Stsitem");
+    Dgrd_Stsitem->set_setup({.columns = {owner, code, name}, .whole_row = true});
     (new QVBoxLayout(Frame2_3))->addWidget(Dgrd_Stsitem);
     mid->addWidget(Frame2_3, 1);
     lay->addLayout(mid, 1);
+
+    item_lists_ = new kiv::ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all,
+                                        {QStringLiteral("GrpID"), {}, kMaxGroupItems, kTooManyItems}, this);
+    connect(item_lists_, &kiv::ui::TwoLists::moved, this, [this] { modified_tab0 = true; });
 
     auto* bottom = new QHBoxLayout;
     Cmd_conform1 = button(page, "Cmd_conform1", QStringLiteral("確認 S"));
@@ -335,162 +336,74 @@ void KIV1600F1::build_tab0(QWidget* page) {
     bottom->addWidget(Cmd_clear4);
     lay->addLayout(bottom);
 
-    connect(Cmd_insert, &QPushButton::clicked, this, &KIV1600F1::Cmd_insert_Click);
-    connect(Cmd_delete, &QPushButton::clicked, this, &KIV1600F1::Cmd_delete_Click);
-    connect(Cmd_insert_all, &QPushButton::clicked, this, &KIV1600F1::Cmd_insert_all_Click);
-    connect(Cmd_delete_all, &QPushButton::clicked, this, &KIV1600F1::Cmd_delete_all_Click);
     connect(Cmd_conform1, &QPushButton::clicked, this, &KIV1600F1::Cmd_conform1_Click);
     connect(Cmd_exit4, &QPushButton::clicked, this, &KIV1600F1::Cmd_exit_Click);
     connect(Cmd_clear4, &QPushButton::clicked, this, &KIV1600F1::Cmd_clear4_Click);
 }
 
-void KIV1600F1::empty_item_lists() {
-    left_items_.clear();
-    right_items_.clear();
-    show_item_lists();
-}
-
-void KIV1600F1::show_item_lists() {
-    auto fill = [](QTableWidget* grid, const std::vector<ListItem>& items) {
-        const int keep = grid->currentRow();
-        grid->clearContents();
-        grid->setRowCount(int(items.size()));
-        for (int r = 0; r < int(items.size()); ++r) {
-            grid->setItem(r, 0, cell(items[r].item_id, Qt::AlignLeft, false));
-            grid->setItem(r, 1, cell(items[r].item_name, Qt::AlignLeft, false));
-        }
-        if (!items.empty()) grid->setCurrentCell(std::clamp(keep, 0, int(items.size()) - 1), 0);
-    };
-    fill(Dgrd_item, left_items_);
-    fill(Dgrd_Stsitem, right_items_);
-}
-
 void KIV1600F1::load_item_lists(const QString& group_id) {
-    left_items_.clear();
-    right_items_.clear();
+    const qint64 group = group_id.toLongLong();
     kiv::db::Connection con;
     kiv::db::Outcome out;
     const auto left = kiv::db::select_rows(con,
                                            QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
                                                           "(select ItemID from KIV16_Group_Item where GrpID = ?) "
                                                           "order by ItemID"),
-                                           {group_id.toLongLong()}, nullptr, &out);
-    if (out) {
-        const auto right = kiv::db::select_rows(con,
-                                                QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                                               "from KIV16_Group_Item g inner join KIV4_Item i "
-                                                               "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                                                {group_id.toLongLong()}, nullptr, &out);
-        if (out) {
-            for (const auto& r : left) left_items_.push_back({kiv::db::text(r[0]), kiv::db::text(r[1])});
-            for (const auto& r : right) right_items_.push_back({kiv::db::text(r[1]), kiv::db::text(r[2])});
-        }
+                                           {group}, nullptr, &out);
+    if (!out) {
+        show_error(out.description);
+        return;
     }
-    Dgrd_item->setCurrentCell(-1, -1);
-    Dgrd_Stsitem->setCurrentCell(-1, -1);
-    show_item_lists();
-    if (!out) show_error(out.description);
+    const auto right = kiv::db::select_rows(con,
+                                            QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
+                                                           "from KIV16_Group_Item g inner join KIV4_Item i "
+                                                           "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
+                                            {group}, nullptr, &out);
+    if (!out) {
+        show_error(out.description);
+        return;
+    }
+    item_lists_->load(group, left, right);
 }
 
 void KIV1600F1::Timer2_Timer() {
     const QString text = CBO_GrpID4->currentText();
     if (text == shown_group_text_) return;
-    empty_item_lists();
+    item_lists_->clear();  // pending moves of the group shown before are dropped
     if (text.isEmpty()) {
         shown_group_text_ = QStringLiteral("-1");
         return;
     }
     shown_group_text_ = text;
-    loaded_ = false;
-    shown_group_id_.clear();
     // A typed text that names no group loads nothing.
     const QString id = kiv::ui::chosen_id(CBO_GrpID4, group_id_array4);
-    if (id.isEmpty()) return;
-    shown_group_id_ = id;
-    load_item_lists(id);
-    loaded_ = true;
-}
-
-void KIV1600F1::move_left_to_right() {
-    const int r = Dgrd_item->currentRow();
-    right_items_.push_back(left_items_[size_t(r)]);
-    left_items_.erase(left_items_.begin() + r);
-    show_item_lists();
-    Dgrd_Stsitem->setCurrentCell(int(right_items_.size()) - 1, 0);
-}
-
-void KIV1600F1::Cmd_insert_Click() {
-    if (Dgrd_item->currentRow() < 0 || left_items_.empty()) return;
-    if (right_items_.size() >= kMaxGroupItems) {
-        inform(kTooManyItems, this);
-        return;
-    }
-    move_left_to_right();
-    modified_tab0 = true;
-}
-
-void KIV1600F1::Cmd_insert_all_Click() {
-    if (Dgrd_item->currentRow() < 0 || left_items_.empty()) return;
-    while (!left_items_.empty()) {
-        if (right_items_.size() >= kMaxGroupItems) {
-            inform(kTooManyItems, this);
-            break;
-        }
-        move_left_to_right();
-        modified_tab0 = true;
-    }
-}
-
-void KIV1600F1::Cmd_delete_Click() {
-    const int r = Dgrd_Stsitem->currentRow();
-    if (r < 0 || right_items_.empty()) return;
-    left_items_.push_back(right_items_[size_t(r)]);
-    right_items_.erase(right_items_.begin() + r);
-    show_item_lists();
-    modified_tab0 = true;
-}
-
-void KIV1600F1::Cmd_delete_all_Click() {
-    if (Dgrd_Stsitem->currentRow() < 0 || right_items_.empty()) return;
-    while (!right_items_.empty()) Cmd_delete_Click();
-    modified_tab0 = true;
+    if (!id.isEmpty()) load_item_lists(id);
 }
 
 bool KIV1600F1::Kiv1500exe_update() {
     kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    auto out = kiv::db::exec(con, QStringLiteral("delete from KIV16_Group_Item where GrpID = ?"),
-                             {shown_group_id_.toLongLong()});
-    for (size_t i = 0; out && i < right_items_.size(); ++i)
-        out = kiv::db::exec(con, QStringLiteral("insert into KIV16_Group_Item (GrpID, ItemID) values (?, ?)"),
-                            {shown_group_id_.toLongLong(), right_items_[i].item_id.toLongLong()});
-    if (!out || !tx.commit()) {
-        show_error(out ? con.handle().lastError().text() : out.description);
+    const auto out = item_lists_->save(con, QStringLiteral("KIV16_Group_Item"));
+    if (!out) {
+        show_error(out.description);
         return false;
     }
     return true;
 }
 
 void KIV1600F1::Cmd_conform1_Click() {
-    if (!loaded_) {
+    if (!item_lists_->loaded()) {
         inform(QStringLiteral("必 須 查 出 資 料"), this);
         return;
     }
     if (!Kiv1500exe_update()) return;
-    load_item_lists(shown_group_id_);
+    load_item_lists(item_lists_->owner().toString());
     inform(QStringLiteral("存 檔 成 功"), this);
     Cmd_clear4_Click();
 }
 
 void KIV1600F1::Cmd_clear4_Click() {
     empty_text(CBO_GrpID4);
-    empty_item_lists();
-    loaded_ = false;
-    shown_group_id_.clear();
+    item_lists_->clear();
     modified_tab0 = false;
 }
 

@@ -21,7 +21,9 @@ class QTableWidget;
 class QTimer;
 
 namespace kiv::ui {
+class CodeGrid;
 class RefillComboBox;
+class TwoLists;
 }
 
 namespace kiv1600 {
@@ -54,9 +56,9 @@ public:
     QLabel* Label11 = nullptr;
     QComboBox* CBO_GrpID4 = nullptr;
     QGroupBox* Frame3 = nullptr;
-    QTableWidget* Dgrd_item = nullptr;
+    kiv::ui::CodeGrid* Dgrd_item = nullptr;
     QGroupBox* Frame2_3 = nullptr;
-    QTableWidget* Dgrd_Stsitem = nullptr;
+    kiv::ui::CodeGrid* Dgrd_Stsitem = nullptr;
     QPushButton* Cmd_insert = nullptr;
     QPushButton* Cmd_delete = nullptr;
     QPushButton* Cmd_insert_all = nullptr;
@@ -117,18 +119,7 @@ private:
     void insert_CBO_ClsID3();
 
     // Tab 0
-    struct ListItem {
-        QString item_id;
-        QString item_name;
-    };
     void load_item_lists(const QString& group_id);
-    void show_item_lists();
-    void empty_item_lists();
-    void move_left_to_right();
-    void Cmd_insert_Click();
-    void Cmd_insert_all_Click();
-    void Cmd_delete_Click();
-    void Cmd_delete_all_Click();
     void Cmd_conform1_Click();
     bool Kiv1500exe_update();
     void Cmd_clear4_Click();
@@ -169,10 +160,7 @@ private:
 
     // Tab 0 state
     QString shown_group_text_;   // "" at start, "-1" after a clear
-    QString shown_group_id_;     // the group whose lists are shown; the save writes this one
-    bool loaded_ = false;
-    std::vector<ListItem> left_items_;
-    std::vector<ListItem> right_items_;
+    kiv::ui::TwoLists* item_lists_ = nullptr;  // knows the group it was loaded for; the save writes that one
 
     // Tab 1 state
     std::vector<std::pair<QString, QString>> item_list;  // (code, name) of the loaded group's items

@@ -8,6 +8,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
+#include "ui/code_grid.h"
 #include "ui/refill_combo.h"
 
 #include <QComboBox>
@@ -142,16 +143,16 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
 
     pick("CBO_GrpID4", QStringLiteral("學費"));
     win->Timer2_Timer();
-    auto* left = w<QTableWidget>("Dgrd_item");
-    auto* right = w<QTableWidget>("Dgrd_Stsitem");
-    ASSERT_EQ(left->rowCount(), 3);
-    ASSERT_EQ(right->rowCount(), 1);
-    EXPECT_EQ(cell("Dgrd_Stsitem", 0, 0), "3");
+    auto* left = w<ui::CodeGrid>("Dgrd_item");
+    auto* right = w<ui::CodeGrid>("Dgrd_Stsitem");
+    ASSERT_EQ(left->grid()->data_rows(), 3);
+    ASSERT_EQ(right->grid()->data_rows(), 1);
+    EXPECT_EQ(right->grid()->text(0, "ItemID"), "3");
 
-    left->setCurrentCell(1, 0);  // item 2
+    left->set_current(1, 0);  // item 2
     test::click(win, "Cmd_insert");
-    EXPECT_EQ(right->rowCount(), 2);
-    EXPECT_EQ(cell("Dgrd_Stsitem", 1, 1), QStringLiteral("項目2"));
+    EXPECT_EQ(right->grid()->data_rows(), 2);
+    EXPECT_EQ(right->grid()->text(1, "ItemName"), QStringLiteral("項目2"));
 
     // Moves pin the tab until it is saved.
     w<QTabWidget>("SSTab1")->setCurrentIndex(3);
@@ -163,7 +164,7 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item order by GrpID, ItemID"),
               (QStringList{"1,2", "1,3", "2,1"}));
     EXPECT_TRUE(w<QComboBox>("CBO_GrpID4")->currentText().isEmpty());
-    EXPECT_EQ(right->rowCount(), 0);
+    EXPECT_EQ(right->grid()->data_rows(), 0);
 
     // Free to leave the tab again; choosing the group once more shows what was saved.
     w<QTabWidget>("SSTab1")->setCurrentIndex(3);
@@ -172,12 +173,12 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
     win->Timer2_Timer();  // sees the empty choice
     pick("CBO_GrpID4", QStringLiteral("學費"));
     win->Timer2_Timer();
-    EXPECT_EQ(right->rowCount(), 2);
-    EXPECT_EQ(left->rowCount(), 2);
+    EXPECT_EQ(right->grid()->data_rows(), 2);
+    EXPECT_EQ(left->grid()->data_rows(), 2);
 
     // Emptying the right list and saving removes every row of the group.
     test::click(win, "Cmd_delete_all");
-    EXPECT_EQ(left->rowCount(), 4);
+    EXPECT_EQ(left->grid()->data_rows(), 4);
     test::click(win, "Cmd_conform1");
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"2,1"});
 }
@@ -189,15 +190,15 @@ TEST_F(Kiv1600Test, MovingAllStopsAtFifteenItems) {
     auto* win = open();
     pick("CBO_GrpID4", QStringLiteral("學費"));
     win->Timer2_Timer();
-    ASSERT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 20);
+    ASSERT_EQ(w<ui::CodeGrid>("Dgrd_item")->grid()->data_rows(), 20);
 
     test::click(win, "Cmd_insert_all");
-    EXPECT_EQ(w<QTableWidget>("Dgrd_Stsitem")->rowCount(), 15);
-    EXPECT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 15);
+    EXPECT_EQ(w<ui::CodeGrid>("Dgrd_Stsitem")->grid()->data_rows(), 15);
+    EXPECT_EQ(w<ui::CodeGrid>("Dgrd_item")->grid()->data_rows(), 15);
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("繳費項目不能超過15項")});
 
     test::click(win, "Cmd_insert");
-    EXPECT_EQ(w<QTableWidget>("Dgrd_Stsitem")->rowCount(), 15);
+    EXPECT_EQ(w<ui::CodeGrid>("Dgrd_Stsitem")->grid()->data_rows(), 15);
     EXPECT_EQ(dialogs::script::texts().size(), 2);
 
     w<QTabWidget>("SSTab1")->setCurrentIndex(1);
@@ -228,7 +229,7 @@ TEST_F(Kiv1600Test, TypedGroupTextThatNamesNoGroupLoadsNothing) {
     auto* win = open();
     type_text(w("CBO_GrpID4"), QStringLiteral("學"));
     win->Timer2_Timer();
-    EXPECT_EQ(w<QTableWidget>("Dgrd_item")->rowCount(), 0);
+    EXPECT_EQ(w<ui::CodeGrid>("Dgrd_item")->grid()->data_rows(), 0);
     test::click(win, "Cmd_conform1");
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("必 須 查 出 資 料"));
 }
