@@ -56,6 +56,8 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
     p.setColor(QPalette::Window, Qt::white);
     central->setPalette(p);
     setCentralWidget(central);
+    // Room for the pictures and frames even where the window is not maximized.
+    central->setMinimumSize(kiv::ui::twips(11880), kiv::ui::twips(8400));
 
     // Decorative strip down the left edge, banners at the top and the bottom.
     decoration(central, QStringLiteral("Image1"),
