@@ -167,8 +167,8 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     SSTab1->addTab(tab1, QStringLiteral("身分之調整費用設定"));
     {
         kiv::ui::GridSetup left;
-        left.columns = {column("ItemID", QStringLiteral("繳費項目代號"), 1500, false),
-                        column("ItemName", QStringLiteral("繳費項目名稱"), 1800, false)};
+        left.columns = {column("ItemID", QStringLiteral("繳費項目代號"), 1300, false),
+                        column("ItemName", QStringLiteral("繳費項目名稱"), 1600, false)};
         left.columns[0].numeric = true;
         left.whole_row = true;
         Dgrd_item->set_setup(left);
