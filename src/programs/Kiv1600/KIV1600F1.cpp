@@ -93,6 +93,18 @@ private:
     std::function<bool(QKeyEvent*)> hook_;
 };
 
+// Moves the focus past a grid to the next control, as Tab would outside a grid
+// (inside one, Tab moves between cells).
+void leave_grid(QWidget* grid) {
+    for (QWidget* next = grid->nextInFocusChain(); next && next != grid; next = next->nextInFocusChain()) {
+        if (grid->isAncestorOf(next)) continue;
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 bool is_enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 // The class condition of tab 2 over the ClsID column `col`; empty when the
@@ -710,7 +722,7 @@ void KIV1600F1::grade_grid_enter() {
     else if (cur.row() + 1 < Dgrd_item_group->rowCount())
         Dgrd_item_group->setCurrentCell(cur.row() + 1, 0);
     else
-        kiv::ui::focus_next(Dgrd_item_group);
+        leave_grid(Dgrd_item_group);
 }
 
 // ---------------------------------------------------------------------------
@@ -1019,7 +1031,7 @@ void KIV1600F1::class_grid_enter() {
         DGRD_ClsGrpItm2->setCurrentCell(row + 1, 2);
         return;
     }
-    kiv::ui::focus_next(DGRD_ClsGrpItm2);
+    leave_grid(DGRD_ClsGrpItm2);
 }
 
 // ---------------------------------------------------------------------------

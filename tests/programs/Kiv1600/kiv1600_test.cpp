@@ -299,6 +299,9 @@ TEST_F(Kiv1600Test, GradeGridMinusSignFollowsTheCellText) {
     win->Timer1_Timer();
 
     type_cell("Dgrd_item_group", 0, 1, "-5a");   // minus into an empty cell, a letter: both dropped
+    test::key(QApplication::focusWidget(), Qt::Key_Return);  // Enter in the last item column: next row
+    QApplication::processEvents();
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->currentIndex(), w<QTableWidget>("Dgrd_item_group")->model()->index(1, 1));
     type_cell("Dgrd_item_group", 1, 1, "500-");  // minus after a number is taken, and read as 500
     type_cell("Dgrd_item_group", 2, 1, "1234567");  // typing alone keeps seven digits
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), "1234567");
@@ -479,6 +482,46 @@ TEST_F(ClassAmounts, SixteenAmountsAreRefusedFifteenSaved) {
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
     EXPECT_EQ(rows("select Grade, ClsID, count(*), sum(ItemAmt) from KIV13_ClsGrpItem group by Grade, ClsID"),
               QStringList{"13,1,16,120"});
+}
+
+TEST_F(ClassAmounts, GridKeysAndTheUnsavedFlag) {
+    seed();
+    open();
+    query("2", "1", "", QStringLiteral("學費"));
+    auto* grid = w<QTableWidget>("DGRD_ClsGrpItm2");
+    ASSERT_EQ(grid->rowCount(), 3);
+
+    // Reaching a cell by keyboard does not mark the tab; a click does.
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(grid->currentColumn(), 2) << "only the amount column is current";
+    w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 3);
+    w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+
+    type_cell("DGRD_ClsGrpItm2", 0, 2, "12");
+    test::key(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(cell("DGRD_ClsGrpItm2", 0, 2), "12");
+    grid->setCurrentCell(2, 2);
+    test::key(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NE(test::focused(), grid) << "Enter on the last row leaves the grid";
+
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
+    EXPECT_EQ(dialogs::script::texts().last(), kNotSaved);
+
+    dialogs::script::queue(Answer::No);
+    test::click(window_.get(), "Cmd_exit2");
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    dialogs::script::queue(Answer::Yes);
+    alt(Qt::Key_X);  // the clear of tab 2 asks, then empties the selection
+    EXPECT_EQ(dialogs::script::shown().last().text, QStringLiteral("資 料 已 修 改, 你 要 清 除 嗎?"));
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_TRUE(w<QComboBox>("CBO_GrpID2")->currentText().isEmpty());
 }
 
 TEST_F(ClassAmounts, ListOnlyCombosRefuseTyping) {
