@@ -1,0 +1,329 @@
+#include "kiv1410f1.h"
+
+#include "app/session.h"
+#include "db/database.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+#include "support/widgets.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kiv;
+using dialogs::Answer;
+
+namespace {
+
+const QString kSaved = QStringLiteral("修 改 成 功");
+const QString kWrong = QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文 件 設 定");
+
+// Types text of any script: keyClicks knows ASCII keys only.
+void keys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+class Stores : public ::testing::Test {
+public:
+    test::TempRoot root;
+    test::Scripted script;
+    std::unique_ptr<Kiv1410F1> w;
+
+    Stores() {
+        app::session().user_id = QStringLiteral("000001");
+        app::session().rights = QStringLiteral("1");
+        // The allowed combinations of this office: three tiers, and one tier with a payer fee.
+        db::Connection c;
+        db::exec(c, QStringLiteral("DELETE FROM KIV12_CVS"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, CVSSmallUserFee, CVSBtwnUserFee, "
+            "CVSExcdUserFee, CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db::exec(c, insert, {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
+        db::exec(c, insert, {QStringLiteral("7QA"), QStringLiteral("ZZZ"), QString(), 1, 2, 15, 99, QVariant(), 10, 99, QVariant()});
+    }
+
+    void seed(const QString& set_sql = QString(), const QVariantList& params = {}) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV2_School (SchName, unitno) VALUES ('測試國小', '1234')")));
+        if (!set_sql.isEmpty()) {
+            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params));
+        }
+    }
+
+    Kiv1410F1* open() {
+        w = std::make_unique<Kiv1410F1>();
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        return w.get();
+    }
+
+    QLineEdit* f(const char* name) { return test::find<QLineEdit>(w.get(), QLatin1String(name)); }
+    QRadioButton* option(const char* name) { return test::find<QRadioButton>(w.get(), QLatin1String(name)); }
+
+    void set(const char* name, const QString& text) {
+        QLineEdit* e = f(name);
+        test::focus(e);
+        e->selectAll();
+        test::key(e, Qt::Key_Delete);
+        keys(e, text);
+    }
+
+    void confirm() {
+        dialogs::script::clear_shown();
+        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_S, Qt::AltModifier);
+    }
+
+    QVariantMap row() {
+        db::Connection c;
+        const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
+        return rows.isEmpty() ? QVariantMap{} : rows.first();
+    }
+};
+
+TEST_F(Stores, SchoolsWithoutARowOrAnAtmUnitCodeAreSentBack) {
+    open();
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QStringLiteral("                        查 無 資 料 \r\r 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料")});
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
+
+    seed(QStringLiteral("unitno = '0000', IsUseCVS = 1, CVSItem1 = '6PA'"));
+    dialogs::script::clear_shown();
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral(" 單 位 代 號(ATM) 為 0000 者\r\r 無 法 委 託 超 商 ")});
+    EXPECT_EQ(dialogs::process_script::started().size(), 2);
+    EXPECT_EQ(f("txtCVSItem1")->text(), QString());
+}
+
+TEST_F(Stores, ANewRowOpensSwitchedOffWithTheInitialTexts) {
+    seed();
+    open();
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    EXPECT_TRUE(option("IsUseCVSN")->isChecked());
+    EXPECT_FALSE(test::find<QGroupBox>(w.get(), QStringLiteral("Frame1"))->isEnabled());
+    EXPECT_EQ(f("txtCVSName")->text(), QStringLiteral("全家"));
+    const std::pair<const char*, const char*> initial[] = {
+        {"txtCVSSmallamt", "20001"}, {"txtCVSSmallamt2", "20001"}, {"txtCVSBtwnAmt", "40000"}, {"txtCVSBtwnAmt2", "40001"},
+        {"Text1", "60000"}, {"txtCVSSmallUserFee", "0"}, {"txtCVSExcdUserFee", "0"}, {"txtCVSSmallGiroFee", "10"},
+        {"txtCVSExcdGiroFee", "10"}};
+    for (const auto& [name, text] : initial) EXPECT_EQ(f(name)->text(), QLatin1String(text)) << name;
+    EXPECT_TRUE(f("txtCVSSmallGiroFee")->isHidden());
+    EXPECT_FALSE(f("txtCVSBtwnAmt")->isEnabled());
+    EXPECT_FALSE(w->modified());
+
+    option("IsUseCVSY")->click();
+    EXPECT_TRUE(test::find<QGroupBox>(w.get(), QStringLiteral("Frame1"))->isEnabled());
+    EXPECT_TRUE(w->modified());
+}
+
+TEST_F(Stores, SwitchingOnNeedsTheTierCodesInOrder) {
+    seed();
+    open();
+    option("IsUseCVSY")->click();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("必 須 設 定 代 收 項 目 代 號")});
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem1"));
+    // A third code without a second cannot stand: the clean-up removes it at once.
+    set("txtCVSItem1", QStringLiteral("6PA"));
+    set("txtCVSItem3", QStringLiteral("6PC"));
+    EXPECT_EQ(f("txtCVSItem3")->text(), QString());
+    EXPECT_EQ(row().value(QStringLiteral("IsUseCVS")).toInt(), 0);
+}
+
+struct Combination {
+    const char* name;
+    const char* items[3];
+    const char* payer[3];
+    QString message;
+};
+
+TEST_F(Stores, OnlyCombinationsOfTheReferenceTableAreAccepted) {
+    const std::vector<Combination> cases = {
+        {"three tiers as listed", {"6PA", "6PB", "6PC"}, {"0", "0", "0"}, kSaved},
+        {"first two tiers of the listed row", {"6PA", "6PB", ""}, {"0", "0", "0"}, kSaved},
+        {"first tier alone, other columns not compared", {"7QA", "", ""}, {"15", "0", "0"}, kSaved},
+        {"payer fee the row does not hold", {"6PA", "", ""}, {"5", "0", "0"}, kWrong},
+        {"codes of two rows mixed", {"7QA", "6PB", ""}, {"15", "0", "0"}, kWrong},
+        {"unknown code", {"9ZZ", "", ""}, {"0", "0", "0"}, kWrong},
+        {"second tier with its fee but other bounds", {"7QA", "ZZZ", ""}, {"15", "99", "0"}, kWrong},
+    };
+    for (const Combination& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            db::Connection conn;
+            db::exec(conn, QStringLiteral("DELETE FROM KIV2_School"));
+        }
+        seed();
+        open();
+        option("IsUseCVSY")->click();
+        const char* items[3] = {"txtCVSItem1", "txtCVSItem2", "txtCVSItem3"};
+        const char* fees[3] = {"txtCVSSmallUserFee", "txtCVSBtwnUserFee", "txtCVSExcdUserFee"};
+        for (int i = 0; i < 3; ++i) {
+            if (*c.items[i]) set(items[i], QLatin1String(c.items[i]));
+            if (*c.items[i]) set(fees[i], QLatin1String(c.payer[i]));
+        }
+        confirm();
+        EXPECT_EQ(dialogs::script::texts(), QStringList{c.message});
+        EXPECT_EQ(row().value(QStringLiteral("IsUseCVS")).toInt(), c.message == kSaved ? 1 : 0);
+        EXPECT_EQ(w->modified(), c.message != kSaved);
+    }
+}
+
+TEST_F(Stores, SavedTiersWriteEmptyCodesAndNullsForTiersNotInUse) {
+    seed(QStringLiteral("CVSBtwnAmt = 5, CVSBtwnUserFee = 3, CVSExcdGiroFee = 10, CVSMaxAmt = 60000"));
+    open();
+    option("IsUseCVSY")->click();
+    set("txtCVSItem1", QStringLiteral("7QA"));
+    set("txtCVSSmallUserFee", QStringLiteral("15"));
+    set("txtCVSItem2", QString());
+    set("txtCVSName", QStringLiteral(" 統一超商 "));
+    confirm();
+    ASSERT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    QVariantMap r = row();
+    EXPECT_EQ(r.value(QStringLiteral("IsUseCVS")).toInt(), 1);
+    EXPECT_EQ(r.value(QStringLiteral("CVSName")).toString(), QStringLiteral("統一超商"));
+    EXPECT_EQ(r.value(QStringLiteral("CVSItem1")).toString(), QStringLiteral("7QA"));
+    EXPECT_EQ(r.value(QStringLiteral("CVSSmallUserFee")).toInt(), 15);
+    EXPECT_EQ(r.value(QStringLiteral("CVSSmallGiroFee")).toInt(), 10);
+    EXPECT_EQ(r.value(QStringLiteral("CVSSmallamt")).toInt(), 20001);
+    EXPECT_EQ(r.value(QStringLiteral("CVSItem2")).toString(), QString());
+    EXPECT_EQ(r.value(QStringLiteral("CVSItem3")).toString(), QString());
+    for (const char* column : {"CVSBtwnAmt", "CVSBtwnUserFee", "CVSBtwnGiroFee", "CVSExcdUserFee", "CVSExcdGiroFee", "CVSMaxAmt"})
+        EXPECT_TRUE(r.value(QLatin1String(column)).isNull()) << column;
+
+    // All three tiers: the upper end of the third is stored.
+    set("txtCVSItem1", QStringLiteral("6PA"));
+    set("txtCVSSmallUserFee", QStringLiteral("0"));
+    set("txtCVSItem2", QStringLiteral("6PB"));
+    set("txtCVSItem3", QStringLiteral("6PC"));
+    confirm();
+    ASSERT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    r = row();
+    EXPECT_EQ(r.value(QStringLiteral("CVSMaxAmt")).toInt(), 60000);
+    EXPECT_EQ(r.value(QStringLiteral("CVSBtwnAmt")).toInt(), 40000);
+    EXPECT_EQ(r.value(QStringLiteral("CVSExcdGiroFee")).toInt(), 10);
+    EXPECT_EQ(r.value(QStringLiteral("CVSItem3")).toString(), QStringLiteral("6PC"));
+}
+
+TEST_F(Stores, LoadedCodesAreUpperCasedAndNullBoundsShownAsTheDefaults) {
+    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6pa', CVSItem2 = '6pb', CVSSmallUserFee = 0, CVSBtwnUserFee = 0, "
+                        "CVSSmallGiroFee = 10, CVSBtwnGiroFee = 10"));
+    open();
+    EXPECT_TRUE(option("IsUseCVSY")->isChecked());
+    EXPECT_EQ(f("txtCVSItem1")->text(), QStringLiteral("6PA"));
+    EXPECT_EQ(f("txtCVSItem2")->text(), QStringLiteral("6PB"));
+    EXPECT_EQ(f("txtCVSSmallamt")->text(), QStringLiteral("20001"));
+    EXPECT_EQ(f("txtCVSBtwnAmt")->text(), QStringLiteral("40000"));
+    EXPECT_FALSE(w->modified());
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    EXPECT_EQ(row().value(QStringLiteral("CVSItem1")).toString(), QStringLiteral("6PA"));
+    EXPECT_EQ(row().value(QStringLiteral("CVSSmallamt")).toInt(), 20001);
+    EXPECT_EQ(row().value(QStringLiteral("CVSBtwnAmt")).toInt(), 40000);
+}
+
+TEST_F(Stores, BoundsBelowEachOtherBlockTheSaveUntilTheSecondTierGoes) {
+    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSSmallamt = 30000, CVSBtwnAmt = 20000, "
+                        "CVSSmallUserFee = 0, CVSSmallGiroFee = 10"));
+    open();
+    const QString bounds = QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{bounds});
+    option("IsUseCVSN")->click();  // switched off, the bounds are still checked
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{bounds});
+    option("IsUseCVSY")->click();
+    set("txtCVSItem2", QString());
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    EXPECT_TRUE(row().value(QStringLiteral("CVSBtwnAmt")).isNull());
+}
+
+TEST_F(Stores, EmptyingTheFirstCodeClearsTheOtherTiersButNotTheAccountFees) {
+    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSItem3 = '6PC', CVSSmallUserFee = 1, "
+                        "CVSBtwnUserFee = 2, CVSExcdUserFee = 3, CVSSmallGiroFee = 7, CVSBtwnGiroFee = 8, CVSExcdGiroFee = 9"));
+    open();
+    EXPECT_EQ(f("txtCVSExcdUserFee")->text(), QStringLiteral("3"));
+    set("txtCVSItem1", QString());
+    for (const char* item : {"txtCVSItem2", "txtCVSItem3"}) EXPECT_EQ(f(item)->text(), QString()) << item;
+    for (const char* fee : {"txtCVSSmallUserFee", "txtCVSBtwnUserFee", "txtCVSExcdUserFee"})
+        EXPECT_EQ(f(fee)->text(), QStringLiteral("0")) << fee;
+    EXPECT_EQ(f("txtCVSSmallGiroFee")->text(), QStringLiteral("7"));
+    EXPECT_EQ(f("txtCVSExcdGiroFee")->text(), QStringLiteral("9"));
+}
+
+TEST_F(Stores, SwitchingOffSavesWithoutTheReferenceTableAndKeepsTheCodes) {
+    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = 'ABC', CVSSmallUserFee = 4, CVSSmallGiroFee = 10"));
+    open();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kWrong});
+    option("IsUseCVSN")->click();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    EXPECT_EQ(row().value(QStringLiteral("IsUseCVS")).toInt(), 0);
+    EXPECT_EQ(row().value(QStringLiteral("CVSItem1")).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(row().value(QStringLiteral("CVSSmallUserFee")).toInt(), 4);
+}
+
+TEST_F(Stores, AFeeWithoutANumberIsNeverWrittenIntoTheRow) {
+    seed(QStringLiteral("CVSItem1 = 'ABC', CVSSmallUserFee = 4"));
+    open();
+    option("IsUseCVSY")->click();
+    set("txtCVSSmallUserFee", QString());
+    option("IsUseCVSN")->click();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:資料類型不符合")});
+    EXPECT_EQ(row().value(QStringLiteral("CVSSmallUserFee")).toInt(), 4);
+}
+
+TEST_F(Stores, KeysOfTheStoreFields) {
+    seed();
+    open();
+    option("IsUseCVSY")->click();
+    // Fees: digits only; Backspace does nothing, Delete deletes.
+    set("txtCVSSmallUserFee", QStringLiteral("1a.%2"));
+    EXPECT_EQ(f("txtCVSSmallUserFee")->text(), QStringLiteral("12"));
+    test::key(f("txtCVSSmallUserFee"), Qt::Key_Backspace);
+    EXPECT_EQ(f("txtCVSSmallUserFee")->text(), QStringLiteral("12"));
+    f("txtCVSSmallUserFee")->setCursorPosition(0);
+    test::key(f("txtCVSSmallUserFee"), Qt::Key_Delete);
+    EXPECT_EQ(f("txtCVSSmallUserFee")->text(), QStringLiteral("2"));
+    // Item codes take letters, as the reference codes have them, and show them as capitals.
+    set("txtCVSItem1", QStringLiteral("6pa-"));
+    EXPECT_EQ(f("txtCVSItem1")->text(), QStringLiteral("6PA"));
+    // The store name takes any text up to 30 bytes.
+    set("txtCVSName", QStringLiteral("abc"));
+    EXPECT_EQ(f("txtCVSName")->text(), QStringLiteral("abc"));
+    // Enter moves on in the window's order.
+    test::focus(f("txtCVSItem1"));
+    test::key(f("txtCVSItem1"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSSmallUserFee"));
+    test::key(f("txtCVSSmallUserFee"), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem2"));
+}
+
+TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
+    seed();
+    open();
+    confirm();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
+    test::click(w.get(), QStringLiteral("Cmd_exit"));
+    EXPECT_TRUE(dialogs::script::texts().size() == 1);
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
+
+    open();
+    option("IsUseCVSY")->click();
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::No);
+    test::click(w.get(), QStringLiteral("Cmd_exit"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")});
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
+}
+
+}  // namespace
