@@ -6,6 +6,7 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
+#include "ui/ime.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -437,6 +438,19 @@ TEST_F(School, FieldKeysAdvancingAndLeaving) {
     EXPECT_EQ(QApplication::focusWidget(), f("T_Acctoff"));
     test::key(f("T_Acctoff"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f("T_GiroName"));
+
+    // Entering a field switches the input method by what it takes and puts the caret at its start.
+    f("T_Acctoff")->setText(QStringLiteral("台北郵局"));
+    test::focus(f("T_Schname"));
+    test::key(f("T_Schname"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Schid"));
+    EXPECT_FALSE(ui::ime_enabled(f("T_Schid")));
+    test::focus(f("Msk_Acctno"));
+    test::key(f("Msk_Acctno"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f("T_Acctoff"));
+    EXPECT_TRUE(ui::ime_enabled(f("T_Acctoff")));
+    EXPECT_EQ(f("T_Acctoff")->cursorPosition(), 0);
+    EXPECT_FALSE(f("T_Acctoff")->hasSelectedText());
 
     // Titles lose their blanks when left, names keep them.
     show_second_tab();
