@@ -24,9 +24,17 @@ inline void focus(QWidget* w) {
     QApplication::processEvents();
 }
 
+// Types text of any script into the widget (QTest's own typing knows Latin-1 keys only).
+inline void type_keys(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 inline void type(QWidget* w, const QString& text) {
     focus(w);
-    QTest::keyClicks(w, text);
+    type_keys(w, text);
 }
 
 inline void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w, k, mods); }

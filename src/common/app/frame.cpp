@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <memory>
@@ -131,6 +132,11 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
     return call_exe(window, QStringLiteral("Kiv0000P1"), options);
 }
 
+void show_maximized(QWidget* window) {
+    if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+}
+
 bool program_may_start(const QStringList& arguments, const QString& program_dir) {
     if (!read_start_arguments(arguments, program_dir)) return false;
     VerifiedUser user;
@@ -144,7 +150,7 @@ int run_program(int argc, char** argv, const std::function<QWidget*()>& make_win
     if (!program_may_start(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());
-    window->showMaximized();
+    show_maximized(window.get());
     return app.exec();
 }
 

@@ -70,6 +70,10 @@ inline const QString kLeaveUnsavedQuestion = QStringLiteral("修 改 未 存 檔
 bool exit_button_handler(QWidget* window, bool modified, const QString& question = kLeaveUnsavedQuestion,
                          const StartOptions& options = {});
 
+// Shows a program window maximized; also where no window manager does it (the
+// window then takes the screen's available area itself).
+void show_maximized(QWidget* window);
+
 // Frame steps before a program's window: the start arguments and the user check.
 // On success the session's rights level is the one stored for the user.
 bool program_may_start(const QStringList& arguments, const QString& program_dir);

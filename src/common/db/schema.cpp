@@ -386,9 +386,11 @@ bool write_reference_rows(Connection& c, QString* error) {
                                      {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, &o));
     if (!o) return fail(o);
     if (cvs == 0) {
+        // The delivered row has the payer bear nothing, so a new installation can switch store collection on.
         o = exec(c,
                  QStringLiteral("INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, "
-                                "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee, "
+                                "CVSSmallUserFee, CVSBtwnUserFee, CVSExcdUserFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"),
                  {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 10, 10, 10});
         if (!o) return fail(o);
     }

@@ -265,7 +265,7 @@ void Kiv000::open_menu() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = m;
     // The menu comes up before this window goes, so the application never has no window.
-    m->showMaximized();
+    kiv::app::show_maximized(m);
     close();
 }
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     kiv::launcher::Kiv000 login;
     switch (login.start_up(has_user)) {
         case kiv::launcher::Kiv000::Start::ShowLogin:
-            login.showMaximized();
+            kiv::app::show_maximized(&login);
             login.T_account->setFocus();
             break;
         case kiv::launcher::Kiv000::Start::MenuOpened:

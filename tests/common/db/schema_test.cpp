@@ -73,7 +73,11 @@ TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
     EXPECT_EQ(cvs[0]["CVSSmallamt"].toInt(), 20001);
     EXPECT_EQ(cvs[0]["CVSBtwnAmt"].toInt(), 40000);
     EXPECT_EQ(cvs[0]["CVSExcdGiroFee"].toInt(), 10);
-    EXPECT_TRUE(cvs[0]["CVSSmallUserFee"].isNull());
+    // Payer fees are 0, not Null: the store settings compare them exactly.
+    for (const char* fee : {"CVSSmallUserFee", "CVSBtwnUserFee", "CVSExcdUserFee"}) {
+        EXPECT_FALSE(cvs[0][fee].isNull()) << fee;
+        EXPECT_EQ(cvs[0][fee].toInt(), 0) << fee;
+    }
     for (const char* empty : {"KIV1_userid", "KIV2_School", "KIV7_Student", "KIV8_Payment", "KIV4_Item"})
         EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(empty)))), 0) << empty;
 

@@ -30,13 +30,7 @@ const QString kAcctno = QStringLiteral("7052807");
 const QString kGirono = QStringLiteral("30169529");
 const QString kFeeGirono = QStringLiteral("20950710");
 
-// Types text of any script: keyClicks knows ASCII keys only.
-void keys(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using test::type_keys;
 
 class School : public ::testing::Test {
 public:
@@ -73,7 +67,7 @@ public:
         e->selectAll();
         test::key(e, Qt::Key_Delete);
         e->setCursorPosition(0);
-        keys(e, text);
+        type_keys(e, text);
         test::key(e, Qt::Key_Tab);
     }
 
@@ -397,28 +391,28 @@ TEST_F(School, FieldKeysAdvancingAndLeaving) {
     open();
     // Three characters with the caret at the end move on to the station code.
     test::focus(f("T_Schid"));
-    keys(f("T_Schid"), QStringLiteral("12"));
+    type_keys(f("T_Schid"), QStringLiteral("12"));
     EXPECT_EQ(QApplication::focusWidget(), f("T_Schid"));
-    keys(f("T_Schid"), QStringLiteral("3"));
+    type_keys(f("T_Schid"), QStringLiteral("3"));
     EXPECT_EQ(QApplication::focusWidget(), f("T_Stopid"));
     // Editing in the middle of a full field does not move on.
     test::focus(f("T_Schid"));
     f("T_Schid")->setCursorPosition(1);
     test::key(f("T_Schid"), Qt::Key_Delete);
-    keys(f("T_Schid"), QStringLiteral("9"));
+    type_keys(f("T_Schid"), QStringLiteral("9"));
     EXPECT_EQ(f("T_Schid")->text(), QStringLiteral("193"));
     EXPECT_EQ(QApplication::focusWidget(), f("T_Schid"));
 
     // Station code: letters arrive as capitals.
     f("T_Stopid")->clear();
     test::focus(f("T_Stopid"));
-    keys(f("T_Stopid"), QStringLiteral("a%b"));
+    type_keys(f("T_Stopid"), QStringLiteral("a%b"));
     EXPECT_EQ(f("T_Stopid")->text(), QStringLiteral("AB"));
 
     // Unit code: digits and blanks only; full at four.
     f("T_unitno")->clear();
     test::focus(f("T_unitno"));
-    keys(f("T_unitno"), QStringLiteral("1a%.2 3"));
+    type_keys(f("T_unitno"), QStringLiteral("1a%.2 3"));
     EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("12 3"));
     EXPECT_EQ(QApplication::focusWidget(), f<QCheckBox>("Chk_GATM"));
 

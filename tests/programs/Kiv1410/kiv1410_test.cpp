@@ -21,13 +21,7 @@ namespace {
 const QString kSaved = QStringLiteral("修 改 成 功");
 const QString kWrong = QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文 件 設 定");
 
-// Types text of any script: keyClicks knows ASCII keys only.
-void keys(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using test::type_keys;
 
 class Stores : public ::testing::Test {
 public:
@@ -72,7 +66,7 @@ public:
         test::focus(e);
         e->selectAll();
         test::key(e, Qt::Key_Delete);
-        keys(e, text);
+        type_keys(e, text);
     }
 
     void confirm() {
