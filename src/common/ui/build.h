@@ -1,0 +1,52 @@
+#pragma once
+// Building a program window: controls named as the system names them and placed
+// in twips, the window frame every program has, and labels.
+
+#include "ui/place.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+namespace kiv::ui {
+
+// Gives a control its name and returns it: `auto* b = named(new QPushButton(...), "Cmd_exit");`
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A new control of type T, named and placed in twips.
+template <typename T, typename... Args>
+T* control(QWidget* parent, const char* name, int left, int top, int width, int height, Args&&... args) {
+    T* w = new T(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    place(w, left, top, width, height);
+    return w;
+}
+
+// A button with its caption, named and placed.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
+
+struct LabelStyle {
+    bool red = false;        // labels of required fields
+    bool underline = false;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A label placed in twips (unnamed unless `name` is given).
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300,
+              const LabelStyle& style = {}, const char* name = nullptr);
+
+// The main window of a program: its form name, the standard caption, no control box.
+void init_program_window(QWidget* window, const char* form_name);
+
+// The frame every program window opens with: "程式代號 KIV 1100" around
+// "程式名稱" and the program's name underlined. Returns the frame.
+QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption,
+                         const QString& program_name, int left, int top, int width, int height);
+
+}  // namespace kiv::ui
