@@ -1,6 +1,7 @@
 # The README's two commands.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: run test build deps clean
 
