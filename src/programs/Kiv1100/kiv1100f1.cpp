@@ -7,13 +7,13 @@
 #include "dialogs/message_box.h"
 #include "picture_file.h"
 #include "text/check_digits.h"
+#include "ui/build.h"
 #include "ui/byte_limit.h"
+#include "ui/caret_start.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/place.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -26,51 +26,21 @@
 #include <QTabWidget>
 #include <cmath>
 
-using kiv::ui::place;
+using kiv::ui::control;
+using kiv::ui::label;
 
 namespace {
 
 const QString kInsertMode = QStringLiteral("新增");
 const QString kUpdateMode = QStringLiteral("修改");
 
+// Proposed titles of the first and the second signatory set.
 const QString kTitleDefaults[6] = {QStringLiteral("校長"),     QStringLiteral("會計主任"), QStringLiteral("出納組長"),
                                    QStringLiteral("理事主席"), QStringLiteral("經理"),     QStringLiteral("司庫")};
 
-// Entering the field puts the caret at its start with nothing selected. A
-// mouse click places the caret itself; a window coming back keeps it.
-class CaretStartEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override {
-        QLineEdit::focusInEvent(e);
-        const auto r = e->reason();
-        if (r == Qt::MouseFocusReason || r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return;
-        deselect();
-        setCursorPosition(0);
-    }
-};
-
-QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, int h = 300, bool red = false) {
-    auto* lab = new QLabel(text, parent);
-    if (red) lab->setStyleSheet(QStringLiteral("color: #ff0000;"));
-    place(lab, l, t, w, h);
-    return lab;
-}
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* text_field(QWidget* parent, const char* name, int max_chars, bool caret_start = true) {
-    QLineEdit* f = caret_start ? new CaretStartEdit(parent) : new QLineEdit(parent);
-    f->setObjectName(QLatin1String(name));
-    if (max_chars > 0) f->setMaxLength(max_chars);
-    return f;
-}
+// Picture columns in the order of paths 1..8.
+const char* const kPictureColumns[8] = {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "mast_pic5",
+                                        "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
 
 // The account digits a masked field shows, without the dash and the empty places.
 QString digits_of(const QLineEdit* field) {
@@ -112,23 +82,31 @@ bool digit_set(QChar c) {
 }
 bool code_set(QChar c) { return digit_set(c) || (c.unicode() >= 65 && c.unicode() <= 123); }
 
+// Tab, Delete and the like are keys, not typed characters: no key set looks at them.
+bool typed_character(const QKeyEvent* key) {
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+        case Qt::Key_Escape: return false;
+        default: break;
+    }
+    return key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+void trim(QLineEdit* field) {
+    const QString t = field->text().trimmed();
+    if (t != field->text()) field->setText(t);
+}
+
 }  // namespace
 
 KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV1100F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kiv::ui::init_program_window(this, "KIV1100F1");
+    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"),
+                                    240, 120, 12120, 9000);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("程式代號 KIV 1100"), this), "Frame1");
-    place(Frame1, 240, 120, 12120, 9000);
-    label(Frame1, QStringLiteral("程式名稱"), 240, 360, 1000);
-    QLabel* title = label(Frame1, QStringLiteral("學校基本資料設定"), 1260, 360, 3000);
-    QFont underlined = title->font();
-    underlined.setUnderline(true);
-    title->setFont(underlined);
-
-    SSTab1 = named(new QTabWidget(Frame1), "SSTab1");
-    place(SSTab1, 240, 780, 11640, 7320);
+    SSTab1 = control<QTabWidget>(Frame1, "SSTab1", 240, 780, 11640, 7320);
     auto* tab1 = new QWidget;
     auto* tab2 = new QWidget;
     SSTab1->addTab(tab1, QStringLiteral("基本資料設定"));
@@ -136,12 +114,14 @@ KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
     build_first_tab(tab1);
     build_second_tab(tab2);
 
-    Cmd_confirm = named(new QPushButton(QStringLiteral("確認 S"), Frame1), "Cmd_confirm");
-    place(Cmd_confirm, 240, 8280, 1500, 495);
-    cmd_exit = named(new QPushButton(QStringLiteral("離開 E"), Frame1), "cmd_exit");
-    place(cmd_exit, 10380, 8280, 1500, 495);
+    Cmd_confirm = kiv::ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8280, 1500, 495);
+    cmd_exit = kiv::ui::button(Frame1, "cmd_exit", QStringLiteral("離開 E"), 10380, 8280, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV1100F1::confirm_click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV1100F1::exit_click);
+
+    accounts_ = {Account{Msk_Acctno, 7, QStringLiteral("局 號 錯 誤"), {}},
+                 Account{Msk_Girono, 8, QStringLiteral("撥 款 劃 撥 帳 號 錯 誤"), {}},
+                 Account{Msk_FeeGirono, 8, QStringLiteral("扣 手 續 費 帳 號 錯 誤"), {}}};
 
     wire_fields();
     set_tab_order();
@@ -152,154 +132,116 @@ KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
 }
 
 void KIV1100F1::build_first_tab(QWidget* tab) {
-    const int lx = 240, fx = 2160, lx2 = 4680, fx2 = 6480, h = 330;
-    int y = 300;
-    const int step = 570;
+    struct Entry {
+        QLineEdit** field;
+        const char* name;
+        const char* caption;
+        bool required;  // red label
+        int row;
+        int column;     // 0 left, 1 right
+        int width;
+        int max_chars;  // 0: a masked account
+        const char* mask;
+        bool caret_start;
+    };
+    const Entry entries[] = {
+        {&T_Schname, "T_Schname", "學校名稱", true, 0, 0, 4680, 30, nullptr, true},
+        {&T_Schid, "T_Schid", "事業單位代號", false, 1, 0, 720, 3, nullptr, true},
+        {&T_Stopid, "T_Stopid", "區處站所代號", false, 1, 1, 840, 4, nullptr, true},
+        {&T_unitno, "T_unitno", "單位代號(ATM)", true, 2, 0, 840, 8, nullptr, true},
+        {&Msk_Acctno, "Msk_Acctno", "受託局號", false, 3, 0, 1320, 0, "999999-9;_", true},
+        {&T_Acctoff, "T_Acctoff", "受託局名", false, 4, 0, 4680, 30, nullptr, true},
+        {&T_GiroName, "T_GiroName", "劃撥戶名", false, 5, 0, 8880, 64, nullptr, true},
+        // The giro fields keep the masked entry's own caret on entry.
+        {&Msk_Girono, "Msk_Girono", "撥款劃撥帳號", true, 6, 0, 1440, 0, "9999999-9;_", false},
+        {&Msk_FeeGirono, "Msk_FeeGirono", "扣手續費帳號", false, 6, 1, 1440, 0, "9999999-9;_", false},
+        {&T_sublimit, "T_sublimit", "扣款上限", false, 7, 0, 1200, 7, nullptr, true},
+        {&T_sendcode, "T_sendcode", "直接傳輸識別碼", false, 7, 1, 1440, 8, nullptr, true},
+        {&T_SchTel, "T_SchTel", "學校電話", false, 8, 0, 2280, 20, nullptr, true},
+        {&T_SchFax, "T_SchFax", "學校傳真號碼", false, 8, 1, 2280, 20, nullptr, true},
+        {&T_SchAdd, "T_SchAdd", "學校地址", false, 9, 0, 8880, 128, nullptr, true},
+    };
+    const int label_left[2] = {240, 4680}, field_left[2] = {2160, 6480};
+    for (const Entry& e : entries) {
+        const int y = 300 + e.row * 570;
+        label(tab, QString::fromUtf8(e.caption), label_left[e.column], y, 1800, 300, {.red = e.required});
+        QLineEdit* f = e.caret_start ? control<kiv::ui::CaretStartEdit>(tab, e.name, field_left[e.column], y - 15, e.width, 330)
+                                     : control<QLineEdit>(tab, e.name, field_left[e.column], y - 15, e.width, 330);
+        if (e.max_chars > 0) f->setMaxLength(e.max_chars);
+        if (e.mask) f->setInputMask(QLatin1String(e.mask));
+        *e.field = f;
+    }
+    T_sublimit->setAlignment(Qt::AlignRight);
 
-    label(tab, QStringLiteral("學校名稱"), lx, y, 1800, 300, true);
-    T_Schname = text_field(tab, "T_Schname", 30);
-    place(T_Schname, fx, y - 15, 4680, h);
-
-    y += step;
-    label(tab, QStringLiteral("事業單位代號"), lx, y, 1800);
-    T_Schid = text_field(tab, "T_Schid", 3);
-    place(T_Schid, fx, y - 15, 720, h);
-    label(tab, QStringLiteral("區處站所代號"), lx2, y, 1800);
-    T_Stopid = text_field(tab, "T_Stopid", 4);
-    place(T_Stopid, fx2, y - 15, 840, h);
-
-    y += step;
-    label(tab, QStringLiteral("單位代號(ATM)"), lx, y, 1800, 300, true);
-    T_unitno = text_field(tab, "T_unitno", 8);
-    place(T_unitno, fx, y - 15, 840, h);
+    const int y = 300 + 2 * 570;
     label(tab, QStringLiteral("("), 3120, y, 120);
-    Chk_GATM = named(new QCheckBox(QStringLiteral("ATM轉帳之銷帳編號採用金額檢核"), tab), "Chk_GATM");
-    place(Chk_GATM, 3270, y - 15, 4260, h);
+    Chk_GATM = control<QCheckBox>(tab, "Chk_GATM", 3270, y - 15, 4260, 330, QStringLiteral("ATM轉帳之銷帳編號採用金額檢核"));
     Chk_GATM->resize(Chk_GATM->sizeHint().width(), Chk_GATM->height());
     auto* close_bracket = new QLabel(QStringLiteral(")"), tab);
     close_bracket->setGeometry(Chk_GATM->geometry().right() + 2, Chk_GATM->y() + 1, 10, Chk_GATM->height());
+}
 
-    y += step;
-    label(tab, QStringLiteral("受託局號"), lx, y, 1800);
-    Msk_Acctno = text_field(tab, "Msk_Acctno", 0);
-    Msk_Acctno->setInputMask(QStringLiteral("999999-9;_"));
-    place(Msk_Acctno, fx, y - 15, 1320, h);
-
-    y += step;
-    label(tab, QStringLiteral("受託局名"), lx, y, 1800);
-    T_Acctoff = text_field(tab, "T_Acctoff", 30);
-    place(T_Acctoff, fx, y - 15, 4680, h);
-
-    y += step;
-    label(tab, QStringLiteral("劃撥戶名"), lx, y, 1800);
-    T_GiroName = text_field(tab, "T_GiroName", 64);
-    place(T_GiroName, fx, y - 15, 8880, h);
-
-    y += step;
-    label(tab, QStringLiteral("撥款劃撥帳號"), lx, y, 1800, 300, true);
-    Msk_Girono = text_field(tab, "Msk_Girono", 0, false);
-    Msk_Girono->setInputMask(QStringLiteral("9999999-9;_"));
-    place(Msk_Girono, fx, y - 15, 1440, h);
-    label(tab, QStringLiteral("扣手續費帳號"), lx2, y, 1800);
-    Msk_FeeGirono = text_field(tab, "Msk_FeeGirono", 0, false);
-    Msk_FeeGirono->setInputMask(QStringLiteral("9999999-9;_"));
-    place(Msk_FeeGirono, fx2, y - 15, 1440, h);
-
-    y += step;
-    label(tab, QStringLiteral("扣款上限"), lx, y, 1800);
-    T_sublimit = text_field(tab, "T_sublimit", 7);
-    T_sublimit->setAlignment(Qt::AlignRight);
-    place(T_sublimit, fx, y - 15, 1200, h);
-    label(tab, QStringLiteral("直接傳輸識別碼"), lx2, y, 1800);
-    T_sendcode = text_field(tab, "T_sendcode", 8);
-    place(T_sendcode, fx2, y - 15, 1440, h);
-
-    y += step;
-    label(tab, QStringLiteral("學校電話"), lx, y, 1800);
-    T_SchTel = text_field(tab, "T_SchTel", 20);
-    place(T_SchTel, fx, y - 15, 2280, h);
-    label(tab, QStringLiteral("學校傳真號碼"), lx2, y, 1800);
-    T_SchFax = text_field(tab, "T_SchFax", 20);
-    place(T_SchFax, fx2, y - 15, 2280, h);
-
-    y += step;
-    label(tab, QStringLiteral("學校地址"), lx, y, 1800);
-    T_SchAdd = text_field(tab, "T_SchAdd", 128);
-    place(T_SchAdd, fx, y - 15, 8880, h);
+// A picture row's "選圖檔" and "清除" buttons side by side and its preview box.
+void KIV1100F1::picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top,
+                                 int picture_width, int picture_height) {
+    const QByteArray number = QByteArray::number(k + 1);
+    const QByteArray choose = k == 0 ? QByteArray("Cmd_showpath") : "Cmd_showpath" + number;
+    Cmd_showpath[k] = kiv::ui::button(parent, choose.constData(), QStringLiteral("選圖檔"), left, top, 900, 390);
+    Cmd_clear[k] = kiv::ui::button(parent, ("Cmd_clear" + number).constData(), QStringLiteral("清除"), left + 960, top, 720, 390);
+    Picture[k] = control<QLabel>(parent, ("Picture" + number).constData(), picture_left, picture_top, picture_width,
+                                 picture_height);
+    Picture[k]->setFrameShape(QFrame::Box);
+    Picture[k]->setAlignment(Qt::AlignCenter);
 }
 
 void KIV1100F1::build_second_tab(QWidget* tab) {
-    // One signatory row: title, name, choose, clear, preview.
-    auto signatory_row = [this](QWidget* frame, int y, QLineEdit*& title, const char* title_name, QLineEdit*& name,
-                                const char* name_name, int k, const char* choose_name) {
-        title = text_field(frame, title_name, 8);
-        place(title, 180, y, 1080, 330);
-        name = text_field(frame, name_name, 10);
-        place(name, 1320, y, 1320, 330);
-        Cmd_showpath[k] = named(new QPushButton(QStringLiteral("選圖檔"), frame), choose_name);
-        place(Cmd_showpath[k], 2730, y - 30, 900, 390);
-        Cmd_clear[k] = named(new QPushButton(QStringLiteral("清除"), frame), QStringLiteral("Cmd_clear%1").arg(k + 1).toLatin1().constData());
-        place(Cmd_clear[k], 3690, y - 30, 720, 390);
-        Picture[k] = new QLabel(frame);
-        Picture[k]->setObjectName(QStringLiteral("Picture%1").arg(k + 1));
-        place(Picture[k], 4500, y - 129, 588, 588);
+    fra_mast = control<QGroupBox>(tab, "fra_mast", 120, 420, 5280, 2460, QStringLiteral("主管章設定"));
+    Chk_IsUseSubTitle = control<QCheckBox>(tab, "Chk_IsUseSubTitle", 5640, 120, 3000, 300, QStringLiteral("使用第二聯主管章"));
+    fra_subtitle = control<QGroupBox>(tab, "fra_subtitle", 5640, 420, 5280, 2460);
+
+    // Signatory rows: title, name, choose, clear, preview.
+    struct Signatory {
+        QGroupBox* frame;
+        QLineEdit** title;
+        const char* title_name;
+        QLineEdit** name;
+        const char* name_name;
+        int k;  // picture row
     };
+    const Signatory rows[] = {
+        {fra_mast, &T_mast1, "T_mast1", &T_Presidet, "T_Presidet", 0},
+        {fra_mast, &T_mast2, "T_mast2", &T_Treasure, "T_Treasure", 1},
+        {fra_mast, &T_mast3, "T_mast3", &T_Cashier, "T_Cashier", 2},
+        {fra_subtitle, &T_Mast11, "T_Mast11", &T_Mast11_Name, "T_Mast11_Name", 5},
+        {fra_subtitle, &T_Mast12, "T_Mast12", &T_Mast12_Name, "T_Mast12_Name", 6},
+        {fra_subtitle, &T_Mast13, "T_Mast13", &T_Mast13_Name, "T_Mast13_Name", 7},
+    };
+    for (const Signatory& r : rows) {
+        const int y = 480 + (r.k % 5) * 720;
+        *r.title = control<kiv::ui::CaretStartEdit>(r.frame, r.title_name, 180, y, 1080, 330);
+        (*r.title)->setMaxLength(8);
+        *r.name = control<kiv::ui::CaretStartEdit>(r.frame, r.name_name, 1320, y, 1320, 330);
+        (*r.name)->setMaxLength(10);
+        picture_controls(r.frame, r.k, 2730, y - 30, 4500, y - 129, 588, 588);
+    }
 
-    fra_mast = named(new QGroupBox(QStringLiteral("主管章設定"), tab), "fra_mast");
-    place(fra_mast, 120, 420, 5280, 2460);
-    signatory_row(fra_mast, 480, T_mast1, "T_mast1", T_Presidet, "T_Presidet", 0, "Cmd_showpath");
-    signatory_row(fra_mast, 1200, T_mast2, "T_mast2", T_Treasure, "T_Treasure", 1, "Cmd_showpath2");
-    signatory_row(fra_mast, 1920, T_mast3, "T_mast3", T_Cashier, "T_Cashier", 2, "Cmd_showpath3");
-
-    Chk_IsUseSubTitle = named(new QCheckBox(QStringLiteral("使用第二聯主管章"), tab), "Chk_IsUseSubTitle");
-    place(Chk_IsUseSubTitle, 5640, 120, 3000, 300);
-    fra_subtitle = named(new QGroupBox(tab), "fra_subtitle");
-    place(fra_subtitle, 5640, 420, 5280, 2460);
-    signatory_row(fra_subtitle, 480, T_Mast11, "T_Mast11", T_Mast11_Name, "T_Mast11_Name", 5, "Cmd_showpath6");
-    signatory_row(fra_subtitle, 1200, T_Mast12, "T_Mast12", T_Mast12_Name, "T_Mast12_Name", 6, "Cmd_showpath7");
-    signatory_row(fra_subtitle, 1920, T_Mast13, "T_Mast13", T_Mast13_Name, "T_Mast13_Name", 7, "Cmd_showpath8");
-
-    fra_print = named(new QGroupBox(QStringLiteral("收據列印方式"), tab), "fra_print");
-    place(fra_print, 120, 3000, 5280, 1920);
-    Option1 = named(new QRadioButton(QStringLiteral("名字"), fra_print), "Option1");
-    place(Option1, 240, 360, 1080, 300);
-    Option2 = named(new QRadioButton(QStringLiteral("印模"), fra_print), "Option2");
-    place(Option2, 1440, 360, 1080, 300);
-    Option3 = named(new QRadioButton(QStringLiteral("圖檔"), fra_print), "Option3");
-    place(Option3, 2640, 360, 1080, 300);
+    fra_print = control<QGroupBox>(tab, "fra_print", 120, 3000, 5280, 1920, QStringLiteral("收據列印方式"));
+    Option1 = control<QRadioButton>(fra_print, "Option1", 240, 360, 1080, 300, QStringLiteral("名字"));
+    Option2 = control<QRadioButton>(fra_print, "Option2", 1440, 360, 1080, 300, QStringLiteral("印模"));
+    Option3 = control<QRadioButton>(fra_print, "Option3", 2640, 360, 1080, 300, QStringLiteral("圖檔"));
     Option1->setChecked(true);
-    lbl_stamp = named(new QLabel(QStringLiteral("收款章"), fra_print), "lbl_stamp");
-    place(lbl_stamp, 240, 1020, 900, 300);
-    Cmd_showpath[3] = named(new QPushButton(QStringLiteral("選圖檔"), fra_print), "Cmd_showpath4");
-    place(Cmd_showpath[3], 1200, 975, 900, 390);
-    Cmd_clear[3] = named(new QPushButton(QStringLiteral("清除"), fra_print), "Cmd_clear4");
-    place(Cmd_clear[3], 2160, 975, 720, 390);
-    Picture[3] = named(new QLabel(fra_print), "Picture4");
-    place(Picture[3], 3000, 720, 1215, 975);
+    lbl_stamp = label(fra_print, QStringLiteral("收款章"), 240, 1020, 900, 300, {}, "lbl_stamp");
+    picture_controls(fra_print, 3, 1200, 975, 3000, 720, 1215, 975);
 
-    fra_flow = named(new QGroupBox(QStringLiteral("收據電腦流水號控制"), tab), "fra_flow");
-    place(fra_flow, 120, 5040, 5280, 1020);
+    fra_flow = control<QGroupBox>(tab, "fra_flow", 120, 5040, 5280, 1020, QStringLiteral("收據電腦流水號控制"));
     label(fra_flow, QStringLiteral("目前流水號"), 240, 480, 1260);
-    Label9 = named(new QLabel(fra_flow), "Label9");
+    Label9 = control<QLabel>(fra_flow, "Label9", 1500, 450, 1560, 330);
     Label9->setFrameShape(QFrame::Panel);
     Label9->setFrameShadow(QFrame::Sunken);
-    place(Label9, 1500, 450, 1560, 330);
-    cmd_flownumber = named(new QPushButton(QStringLiteral("流水號歸零"), fra_flow), "cmd_flownumber");
-    place(cmd_flownumber, 3300, 405, 1560, 420);
+    cmd_flownumber = kiv::ui::button(fra_flow, "cmd_flownumber", QStringLiteral("流水號歸零"), 3300, 405, 1560, 420);
 
-    lbl_smallseal = named(new QLabel(QStringLiteral("小官章"), tab), "lbl_smallseal");
-    place(lbl_smallseal, 5760, 4500, 900, 300);
-    Cmd_showpath[4] = named(new QPushButton(QStringLiteral("選圖檔"), tab), "Cmd_showpath5");
-    place(Cmd_showpath[4], 6720, 4455, 900, 390);
-    Cmd_clear[4] = named(new QPushButton(QStringLiteral("清除"), tab), "Cmd_clear5");
-    place(Cmd_clear[4], 7680, 4455, 720, 390);
-    Picture[4] = named(new QLabel(tab), "Picture5");
-    place(Picture[4], 8520, 4200, 1092, 972);
-
-    for (QLabel* p : Picture) {
-        p->setFrameShape(QFrame::Box);
-        p->setAlignment(Qt::AlignCenter);
-    }
+    lbl_smallseal = label(tab, QStringLiteral("小官章"), 5760, 4500, 900, 300, {}, "lbl_smallseal");
+    picture_controls(tab, 4, 6720, 4455, 8520, 4200, 1092, 972);
 }
 
 void KIV1100F1::wire_fields() {
@@ -387,19 +329,18 @@ void KIV1100F1::showEvent(QShowEvent* event) {
     }
 }
 
+void KIV1100F1::propose_defaults() {
+    QLineEdit* const titles[6] = {T_mast1, T_mast2, T_mast3, T_Mast11, T_Mast12, T_Mast13};
+    for (int k = 0; k < 6; ++k) titles[k]->setText(kTitleDefaults[k]);
+    T_unitno->setText(QStringLiteral("0000"));
+}
+
 void KIV1100F1::Clear_Text() {
     for (QLineEdit* f : {T_Schname, T_Schid, T_Stopid, T_Presidet, T_Treasure, T_Cashier, T_Acctoff, T_GiroName, T_SchTel,
-                         T_SchFax, T_SchAdd})
+                         T_SchFax, T_SchAdd, Msk_Acctno, Msk_Girono, Msk_FeeGirono})
         f->clear();
-    for (QLineEdit* f : {Msk_Acctno, Msk_Girono, Msk_FeeGirono}) f->clear();
     for (int k = 0; k < 5; ++k) paths_[k].clear();
-    T_mast1->setText(kTitleDefaults[0]);
-    T_mast2->setText(kTitleDefaults[1]);
-    T_mast3->setText(kTitleDefaults[2]);
-    T_Mast11->setText(kTitleDefaults[3]);
-    T_Mast12->setText(kTitleDefaults[4]);
-    T_Mast13->setText(kTitleDefaults[5]);
-    T_unitno->setText(QStringLiteral("0000"));
+    propose_defaults();
 }
 
 bool KIV1100F1::Kiv1100select_sql(const QString& query) {
@@ -415,13 +356,7 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
         return false;
     }
     if (rows.isEmpty()) {
-        T_mast1->setText(kTitleDefaults[0]);
-        T_mast2->setText(kTitleDefaults[1]);
-        T_mast3->setText(kTitleDefaults[2]);
-        T_Mast11->setText(kTitleDefaults[3]);
-        T_Mast12->setText(kTitleDefaults[4]);
-        T_Mast13->setText(kTitleDefaults[5]);
-        T_unitno->setText(QStringLiteral("0000"));
+        propose_defaults();
         fra_flow->setEnabled(false);
         cmd_flownumber->setEnabled(false);
         return false;
@@ -429,22 +364,14 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
 
     const QVariantMap& row = rows.first();
     auto value = [&row](const char* column) { return kiv::db::text(row.value(QLatin1String(column))); };
-    auto set_account = [](QLineEdit* field, const QString& digits) {
-        if (!digits.isEmpty()) field->setText(digits);
+    // An empty account leaves its field at the empty mask.
+    auto put = [&value](std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
+        for (const auto& [field, column] : fields) field->setText(value(column));
     };
 
-    T_Schname->setText(value("SchName"));
-    T_Schid->setText(value("Schid"));
-    T_Stopid->setText(value("Stopid"));
-    T_Presidet->setText(value("Presidet"));
-    T_Treasure->setText(value("Treasure"));
-    T_Cashier->setText(value("Cashier"));
-    T_mast1->setText(value("mast1"));
-    T_mast2->setText(value("mast2"));
-    T_mast3->setText(value("mast3"));
-    T_unitno->setText(value("unitno"));
-    T_sendcode->setText(value("sendcode"));
-    T_sublimit->setText(value("sublimit"));
+    put({{T_Schname, "SchName"}, {T_Schid, "Schid"}, {T_Stopid, "Stopid"}, {T_Presidet, "Presidet"},
+         {T_Treasure, "Treasure"}, {T_Cashier, "Cashier"}, {T_mast1, "mast1"}, {T_mast2, "mast2"}, {T_mast3, "mast3"},
+         {T_unitno, "unitno"}, {T_sendcode, "sendcode"}, {T_sublimit, "sublimit"}});
 
     const QString prefix = value("Flow_abc");
     const QString number = value("Flow_number");
@@ -455,28 +382,17 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
         cmd_flownumber->setEnabled(false);
     }
 
-    set_account(Msk_Acctno, value("Acctno"));
-    T_Acctoff->setText(value("Acctoff"));
-    T_GiroName->setText(value("GiroName"));
-    set_account(Msk_Girono, value("Girono"));
-    set_account(Msk_FeeGirono, value("FeeGirono"));
-    acctno_digits_ = digits_of(Msk_Acctno);
-    girono_digits_ = digits_of(Msk_Girono);
-    feegirono_digits_ = digits_of(Msk_FeeGirono);
-    T_SchTel->setText(value("SchTel"));
-    T_SchFax->setText(value("SchFax"));
-    T_SchAdd->setText(value("SchAdd"));
+    put({{Msk_Acctno, "Acctno"}, {T_Acctoff, "Acctoff"}, {T_GiroName, "GiroName"}, {Msk_Girono, "Girono"},
+         {Msk_FeeGirono, "FeeGirono"}, {T_SchTel, "SchTel"}, {T_SchFax, "SchFax"}, {T_SchAdd, "SchAdd"}});
+    for (Account& a : accounts_) a.digits = digits_of(a.field);
 
     print_select_ = value("print_select");
     if (print_select_ == QLatin1String("2")) Option2->setChecked(true);
     else if (print_select_ == QLatin1String("3")) Option3->setChecked(true);
     else Option1->setChecked(true);
 
-    // Pictures in the order of the load: mast_pic1..5, then the second set.
-    const char* picture_columns[8] = {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "mast_pic5",
-                                      "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
     auto load_picture = [&](int k) -> bool {
-        const QString path = value(picture_columns[k]);
+        const QString path = value(kPictureColumns[k]);
         if (path.isEmpty()) {
             paths_[k].clear();
             return true;
@@ -497,12 +413,8 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
     for (int k = 0; k < 5; ++k)
         if (!load_picture(k)) return false;
 
-    T_Mast11->setText(value("Mast11"));
-    T_Mast12->setText(value("Mast12"));
-    T_Mast13->setText(value("Mast13"));
-    T_Mast11_Name->setText(value("Mast11_Name"));
-    T_Mast12_Name->setText(value("Mast12_Name"));
-    T_Mast13_Name->setText(value("Mast13_Name"));
+    put({{T_Mast11, "Mast11"}, {T_Mast12, "Mast12"}, {T_Mast13, "Mast13"}, {T_Mast11_Name, "Mast11_Name"},
+         {T_Mast12_Name, "Mast12_Name"}, {T_Mast13_Name, "Mast13_Name"}});
     for (int k = 5; k < 8; ++k)
         if (!load_picture(k)) return false;
 
@@ -571,11 +483,9 @@ bool KIV1100F1::eventFilter(QObject* watched, QEvent* event) {
 
     if (event->type() == QEvent::KeyPress && (field == T_unitno || field == T_Stopid)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const QChar c = key->text().at(0);
-            return field == T_unitno ? !digit_set(c) : !code_set(c);
-        }
-        return false;
+        if (!typed_character(key)) return false;
+        const QChar c = key->text().at(0);
+        return field == T_unitno ? !digit_set(c) : !code_set(c);
     }
 
     if (event->type() == QEvent::FocusOut) {
@@ -586,20 +496,19 @@ bool KIV1100F1::eventFilter(QObject* watched, QEvent* event) {
             schname_lost_focus();
         } else if (field == T_unitno) {
             T_unitno->setText(T_unitno->text().trimmed());
-        } else if (field == Msk_Acctno || field == Msk_Girono || field == Msk_FeeGirono) {
-            account_lost_focus(field);
         } else if (field == T_mast1 || field == T_mast2 || field == T_mast3 || field == T_Mast11 || field == T_Mast12 ||
                    field == T_Mast13) {
-            const QString trimmed = field->text().trimmed();
-            if (trimmed != field->text()) field->setText(trimmed);
+            trim(field);
+        } else {
+            for (Account& a : accounts_)
+                if (a.field == field) account_lost_focus(a);
         }
     }
     return false;
 }
 
 void KIV1100F1::schname_lost_focus() {
-    const QString trimmed = T_Schname->text().trimmed();
-    if (trimmed != T_Schname->text()) T_Schname->setText(trimmed);
+    trim(T_Schname);
     if (T_GiroName->text().isEmpty()) T_GiroName->setText(T_Schname->text());
 }
 
@@ -612,48 +521,44 @@ void KIV1100F1::focus_back(QWidget* field) {
     checking_account_ = false;
 }
 
-bool KIV1100F1::check_account(QLineEdit* field, int length, const QString& message) {
-    if (kiv::text::chk_acctno(digits_of(field), length)) return true;
-    kiv::dialogs::inform(message, this);
-    focus_back(field);
+bool KIV1100F1::check_account(Account& account) {
+    if (kiv::text::chk_acctno(digits_of(account.field), account.length)) return true;
+    kiv::dialogs::inform(account.message, this);
+    focus_back(account.field);
     return false;
 }
 
-void KIV1100F1::account_lost_focus(QLineEdit* field) {
+// An account that may stay empty: its empty mask passes unchecked.
+bool KIV1100F1::check_optional_account(Account& account) {
+    account.digits = digits_of(account.field);
+    return account.digits.isEmpty() || check_account(account);
+}
+
+void KIV1100F1::account_lost_focus(Account& account) {
     if (checking_account_) return;
-    const QString digits = digits_of(field);
+    const QString digits = digits_of(account.field);
     if (digits.isEmpty()) return;
-    if (field == Msk_Acctno) {
-        acctno_digits_ = digits;
-        check_account(field, 7, QStringLiteral("局 號 錯 誤"));
-    } else if (field == Msk_Girono) {
-        girono_digits_ = digits;
-        if (check_account(field, 8, QStringLiteral("撥 款 劃 撥 帳 號 錯 誤")) && digits_of(Msk_FeeGirono).isEmpty())
-            Msk_FeeGirono->setText(Msk_Girono->text());
-    } else {
-        feegirono_digits_ = digits;
-        check_account(field, 8, QStringLiteral("扣 手 續 費 帳 號 錯 誤"));
-    }
+    account.digits = digits;
+    if (check_account(account) && account.field == Msk_Girono && digits_of(Msk_FeeGirono).isEmpty())
+        Msk_FeeGirono->setText(Msk_Girono->text());
 }
 
 bool KIV1100F1::check_Text() {
-    auto trim = [](QLineEdit* f) {
-        const QString t = f->text().trimmed();
-        if (t != f->text()) f->setText(t);
-    };
     trim(T_Schname);
     if (T_Schname->text().isEmpty()) {
         kiv::dialogs::inform(QStringLiteral("學 校 名 稱 必 須 輸 入"), this);
         T_Schname->setFocus();
         return false;
     }
-    for (QLineEdit* f : {T_Schid, T_Stopid, T_Presidet, T_Treasure, T_Cashier, T_mast1}) trim(f);
+    for (QLineEdit* f : {T_Schid, T_Stopid, T_Presidet, T_Treasure, T_Cashier}) trim(f);
 
-    if (T_mast1->text().isEmpty() && !T_Presidet->text().isEmpty()) T_mast1->setText(kTitleDefaults[0]);
-    trim(T_mast2);
-    if (T_mast2->text().isEmpty() && !T_Treasure->text().isEmpty()) T_mast2->setText(kTitleDefaults[1]);
-    trim(T_mast3);
-    if (T_mast3->text().isEmpty() && !T_Cashier->text().isEmpty()) T_mast3->setText(kTitleDefaults[2]);
+    // A title left empty beside a name takes the proposed one.
+    const std::pair<QLineEdit*, QLineEdit*> signatories[3] = {{T_mast1, T_Presidet}, {T_mast2, T_Treasure}, {T_mast3, T_Cashier}};
+    for (int k = 0; k < 3; ++k) {
+        const auto [title, name] = signatories[k];
+        trim(title);
+        if (title->text().isEmpty() && !name->text().isEmpty()) title->setText(kTitleDefaults[k]);
+    }
 
     trim(T_unitno);
     if (T_unitno->text().isEmpty()) {
@@ -664,22 +569,20 @@ bool KIV1100F1::check_Text() {
         return false;
     }
 
-    acctno_digits_ = digits_of(Msk_Acctno);
-    if (!acctno_digits_.isEmpty() && !check_account(Msk_Acctno, 7, QStringLiteral("局 號 錯 誤"))) return false;
+    if (!check_optional_account(accounts_[0])) return false;
 
     trim(T_Acctoff);
     trim(T_GiroName);
 
-    girono_digits_ = digits_of(Msk_Girono);
-    if (girono_digits_.isEmpty()) {
+    Account& payout = accounts_[1];
+    payout.digits = digits_of(payout.field);
+    if (payout.digits.isEmpty()) {
         kiv::dialogs::inform(QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"), this);
         return false;
     }
-    if (!check_account(Msk_Girono, 8, QStringLiteral("撥 款 劃 撥 帳 號 錯 誤"))) return false;
+    if (!check_account(payout)) return false;
 
-    feegirono_digits_ = digits_of(Msk_FeeGirono);
-    if (!feegirono_digits_.isEmpty() && !check_account(Msk_FeeGirono, 8, QStringLiteral("扣 手 續 費 帳 號 錯 誤")))
-        return false;
+    if (!check_optional_account(accounts_[2])) return false;
 
     for (QLineEdit* f : {T_SchTel, T_SchFax, T_SchAdd}) trim(f);
 
@@ -689,11 +592,10 @@ bool KIV1100F1::check_Text() {
         print_select_ = QStringLiteral("2");
     } else if (Option3->isChecked()) {
         print_select_ = QStringLiteral("3");
-        const QLineEdit* titles[3] = {T_mast1, T_mast2, T_mast3};
         for (int k = 0; k < 3; ++k) {
             if (!paths_[k].isEmpty()) continue;
-            const QString title = titles[k]->text().isEmpty() ? kTitleDefaults[k] : titles[k]->text();
-            kiv::dialogs::inform(title + QStringLiteral("圖檔須輸入"), this);
+            const QString title = signatories[k].first->text();
+            kiv::dialogs::inform((title.isEmpty() ? kTitleDefaults[k] : title) + QStringLiteral("圖檔須輸入"), this);
             return false;
         }
         if (paths_[3].isEmpty()) {
@@ -711,26 +613,51 @@ void KIV1100F1::confirm_click() {
     }
     if (!check_Text()) return;
 
-    static const QStringList columns = {
-        QStringLiteral("SchName"),    QStringLiteral("Schid"),       QStringLiteral("Stopid"),      QStringLiteral("Presidet"),
-        QStringLiteral("Treasure"),   QStringLiteral("Cashier"),     QStringLiteral("Acctno"),      QStringLiteral("Acctoff"),
-        QStringLiteral("GiroName"),   QStringLiteral("Girono"),      QStringLiteral("FeeGirono"),   QStringLiteral("SchTel"),
-        QStringLiteral("SchFax"),     QStringLiteral("SchAdd"),      QStringLiteral("mast1"),       QStringLiteral("mast2"),
-        QStringLiteral("mast3"),      QStringLiteral("unitno"),      QStringLiteral("sendcode"),    QStringLiteral("sublimit"),
-        QStringLiteral("print_select"), QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),   QStringLiteral("mast_pic3"),
-        QStringLiteral("mast_pic4"),  QStringLiteral("mast_pic5"),   QStringLiteral("Mast11"),      QStringLiteral("Mast12"),
-        QStringLiteral("Mast13"),     QStringLiteral("Mast11_Name"), QStringLiteral("Mast12_Name"), QStringLiteral("Mast13_Name"),
-        QStringLiteral("Mast11_Pic"), QStringLiteral("Mast12_Pic"),  QStringLiteral("Mast13_Pic"),  QStringLiteral("IsUseSubTitle"),
-        QStringLiteral("CheckGATM")};
-    const QVariantList values = {
-        T_Schname->text(),    T_Schid->text(),       T_Stopid->text(),      T_Presidet->text(),    T_Treasure->text(),
-        T_Cashier->text(),    acctno_digits_,        T_Acctoff->text(),     T_GiroName->text(),    girono_digits_,
-        feegirono_digits_,    T_SchTel->text(),      T_SchFax->text(),      T_SchAdd->text(),      T_mast1->text(),
-        T_mast2->text(),      T_mast3->text(),       T_unitno->text(),      T_sendcode->text(),    val_number(T_sublimit->text()),
-        print_select_,        paths_[0],             paths_[1],             paths_[2],             paths_[3],
-        paths_[4],            T_Mast11->text(),      T_Mast12->text(),      T_Mast13->text(),      T_Mast11_Name->text(),
-        T_Mast12_Name->text(), T_Mast13_Name->text(), paths_[5],            paths_[6],             paths_[7],
-        Chk_IsUseSubTitle->isChecked(), Chk_GATM->isChecked()};
+    const std::pair<const char*, QVariant> saved[] = {
+        {"SchName", T_Schname->text()},
+        {"Schid", T_Schid->text()},
+        {"Stopid", T_Stopid->text()},
+        {"Presidet", T_Presidet->text()},
+        {"Treasure", T_Treasure->text()},
+        {"Cashier", T_Cashier->text()},
+        {"Acctno", accounts_[0].digits},
+        {"Acctoff", T_Acctoff->text()},
+        {"GiroName", T_GiroName->text()},
+        {"Girono", accounts_[1].digits},
+        {"FeeGirono", accounts_[2].digits},
+        {"SchTel", T_SchTel->text()},
+        {"SchFax", T_SchFax->text()},
+        {"SchAdd", T_SchAdd->text()},
+        {"mast1", T_mast1->text()},
+        {"mast2", T_mast2->text()},
+        {"mast3", T_mast3->text()},
+        {"unitno", T_unitno->text()},
+        {"sendcode", T_sendcode->text()},
+        {"sublimit", val_number(T_sublimit->text())},
+        {"print_select", print_select_},
+        {kPictureColumns[0], paths_[0]},
+        {kPictureColumns[1], paths_[1]},
+        {kPictureColumns[2], paths_[2]},
+        {kPictureColumns[3], paths_[3]},
+        {kPictureColumns[4], paths_[4]},
+        {"Mast11", T_Mast11->text()},
+        {"Mast12", T_Mast12->text()},
+        {"Mast13", T_Mast13->text()},
+        {"Mast11_Name", T_Mast11_Name->text()},
+        {"Mast12_Name", T_Mast12_Name->text()},
+        {"Mast13_Name", T_Mast13_Name->text()},
+        {kPictureColumns[5], paths_[5]},
+        {kPictureColumns[6], paths_[6]},
+        {kPictureColumns[7], paths_[7]},
+        {"IsUseSubTitle", Chk_IsUseSubTitle->isChecked()},
+        {"CheckGATM", Chk_GATM->isChecked()},
+    };
+    QStringList columns;
+    QVariantList values;
+    for (const auto& [column, value] : saved) {
+        columns << QLatin1String(column);
+        values << value;
+    }
 
     kiv::db::Connection c;
     if (!c.is_open()) {
@@ -748,8 +675,7 @@ void KIV1100F1::confirm_click() {
     }
     QString sql;
     if (rows == 0) {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        const QStringList marks(columns.size(), QStringLiteral("?"));
         sql = QStringLiteral("INSERT INTO KIV2_School (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
               marks.join(QStringLiteral(", ")) + QStringLiteral(")");
     } else {

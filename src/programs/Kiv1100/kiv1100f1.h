@@ -93,6 +93,8 @@ protected:
 private:
     void build_first_tab(QWidget* tab);
     void build_second_tab(QWidget* tab);
+    void picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top,
+                          int picture_width, int picture_height);
     void wire_fields();
     void set_tab_order();
     void form_load();
@@ -104,8 +106,17 @@ private:
     void clear_picture(int index);
     void show_picture(int index, const QString& path);
 
-    bool check_account(QLineEdit* field, int length, const QString& message);
-    void account_lost_focus(QLineEdit* field);
+    // A masked postal account field with its length, its message and the digits last read from it.
+    struct Account {
+        QLineEdit* field = nullptr;
+        int length = 0;
+        QString message;
+        QString digits;
+    };
+    bool check_account(Account& account);
+    bool check_optional_account(Account& account);
+    void account_lost_focus(Account& account);
+    void propose_defaults();
     void schname_lost_focus();
     void focus_back(QWidget* field);
 
@@ -115,6 +126,6 @@ private:
     bool checking_account_ = false;
     QString print_select_ = QStringLiteral("1");
     std::array<QString, 8> paths_{};
-    // Digits last read from the three account fields.
-    QString acctno_digits_, girono_digits_, feegirono_digits_;
+    // Post-office number, payout giro account, fee giro account.
+    std::array<Account, 3> accounts_{};
 };
