@@ -77,6 +77,8 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     l.font = read_font(root.value(QLatin1String("font")).toObject(), Font{});
     l.row_break = root.value(QLatin1String("rows")).toString() == QLatin1String("section") ? RowBreak::Section
                                                                                           : RowBreak::Page;
+    l.page_header = root.value(QLatin1String("page_header")).toInt();
+    l.page_footer = root.value(QLatin1String("page_footer")).toInt();
     const QJsonObject sec = root.value(QLatin1String("section")).toObject();
     l.detail.name = sec.value(QLatin1String("name")).toString();
     l.detail.height = sec.value(QLatin1String("height")).toInt();
@@ -92,10 +94,18 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
         c.top = o.value(QLatin1String("top")).toInt();
         c.width = o.value(QLatin1String("width")).toInt();
         c.height = o.value(QLatin1String("height")).toInt();
-        c.x1 = o.value(QLatin1String("x1")).toInt();
-        c.y1 = o.value(QLatin1String("y1")).toInt();
-        c.x2 = o.value(QLatin1String("x2")).toInt();
-        c.y2 = o.value(QLatin1String("y2")).toInt();
+        if (c.kind == Kind::Line && !o.contains(QLatin1String("x1"))) {
+            // A line given as the layout tables give it: from (left, top) over its width and height.
+            c.x1 = c.left;
+            c.y1 = c.top;
+            c.x2 = c.left + c.width;
+            c.y2 = c.top + c.height;
+        } else {
+            c.x1 = o.value(QLatin1String("x1")).toInt();
+            c.y1 = o.value(QLatin1String("y1")).toInt();
+            c.x2 = o.value(QLatin1String("x2")).toInt();
+            c.y2 = o.value(QLatin1String("y2")).toInt();
+        }
         c.font = o.contains(QLatin1String("font")) ? read_font(o.value(QLatin1String("font")).toObject(), l.font) : l.font;
         if (o.contains(QLatin1String("color"))) c.font.color = QColor(o.value(QLatin1String("color")).toString());
         c.align = read_align(o.value(QLatin1String("align")).toString());
@@ -109,6 +119,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
         c.caption = o.value(QLatin1String("caption")).toString();
         c.field = o.value(QLatin1String("field")).toString();
         c.format = o.value(QLatin1String("format")).toString();
+        c.can_grow = o.value(QLatin1String("grow")).toBool(false);
         c.visible = o.value(QLatin1String("visible")).toBool(true);
         if (c.kind == Kind::Image && o.contains(QLatin1String("picture"))) {
             c.picture_path = o.value(QLatin1String("picture")).toString();

@@ -43,7 +43,8 @@ struct Control {
     int line_width = 15;               // twips
     QString caption;                   // labels
     QString field;                     // text boxes: column of the current row
-    QString format;                    // text boxes: "#,##0" and the like
+    QString format;                    // text boxes: "#,##0", "ee-mm-dd" and the like
+    bool can_grow = false;             // labels and text boxes: grows down to show every line
     bool visible = true;
     QString picture_path;              // images: the file the picture came from
     QImage picture;                    // images: empty draws nothing
@@ -68,6 +69,9 @@ struct Layout {
     int margin_left = 0, margin_top = 0;
     Font font;                         // the report's default font
     RowBreak row_break = RowBreak::Page;
+    // Empty page header and footer bands: they hold no controls but take
+    // their height from every page, so fewer sections may fit.
+    int page_header = 0, page_footer = 0;
     Section detail;
 };
 

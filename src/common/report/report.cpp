@@ -75,10 +75,14 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
     it.back_color = c.back_color;
     QStringList lines = wrap(text, c.font, c.width);
     // Lines below the box are cut, as a label that cannot grow shows them;
-    // the first line always prints.
+    // the first line always prints. A box that can grow takes them all.
     const double lh = line_height(c.font);
     int fit = 1;
     while (fit < lines.size() && (fit + 1) * lh <= c.height + lh * 0.25) ++fit;
+    if (c.can_grow && lines.size() > fit) {
+        fit = int(lines.size());
+        it.rect.setHeight(qMax<double>(c.height, fit * lh));
+    }
     if (lines.size() > 1 && fit == 1 && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
         // The layouts were measured with the original face; ours runs a little
         // wider, so a one-line box condenses a text that would just overflow
@@ -158,7 +162,8 @@ QSizeF paper_twips(const QString& paper, bool landscape) {
     if (paper.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0) id = QPageSize::Letter;
     else if (paper.compare(QLatin1String("B4"), Qt::CaseInsensitive) == 0) id = QPageSize::B4;
     else if (paper.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0) id = QPageSize::A3;
-    QSizeF s = QPageSize(id).size(QPageSize::Inch) * kTwipsPerInch;
+    // Millimetres are exact for the metric sizes; inches come rounded to two places (A4 would lose 4 twips).
+    QSizeF s = QPageSize(id).size(QPageSize::Millimeter) * (kTwipsPerInch / 25.4);
     return landscape ? s.transposed() : s;
 }
 
@@ -214,42 +219,58 @@ Document Report::run(const QList<QVariantMap>& rows) const {
     doc.landscape = layout_.landscape;
     doc.paper = paper_twips(layout_.paper, layout_.landscape);
 
-    // What does not depend on the row is laid out once, at the section's own origin.
-    QList<Item> fixed;
-    QList<const Control*> bound;
-    QStringList bound_fields;
+    // What does not depend on the row is laid out once, at the section's own
+    // origin; controls keep the design's order, later ones drawn over earlier ones.
+    struct Slot {
+        const Control* bound = nullptr;
+        QString field;
+        QList<Item> fixed;
+    };
+    QList<Slot> plan;
+    plan.reserve(layout_.detail.controls.size());
+    int fixed_count = 0;
     for (const Control& c : layout_.detail.controls) {
+        Slot s;
         if (c.kind == Kind::TextBox) {
-            bound.append(&c);
-            bound_fields.append(c.field.toLower());
+            s.bound = &c;
+            s.field = c.field.toLower();
         } else {
-            lay_out(fixed, c, QPointF(0, 0), nullptr, QString());
+            lay_out(s.fixed, c, QPointF(0, 0), nullptr, QString());
+            fixed_count += int(s.fixed.size());
         }
+        plan.append(std::move(s));
     }
 
     const double section = layout_.detail.height;
-    const double page_bottom = doc.paper.height();
-    double y = layout_.margin_top;
+    const double top = layout_.margin_top + layout_.page_header;
+    const double page_bottom = doc.paper.height() - layout_.page_footer;
+    double y = top;
     Page page;
     bool page_open = false;
     for (const QVariantMap& row : rows) {
+        // A section is kept whole: one that does not fit starts the next page.
         const bool fits = y + section <= page_bottom;
         if (page_open && (layout_.row_break == RowBreak::Page || !fits)) {
             doc.pages.append(std::move(page));
             page = Page{};
-            y = layout_.margin_top;
+            y = top;
         }
         page_open = true;
         const QPointF origin(layout_.margin_left, y);
-        page.items.reserve(page.items.size() + fixed.size() + bound.size());
-        for (Item it : fixed) {
-            it.rect.translate(origin);
-            it.line.translate(origin);
-            for (QRectF& b : it.bars) b.translate(origin);
-            page.items.append(std::move(it));
-        }
+        page.items.reserve(page.items.size() + fixed_count + plan.size());
         const RowView view(row);
-        for (int i = 0; i < bound.size(); ++i) lay_out(page.items, *bound[i], origin, &view, bound_fields[i]);
+        for (const Slot& s : plan) {
+            if (s.bound) {
+                lay_out(page.items, *s.bound, origin, &view, s.field);
+                continue;
+            }
+            for (Item it : s.fixed) {
+                it.rect.translate(origin);
+                it.line.translate(origin);
+                for (QRectF& b : it.bars) b.translate(origin);
+                page.items.append(std::move(it));
+            }
+        }
         y += section;
     }
     if (page_open) doc.pages.append(std::move(page));

@@ -11,7 +11,9 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QLineF>
 #include <QPushButton>
 #include <QLabel>
 #include <QSettings>
@@ -78,6 +80,32 @@ TEST(ReportFormat, NumberFormats) {
         {-1500, "#,##0", "-1,500"},     {2.5, "#,##0", "3"},             {QVariant(), "#,##0", ""},
         {"980", "#,##0", "980"},        {"代號", "#,##0", "代號"},       {0.125, "0.00", "0.13"},
         {1234, "", "1234"},             {"A 00001", "", "A 00001"},      {QVariant(QMetaType(QMetaType::Int)), "#,##0", ""},
+        {7, "00", "07"},                {"3", "00", "03"},               {123, "00", "123"},
+        {1234567, "0", "1234567"},      {42, "00000", "00042"},          {123456, "00000", "123456"},
+        {0, "#,###,###", ""},           {1234, "#,###,###", "1,234"},    {-0.4, "#,##0", "0"},
+        {"3 (忠班)", "00", "3 (忠班)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
+}
+
+TEST(ReportFormat, DateFormatsWithTheRepublicYear) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* expected;
+    };
+    const QList<Case> cases = {
+        {QDate(2004, 3, 5), "ee 年 m 月 d 日", "93 年 3 月 5 日"},
+        {QDate(2004, 3, 5), "ee-mm-dd", "93-03-05"},
+        {QDate(2012, 10, 1), "ee 年 m 月 d 日", "101 年 10 月 1 日"},
+        {QDate(1915, 1, 2), "ee-mm-dd", "04-01-02"},
+        {QDateTime(QDate(2012, 10, 1), QTime(8, 30)), "ee-mm-dd", "101-10-01"},
+        {"2012-10-01", "ee-mm-dd", "101-10-01"},  // the work tables keep ISO text
+        {"2016-12-05 00:00:00", "ee 年 m 月 d 日", "105 年 12 月 5 日"},
+        {QDate(2016, 12, 5), "yyyy/mm/dd", "2016/12/05"},
+        {QDate(2016, 12, 5), "mmdd", "1205"},
+        {QVariant(QMetaType(QMetaType::QDate)), "ee-mm-dd", ""},
+        {"未扣款", "ee-mm-dd", "未扣款"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
 }
@@ -131,6 +159,41 @@ TEST(ReportRun, RowsMakeOnePageEachOrStackDownThePage) {
     EXPECT_EQ(stacked.pages[2].items.size(), 4);
 
     EXPECT_TRUE(Report(layout(3000, RowBreak::Page, controls)).run({}).pages.isEmpty());
+}
+
+TEST(ReportRun, PageHeaderAndFooterBandsTakeTheirHeightFromEveryPage) {
+    QList<QVariantMap> rows;
+    for (int i = 1; i <= 3; ++i) rows.append({{"Stdname", QStringLiteral("S%1").arg(i)}});
+    Layout l = layout(8318, RowBreak::Section, {text_box("Name", 0, 0, 2000, 300, "StdName")});
+    // 200 + 2 x 8318 just fits the 16838 twips of A4: two receipts a sheet, until a footer band takes 6.
+    EXPECT_EQ(Report(l).run(rows).pages.size(), 2);
+    l.page_footer = 6;
+    const Document doc = Report(l).run(rows);
+    EXPECT_EQ(doc.pages.size(), 3);
+    l.page_footer = 0;
+    l.page_header = 100;
+    l.detail.height = 3000;
+    EXPECT_EQ(Report(l).run(rows).pages[0].items[1].rect.top(), 200 + 100 + 3000);
+}
+
+TEST(ReportRun, ControlsDrawInTheDesignsOrderAndGrowingBoxesKeepEveryLine) {
+    const Font f{QStringLiteral("新細明體"), 12, false, false, Qt::black};
+    const double cjk = metrics(f).horizontalAdvance(QStringLiteral("國"));
+    const int lh = int(line_height(f));
+    Control grows = label("Grows", 0, 1000, int(2 * cjk), lh, QStringLiteral("會計主任"));
+    grows.can_grow = true;
+    Control back = label("Back", 0, 0, 3000, 600, QString());
+    back.back_opaque = true;
+    Report r(layout(3000, RowBreak::Page,
+                    {back, text_box("Value", 0, 0, 3000, 300, "Stdname"), label("Over", 0, 0, 3000, 300, QStringLiteral("上")),
+                     grows, label("Cut", 2000, 1000, int(2 * cjk), lh, QStringLiteral("會計主任"))}));
+    const Page page = r.run({{{"Stdname", QStringLiteral("王小明")}}}).pages[0];
+    QStringList order;
+    for (const Item& it : page.items) order << it.name;
+    EXPECT_EQ(order, QStringList({"Back", "Value", "Over", "Grows", "Cut"}));
+    EXPECT_EQ(page.find("Grows")->lines, QStringList({"會計", "主任"}));
+    EXPECT_GE(page.find("Grows")->rect.height(), 2 * line_height(f));
+    EXPECT_EQ(page.find("Cut")->lines.size(), 1);
 }
 
 TEST(ReportRun, HiddenControlsAndEmptyTextsPrintNothing) {
@@ -233,12 +296,16 @@ TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
           {"kind": "label", "name": "A", "left": 1, "top": 2, "width": 3, "height": 4, "caption": "甲", "color": "#ff0000"},
           {"kind": "text", "name": "B", "left": 5, "top": 6, "width": 7, "height": 8, "font": {"size": 10.5},
            "align": "right", "field": "Totalamt", "format": "#,##0"},
-          {"kind": "line", "name": "L", "x1": 0, "y1": 9, "x2": 100, "y2": 9, "style": "dot"}]}})");
+          {"kind": "line", "name": "L", "x1": 0, "y1": 9, "x2": 100, "y2": 9, "style": "dot"},
+          {"kind": "line", "name": "V", "left": 240, "top": 2424, "width": 0, "height": 4578},
+          {"kind": "label", "name": "G", "left": 1, "top": 2, "width": 3, "height": 4, "grow": true}]},
+        "page_header": 0, "page_footer": 6})");
     QString error;
     auto l = load_layout(good, &error);
     ASSERT_TRUE(l) << error.toStdString();
     EXPECT_EQ(l->row_break, RowBreak::Section);
-    ASSERT_EQ(l->detail.controls.size(), 3);
+    ASSERT_EQ(l->detail.controls.size(), 5);
+    EXPECT_EQ(l->page_footer, 6);
     const Control& a = l->detail.controls[0];
     EXPECT_EQ(a.font.size, 9);  // the report's font
     EXPECT_TRUE(a.font.bold);
@@ -249,6 +316,11 @@ TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
     EXPECT_EQ(b.align, HAlign::Right);
     EXPECT_EQ(b.format, "#,##0");
     EXPECT_EQ(l->detail.controls[2].line_style, LineStyle::Dot);
+    // A line as the layout tables give it runs from (left, top) over its width and height.
+    const Control& v = l->detail.controls[3];
+    EXPECT_EQ(QLineF(v.x1, v.y1, v.x2, v.y2), QLineF(240, 2424, 240, 7002));
+    EXPECT_TRUE(l->detail.controls[4].can_grow);
+    EXPECT_FALSE(a.can_grow);
 
     EXPECT_FALSE(load_layout(write_file(dir, "bad.json", "{\"name\": "), &error));
     EXPECT_FALSE(error.isEmpty());
