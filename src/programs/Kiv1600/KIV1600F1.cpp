@@ -2,21 +2,19 @@
 
 #include "amount_delegate.h"
 #include "app/frame.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
+#include "ui/build.h"
 #include "ui/byte_limit.h"
+#include "ui/code_grid.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/code_grid.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +24,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <algorithm>
 
 using kiv::dialogs::inform;
+using kiv::ui::control;
+using kiv::ui::label;
 using kiv1600::AmountDelegate;
 using kiv1600::is_numeric;
 using kiv1600::leading_number;
@@ -40,24 +40,29 @@ const QString kLeaveQuestion = QStringLiteral("資 料 已 修 改,你 要 離 �
 const QString kClearQuestion = QStringLiteral("資 料 已 修 改, 你 要 清 除 嗎?");
 const QString kTooManyItems = QStringLiteral("繳費項目不能超過15項");
 const QString kNegativeNote = QStringLiteral("(繳費項目設定為負數者,不受身份別影響)");
+const QString kConfirm = QStringLiteral("確認 S");
+const QString kExit = QStringLiteral("離開 E");
+const QString kClearX = QStringLiteral("清除 X");
+const QString kGroupLabel = QStringLiteral("繳費群組");
+const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
 // An amount too large for its column.
 const QString kOverflow = QStringLiteral("溢位");
+const QString kAllGroupsByIdSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID");
 
 constexpr int kMaxGroupItems = 15;
 constexpr int kWorkColumns = 30;   // Item1 ... Item30 of the grade work table
 constexpr int kMaxStagedRows = 999;
 
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QPushButton(caption, parent), name);
-}
+// Twips of the window: one frame around the tabs, every tab's buttons on one row.
+constexpr int kComboHeight = 360;
+constexpr int kButtonTop = 6840;
+constexpr int kButtonWidth = 1500;
+constexpr int kButtonHeight = 495;
+constexpr int kLeftButton = 360;
+constexpr int kMiddleButton = 5040;
+constexpr int kRightButton = 9780;
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align, bool editable) {
     auto* it = new QTableWidgetItem(text);
@@ -77,6 +82,14 @@ QString cell_text(const QTableWidget* grid, int row, int column) {
 void empty_text(QComboBox* combo) {
     combo->setCurrentIndex(-1);
     if (combo->lineEdit()) combo->lineEdit()->clear();
+}
+
+// A drop-down list of a tab, named and placed.
+template <typename Combo = QComboBox>
+Combo* list_combo(QWidget* page, const char* name, int left, int top, int width) {
+    auto* c = control<Combo>(page, name, left, top, width, kComboHeight);
+    kiv::ui::make_list_combo(c);
+    return c;
 }
 
 // Calls `hook` for each key press a widget receives; the hook returns true to eat it.
@@ -105,8 +118,6 @@ void leave_grid(QWidget* grid) {
     }
 }
 
-bool is_enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
 // The class condition of tab 2 over the ClsID column `col`; empty when the
 // selection names no classes (the caller then finds none).
 QString class_condition(const QString& col, const QString& from_text, const QString& to_text, QVariantList* params) {
@@ -123,12 +134,18 @@ QString class_condition(const QString& col, const QString& from_text, const QStr
     return {};
 }
 
+kiv::db::Outcome failure(const QString& description) {
+    kiv::db::Outcome out;
+    out.ok = false;
+    out.kind = kiv::db::ErrorKind::Other;
+    out.description = description;
+    return out;
+}
+
 }  // namespace
 
 KIV1600F1::KIV1600F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV1600F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kiv::ui::init_program_window(this, "KIV1600F1");
     build_frame();
     kiv::ui::install_form_keys(this);
     Form_Load();
@@ -141,43 +158,106 @@ void KIV1600F1::show_error(const QString& description) {
     inform(description, this);
 }
 
+std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const QString& sql,
+                                               const QVariantList& params) {
+    kiv::db::Outcome out;
+    Rows rows = kiv::db::select_rows(con, sql, params, nullptr, &out);
+    if (!out) {
+        show_error(out.description);
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work) {
+    kiv::db::Connection con;
+    if (!con.is_open()) {
+        show_error(con.error_text());
+        return false;
+    }
+    kiv::db::Transaction tx(con);
+    const kiv::db::Outcome out = work(con);
+    if (!out) {
+        show_error(out.description);
+        return false;
+    }
+    if (!tx.commit()) {
+        show_error(con.handle().lastError().text());
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Window frame
 
 void KIV1600F1::build_frame() {
-    auto* root = new QVBoxLayout(this);
+    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"),
+                                    240, 120, 12120, 9000);
+    // The frame's two labels, in the order it made them.
+    const auto labels = fra_00->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    lbl_00 = kiv::ui::named(labels.value(0), "lbl_00");
+    lbl_01 = kiv::ui::named(labels.value(1), "lbl_01");
 
-    fra_00 = named(new QGroupBox(QStringLiteral("程式代號 KIV1600"), this), "fra_00");
-    auto* head = new QHBoxLayout(fra_00);
-    lbl_00 = named(new QLabel(QStringLiteral("程式名稱"), fra_00), "lbl_00");
-    lbl_01 = named(new QLabel(QStringLiteral("繳費金額設定"), fra_00), "lbl_01");
-    head->addWidget(lbl_00);
-    head->addWidget(lbl_01);
-    head->addStretch();
-    root->addWidget(fra_00);
-
-    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
                                  QStringLiteral("設定特殊班級繳費金額"), QStringLiteral("清除金額設定值")};
-    QWidget* pages[4];
+    void (KIV1600F1::*const builders[4])(QWidget*) = {&KIV1600F1::build_tab0, &KIV1600F1::build_tab1,
+                                                       &KIV1600F1::build_tab2, &KIV1600F1::build_tab3};
     for (int i = 0; i < 4; ++i) {
-        pages[i] = new QWidget(SSTab1);
-        pages[i]->setObjectName(QStringLiteral("SSTab1_page%1").arg(i));
-        SSTab1->addTab(pages[i], captions[i]);
+        auto* page = new QWidget(SSTab1);
+        page->setObjectName(QStringLiteral("SSTab1_page%1").arg(i));
+        SSTab1->addTab(page, captions[i]);
+        (this->*builders[i])(page);
     }
-    build_tab0(pages[0]);
-    build_tab1(pages[1]);
-    build_tab2(pages[2]);
-    build_tab3(pages[3]);
-    root->addWidget(SSTab1, 1);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(shown_tab_); });
 
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1500);
+    Timer1 = kiv::ui::named(new QTimer(this), "Timer1");
+    Timer2 = kiv::ui::named(new QTimer(this), "Timer2");
+    for (QTimer* t : {Timer1, Timer2}) t->setInterval(1500);
     connect(Timer1, &QTimer::timeout, this, &KIV1600F1::Timer1_Timer);
-    Timer2 = named(new QTimer(this), "Timer2");
-    Timer2->setInterval(1500);
     connect(Timer2, &QTimer::timeout, this, &KIV1600F1::Timer2_Timer);
+}
+
+void KIV1600F1::bottom_buttons(QWidget* page, std::initializer_list<BottomButton> buttons) {
+    for (const BottomButton& b : buttons) {
+        QPushButton* button = kiv::ui::button(page, b.name, b.caption, b.left, kButtonTop, kButtonWidth, kButtonHeight);
+        button->setVisible(b.visible);
+        this->*b.member = button;
+        if (b.click) connect(button, &QPushButton::clicked, this, b.click);
+    }
+}
+
+// An amount grid filling its frame above the red note; Enter is the window's own.
+QTableWidget* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, AmountDelegate*& delegate,
+                                     std::function<bool(const QString&, QChar)> accepts,
+                                     void (KIV1600F1::*on_enter)()) {
+    const int width = frame->width() * kiv::ui::kTwipsPerPixel;
+    const int height = frame->height() * kiv::ui::kTwipsPerPixel;
+    auto* grid = control<QTableWidget>(frame, name, 120, 360, width - 240, height - 840);
+    grid->verticalHeader()->setVisible(false);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    delegate = new AmountDelegate(grid, std::move(accepts), [this, on_enter] { (this->*on_enter)(); });
+    grid->setItemDelegate(delegate);
+    kiv::ui::field_ime(grid, kiv::ui::Ime::Off);
+    grid->installEventFilter(new KeyHook(grid, [this, on_enter](QKeyEvent* k) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        (this->*on_enter)();
+        return true;
+    }));
+    return grid;
+}
+
+// A click marks the tab changed and cuts the clicked amount to six bytes.
+void KIV1600F1::amount_cell_clicked(QTableWidget* grid, AmountDelegate* delegate, bool& modified, int row,
+                                    int column) {
+    modified = true;
+    QTableWidgetItem* it = grid->item(row, column);
+    if (!it || !(it->flags() & Qt::ItemIsEditable)) return;
+    if (!delegate->editor()) grid->edit(grid->model()->index(row, column));
+    if (QLineEdit* e = delegate->editor()) kiv::ui::apply_byte_limit(e, 6);
 }
 
 void KIV1600F1::Form_Load() {
@@ -224,8 +304,8 @@ void KIV1600F1::Cmd_exit_Click() {
 }
 
 void KIV1600F1::Cmd_clear_Click() {
-    if (modified_tab1 && !kiv::dialogs::ask_yes_no(kClearQuestion, QString(), this)) return;
-    if (modified_tab2 && !kiv::dialogs::ask_yes_no(kClearQuestion, QString(), this)) return;
+    for (bool modified : {modified_tab1, modified_tab2})
+        if (modified && !kiv::dialogs::ask_yes_no(kClearQuestion, QString(), this)) return;
     Clear_Text();
 }
 
@@ -234,21 +314,15 @@ void KIV1600F1::Clear_Text() {
     last_grp_text.clear();
     unbind_grade_grid();
 
-    empty_text(CBO_Grade);
     CBO_ClsID->clear();
     CBO_ClsID_End->clear();
-    empty_text(CBO_ClsID);
-    empty_text(CBO_ClsID_End);
-    empty_text(CBO_GrpID2);
+    for (QComboBox* c : tab2_selection()) empty_text(c);
     unbind_class_grid();
 
     CBO_GrpID->setEnabled(true);
     modified_tab2 = false;
     modified_tab1 = false;
-    CBO_Grade->setEnabled(true);
-    CBO_ClsID->setEnabled(true);
-    CBO_ClsID_End->setEnabled(true);
-    CBO_GrpID2->setEnabled(true);
+    for (QComboBox* c : tab2_selection()) c->setEnabled(true);
 
     empty_text(CBO_Grade2);
     empty_text(CBO_GrpID3);
@@ -267,18 +341,12 @@ void KIV1600F1::insert_CBO() {
 
 void KIV1600F1::insert_CBO_GrpID2() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2},
-                                  QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID"), {},
-                                  &error))
-        show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kAllGroupsByIdSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_GrpID4() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4},
-                                  QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID"), {},
-                                  &error))
-        show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kAllGroupsByIdSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_ClsID3() {
@@ -292,90 +360,60 @@ void KIV1600F1::insert_CBO_ClsID3() {
 // Tab 0: fee items of a group
 
 void KIV1600F1::build_tab0(QWidget* page) {
-    auto* lay = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    Label11 = named(new QLabel(QStringLiteral("繳費群組"), page), "Label11");
-    CBO_GrpID4 = named(new QComboBox(page), "CBO_GrpID4");
-    kiv::ui::make_list_combo(CBO_GrpID4);
-    CBO_GrpID4->setMinimumContentsLength(16);
+    Label11 = label(page, kGroupLabel, 360, 300, 1000, 300, {}, "Label11");
+    CBO_GrpID4 = list_combo(page, "CBO_GrpID4", 1440, 240, 3600);
     kiv::ui::field_ime(CBO_GrpID4, kiv::ui::Ime::Off);
-    top->addWidget(Label11);
-    top->addWidget(CBO_GrpID4);
-    top->addStretch();
-    lay->addLayout(top);
 
-    auto* mid = new QHBoxLayout;
     const kiv::ui::GridColumn code{QStringLiteral("ItemID"), QStringLiteral("繳費項目代號"), 1500, false};
     kiv::ui::GridColumn name{QStringLiteral("ItemName"), QStringLiteral("繳費項目名稱"), 2500, false};
     name.stored = false;
     kiv::ui::GridColumn owner{QStringLiteral("GrpID"), QString(), 0, false};
     owner.hidden = true;
-    Frame3 = named(new QGroupBox(QStringLiteral("所有繳費項目"), page), "Frame3");
-    Dgrd_item = named(new kiv::ui::CodeGrid(Frame3), "Dgrd_item");
+    Frame3 = control<QGroupBox>(page, "Frame3", 360, 840, 4800, 5760, QStringLiteral("所有繳費項目"));
+    Dgrd_item = control<kiv::ui::CodeGrid>(Frame3, "Dgrd_item", 120, 360, 4560, 5280);
     Dgrd_item->set_setup({.columns = {code, name}, .whole_row = true});
-    (new QVBoxLayout(Frame3))->addWidget(Dgrd_item);
-    mid->addWidget(Frame3, 1);
-
-    auto* moves = new QVBoxLayout;
-    Cmd_insert = button(page, "Cmd_insert", QStringLiteral(">"));
-    Cmd_delete = button(page, "Cmd_delete", QStringLiteral("<"));
-    Cmd_insert_all = button(page, "Cmd_insert_all", QStringLiteral(">>"));
-    Cmd_delete_all = button(page, "Cmd_delete_all", QStringLiteral("<<"));
-    moves->addStretch();
-    for (QPushButton* b : {Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all}) moves->addWidget(b);
-    moves->addStretch();
-    mid->addLayout(moves);
-
-    Frame2_3 = named(new QGroupBox(QStringLiteral("此繳費群組之繳費項目"), page), "Frame2_3");
-    Dgrd_Stsitem = named(new kiv::ui::CodeGrid(Frame2_3), "Dgrd_Stsitem");
+    Frame2_3 = control<QGroupBox>(page, "Frame2_3", 6480, 840, 4800, 5760, QStringLiteral("此繳費群組之繳費項目"));
+    Dgrd_Stsitem = control<kiv::ui::CodeGrid>(Frame2_3, "Dgrd_Stsitem", 120, 360, 4560, 5280);
     Dgrd_Stsitem->set_setup({.columns = {owner, code, name}, .whole_row = true});
-    (new QVBoxLayout(Frame2_3))->addWidget(Dgrd_Stsitem);
-    mid->addWidget(Frame2_3, 1);
-    lay->addLayout(mid, 1);
 
+    // The moves stand between the lists, one under the other.
+    const struct {
+        QPushButton* KIV1600F1::*member;
+        const char* name;
+        const char* caption;
+    } moves[] = {{&KIV1600F1::Cmd_insert, "Cmd_insert", ">"},
+                 {&KIV1600F1::Cmd_delete, "Cmd_delete", "<"},
+                 {&KIV1600F1::Cmd_insert_all, "Cmd_insert_all", ">>"},
+                 {&KIV1600F1::Cmd_delete_all, "Cmd_delete_all", "<<"}};
+    int top = 2160;
+    for (const auto& m : moves) {
+        this->*m.member = kiv::ui::button(page, m.name, QLatin1String(m.caption), 5400, top, 840, kButtonHeight);
+        top += 720;
+    }
     item_lists_ = new kiv::ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all,
                                         {QStringLiteral("GrpID"), {}, kMaxGroupItems, kTooManyItems}, this);
     connect(item_lists_, &kiv::ui::TwoLists::moved, this, [this] { modified_tab0 = true; });
 
-    auto* bottom = new QHBoxLayout;
-    Cmd_conform1 = button(page, "Cmd_conform1", QStringLiteral("確認 S"));
-    Cmd_exit4 = button(page, "Cmd_exit4", QStringLiteral("離開 E"));
-    Cmd_clear4 = button(page, "Cmd_clear4", QStringLiteral("清除 X"));
-    Cmd_clear4->setVisible(false);
-    bottom->addStretch();
-    bottom->addWidget(Cmd_conform1);
-    bottom->addWidget(Cmd_exit4);
-    bottom->addWidget(Cmd_clear4);
-    lay->addLayout(bottom);
-
-    connect(Cmd_conform1, &QPushButton::clicked, this, &KIV1600F1::Cmd_conform1_Click);
-    connect(Cmd_exit4, &QPushButton::clicked, this, &KIV1600F1::Cmd_exit_Click);
-    connect(Cmd_clear4, &QPushButton::clicked, this, &KIV1600F1::Cmd_clear4_Click);
+    bottom_buttons(page, {{&KIV1600F1::Cmd_conform1, "Cmd_conform1", kConfirm, kLeftButton, &KIV1600F1::Cmd_conform1_Click},
+                          {&KIV1600F1::Cmd_exit4, "Cmd_exit4", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click},
+                          {&KIV1600F1::Cmd_clear4, "Cmd_clear4", kClearX, kMiddleButton, &KIV1600F1::Cmd_clear4_Click, false}});
 }
 
 void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
     kiv::db::Connection con;
-    kiv::db::Outcome out;
-    const auto left = kiv::db::select_rows(con,
-                                           QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
-                                                          "(select ItemID from KIV16_Group_Item where GrpID = ?) "
-                                                          "order by ItemID"),
-                                           {group}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
-    const auto right = kiv::db::select_rows(con,
-                                            QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                                           "from KIV16_Group_Item g inner join KIV4_Item i "
-                                                           "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                                            {group}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
-    item_lists_->load(group, left, right);
+    const auto left = read(con,
+                           QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
+                                          "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
+                           {group});
+    if (!left) return;
+    const auto right = read(con,
+                            QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
+                                           "from KIV16_Group_Item g inner join KIV4_Item i "
+                                           "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
+                            {group});
+    if (!right) return;
+    item_lists_->load(group, *left, *right);
 }
 
 void KIV1600F1::Timer2_Timer() {
@@ -423,54 +461,27 @@ void KIV1600F1::Cmd_clear4_Click() {
 // Tab 1: amounts per grade
 
 void KIV1600F1::build_tab1(QWidget* page) {
-    auto* lay = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("繳費群組"), page));
-    CBO_GrpID = named(new kiv::ui::RefillComboBox(page), "CBO_GrpID");
-    kiv::ui::make_list_combo(CBO_GrpID);
-    CBO_GrpID->setMinimumContentsLength(16);
+    label(page, kGroupLabel, 360, 300, 1000);
+    CBO_GrpID = list_combo<kiv::ui::RefillComboBox>(page, "CBO_GrpID", 1440, 240, 3600);
     kiv::ui::combo_listonly_keypress(CBO_GrpID, kiv::ui::ListOnly::Stays);
-    top->addWidget(CBO_GrpID);
-    top->addStretch();
-    lay->addLayout(top);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("輸入各年級繳費群組之繳費項目金額(最多不可超過15項)"), page), "Frame1");
-    auto* fl = new QVBoxLayout(Frame1);
-    Dgrd_item_group = named(new QTableWidget(Frame1), "Dgrd_item_group");
-    Dgrd_item_group->verticalHeader()->setVisible(false);
-    Dgrd_item_group->setSelectionMode(QAbstractItemView::SingleSelection);
-    Dgrd_item_group->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
-    grade_delegate_ = new AmountDelegate(
-        Dgrd_item_group,
+    Frame1 = control<QGroupBox>(page, "Frame1", 360, 840, 10920, 5760,
+                                QStringLiteral("輸入各年級繳費群組之繳費項目金額(最多不可超過15項)"));
+    // A minus sign only in front of a number already typed.
+    Dgrd_item_group = amount_grid(
+        Frame1, "Dgrd_item_group", grade_delegate_,
         [](const QString& text, QChar c) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
-            return c == QLatin1Char('-') && is_numeric(text);
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && is_numeric(text));
         },
-        [this] { grade_grid_enter(); });
-    Dgrd_item_group->setItemDelegate(grade_delegate_);
-    kiv::ui::field_ime(Dgrd_item_group, kiv::ui::Ime::Off);
-    fl->addWidget(Dgrd_item_group, 1);
-    lbl_note1 = named(new QLabel(kNegativeNote, Frame1), "lbl_note1");
-    lbl_note1->setStyleSheet(QStringLiteral("color: #ff0000;"));
-    fl->addWidget(lbl_note1);
-    lay->addWidget(Frame1, 1);
+        &KIV1600F1::grade_grid_enter);
+    lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
-    auto* bottom = new QHBoxLayout;
-    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"));
-    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"));
-    Cmd_search = button(page, "Cmd_search", QStringLiteral("查詢 Q"));
-    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除"));
-    Cmd_search->setVisible(false);
-    Cmd_clear->setVisible(false);
-    bottom->addStretch();
-    for (QPushButton* b : {Cmd_confirm, Cmd_exit, Cmd_search, Cmd_clear}) bottom->addWidget(b);
-    lay->addLayout(bottom);
-
-    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV1600F1::Cmd_confirm_Click);
-    connect(Cmd_exit, &QPushButton::clicked, this, &KIV1600F1::Cmd_exit_Click);
-    connect(Cmd_clear, &QPushButton::clicked, this, &KIV1600F1::Cmd_clear_Click);
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
+    bottom_buttons(page, {{&KIV1600F1::Cmd_confirm, "Cmd_confirm", kConfirm, kLeftButton, &KIV1600F1::Cmd_confirm_Click},
+                          {&KIV1600F1::Cmd_exit, "Cmd_exit", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click},
+                          {&KIV1600F1::Cmd_search, "Cmd_search", QStringLiteral("查詢 Q"), 3480, nullptr, false},
+                          {&KIV1600F1::Cmd_clear, "Cmd_clear", QStringLiteral("清除"), 6600, &KIV1600F1::Cmd_clear_Click,
+                           false}});
 
     // Text typed into the list, and opening it, start the choice afresh.
     connect(CBO_GrpID->lineEdit(), &QLineEdit::textEdited, this, [this] {
@@ -483,17 +494,8 @@ void KIV1600F1::build_tab1(QWidget* page) {
         unbind_grade_grid();
     });
     connect(Dgrd_item_group, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        modified_tab1 = true;
-        QTableWidgetItem* it = Dgrd_item_group->item(row, column);
-        if (!it || !(it->flags() & Qt::ItemIsEditable)) return;
-        if (!grade_delegate_->editor()) Dgrd_item_group->edit(Dgrd_item_group->model()->index(row, column));
-        if (QLineEdit* e = grade_delegate_->editor()) kiv::ui::apply_byte_limit(e, 6);
+        amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column);
     });
-    Dgrd_item_group->installEventFilter(new KeyHook(Dgrd_item_group, [this](QKeyEvent* k) {
-        if (!is_enter(k)) return false;
-        grade_grid_enter();
-        return true;
-    }));
 }
 
 void KIV1600F1::unbind_grade_grid() {
@@ -519,19 +521,15 @@ void KIV1600F1::Timer1_Timer() {
     if (group_id.isEmpty()) return;
 
     kiv::db::Connection con;
-    kiv::db::Outcome out;
-    const auto items = kiv::db::select_rows(con,
-                                            QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
-                                                           "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                                           "where g.GrpID = ? order by g.ItemID"),
-                                            {group_id.toLongLong()}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
+    const auto items = read(con,
+                            QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
+                                           "inner join KIV4_Item i on g.ItemID = i.ItemID "
+                                           "where g.GrpID = ? order by g.ItemID"),
+                            {group_id.toLongLong()});
+    if (!items) return;
     item_list.clear();
     // The work table has room for thirty items.
-    for (const auto& r : items) {
+    for (const auto& r : *items) {
         if (int(item_list.size()) == kWorkColumns) break;
         item_list.emplace_back(kiv::db::text(r[0]), kiv::db::text(r[1]));
     }
@@ -542,18 +540,15 @@ void KIV1600F1::Timer1_Timer() {
         return;
     }
 
-    const auto amounts = kiv::db::select_rows(con,
-                                              QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
-                                                             "inner join KIV4_Item i on c.ItemID = i.ItemID "
-                                                             "where c.ClsID = 0 and c.GrpID = ? "
-                                                             "order by c.Grade, c.ItemID, i.ItemName"),
-                                              {group_id.toLongLong()}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
+    const auto amounts = read(con,
+                              QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
+                                             "inner join KIV4_Item i on c.ItemID = i.ItemID "
+                                             "where c.ClsID = 0 and c.GrpID = ? "
+                                             "order by c.Grade, c.ItemID, i.ItemName"),
+                              {group_id.toLongLong()});
+    if (!amounts) return;
     for (auto& row : grade_amt) row.fill(QString());
-    for (const auto& r : amounts) {
+    for (const auto& r : *amounts) {
         const qint64 grade = kiv::db::number(r[0]);
         if (grade < 0 || grade > 15) continue;
         const QString code = kiv::db::text(r[1]);
@@ -576,13 +571,6 @@ void KIV1600F1::Timer1_Timer() {
 }
 
 bool KIV1600F1::Kiv1600exe_insert_temp(const QString& group_id) {
-    kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    auto out = kiv::db::exec(con, QStringLiteral("delete from Kiv_item_group"));
     QString columns = QStringLiteral("Grade, GrpID");
     QString marks = QStringLiteral("?, ?");
     for (int j = 1; j <= kWorkColumns; ++j) {
@@ -590,17 +578,17 @@ bool KIV1600F1::Kiv1600exe_insert_temp(const QString& group_id) {
         marks += QStringLiteral(", ?");
     }
     const QString sql = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
-    for (int grade = 1; out && grade <= 15; ++grade) {
-        QVariantList params = {kiv::text::grade_text(grade), group_id.toLongLong()};
-        for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
-        params << grade;
-        out = kiv::db::exec(con, sql, params);
-    }
-    if (!out || !tx.commit()) {
-        show_error(out ? con.handle().lastError().text() : out.description);
-        return false;
-    }
-    return true;
+    return write([&](kiv::db::Connection& con) {
+        auto out = kiv::db::exec(con, QStringLiteral("delete from Kiv_item_group"));
+        for (int grade = 1; out && grade <= 15; ++grade) {
+            QVariantList params = {kiv::text::grade_text(grade), group_id.toLongLong()};
+            for (int j = 1; j <= kWorkColumns; ++j)
+                params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
+            params << grade;
+            out = kiv::db::exec(con, sql, params);
+        }
+        return out;
+    });
 }
 
 bool KIV1600F1::bind_grade_grid() {
@@ -608,23 +596,19 @@ bool KIV1600F1::bind_grade_grid() {
     QString columns = QStringLiteral("Grade");
     for (int j = 1; j <= n; ++j) columns += QStringLiteral(", Item%1").arg(j);
     kiv::db::Connection con;
-    kiv::db::Outcome out;
-    const auto rows = kiv::db::select_rows(
-        con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(columns), {}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
+    const auto rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(columns));
+    if (!rows) return false;
     QStringList headers = {QStringLiteral("年級")};
     for (const auto& item : item_list) headers << item.second;
     Dgrd_item_group->setColumnCount(n + 1);
     Dgrd_item_group->setHorizontalHeaderLabels(headers);
-    Dgrd_item_group->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(rows[r][0]), Qt::AlignHCenter, false));
+    Dgrd_item_group->setRowCount(int(rows->size()));
+    for (int r = 0; r < int(rows->size()); ++r) {
+        const QVariantList& row = rows->at(r);
+        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(row[0]), Qt::AlignHCenter, false));
         for (int j = 1; j <= n; ++j) {
             const bool editable = !item_list[size_t(j - 1)].second.isEmpty();
-            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(rows[r][j])), Qt::AlignRight, editable));
+            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(row[j])), Qt::AlignRight, editable));
         }
     }
     return true;
@@ -648,49 +632,34 @@ bool KIV1600F1::Check_grid() {
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem() {
     const qint64 group = grid_group_id_.toLongLong();
     const int n = int(item_list.size());
-    kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
-    for (int r = 0; out && r < Dgrd_item_group->rowCount(); ++r) {
-        std::vector<qint64> values;
-        bool any_positive = false;
-        for (int j = 1; j <= n; ++j) {
-            const auto v = leading_number(cell_text(Dgrd_item_group, r, j));
-            if (!v) {
-                show_error(kOverflow);
-                return false;
+    return write([&](kiv::db::Connection& con) {
+        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
+        for (int r = 0; out && r < Dgrd_item_group->rowCount(); ++r) {
+            std::vector<qint64> values;
+            bool any_positive = false;
+            for (int j = 1; j <= n; ++j) {
+                const auto v = leading_number(cell_text(Dgrd_item_group, r, j));
+                if (!v) return failure(kOverflow);
+                values.push_back(*v);
+                any_positive = any_positive || *v > 0;
             }
-            values.push_back(*v);
-            any_positive = any_positive || *v > 0;
+            if (!any_positive) continue;
+            const int grade = r + 1;  // rows stand in grade order, one per grade code
+            for (int j = 1; out && j <= n; ++j)
+                out = kiv::db::exec(con,
+                                    QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
+                                                   "values (?, 0, ?, ?, ?)"),
+                                    {grade, group, item_list[size_t(j - 1)].first.toLongLong(), values[size_t(j - 1)]});
         }
-        if (!any_positive) continue;
-        const int grade = r + 1;  // rows stand in grade order, one per grade code
-        for (int j = 1; out && j <= n; ++j)
+        if (out)
             out = kiv::db::exec(con,
-                                QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                               "values (?, 0, ?, ?, ?)"),
-                                {grade, group, item_list[size_t(j - 1)].first.toLongLong(), values[size_t(j - 1)]});
-    }
-    if (out)
-        out = kiv::db::exec(con,
-                            QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
-                                           "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
-                                           "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
-                                           "and w.ClsID = 0)"),
-                            {group});
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+                                QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
+                                               "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
+                                               "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
+                                               "and w.ClsID = 0)"),
+                                {group});
+        return out;
+    });
 }
 
 void KIV1600F1::Cmd_confirm_Click() {
@@ -728,79 +697,43 @@ void KIV1600F1::grade_grid_enter() {
 // ---------------------------------------------------------------------------
 // Tab 2: amounts of special classes
 
-void KIV1600F1::build_tab2(QWidget* page) {
-    auto* lay = new QHBoxLayout(page);
-    auto* left = new QGridLayout;
-    CBO_Grade = named(new kiv::ui::RefillComboBox(page), "CBO_Grade");
-    CBO_ClsID = named(new kiv::ui::RefillComboBox(page), "CBO_ClsID");
-    CBO_ClsID_End = named(new QComboBox(page), "CBO_ClsID_End");
-    CBO_GrpID2 = named(new kiv::ui::RefillComboBox(page), "CBO_GrpID2");
-    for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), CBO_ClsID_End,
-                         static_cast<QComboBox*>(CBO_GrpID2)}) {
-        kiv::ui::make_list_combo(c);
-        c->setMinimumContentsLength(10);
-        kiv::ui::field_ime(c, kiv::ui::Ime::Off);
-    }
-    kiv::ui::combo_listonly_keypress(CBO_Grade, kiv::ui::ListOnly::Stays);
-    kiv::ui::combo_listonly_keypress(CBO_ClsID, kiv::ui::ListOnly::Stays);
-    kiv::ui::combo_listonly_keypress(CBO_GrpID2, kiv::ui::ListOnly::Stays);
-    left->addWidget(new QLabel(QStringLiteral("年級別"), page), 0, 0);
-    left->addWidget(CBO_Grade, 0, 1, 1, 3);
-    left->addWidget(new QLabel(QStringLiteral("班別"), page), 1, 0);
-    left->addWidget(CBO_ClsID, 1, 1);
-    left->addWidget(new QLabel(QStringLiteral("至"), page), 1, 2);
-    left->addWidget(CBO_ClsID_End, 1, 3);
-    left->addWidget(new QLabel(QStringLiteral("繳費群組"), page), 2, 0);
-    left->addWidget(CBO_GrpID2, 2, 1, 1, 3);
-    Cmd_select = button(page, "Cmd_select", QStringLiteral("查詢 &Q"));
-    left->addWidget(Cmd_select, 3, 1);
-    left->setRowStretch(4, 1);
+std::array<QComboBox*, 4> KIV1600F1::tab2_selection() const { return {CBO_Grade, CBO_ClsID, CBO_ClsID_End, CBO_GrpID2}; }
 
-    auto* right = new QVBoxLayout;
-    Frame4 = named(new QGroupBox(QStringLiteral("繳費項目之金額(最多不可超過15項)"), page), "Frame4");
-    auto* fl = new QVBoxLayout(Frame4);
-    DGRD_ClsGrpItm2 = named(new QTableWidget(0, 3, Frame4), "DGRD_ClsGrpItm2");
+void KIV1600F1::build_tab2(QWidget* page) {
+    label(page, kGradeLabel, 360, 900, 900);
+    CBO_Grade = list_combo<kiv::ui::RefillComboBox>(page, "CBO_Grade", 1320, 840, 2400);
+    label(page, QStringLiteral("班別"), 360, 1560, 900);
+    CBO_ClsID = list_combo<kiv::ui::RefillComboBox>(page, "CBO_ClsID", 1320, 1500, 960);
+    label(page, QStringLiteral("至"), 2400, 1560, 300);
+    CBO_ClsID_End = list_combo(page, "CBO_ClsID_End", 2760, 1500, 960);
+    label(page, kGroupLabel, 360, 2220, 900);
+    CBO_GrpID2 = list_combo<kiv::ui::RefillComboBox>(page, "CBO_GrpID2", 1320, 2160, 2400);
+    for (QComboBox* c : tab2_selection()) kiv::ui::field_ime(c, kiv::ui::Ime::Off);
+    for (QComboBox* c : {CBO_Grade, CBO_ClsID, CBO_GrpID2}) kiv::ui::combo_listonly_keypress(c, kiv::ui::ListOnly::Stays);
+    Cmd_select = kiv::ui::button(page, "Cmd_select", QStringLiteral("查詢 &Q"), 1320, 2880, 1200, kButtonHeight);
+
+    Frame4 = control<QGroupBox>(page, "Frame4", 4200, 240, 7080, 6360, QStringLiteral("繳費項目之金額(最多不可超過15項)"));
+    // A minus sign in front of digits, also into an empty amount.
+    DGRD_ClsGrpItm2 = amount_grid(
+        Frame4, "DGRD_ClsGrpItm2", class_delegate_,
+        [](const QString& text, QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                   (c == QLatin1Char('-') && is_numeric(text + QLatin1Char('0')));
+        },
+        &KIV1600F1::class_grid_enter);
+    DGRD_ClsGrpItm2->setColumnCount(3);
     DGRD_ClsGrpItm2->setHorizontalHeaderLabels(
         {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱"), QStringLiteral("金   額")});
-    DGRD_ClsGrpItm2->verticalHeader()->setVisible(false);
-    DGRD_ClsGrpItm2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DGRD_ClsGrpItm2->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
     DGRD_ClsGrpItm2->horizontalHeader()->setStretchLastSection(true);
-    class_delegate_ = new AmountDelegate(
-        DGRD_ClsGrpItm2,
-        [](const QString& text, QChar c) {
-            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
-            return c == QLatin1Char('-') && is_numeric(text + QLatin1Char('0'));
-        },
-        [this] { class_grid_enter(); });
-    DGRD_ClsGrpItm2->setItemDelegate(class_delegate_);
-    kiv::ui::field_ime(DGRD_ClsGrpItm2, kiv::ui::Ime::Off);
-    fl->addWidget(DGRD_ClsGrpItm2, 1);
-    lbl_note2 = named(new QLabel(kNegativeNote, Frame4), "lbl_note2");
-    lbl_note2->setStyleSheet(QStringLiteral("color: #ff0000;"));
-    fl->addWidget(lbl_note2);
-    right->addWidget(Frame4, 1);
+    lbl_note2 = label(Frame4, kNegativeNote, 120, 5940, 6000, 300, {.red = true}, "lbl_note2");
 
-    auto* bottom = new QHBoxLayout;
-    Cmd_conform2 = button(page, "Cmd_conform2", QStringLiteral("確認 S"));
-    Cmd_clear2 = button(page, "Cmd_clear2", QStringLiteral("清除 X"));
-    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"));
-    bottom->addStretch();
-    for (QPushButton* b : {Cmd_conform2, Cmd_clear2, Cmd_exit2}) bottom->addWidget(b);
-    right->addLayout(bottom);
-
-    lay->addLayout(left, 1);
-    lay->addLayout(right, 2);
-
+    bottom_buttons(page, {{&KIV1600F1::Cmd_conform2, "Cmd_conform2", kConfirm, kLeftButton, &KIV1600F1::Cmd_conform2_Click},
+                          {&KIV1600F1::Cmd_clear2, "Cmd_clear2", kClearX, kMiddleButton, &KIV1600F1::Cmd_clear_Click},
+                          {&KIV1600F1::Cmd_exit2, "Cmd_exit2", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click}});
     connect(Cmd_select, &QPushButton::clicked, this, &KIV1600F1::Cmd_select_Click);
-    connect(Cmd_conform2, &QPushButton::clicked, this, &KIV1600F1::Cmd_conform2_Click);
-    connect(Cmd_clear2, &QPushButton::clicked, this, &KIV1600F1::Cmd_clear_Click);
-    connect(Cmd_exit2, &QPushButton::clicked, this, &KIV1600F1::Cmd_exit_Click);
 
     // Any change of the selection empties the grid until the next query.
-    for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), CBO_ClsID_End,
-                         static_cast<QComboBox*>(CBO_GrpID2)})
+    for (QComboBox* c : tab2_selection())
         connect(c, &QComboBox::currentTextChanged, this, [this] { unbind_class_grid(); });
     CBO_Grade->set_filler([this](QComboBox*) { unbind_class_grid(); });
     CBO_GrpID2->set_filler([this](QComboBox*) { unbind_class_grid(); });
@@ -814,15 +747,8 @@ void KIV1600F1::build_tab2(QWidget* page) {
         if (row >= 0 && column != 2) DGRD_ClsGrpItm2->setCurrentCell(row, 2);
     });
     connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this, [this](int row, int) {
-        modified_tab2 = true;
-        if (!class_delegate_->editor()) DGRD_ClsGrpItm2->edit(DGRD_ClsGrpItm2->model()->index(row, 2));
-        if (QLineEdit* e = class_delegate_->editor()) kiv::ui::apply_byte_limit(e, 6);
+        amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2);
     });
-    DGRD_ClsGrpItm2->installEventFilter(new KeyHook(DGRD_ClsGrpItm2, [this](QKeyEvent* k) {
-        if (!is_enter(k)) return false;
-        class_grid_enter();
-        return true;
-    }));
 }
 
 void KIV1600F1::unbind_class_grid() {
@@ -849,16 +775,12 @@ void KIV1600F1::Cmd_select_Click() {
     const QString cond = class_condition(QStringLiteral("ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(),
                                          &class_params);
     kiv::db::Connection con;
-    kiv::db::Outcome out;
     qint64 class_count = 0;
     if (!cond.isEmpty()) {
-        const QVariant n = kiv::db::scalar(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
-                                           QVariantList{grade} + class_params, &out);
-        if (!out) {
-            show_error(out.description);
-            return;
-        }
-        class_count = kiv::db::number(n);
+        const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
+                            QVariantList{grade} + class_params);
+        if (!n) return;
+        class_count = n->isEmpty() ? 0 : kiv::db::number(n->first().value(0));
     }
     if (class_count == 0) {
         inform(QStringLiteral("查無資料"), this);
@@ -868,105 +790,74 @@ void KIV1600F1::Cmd_select_Click() {
     QVariantList cc_params;
     const QString class_cond = class_condition(QStringLiteral("c.ClsID"), CBO_ClsID->currentText(),
                                                CBO_ClsID_End->currentText(), &cc_params);
-    const auto staged = kiv::db::select_rows(
-        con,
-        QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
-                       "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                       "where c.Grade = ? and ") +
-            class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
-        QVariantList{grade} + cc_params + QVariantList{group}, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
+    const auto staged = read(con,
+                             QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
+                                            "inner join KIV4_Item i on g.ItemID = i.ItemID "
+                                            "where c.Grade = ? and ") +
+                                 class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
+                             QVariantList{grade} + cc_params + QVariantList{group});
+    if (!staged) return;
     class_item_rows.clear();
-    if (int(staged.size()) > kMaxStagedRows) {
+    if (int(staged->size()) > kMaxStagedRows) {
         show_error(kNoSuchEntry);
         return;
     }
-    for (const auto& r : staged)
+    for (const auto& r : *staged)
         class_item_rows.push_back({grade, kiv::db::number(r[0]), group_id, kiv::db::number(r[1]), kiv::db::text(r[2]), {}});
     if (class_item_rows.empty()) return;
 
     // Stored amounts are offered only when every class of the range has the same ones.
-    const auto spread = kiv::db::select_rows(
-        con,
-        QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
-                       "where Grade = ? and GrpID = ? and ") +
-            cond + QStringLiteral(" group by ItemID"),
-        QVariantList{grade, group} + class_params, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
-    bool uniform = !spread.isEmpty();
-    for (const auto& r : spread) {
-        if (kiv::db::number(r[1]) != class_count || r[2] != r[3]) {
-            uniform = false;
-            break;
-        }
-    }
+    const QVariantList stored_params = QVariantList{grade, group} + class_params;
+    const auto spread = read(con,
+                             QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
+                                            "where Grade = ? and GrpID = ? and ") +
+                                 cond + QStringLiteral(" group by ItemID"),
+                             stored_params);
+    if (!spread) return;
+    const bool uniform = !spread->isEmpty() && std::all_of(spread->begin(), spread->end(), [&](const QVariantList& r) {
+        return kiv::db::number(r[1]) == class_count && r[2] == r[3];
+    });
     if (uniform) {
-        const auto stored = kiv::db::select_rows(
-            con,
-            QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
-                QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-            QVariantList{grade, group} + class_params, nullptr, &out);
-        if (!out) {
-            show_error(out.description);
-            return;
-        }
-        for (const auto& r : stored)
+        const auto stored = read(con,
+                                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") +
+                                     cond + QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
+                                 stored_params);
+        if (!stored) return;
+        for (const auto& r : *stored)
             for (auto& row : class_item_rows)
                 if (row.item_id == kiv::db::number(r[0])) row.amount = kiv::db::text(r[1]);
     }
 
     if (!Kiv1600exe_insert_temp2(grade)) return;
 
-    const auto shown = kiv::db::select_rows(
-        con,
-        QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"), {}, nullptr,
-        &out);
-    if (!out) {
-        show_error(out.description);
-        return;
-    }
-    DGRD_ClsGrpItm2->setRowCount(int(shown.size()));
-    for (int r = 0; r < int(shown.size()); ++r) {
-        DGRD_ClsGrpItm2->setItem(r, 0, cell(kiv::db::text(shown[r][1]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 1, cell(kiv::db::text(shown[r][2]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 2, cell(kiv::db::text(shown[r][3]), Qt::AlignRight, true));
+    const auto shown =
+        read(con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"));
+    if (!shown) return;
+    DGRD_ClsGrpItm2->setRowCount(int(shown->size()));
+    for (int r = 0; r < int(shown->size()); ++r) {
+        const QVariantList& row = shown->at(r);
+        DGRD_ClsGrpItm2->setItem(r, 0, cell(kiv::db::text(row[1]), Qt::AlignLeft, false));
+        DGRD_ClsGrpItm2->setItem(r, 1, cell(kiv::db::text(row[2]), Qt::AlignLeft, false));
+        DGRD_ClsGrpItm2->setItem(r, 2, cell(kiv::db::text(row[3]), Qt::AlignRight, true));
     }
     modified_tab2 = false;
     query_done = true;
 }
 
 bool KIV1600F1::Kiv1600exe_insert_temp2(int grade) {
-    kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    auto out = kiv::db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
-    for (size_t i = 0; out && i < class_item_rows.size(); ++i) {
-        const ClassItemRow& r = class_item_rows[i];
-        const QString amount = r.amount.trimmed();
-        out = kiv::db::exec(con,
-                            QStringLiteral("insert into KIV1600_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt) "
-                                           "values (?, ?, ?, ?, ?, ?)"),
-                            {grade, r.cls_id, r.grp_id.toLongLong(), r.item_id, r.item_name,
-                             amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
-    }
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+    return write([&](kiv::db::Connection& con) {
+        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
+        for (size_t i = 0; out && i < class_item_rows.size(); ++i) {
+            const ClassItemRow& r = class_item_rows[i];
+            const QString amount = r.amount.trimmed();
+            out = kiv::db::exec(con,
+                                QStringLiteral("insert into KIV1600_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt) "
+                                               "values (?, ?, ?, ?, ?, ?)"),
+                                {grade, r.cls_id, r.grp_id.toLongLong(), r.item_id, r.item_name,
+                                 amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
+        }
+        return out;
+    });
 }
 
 void KIV1600F1::Cmd_conform2_Click() {
@@ -993,36 +884,21 @@ void KIV1600F1::Cmd_conform2_Click() {
 }
 
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
-    kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
-                                                 "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
-                                                 "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
-    for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
-        const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
-        const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-        if (!amount) {
-            show_error(kOverflow);
-            return false;
+    return write([&](kiv::db::Connection& con) {
+        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
+                                                     "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
+                                                     "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
+        for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
+            const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
+            const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
+            if (!amount) return failure(kOverflow);
+            out = kiv::db::exec(con,
+                                QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
+                                               "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
+                                {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
         }
-        out = kiv::db::exec(con,
-                            QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                           "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
-                            {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
-    }
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+        return out;
+    });
 }
 
 void KIV1600F1::class_grid_enter() {
@@ -1038,33 +914,13 @@ void KIV1600F1::class_grid_enter() {
 // Tab 3: clearing amounts
 
 void KIV1600F1::build_tab3(QWidget* page) {
-    auto* lay = new QVBoxLayout(page);
-    auto* grid = new QGridLayout;
-    CBO_Grade2 = named(new QComboBox(page), "CBO_Grade2");
-    CBO_GrpID3 = named(new QComboBox(page), "CBO_GrpID3");
-    for (QComboBox* c : {CBO_Grade2, CBO_GrpID3}) {
-        kiv::ui::make_list_combo(c);
-        c->setMinimumContentsLength(16);
-    }
+    label(page, kGradeLabel, 360, 900, 900);
+    CBO_Grade2 = list_combo(page, "CBO_Grade2", 1320, 840, 2400);
     kiv::ui::field_ime(CBO_Grade2, kiv::ui::Ime::Off);
-    grid->addWidget(new QLabel(QStringLiteral("年級別"), page), 0, 0);
-    grid->addWidget(CBO_Grade2, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("繳費群組"), page), 1, 0);
-    grid->addWidget(CBO_GrpID3, 1, 1);
-    grid->setColumnStretch(2, 1);
-    lay->addLayout(grid);
-    lay->addStretch();
-
-    auto* bottom = new QHBoxLayout;
-    Cmd_clear3 = button(page, "Cmd_clear3", QStringLiteral("清除 X"));
-    Cmd_exit3 = button(page, "Cmd_exit3", QStringLiteral("離開 E"));
-    bottom->addStretch();
-    bottom->addWidget(Cmd_clear3);
-    bottom->addWidget(Cmd_exit3);
-    lay->addLayout(bottom);
-
-    connect(Cmd_clear3, &QPushButton::clicked, this, &KIV1600F1::Cmd_clear3_Click);
-    connect(Cmd_exit3, &QPushButton::clicked, this, &KIV1600F1::Cmd_exit_Click);
+    label(page, kGroupLabel, 360, 1560, 900);
+    CBO_GrpID3 = list_combo(page, "CBO_GrpID3", 1320, 1500, 3600);
+    bottom_buttons(page, {{&KIV1600F1::Cmd_clear3, "Cmd_clear3", kClearX, kLeftButton, &KIV1600F1::Cmd_clear3_Click},
+                          {&KIV1600F1::Cmd_exit3, "Cmd_exit3", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click}});
 }
 
 void KIV1600F1::Cmd_clear3_Click() {
@@ -1080,21 +936,8 @@ bool KIV1600F1::Kiv1600exe_delete() {
         return false;
     }
     const int grade = kiv::text::grade_num(CBO_Grade2->currentText());
-    kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    const auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and Grade = ?"),
-                                   {group_id.toLongLong(), grade});
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+    return write([&](kiv::db::Connection& con) {
+        return kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and Grade = ?"),
+                             {group_id.toLongLong(), grade});
+    });
 }

@@ -2,19 +2,20 @@
 // Fee amounts: the items each fee group offers (tab 0), the item amounts per
 // grade (tab 1) and per class range (tab 2), and clearing a grade's amounts (tab 3).
 
+#include "db/database.h"
 #include "ui/lists.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -46,64 +47,66 @@ public:
 
     // Frame
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
+    QLabel *lbl_00 = nullptr, *lbl_01 = nullptr;
     QTabWidget* SSTab1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr;
 
     // Tab 0: fee items of a group
     QLabel* Label11 = nullptr;
     QComboBox* CBO_GrpID4 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    kiv::ui::CodeGrid* Dgrd_item = nullptr;
-    QGroupBox* Frame2_3 = nullptr;
-    kiv::ui::CodeGrid* Dgrd_Stsitem = nullptr;
-    QPushButton* Cmd_insert = nullptr;
-    QPushButton* Cmd_delete = nullptr;
-    QPushButton* Cmd_insert_all = nullptr;
-    QPushButton* Cmd_delete_all = nullptr;
-    QPushButton* Cmd_conform1 = nullptr;
-    QPushButton* Cmd_exit4 = nullptr;
-    QPushButton* Cmd_clear4 = nullptr;
+    QGroupBox *Frame3 = nullptr, *Frame2_3 = nullptr;
+    kiv::ui::CodeGrid *Dgrd_item = nullptr, *Dgrd_Stsitem = nullptr;
+    QPushButton *Cmd_insert = nullptr, *Cmd_delete = nullptr, *Cmd_insert_all = nullptr, *Cmd_delete_all = nullptr;
+    QPushButton *Cmd_conform1 = nullptr, *Cmd_exit4 = nullptr, *Cmd_clear4 = nullptr;
 
     // Tab 1: amounts per grade
     kiv::ui::RefillComboBox* CBO_GrpID = nullptr;
     QGroupBox* Frame1 = nullptr;
     QTableWidget* Dgrd_item_group = nullptr;
     QLabel* lbl_note1 = nullptr;
-    QPushButton* Cmd_confirm = nullptr;
-    QPushButton* Cmd_exit = nullptr;
-    QPushButton* Cmd_search = nullptr;
-    QPushButton* Cmd_clear = nullptr;
+    QPushButton *Cmd_confirm = nullptr, *Cmd_exit = nullptr, *Cmd_search = nullptr, *Cmd_clear = nullptr;
 
     // Tab 2: amounts of special classes
-    kiv::ui::RefillComboBox* CBO_Grade = nullptr;
-    kiv::ui::RefillComboBox* CBO_ClsID = nullptr;
+    kiv::ui::RefillComboBox *CBO_Grade = nullptr, *CBO_ClsID = nullptr, *CBO_GrpID2 = nullptr;
     QComboBox* CBO_ClsID_End = nullptr;
-    kiv::ui::RefillComboBox* CBO_GrpID2 = nullptr;
-    QPushButton* Cmd_select = nullptr;
     QGroupBox* Frame4 = nullptr;
     QTableWidget* DGRD_ClsGrpItm2 = nullptr;
     QLabel* lbl_note2 = nullptr;
-    QPushButton* Cmd_conform2 = nullptr;
-    QPushButton* Cmd_clear2 = nullptr;
-    QPushButton* Cmd_exit2 = nullptr;
+    QPushButton *Cmd_select = nullptr, *Cmd_conform2 = nullptr, *Cmd_clear2 = nullptr, *Cmd_exit2 = nullptr;
 
     // Tab 3: clearing amounts
-    QComboBox* CBO_Grade2 = nullptr;
-    QComboBox* CBO_GrpID3 = nullptr;
-    QPushButton* Cmd_clear3 = nullptr;
-    QPushButton* Cmd_exit3 = nullptr;
+    QComboBox *CBO_Grade2 = nullptr, *CBO_GrpID3 = nullptr;
+    QPushButton *Cmd_clear3 = nullptr, *Cmd_exit3 = nullptr;
 
 private:
+    using Rows = QList<QVariantList>;
+
+    // A button of a tab's bottom row.
+    struct BottomButton {
+        QPushButton* KIV1600F1::*member;
+        const char* name;
+        QString caption;
+        int left;
+        void (KIV1600F1::*click)();
+        bool visible = true;
+    };
+
     void build_frame();
     void build_tab0(QWidget* page);
     void build_tab1(QWidget* page);
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
+    void bottom_buttons(QWidget* page, std::initializer_list<BottomButton> buttons);
+    QTableWidget* amount_grid(QGroupBox* frame, const char* name, kiv1600::AmountDelegate*& delegate,
+                              std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)());
+    void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row,
+                             int column);
     void Form_Load();
     void show_error(const QString& description);
+    // Rows of a query; a failure is shown and gives none.
+    std::optional<Rows> read(kiv::db::Connection& con, const QString& sql, const QVariantList& params = {});
+    // Runs `work` in one transaction on a connection of its own; a failure rolls it back and is shown.
+    bool write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work);
 
     // Frame
     void SSTab1_Click(int previous);
@@ -142,6 +145,7 @@ private:
         QString item_name;
         QString amount;
     };
+    std::array<QComboBox*, 4> tab2_selection() const;  // grade, from and to class, group
     void unbind_class_grid();
     void Cmd_select_Click();
     bool Kiv1600exe_insert_temp2(int grade);
