@@ -9,10 +9,63 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlError>
 #include <QStyledItemDelegate>
 
 namespace kiv::ui {
+
+GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_rows) {
+    GridColumn c;
+    c.name = code.name;
+    c.header = code.header;
+    c.width = code.width;
+    c.byte_limit = code.byte_limit;
+    c.digits_only = true;
+    c.numeric = true;
+    c.ime = Ime::Off;
+    GridColumn n;
+    n.name = name.name;
+    n.header = name.header;
+    n.width = name.width;
+    n.byte_limit = name.byte_limit;
+    n.ime = Ime::On;
+    GridColumn mark;
+    mark.name = QStringLiteral("Can_del");
+    mark.hidden = true;
+    mark.editable = false;
+    GridSetup s;
+    s.columns = {c, n, mark};
+    s.key_column = code.name;
+    s.in_use_column = mark.name;
+    s.allow_add = true;
+    s.max_rows = max_rows;
+    s.enter_adds_rows = true;
+    return s;
+}
+
+db::Outcome write_batch(db::Connection& c, const std::function<db::Outcome()>& write) {
+    db::Outcome out;
+    out.ok = false;
+    out.kind = db::ErrorKind::Other;
+    if (!c.is_open()) {
+        out.description = c.error_text();
+        return out;
+    }
+    db::Transaction t(c);
+    // Without a transaction each statement would commit on its own: write nothing.
+    if (!t.active()) {
+        out.description = c.handle().lastError().text();
+        return out;
+    }
+    const db::Outcome written = write();
+    if (!written) return written;
+    if (!t.commit()) {
+        out.description = c.handle().lastError().text();
+        return out;
+    }
+    return written;
+}
 
 bool digit_key_passes(QChar c) {
     const ushort code = c.unicode();
@@ -165,6 +218,15 @@ bool GridModel::in_use(int row) const {
     return !setup_.in_use_column.isEmpty() && text(row, setup_.in_use_column) == QLatin1String("1");
 }
 
+void GridModel::mark_in_use(const QList<QVariantList>& used) {
+    QSet<qint64> codes;
+    for (const QVariantList& r : used) codes.insert(db::number(r.value(0)));
+    const int key = column_of(setup_.key_column);
+    for (int r = 0; r < data_rows(); ++r)
+        set_value(r, setup_.in_use_column,
+                  codes.contains(db::number(value(r, key))) ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QVariant GridModel::bound(int column, const QVariant& v) const {
     if (v.isNull()) return {};
     if (!setup_.columns.at(column).numeric) return v;
@@ -188,13 +250,6 @@ bool GridModel::has_pending() const {
 }
 
 db::Outcome GridModel::save(db::Connection& c, const QString& table) {
-    db::Outcome out;
-    if (!c.is_open()) {
-        out.ok = false;
-        out.kind = db::ErrorKind::Other;
-        out.description = c.error_text();
-        return out;
-    }
     const int key = column_of(setup_.key_column);
     QStringList names;
     QList<int> stored;
@@ -214,36 +269,30 @@ db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
-    db::Transaction t(c);
-    for (const QVariantList& gone : deleted_) {
-        out = db::exec(c, del, {bound(key, gone.at(key))});
-        if (!out) return out;
-    }
-    for (const Row& r : rows_) {
-        if (r.is_new) continue;
-        bool changed = false;
-        for (int i : stored) changed = changed || !same(bound(i, r.values.at(i)), bound(i, r.original.at(i)));
-        if (!changed) continue;
-        QVariantList params;
-        for (int i : stored) params.append(bound(i, r.values.at(i)));
-        params.append(bound(key, r.original.at(key)));
-        out = db::exec(c, upd, params);
-        if (!out) return out;
-    }
-    for (const Row& r : rows_) {
-        if (!r.is_new) continue;
-        QVariantList params;
-        for (int i : stored) params.append(bound(i, r.values.at(i)));
-        out = db::exec(c, ins, params);
-        if (!out) return out;
-    }
-    if (!t.commit()) {
-        out.ok = false;
-        out.kind = db::ErrorKind::Other;
-        out.description = c.handle().lastError().text();
-        return out;
-    }
-    accept_all();
+    const db::Outcome out = write_batch(c, [&] {
+        db::Outcome o;
+        for (const QVariantList& gone : deleted_) {
+            if (!(o = db::exec(c, del, {bound(key, gone.at(key))}))) return o;
+        }
+        for (const Row& r : rows_) {
+            if (r.is_new) continue;
+            bool changed = false;
+            for (int i : stored) changed = changed || !same(bound(i, r.values.at(i)), bound(i, r.original.at(i)));
+            if (!changed) continue;
+            QVariantList params;
+            for (int i : stored) params.append(bound(i, r.values.at(i)));
+            params.append(bound(key, r.original.at(key)));
+            if (!(o = db::exec(c, upd, params))) return o;
+        }
+        for (const Row& r : rows_) {
+            if (!r.is_new) continue;
+            QVariantList params;
+            for (int i : stored) params.append(bound(i, r.values.at(i)));
+            if (!(o = db::exec(c, ins, params))) return o;
+        }
+        return o;
+    });
+    if (out) accept_all();
     return out;
 }
 

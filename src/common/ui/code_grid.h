@@ -44,6 +44,18 @@ struct GridSetup {
     bool enter_adds_rows = false;  // Enter as in the code tables (see CodeGrid::press_enter)
 };
 
+// A shown column of a code table: bound name, caption, width in twips, byte limit of a click.
+struct TableColumn {
+    QString name;
+    QString header;
+    int width = 1200;
+    int byte_limit = 0;
+};
+
+// A code table: the key typed in digits (input method off), a name (input method
+// on), the hidden in-use mark Can_del; new rows on the blank line and by Enter.
+GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_rows = 0);
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -73,6 +85,8 @@ public:
     void remove_row(int row);                             // pending deletion unless the row is new
     bool is_blank(int row) const;                          // every shown cell empty (trimmed)
     bool in_use(int row) const;
+    // Sets every row's in-use mark: "1" when its key is among the first column of `used`, else "0".
+    void mark_in_use(const QList<QVariantList>& used);
     bool has_pending() const;
 
     // Writes every pending change to `table` in one transaction: deletions, then
@@ -170,6 +184,10 @@ private:
     bool enter_in_editor_ = false;
     int ime_column_ = -2;  // none seen
 };
+
+// Runs `write` in one transaction on `c` and commits it; on any failure (also when
+// the transaction cannot begin) nothing is written and the failure is returned.
+db::Outcome write_batch(db::Connection& c, const std::function<db::Outcome()>& write);
 
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
 bool digit_key_passes(QChar c);

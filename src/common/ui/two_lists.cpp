@@ -3,7 +3,6 @@
 #include "dialogs/message_box.h"
 
 #include <QAbstractButton>
-#include <QSqlError>
 
 namespace kiv::ui {
 
@@ -107,44 +106,31 @@ int TwoLists::remove_all() {
 
 db::Outcome TwoLists::save(db::Connection& c, const QString& table,
                            const std::function<QVariantMap(int right_row)>& values) const {
-    db::Outcome out;
-    if (!c.is_open()) {
-        out.ok = false;
-        out.kind = db::ErrorKind::Other;
-        out.description = c.error_text();
-        return out;
-    }
     const GridModel* r = right_->grid();
-    db::Transaction t(c);
-    out = db::exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, setup_.owner_column), {owner_});
-    if (!out) return out;
-    for (int row = 0; row < r->data_rows(); ++row) {
-        QVariantMap v;
-        if (values) {
-            v = values(row);
-        } else {
-            for (int col = 0; col < r->columnCount(); ++col)
-                if (r->column(col).stored) v.insert(r->column(col).name, r->value(row, col));
+    return write_batch(c, [&] {
+        db::Outcome out = db::exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, setup_.owner_column), {owner_});
+        for (int row = 0; out && row < r->data_rows(); ++row) {
+            QVariantMap v;
+            if (values) {
+                v = values(row);
+            } else {
+                for (int col = 0; col < r->columnCount(); ++col)
+                    if (r->column(col).stored) v.insert(r->column(col).name, r->value(row, col));
+            }
+            v.insert(setup_.owner_column, owner_);  // always the owner the lists were loaded for
+            QStringList names, marks;
+            QVariantList params;
+            for (auto it = v.cbegin(); it != v.cend(); ++it) {
+                names.append(it.key());
+                marks.append(QStringLiteral("?"));
+                params.append(it.value());
+            }
+            out = db::exec(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                           params);
         }
-        v.insert(setup_.owner_column, owner_);  // always the owner the lists were loaded for
-        QStringList names, marks;
-        QVariantList params;
-        for (auto it = v.cbegin(); it != v.cend(); ++it) {
-            names.append(it.key());
-            marks.append(QStringLiteral("?"));
-            params.append(it.value());
-        }
-        out = db::exec(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                       params);
-        if (!out) return out;
-    }
-    if (!t.commit()) {
-        out.ok = false;
-        out.kind = db::ErrorKind::Other;
-        out.description = c.handle().lastError().text();
-    }
-    return out;
+        return out;
+    });
 }
 
 }  // namespace kiv::ui

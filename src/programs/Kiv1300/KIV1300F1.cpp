@@ -3,20 +3,24 @@
 #include "app/frame.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
-#include "ui/place.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
+using kiv::ui::button;
 using kiv::ui::CodeGrid;
-using kiv::ui::place;
+using kiv::ui::control;
+using kiv::ui::init_program_window;
+using kiv::ui::label;
+using kiv::ui::named;
 
 namespace {
 
@@ -24,86 +28,38 @@ const QString kRefuseDelete = QStringLiteral("此 筆 記 錄 已 有 相 關 �
 const QString kAskDelete = QStringLiteral("你 確 定 要 刪 除 嗎?");
 const QString kLeaveQuestion = QStringLiteral("繳 費 群 組 設 定 的 資 料 已 修 改,\n\n你 要 離 開 嗎?");
 
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-kiv::ui::GridSetup code_table(const QString& code, const QString& code_header, const QString& name,
-                              const QString& name_header, int max_rows) {
-    kiv::ui::GridSetup s;
-    kiv::ui::GridColumn c;
-    c.name = code;
-    c.header = code_header;
-    c.width = 1800;
-    c.byte_limit = 2;
-    c.digits_only = true;
-    c.numeric = true;
-    c.ime = kiv::ui::Ime::Off;
-    kiv::ui::GridColumn n;
-    n.name = name;
-    n.header = name_header;
-    n.width = 3600;
-    n.byte_limit = 14;
-    n.ime = kiv::ui::Ime::On;
-    kiv::ui::GridColumn mark;
-    mark.name = QStringLiteral("Can_del");
-    mark.hidden = true;
-    mark.editable = false;
-    s.columns = {c, n, mark};
-    s.key_column = code;
-    s.in_use_column = QStringLiteral("Can_del");
-    s.allow_add = true;
-    s.max_rows = max_rows;
-    s.enter_adds_rows = true;
-    return s;
+// A tab of one code table: its grid, then its confirm, delete and exit buttons.
+std::tuple<CodeGrid*, QPushButton*, QPushButton*, QPushButton*> code_tab(QTabWidget* tabs, const QString& caption,
+                                                                          const char* grid, const char* confirm,
+                                                                          const char* del, const char* exit) {
+    auto* page = new QWidget;
+    const std::tuple t{control<CodeGrid>(page, grid, 240, 240, 6000, 6000),
+                       button(page, confirm, QStringLiteral("確認 S"), 240, 6600, 1300, 450),
+                       button(page, del, QStringLiteral("刪除 D"), 2340, 6600, 1300, 450),
+                       button(page, exit, QStringLiteral("離開 E"), 4440, 6600, 1300, 450)};
+    tabs->addTab(page, caption);
+    return t;
 }
 
 }  // namespace
 
 KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV1300F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    init_program_window(this, "KIV1300F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 11400, 780, QStringLiteral("程式代號 KIV 1300"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("繳費項目資料設定"), 1560, 330, 3600, 330, {}, "lbl_01");
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
 
-    fra_00 = named(new QGroupBox(QStringLiteral("程式代號 KIV 1300"), this), "fra_00");
-    place(fra_00, 120, 60, 11400, 780);
-    lbl_00 = named(new QLabel(QStringLiteral("程式名稱"), fra_00), "lbl_00");
-    place(lbl_00, 240, 330, 1200, 330);
-    lbl_01 = named(new QLabel(QStringLiteral("繳費項目資料設定"), fra_00), "lbl_01");
-    place(lbl_01, 1560, 330, 3600, 330);
+    std::tie(Dgrd_Group, Cmd_confirm, Cmd_del_group, Cmd_exit) =
+        code_tab(SSTab1, QStringLiteral("繳費群組設定"), "Dgrd_Group", "Cmd_confirm", "Cmd_del_group", "Cmd_exit");
+    std::tie(Dgrd_item, Cmd_confirm2, Cmd_del_item, Cmd_exit2) =
+        code_tab(SSTab1, QStringLiteral("繳費項目設定"), "Dgrd_item", "Cmd_confirm2", "Cmd_del_item", "Cmd_exit2");
 
-    SSTab1 = named(new QTabWidget(this), "SSTab1");
-    place(SSTab1, 120, 960, 11400, 7800);
-
-    auto* tab0 = new QWidget;
-    Dgrd_Group = named(new CodeGrid(tab0), "Dgrd_Group");
-    place(Dgrd_Group, 240, 240, 6000, 6000);
-    Cmd_confirm = named(new QPushButton(QStringLiteral("確認 S"), tab0), "Cmd_confirm");
-    place(Cmd_confirm, 240, 6600, 1300, 450);
-    Cmd_del_group = named(new QPushButton(QStringLiteral("刪除 D"), tab0), "Cmd_del_group");
-    place(Cmd_del_group, 2340, 6600, 1300, 450);
-    Cmd_exit = named(new QPushButton(QStringLiteral("離開 E"), tab0), "Cmd_exit");
-    place(Cmd_exit, 4440, 6600, 1300, 450);
-    SSTab1->addTab(tab0, QStringLiteral("繳費群組設定"));
-
-    auto* tab1 = new QWidget;
-    Dgrd_item = named(new CodeGrid(tab1), "Dgrd_item");
-    place(Dgrd_item, 240, 240, 6000, 6000);
-    Cmd_confirm2 = named(new QPushButton(QStringLiteral("確認 S"), tab1), "Cmd_confirm2");
-    place(Cmd_confirm2, 240, 6600, 1300, 450);
-    Cmd_del_item = named(new QPushButton(QStringLiteral("刪除 D"), tab1), "Cmd_del_item");
-    place(Cmd_del_item, 2340, 6600, 1300, 450);
-    Cmd_exit2 = named(new QPushButton(QStringLiteral("離開 E"), tab1), "Cmd_exit2");
-    place(Cmd_exit2, 4440, 6600, 1300, 450);
-    SSTab1->addTab(tab1, QStringLiteral("繳費項目設定"));
-
-    Dgrd_Group->set_setup(code_table(QStringLiteral("GrpID"), QStringLiteral("繳費群組代號"), QStringLiteral("GrpName"),
-                                     QStringLiteral("繳費群組名稱"), 0));
+    Dgrd_Group->set_setup(kiv::ui::code_table({QStringLiteral("GrpID"), QStringLiteral("繳費群組代號"), 1800, 2},
+                                              {QStringLiteral("GrpName"), QStringLiteral("繳費群組名稱"), 3600, 14}));
     // The item table grows to at most 100 rows through this window.
-    Dgrd_item->set_setup(code_table(QStringLiteral("ItemID"), QStringLiteral("繳費項目代號"), QStringLiteral("ItemName"),
-                                    QStringLiteral("繳費項目名稱"), 100));
+    Dgrd_item->set_setup(kiv::ui::code_table({QStringLiteral("ItemID"), QStringLiteral("繳費項目代號"), 1800, 2},
+                                             {QStringLiteral("ItemName"), QStringLiteral("繳費項目名稱"), 3600, 14}, 100));
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
@@ -155,27 +111,14 @@ void KIV1300F1::load() {
 
 void KIV1300F1::mark_in_use() {
     kiv::db::Connection c;
-    auto codes = [&c](const QString& sql) {
-        QSet<qint64> set;
-        for (const QVariantList& r : kiv::db::select_rows(c, sql)) set.insert(kiv::db::number(r.value(0)));
-        return set;
-    };
     // A group with amounts or with a collection is in use.
-    const QSet<qint64> groups = codes(QStringLiteral(
-        "select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
+    Dgrd_Group->grid()->mark_in_use(kiv::db::select_rows(
+        c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1")));
     // An item with amounts, with collected item rows or with identity adjustments is in use:
     // deleting or re-coding it would leave those rows naming another item or none.
-    const QSet<qint64> items = codes(QStringLiteral(
-        "select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
-        "union select ItemID from KIV5_StsItem order by 1"));
-    auto mark = [](CodeGrid* grid, const QSet<qint64>& used) {
-        kiv::ui::GridModel* m = grid->grid();
-        for (int r = 0; r < m->data_rows(); ++r)
-            m->set_value(r, QStringLiteral("Can_del"),
-                         used.contains(kiv::db::number(m->value(r, 0))) ? QStringLiteral("1") : QStringLiteral("0"));
-    };
-    mark(Dgrd_Group, groups);
-    mark(Dgrd_item, items);
+    Dgrd_item->grid()->mark_in_use(kiv::db::select_rows(
+        c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
+                          "union select ItemID from KIV5_StsItem order by 1")));
 }
 
 bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,

@@ -3,10 +3,10 @@
 #include "app/frame.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
 #include "ui/lists.h"
-#include "ui/place.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
 
@@ -16,13 +16,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 
+using kiv::ui::button;
 using kiv::ui::CodeGrid;
+using kiv::ui::control;
 using kiv::ui::GridColumn;
-using kiv::ui::place;
+using kiv::ui::init_program_window;
+using kiv::ui::label;
+using kiv::ui::named;
 
 namespace {
 
@@ -30,12 +33,6 @@ const QString kRefuseDelete = QStringLiteral("此 筆 記 錄 已 有 相 關 �
 
 // Columns of the adjustment list, by position.
 enum Adj { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds, kStsID, kKind };
-
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 GridColumn column(const char* name, const QString& header, int width, bool editable, bool digits = false) {
     GridColumn c;
@@ -91,75 +88,38 @@ private:
 }  // namespace
 
 KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV1500F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-    fra_00 = named(new QGroupBox(QStringLiteral("程式代號 KIV1500"), this), "fra_00");
-    place(fra_00, 120, 60, 13800, 780);
-    lbl_00 = named(new QLabel(QStringLiteral("程式名稱"), fra_00), "lbl_00");
-    place(lbl_00, 240, 330, 1200, 330);
-    lbl_01 = named(new QLabel(QStringLiteral("各項身分調整費用設定"), fra_00), "lbl_01");
-    place(lbl_01, 1560, 330, 3600, 330);
-
-    SSTab1 = named(new QTabWidget(this), "SSTab1");
-    place(SSTab1, 120, 960, 13800, 8400);
+    init_program_window(this, "KIV1500F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 13800, 780, QStringLiteral("程式代號 KIV1500"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("各項身分調整費用設定"), 1560, 330, 3600, 330, {}, "lbl_01");
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 13800, 8400);
 
     // Tab "身分設定"
     auto* tab0 = new QWidget;
-    Dgrd_Status = named(new CodeGrid(tab0), "Dgrd_Status");
-    place(Dgrd_Status, 240, 240, 6000, 6600);
-    Cmd_confirm = named(new QPushButton(QStringLiteral("確認 S"), tab0), "Cmd_confirm");
-    place(Cmd_confirm, 240, 7200, 1300, 450);
-    Cmd_del_status = named(new QPushButton(QStringLiteral("刪除 D"), tab0), "Cmd_del_status");
-    place(Cmd_del_status, 2340, 7200, 1300, 450);
-    Cmd_exit = named(new QPushButton(QStringLiteral("離開 E"), tab0), "Cmd_exit");
-    place(Cmd_exit, 4440, 7200, 1300, 450);
+    Dgrd_Status = control<CodeGrid>(tab0, "Dgrd_Status", 240, 240, 6000, 6600);
+    Cmd_confirm = button(tab0, "Cmd_confirm", QStringLiteral("確認 S"), 240, 7200, 1300, 450);
+    Cmd_del_status = button(tab0, "Cmd_del_status", QStringLiteral("刪除 D"), 2340, 7200, 1300, 450);
+    Cmd_exit = button(tab0, "Cmd_exit", QStringLiteral("離開 E"), 4440, 7200, 1300, 450);
     SSTab1->addTab(tab0, QStringLiteral("身分設定"));
-    {
-        kiv::ui::GridSetup s;
-        GridColumn code = column("StsID", QStringLiteral("身分代號"), 1500, true, true);
-        code.byte_limit = 3;
-        GridColumn name = column("StsName", QStringLiteral("身分名稱"), 3600, true);
-        name.byte_limit = 20;
-        name.ime = kiv::ui::Ime::On;
-        s.columns = {code, name, hidden("Can_del", true)};
-        s.key_column = QStringLiteral("StsID");
-        s.in_use_column = QStringLiteral("Can_del");
-        s.allow_add = true;
-        s.enter_adds_rows = true;
-        Dgrd_Status->set_setup(s);
-    }
+    Dgrd_Status->set_setup(kiv::ui::code_table({QStringLiteral("StsID"), QStringLiteral("身分代號"), 1500, 3},
+                                               {QStringLiteral("StsName"), QStringLiteral("身分名稱"), 3600, 20}));
 
     // Tab "身分之調整費用設定"
     auto* tab1 = new QWidget;
-    Label1 = named(new QLabel(QStringLiteral("身分"), tab1), "Label1");
-    place(Label1, 240, 300, 600, 330);
-    CBO_StsID = named(new kiv::ui::RefillComboBox(tab1), "CBO_StsID");
-    place(CBO_StsID, 900, 240, 3000, 360);
-    Frame1 = named(new QGroupBox(QStringLiteral("所有繳費項目"), tab1), "Frame1");
-    place(Frame1, 240, 780, 3600, 6300);
-    Dgrd_item = named(new CodeGrid(Frame1), "Dgrd_item");
-    place(Dgrd_item, 120, 300, 3360, 5880);
-    Cmd_insert = named(new QPushButton(QStringLiteral(">"), tab1), "Cmd_insert");
-    place(Cmd_insert, 3960, 1800, 600, 450);
-    Cmd_insert_all = named(new QPushButton(QStringLiteral(">>"), tab1), "Cmd_insert_all");
-    place(Cmd_insert_all, 3960, 2460, 600, 450);
-    Cmd_delete = named(new QPushButton(QStringLiteral("<"), tab1), "Cmd_delete");
-    place(Cmd_delete, 3960, 3120, 600, 450);
-    Cmd_delete_all = named(new QPushButton(QStringLiteral("<<"), tab1), "Cmd_delete_all");
-    place(Cmd_delete_all, 3960, 3780, 600, 450);
-    Frame2 = named(new QGroupBox(QStringLiteral("此項身分所調整之繳費項目"), tab1), "Frame2");
-    place(Frame2, 4680, 780, 8880, 6300);
-    Dgrd_Stsitem = named(new CodeGrid(Frame2), "Dgrd_Stsitem");
-    place(Dgrd_Stsitem, 120, 300, 8640, 5400);
-    Label2 = named(new QLabel(QStringLiteral("※多重身份增/減同一繳費項目時，採取對學生最優惠方式計算"), Frame2), "Label2");
-    Label2->setStyleSheet(QStringLiteral("color: red"));
-    place(Label2, 120, 5820, 8640, 360);
-    Cmd_confirm2 = named(new QPushButton(QStringLiteral("確認 S"), tab1), "Cmd_confirm2");
-    place(Cmd_confirm2, 240, 7320, 1300, 450);
-    Cmd_exit2 = named(new QPushButton(QStringLiteral("離開 E"), tab1), "Cmd_exit2");
-    place(Cmd_exit2, 2340, 7320, 1300, 450);
+    Label1 = label(tab1, QStringLiteral("身分"), 240, 300, 600, 330, {}, "Label1");
+    CBO_StsID = control<kiv::ui::RefillComboBox>(tab1, "CBO_StsID", 900, 240, 3000, 360);
+    Frame1 = control<QGroupBox>(tab1, "Frame1", 240, 780, 3600, 6300, QStringLiteral("所有繳費項目"));
+    Dgrd_item = control<CodeGrid>(Frame1, "Dgrd_item", 120, 300, 3360, 5880);
+    Cmd_insert = button(tab1, "Cmd_insert", QStringLiteral(">"), 3960, 1800, 600, 450);
+    Cmd_insert_all = button(tab1, "Cmd_insert_all", QStringLiteral(">>"), 3960, 2460, 600, 450);
+    Cmd_delete = button(tab1, "Cmd_delete", QStringLiteral("<"), 3960, 3120, 600, 450);
+    Cmd_delete_all = button(tab1, "Cmd_delete_all", QStringLiteral("<<"), 3960, 3780, 600, 450);
+    Frame2 = control<QGroupBox>(tab1, "Frame2", 4680, 780, 8880, 6300, QStringLiteral("此項身分所調整之繳費項目"));
+    Dgrd_Stsitem = control<CodeGrid>(Frame2, "Dgrd_Stsitem", 120, 300, 8640, 5400);
+    Label2 = label(Frame2, QStringLiteral("※多重身份增/減同一繳費項目時，採取對學生最優惠方式計算"), 120, 5820, 8640, 360,
+                   {.red = true}, "Label2");
+    Cmd_confirm2 = button(tab1, "Cmd_confirm2", QStringLiteral("確認 S"), 240, 7320, 1300, 450);
+    Cmd_exit2 = button(tab1, "Cmd_exit2", QStringLiteral("離開 E"), 2340, 7320, 1300, 450);
     // Not shown: reached only by Alt+X on this tab (a button without size keeps its accelerator).
     Cmd_Clear = named(new QPushButton(QStringLiteral("清除 X"), tab1), "Cmd_Clear");
     Cmd_Clear->setGeometry(0, 0, 0, 0);
@@ -250,13 +210,8 @@ void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
     m->load(kiv::db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID")));
-    QSet<qint64> used;
-    for (const QVariantList& r : kiv::db::select_rows(
-             c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1")))
-        used.insert(kiv::db::number(r.value(0)));
-    for (int r = 0; r < m->data_rows(); ++r)
-        m->set_value(r, QStringLiteral("Can_del"),
-                     used.contains(kiv::db::number(m->value(r, 0))) ? QStringLiteral("1") : QStringLiteral("0"));
+    m->mark_in_use(kiv::db::select_rows(
+        c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1")));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);

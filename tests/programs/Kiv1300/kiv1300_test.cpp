@@ -1,11 +1,10 @@
 #include "KIV1300F1.h"
 
-#include "app/session.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/grid.h"
-#include "support/scripted.h"
+#include "support/program_fixture.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace kiv;
 using kiv::dialogs::Answer;
@@ -21,31 +19,11 @@ using kiv::ui::CodeGrid;
 
 namespace {
 
-class Kiv1300 : public ::testing::Test {
+class Kiv1300 : public test::ProgramTest<KIV1300F1> {
 protected:
-    void SetUp() override { app::session().user_id = QStringLiteral("58203"); }
-
-    void sql(const QString& statement, const QVariantList& params = {}) {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, statement, params).ok) << statement.toStdString();
-    }
-    QList<QVariantList> rows(const QString& query) {
-        db::Connection c;
-        return db::select_rows(c, query);
-    }
-    KIV1300F1* open() {
-        w_ = std::make_unique<KIV1300F1>();
-        w_->show();
-        QApplication::processEvents();
-        return w_.get();
-    }
     void seed_groups() {
         for (int g : {1, 2, 3, 4}) sql("insert into KIV6_Group (GrpID,GrpName) values (?,?)", {g, QStringLiteral("群組%1").arg(g)});
     }
-
-    test::TempRoot root_;
-    test::Scripted script_;
-    std::unique_ptr<KIV1300F1> w_;
 };
 
 TEST_F(Kiv1300, GroupsInUseAreRefusedForDeletionAndRecodingAndMarkedWhenSaved) {

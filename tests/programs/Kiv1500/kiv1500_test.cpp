@@ -1,11 +1,10 @@
 #include "KIV1500F1.h"
 
-#include "app/session.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/grid.h"
-#include "support/scripted.h"
+#include "support/program_fixture.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace kiv;
 using kiv::dialogs::Answer;
@@ -25,24 +23,8 @@ namespace {
 // Columns of the adjustment grid.
 enum { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds };
 
-class Kiv1500 : public ::testing::Test {
+class Kiv1500 : public test::ProgramTest<KIV1500F1> {
 protected:
-    void SetUp() override { app::session().user_id = QStringLiteral("58203"); }
-
-    void sql(const QString& statement, const QVariantList& params = {}) {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, statement, params).ok) << statement.toStdString();
-    }
-    QList<QVariantList> rows(const QString& query) {
-        db::Connection c;
-        return db::select_rows(c, query);
-    }
-    KIV1500F1* open() {
-        w_ = std::make_unique<KIV1500F1>();
-        w_->show();
-        QApplication::processEvents();
-        return w_.get();
-    }
     // The user opens the identity list, picks the entry named `name`, and the timer loads it.
     void choose(const QString& name) {
         w_->SSTab1->setCurrentIndex(1);
@@ -54,10 +36,6 @@ protected:
         sql("insert into KIV3_Status (StsID,StsName) values (1,'低收入戶'),(2,'原住民')");
         sql("insert into KIV4_Item (ItemID,ItemName) values (1,'學費'),(2,'雜費'),(3,'代辦費')");
     }
-
-    test::TempRoot root_;
-    test::Scripted script_;
-    std::unique_ptr<KIV1500F1> w_;
 };
 
 TEST_F(Kiv1500, ANewCategoryTypedIntoTheEmptyLineIsSavedWithoutAMark) {
@@ -312,6 +290,49 @@ TEST_F(Kiv1500, MovesBackAndForthKeepTheListsWhole) {
     EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 3);
     EXPECT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 0);
     test::click(w, "Cmd_confirm2");
+    EXPECT_TRUE(rows("select * from KIV5_StsItem").isEmpty());
+}
+
+TEST_F(Kiv1500, EnterInTheAdjustmentsMovesOnAndOnlyDigitsAreTyped) {
+    seed_adjustments();
+    auto* w = open();
+    choose("低收入戶");
+    test::click(w, "Cmd_insert_all");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    struct Case {
+        int row, column;
+        int to_row, to_column;
+    };
+    // On "增加金額" with a later row: that row's "減免金額", then Tab; elsewhere Tab alone.
+    const QList<Case> cases = {{0, kAddamt, 1, kAddamt}, {0, kSubamt, 0, kAddamt}, {2, kAddamt, 2, kRate}};
+    for (const Case& k : cases) {
+        r->setFocus();
+        r->set_current(k.row, k.column);
+        test::grid_key(r, Qt::Key_Return);
+        EXPECT_EQ(r->current_row(), k.to_row) << k.row << "," << k.column;
+        EXPECT_EQ(r->current_column(), k.to_column) << k.row << "," << k.column;
+    }
+    test::type_cell(r, 1, kSubamt, "4x5.");
+    test::grid_key(r, Qt::Key_Return);  // the typed amount is kept, then Enter moves on
+    EXPECT_EQ(r->grid()->text(1, kSubamt), "45");
+    EXPECT_EQ(r->current_column(), kAddamt);
+}
+
+TEST_F(Kiv1500, AltXClearsTheAdjustmentTabOnlyWhileItIsShown) {
+    seed_adjustments();
+    auto* w = open();
+    choose("原住民");
+    test::click(w, "Cmd_insert");
+    w->SSTab1->setCurrentIndex(0);
+    QTest::keyClick(w->Dgrd_Status, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(w->loaded());
+    w->SSTab1->setCurrentIndex(1);
+    QTest::keyClick(w->Dgrd_Stsitem, Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(w->loaded());
+    EXPECT_FALSE(w->adjustments_changed());
+    EXPECT_EQ(w->CBO_StsID->currentText(), "");
+    EXPECT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 0);
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
     EXPECT_TRUE(rows("select * from KIV5_StsItem").isEmpty());
 }
 
