@@ -58,7 +58,8 @@ QList<Cell> cells_of(const QString& text) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const qsizetype len = pair ? 2 : 1;
         const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        const int span = text::big5_width(cp);
+        // A replacement stands for one byte that was not CP950.
+        const int span = cp == QChar::ReplacementCharacter ? 1 : text::big5_width(cp);
         cells.append({text.mid(i, len), column, span});
         column += span;
         i += len;
@@ -79,7 +80,10 @@ void PageBuilder::new_page() {
     y_ = 0;
 }
 
-void PageBuilder::print_logo() { doc_.pages.last().logos.append(kLogoRect); }
+void PageBuilder::print_logo() {
+    Page& page = doc_.pages.last();
+    page.logos.append({kLogoRect, page.lines.size()});
+}
 
 void PageBuilder::print_line(const QByteArray& line) {
     if (line.size() >= 3) {

@@ -43,9 +43,17 @@ struct TextLine {
     int cell_width() const { return size * 10; }
 };
 
+// The logo is drawn where its line stands: over the lines before it and
+// under the lines after it.
+struct Logo {
+    QRect rect;         // twips
+    qsizetype line = 0; // text lines of the page drawn before it
+    bool operator==(const Logo&) const = default;
+};
+
 struct Page {
     QList<TextLine> lines;
-    QList<QRect> logos;  // twips
+    QList<Logo> logos;
     bool empty() const { return lines.isEmpty() && logos.isEmpty(); }
 };
 
@@ -64,7 +72,8 @@ QPageSize::PageSizeId paper_of(const QString& paper);
 // 2 is landscape, anything else portrait.
 QPageLayout::Orientation orientation_of(int orientation);
 
-// Report bytes as text; a byte sequence that is not CP950 reads as U+FFFD.
+// Report bytes as text; each byte that is not CP950 reads as U+FFFD, which
+// keeps that byte's single cell.
 QString decode_report(QByteArrayView bytes);
 
 // The characters of a text line on the byte-cell grid.

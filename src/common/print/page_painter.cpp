@@ -11,8 +11,8 @@ namespace {
 bool is_box_drawing(const QString& ch) {
     if (ch.size() != 1) return false;
     const char16_t u = ch[0].unicode();
-    // Box drawing, block elements and the full-width forms a table may join.
-    return (u >= 0x2500 && u <= 0x259F);
+    // Box drawing and block elements, whose strokes must meet their neighbours'.
+    return u >= 0x2500 && u <= 0x259F;
 }
 
 }  // namespace
@@ -45,66 +45,80 @@ QImage logo_picture() {
     return image;
 }
 
+namespace {
+
+void paint_line(QPainter& painter, const TextLine& line, double device_per_twip) {
+    const double height = line.height() * device_per_twip;
+    const double cell = line.cell_width() * device_per_twip;
+    QFont font = ming_font(line.size, line.bold);
+    // Sized in the device's points, so the em square is exactly the line height.
+    font.setPointSizeF(height * 72.0 / qMax(1, painter.device()->logicalDpiY()));
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    painter.setFont(font);
+    const QFontMetricsF fm(font, painter.device());
+    // The baseline divides the em square as the face divides ascent and descent.
+    const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
+    const double baseline = line.top * device_per_twip + height * ascent_share;
+    // Characters whose glyphs fill their cells exactly go out as one run;
+    // the others are fitted to their cells one by one.
+    QString run;
+    double run_x = 0, run_end = 0;
+    auto flush = [&] {
+        if (!run.isEmpty()) painter.drawText(QPointF(run_x, baseline), run);
+        run.clear();
+    };
+    for (const Cell& c : line.cells) {
+        const double x = c.column * cell;
+        const double target = c.span * cell;
+        const bool control = c.text.size() == 1 && c.text[0].unicode() < 0x20;
+        const double advance = control ? 0 : fm.horizontalAdvance(c.text);
+        // A run may drift from the grid by a quarter of a device pixel at most.
+        const double start = run.isEmpty() ? x : run_end;
+        if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
+            if (run.isEmpty()) run_x = x;
+            run += c.text;
+            run_end = start + advance;
+            continue;
+        }
+        flush();
+        if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
+        if (is_box_drawing(c.text) || advance > target) {
+            // Stretch or squeeze the glyph to its cells so table lines meet.
+            painter.save();
+            painter.translate(x, baseline);
+            painter.scale(target / advance, 1.0);
+            painter.drawText(QPointF(0, 0), c.text);
+            painter.restore();
+        } else {
+            painter.drawText(QPointF(x + (target - advance) / 2, baseline), c.text);
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
 void paint_page(QPainter& painter, const Page& page, double device_per_twip) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
-    for (const TextLine& line : page.lines) {
-        const double height = line.height() * device_per_twip;
-        const double cell = line.cell_width() * device_per_twip;
-        QFont font = ming_font(line.size, line.bold);
-        // Sized in the device's points, so the em square is exactly the line height.
-        font.setPointSizeF(height * 72.0 / qMax(1, painter.device()->logicalDpiY()));
-        font.setKerning(false);
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        painter.setFont(font);
-        const QFontMetricsF fm(font, painter.device());
-        // The baseline divides the em square as the face divides ascent and descent.
-        const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
-        const double baseline = line.top * device_per_twip + height * ascent_share;
-        // Characters whose glyphs fill their cells exactly go out as one run;
-        // the others are fitted to their cells one by one.
-        QString run;
-        double run_x = 0, run_end = 0;
-        auto flush = [&] {
-            if (!run.isEmpty()) painter.drawText(QPointF(run_x, baseline), run);
-            run.clear();
-        };
-        for (const Cell& c : line.cells) {
-            const double x = c.column * cell;
-            const double target = c.span * cell;
-            const bool control = c.text.size() == 1 && c.text[0].unicode() < 0x20;
-            const double advance = control ? 0 : fm.horizontalAdvance(c.text);
-            // A run may drift from the grid by a quarter of a device pixel at most.
-            const double start = run.isEmpty() ? x : run_end;
-            if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
-                if (run.isEmpty()) run_x = x;
-                run += c.text;
-                run_end = start + advance;
-                continue;
-            }
-            flush();
-            if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
-            if (is_box_drawing(c.text) || advance > target) {
-                // Stretch or squeeze the glyph to its cells so table lines meet.
-                painter.save();
-                painter.translate(x, baseline);
-                painter.scale(target / advance, 1.0);
-                painter.drawText(QPointF(0, 0), c.text);
-                painter.restore();
-            } else {
-                painter.drawText(QPointF(x + (target - advance) / 2, baseline), c.text);
-            }
+    const QImage logo = page.logos.isEmpty() ? QImage() : logo_picture();
+    auto paint_logos_before = [&](qsizetype line) {
+        for (const Logo& l : page.logos) {
+            if (l.line != line) continue;
+            const QRect& r = l.rect;
+            painter.drawImage(QRectF(r.x() * device_per_twip, r.y() * device_per_twip, r.width() * device_per_twip,
+                                     r.height() * device_per_twip),
+                              logo);
         }
-        flush();
+    };
+    for (qsizetype i = 0; i < page.lines.size(); ++i) {
+        paint_logos_before(i);
+        paint_line(painter, page.lines[i], device_per_twip);
     }
-    const QImage logo = logo_picture();
-    for (const QRect& r : page.logos) {
-        const QRectF target(r.x() * device_per_twip, r.y() * device_per_twip, r.width() * device_per_twip,
-                            r.height() * device_per_twip);
-        painter.drawImage(target, logo);
-    }
+    paint_logos_before(page.lines.size());
     painter.restore();
 }
 

@@ -237,7 +237,7 @@ void PREPRINT::CMD_EXCAPE_Click() { close(); }
 
 PREPRINT* preview_window() { return window_slot().data(); }
 
-void print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 /*first_page*/,
+bool print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 /*first_page*/,
                    qint16 orientation) {
     auto& m = module();
     m.orientation = orientation;
@@ -251,6 +251,7 @@ void print_preview(const QString& file_name, qint16 total_pages, const QString& 
     slot->activateWindow();
     slot->PREPRINT_TEXT->setFocus();
     slot->load();
+    return false;
 }
 
 }  // namespace kiv::print

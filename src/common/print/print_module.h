@@ -35,8 +35,9 @@ bool print_report(const QString& file_name, qint16 total_pages, const QString& p
                   qint16 orientation);
 
 // Opens the preview window on page 1; first_page is not used, paper and
-// orientation are kept for printing from the preview.
-void print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
+// orientation are kept for printing from the preview. Always false: nothing
+// is printed yet, so a caller's completion message never follows a preview.
+bool print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
                    qint16 orientation);
 
 // The print run over module().first_page..last_page of module().path.

@@ -50,7 +50,15 @@ TEST(PageLayout, ControlLinesNeverPrintWhateverFollowsThem) {
     const Document doc = layout_report(report_bytes(lines), 1, 1, "A4", 1);
     ASSERT_EQ(doc.pages.size(), 1);
     EXPECT_EQ(texts(doc.pages[0]), QStringList{"only this"});
-    EXPECT_EQ(doc.pages[0].logos, QList<QRect>{kLogoRect});
+    EXPECT_EQ(doc.pages[0].logos, (QList<Logo>{{kLogoRect, 0}}));
+}
+
+TEST(PageLayout, LogoStandsBetweenTheLinesAroundItAndKeepsThePosition) {
+    const Document doc = layout_report(report_bytes({kFs + "W2", "before", kEsc + "41", "after"}), 1, 1, "A4", 1);
+    const Page& page = doc.pages[0];
+    EXPECT_EQ(page.logos, (QList<Logo>{{kLogoRect, 1}}));
+    ASSERT_EQ(page.lines.size(), 2);
+    EXPECT_EQ(page.lines[1].top, 400);
 }
 
 TEST(PageLayout, FontLinesSetSizeAndBoldOfFollowingText) {
@@ -158,7 +166,9 @@ TEST(PageLayout, InvalidBytesReadAsReplacementAndKeepTheirCell) {
     const auto& cells = doc.pages[0].lines[0].cells;
     ASSERT_EQ(cells.size(), 3);
     EXPECT_EQ(cells[1].text, QString(QChar(QChar::ReplacementCharacter)));
+    EXPECT_EQ(cells[1].span, 1);
     EXPECT_EQ(cells[2].text, "b");
+    EXPECT_EQ(cells[2].column, 2);
 }
 
 TEST(LeadingNumber, ReadsAsTheOldValDid) {

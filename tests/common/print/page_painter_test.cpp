@@ -60,4 +60,28 @@ TEST(PagePainter, BoxTableLinesRunUnbrokenOnTheGrid) {
     }
 }
 
+// The logo is opaque: it covers the text drawn before its line and lies
+// under the text drawn after it.
+TEST(PagePainter, LogoCoversEarlierLinesAndLiesUnderLaterOnes) {
+    TextLine blocks;
+    blocks.top = kLogoRect.top() + 600;
+    blocks.text = QString(100, QChar(0x2588));  // full blocks across the logo
+    blocks.cells = cells_of(blocks.text);
+    const double scale = 0.05;
+    auto render = [&](const Page& page) {
+        QImage image(600, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paint_page(painter, page, scale);
+        painter.end();
+        // Inside the logo, clear of its scaled edges.
+        const QRect r(kLogoRect.left() * scale + 2, kLogoRect.top() * scale + 2, kLogoRect.width() * scale - 4,
+                      kLogoRect.height() * scale - 4);
+        return image.copy(r);
+    };
+    const QImage logo_alone = render(Page{{}, {{kLogoRect, 0}}});
+    EXPECT_EQ(render(Page{{blocks}, {{kLogoRect, 1}}}), logo_alone);
+    EXPECT_NE(render(Page{{blocks}, {{kLogoRect, 0}}}), logo_alone);
+}
+
 }  // namespace

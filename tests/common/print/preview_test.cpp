@@ -34,7 +34,8 @@ protected:
     }
     PREPRINT* open(const QStringList& lines, qint16 pages, const QString& paper = "A4", qint16 orientation = 1) {
         root.write("rpt/rep_2710.TXT", report_bytes(lines));
-        print_preview("rep_2710.txt", pages, paper, 1, orientation);
+        // A preview prints nothing, so it never reports success.
+        EXPECT_FALSE(print_preview("rep_2710.txt", pages, paper, 1, orientation));
         return preview_window();
     }
     QString shown_text() { return preview_window()->PREPRINT_TEXT->toPlainText(); }

@@ -119,6 +119,7 @@ TEST_F(PrintRun, BoxTableRendersToAPicture) {
     EXPECT_TRUE(text.contains("A123456707"));
     const QString keep = qEnvironmentVariable("KIV_KEEP_PICTURES");
     if (!keep.isEmpty()) {
+        QFile::remove(keep + "/box_table.pdf");
         QFile::copy(pdf, keep + "/box_table.pdf");
         kiv::test::run_tool("pdftoppm", {"-png", "-r", "150", pdf, keep + "/box_table"});
     }
