@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QTest>
 
 namespace kiv::test {
@@ -66,6 +67,15 @@ inline void enter_cell(ui::CodeGrid* g, int row, int column, const QString& text
     type_cell(g, row, column, text);
     g->commit_edit();
     QApplication::processEvents();
+}
+
+// Types rows into an empty grid, `columns` cells a row from the first column on
+// (the first row into the blank line, each further one into a row added for it).
+inline void fill_rows(ui::CodeGrid* g, const QStringList& cells, int columns = 2) {
+    for (int r = 0; r < cells.size() / columns; ++r) {
+        if (r > 0) g->grid()->append_row();
+        for (int c = 0; c < columns; ++c) enter_cell(g, r, c, cells.at(r * columns + c));
+    }
 }
 
 }  // namespace kiv::test

@@ -15,12 +15,7 @@
 #include <QTimer>
 #include <tuple>
 
-using kiv::ui::button;
-using kiv::ui::CodeGrid;
-using kiv::ui::control;
-using kiv::ui::init_program_window;
-using kiv::ui::label;
-using kiv::ui::named;
+using namespace kiv::ui;
 
 namespace {
 

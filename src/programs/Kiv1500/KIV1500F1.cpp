@@ -19,13 +19,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-using kiv::ui::button;
-using kiv::ui::CodeGrid;
-using kiv::ui::control;
-using kiv::ui::GridColumn;
-using kiv::ui::init_program_window;
-using kiv::ui::label;
-using kiv::ui::named;
+using namespace kiv::ui;
 
 namespace {
 

@@ -48,16 +48,23 @@ QList<QVariantList> stored_groups() {
 
 class Grid : public ::testing::Test {
 protected:
+    // Stores the groups and loads them into model_ as a window does.
+    void load_groups(const QString& values) {
+        sql("insert into KIV6_Group (GrpID,GrpName) values " + values);
+        model_.set_setup(groups());
+        db::Connection c;
+        model_.load(db::select_rows(c, "select GrpID,GrpName,Can_del from KIV6_Group order by 1"));
+    }
+
     test::TempRoot root_;
     test::Scripted script_;
+    ui::GridModel model_;
 };
 
 TEST_F(Grid, SaveWritesDeletionsRecodingsMarksAndNewRowsInOneBatch) {
-    sql("insert into KIV6_Group (GrpID,GrpName) values (1,'甲'),(2,'乙'),(3,'丙')");
-    ui::GridModel m;
-    m.set_setup(groups());
+    load_groups("(1,'甲'),(2,'乙'),(3,'丙')");
+    ui::GridModel& m = model_;
     db::Connection c;
-    m.load(db::select_rows(c, "select GrpID,GrpName,Can_del from KIV6_Group order by 1"));
     m.remove_row(0);                     // 1 goes
     m.setData(m.index(0, 0), "2");       // unchanged text: not an edit
     m.setData(m.index(1, 0), "1");       // 3 is re-coded to the code just freed
@@ -71,11 +78,9 @@ TEST_F(Grid, SaveWritesDeletionsRecodingsMarksAndNewRowsInOneBatch) {
 }
 
 TEST_F(Grid, AFailedSaveWritesNothingAndKeepsEveryChangePending) {
-    sql("insert into KIV6_Group (GrpID,GrpName) values (1,'甲'),(2,'乙')");
-    ui::GridModel m;
-    m.set_setup(groups());
+    load_groups("(1,'甲'),(2,'乙')");
+    ui::GridModel& m = model_;
     db::Connection c;
-    m.load(db::select_rows(c, "select GrpID,GrpName,Can_del from KIV6_Group order by 1"));
     m.remove_row(0);
     m.setData(m.index(0, 1), "改");
     const int r = m.append_row({5, "戊"});

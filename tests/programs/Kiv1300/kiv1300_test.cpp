@@ -161,11 +161,7 @@ TEST_F(Kiv1300, SaveDropsBlankRowsAndReportsTheIncompleteRowNearestTheEnd) {
         dialogs::script::clear_shown();
         auto* w = open();
         CodeGrid* g = w->Dgrd_Group;
-        for (int r = 0; r < k.cells.size() / 2; ++r) {
-            if (r > 0) g->grid()->append_row();
-            test::enter_cell(g, r, 0, k.cells.at(2 * r));
-            test::enter_cell(g, r, 1, k.cells.at(2 * r + 1));
-        }
+        test::fill_rows(g, k.cells);
         test::click(w, "Cmd_confirm");
         EXPECT_EQ(dialogs::script::texts(), QStringList{k.message}) << k.cells.join(',').toStdString();
         if (k.row >= 0) {
