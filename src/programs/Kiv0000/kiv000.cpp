@@ -1,7 +1,9 @@
 #include "kiv000.h"
 
 #include "kiv001.h"
+#include "looks.h"
 
+#include "app/accounts.h"
 #include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
@@ -9,37 +11,17 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/place.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 
 namespace kiv::launcher {
-namespace {
-
-QFont ming(bool bold) {
-    QFont f;
-    f.setFamilies({QStringLiteral("新細明體"), QStringLiteral("PMingLiU"), QStringLiteral("AR PL UMing TW")});
-    f.setPointSize(12);
-    f.setBold(bold);
-    return f;
-}
-
-QFrame* decoration(QWidget* parent, const QString& name, const QString& style) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setStyleSheet(style);
-    f->lower();
-    return f;
-}
-
-}  // namespace
 
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Kiv000"));
@@ -53,55 +35,33 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setFont(ming(false));
 
     // The banner across the top and the picture behind the fields.
-    auto* banner = decoration(this, QStringLiteral("Image1"),
-                              QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"));
-    kiv::ui::place(banner, 0, 0, 15360, 1800);
-    auto* backdrop = decoration(this, QStringLiteral("Image2"),
-                                QStringLiteral("background: #eef3fb; border: 1px solid #c5d3ea; border-radius: 12px;"));
-    kiv::ui::place(backdrop, 3480, 3480, 4800, 3360);
+    decoration(this, "Image1",
+               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"),
+               0, 0, 15360, 1800);
+    decoration(this, "Image2", QStringLiteral("background: #eef3fb; border: 1px solid #c5d3ea; border-radius: 12px;"),
+               3480, 3480, 4800, 3360);
 
-    const QString label_style = QStringLiteral("color: #000080;");
-    Label4 = new QLabel(QStringLiteral("帳     號:"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(ming(true));
-    Label4->setStyleSheet(label_style);
-    kiv::ui::place(Label4, 4080, 4200, 1095, 255);
+    Label4 = kiv::ui::label(this, QStringLiteral("帳     號:"), 4080, 4200, 1095, 255, {}, "Label4");
+    T_account = kiv::ui::control<QLineEdit>(this, "T_account", 5280, 4080, 2415, 375);
+    Label3 = kiv::ui::label(this, QStringLiteral("密     碼:"), 4080, 4920, 1095, 255, {}, "Label3");
+    T_password = kiv::ui::control<QLineEdit>(this, "T_password", 5280, 4800, 2415, 375);
+    Cmd_enter = kiv::ui::button(this, "Cmd_enter", QStringLiteral("登  入"), 5040, 6000, 1095, 375);
+    Cmd_exit = kiv::ui::button(this, "Cmd_exit", QStringLiteral("離  開"), 6360, 6000, 1095, 375);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label3, Cmd_enter, Cmd_exit}) w->setFont(ming(true));
+    for (QLabel* l : {Label4, Label3}) l->setStyleSheet(QStringLiteral("color: #000080;"));
 
-    T_account = new QLineEdit(this);
-    T_account->setObjectName(QStringLiteral("T_account"));
-    T_account->setMaxLength(6);
-    kiv::ui::place(T_account, 5280, 4080, 2415, 375);
-
-    Label3 = new QLabel(QStringLiteral("密     碼:"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(ming(true));
-    Label3->setStyleSheet(label_style);
-    kiv::ui::place(Label3, 4080, 4920, 1095, 255);
-
-    T_password = new QLineEdit(this);
-    T_password->setObjectName(QStringLiteral("T_password"));
-    T_password->setMaxLength(6);
+    for (QLineEdit* e : {T_account, T_password}) {
+        e->setMaxLength(6);
+        kiv::ui::enter_next(e);
+    }
+    kiv::ui::advance_when_full(T_account, 6);
     T_password->setEchoMode(QLineEdit::Password);
+    T_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*", whatever the style's own
     kiv::ui::field_ime(T_password, kiv::ui::Ime::Off);
-    kiv::ui::place(T_password, 5280, 4800, 2415, 375);
-
-    Cmd_enter = new QPushButton(QStringLiteral("登  入"), this);
-    Cmd_enter->setObjectName(QStringLiteral("Cmd_enter"));
-    Cmd_enter->setFont(ming(true));
-    kiv::ui::place(Cmd_enter, 5040, 6000, 1095, 375);
-
-    Cmd_exit = new QPushButton(QStringLiteral("離  開"), this);
-    Cmd_exit->setObjectName(QStringLiteral("Cmd_exit"));
-    Cmd_exit->setFont(ming(true));
-    kiv::ui::place(Cmd_exit, 6360, 6000, 1095, 375);
 
     setTabOrder(T_account, T_password);
     setTabOrder(T_password, Cmd_enter);
     setTabOrder(Cmd_enter, Cmd_exit);
-
-    kiv::ui::enter_next(T_account);
-    kiv::ui::enter_next(T_password);
-    kiv::ui::advance_when_full(T_account, 6);
 
     connect(Cmd_enter, &QPushButton::clicked, this, &Kiv000::Cmd_enter_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv000::Cmd_exit_Click);
@@ -117,8 +77,8 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         end_launcher();
         return Start::Ended;
     }
-    Account row;
-    if (!read_account(s.user_id, &row)) {
+    app::Account row;
+    if (!app::read_account(s.user_id, &row)) {
         dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
         T_account->setFocus();
         return Start::ShowLogin;
@@ -128,12 +88,11 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         dialogs::inform(QStringLiteral("密碼錯誤"), this);
         return Start::ShowLogin;
     }
-    upgrade_plain_password(row, s.password);
-    account_ = row;
+    app::upgrade_plain_password(row, s.password);
     s.user_id = row.userid;
     s.rights = row.limits;
 
-    if (password_due(row, QDate::currentDate())) {
+    if (app::password_due(row, QDate::currentDate())) {
         const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,") + QStringLiteral("\n\n") +
                                  QStringLiteral("你 要 執 行 密 碼 更 新 程 式 嗎?");
         if (dialogs::ask_yes_no(question, QString(), this)) {
@@ -155,27 +114,26 @@ void Kiv000::Cmd_enter_Click() {
     const QString id = T_account->text();
     const QString password = T_password->text();
 
-    const app::Settings cfg = app::settings();
     app::Session& s = app::session();
-    if (id == cfg.bootstrap_id && password == cfg.bootstrap_password) {
+    if (app::is_bootstrap_account(id, password)) {
         step_ = QStringLiteral("AS002");
         // The bootstrap account exists only to add the first accounts.
-        if (users_present()) {
+        if (app::users_present()) {
             if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
             T_account->setFocus();
             return;
         }
         step_ = QStringLiteral("AS003");
-        s.user_id = cfg.bootstrap_id;
-        s.password = cfg.bootstrap_password;
+        s.user_id = id;
+        s.password = password;
         s.rights = QStringLiteral("1");
         start_program(QStringLiteral("KIV6500P1"));
         return;
     }
 
     step_ = QStringLiteral("AS004");
-    Account row;
-    if (!read_account(id, &row)) {
+    app::Account row;
+    if (!app::read_account(id, &row)) {
         if (attempt_message(QStringLiteral("查無此使用者") + step_)) return;
         T_account->setFocus();
         return;
@@ -190,13 +148,12 @@ void Kiv000::Cmd_enter_Click() {
         T_password->setFocus();
         return;
     }
-    upgrade_plain_password(row, password);
-    account_ = row;
+    app::upgrade_plain_password(row, password);
     s.user_id = row.userid;
     s.rights = row.limits;
     s.password = password;
 
-    if (password_due(row, QDate::currentDate())) {
+    if (app::password_due(row, QDate::currentDate())) {
         dialogs::inform(QStringLiteral("此使用者已一個月以上未更換密碼"), this);
         start_program(QStringLiteral("KIV6500P1"));
         return;

@@ -2,7 +2,6 @@
 // The launcher's login window: checks an account against KIV1_userid, repairs
 // student rows after a successful login and opens the menu.
 
-#include "accounts.h"
 #include "kiv001.h"
 
 #include <QPointer>
@@ -13,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace kiv::launcher {
-
 
 class Kiv000 : public QWidget {
     Q_OBJECT
@@ -48,7 +46,6 @@ private:
 
     int attempts_ = 0;
     QString step_;
-    Account account_;
     QPointer<Kiv001> menu_;
 };
 

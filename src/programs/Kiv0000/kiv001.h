@@ -42,9 +42,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* item(QMenu* menu, const QString& name, const QString& caption, const QString& program);
-    QPushButton* button(QGroupBox* frame, const QString& name, const QString& caption, int left, int top,
-                        int width, const QString& program);
     void get_basic_data();
     void set_btn_mmu();
     void call_exe(const QString& program);

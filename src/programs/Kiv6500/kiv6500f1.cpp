@@ -1,14 +1,15 @@
 #include "kiv6500f1.h"
 
+#include "app/accounts.h"
 #include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/place.h"
 #include "ui/refill_combo.h"
 
 #include <QApplication>
@@ -27,99 +28,54 @@ const QString kAdd = QStringLiteral("新增");
 const QString kChange = QStringLiteral("修改");
 const QString kDelete = QStringLiteral("刪除");
 
-template <typename T, typename... A>
-T* make(QWidget* parent, const QString& name, A&&... args) {
-    auto* w = new T(std::forward<A>(args)..., parent);
-    w->setObjectName(name);
-    return w;
-}
-
-// check_Eng_NUM: at least one digit and at least one capital letter.
-bool check_Eng_NUM(const QString& text) {
-    bool digit = false, capital = false;
-    for (QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digit = true;
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) capital = true;
-    }
-    return digit && capital;
-}
-
-// check_word_same: characters 2 to 6 all equal the first.
-bool check_word_same(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (QChar c : text)
-        if (c != text.front()) return false;
-    return true;
-}
-
 bool same_id(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV6500F1"));
+    using kiv::ui::button;
+    using kiv::ui::control;
+    using kiv::ui::label;
     // No control box: the window is left by its exit button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(app::window_caption());
+    kiv::ui::init_program_window(this, "KIV6500F1");
 
-    fra_00 = make<QGroupBox>(this, QStringLiteral("fra_00"), QStringLiteral("程式代號 KIV 6500"));
-    kiv::ui::place(fra_00, 1200, 600, 8880, 5640);
-    lbl_00 = make<QLabel>(fra_00, QStringLiteral("lbl_00"), QStringLiteral("程式名稱"));
-    kiv::ui::place(lbl_00, 480, 480, 1335, 300);
-    lbl_01 = make<QLabel>(fra_00, QStringLiteral("lbl_01"), QStringLiteral("密碼維護作業"));
-    kiv::ui::place(lbl_01, 1920, 480, 2400, 300);
+    fra_00 = control<QGroupBox>(this, "fra_00", 1200, 600, 8880, 5640, QStringLiteral("程式代號 KIV 6500"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 480, 480, 1335, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("密碼維護作業"), 1920, 480, 2400, 300, {}, "lbl_01");
 
-    lbl_04 = make<QLabel>(fra_00, QStringLiteral("lbl_04"), QStringLiteral("使用者代號"));
-    kiv::ui::place(lbl_04, 480, 1260, 1335, 300);
-    CBO_Userid = make<kiv::ui::RefillComboBox>(fra_00, QStringLiteral("CBO_Userid"));
+    lbl_04 = label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");
+    CBO_Userid = control<kiv::ui::RefillComboBox>(fra_00, "CBO_Userid", 1920, 1200, 2055, 375);
     CBO_Userid->setEditable(true);
     CBO_Userid->setInsertPolicy(QComboBox::NoInsert);
     CBO_Userid->lineEdit()->setMaxLength(6);
     kiv::ui::field_ime(CBO_Userid, kiv::ui::Ime::Off);
-    kiv::ui::place(CBO_Userid, 1920, 1200, 2055, 375);
 
-    Label1 = make<QLabel>(fra_00, QStringLiteral("Label1"), QStringLiteral("密      碼"));
-    kiv::ui::place(Label1, 480, 1860, 1335, 300);
-    T_passwd = make<QLineEdit>(fra_00, QStringLiteral("T_passwd"));
-    Label3 = make<QLabel>(fra_00, QStringLiteral("Label3"), QStringLiteral("密碼確認"));
-    kiv::ui::place(Label3, 480, 2460, 1335, 300);
-    T_conpass = make<QLineEdit>(fra_00, QStringLiteral("T_conpass"));
-    int top = 1800;
+    Label1 = label(fra_00, QStringLiteral("密      碼"), 480, 1860, 1335, 300, {}, "Label1");
+    T_passwd = control<QLineEdit>(fra_00, "T_passwd", 1920, 1800, 2055, 375);
+    Label3 = label(fra_00, QStringLiteral("密碼確認"), 480, 2460, 1335, 300, {}, "Label3");
+    T_conpass = control<QLineEdit>(fra_00, "T_conpass", 1920, 2400, 2055, 375);
     for (QLineEdit* e : {T_passwd, T_conpass}) {
         e->setMaxLength(6);
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*", whatever the style's own
         kiv::ui::field_ime(e, kiv::ui::Ime::Off);
         kiv::ui::enter_next(e);
         kiv::ui::advance_when_full(e, 6);
-        kiv::ui::place(e, 1920, top, 2055, 375);
-        top += 600;
     }
 
-    fra_01 = make<QGroupBox>(fra_00, QStringLiteral("fra_01"), QStringLiteral("設定程度"));
-    kiv::ui::place(fra_01, 480, 3120, 3495, 855);
-    Opt_setype1 = make<QRadioButton>(fra_01, QStringLiteral("Opt_setype1"), QStringLiteral("鬆散"));
-    kiv::ui::place(Opt_setype1, 360, 360, 1215, 375);
-    Opt_setype2 = make<QRadioButton>(fra_01, QStringLiteral("Opt_setype2"), QStringLiteral("嚴謹"));
-    kiv::ui::place(Opt_setype2, 1920, 360, 1215, 375);
+    fra_01 = control<QGroupBox>(fra_00, "fra_01", 480, 3120, 3495, 855, QStringLiteral("設定程度"));
+    Opt_setype1 = control<QRadioButton>(fra_01, "Opt_setype1", 360, 360, 1215, 375, QStringLiteral("鬆散"));
+    Opt_setype2 = control<QRadioButton>(fra_01, "Opt_setype2", 1920, 360, 1215, 375, QStringLiteral("嚴謹"));
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 4560, 3120, 3495, 855, QStringLiteral("權限"));
+    Opt_limits1 = control<QRadioButton>(Frame1, "Opt_limits1", 360, 360, 1215, 375, QStringLiteral("主管"));
+    Opt_limits2 = control<QRadioButton>(Frame1, "Opt_limits2", 1920, 360, 1215, 375, QStringLiteral("經辦"));
 
-    Frame1 = make<QGroupBox>(fra_00, QStringLiteral("Frame1"), QStringLiteral("權限"));
-    kiv::ui::place(Frame1, 4560, 3120, 3495, 855);
-    Opt_limits1 = make<QRadioButton>(Frame1, QStringLiteral("Opt_limits1"), QStringLiteral("主管"));
-    kiv::ui::place(Opt_limits1, 360, 360, 1215, 375);
-    Opt_limits2 = make<QRadioButton>(Frame1, QStringLiteral("Opt_limits2"), QStringLiteral("經辦"));
-    kiv::ui::place(Opt_limits2, 1920, 360, 1215, 375);
-
-    Cmd_insert = make<QPushButton>(fra_00, QStringLiteral("Cmd_insert"), QStringLiteral("新增 I"));
-    Cmd_update = make<QPushButton>(fra_00, QStringLiteral("Cmd_update"), QStringLiteral("修改 U"));
-    Cmd_delete = make<QPushButton>(fra_00, QStringLiteral("Cmd_delete"), QStringLiteral("刪除 D"));
-    Cmd_confirm = make<QPushButton>(fra_00, QStringLiteral("Cmd_confirm"), QStringLiteral("確認 S"));
-    Cmd_exit = make<QPushButton>(fra_00, QStringLiteral("Cmd_exit"), QStringLiteral("離開 E"));
-    int left = 480;
-    for (QPushButton* b : {Cmd_insert, Cmd_update, Cmd_delete, Cmd_confirm, Cmd_exit}) {
-        b->setAutoFillBackground(true);
-        kiv::ui::place(b, left, 4440, 1455, 495);
-        left += 1560;
-    }
+    Cmd_insert = button(fra_00, "Cmd_insert", QStringLiteral("新增 I"), 480, 4440, 1455, 495);
+    Cmd_update = button(fra_00, "Cmd_update", QStringLiteral("修改 U"), 2040, 4440, 1455, 495);
+    Cmd_delete = button(fra_00, "Cmd_delete", QStringLiteral("刪除 D"), 3600, 4440, 1455, 495);
+    Cmd_confirm = button(fra_00, "Cmd_confirm", QStringLiteral("確認 S"), 5160, 4440, 1455, 495);
+    Cmd_exit = button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 6720, 4440, 1455, 495);
+    for (QPushButton* b : {Cmd_insert, Cmd_update, Cmd_delete, Cmd_confirm, Cmd_exit}) b->setAutoFillBackground(true);
 
     setTabOrder(CBO_Userid, T_passwd);
     setTabOrder(T_passwd, T_conpass);
@@ -153,10 +109,7 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
 
 bool KIV6500F1::clerk() const { return app::session().rights != QLatin1String("1"); }
 
-bool KIV6500F1::bootstrap() const {
-    const app::Settings cfg = app::settings();
-    return app::session().user_id == cfg.bootstrap_id && app::session().password == cfg.bootstrap_password;
-}
+bool KIV6500F1::bootstrap() const { return app::is_bootstrap_account(app::session().user_id, app::session().password); }
 
 void KIV6500F1::say(const QString& text, QWidget* focus_to) {
     dialogs::inform(text, this);
@@ -257,22 +210,7 @@ void KIV6500F1::Cmd_exit_Click() {
     app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, bootstrap(), {}});
 }
 
-bool KIV6500F1::Kiv6500select_sql(const QString& id, Row* out) {
-    db::Connection c;
-    if (!c.is_open()) return false;
-    db::Outcome o;
-    const auto rows = db::select(c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"),
-                                 {id}, &o);
-    if (!o.ok || rows.isEmpty()) return false;
-    const QVariantMap& r = rows.first();
-    out->userid = db::text(r.value(QStringLiteral("Userid")));
-    out->passwd = db::text(r.value(QStringLiteral("Passwd")));
-    out->setype = db::text(r.value(QStringLiteral("Setype")));
-    out->limits = db::text(r.value(QStringLiteral("Limits")));
-    const QDateTime when = QDateTime::fromString(db::text(r.value(QStringLiteral("ChgTime"))), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    out->chg_time = when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : QString();
-    return true;
-}
+bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return app::read_account(id, out); }
 
 bool KIV6500F1::Kiv6500exe_sql(const QString& sql, const QVariantList& params) { return db::exe_sql(sql, params, this); }
 
@@ -283,27 +221,26 @@ bool KIV6500F1::check_Text() {
     const QString id = CBO_Userid->currentText();
     const QString password = T_passwd->text();
     const QString confirmation = T_conpass->text();
-    const app::Settings cfg = app::settings();
 
     if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 不 可 為 空 白"), CBO_Userid), false;
     if (password.isEmpty()) return say(QStringLiteral("使 用 者 密 碼 不 可 為 空 白"), T_passwd), false;
-    if (id == cfg.bootstrap_id && password == cfg.bootstrap_password)
+    if (app::is_bootstrap_account(id, password))
         return say(QStringLiteral("使 用 者 代 號 不 可 為 此 代 號")), false;
     if (confirmation.isEmpty()) return say(QStringLiteral("密 碼 確 認 不 可 為 空 白"), T_conpass), false;
     if (confirmation != password) return say(QStringLiteral("密 碼 與 密 碼 確 認 必 須 相 等"), T_conpass), false;
     if (Opt_setype2->isChecked()) {
         if (id.size() != 6) return say(QStringLiteral("使 用 者 代 碼 必 須 為 6 個 字"), CBO_Userid), false;
-        if (!check_Eng_NUM(id)) return say(QStringLiteral("使 用 者 代 碼 必 須 英 數 字 夾 雜"), CBO_Userid), false;
+        if (!app::check_Eng_NUM(id)) return say(QStringLiteral("使 用 者 代 碼 必 須 英 數 字 夾 雜"), CBO_Userid), false;
         if (password.size() != 6) return say(QStringLiteral("密 碼 必 須 為 6 個 字"), T_passwd), false;
-        if (check_word_same(password)) return say(QStringLiteral("密 碼 6 個 字 不 能 相 同"), T_passwd), false;
+        if (app::check_word_same(password)) return say(QStringLiteral("密 碼 6 個 字 不 能 相 同"), T_passwd), false;
     }
     values_.userid = id;
     values_.passwd = password;
     values_.setype = Opt_setype1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
     values_.limits = Opt_limits1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    if (app::session().user_id == cfg.special_user_id && !Opt_limits1->isChecked())
+    if (app::session().user_id == app::settings().special_user_id && !Opt_limits1->isChecked())
         return say(QStringLiteral("使 用 預 設 帳 號 新 增 必 須 權 限 是 主 管"), CBO_Userid), false;
-    values_.chg_time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    values_.chg_time = QDateTime::currentDateTime();
     return true;
 }
 
@@ -318,7 +255,7 @@ void KIV6500F1::confirm_insert() {
     if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 新 增"), CBO_Userid);
     if (!check_Text()) return;
     if (bootstrap() && !Opt_limits1->isChecked()) return say(QStringLiteral("必 須 先 新 增 主 管 權 限"));
-    Row existing;
+    app::Account existing;
     if (Kiv6500select_sql(values_.userid, &existing))
         return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
@@ -341,7 +278,7 @@ void KIV6500F1::confirm_update() {
     if (clerk() && !same_id(values_.userid, app::session().user_id))
         return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
     // The new password must differ from the one of the account being changed.
-    Row target;
+    app::Account target;
     const bool found = Kiv6500select_sql(values_.userid, &target);
     if (found && app::verify_password(target.passwd, values_.passwd))
         return say(QStringLiteral("密 碼 必 須 與 原 來 不 同"), T_passwd);
@@ -355,12 +292,11 @@ void KIV6500F1::confirm_update() {
 }
 
 void KIV6500F1::confirm_delete() {
-    if (clerk()) return say(QStringLiteral("主 管 權 限 才 能 刪 除"), CBO_Userid);
     CBO_Userid->setEditText(CBO_Userid->currentText().trimmed());
     const QString id = CBO_Userid->currentText();
     if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 必 須 輸 入"), CBO_Userid);
     if (same_id(id, app::session().user_id)) return say(QStringLiteral("不 得 刪 除 自 己"), CBO_Userid);
-    Row existing;
+    app::Account existing;
     if (!Kiv6500select_sql(id, &existing)) return say(QStringLiteral("無 此 使 用 者 代 號"));
     if (!Kiv6500exe_sql(QStringLiteral("DELETE FROM KIV1_userid WHERE Userid = ?"), {existing.userid})) return;
     say(QStringLiteral("刪 除 成 功"));

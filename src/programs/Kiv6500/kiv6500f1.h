@@ -2,6 +2,8 @@
 // User account maintenance: supervisors add and delete accounts of KIV1_userid,
 // every user changes a password.
 
+#include "app/accounts.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -50,10 +52,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row {
-        QString userid, passwd, setype, limits, chg_time;
-    };
-
     void Cmd_insert_Click();
     void Cmd_update_Click();
     void Cmd_delete_Click();
@@ -63,7 +61,7 @@ private:
     void clear_Text();
     void chg_color();
     bool check_Text();
-    bool Kiv6500select_sql(const QString& id, Row* out);
+    bool Kiv6500select_sql(const QString& id, app::Account* out);
     bool Kiv6500exe_sql(const QString& sql, const QVariantList& params);
     void confirm_insert();
     void confirm_update();
@@ -74,8 +72,8 @@ private:
     void say(const QString& text, QWidget* focus_to = nullptr);
 
     QString mode_;
-    Row values_;   // the account to be written
-    Row loaded_;   // the row loaded by "修改 U"
+    app::Account values_;  // the account to be written
+    app::Account loaded_;  // the row loaded by "修改 U"
 };
 
 }  // namespace kiv::accounts

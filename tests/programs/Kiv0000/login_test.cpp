@@ -3,9 +3,9 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
-#include "support/scripted.h"
+#include "support/program_fixture.h"
 #include "support/seed.h"
-#include "support/temp_root.h"
+#include "support/users.h"
 #include "support/widgets.h"
 
 #include <QDateTime>
@@ -21,62 +21,50 @@ namespace process_script = kiv::dialogs::process_script;
 
 namespace {
 
-class Login : public ::testing::Test {
+class Login : public test::ProgramTest<Kiv000> {
 protected:
-    void SetUp() override { app::session().root = root.path(); }
     void TearDown() override {
-        if (login && login->menu()) delete login->menu();
+        if (w_ && w_->menu()) delete w_->menu();
     }
 
-    static void add_user(const QString& id, const QString& stored, const QString& setype, const QString& limits,
+    static void add_user(const QString& id, const QString& password, const QString& setype, const QString& limits,
                          const QVariant& changed = QDateTime::currentDateTime()) {
-        test::seed_row(QStringLiteral("KIV1_userid"), {{QStringLiteral("Userid"), id},
-                                                       {QStringLiteral("Passwd"), stored},
-                                                       {QStringLiteral("Setype"), setype},
-                                                       {QStringLiteral("Limits"), limits},
-                                                       {QStringLiteral("ChgTime"), changed}});
-    }
-    static QString stored_password(const QString& id) {
-        db::Connection c;
-        return db::text(db::scalar(c, QStringLiteral("SELECT Passwd FROM KIV1_userid WHERE Userid = ?"), {id}));
+        test::seed_user({.id = id, .password = password, .setype = setype, .limits = limits, .changed = changed});
     }
 
+    // The login window as the launcher shows it when started by hand.
     Kiv000* open() {
-        login = std::make_unique<Kiv000>();
-        EXPECT_EQ(login->start_up(false), Kiv000::Start::ShowLogin);
-        login->show();
-        return login.get();
+        w_ = std::make_unique<Kiv000>();
+        EXPECT_EQ(w_->start_up(false), Kiv000::Start::ShowLogin);
+        w_->show();
+        return w_.get();
     }
     void attempt(const QString& id, const QString& password) {
-        login->T_account->clear();
-        login->T_password->clear();
-        test::type(login->T_account, id);
-        test::type(login->T_password, password);
-        test::click(login.get(), QStringLiteral("Cmd_enter"));
+        w_->T_account->clear();
+        w_->T_password->clear();
+        test::type(w_->T_account, id);
+        test::type(w_->T_password, password);
+        test::click(w_.get(), QStringLiteral("Cmd_enter"));
     }
-    bool menu_open() const { return login->menu() && login->menu()->isVisible(); }
-
-    test::TempRoot root;
-    test::Scripted scripted;
-    std::unique_ptr<Kiv000> login;
+    bool menu_open() const { return w_->menu() && w_->menu()->isVisible(); }
 };
 
 }  // namespace
 
 TEST_F(Login, ALowerCaseIdWithATrailingBlankSignsInAsItsCapitalForm) {
-    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
     open();
     attempt(QStringLiteral("boss1 "), QStringLiteral("ab12"));
     EXPECT_TRUE(script::texts().isEmpty()) << script::texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(menu_open());
-    EXPECT_FALSE(login->isVisible());
+    EXPECT_FALSE(w_->isVisible());
     EXPECT_EQ(app::session().user_id, QStringLiteral("BOSS1"));
     EXPECT_EQ(app::session().password, QStringLiteral("AB12"));
     EXPECT_EQ(app::session().rights, QStringLiteral("1"));
 }
 
 TEST_F(Login, TheThirdFailedLoginEndsTheLauncher) {
-    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
     open();
     attempt(QStringLiteral("NOBODY"), QStringLiteral("X"));
     attempt(QStringLiteral("BOSS1"), QStringLiteral("WRONG"));
@@ -90,11 +78,11 @@ TEST_F(Login, TheThirdFailedLoginEndsTheLauncher) {
 }
 
 TEST_F(Login, TwoFailuresThenASuccessOpenTheMenu) {
-    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"));
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
     open();
     attempt(QStringLiteral("CLK001"), QString());
     EXPECT_EQ(script::texts().value(0), QStringLiteral("密碼不可空白"));
-    EXPECT_EQ(test::focused(), login->T_password);
+    EXPECT_EQ(test::focused(), w_->T_password);
     attempt(QStringLiteral("CLK001"), QStringLiteral("PW9999"));
     EXPECT_EQ(script::texts().value(1), QStringLiteral("密碼錯誤"));
     attempt(QStringLiteral("CLK001"), QStringLiteral("PW1234"));
@@ -113,22 +101,22 @@ TEST_F(Login, TheBootstrapAccountLeadsToUserMaintenanceOnlyWhileNoUserExists) {
     EXPECT_EQ(start.arguments, QStringList{QStringLiteral("58203//1")});
     EXPECT_EQ(start.environment.value(QStringLiteral("KIV_PASSWORD")), QStringLiteral("8647"));
     EXPECT_TRUE(process_script::exited());
-    EXPECT_EQ(login->step(), QStringLiteral("AS031"));
+    EXPECT_EQ(w_->step(), QStringLiteral("AS031"));
 }
 
 TEST_F(Login, TheBootstrapAccountIsRefusedOnceAUserExists) {
-    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
     open();
     attempt(QStringLiteral("58203"), QStringLiteral("8647"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("此使用者不能使用AS002")});
-    EXPECT_EQ(login->attempts(), 1);
-    EXPECT_EQ(test::focused(), login->T_account);
+    EXPECT_EQ(w_->attempts(), 1);
+    EXPECT_EQ(test::focused(), w_->T_account);
     EXPECT_TRUE(process_script::started().isEmpty());
     EXPECT_FALSE(process_script::exited());
 }
 
 TEST_F(Login, AStrictAccountDueForANewPasswordGoesToUserMaintenanceWithoutTheRepair) {
-    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"),
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"),
              QDateTime::currentDateTime().addMonths(-2));
     test::seed_student({.id = QStringLiteral("00001"),
                         .name = QStringLiteral("王\r\n小明"),
@@ -145,24 +133,25 @@ TEST_F(Login, AStrictAccountDueForANewPasswordGoesToUserMaintenanceWithoutTheRep
 }
 
 TEST_F(Login, APlainPasswordFromOldDataSignsInAndIsStoredAsAHashAfterwards) {
-    add_user(QStringLiteral("OLD1"), QStringLiteral("1234"), QStringLiteral("1"), QStringLiteral("1"));
+    test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .setype = QStringLiteral("1"),
+                     .limits = QStringLiteral("1"), .plain = true});
     open();
     attempt(QStringLiteral("OLD1"), QStringLiteral("1234"));
     EXPECT_TRUE(menu_open());
-    const QString stored = stored_password(QStringLiteral("OLD1"));
+    const QString stored = test::stored_password(QStringLiteral("OLD1"));
     EXPECT_TRUE(app::is_password_hash(stored)) << stored.toStdString();
     EXPECT_TRUE(app::verify_password(stored, QStringLiteral("1234")));
 }
 
 TEST_F(Login, TheExitButtonEndsTheLauncher) {
     open();
-    test::click(login.get(), QStringLiteral("Cmd_exit"));
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
     EXPECT_TRUE(process_script::exited());
     EXPECT_TRUE(script::texts().isEmpty());
 }
 
 TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
-    add_user(QStringLiteral("BOSS1"), app::hash_password(QStringLiteral("AB12")), QStringLiteral("1"), QStringLiteral("1"));
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
     const QVariantMap post_office = {{QStringLiteral("OffNo"), QStringLiteral("0001234")}, {QStringLiteral("Deposit"), QString()}};
     test::seed_student({.id = QStringLiteral("00001"), .seat = 1, .more = post_office});
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .deleted = true, .more = post_office});
@@ -184,7 +173,7 @@ TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
 
 // Handed back by a program: the user on the command line, the password from the environment.
 TEST_F(Login, ReEntryChecksTheHandedBackUser) {
-    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"));
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
     struct Case {
         QString id, password, rights;
         Kiv000::Start start;
@@ -216,7 +205,7 @@ TEST_F(Login, ReEntryChecksTheHandedBackUser) {
 }
 
 TEST_F(Login, ReEntryOfAnAccountDueForANewPasswordAsksFirst) {
-    add_user(QStringLiteral("CLK001"), app::hash_password(QStringLiteral("PW1234")), QStringLiteral("2"), QStringLiteral("2"),
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"),
              QVariant());
     const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,\n\n你 要 執 行 密 碼 更 新 程 式 嗎?");
     for (const bool yes : {true, false}) {

@@ -2,9 +2,9 @@
 
 #include "app/session.h"
 #include "db/database.h"
-#include "support/scripted.h"
+#include "support/program_fixture.h"
 #include "support/seed.h"
-#include "support/temp_root.h"
+#include "support/users.h"
 #include "support/widgets.h"
 
 #include <QAction>
@@ -20,22 +20,13 @@ namespace process_script = kiv::dialogs::process_script;
 
 namespace {
 
-class Menu : public ::testing::Test {
+class Menu : public test::ProgramTest<Kiv001> {
 protected:
-    void SetUp() override {
-        app::session().user_id = QStringLiteral("BOSS1");
-        app::session().password = QStringLiteral("AB12");
-        app::session().rights = QStringLiteral("1");
-    }
-    Kiv001* open() {
-        menu = std::make_unique<Kiv001>();
-        menu->show();
-        return menu.get();
-    }
+    void SetUp() override { test::sign_in(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1")); }
     // Names of the disabled menu items (as item numbers) and buttons.
     QSet<QString> disabled() const {
         QSet<QString> out;
-        for (QAction* a : menu->findChildren<QAction*>()) {
+        for (QAction* a : w_->findChildren<QAction*>()) {
             const QString name = a->objectName();
             if (name.startsWith(QStringLiteral("mmu")) && !a->isEnabled()) {
                 // mmu141 -> "1.41", mmu1A -> "1.A"
@@ -43,7 +34,7 @@ protected:
                 out << number.left(1) + QLatin1Char('.') + number.mid(1);
             }
         }
-        for (QPushButton* b : menu->findChildren<QPushButton*>())
+        for (QPushButton* b : w_->findChildren<QPushButton*>())
             if (!b->isEnabled()) out << b->objectName();
         return out;
     }
@@ -52,10 +43,6 @@ protected:
         for (const QString& s : QString::fromLatin1(items).split(QLatin1Char(' '), Qt::SkipEmptyParts)) out << s;
         return out;
     }
-
-    test::TempRoot root;
-    test::Scripted scripted;
-    std::unique_ptr<Kiv001> menu;
 };
 
 const char* const kCollectionButtons = "Cmd_22 Cmd_32 Cmd_221 Cmd_24 Cmd_28 Cmd_29 Cmd_35 Cmd_27 Cmd_37";
@@ -64,8 +51,8 @@ const char* const kCollectionButtons = "Cmd_22 Cmd_32 Cmd_221 Cmd_24 Cmd_28 Cmd_
 
 TEST_F(Menu, AnEmptyDatabaseDisablesExactlyTheItemsThatNeedData) {
     open();
-    EXPECT_FALSE(menu->school_present());
-    EXPECT_FALSE(menu->students_present());
+    EXPECT_FALSE(w_->school_present());
+    EXPECT_FALSE(w_->students_present());
     EXPECT_EQ(disabled(), set("1.2 1.4 1.41 1.A 2.2 2.21 2.4 2.7 2.8 2.9 3.1 3.2 3.21 3.5 3.6 3.7 4.2 6.1 6.2 6.4 6.6 "
                               "Cmd_22 Cmd_32 Cmd_221 Cmd_24 Cmd_28 Cmd_29 Cmd_35 Cmd_27 Cmd_37 Cmd_61 Cmd_62"));
     EXPECT_TRUE(script::texts().isEmpty());
@@ -105,8 +92,8 @@ TEST_F(Menu, ItemsAndButtonsStartTheirProgramWithTheUserAndCloseTheMenuWithoutAs
         test::Scripted fresh;
         open();
         const QString name = QString::fromLatin1(k.control);
-        if (auto* a = menu->findChild<QAction*>(name)) a->trigger();
-        else test::click(menu.get(), name);
+        if (auto* a = w_->findChild<QAction*>(name)) a->trigger();
+        else test::click(w_.get(), name);
         ASSERT_EQ(process_script::started().size(), 1) << k.control;
         const auto& start = process_script::started().first();
         EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/") + QString::fromLatin1(k.program))) << start.program.toStdString();
@@ -114,7 +101,7 @@ TEST_F(Menu, ItemsAndButtonsStartTheirProgramWithTheUserAndCloseTheMenuWithoutAs
         EXPECT_FALSE(start.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("AB12")));
         EXPECT_EQ(start.environment.value(QStringLiteral("KIV_PASSWORD")), QStringLiteral("AB12"));
         EXPECT_TRUE(script::texts().isEmpty()) << "no leave question when a program starts";
-        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(w_->isVisible());
         EXPECT_TRUE(process_script::exited());
     }
 }
@@ -122,27 +109,27 @@ TEST_F(Menu, ItemsAndButtonsStartTheirProgramWithTheUserAndCloseTheMenuWithoutAs
 TEST_F(Menu, AFailedStartKeepsTheMenuOpen) {
     open();
     process_script::fail_next_start(QStringLiteral("Program not found"));
-    menu->mmu11->trigger();
+    w_->mmu11->trigger();
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_TRUE(menu->leave_question());
+    EXPECT_TRUE(w_->isVisible());
+    EXPECT_TRUE(w_->leave_question());
     EXPECT_FALSE(process_script::exited());
 }
 
 TEST_F(Menu, ClosingTheWindowAsksTheLeaveQuestion) {
     open();
     script::queue(dialogs::Answer::No);
-    menu->close();
+    w_->close();
     ASSERT_EQ(script::shown().size(), 1);
     EXPECT_EQ(script::shown().first().text, QStringLiteral("你 要 離 開 系 統 嗎?"));
     EXPECT_EQ(script::shown().first().title, QString());
     EXPECT_EQ(script::shown().first().buttons, dialogs::Buttons::YesNo);
-    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(w_->isVisible());
     EXPECT_FALSE(process_script::exited());
 
     script::queue(dialogs::Answer::Yes);
-    menu->close();
-    EXPECT_FALSE(menu->isVisible());
+    w_->close();
+    EXPECT_FALSE(w_->isVisible());
     EXPECT_TRUE(process_script::exited());
 }
 
@@ -151,25 +138,25 @@ TEST_F(Menu, TheEndButtonAndTheEndCommandAskOnce) {
         test::Scripted fresh;
         open();
         script::queue(dialogs::Answer::No);
-        if (button) test::click(menu.get(), QStringLiteral("Cmd_end"));
-        else menu->mmuEnd->trigger();
-        EXPECT_TRUE(menu->isVisible());
+        if (button) test::click(w_.get(), QStringLiteral("Cmd_end"));
+        else w_->mmuEnd->trigger();
+        EXPECT_TRUE(w_->isVisible());
         script::queue(dialogs::Answer::Yes);
-        if (button) test::click(menu.get(), QStringLiteral("Cmd_end"));
-        else menu->mmuEnd->trigger();
+        if (button) test::click(w_.get(), QStringLiteral("Cmd_end"));
+        else w_->mmuEnd->trigger();
         EXPECT_EQ(script::texts(), QStringList(2, QStringLiteral("你 要 離 開 系 統 嗎?")));
-        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(w_->isVisible());
         EXPECT_TRUE(process_script::exited());
     }
 }
 
 TEST_F(Menu, HelpOpensTheSuitesHelpPages) {
-    root.write(QStringLiteral("exe/help/index.htm"), "<html></html>");
+    root_.write(QStringLiteral("exe/help/index.htm"), "<html></html>");
     open();
-    menu->mmuDesc->trigger();
+    w_->mmuDesc->trigger();
     ASSERT_EQ(process_script::opened().size(), 1);
-    EXPECT_EQ(process_script::opened().first(), root.file(QStringLiteral("exe/help/index.htm")));
-    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(process_script::opened().first(), root_.file(QStringLiteral("exe/help/index.htm")));
+    EXPECT_TRUE(w_->isVisible());
 }
 
 TEST_F(Menu, ADatabaseErrorShowsTheErrorAndLeavesTheDataItemsDisabled) {
@@ -183,7 +170,7 @@ TEST_F(Menu, ADatabaseErrorShowsTheErrorAndLeavesTheDataItemsDisabled) {
     EXPECT_TRUE(script::shown().first().text.startsWith(QStringLiteral("錯誤:"))) << script::shown().first().text.toStdString();
     EXPECT_EQ(script::shown().first().icon, dialogs::Icon::Critical);
     EXPECT_EQ(script::shown().first().title, QString());
-    EXPECT_TRUE(menu->school_present());
-    EXPECT_FALSE(menu->mmu22->isEnabled());
-    EXPECT_TRUE(menu->mmu12->isEnabled());
+    EXPECT_TRUE(w_->school_present());
+    EXPECT_FALSE(w_->mmu22->isEnabled());
+    EXPECT_TRUE(w_->mmu12->isEnabled());
 }

@@ -3,9 +3,8 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
-#include "support/scripted.h"
-#include "support/seed.h"
-#include "support/temp_root.h"
+#include "support/program_fixture.h"
+#include "support/users.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
@@ -25,61 +24,43 @@ namespace process_script = kiv::dialogs::process_script;
 
 namespace {
 
-class Accounts : public ::testing::Test {
+class Accounts : public test::ProgramTest<KIV6500F1> {
 protected:
     static void add_user(const QString& id, const QString& password, const QString& setype, const QString& limits,
                          const QVariant& changed = QDateTime::currentDateTime().addMonths(-3), bool plain = false) {
-        test::seed_row(QStringLiteral("KIV1_userid"),
-                       {{QStringLiteral("Userid"), id},
-                        {QStringLiteral("Passwd"), plain ? password : app::hash_password(password)},
-                        {QStringLiteral("Setype"), setype},
-                        {QStringLiteral("Limits"), limits},
-                        {QStringLiteral("ChgTime"), changed}});
-    }
-    static QVariantMap row(const QString& id) {
-        db::Connection c;
-        const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV1_userid WHERE Userid = ?"), {id});
-        return rows.isEmpty() ? QVariantMap() : rows.first();
+        test::seed_user({.id = id, .password = password, .setype = setype, .limits = limits, .changed = changed, .plain = plain});
     }
     static int users() {
         db::Connection c;
         return int(db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"))));
     }
     KIV6500F1* sign_in(const QString& id, const QString& password, const QString& rights) {
-        app::session().user_id = id;
-        app::session().password = password;
-        app::session().rights = rights;
-        w = std::make_unique<KIV6500F1>();
-        w->show();
-        return w.get();
+        test::sign_in(id, password, rights);
+        return open();
     }
     // Fills the fields as a user types them and confirms.
     void confirm(const QString& id, const QString& password, const QString& confirmation, bool loose = false,
                  bool supervisor = false) {
-        w->CBO_Userid->setEditText(QString());
-        test::type(w->CBO_Userid, id);
-        w->T_passwd->clear();
-        test::type(w->T_passwd, password);
-        w->T_conpass->clear();
-        test::type(w->T_conpass, confirmation);
-        (loose ? w->Opt_setype1 : w->Opt_setype2)->setChecked(true);
-        (supervisor ? w->Opt_limits1 : w->Opt_limits2)->setChecked(true);
-        test::click(w.get(), QStringLiteral("Cmd_confirm"));
+        w_->CBO_Userid->setEditText(QString());
+        test::type(w_->CBO_Userid, id);
+        w_->T_passwd->clear();
+        test::type(w_->T_passwd, password);
+        w_->T_conpass->clear();
+        test::type(w_->T_conpass, confirmation);
+        (loose ? w_->Opt_setype1 : w_->Opt_setype2)->setChecked(true);
+        (supervisor ? w_->Opt_limits1 : w_->Opt_limits2)->setChecked(true);
+        test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     }
     QString green(QPushButton* b) const { return b->styleSheet(); }
-
-    test::TempRoot root;
-    test::Scripted scripted;
-    std::unique_ptr<KIV6500F1> w;
 };
 
 }  // namespace
 
 TEST_F(Accounts, TheBootstrapAccountMustAddASupervisorFirstAndThenHandsBackWithoutAUser) {
     sign_in(QStringLiteral("58203"), QStringLiteral("8647"), QStringLiteral("1"));
-    EXPECT_EQ(w->mode(), QStringLiteral("新增"));
-    EXPECT_FALSE(green(w->Cmd_insert).isEmpty());
-    EXPECT_TRUE(green(w->Cmd_update).isEmpty());
+    EXPECT_EQ(w_->mode(), QStringLiteral("新增"));
+    EXPECT_FALSE(green(w_->Cmd_insert).isEmpty());
+    EXPECT_TRUE(green(w_->Cmd_update).isEmpty());
 
     confirm(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("PW1234"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("必 須 先 新 增 主 管 權 限")});
@@ -87,7 +68,7 @@ TEST_F(Accounts, TheBootstrapAccountMustAddASupervisorFirstAndThenHandsBackWitho
 
     confirm(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("PW1234"), false, true);
     EXPECT_EQ(script::texts().last(), QStringLiteral("新 增 成 功"));
-    const QVariantMap r = row(QStringLiteral("BOSS01"));
+    const QVariantMap r = test::user_row(QStringLiteral("BOSS01"));
     EXPECT_TRUE(app::is_password_hash(r.value(QStringLiteral("Passwd")).toString()));
     EXPECT_TRUE(app::verify_password(r.value(QStringLiteral("Passwd")).toString(), QStringLiteral("PW1234")));
     EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("2"));
@@ -140,13 +121,13 @@ TEST_F(Accounts, ALooseAccountOfOneCharacterIsAccepted) {
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
     confirm(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"), true);
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("新 增 成 功")});
-    const QVariantMap r = row(QStringLiteral("A"));
+    const QVariantMap r = test::user_row(QStringLiteral("A"));
     EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("1"));
     EXPECT_EQ(r.value(QStringLiteral("Limits")).toString(), QStringLiteral("2"));
     EXPECT_TRUE(app::verify_password(r.value(QStringLiteral("Passwd")).toString(), QStringLiteral("B")));
     // After a normal add the fields are cleared for the next one.
-    EXPECT_TRUE(w->CBO_Userid->currentText().isEmpty());
-    EXPECT_TRUE(w->Opt_setype2->isChecked());
+    EXPECT_TRUE(w_->CBO_Userid->currentText().isEmpty());
+    EXPECT_TRUE(w_->Opt_setype2->isChecked());
     EXPECT_TRUE(process_script::started().isEmpty());
 }
 
@@ -163,8 +144,8 @@ TEST_F(Accounts, ASupervisorDeletesOthersButNotHimself) {
     add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
     add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
-    test::key(w.get(), Qt::Key_D, Qt::AltModifier);
-    EXPECT_EQ(w->mode(), QStringLiteral("刪除"));
+    test::key(w_.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(w_->mode(), QStringLiteral("刪除"));
     struct Case {
         const char* id;
         QString message;
@@ -178,93 +159,93 @@ TEST_F(Accounts, ASupervisorDeletesOthersButNotHimself) {
     };
     for (const Case& k : cases) {
         script::clear_shown();
-        w->CBO_Userid->setEditText(QString());
-        test::type(w->CBO_Userid, QString::fromLatin1(k.id));
-        test::key(w.get(), Qt::Key_S, Qt::AltModifier);
+        w_->CBO_Userid->setEditText(QString());
+        test::type(w_->CBO_Userid, QString::fromLatin1(k.id));
+        test::key(w_.get(), Qt::Key_S, Qt::AltModifier);
         EXPECT_EQ(script::texts(), QStringList{k.message}) << k.id;
     }
     EXPECT_EQ(users(), 1);
-    EXPECT_FALSE(row(QStringLiteral("BOSS01")).isEmpty());
+    EXPECT_FALSE(test::user_row(QStringLiteral("BOSS01")).isEmpty());
 }
 
 TEST_F(Accounts, AClerkChangesOnlyHisOwnPassword) {
     add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
     add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
-    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
-    EXPECT_FALSE(w->Cmd_insert->isVisible());
-    EXPECT_FALSE(w->Cmd_delete->isVisible());
-    EXPECT_FALSE(w->fra_01->isVisible());
-    EXPECT_FALSE(w->Frame1->isVisible());
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
+    EXPECT_FALSE(w_->Cmd_insert->isVisible());
+    EXPECT_FALSE(w_->Cmd_delete->isVisible());
+    EXPECT_FALSE(w_->fra_01->isVisible());
+    EXPECT_FALSE(w_->Frame1->isVisible());
 
-    test::key(w.get(), Qt::Key_D, Qt::AltModifier);
-    test::key(w.get(), Qt::Key_I, Qt::AltModifier);
+    test::key(w_.get(), Qt::Key_D, Qt::AltModifier);
+    test::key(w_.get(), Qt::Key_I, Qt::AltModifier);
     EXPECT_EQ(script::texts(), (QStringList{QStringLiteral("主 管 權 限 才 能 刪 除"), QStringLiteral("主 管 權 限 才 能 新 增")}));
-    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
 
     // The id box takes no typing in change mode; its list holds the own id only.
-    test::type(w->CBO_Userid, QStringLiteral("BOSS01"));
-    EXPECT_TRUE(w->CBO_Userid->currentText().isEmpty());
-    w->CBO_Userid->refill();
-    EXPECT_EQ(w->CBO_Userid->count(), 1);
-    EXPECT_EQ(w->CBO_Userid->itemText(0), QStringLiteral("CLK001"));
+    test::type(w_->CBO_Userid, QStringLiteral("BOSS01"));
+    EXPECT_TRUE(w_->CBO_Userid->currentText().isEmpty());
+    w_->CBO_Userid->refill();
+    EXPECT_EQ(w_->CBO_Userid->count(), 1);
+    EXPECT_EQ(w_->CBO_Userid->itemText(0), QStringLiteral("CLK001"));
 
     // Whatever reaches the id box, the save changes the clerk's own row only.
     script::clear_shown();
-    w->CBO_Userid->setEditText(QStringLiteral("BOSS01"));
-    test::type(w->T_passwd, QStringLiteral("NEW123"));
-    test::type(w->T_conpass, QStringLiteral("NEW123"));
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    w_->CBO_Userid->setEditText(QStringLiteral("BOSS01"));
+    test::type(w_->T_passwd, QStringLiteral("NEW123"));
+    test::type(w_->T_conpass, QStringLiteral("NEW123"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("查無此使用者代號")});
-    EXPECT_TRUE(app::verify_password(row(QStringLiteral("BOSS01")).value(QStringLiteral("Passwd")).toString(), QStringLiteral("PW1234")));
+    EXPECT_TRUE(app::verify_password(test::stored_password(QStringLiteral("BOSS01")), QStringLiteral("PW1234")));
 }
 
 TEST_F(Accounts, ChangingAPasswordNeedsANewOneAndResetsItsAge) {
     const QDateTime old = QDateTime::currentDateTime().addMonths(-3);
     add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"), old);
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
-    test::key(w.get(), Qt::Key_U, Qt::AltModifier);
-    EXPECT_EQ(w->CBO_Userid->currentText(), QStringLiteral("CLK001"));
-    EXPECT_TRUE(w->Opt_setype2->isChecked());
-    EXPECT_TRUE(w->Opt_limits2->isChecked());
+    test::key(w_.get(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("CLK001"));
+    EXPECT_TRUE(w_->Opt_setype2->isChecked());
+    EXPECT_TRUE(w_->Opt_limits2->isChecked());
 
-    test::type(w->T_passwd, QStringLiteral("PW1234"));
-    test::type(w->T_conpass, QStringLiteral("PW1234"));
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    test::type(w_->T_passwd, QStringLiteral("PW1234"));
+    test::type(w_->T_conpass, QStringLiteral("PW1234"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("密 碼 必 須 與 原 來 不 同")});
-    EXPECT_EQ(test::focused(), w->T_passwd);
+    EXPECT_EQ(test::focused(), w_->T_passwd);
 
     script::clear_shown();
-    w->T_passwd->clear();
-    w->T_conpass->clear();
-    test::type(w->T_passwd, QStringLiteral("NW5678"));
-    test::type(w->T_conpass, QStringLiteral("NW5678"));
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    w_->T_passwd->clear();
+    w_->T_conpass->clear();
+    test::type(w_->T_passwd, QStringLiteral("NW5678"));
+    test::type(w_->T_conpass, QStringLiteral("NW5678"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("修 改 成 功")});
-    const QVariantMap r = row(QStringLiteral("CLK001"));
+    const QVariantMap r = test::user_row(QStringLiteral("CLK001"));
     EXPECT_TRUE(app::verify_password(r.value(QStringLiteral("Passwd")).toString(), QStringLiteral("NW5678")));
     const QDateTime changed = QDateTime::fromString(r.value(QStringLiteral("ChgTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_LE(std::abs(changed.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("2"));
-    EXPECT_EQ(w->CBO_Userid->currentText(), QStringLiteral("CLK001")) << "the fields stay as they are";
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("CLK001")) << "the fields stay as they are";
 }
 
 TEST_F(Accounts, TheNewPasswordIsComparedWithTheAccountBeingChanged) {
     add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
     add_user(QStringLiteral("OLD001"), QStringLiteral("OLD123"), QStringLiteral("2"), QStringLiteral("2"), QVariant(), true);
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
-    test::click(w.get(), QStringLiteral("Cmd_update"));  // loads the supervisor's own row
-    w->CBO_Userid->setEditText(QString());
-    test::type(w->CBO_Userid, QStringLiteral("OLD001"));
-    test::type(w->T_passwd, QStringLiteral("OLD123"));
-    test::type(w->T_conpass, QStringLiteral("OLD123"));
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    test::click(w_.get(), QStringLiteral("Cmd_update"));  // loads the supervisor's own row
+    w_->CBO_Userid->setEditText(QString());
+    test::type(w_->CBO_Userid, QStringLiteral("OLD001"));
+    test::type(w_->T_passwd, QStringLiteral("OLD123"));
+    test::type(w_->T_conpass, QStringLiteral("OLD123"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("密 碼 必 須 與 原 來 不 同")});
 
     script::clear_shown();
     confirm(QStringLiteral("OLD001"), QStringLiteral("PW1234"), QStringLiteral("PW1234"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("修 改 成 功")});
-    const QString stored = row(QStringLiteral("OLD001")).value(QStringLiteral("Passwd")).toString();
+    const QString stored = test::stored_password(QStringLiteral("OLD001"));
     EXPECT_TRUE(app::is_password_hash(stored)) << "a plain password is replaced by its hash at the change";
 
     script::clear_shown();
@@ -274,51 +255,51 @@ TEST_F(Accounts, TheNewPasswordIsComparedWithTheAccountBeingChanged) {
 
 TEST_F(Accounts, ModesAndTheirColours) {
     sign_in(QStringLiteral("GHOST1"), QStringLiteral("PW1234"), QStringLiteral("1"));
-    test::click(w.get(), QStringLiteral("Cmd_update"));
+    test::click(w_.get(), QStringLiteral("Cmd_update"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("查 無 資 料")});
-    EXPECT_TRUE(w->mode().isEmpty());
-    for (QPushButton* b : {w->Cmd_insert, w->Cmd_update, w->Cmd_delete}) EXPECT_TRUE(green(b).isEmpty());
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    EXPECT_TRUE(w_->mode().isEmpty());
+    for (QPushButton* b : {w_->Cmd_insert, w_->Cmd_update, w_->Cmd_delete}) EXPECT_TRUE(green(b).isEmpty());
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(script::texts().last(), QStringLiteral("必 須 先 選 擇 動 作 狀 態"));
-    test::key(w.get(), Qt::Key_D, Qt::AltModifier);
-    EXPECT_FALSE(green(w->Cmd_delete).isEmpty());
-    EXPECT_TRUE(green(w->Cmd_insert).isEmpty());
+    test::key(w_.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_FALSE(green(w_->Cmd_delete).isEmpty());
+    EXPECT_TRUE(green(w_->Cmd_insert).isEmpty());
     // Alt with Shift presses nothing.
-    test::key(w.get(), Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->mode(), QStringLiteral("刪除"));
+    test::key(w_.get(), Qt::Key_I, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w_->mode(), QStringLiteral("刪除"));
 }
 
 TEST_F(Accounts, TypedCharactersAreFilteredAndTheIdBoxHoldsSix) {
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
-    test::type(w->CBO_Userid, QStringLiteral("a#'b1"));
-    EXPECT_EQ(w->CBO_Userid->currentText(), QStringLiteral("AB1"));
-    test::type(w->CBO_Userid, QStringLiteral("c2d3"));
-    EXPECT_EQ(w->CBO_Userid->currentText(), QStringLiteral("AB1C2D"));
-    test::key(w->CBO_Userid, Qt::Key_Backspace);
-    EXPECT_EQ(w->CBO_Userid->currentText(), QStringLiteral("AB1C2"));
-    test::key(w->CBO_Userid, Qt::Key_Return);
-    EXPECT_EQ(test::focused(), w->T_passwd);
-    QTest::keyClicks(w->T_passwd, QStringLiteral("pw123"));
-    EXPECT_EQ(test::focused(), w->T_passwd);
-    QTest::keyClicks(w->T_passwd, QStringLiteral("4"));
-    EXPECT_EQ(w->T_passwd->text(), QStringLiteral("PW1234"));
-    EXPECT_EQ(test::focused(), w->T_conpass) << "the sixth character moves on";
+    test::type(w_->CBO_Userid, QStringLiteral("a#'b1"));
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1"));
+    test::type(w_->CBO_Userid, QStringLiteral("c2d3"));
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1C2D"));
+    test::key(w_->CBO_Userid, Qt::Key_Backspace);
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1C2"));
+    test::key(w_->CBO_Userid, Qt::Key_Return);
+    EXPECT_EQ(test::focused(), w_->T_passwd);
+    QTest::keyClicks(w_->T_passwd, QStringLiteral("pw123"));
+    EXPECT_EQ(test::focused(), w_->T_passwd);
+    QTest::keyClicks(w_->T_passwd, QStringLiteral("4"));
+    EXPECT_EQ(w_->T_passwd->text(), QStringLiteral("PW1234"));
+    EXPECT_EQ(test::focused(), w_->T_conpass) << "the sixth character moves on";
 }
 
 TEST_F(Accounts, TheIdListShowsAccountsAddedWhileTheWindowIsOpen) {
     add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
     add_user(QStringLiteral("ABC123"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
-    w->CBO_Userid->refill();
-    ASSERT_EQ(w->CBO_Userid->count(), 2);
-    EXPECT_EQ(w->CBO_Userid->itemText(0), QStringLiteral("ABC123"));
-    EXPECT_EQ(w->CBO_Userid->itemText(1), QStringLiteral("BOSS01"));
+    w_->CBO_Userid->refill();
+    ASSERT_EQ(w_->CBO_Userid->count(), 2);
+    EXPECT_EQ(w_->CBO_Userid->itemText(0), QStringLiteral("ABC123"));
+    EXPECT_EQ(w_->CBO_Userid->itemText(1), QStringLiteral("BOSS01"));
 }
 
 TEST_F(Accounts, ExitHandsTheUserBackToTheLauncher) {
     add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
-    test::key(w.get(), Qt::Key_E, Qt::AltModifier);
+    test::key(w_.get(), Qt::Key_E, Qt::AltModifier);
     ASSERT_EQ(process_script::started().size(), 1);
     const auto& start = process_script::started().first();
     EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/Kiv0000P1")));
@@ -331,7 +312,7 @@ TEST_F(Accounts, ExitHandsTheUserBackToTheLauncher) {
 TEST_F(Accounts, AFailedStartAtExitIsShownAndEndsTheProgram) {
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
     process_script::fail_next_start(QStringLiteral("Program not found"));
-    test::click(w.get(), QStringLiteral("Cmd_exit"));
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
     EXPECT_TRUE(process_script::exited());
 }

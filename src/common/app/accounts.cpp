@@ -1,0 +1,86 @@
+#include "app/accounts.h"
+
+#include "app/passwords.h"
+#include "app/settings.h"
+#include "db/database.h"
+
+namespace kiv::app {
+namespace {
+
+// The engine may hand back a date, a date and time, or the text they were stored as.
+QDateTime change_time(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString text = v.toString().trimmed();
+    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid()) t = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+    return t;
+}
+
+}  // namespace
+
+bool read_account(const QString& id, Account* out) {
+    db::Connection c;
+    if (!c.is_open()) return false;
+    db::Outcome o;
+    const auto rows = db::select(
+        c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, &o);
+    if (!o.ok || rows.isEmpty()) return false;
+    const QVariantMap& r = rows.first();
+    out->userid = db::text(r.value(QStringLiteral("Userid")));
+    out->passwd = db::text(r.value(QStringLiteral("Passwd")));
+    out->setype = db::text(r.value(QStringLiteral("Setype")));
+    out->limits = db::text(r.value(QStringLiteral("Limits")));
+    out->chg_time = change_time(r.value(QStringLiteral("ChgTime")));
+    return true;
+}
+
+bool users_present() {
+    db::Connection c;
+    if (!c.is_open()) return true;
+    db::Outcome o;
+    const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"), {}, &o);
+    if (!o.ok || !n.isValid()) return true;
+    return db::number(n) != 0;
+}
+
+bool is_bootstrap_account(const QString& id, const QString& password) {
+    const Settings cfg = settings();
+    return id == cfg.bootstrap_id && password == cfg.bootstrap_password;
+}
+
+bool password_due(const Account& account, const QDate& today) {
+    if (account.setype != QLatin1String("2")) return false;
+    if (!account.chg_time.isValid()) return true;
+    // QDate::addMonths falls back to the month's last day, as the rule wants.
+    return account.chg_time.date() <= today.addMonths(-1);
+}
+
+void upgrade_plain_password(const Account& account, const QString& typed) {
+    if (is_password_hash(account.passwd)) return;
+    const QString hash = hash_password(typed);
+    if (hash.isEmpty()) return;
+    db::Connection c;
+    if (!c.is_open()) return;
+    // A failure leaves the plain form; the next login tries again.
+    db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = ?"), {hash, account.userid});
+}
+
+bool check_Eng_NUM(const QString& text) {
+    bool digit = false, capital = false;
+    for (QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digit = true;
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) capital = true;
+    }
+    return digit && capital;
+}
+
+bool check_word_same(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c != text.front()) return false;
+    return true;
+}
+
+}  // namespace kiv::app
