@@ -3,35 +3,30 @@
 #include "app/frame.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/place.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-using kiv::ui::place;
+using kiv::ui::control;
+using kiv::ui::label;
 
 namespace {
 
 const QString kNoSchool = QStringLiteral("                        查 無 資 料 ") + QStringLiteral("\r\r") +
                           QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
 
-QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, Qt::Alignment align = Qt::AlignLeft) {
-    auto* lab = new QLabel(text, parent);
-    lab->setAlignment(align | Qt::AlignVCenter);
-    place(lab, l, t, w, 330);
-    return lab;
-}
+constexpr kiv::ui::LabelStyle kRight{.align = Qt::AlignRight | Qt::AlignVCenter};
+constexpr kiv::ui::LabelStyle kCentred{.align = Qt::AlignHCenter | Qt::AlignVCenter};
 
-QLineEdit* fee_field(QWidget* parent, const char* name, int l, int t, int w, int max_chars = 0) {
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(QLatin1String(name));
+QLineEdit* fee_field(QWidget* parent, const char* name, int left, int top, int width, int max_chars = 0) {
+    auto* f = control<QLineEdit>(parent, name, left, top, width, 330);
     f->setAlignment(Qt::AlignRight);
     if (max_chars > 0) f->setMaxLength(max_chars);
-    place(f, l, t, w, 330);
     kiv::ui::field_ime(f, kiv::ui::Ime::Off);
     return f;
 }
@@ -50,63 +45,45 @@ qint64 value_of(const QLineEdit* field) {
     return negative ? -v : v;
 }
 
+// Columns of the tier rows: lower bound, "至", upper bound, text, fee, "元".
+constexpr int kLow = 360, kTo = 1560, kHigh = 1920, kText = 3120, kFee = 4680, kUnit = 5580;
+
+// The right part of a tier row: its upper bound, "元 收取手續費", the fee and "元".
+std::pair<QLineEdit*, QLineEdit*> tier_row(QGroupBox* frame, int top, const char* bound, int bound_max, const char* fee,
+                                           int fee_max) {
+    QLineEdit* b = fee_field(frame, bound, kHigh, top, 1140, bound_max);
+    label(frame, QStringLiteral("元 收取手續費"), kText, top, 1500, 330);
+    QLineEdit* f = fee_field(frame, fee, kFee, top, 840, fee_max);
+    label(frame, QStringLiteral("元"), kUnit, top, 300, 330);
+    return {b, f};
+}
+
 }  // namespace
 
 KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("KIV1400F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kiv::ui::init_program_window(this, "KIV1400F1");
+    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1400"), QStringLiteral("設定轉帳及臨櫃之手續費"),
+                                    240, 120, 10200, 7800);
 
-    Frame1 = new QGroupBox(QStringLiteral("程式代號 KIV1400"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 240, 120, 10200, 7800);
-    label(Frame1, QStringLiteral("程式名稱"), 240, 360, 1000);
-    QLabel* title = label(Frame1, QStringLiteral("設定轉帳及臨櫃之手續費"), 1260, 360, 4000);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-
-    // Columns of the tier rows: lower bound, "至", upper bound, text, fee, "元".
-    const int col_a = 360, col_to = 1560, col_b = 1920, col_text = 3120, col_fee = 4680, col_unit = 5580;
-
-    label(Frame1, QStringLiteral("轉帳手續費"), 360, 1020, 1500);
+    label(Frame1, QStringLiteral("轉帳手續費"), 360, 1020, 1500, 330);
     Txt_TranFee = fee_field(Frame1, "Txt_TranFee", 1920, 1020, 900);
-    label(Frame1, QStringLiteral("元"), 2880, 1020, 300);
+    label(Frame1, QStringLiteral("元"), 2880, 1020, 300, 330);
 
-    Frame2 = new QGroupBox(QStringLiteral("臨櫃手續費"), Frame1);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    place(Frame2, 240, 1560, 9720, 1980);
-    label(Frame2, QStringLiteral("未滿"), col_a, 420, 1260, Qt::AlignRight);
-    Txt_FrsAmt = fee_field(Frame2, "Txt_FrsAmt", col_b, 420, 1140);
-    label(Frame2, QStringLiteral("元 收取手續費"), col_text, 420, 1500);
-    Txt_SmallFee = fee_field(Frame2, "Txt_SmallFee", col_fee, 420, 840);
-    label(Frame2, QStringLiteral("元"), col_unit, 420, 300);
-    Txt_SndAmt = fee_field(Frame2, "Txt_SndAmt", col_a, 900, 1140);
-    label(Frame2, QStringLiteral("至"), col_to, 900, 300, Qt::AlignHCenter);
-    Txt_TrdAmt = fee_field(Frame2, "Txt_TrdAmt", col_b, 900, 1140);
-    label(Frame2, QStringLiteral("元 收取手續費"), col_text, 900, 1500);
-    Txt_equalFee = fee_field(Frame2, "Txt_equalFee", col_fee, 900, 840);
-    label(Frame2, QStringLiteral("元"), col_unit, 900, 300);
-    label(Frame2, QStringLiteral("超過"), col_a, 1380, 1260, Qt::AlignRight);
-    Txt_LstAmt = fee_field(Frame2, "Txt_LstAmt", col_b, 1380, 1140);
-    label(Frame2, QStringLiteral("元 收取手續費"), col_text, 1380, 1500);
-    Txt_ExcdFee = fee_field(Frame2, "Txt_ExcdFee", col_fee, 1380, 840);
-    label(Frame2, QStringLiteral("元"), col_unit, 1380, 300);
+    Frame2 = control<QGroupBox>(Frame1, "Frame2", 240, 1560, 9720, 1980, QStringLiteral("臨櫃手續費"));
+    label(Frame2, QStringLiteral("未滿"), kLow, 420, 1260, 330, kRight);
+    std::tie(Txt_FrsAmt, Txt_SmallFee) = tier_row(Frame2, 420, "Txt_FrsAmt", 0, "Txt_SmallFee", 0);
+    Txt_SndAmt = fee_field(Frame2, "Txt_SndAmt", kLow, 900, 1140);
+    label(Frame2, QStringLiteral("至"), kTo, 900, 300, 330, kCentred);
+    std::tie(Txt_TrdAmt, Txt_equalFee) = tier_row(Frame2, 900, "Txt_TrdAmt", 0, "Txt_equalFee", 0);
+    label(Frame2, QStringLiteral("超過"), kLow, 1380, 1260, 330, kRight);
+    std::tie(Txt_LstAmt, Txt_ExcdFee) = tier_row(Frame2, 1380, "Txt_LstAmt", 0, "Txt_ExcdFee", 0);
 
-    Frame3 = new QGroupBox(QStringLiteral("實體ATM及網路ATM(郵局代收款)手續費"), Frame1);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    place(Frame3, 240, 3720, 9720, 1500);
-    label(Frame3, QStringLiteral("0元"), col_a, 420, 1140, Qt::AlignRight);
-    label(Frame3, QStringLiteral("至"), col_to, 420, 300, Qt::AlignHCenter);
-    Txt_netTrdAmt = fee_field(Frame3, "Txt_netTrdAmt", col_b, 420, 1140, 5);
-    label(Frame3, QStringLiteral("元 收取手續費"), col_text, 420, 1500);
-    Txt_netequalFee = fee_field(Frame3, "Txt_netequalFee", col_fee, 420, 840, 3);
-    label(Frame3, QStringLiteral("元"), col_unit, 420, 300);
-    label(Frame3, QStringLiteral("超過"), col_a, 900, 1260, Qt::AlignRight);
-    Txt_netLstAmt = fee_field(Frame3, "Txt_netLstAmt", col_b, 900, 1140);
-    label(Frame3, QStringLiteral("元 收取手續費"), col_text, 900, 1500);
-    Txt_netExcdFee = fee_field(Frame3, "Txt_netExcdFee", col_fee, 900, 840, 3);
-    label(Frame3, QStringLiteral("元"), col_unit, 900, 300);
+    Frame3 = control<QGroupBox>(Frame1, "Frame3", 240, 3720, 9720, 1500, QStringLiteral("實體ATM及網路ATM(郵局代收款)手續費"));
+    label(Frame3, QStringLiteral("0元"), kLow, 420, 1140, 330, kRight);
+    label(Frame3, QStringLiteral("至"), kTo, 420, 300, 330, kCentred);
+    std::tie(Txt_netTrdAmt, Txt_netequalFee) = tier_row(Frame3, 420, "Txt_netTrdAmt", 5, "Txt_netequalFee", 3);
+    label(Frame3, QStringLiteral("超過"), kLow, 900, 1260, 330, kRight);
+    std::tie(Txt_netLstAmt, Txt_netExcdFee) = tier_row(Frame3, 900, "Txt_netLstAmt", 0, "Txt_netExcdFee", 3);
     // Kept as loaded, never shown.
     Txt_netSndAmt = fee_field(Frame3, "Txt_netSndAmt", 6600, 420, 840);
     Txt_netFrsAmt = fee_field(Frame3, "Txt_netFrsAmt", 7560, 420, 840);
@@ -118,17 +95,10 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
         QStringLiteral("請注意：1.臨櫃劃撥儲金特戶存款單可利用實體ATM及網路ATM之「郵局代收款」功能繳費，請務必設定手續費。"),
         QStringLiteral("2.為避免學生誤輸轉帳金額，造成銷帳困擾，建議已申請ATM(含網路ATM)轉帳繳費之學校，申請辦理"),
         QStringLiteral("拒絕學生使用實體ATM及網路ATM之「郵局代收款」功能繳費。")};
-    for (int i = 0; i < 3; ++i) {
-        QLabel* note = label(Frame1, notes[i], 240, 5400 + i * 360, 9840);
-        note->setStyleSheet(QStringLiteral("color: #ff0000;"));
-    }
+    for (int i = 0; i < 3; ++i) label(Frame1, notes[i], 240, 5400 + i * 360, 9840, 330, {.red = true});
 
-    Cmd_confirm = new QPushButton(QStringLiteral("確認 S"), Frame1);
-    Cmd_confirm->setObjectName(QStringLiteral("Cmd_confirm"));
-    place(Cmd_confirm, 240, 6840, 1500, 495);
-    Cmd_exit = new QPushButton(QStringLiteral("離開 E"), Frame1);
-    Cmd_exit->setObjectName(QStringLiteral("Cmd_exit"));
-    place(Cmd_exit, 8460, 6840, 1500, 495);
+    Cmd_confirm = kiv::ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 6840, 1500, 495);
+    Cmd_exit = kiv::ui::button(Frame1, "Cmd_exit", QStringLiteral("離開 E"), 8460, 6840, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV1400F1::confirm_click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV1400F1::exit_click);
 

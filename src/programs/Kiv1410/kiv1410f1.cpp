@@ -3,12 +3,12 @@
 #include "app/frame.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "ui/build.h"
 #include "ui/byte_limit.h"
+#include "ui/caret_start.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
-#include "ui/place.h"
 
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using kiv::ui::place;
+using kiv::ui::control;
+using kiv::ui::label;
 
 namespace {
 
@@ -24,20 +25,11 @@ const QString kNoSchool = QStringLiteral("                        查 無 資 �
                           QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
 const QString kNoUnit = QStringLiteral(" 單 位 代 號(ATM) 為 0000 者") + QStringLiteral("\r\r") + QStringLiteral(" 無 法 委 託 超 商 ");
 
-QLabel* label(QWidget* parent, const QString& text, int l, int t, int w, Qt::Alignment align = Qt::AlignLeft) {
-    auto* lab = new QLabel(text, parent);
-    lab->setAlignment(align | Qt::AlignVCenter);
-    place(lab, l, t, w, 330);
-    return lab;
-}
-
-QLineEdit* field(QWidget* parent, const char* name, const QString& initial, int max_chars, int l, int t, int w,
+QLineEdit* field(QWidget* parent, const char* name, const QString& initial, int max_chars, int left, int top, int width,
                  bool right = true) {
-    auto* f = new QLineEdit(initial, parent);
-    f->setObjectName(QLatin1String(name));
+    auto* f = control<QLineEdit>(parent, name, left, top, width, 330, initial);
     f->setMaxLength(max_chars);
     if (right) f->setAlignment(Qt::AlignRight);
-    place(f, l, t, w, 330);
     return f;
 }
 
@@ -53,94 +45,62 @@ QVariant number_of(const QLineEdit* f) {
 }
 bool is_number(const QVariant& v) { return v.typeId() == QMetaType::LongLong; }
 
-// Entering the store name puts the caret at its start.
-class CaretStartEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* e) override {
-        QLineEdit::focusInEvent(e);
-        const auto r = e->reason();
-        if (r == Qt::MouseFocusReason || r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return;
-        deselect();
-        setCursorPosition(0);
-    }
-};
-
 }  // namespace
 
 Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Kiv1410F1"));
-    setWindowTitle(kiv::app::window_caption());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    kiv::ui::init_program_window(this, "Kiv1410F1");
+    fra_main = kiv::ui::program_frame(this, "fra_main", QStringLiteral("程式代號 KIV1410"), QStringLiteral("設定超商手續費"), 240,
+                                      120, 10320, 6360);
 
-    fra_main = new QGroupBox(QStringLiteral("程式代號 KIV1410"), this);
-    fra_main->setObjectName(QStringLiteral("fra_main"));
-    place(fra_main, 240, 120, 10320, 6360);
-    label(fra_main, QStringLiteral("程式名稱"), 240, 360, 1000);
-    QLabel* title = label(fra_main, QStringLiteral("設定超商手續費"), 1260, 360, 3000);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-
-    IsUseCVSY = new QRadioButton(QStringLiteral("委託"), fra_main);
-    IsUseCVSY->setObjectName(QStringLiteral("IsUseCVSY"));
-    place(IsUseCVSY, 360, 900, 1200, 330);
-    IsUseCVSN = new QRadioButton(QStringLiteral("終止委託"), fra_main);
-    IsUseCVSN->setObjectName(QStringLiteral("IsUseCVSN"));
-    place(IsUseCVSN, 1680, 900, 1500, 330);
+    IsUseCVSY = control<QRadioButton>(fra_main, "IsUseCVSY", 360, 900, 1200, 330, QStringLiteral("委託"));
+    IsUseCVSN = control<QRadioButton>(fra_main, "IsUseCVSN", 1680, 900, 1500, 330, QStringLiteral("終止委託"));
     for (QRadioButton* o : {IsUseCVSY, IsUseCVSN}) o->setStyleSheet(QStringLiteral("color: #ff0000;"));
     IsUseCVSN->setChecked(true);
 
-    Frame1 = new QGroupBox(QStringLiteral("超商手續費"), fra_main);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    place(Frame1, 240, 1440, 9840, 3360);
+    Frame1 = control<QGroupBox>(fra_main, "Frame1", 240, 1440, 9840, 3360, QStringLiteral("超商手續費"));
 
     // Columns of the tier rows.
     const int c_label = 240, c_item = 1680, c_low = 2580, c_to = 3540, c_high = 4500, c_text = 5520, c_fee = 7500,
               c_unit = 8160, c_giro_text = 8520;
-    label(Frame1, QStringLiteral("代收超商名稱"), c_label, 420, 1440);
-    txtCVSName = new CaretStartEdit(QStringLiteral("全家"), Frame1);
-    txtCVSName->setObjectName(QStringLiteral("txtCVSName"));
-    place(txtCVSName, c_item, 420, 3300, 330);
+    const kiv::ui::LabelStyle right{.align = Qt::AlignRight | Qt::AlignVCenter};
+    label(Frame1, QStringLiteral("代收超商名稱"), c_label, 420, 1440, 330);
+    txtCVSName = control<kiv::ui::CaretStartEdit>(Frame1, "txtCVSName", c_item, 420, 3300, 330, QStringLiteral("全家"));
 
     const int rows[3] = {1140, 1860, 2580};
-    for (int y : rows) label(Frame1, QStringLiteral("代收項目代號"), c_label, y, 1440);
-    txtCVSItem1 = field(Frame1, "txtCVSItem1", QString(), 3, c_item, rows[0], 720, false);
-    txtCVSItem2 = field(Frame1, "txtCVSItem2", QString(), 3, c_item, rows[1], 720, false);
-    txtCVSItem3 = field(Frame1, "txtCVSItem3", QString(), 3, c_item, rows[2], 720, false);
+    QLineEdit** items[3] = {&txtCVSItem1, &txtCVSItem2, &txtCVSItem3};
+    const char* item_names[3] = {"txtCVSItem1", "txtCVSItem2", "txtCVSItem3"};
+    QLineEdit** payer[3] = {&txtCVSSmallUserFee, &txtCVSBtwnUserFee, &txtCVSExcdUserFee};
+    const char* payer_names[3] = {"txtCVSSmallUserFee", "txtCVSBtwnUserFee", "txtCVSExcdUserFee"};
+    QLineEdit** giro[3] = {&txtCVSSmallGiroFee, &txtCVSBtwnGiroFee, &txtCVSExcdGiroFee};
+    const char* giro_names[3] = {"txtCVSSmallGiroFee", "txtCVSBtwnGiroFee", "txtCVSExcdGiroFee"};
+    for (int i = 0; i < 3; ++i) {
+        label(Frame1, QStringLiteral("代收項目代號"), c_label, rows[i], 1440, 330);
+        *items[i] = field(Frame1, item_names[i], QString(), 3, c_item, rows[i], 720, false);
+    }
 
-    label(Frame1, QStringLiteral("未滿"), c_to, rows[0], 900, Qt::AlignRight);
+    label(Frame1, QStringLiteral("未滿"), c_to, rows[0], 900, 330, right);
     txtCVSSmallamt2 = field(Frame1, "txtCVSSmallamt2", QStringLiteral("20001"), 5, c_high, rows[0], 900);
     txtCVSSmallamt = field(Frame1, "txtCVSSmallamt", QStringLiteral("20001"), 5, c_low, rows[1], 900);
-    label(Frame1, QStringLiteral("元     至"), c_to, rows[1], 960);
+    label(Frame1, QStringLiteral("元     至"), c_to, rows[1], 960, 330);
     txtCVSBtwnAmt = field(Frame1, "txtCVSBtwnAmt", QStringLiteral("40000"), 5, c_high, rows[1], 900);
     txtCVSBtwnAmt2 = field(Frame1, "txtCVSBtwnAmt2", QStringLiteral("40001"), 5, c_low, rows[2], 900);
-    label(Frame1, QStringLiteral("元     至"), c_to, rows[2], 960);
+    label(Frame1, QStringLiteral("元     至"), c_to, rows[2], 960, 330);
     Text1 = field(Frame1, "Text1", QStringLiteral("60000"), 5, c_high, rows[2], 900);
     for (QLineEdit* amount : {txtCVSSmallamt, txtCVSSmallamt2, txtCVSBtwnAmt, txtCVSBtwnAmt2, Text1}) amount->setEnabled(false);
 
-    QLineEdit** payer[3] = {&txtCVSSmallUserFee, &txtCVSBtwnUserFee, &txtCVSExcdUserFee};
-    QLineEdit** giro[3] = {&txtCVSSmallGiroFee, &txtCVSBtwnGiroFee, &txtCVSExcdGiroFee};
-    const char* payer_names[3] = {"txtCVSSmallUserFee", "txtCVSBtwnUserFee", "txtCVSExcdUserFee"};
-    const char* giro_names[3] = {"txtCVSSmallGiroFee", "txtCVSBtwnGiroFee", "txtCVSExcdGiroFee"};
     for (int i = 0; i < 3; ++i) {
-        label(Frame1, QStringLiteral("由繳款人負擔手續費"), c_text, rows[i], 1920);
+        label(Frame1, QStringLiteral("由繳款人負擔手續費"), c_text, rows[i], 1920, 330);
         *payer[i] = field(Frame1, payer_names[i], QStringLiteral("0"), 3, c_fee, rows[i], 600);
-        label(Frame1, QStringLiteral("元"), c_unit, rows[i], 300);
+        label(Frame1, QStringLiteral("元"), c_unit, rows[i], 300, 330);
         // The school's share is kept as it stands and never shown.
-        label(Frame1, QStringLiteral("由帳戶負擔手續費"), c_giro_text, rows[i], 1500)->hide();
+        label(Frame1, QStringLiteral("由帳戶負擔手續費"), c_giro_text, rows[i], 1500, 330)->hide();
         *giro[i] = field(Frame1, giro_names[i], QStringLiteral("10"), 3, c_giro_text, rows[i], 600);
         (*giro[i])->hide();
+        label(Frame1, QStringLiteral("元"), c_giro_text + 660, rows[i], 300, 330)->hide();
     }
 
-    Cmd_confirm = new QPushButton(QStringLiteral("確認 S"), fra_main);
-    Cmd_confirm->setObjectName(QStringLiteral("Cmd_confirm"));
-    place(Cmd_confirm, 240, 5400, 1500, 495);
-    Cmd_exit = new QPushButton(QStringLiteral("離開 E"), fra_main);
-    Cmd_exit->setObjectName(QStringLiteral("Cmd_exit"));
-    place(Cmd_exit, 8580, 5400, 1500, 495);
+    Cmd_confirm = kiv::ui::button(fra_main, "Cmd_confirm", QStringLiteral("確認 S"), 240, 5400, 1500, 495);
+    Cmd_exit = kiv::ui::button(fra_main, "Cmd_exit", QStringLiteral("離開 E"), 8580, 5400, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &Kiv1410F1::confirm_click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv1410F1::exit_click);
 
@@ -206,6 +166,8 @@ void Kiv1410F1::showEvent(QShowEvent* event) {
 bool Kiv1410F1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // Tab and Delete are keys, not typed characters: they keep their effect.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete) return false;
     if (key->text().size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     const QChar c = key->text().at(0);
     // Digits and Enter pass; Backspace does not (Delete, a key, still deletes).

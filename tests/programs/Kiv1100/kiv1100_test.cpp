@@ -415,6 +415,11 @@ TEST_F(School, FieldKeysAdvancingAndLeaving) {
     type_keys(f("T_unitno"), QStringLiteral("1a%.2 3"));
     EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("12 3"));
     EXPECT_EQ(QApplication::focusWidget(), f<QCheckBox>("Chk_GATM"));
+    // A real keyboard's Delete carries the DEL character: a key, not one the key set refuses.
+    test::focus(f("T_unitno"));
+    f("T_unitno")->setCursorPosition(0);
+    QTest::sendKeyEvent(QTest::Click, f("T_unitno"), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("2 3"));
 
     // Leaving the school name trims it and names the giro account after it.
     enter("T_Schname", QStringLiteral("  和平國小  "));

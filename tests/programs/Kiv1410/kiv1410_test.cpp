@@ -288,6 +288,11 @@ TEST_F(Stores, KeysOfTheStoreFields) {
     f("txtCVSSmallUserFee")->setCursorPosition(0);
     test::key(f("txtCVSSmallUserFee"), Qt::Key_Delete);
     EXPECT_EQ(f("txtCVSSmallUserFee")->text(), QStringLiteral("2"));
+    // A real keyboard's Delete carries the DEL character: still a key, not a typed one.
+    set("txtCVSSmallUserFee", QStringLiteral("12"));
+    f("txtCVSSmallUserFee")->setCursorPosition(0);
+    QTest::sendKeyEvent(QTest::Click, f("txtCVSSmallUserFee"), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    EXPECT_EQ(f("txtCVSSmallUserFee")->text(), QStringLiteral("2"));
     // Item codes take letters, as the reference codes have them, and show them as capitals.
     set("txtCVSItem1", QStringLiteral("6pa-"));
     EXPECT_EQ(f("txtCVSItem1")->text(), QStringLiteral("6PA"));
@@ -300,6 +305,11 @@ TEST_F(Stores, KeysOfTheStoreFields) {
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSSmallUserFee"));
     test::key(f("txtCVSSmallUserFee"), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem2"));
+    // Tab moves on from the filtered fields too.
+    test::key(f("txtCVSItem2"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSBtwnUserFee"));
+    test::key(f("txtCVSBtwnUserFee"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem3"));
 }
 
 TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
