@@ -233,7 +233,9 @@ void KIV1500F1::save_status() {
     kiv::db::Connection c;
     const kiv::db::Outcome o = m->save(c, QStringLiteral("KIV3_Status"));
     if (!o.ok) {
-        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        // The engine's refusals of a row (a code twice, a name too long) all read as one failure.
+        const bool refused = o.kind == kiv::db::ErrorKind::Duplicate || o.kind == kiv::db::ErrorKind::TooLong;
+        kiv::dialogs::inform(refused ? QStringLiteral("更 新 重 覆") : o.description, this);
         return;
     }
     status_changed_ = false;
@@ -280,8 +282,8 @@ void KIV1500F1::follow_choice() {
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
     const QList<QVariantList> left = kiv::db::select_rows(
-        c, QStringLiteral("select ItemID,ItemName from KIV4_Item where ItemID not in "
-                          "(select ItemID from KIV5_StsItem where StsID=?) order by ItemID"),
+        c, QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
+                          "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
         {code});
     QList<QVariantList> right = kiv::db::select_rows(
         c, QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "

@@ -91,6 +91,7 @@ TEST_F(Kiv1500, SaveChecksRowsFromTheFirstAndRefusesDuplicates) {
         {{"1", "", "", "乙", "3", "丙"}, "身 分 名 稱 不 能 空 白", 0},
         {{"", "", "", "乙", "3", ""}, " 身 分 代 號 不 能 空 白", 0},  // the blank first row is dropped first
         {{"4", "甲", "4", "乙"}, "更 新 重 覆", -1},
+        {{"5", "一二三四五六七八九十一二三四五六七八九十一"}, "更 新 重 覆", -1},  // 21 characters, never clicked
     };
     for (const Case& k : cases) {
         test::TempRoot root;
