@@ -178,32 +178,29 @@ bool KIV1400F1::Kiv1400select_sql(const QString& query) {
 
 void KIV1400F1::confirm_click() {
     const qint64 small = value_of(Txt_SmallFee), between = value_of(Txt_equalFee), exceed = value_of(Txt_ExcdFee);
-    if (!(small <= between && between <= exceed)) {
-        kiv::dialogs::inform(QStringLiteral("超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,") + QStringLiteral("\r\r") +
-                                 QStringLiteral("區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費"),
-                             this);
-        Txt_SmallFee->setFocus();
-        return;
-    }
-    if (!(value_of(Txt_TrdAmt) >= value_of(Txt_SndAmt))) {
-        kiv::dialogs::inform(QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額"), this);
-        Txt_SndAmt->setFocus();
-        return;
-    }
     const qint64 net_small = value_of(Txt_netSmallFee), net_between = value_of(Txt_netequalFee),
                  net_exceed = value_of(Txt_netExcdFee);
-    if (!(net_small <= net_between && net_between <= net_exceed)) {
-        kiv::dialogs::inform(QStringLiteral("郵 局 代 收 款 超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,") +
-                                 QStringLiteral("\r\r") +
-                                 QStringLiteral("區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費"),
-                             this);
-        // The small fee it concerns is hidden: the between fee is the one to raise.
-        Txt_netequalFee->setFocus();
-        return;
-    }
-    if (!(value_of(Txt_netTrdAmt) >= value_of(Txt_netSndAmt))) {
-        kiv::dialogs::inform(QStringLiteral("郵 局 代 收 款 區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額"), this);
-        Txt_SndAmt->setFocus();
+    const QString fee_order = QStringLiteral("超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,") + QStringLiteral("\r\r") +
+                              QStringLiteral("區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費");
+    const QString bound_order = QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
+    const QString atm = QStringLiteral("郵 局 代 收 款 ");
+    struct Check {
+        bool passes;
+        QString message;
+        QLineEdit* focus;
+    };
+    // The ATM small fee and lower bound are hidden: the between fee is the one to raise,
+    // and the bound message sends the user to the counter bound as the counter check does.
+    const Check checks[] = {
+        {small <= between && between <= exceed, fee_order, Txt_SmallFee},
+        {value_of(Txt_TrdAmt) >= value_of(Txt_SndAmt), bound_order, Txt_SndAmt},
+        {net_small <= net_between && net_between <= net_exceed, atm + fee_order, Txt_netequalFee},
+        {value_of(Txt_netTrdAmt) >= value_of(Txt_netSndAmt), atm + bound_order, Txt_SndAmt},
+    };
+    for (const Check& check : checks) {
+        if (check.passes) continue;
+        kiv::dialogs::inform(check.message, this);
+        check.focus->setFocus();
         return;
     }
     const QVariantList values = {value_of(Txt_TranFee),   value_of(Txt_SndAmt),      value_of(Txt_TrdAmt),

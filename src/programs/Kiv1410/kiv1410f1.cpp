@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <vector>
 
 using kiv::ui::control;
 using kiv::ui::label;
@@ -198,22 +199,25 @@ int Kiv1410F1::Kiv1400select_sql(const QString& query) {
     else IsUseCVSN->setChecked(true);
     SetControls();
     if (!text("CVSName").isEmpty()) txtCVSName->setText(text("CVSName"));
-    if (!text("CVSItem1").isEmpty()) {
-        txtCVSItem1->setText(text("CVSItem1"));
-        put(txtCVSSmallUserFee, "CVSSmallUserFee", QStringLiteral("0"));
-        put(txtCVSSmallGiroFee, "CVSSmallGiroFee", QStringLiteral("0"));
-    }
-    if (!text("CVSItem2").isEmpty()) {
-        txtCVSItem2->setText(text("CVSItem2"));
-        put(txtCVSBtwnUserFee, "CVSBtwnUserFee", QStringLiteral("0"));
-        put(txtCVSBtwnGiroFee, "CVSBtwnGiroFee", QStringLiteral("0"));
-        put(txtCVSSmallamt, "CVSSmallamt", QStringLiteral("20001"));
-        put(txtCVSBtwnAmt, "CVSBtwnAmt", QStringLiteral("40000"));
-    }
-    if (!text("CVSItem3").isEmpty()) {
-        txtCVSItem3->setText(text("CVSItem3"));
-        put(txtCVSExcdUserFee, "CVSExcdUserFee", QStringLiteral("0"));
-        put(txtCVSExcdGiroFee, "CVSExcdGiroFee", QStringLiteral("0"));
+    // Each tier in use: its code, then its fees and bounds ("0" and the initial bounds for Null).
+    struct Loaded {
+        QLineEdit* field;
+        const char* column;
+        const char* when_null;
+    };
+    const std::pair<Loaded, std::vector<Loaded>> tiers[] = {
+        {{txtCVSItem1, "CVSItem1", ""},
+         {{txtCVSSmallUserFee, "CVSSmallUserFee", "0"}, {txtCVSSmallGiroFee, "CVSSmallGiroFee", "0"}}},
+        {{txtCVSItem2, "CVSItem2", ""},
+         {{txtCVSBtwnUserFee, "CVSBtwnUserFee", "0"}, {txtCVSBtwnGiroFee, "CVSBtwnGiroFee", "0"},
+          {txtCVSSmallamt, "CVSSmallamt", "20001"}, {txtCVSBtwnAmt, "CVSBtwnAmt", "40000"}}},
+        {{txtCVSItem3, "CVSItem3", ""},
+         {{txtCVSExcdUserFee, "CVSExcdUserFee", "0"}, {txtCVSExcdGiroFee, "CVSExcdGiroFee", "0"}}},
+    };
+    for (const auto& [code, values] : tiers) {
+        if (text(code.column).isEmpty()) continue;
+        code.field->setText(text(code.column));
+        for (const Loaded& v : values) put(v.field, v.column, QLatin1String(v.when_null));
     }
     return 0;
 }
