@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 namespace kiv::ui {
 
@@ -38,11 +39,34 @@ QString chosen_id(const QComboBox* combo, const GroupIdArray& ids) { return ids.
 
 namespace {
 
-// Empties a combo's list and its text without leaving an entry chosen.
-void empty_combo(QComboBox* combo) {
-    combo->clear();
+// Leaves no entry chosen and the text empty; the list stays.
+void choose_none(QComboBox* combo) {
     combo->setCurrentIndex(-1);
     if (combo->lineEdit()) combo->lineEdit()->clear();
+}
+
+// Empties a combo's list and its text.
+void empty_combo(QComboBox* combo) {
+    combo->clear();
+    choose_none(combo);
+}
+
+// Empties the combos, then runs a filler's query; a failure leaves them empty and sets *error.
+std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*> combos, const QString& sql,
+                                               const QVariantList& params, QString* error) {
+    for (QComboBox* c : combos) empty_combo(c);
+    db::Connection con;
+    if (!con.is_open()) {
+        if (error) *error = con.error_text();
+        return std::nullopt;
+    }
+    db::Outcome out;
+    auto rows = db::select_rows(con, sql, params, nullptr, &out);
+    if (!out) {
+        if (error) *error = out.description;
+        return std::nullopt;
+    }
+    return rows;
 }
 
 }  // namespace
@@ -50,27 +74,14 @@ void empty_combo(QComboBox* combo) {
 bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
                      const QVariantList& params, QString* error) {
     ids.clear();
-    for (QComboBox* c : combos) empty_combo(c);
-    db::Connection con;
-    if (!con.is_open()) {
-        if (error) *error = con.error_text();
-        return false;
-    }
-    db::Outcome out;
-    const auto rows = db::select_rows(con, sql, params, nullptr, &out);
-    if (!out) {
-        if (error) *error = out.description;
-        return false;
-    }
-    for (const QVariantList& row : rows) {
+    const auto rows = refill_rows(combos, sql, params, error);
+    if (!rows) return false;
+    for (const QVariantList& row : *rows) {
         if (row.size() < 2 || !ids.append(db::text(row.at(0)))) break;  // the list indexes 501 entries at most
         const QString name = row.at(1).isNull() ? QString() : row.at(1).toString();
         for (QComboBox* c : combos) c->addItem(name);
     }
-    for (QComboBox* c : combos) {
-        c->setCurrentIndex(-1);
-        if (c->lineEdit()) c->lineEdit()->clear();
-    }
+    for (QComboBox* c : combos) choose_none(c);
     return true;
 }
 
@@ -84,35 +95,21 @@ const QStringList& grade_list_texts() {
 }
 
 void fill_grade_list(QComboBox* combo) {
-    empty_combo(combo);
+    combo->clear();
     combo->addItems(grade_list_texts());
-    combo->setCurrentIndex(-1);
-    if (combo->lineEdit()) combo->lineEdit()->clear();
+    choose_none(combo);
 }
 
 bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
                     QString* error) {
-    for (QComboBox* c : combos) empty_combo(c);
-    db::Connection con;
-    if (!con.is_open()) {
-        if (error) *error = con.error_text();
-        return false;
-    }
-    db::Outcome out;
-    const auto rows = db::select_rows(con, sql, params, nullptr, &out);
-    if (!out) {
-        if (error) *error = out.description;
-        return false;
-    }
-    for (const QVariantList& row : rows) {
+    const auto rows = refill_rows(combos, sql, params, error);
+    if (!rows) return false;
+    for (const QVariantList& row : *rows) {
         if (row.isEmpty()) continue;
         const QString t = db::text(row.at(0));
         for (QComboBox* c : combos) c->addItem(t);
     }
-    for (QComboBox* c : combos) {
-        c->setCurrentIndex(-1);
-        if (c->lineEdit()) c->lineEdit()->clear();
-    }
+    for (QComboBox* c : combos) choose_none(c);
     return true;
 }
 
@@ -153,7 +150,8 @@ bool moves_on(ListOnly variant) {
 }
 
 // The character a key press types, as the old KeyPress event saw it (Backspace and
-// Enter included); a null QChar for keys that type nothing (arrows, Delete, F-keys).
+// Enter included, Ctrl with a letter as its control character, so that Ctrl+V
+// pastes nothing); a null QChar for keys that type nothing (arrows, Delete, F-keys).
 QChar typed_char(const QKeyEvent* key) {
     switch (key->key()) {
         case Qt::Key_Backspace: return QChar(8);
@@ -162,8 +160,11 @@ QChar typed_char(const QKeyEvent* key) {
         case Qt::Key_Enter: return QChar(13);
         default: break;
     }
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::ControlModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+        return QChar(char16_t(key->key() - Qt::Key_A + 1));
     const QString t = key->text();
-    if (t.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return {};
+    if (t.isEmpty() || mods) return {};
     const QChar c = t.at(0);
     if (c.unicode() == 127) return {};  // Delete is a key, not a character
     return c;
@@ -179,6 +180,8 @@ protected:
         if (event->type() == QEvent::InputMethod) return true;
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        // Pasting and cutting by Shift+Insert and Shift+Delete change the text as typing would.
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) return true;
         const QChar c = typed_char(key);
         if (c.isNull()) return false;
         if (!listonly_passes(variant_, c)) return true;

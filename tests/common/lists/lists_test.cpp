@@ -4,7 +4,9 @@
 #include "support/temp_root.h"
 #include "support/widgets.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -166,6 +168,13 @@ TEST(ListOnlyKeys, EachVariantLetsItsOwnCharactersThrough) {
 
         QTest::keyClicks(form.combo, QStringLiteral("5"));
         EXPECT_EQ(form.combo->currentText(), c.digits_typed ? QStringLiteral("105") : QStringLiteral("10"));
+
+        // Pasting is typing too, whichever keys do it.
+        QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+        for (const QKeySequence& paste : {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}) {
+            test::key(form.combo, Qt::Key(paste[0].key()), paste[0].keyboardModifiers());
+            EXPECT_EQ(form.combo->currentText(), c.digits_typed ? QStringLiteral("105") : QStringLiteral("10"));
+        }
 
         form.combo->lineEdit()->setCursorPosition(form.combo->currentText().size());
         test::key(form.combo, Qt::Key_Backspace);
