@@ -310,6 +310,12 @@ TEST_F(Stores, KeysOfTheStoreFields) {
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSBtwnUserFee"));
     test::key(f("txtCVSBtwnUserFee"), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem3"));
+    // From the exit button Tab reaches the chosen option only, then the store name.
+    test::focus(test::find<QPushButton>(w.get(), QStringLiteral("Cmd_exit")));
+    test::key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), option("IsUseCVSY"));
+    test::key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f("txtCVSName"));
 }
 
 TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
