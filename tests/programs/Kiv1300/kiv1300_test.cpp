@@ -252,4 +252,18 @@ TEST_F(Kiv1300, DeleteKeyOnTheGridRemovesBlankRowsWithoutAQuestion) {
     EXPECT_EQ(g->grid()->data_rows(), 4);
 }
 
+TEST_F(Kiv1300, TheInputMethodIsOnForNamesAndOffForCodes) {
+    sql("insert into KIV4_Item (ItemID,ItemName) values (1,'學費')");
+    auto* w = open();
+    w->SSTab1->setCurrentIndex(1);
+    CodeGrid* g = w->Dgrd_item;
+    g->setFocus();
+    g->set_current(0, 0);
+    QTest::qWait(1200);  // Timer1 sees the code column
+    EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
+    test::type_cell(g, 0, 1, "x");  // the start of an edit switches at once
+    ASSERT_NE(g->open_editor(), nullptr);
+    EXPECT_TRUE(g->open_editor()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 }  // namespace

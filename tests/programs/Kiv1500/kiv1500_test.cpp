@@ -333,4 +333,18 @@ TEST_F(Kiv1500, AltXClearsTheAdjustmentTabOnlyWhileItIsShown) {
     EXPECT_TRUE(rows("select * from KIV5_StsItem").isEmpty());
 }
 
+TEST_F(Kiv1500, TheInputMethodFollowsTheCategoryColumnWhicheverTabIsShown) {
+    sql("insert into KIV3_Status (StsID,StsName) values (1,'清寒')");
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    g->setFocus();
+    g->set_current(0, 1);
+    w->SSTab1->setCurrentIndex(1);
+    QTest::qWait(1200);  // Timer2 sees the name column
+    EXPECT_TRUE(g->testAttribute(Qt::WA_InputMethodEnabled));
+    g->set_current(0, 0);
+    QTest::qWait(1200);
+    EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 }  // namespace
