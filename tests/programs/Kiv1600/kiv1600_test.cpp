@@ -120,6 +120,14 @@ protected:
         test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
                        {{"Grade", grade}, {"ClsID", cls}, {"GrpID", group}, {"ItemID", item_id}, {"ItemAmt", value}});
     }
+    // Group 1 "學費" offering items 1 to 16.
+    static void group_of_sixteen_items() {
+        test::seed_group(1, QStringLiteral("學費"));
+        for (int i = 1; i <= 16; ++i) {
+            item(i, QStringLiteral("項%1").arg(i));
+            offer(1, i);
+        }
+    }
     static void cls(int grade, int cls_id) {
         test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", grade}, {"ClsID", cls_id}});
     }
@@ -331,12 +339,8 @@ TEST_F(Kiv1600Test, GradeSaveUsesTheGroupTheGridWasLoadedFor) {
 }
 
 TEST_F(Kiv1600Test, GradeRowWithSixteenPositiveAmountsIsRefused) {
-    test::seed_group(1, QStringLiteral("學費"));
-    for (int i = 1; i <= 16; ++i) {
-        item(i, QStringLiteral("項%1").arg(i));
-        offer(1, i);
-        amount(13, 0, 1, i, 10);
-    }
+    group_of_sixteen_items();
+    for (int i = 1; i <= 16; ++i) amount(13, 0, 1, i, 10);
     auto* win = open();
     w<QTabWidget>("SSTab1")->setCurrentIndex(1);
     pick("CBO_GrpID", QStringLiteral("學費"));
@@ -463,11 +467,7 @@ TEST_F(ClassAmounts, QueryAndSaveRefusals) {
 }
 
 TEST_F(ClassAmounts, SixteenAmountsAreRefusedFifteenSaved) {
-    test::seed_group(1, QStringLiteral("學費"));
-    for (int i = 1; i <= 16; ++i) {
-        item(i, QStringLiteral("項%1").arg(i));
-        offer(1, i);
-    }
+    group_of_sixteen_items();
     cls(13, 1);
     open();
     query(QStringLiteral("幼小"), "1", "", QStringLiteral("學費"));
