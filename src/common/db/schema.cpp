@@ -206,7 +206,8 @@ std::vector<Table> build() {
             r.columns.push_back(text(QStringLiteral("itemname%1").arg(i), any_text));
             r.columns.push_back(lng(QStringLiteral("itemamt%1").arg(i)));
         }
-        for (Column c : {lng("Totalamt"), text("TotamtName", any_text), text("Memo1", 255), text("Clsid_name", any_text),
+        // Memo1: the cash receipts append a carriage return to a note of up to 255 characters.
+        for (Column c : {lng("Totalamt"), text("TotamtName", any_text), memo("Memo1"), text("Clsid_name", any_text),
                          text("autonum", 12)})
             r.columns.push_back(c);
         for (int i = 16; i <= 28; ++i) {

@@ -57,6 +57,92 @@ TEST(SchemaModel, ColumnCountsOfTheCurrentRelease) {
     EXPECT_NE(db::find_table(QStringLiteral("KIV2_School"))->column(QStringLiteral("DEADLINE_POST")), nullptr);
 }
 
+// An older file brought up by the upgrade steps or the column tool gets these
+// forms; a new file must have the same, or a restored database differs from a new one.
+TEST(SchemaModel, ColumnsAddedOrWidenedByTheUpgradeHaveTheSameFormInANewFile) {
+    using db::Type;
+    struct Form {
+        const char* table;
+        const char* column;
+        Type type;
+        int size;              // Text only
+        const char* fallback;  // default, "" for none
+    };
+    const QList<Form> forms = {
+        {"KIV2_School", "Flow_abc", Type::Text, 7, ""},         {"KIV2_School", "NetATMTrdAmt", Type::Long, 0, "0"},
+        {"KIV2_School", "NetATMBtwnFee", Type::Long, 0, "0"},   {"KIV2_School", "SIDChgNote", Type::Text, 255, ""},
+        {"KIV2_School", "Deadline_post", Type::DateTime, 0, ""}, {"KIV2_School", "CheckGATM", Type::YesNo, 0, "0"},
+        {"KIV8_Payment", "flow_number", Type::Text, 12, ""},    {"KIV8_Payment", "Check_DL", Type::YesNo, 0, "0"},
+        {"KIV10_Agency", "NetATMTrdAmt", Type::Long, 0, "0"},   {"KIV10_Agency", "NetATMBtwnFee", Type::Long, 0, "0"},
+        {"KIV4_Item", "ItemName", Type::Text, 7, ""},           {"KIV4_Item", "Can_del", Type::Text, 1, ""},
+        {"KIV3_Status", "Can_del", Type::Text, 1, ""},          {"KIV6_Group", "Can_del", Type::Text, 1, ""},
+        {"KIV5_StsItem", "onethird", Type::Text, 1, ""},        {"KIV5_StsItem", "twothirds", Type::Text, 1, ""},
+        {"KIV7_Student", "Str_Grade", Type::Text, 6, ""},       {"KIV1800_tmp", "Str_Grade", Type::Text, 6, ""},
+        {"KIV1800_tmp", "StdID", Type::Text, 5, ""},            {"KIV1800_tmp", "Stsid20", Type::Text, 1, ""},
+        {"Kiv_item_group", "Grade", Type::Text, 6, ""},         {"Kiv_item_group", "Grade_Order", Type::Long, 0, "0"},
+        {"Kiv_item_group", "Item21", Type::Long, 0, ""},        {"Kiv_item_group", "Item30", Type::Long, 0, ""},
+        {"KIV6700_tmp", "Str_Old_grade", Type::Text, 6, ""},    {"KIV2800_tmp", "payday", Type::Date, 0, ""},
+        {"KIV2800_tmp", "autonum", Type::Text, 12, ""},         {"KIV2800_tmp", "itemname16", Type::Text, 14, ""},
+        {"KIV2800_tmp", "itemamt28", Type::Long, 0, "0"},       {"KIV2800_tmp", "Stotalamt2", Type::Long, 0, "0"},
+        {"KIV2800_tmp", "StotalName1", Type::Text, 40, ""},     {"KIV3500_tmp", "autonum", Type::Text, 12, ""},
+        {"KIV3500_tmp", "mailid", Type::Text, 25, ""},          {"KIV3500_tmp", "grade_name", Type::Text, 6, ""},
+        {"KIV3500_tmp", "Totalamt1", Type::Text, 10, ""},       {"KIV3500_tmp", "TotalName", Type::Text, 24, ""},
+        {"KIV3500_tmp", "AllTotalName", Type::Text, 24, ""},
+    };
+    for (const Form& f : forms) {
+        const QString where = QStringLiteral("%1.%2").arg(QLatin1String(f.table), QLatin1String(f.column));
+        const db::Table* t = db::find_table(QLatin1String(f.table));
+        const db::Column* c = t ? t->column(QLatin1String(f.column)) : nullptr;
+        ASSERT_NE(c, nullptr) << where.toStdString();
+        EXPECT_EQ(c->type, f.type) << where.toStdString();
+        if (f.type == Type::Text) {
+            EXPECT_EQ(c->size, f.size) << where.toStdString();
+        }
+        EXPECT_EQ(c->default_sql, QLatin1String(f.fallback)) << where.toStdString();
+    }
+}
+
+// The restore of an old backup inserts these fixed column lists; a column the
+// model lacks would make every row of that table fail and be skipped silently.
+TEST(SchemaModel, EveryColumnTheRestoreCopiesExists) {
+    const QList<std::pair<const char*, const char*>> lists = {
+        {"KIV1_userid", "Userid Passwd Setype Limits ChgTime"},
+        {"KIV2_School",
+         "Schname Schid Stopid Presidet Treasure Cashier Acctno Acctoff Gironame Girono FeeGirono SchTel SchFax SchAdd "
+         "Annual Term PayBasis TranNote GiroNote CashNote FailNote InfoNote TranFee SndAmt TrdAmt SmallFee BtwnFee ExcdFee "
+         "StdYr StdMaxNum Deadline MakeDrive MakeDir TranIDrive TranIDir GiroDrive GiroDir IODrive IODir BackDrive BackDir "
+         "RecoDrive RecoDir IncDrive IncDir OldTran TestDrive TestDir OldDrive OldDir IncuDrive IncuDir upgrade mast1 mast2 "
+         "mast3 unitno StdYr1 Title_kiv second_kiv third_kiv Netsndamt Nettrdamt NetsmallFee NetbtwnFee NetexcdFee "
+         "Sendcode Sublimit Flow_abc Flow_number Print_select mast_pic1 mast_pic2 mast_pic3 mast_pic4 mast_pic5"},
+        {"KIV3_Status", "StsID StsName Can_del"},
+        {"KIV4_Item", "ItemID ItemName Can_del"},
+        {"KIV5_StsItem", "StsID ItemID subamt addamt allsub reviserate onethird twothirds"},
+        {"KIV6_Group", "GrpID GrpName Can_del"},
+        {"KIV7_Student",
+         "StdID Grade ClsID SeatNo StdName StdSex StdNo Giro AcctName AcctID Deposit OffNo AcctNo GiroNo StdTel StdAddr "
+         "IncGrd DelMark PreGrd PreCls PreSNo Check_Box Check_Giro"},
+        {"KIV8_Payment",
+         "StdID TranDay GrpID PayAmt Fee PayStas PayWay PayDay FailFac Unequal RealAmt Unusual PreWay RedAmt TranDay2 "
+         "lock_data NetFee flow_number Pay_no Pay_record Acctid offno"},
+        {"KIV9_PayItem", "StdID TranDay GrpID ItemID ItemAmt"},
+        {"KIV10_Agency",
+         "TranDay GrpID PayStas Make TranFee SndAmt TrdAmt SmallFee BtwnFee ExcdFee NetSndAmt NetTrdAmt NetSmallFee "
+         "NetBtwnFee NetExcdFee"},
+        {"KIV11_Class", "Grade ClsID ClsID_name"},
+        {"KIV13_ClsGrpItem", "Grade ClsID GrpID ItemID ItemAmt"},
+        {"KIV14_StuStas", "StdID StsID"},
+        {"KIV15_Grade", "Grade Grade_name"},
+        {"KIV16_Group_Item", "GrpID ItemID"},
+        {"KIV20_Chkvalue", "TranDay GrpID check_value count_point total_amt"},
+    };
+    for (const auto& [table, columns] : lists) {
+        const db::Table* t = db::find_table(QLatin1String(table));
+        ASSERT_NE(t, nullptr) << table;
+        for (const QString& c : QString::fromLatin1(columns).split(QLatin1Char(' ')))
+            EXPECT_NE(t->column(c), nullptr) << table << "." << c.toStdString();
+    }
+}
+
 TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
     db::Connection c;
     ASSERT_TRUE(c.is_open());
@@ -122,10 +208,14 @@ TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
          {QStringLiteral("40001"), QStringLiteral("2024-01-01"), 1, QStringLiteral("12345671234567")}, true},
         {QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, offno) VALUES (?, ?, ?, ?)"),
          {QStringLiteral("40001"), QStringLiteral("2024-01-02"), 1, QStringLiteral("123456712345678")}, false},
+        // A cash receipt's note: the school's note of 255 characters and a carriage return.
+        {QStringLiteral("INSERT INTO KIV2800_tmp (Memo1, Grade) VALUES (?, ?)"),
+         {QString(255, QLatin1Char('n')) + QLatin1Char('\r'), 1}, true},
     };
     for (const Case& k : cases) {
         const db::Outcome o = db::exec(c, k.sql, k.params);
-        EXPECT_EQ(o.ok, k.accepted) << k.params.value(0).toString().toStdString() << " " << o.description.toStdString();
+        EXPECT_EQ(o.ok, k.accepted) << k.sql.toStdString() << " " << k.params.value(0).toString().left(20).toStdString() << " "
+                                    << o.description.toStdString();
     }
     // A student saved without the yes/no columns is live and not promoted.
     const auto row = db::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40001")});
