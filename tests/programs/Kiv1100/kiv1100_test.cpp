@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "support/program_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -32,32 +33,21 @@ const QString kFeeGirono = QStringLiteral("20950710");
 
 using test::type_keys;
 
-class School : public ::testing::Test {
+class School : public test::ProgramTest<KIV1100F1> {
 public:
-    test::TempRoot root;
-    test::Scripted script;
-    std::unique_ptr<KIV1100F1> w;
-
-    School() {
-        app::session().user_id = QStringLiteral("000001");
-        app::session().rights = QStringLiteral("1");
-    }
-
     KIV1100F1* open() {
-        w = std::make_unique<KIV1100F1>();
-        w->show();
-        w->activateWindow();
+        ProgramTest::open()->activateWindow();
         QApplication::processEvents();
-        return w.get();
+        return w_.get();
     }
 
     template <typename T = QLineEdit>
     T* f(const char* name) {
-        return test::find<T>(w.get(), QLatin1String(name));
+        return test::find<T>(w_.get(), QLatin1String(name));
     }
 
     void alt(Qt::Key k) {
-        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), k, Qt::AltModifier);
+        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), k, Qt::AltModifier);
     }
 
     // Types into a field and leaves it with Tab, as a user does.
@@ -77,13 +67,13 @@ public:
     }
 
     QString picture(const char* name, bool valid = true) {
-        const QString path = root.file(QStringLiteral("pic/") + QLatin1String(name));
+        const QString path = root_.file(QStringLiteral("pic/") + QLatin1String(name));
         if (valid) {
             QImage img(40, 30, QImage::Format_RGB32);
             img.fill(Qt::red);
             img.save(path, "PNG");
         } else {
-            root.write(QStringLiteral("pic/") + QLatin1String(name), "not a picture");
+            root_.write(QStringLiteral("pic/") + QLatin1String(name), "not a picture");
         }
         return path;
     }
@@ -98,12 +88,8 @@ public:
         return db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")));
     }
     void seed(const QString& set_sql, const QVariantList& params = {}) {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', ?, '0000')"),
-                             {kGirono}));
-        if (!set_sql.isEmpty()) {
-            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params));
-        }
+        sql(QStringLiteral("INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', ?, '0000')"), {kGirono});
+        if (!set_sql.isEmpty()) sql(QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params);
     }
 
     // The least a first save needs: a school name and a payout giro account.
@@ -115,8 +101,8 @@ public:
 
 TEST_F(School, NewRootOpensEmptyInInsertModeWithTheProposals) {
     open();
-    EXPECT_EQ(w->mode(), QStringLiteral("新增"));
-    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(w_->mode(), QStringLiteral("新增"));
+    EXPECT_FALSE(w_->modified());
     EXPECT_EQ(f("T_Schname")->text(), QString());
     EXPECT_EQ(f("T_unitno")->text(), QStringLiteral("0000"));
     EXPECT_EQ(f("Msk_Acctno")->displayText(), QStringLiteral("______-_"));
@@ -151,28 +137,28 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     enter("T_SchTel", QStringLiteral("02-2345-6789"));
     enter("T_SchFax", QStringLiteral("02-2345-6780"));
     enter("T_SchAdd", QStringLiteral("台北市和平東路一段1號"));
-    test::click(w.get(), QStringLiteral("Chk_GATM"));
+    test::click(w_.get(), QStringLiteral("Chk_GATM"));
     show_second_tab();
     enter("T_Presidet", QStringLiteral("王大明"));
     enter("T_Treasure", QStringLiteral("李會計"));
     enter("T_Cashier", QStringLiteral("張出納"));
-    test::click(w.get(), QStringLiteral("Chk_IsUseSubTitle"));
+    test::click(w_.get(), QStringLiteral("Chk_IsUseSubTitle"));
     enter("T_Mast11_Name", QStringLiteral("陳主席"));
     enter("T_Mast12_Name", QStringLiteral("林經理"));
     enter("T_Mast13_Name", QStringLiteral("黃司庫"));
-    test::click(w.get(), QStringLiteral("Option3"));
+    test::click(w_.get(), QStringLiteral("Option3"));
     const char* choose[8] = {"Cmd_showpath",  "Cmd_showpath2", "Cmd_showpath3", "Cmd_showpath4",
                              "Cmd_showpath5", "Cmd_showpath6", "Cmd_showpath7", "Cmd_showpath8"};
     for (int k = 0; k < 8; ++k) {
         dialogs::file_script::queue(pics[k]);
-        test::click(w.get(), QLatin1String(choose[k]));
+        test::click(w_.get(), QLatin1String(choose[k]));
         EXPECT_EQ(dialogs::file_script::last_dir(), app::pic_dir());
     }
-    test::click(w.get(), QStringLiteral("Option2"));  // paths are kept while hidden
+    test::click(w_.get(), QStringLiteral("Option2"));  // paths are kept while hidden
     dialogs::script::clear_shown();
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 成 功")});
-    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
 
     const QVariantMap r = row();
     const std::pair<const char*, QVariant> expected[] = {
@@ -193,10 +179,10 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
         EXPECT_EQ(r.value(QLatin1String(column)).toString(), value.toString()) << column;
 
     // A second window shows the same record, field by field.
-    w.reset();
+    w_.reset();
     open();
-    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
-    EXPECT_FALSE(w->modified());
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
+    EXPECT_FALSE(w_->modified());
     const std::pair<const char*, QString> shown[] = {
         {"T_Schname", QStringLiteral("市立和平國民小學")}, {"T_Schid", QStringLiteral("123")}, {"T_Stopid", QStringLiteral("AB12")},
         {"T_unitno", QStringLiteral("5678")}, {"Msk_Acctno", QStringLiteral("705280-7")},
@@ -207,12 +193,12 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     EXPECT_TRUE(f<QRadioButton>("Option2")->isChecked());
     EXPECT_TRUE(f<QCheckBox>("Chk_GATM")->isChecked());
     EXPECT_TRUE(f<QCheckBox>("Chk_IsUseSubTitle")->isChecked());
-    for (int k = 1; k <= 8; ++k) EXPECT_EQ(w->picture_path(k), pics[k - 1]);
+    for (int k = 1; k <= 8; ++k) EXPECT_EQ(w_->picture_path(k), pics[k - 1]);
     EXPECT_FALSE(f<QLabel>("Picture1")->pixmap().isNull());
 
     // Confirming again updates the one row.
     dialogs::script::clear_shown();
-    test::click(w.get(), QStringLiteral("Cmd_confirm"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     EXPECT_EQ(row_count(), 1);
 }
@@ -276,7 +262,7 @@ TEST_F(School, EachCheckGivesItsMessageAndSavesNothing) {
         QWidget* expected_focus = c.focus ? static_cast<QWidget*>(f(c.focus)) : f<QPushButton>("Cmd_confirm");
         EXPECT_EQ(QApplication::focusWidget(), expected_focus);
         EXPECT_EQ(row_count(), 0);
-        EXPECT_EQ(w->mode(), QStringLiteral("新增"));
+        EXPECT_EQ(w_->mode(), QStringLiteral("新增"));
     }
 }
 
@@ -284,10 +270,10 @@ TEST_F(School, PicturesOfTheSmallSealAndTheSecondSetAreNotRequired) {
     const QString pic = picture("seal.png");
     open();
     fill_minimum();
-    test::click(w.get(), QStringLiteral("Option3"));
+    test::click(w_.get(), QStringLiteral("Option3"));
     for (const char* b : {"Cmd_showpath", "Cmd_showpath2", "Cmd_showpath3", "Cmd_showpath4"}) {
         dialogs::file_script::queue(pic);
-        test::click(w.get(), QLatin1String(b));
+        test::click(w_.get(), QLatin1String(b));
     }
     dialogs::script::clear_shown();
     alt(Qt::Key_S);
@@ -464,7 +450,7 @@ TEST_F(School, SavedRecordIsUpdatedNeverInsertedTwiceEvenAfterAFailedLoad) {
     seed(QStringLiteral("mast_pic1 = ?"), {bad});
     open();
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無效的圖片")});
-    EXPECT_EQ(w->mode(), QStringLiteral("新增"));
+    EXPECT_EQ(w_->mode(), QStringLiteral("新增"));
     EXPECT_EQ(f("T_Schname")->text(), QStringLiteral("測試國小"));
     dialogs::script::clear_shown();
     enter("T_Schname", QStringLiteral("更名國小"));
@@ -475,14 +461,14 @@ TEST_F(School, SavedRecordIsUpdatedNeverInsertedTwiceEvenAfterAFailedLoad) {
 }
 
 TEST_F(School, MissingPictureFileIsReportedAndItsPathKept) {
-    const QString gone = root.file(QStringLiteral("pic/gone.png"));
-    const QString no_dir = root.file(QStringLiteral("nowhere/seal.png"));
+    const QString gone = root_.file(QStringLiteral("pic/gone.png"));
+    const QString no_dir = root_.file(QStringLiteral("nowhere/seal.png"));
     seed(QStringLiteral("mast_pic2 = ?, Mast12_Pic = ?, print_select = '3'"), {gone, no_dir});
     open();
     EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("找不到檔案"), QStringLiteral("找不到路徑")}));
-    EXPECT_EQ(w->mode(), QStringLiteral("修改"));
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
     EXPECT_TRUE(f<QLabel>("Picture2")->pixmap().isNull());
-    EXPECT_EQ(w->picture_path(2), gone);
+    EXPECT_EQ(w_->picture_path(2), gone);
     EXPECT_TRUE(f<QRadioButton>("Option3")->isChecked());
     EXPECT_FALSE(f<QLabel>("Picture2")->isHidden());
 
@@ -500,34 +486,34 @@ TEST_F(School, PictureChoiceCancelErrorAndClear) {
     show_second_tab();
     // The small official seal can be chosen whatever the print option.
     dialogs::file_script::queue(good);
-    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
-    EXPECT_EQ(w->picture_path(5), good);
-    EXPECT_FALSE(w->modified());
+    test::click(w_.get(), QStringLiteral("Cmd_showpath5"));
+    EXPECT_EQ(w_->picture_path(5), good);
+    EXPECT_FALSE(w_->modified());
 
     dialogs::file_script::queue(QString());  // cancel
-    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
-    EXPECT_EQ(w->picture_path(5), good);
+    test::click(w_.get(), QStringLiteral("Cmd_showpath5"));
+    EXPECT_EQ(w_->picture_path(5), good);
 
     dialogs::file_script::queue(bad);
-    test::click(w.get(), QStringLiteral("Cmd_showpath5"));
+    test::click(w_.get(), QStringLiteral("Cmd_showpath5"));
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown()[0].text, QStringLiteral("錯誤:無效的圖片(481)"));
     EXPECT_EQ(dialogs::script::shown()[0].title, QString());
     EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Critical);
-    EXPECT_EQ(w->picture_path(5), good);
+    EXPECT_EQ(w_->picture_path(5), good);
     EXPECT_FALSE(f<QLabel>("Picture5")->pixmap().isNull());
 
-    test::click(w.get(), QStringLiteral("Cmd_clear5"));
-    EXPECT_EQ(w->picture_path(5), QString());
+    test::click(w_.get(), QStringLiteral("Cmd_clear5"));
+    EXPECT_EQ(w_->picture_path(5), QString());
     EXPECT_TRUE(f<QLabel>("Picture5")->pixmap().isNull());
 
     // With the second set not in use its buttons stay disabled even when shown.
-    test::click(w.get(), QStringLiteral("Option3"));
+    test::click(w_.get(), QStringLiteral("Option3"));
     EXPECT_FALSE(f<QPushButton>("Cmd_showpath6")->isHidden());
     EXPECT_FALSE(f<QPushButton>("Cmd_showpath6")->isEnabled());
-    test::click(w.get(), QStringLiteral("Chk_IsUseSubTitle"));
+    test::click(w_.get(), QStringLiteral("Chk_IsUseSubTitle"));
     EXPECT_TRUE(f<QPushButton>("Cmd_showpath6")->isEnabled());
-    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w_->modified());
 }
 
 TEST_F(School, SerialIsShownAndResetToZero) {
@@ -539,7 +525,7 @@ TEST_F(School, SerialIsShownAndResetToZero) {
     enter("T_Presidet", QStringLiteral("王"));  // unsaved edits stay in the window
 
     // No (also the default answer) changes nothing.
-    test::click(w.get(), QStringLiteral("cmd_flownumber"));
+    test::click(w_.get(), QStringLiteral("cmd_flownumber"));
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown()[0].text,
               QStringLiteral("確 定 要 將 收 據 ( 包 含 轉 帳 、 臨 櫃 及 現 金 ) 流 水 號 歸 零 嗎 ?"));
@@ -548,13 +534,13 @@ TEST_F(School, SerialIsShownAndResetToZero) {
 
     dialogs::script::clear_shown();
     dialogs::script::queue(Answer::Yes);
-    test::click(w.get(), QStringLiteral("cmd_flownumber"));
+    test::click(w_.get(), QStringLiteral("cmd_flownumber"));
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("流 水 號 歸 零 設 定 完 成"));
     EXPECT_EQ(row().value(QStringLiteral("Flow_number")).toInt(), 0);
     EXPECT_EQ(row().value(QStringLiteral("Flow_abc")).toString(), QStringLiteral("B"));
     EXPECT_EQ(f<QLabel>("Label9")->text(), QString());
     EXPECT_FALSE(f<QPushButton>("cmd_flownumber")->isEnabled());
-    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(w_->modified());
 }
 
 TEST_F(School, SerialFrameIsDisabledWithoutAPrefix) {

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "support/program_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -30,35 +31,22 @@ const QStringList kFeeColumns = {QStringLiteral("TranFee"),        QStringLitera
                                  QStringLiteral("NetATMsndamt"),   QStringLiteral("NetATMTrdAmt"),  QStringLiteral("NetATMsmallFee"),
                                  QStringLiteral("NetATMBtwnFee"),  QStringLiteral("NetATMexcdFee")};
 
-class Fees : public ::testing::Test {
+class Fees : public test::ProgramTest<KIV1400F1> {
 public:
-    test::TempRoot root;
-    test::Scripted script;
-    std::unique_ptr<KIV1400F1> w;
-
-    Fees() {
-        app::session().user_id = QStringLiteral("000001");
-        app::session().rights = QStringLiteral("1");
-    }
-
     // A school row with the fee columns given (others Null).
     void seed(const QVariantMap& values = {}) {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV2_School (SchName, unitno) VALUES ('測試國小', '0000')")));
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV2_School SET ") + it.key() + QStringLiteral(" = ?"), {it.value()}));
-        }
+        sql(QStringLiteral("INSERT INTO KIV2_School (SchName, unitno) VALUES ('測試國小', '0000')"));
+        for (auto it = values.begin(); it != values.end(); ++it)
+            sql(QStringLiteral("UPDATE KIV2_School SET ") + it.key() + QStringLiteral(" = ?"), {it.value()});
     }
 
     KIV1400F1* open() {
-        w = std::make_unique<KIV1400F1>();
-        w->show();
-        w->activateWindow();
+        ProgramTest::open()->activateWindow();
         QApplication::processEvents();
-        return w.get();
+        return w_.get();
     }
 
-    QLineEdit* f(const char* name) { return test::find<QLineEdit>(w.get(), QLatin1String(name)); }
+    QLineEdit* f(const char* name) { return test::find<QLineEdit>(w_.get(), QLatin1String(name)); }
 
     void set(const char* name, const QString& text) {
         QLineEdit* e = f(name);
@@ -85,7 +73,7 @@ TEST_F(Fees, WithoutASchoolRowTheWindowSendsTheUserBack) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{kNoSchool});
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     EXPECT_TRUE(dialogs::process_script::started()[0].program.endsWith(QStringLiteral("Kiv0000P1")));
-    EXPECT_FALSE(w->loaded());
+    EXPECT_FALSE(w_->loaded());
 }
 
 TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
@@ -97,7 +85,7 @@ TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
                              "Txt_equalFee", "Txt_ExcdFee", "Txt_netTrdAmt", "Txt_netLstAmt", "Txt_netequalFee",
                              "Txt_netExcdFee", "Txt_netSndAmt", "Txt_netSmallFee"})
         EXPECT_EQ(f(name)->text(), QStringLiteral("0")) << name;
-    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w_->modified());
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
     const QVariantMap r = row();
@@ -130,7 +118,7 @@ TEST_F(Fees, EnteredTiersAreSavedAndTheHiddenAtmValuesKept) {
     set("Txt_netExcdFee", QStringLiteral("9"));
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
-    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w_->modified());
     const QVariantMap r = row();
     const int expected[] = {7, 1000, 5000, 10, 15, 20, 1, 12345, 5, 8, 9};
     for (int i = 0; i < kFeeColumns.size(); ++i)
@@ -165,10 +153,7 @@ TEST_F(Fees, InconsistentBoundsAreRefusedWithTheirMessages) {
     };
     for (const Bounds& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            db::Connection conn;
-            db::exec(conn, QStringLiteral("DELETE FROM KIV2_School"));
-        }
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
         seed(c.stored);
         open();
         test::focus(f("Txt_TranFee"));
@@ -177,7 +162,7 @@ TEST_F(Fees, InconsistentBoundsAreRefusedWithTheirMessages) {
         EXPECT_EQ(dialogs::script::texts(), QStringList{c.message});
         const bool saved = c.message == kSaved;
         EXPECT_EQ(row().value(QStringLiteral("TranFee")).toInt(), saved ? 3 : 0);
-        EXPECT_EQ(w->modified(), !saved);
+        EXPECT_EQ(w_->modified(), !saved);
         if (c.focus) {
             EXPECT_EQ(QApplication::focusWidget(), f(c.focus));
         }
@@ -209,7 +194,7 @@ TEST_F(Fees, OnlyDigitsAreTypedAndEnterFollowsTheFocusOrder) {
         EXPECT_EQ(QApplication::focusWidget(), f(next));
     }
     test::key(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), test::find<QPushButton>(w.get(), QStringLiteral("Cmd_confirm")));
+    EXPECT_EQ(QApplication::focusWidget(), test::find<QPushButton>(w_.get(), QStringLiteral("Cmd_confirm")));
     test::focus(f("Txt_netExcdFee"));
     test::key(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), f("Txt_netTrdAmt"));

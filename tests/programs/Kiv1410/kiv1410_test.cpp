@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "support/program_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -23,15 +24,9 @@ const QString kWrong = QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文
 
 using test::type_keys;
 
-class Stores : public ::testing::Test {
+class Stores : public test::ProgramTest<Kiv1410F1> {
 public:
-    test::TempRoot root;
-    test::Scripted script;
-    std::unique_ptr<Kiv1410F1> w;
-
     Stores() {
-        app::session().user_id = QStringLiteral("000001");
-        app::session().rights = QStringLiteral("1");
         // The allowed combinations of this office: three tiers, and one tier with a payer fee.
         db::Connection c;
         db::exec(c, QStringLiteral("DELETE FROM KIV12_CVS"));
@@ -43,23 +38,18 @@ public:
     }
 
     void seed(const QString& set_sql = QString(), const QVariantList& params = {}) {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV2_School (SchName, unitno) VALUES ('測試國小', '1234')")));
-        if (!set_sql.isEmpty()) {
-            ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params));
-        }
+        sql(QStringLiteral("INSERT INTO KIV2_School (SchName, unitno) VALUES ('測試國小', '1234')"));
+        if (!set_sql.isEmpty()) sql(QStringLiteral("UPDATE KIV2_School SET ") + set_sql, params);
     }
 
     Kiv1410F1* open() {
-        w = std::make_unique<Kiv1410F1>();
-        w->show();
-        w->activateWindow();
+        ProgramTest::open()->activateWindow();
         QApplication::processEvents();
-        return w.get();
+        return w_.get();
     }
 
-    QLineEdit* f(const char* name) { return test::find<QLineEdit>(w.get(), QLatin1String(name)); }
-    QRadioButton* option(const char* name) { return test::find<QRadioButton>(w.get(), QLatin1String(name)); }
+    QLineEdit* f(const char* name) { return test::find<QLineEdit>(w_.get(), QLatin1String(name)); }
+    QRadioButton* option(const char* name) { return test::find<QRadioButton>(w_.get(), QLatin1String(name)); }
 
     void set(const char* name, const QString& text) {
         QLineEdit* e = f(name);
@@ -71,7 +61,7 @@ public:
 
     void confirm() {
         dialogs::script::clear_shown();
-        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w.get(), Qt::Key_S, Qt::AltModifier);
+        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), Qt::Key_S, Qt::AltModifier);
     }
 
     QVariantMap row() {
@@ -100,7 +90,7 @@ TEST_F(Stores, ANewRowOpensSwitchedOffWithTheInitialTexts) {
     open();
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
     EXPECT_TRUE(option("IsUseCVSN")->isChecked());
-    EXPECT_FALSE(test::find<QGroupBox>(w.get(), QStringLiteral("Frame1"))->isEnabled());
+    EXPECT_FALSE(test::find<QGroupBox>(w_.get(), QStringLiteral("Frame1"))->isEnabled());
     EXPECT_EQ(f("txtCVSName")->text(), QStringLiteral("全家"));
     const std::pair<const char*, const char*> initial[] = {
         {"txtCVSSmallamt", "20001"}, {"txtCVSSmallamt2", "20001"}, {"txtCVSBtwnAmt", "40000"}, {"txtCVSBtwnAmt2", "40001"},
@@ -109,11 +99,11 @@ TEST_F(Stores, ANewRowOpensSwitchedOffWithTheInitialTexts) {
     for (const auto& [name, text] : initial) EXPECT_EQ(f(name)->text(), QLatin1String(text)) << name;
     EXPECT_TRUE(f("txtCVSSmallGiroFee")->isHidden());
     EXPECT_FALSE(f("txtCVSBtwnAmt")->isEnabled());
-    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w_->modified());
 
     option("IsUseCVSY")->click();
-    EXPECT_TRUE(test::find<QGroupBox>(w.get(), QStringLiteral("Frame1"))->isEnabled());
-    EXPECT_TRUE(w->modified());
+    EXPECT_TRUE(test::find<QGroupBox>(w_.get(), QStringLiteral("Frame1"))->isEnabled());
+    EXPECT_TRUE(w_->modified());
 }
 
 TEST_F(Stores, SwitchingOnNeedsTheTierCodesInOrder) {
@@ -149,10 +139,7 @@ TEST_F(Stores, OnlyCombinationsOfTheReferenceTableAreAccepted) {
     };
     for (const Combination& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            db::Connection conn;
-            db::exec(conn, QStringLiteral("DELETE FROM KIV2_School"));
-        }
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
         seed();
         open();
         option("IsUseCVSY")->click();
@@ -165,7 +152,7 @@ TEST_F(Stores, OnlyCombinationsOfTheReferenceTableAreAccepted) {
         confirm();
         EXPECT_EQ(dialogs::script::texts(), QStringList{c.message});
         EXPECT_EQ(row().value(QStringLiteral("IsUseCVS")).toInt(), c.message == kSaved ? 1 : 0);
-        EXPECT_EQ(w->modified(), c.message != kSaved);
+        EXPECT_EQ(w_->modified(), c.message != kSaved);
     }
 }
 
@@ -214,7 +201,7 @@ TEST_F(Stores, LoadedCodesAreUpperCasedAndNullBoundsShownAsTheDefaults) {
     EXPECT_EQ(f("txtCVSItem2")->text(), QStringLiteral("6PB"));
     EXPECT_EQ(f("txtCVSSmallamt")->text(), QStringLiteral("20001"));
     EXPECT_EQ(f("txtCVSBtwnAmt")->text(), QStringLiteral("40000"));
-    EXPECT_FALSE(w->modified());
+    EXPECT_FALSE(w_->modified());
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
     EXPECT_EQ(row().value(QStringLiteral("CVSItem1")).toString(), QStringLiteral("6PA"));
@@ -311,7 +298,7 @@ TEST_F(Stores, KeysOfTheStoreFields) {
     test::key(f("txtCVSBtwnUserFee"), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f("txtCVSItem3"));
     // From the exit button Tab reaches the chosen option only, then the store name.
-    test::focus(test::find<QPushButton>(w.get(), QStringLiteral("Cmd_exit")));
+    test::focus(test::find<QPushButton>(w_.get(), QStringLiteral("Cmd_exit")));
     test::key(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), option("IsUseCVSY"));
     test::key(QApplication::focusWidget(), Qt::Key_Tab);
@@ -323,7 +310,7 @@ TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
     open();
     confirm();
     EXPECT_EQ(dialogs::script::texts(), QStringList{kSaved});
-    test::click(w.get(), QStringLiteral("Cmd_exit"));
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
     EXPECT_TRUE(dialogs::script::texts().size() == 1);
     EXPECT_EQ(dialogs::process_script::started().size(), 1);
 
@@ -331,7 +318,7 @@ TEST_F(Stores, ConfirmWithoutChangeSavesAndLeavingAsksOnlyAfterAChange) {
     option("IsUseCVSY")->click();
     dialogs::script::clear_shown();
     dialogs::script::queue(Answer::No);
-    test::click(w.get(), QStringLiteral("Cmd_exit"));
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")});
     EXPECT_EQ(dialogs::process_script::started().size(), 1);
 }
