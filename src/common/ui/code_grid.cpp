@@ -52,18 +52,18 @@ db::Outcome write_batch(db::Connection& c, const std::function<db::Outcome()>& w
         out.description = c.error_text();
         return out;
     }
+    // A transaction that does not begin or end is another writer holding the file.
+    const auto locked = [&c, &out] {
+        out.description = c.handle().lastError().text();
+        if (out.description.trimmed().isEmpty()) out.description = QStringLiteral("database is locked");
+        return out;
+    };
     db::Transaction t(c);
     // Without a transaction each statement would commit on its own: write nothing.
-    if (!t.active()) {
-        out.description = c.handle().lastError().text();
-        return out;
-    }
+    if (!t.active()) return locked();
     const db::Outcome written = write();
     if (!written) return written;
-    if (!t.commit()) {
-        out.description = c.handle().lastError().text();
-        return out;
-    }
+    if (!t.commit()) return locked();
     return written;
 }
 
