@@ -137,9 +137,9 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
     const QString text = key->text();
     if (text.size() != 1) return false;
     const ushort code = text.front().unicode();
-    if (code == 8 || code == 9) return false;
-    if (code < 32 || code == 127) return false;  // keys such as Delete keep their function
-    if (code > 128) return true;                  // double-byte characters never make an id
+    if (code == 8 || code == 9 || key->key() == Qt::Key_Delete) return false;  // Delete is a key, not a character
+    if (code > 128) return true;  // double-byte characters never make an id
+    // Control characters count too: Ctrl+V must not paste another id past the rule.
     const bool full = CBO_Userid->currentText().size() > 5;
     const bool own_only = mode_ == kChange && clerk();
     return full || own_only;

@@ -82,6 +82,8 @@ TEST_F(Login, TwoFailuresThenASuccessOpenTheMenu) {
     open();
     attempt(QStringLiteral("CLK001"), QString());
     EXPECT_EQ(script::texts().value(0), QStringLiteral("密碼不可空白"));
+    test::type(w_->T_password, QStringLiteral("PW"));
+    EXPECT_EQ(w_->T_password->displayText(), QStringLiteral("**"));
     EXPECT_EQ(test::focused(), w_->T_password);
     attempt(QStringLiteral("CLK001"), QStringLiteral("PW9999"));
     EXPECT_EQ(script::texts().value(1), QStringLiteral("密碼錯誤"));

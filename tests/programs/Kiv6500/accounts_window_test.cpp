@@ -8,7 +8,9 @@
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -183,8 +185,10 @@ TEST_F(Accounts, AClerkChangesOnlyHisOwnPassword) {
     EXPECT_EQ(script::texts(), (QStringList{QStringLiteral("主 管 權 限 才 能 刪 除"), QStringLiteral("主 管 權 限 才 能 新 增")}));
     EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
 
-    // The id box takes no typing in change mode; its list holds the own id only.
+    // The id box takes no typing in change mode, pasting included; its list holds the own id only.
     test::type(w_->CBO_Userid, QStringLiteral("BOSS01"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("BOSS01"));
+    QTest::sendKeyEvent(QTest::Click, w_->CBO_Userid, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);  // as X11 sends it
     EXPECT_TRUE(w_->CBO_Userid->currentText().isEmpty());
     w_->CBO_Userid->refill();
     EXPECT_EQ(w_->CBO_Userid->count(), 1);
@@ -283,6 +287,8 @@ TEST_F(Accounts, TypedCharactersAreFilteredAndTheIdBoxHoldsSix) {
     EXPECT_EQ(test::focused(), w_->T_passwd);
     QTest::keyClicks(w_->T_passwd, QStringLiteral("4"));
     EXPECT_EQ(w_->T_passwd->text(), QStringLiteral("PW1234"));
+    EXPECT_EQ(w_->T_passwd->displayText(), QStringLiteral("******"));
+
     EXPECT_EQ(test::focused(), w_->T_conpass) << "the sixth character moves on";
 }
 
