@@ -3,7 +3,10 @@
 # built program and kiv.ini, mdb/ with KIV.mdb (created when missing) and the
 # empty template KIV_B.mdb, and the folders rpt, medi, exchange, backup, pic.
 set -euo pipefail
-root=${1:?usage: make-root.sh DIR [BUILD]}
+case "${1:-}" in
+  ""|-h|--help) echo "usage: make-root.sh DIR [BUILD]" >&2; exit 2 ;;
+esac
+root=$1
 build=${2:-build}
 mkdir -p "$root"
 root=$(cd "$root" && pwd)

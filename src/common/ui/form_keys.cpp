@@ -70,6 +70,8 @@ private:
     }
 
     bool typed(QKeyEvent* key, QObject* receiver) {
+        // Delete is a key, not a typed character, even where the platform gives it a DEL text.
+        if (key->key() == Qt::Key_Delete) return false;
         const QString text = key->text();
         if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
         QChar c = text.at(0);

@@ -118,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"plain", {}, "ab-1", "ab-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FormKeys, DeleteIsAKeyTheCharacterFiltersNeverDrop) {
+    Window win(ui::FormKeys{.filter = ui::CharFilter::DigitsOnly});
+    test::type(win.first, QStringLiteral("123"));
+    win.first->setCursorPosition(0);
+    QTest::keyClick(win.first, Qt::Key_Delete, Qt::NoModifier);  // some platforms send it with a DEL text
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+    QApplication::sendEvent(win.first, &del);
+    EXPECT_EQ(win.first->text(), QStringLiteral("3"));
+}
+
 TEST(FullField, TheSixthCharacterAtTheEndMovesOnButNotInTheMiddle) {
     Window win;
     win.first->setMaxLength(6);
