@@ -281,6 +281,10 @@ TEST_F(Accounts, TypedCharactersAreFilteredAndTheIdBoxHoldsSix) {
     EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1C2D"));
     test::key(w_->CBO_Userid, Qt::Key_Backspace);
     EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1C2"));
+    // Delete is a key, not a typed character, even where the platform gives it the text DEL.
+    test::key(w_->CBO_Userid, Qt::Key_Left);
+    QTest::sendKeyEvent(QTest::Click, w_->CBO_Userid, Qt::Key_Delete, QString(QChar(127)), Qt::NoModifier);
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("AB1C"));
     test::key(w_->CBO_Userid, Qt::Key_Return);
     EXPECT_EQ(test::focused(), w_->T_passwd);
     QTest::keyClicks(w_->T_passwd, QStringLiteral("pw123"));
