@@ -1,10 +1,9 @@
 #include "app/frame.h"
 
+#include "app/accounts.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
-#include "app/settings.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 
@@ -38,22 +37,17 @@ bool read_start_arguments(const QStringList& arguments, const QString& program_d
 
 UserCheck verify_session_user(VerifiedUser* out) {
     const Session& s = session();
-    db::Connection c;
-    if (!c.is_open()) return UserCheck::Refused;
-    const auto rows = db::select(c, QStringLiteral("SELECT Passwd, Limits FROM KIV1_userid WHERE Userid = ?"),
-                                 {s.user_id.trimmed()});
     VerifiedUser user;
     user.user_id = s.user_id;
-    if (!rows.isEmpty()) {
-        if (!verify_password(db::text(rows.first().value(QStringLiteral("Passwd"))), s.password)) return UserCheck::Refused;
-        user.rights = db::text(rows.first().value(QStringLiteral("Limits")));
-    } else {
-        const Settings cfg = settings();
-        const bool table_empty = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"))) == 0;
-        if (!table_empty || s.user_id != cfg.bootstrap_id || s.password != cfg.bootstrap_password)
-            return s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
+    Account account;
+    if (read_account(s.user_id.trimmed(), &account)) {
+        if (!verify_password(account.passwd, s.password)) return UserCheck::Refused;
+        user.rights = account.limits;
+    } else if (!users_present() && is_bootstrap_account(s.user_id, s.password)) {
         user.rights = QStringLiteral("1");
         user.bootstrap = true;
+    } else {
+        return s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
     }
     if (out) *out = user;
     return UserCheck::Verified;
