@@ -60,6 +60,12 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
         o = not_open(c);
         return nullptr;
     }
+    if (!c.refused().isEmpty()) {
+        o.ok = false;
+        o.kind = ErrorKind::Other;
+        o.description = c.refused();
+        return nullptr;
+    }
     QString why;
     QSqlQuery* q = c.prepared(sql, &why);
     if (!q) {
@@ -142,14 +148,20 @@ Transaction::Transaction(Connection& c) : c_(c) {
     if (!c_.is_open()) return;
     level_ = c_.depth_;
     const QString sql = level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kiv_%1").arg(level_);
-    if (run_plain(c_.db_, sql)) {
+    QSqlQuery begin(c_.db_);
+    if (begin.exec(sql)) {
         active_ = true;
         ++c_.depth_;
+    } else if (c_.refused_.isEmpty()) {
+        refused_ = true;
+        c_.refused_ = begin.lastError().databaseText();
+        if (c_.refused_.isEmpty()) c_.refused_ = QStringLiteral("database is locked");
     }
 }
 
 Transaction::~Transaction() {
     if (active_) rollback();
+    if (refused_) c_.refused_.clear();
 }
 
 void Transaction::rollback() {

@@ -27,6 +27,8 @@ public:
     bool is_open() const;
     QString error_text() const;   // why it did not open
     QString path() const { return path_; }
+    // Why statements are refused while a Transaction that could not begin lives; empty otherwise.
+    QString refused() const { return refused_; }
     QSqlDatabase& handle();
 
     // A prepared statement for `sql`, kept for the life of the connection so that
@@ -41,10 +43,15 @@ private:
     QString error_;
     QHash<QString, QSqlQuery*> statements_;
     int depth_ = 0;  // open transactions (outer one plus savepoints)
+    // Set while a Transaction that could not begin lives: its statements must not
+    // run one by one and commit on their own.
+    QString refused_;
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
 // Nested on the same connection, it becomes a savepoint of the outer one.
+// When it cannot begin (another writer holds the file), every statement on the
+// connection fails until it goes, so nothing is written half.
 class Transaction {
 public:
     explicit Transaction(Connection& c);
@@ -58,6 +65,7 @@ private:
     void rollback();
     Connection& c_;
     bool active_ = false;
+    bool refused_ = false;
     int level_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kiv;
 
@@ -112,6 +113,32 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0].toInt(), 2);
     EXPECT_EQ(rows[1][0].toInt(), 4);
+}
+
+TEST_F(DatabaseTest, ATransactionThatCannotBeginLetsNothingBeWrittenHalf) {
+    const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
+    {
+        db::Connection c;
+        QSqlQuery(c.handle()).exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+        std::optional<db::Transaction> t;
+        {
+            db::Connection other;
+            db::Transaction holding(other);  // another writer holds the file while we begin
+            ASSERT_TRUE(holding.active());
+            t.emplace(c);
+            EXPECT_FALSE(t->active());
+            ASSERT_TRUE(holding.commit());
+        }
+        // The file is free again, but these statements would each commit on their own.
+        const db::Outcome first = db::exec(c, insert, {1, QStringLiteral("A")});
+        EXPECT_FALSE(first.ok);
+        EXPECT_FALSE(first.description.isEmpty());
+        EXPECT_FALSE(db::exec(c, insert, {2, QStringLiteral("B")}).ok);
+        EXPECT_FALSE(t->commit());
+    }
+    db::Connection c;
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+    EXPECT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok) << "the connection works again once the refused transaction is gone";
 }
 
 TEST_F(DatabaseTest, ExecutorMessages) {
