@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSet>
 #include <QSqlError>
@@ -171,11 +172,20 @@ int GridModel::append_row(const QVariantList& values) {
     row.is_new = true;
     row.values = values.mid(0, setup_.columns.size());
     while (row.values.size() < setup_.columns.size()) row.values.append(QVariant());
-    if (placeholder_ && !should_add(n + 1)) {
-        // The blank line itself becomes the last row the grid takes.
+    if (placeholder_) {
+        // The blank line itself becomes the row, so the cursor and an open editor on
+        // it stay on the row being typed; a new blank line follows unless the grid is full.
         rows_.append(row);
-        placeholder_ = false;
+        if (should_add(n + 1)) {
+            placeholder_ = false;
+            beginInsertRows({}, n + 1, n + 1);
+            placeholder_ = true;
+            endInsertRows();
+        } else {
+            placeholder_ = false;
+        }
         emit dataChanged(index(n, 0), index(n, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, n, n);
     } else {
         beginInsertRows({}, n, n);
         rows_.append(row);
@@ -386,8 +396,10 @@ private:
 CodeGrid::CodeGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
+    // A click on the current cell opens its editor at once (mouseReleaseEvent): the
+    // view's own delayed opening refuses every typed key until it fires.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(22);
@@ -513,7 +525,10 @@ void CodeGrid::keyPressEvent(QKeyEvent* event) {
         }
         const QString t = event->text();
         const int c = current_column();
-        if (t.size() == 1 && t.at(0).isPrint() && c >= 0 && model_->column(c).digits_only && !digit_key_passes(t.at(0))) {
+        // Alt or Ctrl with a letter is a command, not a typed character: it passes on to the window.
+        const bool command = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+        if (!command && t.size() == 1 && t.at(0).isPrint() && c >= 0 && model_->column(c).digits_only &&
+            !digit_key_passes(t.at(0))) {
             event->accept();
             return;
         }
@@ -522,9 +537,19 @@ void CodeGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void CodeGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex before = currentIndex();
+    pressed_current_ = before.isValid() && indexAt(event->position().toPoint()) == before && state() != EditingState;
     QTableView::mousePressEvent(event);
     emit clicked_grid();
     cut_current_cell();
+}
+
+void CodeGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const bool on_current = pressed_current_ && event->button() == Qt::LeftButton &&
+                            indexAt(event->position().toPoint()) == currentIndex();
+    pressed_current_ = false;
+    if (on_current && state() != EditingState) edit(currentIndex());
 }
 
 void CodeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

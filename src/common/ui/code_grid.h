@@ -169,6 +169,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 public:
@@ -182,6 +183,7 @@ private:
     GridModel* model_;
     QPointer<QWidget> editor_;
     bool enter_in_editor_ = false;
+    bool pressed_current_ = false;  // the last press fell on the cell that was already current
     int ime_column_ = -2;  // none seen
 };
 

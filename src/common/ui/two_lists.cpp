@@ -56,14 +56,24 @@ bool TwoLists::move_in(int row) {
     }
     QVariantMap defaults = setup_.assigned_defaults;
     if (!setup_.owner_column.isEmpty()) defaults.insert(setup_.owner_column, owner_);
-    right_->grid()->append_row(carry(left_->grid(), row, right_->grid(), defaults));
+    const int added = right_->grid()->append_row(carry(left_->grid(), row, right_->grid(), defaults));
+    show_added(right_, added);
     left_->grid()->remove_row(row);
     return true;
 }
 
 void TwoLists::move_out(int row) {
-    left_->grid()->append_row(carry(right_->grid(), row, left_->grid(), {}));
+    const int added = left_->grid()->append_row(carry(right_->grid(), row, left_->grid(), {}));
+    show_added(left_, added);
     right_->grid()->remove_row(row);
+}
+
+// The moved row becomes the receiving list's current row, so a move back needs no click.
+void TwoLists::show_added(CodeGrid* grid, int row) {
+    int column = grid->current_column();
+    for (int c = 0; column < 0 && c < grid->grid()->columnCount(); ++c)
+        if (!grid->grid()->column(c).hidden) column = c;
+    grid->set_current(row, std::max(0, column));
 }
 
 int TwoLists::insert() {

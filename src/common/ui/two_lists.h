@@ -62,6 +62,7 @@ private:
     void move_out(int row);
     static QVariantList carry(const GridModel* from, int row, const GridModel* to, const QVariantMap& defaults);
     static void keep_current(CodeGrid* grid, int row);
+    static void show_added(CodeGrid* grid, int row);
 
     CodeGrid* left_;
     CodeGrid* right_;

@@ -100,6 +100,8 @@ void KIV1300F1::load() {
     group_changed_ = false;
     item_changed_ = false;
     SSTab1->setCurrentIndex(0);
+    // Typing goes into the group grid at once, not into the tab bar.
+    Dgrd_Group->setFocus(Qt::OtherFocusReason);
     Dgrd_Group->forget_ime_column();
     Dgrd_item->forget_ime_column();
 }

@@ -6,6 +6,7 @@
 #include "ui/code_grid.h"
 #include "ui/two_lists.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,68 @@ TEST_F(Grid, EnterInTheLastColumnOpensANewRowOnlyWhenTheKeyIsFilled) {
     EXPECT_EQ(g.current_column(), 0);
 }
 
+// Keys on the blank line as a user gives them: the cursor stays on the row that
+// the typing made, so Tab and Enter go on in that row.
+TEST_F(Grid, TypingIntoTheBlankLineKeepsTheCursorOnTheNewRow) {
+    CodeGrid g;
+    GridSetup s = groups();
+    s.enter_adds_rows = true;
+    g.set_setup(s);
+    g.grid()->load({});
+    g.show();
+    g.activateWindow();
+    g.setFocus();
+    g.set_current(0, 0);
+    const auto type = [&g](const QString& text) {
+        for (QChar c : text) {
+            test::type_char(g.open_editor() ? g.open_editor() : static_cast<QWidget*>(&g), c);
+            QApplication::processEvents();
+        }
+    };
+    type("5");
+    test::grid_key(&g, Qt::Key_Tab);
+    EXPECT_EQ(g.grid()->data_rows(), 1);
+    EXPECT_EQ(g.current_row(), 0);
+    EXPECT_EQ(g.current_column(), 1);
+    EXPECT_EQ(g.verticalHeader()->model()->headerData(0, Qt::Vertical).toString(), "");
+    EXPECT_EQ(g.verticalHeader()->model()->headerData(1, Qt::Vertical).toString(), "*");
+    type("甲");
+    test::grid_key(&g, Qt::Key_Return);  // name of the last row with its key: a new row
+    EXPECT_EQ(g.grid()->text(0, 1), "甲");
+    EXPECT_EQ(g.grid()->data_rows(), 2);
+    EXPECT_EQ(g.current_row(), 1);
+    EXPECT_EQ(g.current_column(), 0);
+
+    g.set_current(2, 0);  // the blank line again, Enter this time
+    type("7");
+    test::grid_key(&g, Qt::Key_Return);
+    EXPECT_EQ(g.grid()->data_rows(), 3);
+    EXPECT_EQ(g.current_row(), 2);
+    EXPECT_EQ(g.current_column(), 1);
+    type("乙");
+    test::grid_key(&g, Qt::Key_Tab);
+    EXPECT_EQ(g.grid()->row_values(2).mid(0, 2), (QVariantList{"7", "乙"}));
+}
+
+// A click on the current cell and typing at once, as a quick user does: no key is lost.
+TEST_F(Grid, KeysTypedRightAfterAClickOnTheCurrentCellAreKept) {
+    CodeGrid g;
+    GridSetup s = groups();
+    s.enter_adds_rows = true;
+    g.set_setup(s);
+    g.grid()->load({{1, "甲"}});
+    g.show();
+    g.activateWindow();
+    test::click_cell(&g, 1, 0);
+    test::click_cell(&g, 1, 0);  // the current cell: its editor opens
+    ASSERT_NE(g.open_editor(), nullptr);
+    test::type_char(g.open_editor(), QLatin1Char('7'));
+    test::grid_key(&g, Qt::Key_Return);
+    EXPECT_EQ(g.grid()->text(1, 0), "7");
+    EXPECT_EQ(g.current_row(), 1);
+    EXPECT_EQ(g.current_column(), 1);
+}
+
 class Lists : public ::testing::Test {
 protected:
     Lists() {
@@ -206,6 +269,20 @@ TEST_F(Lists, MovesNeedACurrentRowAndALoadedOwner) {
     out_all.click();
     EXPECT_EQ(left.grid()->data_rows(), 5);
     EXPECT_EQ(right.grid()->data_rows(), 0);
+}
+
+// A row just moved is current in its new list: "<" right after ">>" takes it back.
+TEST_F(Lists, AMovedRowIsCurrentInItsNewList) {
+    load(1, 3, 0);
+    in_all.click();
+    ASSERT_EQ(right.grid()->data_rows(), 3);
+    EXPECT_EQ(right.current_row(), 2);
+    out.click();
+    EXPECT_EQ(right.grid()->data_rows(), 2);
+    EXPECT_EQ(left.grid()->row_values(0), (QVariantList{3, "L3"}));
+    EXPECT_EQ(left.current_row(), 0);
+    in.click();
+    EXPECT_EQ(right.grid()->row_values(2), (QVariantList{1, 3, "L3"}));
 }
 
 TEST_F(Lists, SaveRewritesTheLoadedOwnersRowsOnly) {

@@ -113,6 +113,21 @@ TEST_F(Kiv1300, NewRowsTypedIntoTheBlankLineAndAddedByEnterAreSaved) {
               (QList<QVariantList>{{5, "註冊費", 1}, {6, "代收費", 1}}));
 }
 
+// The clerk types as soon as the window opens: the keys reach the group grid.
+TEST_F(Kiv1300, TypingAtOnceAfterOpeningGoesIntoTheGroupGrid) {
+    auto* w = open();
+    w->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(w->focusWidget(), w->Dgrd_Group);
+    for (QChar c : QStringLiteral("12")) {
+        test::type_char(w->focusWidget(), c);
+        QApplication::processEvents();
+    }
+    test::grid_key(w->Dgrd_Group, Qt::Key_Return);
+    EXPECT_EQ(w->Dgrd_Group->grid()->text(0, 0), "12");
+    EXPECT_EQ(w->Dgrd_Group->current_column(), 1);
+}
+
 TEST_F(Kiv1300, ADuplicateCodeSavesNothing) {
     seed_groups();
     auto* w = open();
