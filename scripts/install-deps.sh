@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   libsodium-dev libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev mdbtools-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 xvfb xauth xdotool zbar-tools poppler-utils

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QScreen>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QThread>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 
@@ -126,6 +129,15 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
     return call_exe(window, QStringLiteral("Kiv0000P1"), options);
 }
 
+void install_translations() {
+    auto* qt = new QTranslator(qApp);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+}
+
 void show_maximized(QWidget* window) {
     if (QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
     window->showMaximized();
@@ -141,6 +153,7 @@ bool program_may_start(const QStringList& arguments, const QString& program_dir)
 
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
     QApplication app(argc, argv);
+    install_translations();
     if (!program_may_start(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());

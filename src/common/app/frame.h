@@ -74,6 +74,9 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
 // window then takes the screen's available area itself).
 void show_maximized(QWidget* window);
 
+// Qt's own texts (message box buttons, file and print dialogs) in Traditional Chinese.
+void install_translations();
+
 // Frame steps before a program's window: the start arguments and the user check.
 // On success the session's rights level is the one stored for the user.
 bool program_may_start(const QStringList& arguments, const QString& program_dir);

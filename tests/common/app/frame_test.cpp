@@ -5,6 +5,8 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -107,4 +109,11 @@ TEST_F(Frame, AFailedStartShowsTheErrorAndKeepsTheWindow) {
 TEST(WindowCaption, NamesTheRoot) {
     test::TempRoot root;
     EXPECT_EQ(app::window_caption(), QStringLiteral("郵政Morvane(") + root.path() + QLatin1Char(')'));
+}
+
+TEST(Translations, QtsOwnButtonsSpeakTraditionalChinese) {
+    app::install_translations();
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_NE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否"))) << box.button(QMessageBox::No)->text().toStdString();
 }
