@@ -130,6 +130,8 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (target != CBO_Userid && target != CBO_Userid->lineEdit()) return false;
+    // Alt with a letter is a button's accelerator, not typing: the id rules leave it to the window.
+    if (key->modifiers() & Qt::AltModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         kiv::ui::focus_next(CBO_Userid);
         return true;

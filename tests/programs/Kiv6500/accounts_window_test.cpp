@@ -296,6 +296,33 @@ TEST_F(Accounts, TypedCharactersAreFilteredAndTheIdBoxHoldsSix) {
     EXPECT_EQ(test::focused(), w_->T_conpass) << "the sixth character moves on";
 }
 
+// Alt with a letter, sent to the id box as the display server sends it (with the letter as text).
+TEST_F(Accounts, AltKeysInAFullOrOwnOnlyIdBoxPressTheirButtons) {
+    add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
+    const auto alt = [](Qt::Key k, const char* letter) {
+        QTest::sendKeyEvent(QTest::Click, test::focused(), k, QString::fromLatin1(letter), Qt::AltModifier);
+    };
+
+    sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
+    test::type(w_->T_passwd, QStringLiteral("NEW123"));
+    test::type(w_->T_conpass, QStringLiteral("NEW123"));
+    w_->Opt_limits1->setChecked(true);
+    test::type(w_->CBO_Userid, QStringLiteral("BOSS02"));
+    ASSERT_EQ(test::focused(), w_->CBO_Userid);
+    alt(Qt::Key_S, "s");
+    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("新 增 成 功")});
+    EXPECT_EQ(users(), 3);
+
+    sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
+    test::focus(w_->CBO_Userid);
+    alt(Qt::Key_U, "u");
+    EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("CLK001")) << "Alt+U loads the own account";
+    alt(Qt::Key_E, "e");
+    EXPECT_EQ(process_script::started().size(), 1);
+    EXPECT_TRUE(process_script::exited());
+}
+
 TEST_F(Accounts, TheIdListShowsAccountsAddedWhileTheWindowIsOpen) {
     add_user(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("1"));
     sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
