@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace kiv::launcher {
 
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
@@ -48,7 +50,11 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     Cmd_enter = kiv::ui::button(this, "Cmd_enter", QStringLiteral("登  入"), 5040, 6000, 1095, 375);
     Cmd_exit = kiv::ui::button(this, "Cmd_exit", QStringLiteral("離  開"), 6360, 6000, 1095, 375);
     for (QWidget* w : std::initializer_list<QWidget*>{Label4, Label3, Cmd_enter, Cmd_exit}) w->setFont(ming(true));
-    for (QLabel* l : {Label4, Label3}) l->setStyleSheet(QStringLiteral("color: #000080;"));
+    for (QLabel* l : {Label4, Label3}) {
+        l->setStyleSheet(QStringLiteral("color: #000080;"));
+        // The Ming face here runs wider than the place given: the colon must not be cut off.
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+    }
 
     for (QLineEdit* e : {T_account, T_password}) {
         e->setMaxLength(6);
@@ -62,6 +68,8 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setTabOrder(T_account, T_password);
     setTabOrder(T_password, Cmd_enter);
     setTabOrder(Cmd_enter, Cmd_exit);
+    // Enter on a focused button presses it: Enter in the password box moves to "登  入", Enter again signs in.
+    for (QPushButton* b : {Cmd_enter, Cmd_exit}) b->setAutoDefault(true);
 
     connect(Cmd_enter, &QPushButton::clicked, this, &Kiv000::Cmd_enter_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv000::Cmd_exit_Click);

@@ -216,6 +216,7 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
         QPushButton* button =
             kiv::ui::button(this->*f.member, b.name, QString::fromUtf8(b.caption), b.left, b.top, f.button_width, 375);
         button->setFont(ming());
+        button->setAutoDefault(true);  // Enter on a focused button presses it
         if (b.program) {
             const QString program = QLatin1String(b.program);
             connect(button, &QPushButton::clicked, this, [this, program] { call_exe(program); });

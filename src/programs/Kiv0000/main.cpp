@@ -32,6 +32,7 @@ bool first_copy() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    kiv::app::install_translations();
     kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
     if (!first_copy()) {
         kiv::dialogs::inform(QStringLiteral("Morvane 已 啟 動"));

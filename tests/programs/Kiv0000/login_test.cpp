@@ -9,6 +9,7 @@
 #include "support/widgets.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST_F(Login, TwoFailuresThenASuccessOpenTheMenu) {
     EXPECT_FALSE(process_script::exited());
     EXPECT_TRUE(menu_open());
     EXPECT_EQ(app::session().rights, QStringLiteral("2"));
+}
+
+TEST_F(Login, TheKeyboardAloneSignsIn) {
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
+    open();
+    test::type(w_->T_account, QStringLiteral("clk001"));
+    ASSERT_EQ(test::focused(), w_->T_password) << "the sixth character moves on";
+    test::type_keys(w_->T_password, QStringLiteral("pw1234"));
+    test::key(w_->T_password, Qt::Key_Return);
+    ASSERT_EQ(test::focused(), w_->Cmd_enter);
+    test::key(w_->Cmd_enter, Qt::Key_Return);
+    EXPECT_TRUE(script::texts().isEmpty()) << script::texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(menu_open());
+}
+
+TEST_F(Login, TheLabelsShowTheirWholeCaption) {
+    open();
+    for (QLabel* l : {w_->Label4, w_->Label3}) EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
 }
 
 TEST_F(Login, TheBootstrapAccountLeadsToUserMaintenanceOnlyWhileNoUserExists) {

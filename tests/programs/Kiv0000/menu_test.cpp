@@ -106,6 +106,14 @@ TEST_F(Menu, ItemsAndButtonsStartTheirProgramWithTheUserAndCloseTheMenuWithoutAs
     }
 }
 
+TEST_F(Menu, EnterOnAFocusedButtonStartsItsProgram) {
+    open();
+    test::focus(w_->Cmd_23);
+    test::key(w_->Cmd_23, Qt::Key_Return);
+    ASSERT_EQ(process_script::started().size(), 1);
+    EXPECT_TRUE(process_script::started().first().program.endsWith(QStringLiteral("/exe/KIV2300P1")));
+}
+
 TEST_F(Menu, AFailedStartKeepsTheMenuOpen) {
     open();
     process_script::fail_next_start(QStringLiteral("Program not found"));
