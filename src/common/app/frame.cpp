@@ -18,12 +18,17 @@
 #include <QThread>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace kiv::app {
 
 QString take_password_from_environment() {
     const QByteArray value = qgetenv(kPasswordVariable);
+    // Unsetting alone leaves the text in the process's first environment block,
+    // which /proc/<pid>/environ and "ps e" still show: blank it where it lies.
+    if (char* in_place = std::getenv(kPasswordVariable)) std::memset(in_place, 0, std::strlen(in_place));
     qunsetenv(kPasswordVariable);
     return QString::fromUtf8(value);
 }

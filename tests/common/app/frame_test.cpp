@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace kiv;
@@ -36,6 +38,15 @@ TEST_F(Frame, AVerifiedUserStartsWithTheRightsStoredForHim) {
     EXPECT_EQ(app::session().rights, QStringLiteral("2"));
     EXPECT_EQ(app::session().root, root.path());
     EXPECT_TRUE(qgetenv(app::kPasswordVariable).isEmpty()) << "the password must leave the environment once read";
+}
+
+TEST_F(Frame, ThePasswordIsBlankedWhereTheEnvironmentHeldIt) {
+    qputenv(app::kPasswordVariable, QByteArrayLiteral("PASS12"));
+    // The text a listing of the process's environment would read.
+    const char* held = std::getenv(app::kPasswordVariable);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(app::take_password_from_environment(), QStringLiteral("PASS12"));
+    EXPECT_EQ(std::strlen(held), 0u);
 }
 
 TEST_F(Frame, ALegacyPlainPasswordStillVerifies) {
