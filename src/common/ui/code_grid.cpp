@@ -386,6 +386,8 @@ protected:
             const int k = static_cast<QKeyEvent*>(event)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) grid_->enter_in_editor_ = true;
         }
+        // The open editor covers the current cell: a click on it is a click in the grid.
+        if (event->type() == QEvent::MouseButtonPress) grid_->editor_pressed(qobject_cast<QWidget*>(editor));
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
@@ -540,6 +542,14 @@ void CodeGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex before = currentIndex();
     pressed_current_ = before.isValid() && indexAt(event->position().toPoint()) == before && state() != EditingState;
     QTableView::mousePressEvent(event);
+    emit clicked_grid();
+    cut_current_cell();
+}
+
+void CodeGrid::editor_pressed(QWidget* editor) {
+    if (!editor || editor != open_editor()) return;
+    // What is typed so far counts, as the window's click handler reads the cell.
+    commitData(editor);
     emit clicked_grid();
     cut_current_cell();
 }

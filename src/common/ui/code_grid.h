@@ -162,7 +162,7 @@ public:
     void cut_current_cell();
 
 signals:
-    void clicked_grid();      // any mouse press in the grid, after the current cell moved (then the cell is cut)
+    void clicked_grid();      // any mouse press in the grid or its open editor, after the current cell moved (then the cell is cut)
     void changed();           // a typed cell, a row added by Enter
     void row_added();         // a row added by Enter
 
@@ -179,6 +179,7 @@ private:
     friend class GridDelegate;
     void apply_ime(int column);
     void enter_key();
+    void editor_pressed(QWidget* editor);  // a mouse press on the open cell editor
 
     GridModel* model_;
     QPointer<QWidget> editor_;

@@ -10,6 +10,7 @@
 #include "ui/code_grid.h"
 #include "ui/refill_combo.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -197,6 +198,33 @@ TEST_F(Kiv1500, ClicksAndDoubleClicksKeepOneAdjustmentPerRow) {
     EXPECT_EQ(row(), "|0|0|0||V");
     test::double_click_cell(r, 0, kTwoThirds);
     EXPECT_EQ(row(), "V|0|0|0||");
+}
+
+// The cell still being typed in is covered by its editor: a click on it is a click in the grid.
+TEST_F(Kiv1500, AClickOnTheCellBeingTypedIsAClickInTheGrid) {
+    seed_adjustments();
+    auto* w = open();
+    auto click_editor = [](CodeGrid* g) {
+        QWidget* editor = g->open_editor();
+        if (!editor) return;
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        QApplication::processEvents();
+    };
+    CodeGrid* s = w->Dgrd_Status;
+    test::type_cell(s, 2, 0, "9876");
+    click_editor(s);
+    ASSERT_NE(s->open_editor(), nullptr);  // typing goes on in the same cell
+    EXPECT_EQ(qobject_cast<QLineEdit*>(s->open_editor())->text(), "987");
+    EXPECT_TRUE(w->status_changed());
+
+    choose("低收入戶");
+    w->Dgrd_item->set_current(0, 0);
+    test::click(w, "Cmd_insert");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    test::type_cell(r, 0, kSubamt, "500");
+    click_editor(r);
+    EXPECT_EQ(r->grid()->text(0, kSubamt), "500");
+    EXPECT_EQ(r->grid()->text(0, kAllsub), "");
 }
 
 TEST_F(Kiv1500, TypedAdjustmentsAreChangesAndAreMadeConsistentBeforeSaving) {
