@@ -112,6 +112,8 @@ void leave_grid(QWidget* grid) {
     for (QWidget* next = grid->nextInFocusChain(); next && next != grid; next = next->nextInFocusChain()) {
         if (grid->isAncestorOf(next)) continue;
         if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            // A focus moved by a key shows its focus frame, as after Tab.
+            grid->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             next->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -496,6 +498,10 @@ void KIV1600F1::build_tab1(QWidget* page) {
     connect(Dgrd_item_group, &QTableWidget::cellClicked, this, [this](int row, int column) {
         amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column);
     });
+    grade_delegate_->on_click = [this] {
+        amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, Dgrd_item_group->currentRow(),
+                            Dgrd_item_group->currentColumn());
+    };
 }
 
 void KIV1600F1::unbind_grade_grid() {
@@ -749,6 +755,9 @@ void KIV1600F1::build_tab2(QWidget* page) {
     connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this, [this](int row, int) {
         amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2);
     });
+    class_delegate_->on_click = [this] {
+        amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, DGRD_ClsGrpItm2->currentRow(), 2);
+    };
 }
 
 void KIV1600F1::unbind_class_grid() {

@@ -71,6 +71,7 @@ void AmountDelegate::commit() {
 
 bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(object);
+    if (e && event->type() == QEvent::MouseButtonRelease && on_click) on_click();
     if (e && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

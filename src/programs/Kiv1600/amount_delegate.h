@@ -29,6 +29,8 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     QLineEdit* editor() const { return editor_; }
+    // Called on a click (at the release) on the open editor, which covers the clicked cell.
+    std::function<void()> on_click;
     // Writes an open editor's text into its cell.
     void commit();
 

@@ -508,6 +508,7 @@ TEST_F(ClassAmounts, GridKeysAndTheUnsavedFlag) {
     test::key(grid, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_NE(test::focused(), grid) << "Enter on the last row leaves the grid";
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_KeyboardFocusChange)) << "the control reached shows its focus";
 
     w<QTabWidget>("SSTab1")->setCurrentIndex(1);
     EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
@@ -522,6 +523,20 @@ TEST_F(ClassAmounts, GridKeysAndTheUnsavedFlag) {
     EXPECT_EQ(dialogs::script::shown().last().text, QStringLiteral("資 料 已 修 改, 你 要 清 除 嗎?"));
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_TRUE(w<QComboBox>("CBO_GrpID2")->currentText().isEmpty());
+}
+
+// The open editor covers the clicked cell: a click on it is a click in the grid.
+TEST_F(ClassAmounts, AClickOnTheAmountBeingTypedCutsItToSixBytes) {
+    seed();
+    open();
+    query("2", "1", "", QStringLiteral("學費"));
+    type_cell("DGRD_ClsGrpItm2", 0, 2, "12345678");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(editor->text(), "123456");
+    EXPECT_EQ(editor->cursorPosition(), 6);
 }
 
 TEST_F(ClassAmounts, ListOnlyCombosRefuseTyping) {
