@@ -82,7 +82,8 @@ Answer show(const Message& m, QWidget* parent) {
     // Messages keep the system's carriage returns; the box shows each as a line break.
     QString shown_text = m.text;
     shown_text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(qt_icon(m.icon), title, shown_text, QMessageBox::NoButton, parent);
+    // An empty title would be replaced by the program's name: a blank shows as empty.
+    QMessageBox box(qt_icon(m.icon), title.isEmpty() ? QStringLiteral(" ") : title, shown_text, QMessageBox::NoButton, parent);
     const auto list = buttons_of(m.buttons);
     for (auto b : list) box.addButton(b);
     const int i = (m.default_button >= 0 && m.default_button < list.size()) ? m.default_button : 0;
