@@ -30,16 +30,22 @@ constexpr double kModulesPerEm = 16.0;
 constexpr double kMaxCondense = 1.25;
 constexpr double kQuietModules = 10.0;
 
+// An item of the control's kind and name, placed at the control's box.
+Item item_at(ItemKind kind, const Control& c, QPointF origin) {
+    Item it;
+    it.kind = kind;
+    it.name = c.name;
+    it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+    return it;
+}
+
 void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
     const Barcode face = barcode_face(c.font.name);
     const QString payload = code39_payload(text);
     if (payload.isEmpty()) return;
     const Code39 code = code39(payload);
     if (code.bars.isEmpty() || code.modules <= 0) return;
-    Item it;
-    it.kind = ItemKind::Barcode;
-    it.name = c.name;
-    it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+    Item it = item_at(ItemKind::Barcode, c, origin);
     it.payload = payload;
     it.font = c.font;
     it.align = c.align;
@@ -63,10 +69,7 @@ void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPoi
 }
 
 void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF origin) {
-    Item it;
-    it.kind = ItemKind::Text;
-    it.name = c.name;
-    it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+    Item it = item_at(ItemKind::Text, c, origin);
     it.font = c.font;
     it.align = c.align;
     it.border_style = c.border_style;
@@ -124,10 +127,7 @@ void lay_out(QList<Item>& items, const Control& c, QPointF origin, const RowView
         break;
     }
     case Kind::Box: {
-        Item it;
-        it.kind = ItemKind::Box;
-        it.name = c.name;
-        it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+        Item it = item_at(ItemKind::Box, c, origin);
         it.line_style = c.line_style;
         it.line_width = c.line_width;
         it.border_color = c.border_color;
@@ -138,10 +138,7 @@ void lay_out(QList<Item>& items, const Control& c, QPointF origin, const RowView
     }
     case Kind::Image: {
         if (c.picture.isNull()) return;
-        Item it;
-        it.kind = ItemKind::Picture;
-        it.name = c.name;
-        it.rect = QRectF(origin.x() + c.left, origin.y() + c.top, c.width, c.height);
+        Item it = item_at(ItemKind::Picture, c, origin);
         it.picture = c.picture;
         items.append(it);
         break;
