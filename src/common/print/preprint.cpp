@@ -4,6 +4,7 @@
 #include "print/page_painter.h"
 #include "print/preview_text.h"
 #include "print/print_module.h"
+#include "ui/build.h"
 #include "ui/place.h"
 
 #include <QFile>
@@ -31,9 +32,9 @@ QFont face(const char16_t* name, double points, bool bold = false) {
     return f;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, bool boxed) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
+QLabel* label(QWidget* parent, const char* name, const QString& caption, bool boxed, int left, int top, int width,
+              int height) {
+    auto* l = ui::control<QLabel>(parent, name, left, top, width, height, caption);
     l->setFont(face(kNewMingFace, 12));
     if (boxed) {
         l->setFrameShape(QFrame::Box);
@@ -45,9 +46,9 @@ QLabel* label(QWidget* parent, const char* name, const QString& caption, bool bo
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+// The buttons stand in one row below the text.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width = 1335) {
+    auto* b = ui::button(parent, name, caption, left, 7560, width, 372);
     b->setFont(face(kMingFace, 13.5, true));
     return b;
 }
@@ -66,31 +67,22 @@ PREPRINT::PREPRINT(QWidget* parent) : QWidget(parent, Qt::Window) {
     Frame1->setFrameShape(QFrame::Box);
     ui::place(Frame1, 0, 0, 11895, 735);
 
-    LBL_TOTALPAGE = label(Frame1, "LBL_TOTALPAGE", QStringLiteral("總頁數"), false);
-    ui::place(LBL_TOTALPAGE, 120, 240, 1095, 255);
-    LBL_TOTPAGE = label(Frame1, "LBL_TOTPAGE", QString(), true);
-    ui::place(LBL_TOTPAGE, 960, 240, 1095, 375);
-    LBL_NOWPAGE = label(Frame1, "LBL_NOWPAGE", QStringLiteral("目前頁數:"), false);
-    ui::place(LBL_NOWPAGE, 2280, 240, 1095, 255);
-    LAB_NOWSPAGE = label(Frame1, "LAB_NOWSPAGE", QString(), true);
-    ui::place(LAB_NOWSPAGE, 3480, 240, 975, 375);
-    LBL_SELECT = label(Frame1, "LBL_SELECT", QStringLiteral("選印區間"), false);
-    ui::place(LBL_SELECT, 4800, 240, 1095, 255);
+    LBL_TOTALPAGE = label(Frame1, "LBL_TOTALPAGE", QStringLiteral("總頁數"), false, 120, 240, 1095, 255);
+    LBL_TOTPAGE = label(Frame1, "LBL_TOTPAGE", QString(), true, 960, 240, 1095, 375);
+    LBL_NOWPAGE = label(Frame1, "LBL_NOWPAGE", QStringLiteral("目前頁數:"), false, 2280, 240, 1095, 255);
+    LAB_NOWSPAGE = label(Frame1, "LAB_NOWSPAGE", QString(), true, 3480, 240, 975, 375);
+    LBL_SELECT = label(Frame1, "LBL_SELECT", QStringLiteral("選印區間"), false, 4800, 240, 1095, 255);
 
-    TXT_PRIBEGIN = new QLineEdit(Frame1);
-    TXT_PRIBEGIN->setObjectName(QStringLiteral("TXT_PRIBEGIN"));
+    TXT_PRIBEGIN = ui::control<QLineEdit>(Frame1, "TXT_PRIBEGIN", 6000, 240, 855, 375);
     TXT_PRIBEGIN->setFont(face(kNewMingFace, 12));
-    ui::place(TXT_PRIBEGIN, 6000, 240, 855, 375);
 
     Line2 = new QFrame(Frame1);
     Line2->setObjectName(QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
     Line2->setGeometry(ui::twips(6960), ui::twips(360), ui::twips(7200 - 6960), 1);
 
-    TXT_PRIEND = new QLineEdit(Frame1);
-    TXT_PRIEND->setObjectName(QStringLiteral("TXT_PRIEND"));
+    TXT_PRIEND = ui::control<QLineEdit>(Frame1, "TXT_PRIEND", 7440, 240, 975, 375);
     TXT_PRIEND->setFont(face(kNewMingFace, 12));
-    ui::place(TXT_PRIEND, 7440, 240, 975, 375);
 
     PREPRINT_TEXT = new QPlainTextEdit(this);
     PREPRINT_TEXT->setObjectName(QStringLiteral("PREPRINT_TEXT"));
@@ -103,18 +95,12 @@ PREPRINT::PREPRINT(QWidget* parent) : QWidget(parent, Qt::Window) {
     PREPRINT_TEXT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ui::place(PREPRINT_TEXT, 0, 840, 11895, 6615);
 
-    CMD_PRINT = button(this, "CMD_PRINT", QStringLiteral("列印"));
-    ui::place(CMD_PRINT, 0, 7560, 1335, 372);
-    CMD_FIRSTPAGE = button(this, "CMD_FIRSTPAGE", QStringLiteral("首頁"));
-    ui::place(CMD_FIRSTPAGE, 1440, 7560, 1455, 372);
-    CMD_PREPAGE = button(this, "CMD_PREPAGE", QStringLiteral("上一頁"));
-    ui::place(CMD_PREPAGE, 3000, 7560, 1335, 372);
-    CMD_NEXTPAGE = button(this, "CMD_NEXTPAGE", QStringLiteral("下一頁"));
-    ui::place(CMD_NEXTPAGE, 4440, 7560, 1335, 372);
-    CMD_LASTPAGE = button(this, "CMD_LASTPAGE", QStringLiteral("末頁"));
-    ui::place(CMD_LASTPAGE, 5880, 7560, 1335, 372);
-    CMD_EXCAPE = button(this, "CMD_EXCAPE", QStringLiteral("離開"));
-    ui::place(CMD_EXCAPE, 7440, 7560, 1335, 372);
+    CMD_PRINT = button(this, "CMD_PRINT", QStringLiteral("列印"), 0);
+    CMD_FIRSTPAGE = button(this, "CMD_FIRSTPAGE", QStringLiteral("首頁"), 1440, 1455);
+    CMD_PREPAGE = button(this, "CMD_PREPAGE", QStringLiteral("上一頁"), 3000);
+    CMD_NEXTPAGE = button(this, "CMD_NEXTPAGE", QStringLiteral("下一頁"), 4440);
+    CMD_LASTPAGE = button(this, "CMD_LASTPAGE", QStringLiteral("末頁"), 5880);
+    CMD_EXCAPE = button(this, "CMD_EXCAPE", QStringLiteral("離開"), 7440);
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
