@@ -4,12 +4,12 @@
 #include "db/database.h"
 #include "db/schema.h"
 
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -19,7 +19,8 @@ constexpr int payments = 3000;
 constexpr int items = 15;
 
 const char* payment_sql =
-    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data, NetFee, NetATMfee, CVSFee, CanUseCVS) "
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data, NetFee, NetATMfee, CVSFee, "
+    "CanUseCVS) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* item_sql = "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, ?, ?, ?)";
 
@@ -59,8 +60,8 @@ void BM_LayerInsert(benchmark::State& state) {
             const QString id = student(i);
             for (int k = 1; k <= items; ++k)
                 if (!kiv::db::exec(c, item, {id, day, 1, k, 100 * k})) state.SkipWithError("item insert failed");
-            const kiv::db::Outcome o =
-                kiv::db::exec(c, payment, {id, day, 1, 12000, 10, QStringLiteral("1"), false, QStringLiteral("0"), 0, 0, 0, false});
+            const kiv::db::Outcome o = kiv::db::exec(
+                c, payment, {id, day, 1, 12000, 10, QStringLiteral("1"), false, QStringLiteral("0"), 0, 0, 0, false});
             if (!o) {
                 std::fprintf(stderr, "%s\n", qPrintable(o.description));
                 state.SkipWithError("payment insert failed");

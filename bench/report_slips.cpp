@@ -3,10 +3,10 @@
 #include "report/forms/kiv3600_slips.h"
 #include "report/painter.h"
 
+#include <benchmark/benchmark.h>
 #include <QDate>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +53,21 @@ QList<QVariantMap> rows(bool store) {
 }
 
 QVariantMap school() {
-    return {{"SchName", "示範國民小學"}, {"GiroName", "示範國小代收款專戶"}, {"Girono", "12345678"}, {"Annual", "114"},
-            {"Term", "一"}, {"PayBasis", "依教育部規定收費"}, {"Deadline", QDate(2025, 12, 31)},
-            {"Deadline_post", QDate(2025, 12, 31)}, {"mast1", "校長"}, {"mast2", "會計主任"}, {"mast3", "出納組長"},
-            {"print_select", "2"}, {"Presidet", "林大同"}, {"Treasure", "張美"}, {"Cashier", "歐陽小芬"}};
+    return {{"SchName", "示範國民小學"},
+            {"GiroName", "示範國小代收款專戶"},
+            {"Girono", "12345678"},
+            {"Annual", "114"},
+            {"Term", "一"},
+            {"PayBasis", "依教育部規定收費"},
+            {"Deadline", QDate(2025, 12, 31)},
+            {"Deadline_post", QDate(2025, 12, 31)},
+            {"mast1", "校長"},
+            {"mast2", "會計主任"},
+            {"mast3", "出納組長"},
+            {"print_select", "2"},
+            {"Presidet", "林大同"},
+            {"Treasure", "張美"},
+            {"Cashier", "歐陽小芬"}};
 }
 
 void run(benchmark::State& state, const char* name, bool store) {

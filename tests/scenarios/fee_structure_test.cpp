@@ -22,12 +22,12 @@
 #include "ui/code_grid.h"
 #include "ui/refill_combo.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -526,8 +526,9 @@ TEST_F(OfficeMorningScenario, TheWholeFeeStructureIsSetUpThroughTheWindows) {
                    "WHERE g.ClsID = 0 AND g.Grade = a.Grade AND g.GrpID = a.GrpID AND g.ItemID = a.ItemID)"),
               QStringList{"0"})
         << "a class amount without its whole-grade amount";
-    EXPECT_EQ(rows("SELECT count(*) FROM (SELECT 1 FROM KIV13_ClsGrpItem GROUP BY Grade, ClsID, GrpID, ItemID HAVING count(*) > 1)"),
-              QStringList{"0"});
+    EXPECT_EQ(
+        rows("SELECT count(*) FROM (SELECT 1 FROM KIV13_ClsGrpItem GROUP BY Grade, ClsID, GrpID, ItemID HAVING count(*) > 1)"),
+        QStringList{"0"});
     EXPECT_EQ(rows("SELECT count(*) FROM KIV16_Group_Item o WHERE o.GrpID NOT IN (SELECT GrpID FROM KIV6_Group) "
                    "OR o.ItemID NOT IN (SELECT ItemID FROM KIV4_Item)"),
               QStringList{"0"});

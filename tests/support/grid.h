@@ -11,9 +11,7 @@
 
 namespace kiv::test {
 
-inline QPoint cell_point(ui::CodeGrid* g, int row, int column) {
-    return g->visualRect(g->model()->index(row, column)).center();
-}
+inline QPoint cell_point(ui::CodeGrid* g, int row, int column) { return g->visualRect(g->model()->index(row, column)).center(); }
 
 inline void click_cell(ui::CodeGrid* g, int row, int column) {
     g->scrollTo(g->model()->index(row, column));

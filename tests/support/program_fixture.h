@@ -8,8 +8,8 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <memory>
 
 namespace kiv::test {

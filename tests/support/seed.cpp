@@ -20,7 +20,9 @@ void seed_row(const QString& table, const QVariantMap& values) {
         params << it.value();
     }
     db::Connection c;
-    const db::Outcome o = db::exec(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t->name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    const db::Outcome o = db::exec(c,
+                                   QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(t->name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                                    params);
     if (!o) throw std::runtime_error("seed " + table.toStdString() + ": " + o.description.toStdString());
 }
@@ -91,7 +93,8 @@ void seed_item(int item_id, const QString& name) {
 
 void seed_amount(int grp_id, int item_id, int grade, int amount, int cls) {
     db::Connection c;
-    if (db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV16_Group_Item WHERE GrpID = ? AND ItemID = ?"), {grp_id, item_id})) == 0)
+    if (db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV16_Group_Item WHERE GrpID = ? AND ItemID = ?"),
+                              {grp_id, item_id})) == 0)
         seed_row(QStringLiteral("KIV16_Group_Item"), {{QStringLiteral("GrpID"), grp_id}, {QStringLiteral("ItemID"), item_id}});
     seed_row(QStringLiteral("KIV13_ClsGrpItem"), {{QStringLiteral("Grade"), grade},
                                                   {QStringLiteral("ClsID"), cls},

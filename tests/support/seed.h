@@ -13,14 +13,14 @@ namespace kiv::test {
 void seed_school(const QVariantMap& values = {});
 
 struct StudentSeed {
-    QString id;                // StdID, 5 characters
+    QString id;  // StdID, 5 characters
     int grade = 1;
     int cls = 1;
     int seat = 1;
     QString name = QStringLiteral("王小明");
-    bool giro = false;         // true: counter payment only
+    bool giro = false;  // true: counter payment only
     bool deleted = false;
-    QVariantMap more;          // any other column by name
+    QVariantMap more;  // any other column by name
 };
 void seed_student(const StudentSeed& s);
 

@@ -1,7 +1,7 @@
 // One main for every test executable: a QApplication (offscreen under ctest)
 // so that windows, fonts and printing work in-process.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,11 +2,11 @@
 // Acting on a window as a user would: find controls by their objectName,
 // type, press keys and click.
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace kiv::test {
 
@@ -27,8 +27,10 @@ inline void focus(QWidget* w) {
 // Types text of any script into the widget (QTest's own typing knows Latin-1 keys only).
 inline void type_keys(QWidget* w, const QString& text) {
     for (QChar c : text) {
-        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 

@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
+#include <QScreen>
 #include <QThread>
 #include <QTranslator>
 #include <QWidget>
@@ -63,9 +63,7 @@ UserCheck verify_session_user(VerifiedUser* out) {
 
 QString window_caption() { return QStringLiteral("郵政Morvane(") + session().root + QLatin1Char(')'); }
 
-QString program_file(const QString& name) {
-    return resolve_case_insensitive(exe_dir(), name);
-}
+QString program_file(const QString& name) { return resolve_case_insensitive(exe_dir(), name); }
 
 void wait_sec(int seconds) {
     QElapsedTimer clock;  // monotonic: a wait across midnight ends like any other
@@ -115,15 +113,12 @@ bool call_exe(QWidget* window, const QString& program, const StartOptions& optio
                 dialogs::inform(error, window);
                 close_and_end(window);
                 return false;
-            default:
-                dialogs::inform(error, window);
-                return false;
+            default: dialogs::inform(error, window); return false;
         }
     }
     if (options.before_close) options.before_close();
     // Under a test script the start was only recorded: no need to give it time to come up.
-    if ((options.starter == Starter::Standard || options.starter == Starter::EndOnError) &&
-        !dialogs::process_script::active())
+    if ((options.starter == Starter::Standard || options.starter == Starter::EndOnError) && !dialogs::process_script::active())
         wait_sec(2);
     close_and_end(window);
     return true;

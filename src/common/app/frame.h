@@ -29,7 +29,7 @@ enum class UserCheck { Verified, NoUser, Refused };
 
 struct VerifiedUser {
     QString user_id;
-    QString rights;        // from the user row, never from the command line
+    QString rights;          // from the user row, never from the command line
     bool bootstrap = false;  // the bootstrap account while the user table is empty
 };
 
@@ -47,16 +47,16 @@ QString program_file(const QString& name);
 void wait_sec(int seconds);
 
 enum class Starter {
-    Standard,      // start, wait 2 s, close, end; on error: message, window stays
-    EndOnError,    // as Standard, but on error the program ends after the message
-    Login,         // the login window: close first, start, end; error shown with "AS031"
-    Menu,          // the menu: start, close, end, no wait; on error the menu stays
-    NoWait,        // start, close, end, no wait; on error the window stays
+    Standard,    // start, wait 2 s, close, end; on error: message, window stays
+    EndOnError,  // as Standard, but on error the program ends after the message
+    Login,       // the login window: close first, start, end; error shown with "AS031"
+    Menu,        // the menu: start, close, end, no wait; on error the menu stays
+    NoWait,      // start, close, end, no wait; on error the window stays
 };
 
 struct StartOptions {
     Starter starter = Starter::Standard;
-    bool without_user = false;  // the command text ends after the program name
+    bool without_user = false;           // the command text ends after the program name
     std::function<void()> before_close;  // e.g. the menu clears its leave-question flag
 };
 

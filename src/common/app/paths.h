@@ -17,8 +17,8 @@ QString root_path(const QString& relative);
 // Resolves `relative` below `base` case-insensitively, component by component.
 QString resolve_case_insensitive(const QString& base, const QString& relative);
 
-QString database_path();   // root/mdb/KIV.mdb
-QString template_path();   // root/mdb/KIV_B.mdb
+QString database_path();  // root/mdb/KIV.mdb
+QString template_path();  // root/mdb/KIV_B.mdb
 QString exe_dir();
 QString rpt_dir();
 QString pic_dir();

@@ -22,8 +22,6 @@ bool get_command(const QString& text) {
     return true;
 }
 
-QString argument_text(const QStringList& arguments) {
-    return arguments.mid(1).join(QLatin1Char(' '));
-}
+QString argument_text(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
 
 }  // namespace kiv::app

@@ -11,8 +11,8 @@ struct Session {
     QString command_line;  // the whole argument text as received
     QString user_id;
     QString password;
-    QString rights;        // "1" supervisor, "2" clerk
-    QString root;          // installation root, no trailing separator
+    QString rights;  // "1" supervisor, "2" clerk
+    QString root;    // installation root, no trailing separator
 };
 
 Session& session();

@@ -6,11 +6,11 @@
 namespace kiv::app {
 
 struct Settings {
-    QString database_password;  // default "QUBAX"
-    QString bootstrap_id;       // default "58203"
-    QString bootstrap_password; // default "8647"
-    QString special_user_id;    // default "740529"
-    QString removable_dir;      // the folder that stands for drive A:
+    QString database_password;   // default "QUBAX"
+    QString bootstrap_id;        // default "58203"
+    QString bootstrap_password;  // default "8647"
+    QString special_user_id;     // default "740529"
+    QString removable_dir;       // the folder that stands for drive A:
 };
 
 // Reads root/exe/kiv.ini of the session's root.

@@ -4,6 +4,8 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kiv::db {
 
@@ -36,9 +36,9 @@ Step injected(const QString& step) {
     const auto& hook = fault_hook();
     if (!hook) return Step::Ok;
     switch (hook(step)) {
-    case testing::Fault::None: return Step::Ok;
-    case testing::Fault::Fail: return Step::Failed;
-    case testing::Fault::Crash: return Step::Crashed;
+        case testing::Fault::None: return Step::Ok;
+        case testing::Fault::Fail: return Step::Failed;
+        case testing::Fault::Crash: return Step::Crashed;
     }
     return Step::Ok;
 }
@@ -88,7 +88,8 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
     // A database left only as KIV1.mdb by an interrupted compaction of the old
     // kind gets its name back; with neither, nothing is touched.
     if (!QFileInfo::exists(database)) {
-        if (QFileInfo::exists(old) && std::rename(QFile::encodeName(old).constData(), QFile::encodeName(database).constData()) == 0) {
+        if (QFileInfo::exists(old) &&
+            std::rename(QFile::encodeName(old).constData(), QFile::encodeName(database).constData()) == 0) {
             sync_path(folder, true);
         } else {
             return fail({QStringLiteral("找不到資料庫檔案 %1").arg(database), ENOENT, QStringLiteral("A001")});
@@ -98,16 +99,16 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
     // Leftovers of an earlier run. Program 2200 ignores a failure here; the
     // compaction then fails on its own when the temporary file is still there.
     switch (injected(QStringLiteral("leftovers"))) {
-    case Step::Crashed: return false;
-    case Step::Failed:
-        if (style == CompactReport::Standard) return fail({simulated, EACCES, QStringLiteral("A002")});
-        break;
-    case Step::Ok:
-        for (const QString& f : {old, temp}) {
-            if (QFileInfo::exists(f) && !QFile::remove(f) && style == CompactReport::Standard)
-                return fail({QStringLiteral("無法刪除 %1").arg(f), EACCES, QStringLiteral("A002")});
-        }
-        break;
+        case Step::Crashed: return false;
+        case Step::Failed:
+            if (style == CompactReport::Standard) return fail({simulated, EACCES, QStringLiteral("A002")});
+            break;
+        case Step::Ok:
+            for (const QString& f : {old, temp}) {
+                if (QFileInfo::exists(f) && !QFile::remove(f) && style == CompactReport::Standard)
+                    return fail({QStringLiteral("無法刪除 %1").arg(f), EACCES, QStringLiteral("A002")});
+            }
+            break;
     }
 
     Connection c(database);
@@ -120,9 +121,9 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
 
     // The compacted copy.
     switch (injected(QStringLiteral("vacuum"))) {
-    case Step::Crashed: return false;
-    case Step::Failed: QFile::remove(temp); return fail({simulated, 0, step_compact});
-    case Step::Ok: break;
+        case Step::Crashed: return false;
+        case Step::Failed: QFile::remove(temp); return fail({simulated, 0, step_compact});
+        case Step::Ok: break;
     }
     if (QFileInfo::exists(temp)) return fail({QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact});
     o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
@@ -131,9 +132,9 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
         return fail({o.description, o.number, step_compact});
     }
     switch (injected(QStringLiteral("sync"))) {
-    case Step::Crashed: return false;
-    case Step::Failed: QFile::remove(temp); return fail({simulated, EIO, step_compact});
-    case Step::Ok: break;
+        case Step::Crashed: return false;
+        case Step::Failed: QFile::remove(temp); return fail({simulated, EIO, step_compact});
+        case Step::Ok: break;
     }
     if (!sync_path(temp, false)) {
         const Failure f = errno_failure(step_compact);
@@ -146,9 +147,9 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
     // exclusively and make sure no commit came in since the copy began.
     const QString step_lock = QStringLiteral("A003");
     switch (injected(QStringLiteral("lock"))) {
-    case Step::Crashed: return false;
-    case Step::Failed: QFile::remove(temp); return fail({simulated, 5, step_lock});
-    case Step::Ok: break;
+        case Step::Crashed: return false;
+        case Step::Failed: QFile::remove(temp); return fail({simulated, 5, step_lock});
+        case Step::Ok: break;
     }
     o = exec(c, QStringLiteral("BEGIN EXCLUSIVE"));
     if (!o) {
@@ -165,12 +166,12 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
     // The swap: one rename, so KIV.mdb is the old or the compacted database, never missing.
     const QString step_swap = QStringLiteral("A004");
     switch (injected(QStringLiteral("rename"))) {
-    case Step::Crashed: return false;
-    case Step::Failed:
-        exec(c, QStringLiteral("ROLLBACK"));
-        QFile::remove(temp);
-        return fail({simulated, EACCES, step_swap});
-    case Step::Ok: break;
+        case Step::Crashed: return false;
+        case Step::Failed:
+            exec(c, QStringLiteral("ROLLBACK"));
+            QFile::remove(temp);
+            return fail({simulated, EACCES, step_swap});
+        case Step::Ok: break;
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(database).constData()) != 0) {
         const Failure f = errno_failure(step_swap);

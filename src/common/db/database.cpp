@@ -30,8 +30,9 @@ Outcome failure(const QSqlError& e) {
     o.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     o.number = e.nativeErrorCode().toInt();
     const QString d = o.description;
-    if (o.number == constraint_unique || o.number == constraint_primary_key || d.contains(QLatin1String("UNIQUE constraint failed")) ||
-        d.contains(QLatin1String("PRIMARY KEY must be unique")) || d.contains(QLatin1String("is not unique"))) {
+    if (o.number == constraint_unique || o.number == constraint_primary_key ||
+        d.contains(QLatin1String("UNIQUE constraint failed")) || d.contains(QLatin1String("PRIMARY KEY must be unique")) ||
+        d.contains(QLatin1String("is not unique"))) {
         o.kind = ErrorKind::Duplicate;
     } else if (o.number == constraint_check || d.contains(QLatin1String("CHECK constraint failed"))) {
         o.kind = ErrorKind::TooLong;
@@ -201,7 +202,8 @@ Outcome exec(Connection& c, const QString& sql, const QVariantList& params) {
     return o;
 }
 
-QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, QStringList* columns, Outcome* out) {
+QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, QStringList* columns,
+                                Outcome* out) {
     Outcome o;
     QList<QVariantList> rows;
     QSqlQuery* q = run(c, sql, params, o);
@@ -246,8 +248,10 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     QVariant v;
     QSqlQuery* q = run(c, sql, params, o);
     if (q) {
-        if (q->next()) v = q->value(0);
-        else if (q->lastError().isValid()) o = failure(q->lastError());
+        if (q->next())
+            v = q->value(0);
+        else if (q->lastError().isValid())
+            o = failure(q->lastError());
         q->finish();
     }
     if (out) *out = o;
@@ -259,8 +263,10 @@ void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent) {
     QApplication::restoreOverrideCursor();
     if (outcome.kind == ErrorKind::Duplicate) {
         const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-        if (verb == QLatin1String("INSERT")) dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
-        else if (verb == QLatin1String("UPDATE")) dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
+        if (verb == QLatin1String("INSERT"))
+            dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
+        else if (verb == QLatin1String("UPDATE"))
+            dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
         return;
     }
     dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
@@ -297,38 +303,35 @@ QString text(const QVariant& v) {
 qint64 number(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return 0;
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return std::llround(v.toDouble());
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty()) return 0;
-        bool ok = false;
-        const qint64 n = s.toLongLong(&ok);
-        if (ok) return n;
-        const double d = s.toDouble(&ok);
-        return ok ? std::llround(d) : 0;
-    }
-    default:
-        return v.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float: return std::llround(v.toDouble());
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return 0;
+            bool ok = false;
+            const qint64 n = s.toLongLong(&ok);
+            if (ok) return n;
+            const double d = s.toDouble(&ok);
+            return ok ? std::llround(d) : 0;
+        }
+        default: return v.toLongLong();
     }
 }
 
 QVariant bindable(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(QMetaType(QMetaType::QString));
-    }
-    case QMetaType::Bool:
-        return QVariant(v.toBool() ? 1 : 0);
-    default:
-        return v;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime d = v.toDateTime();
+            return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                               : QVariant(QMetaType(QMetaType::QString));
+        }
+        case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
+        default: return v;
     }
 }
 

@@ -25,7 +25,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool is_open() const;
-    QString error_text() const;   // why it did not open
+    QString error_text() const;  // why it did not open
     QString path() const { return path_; }
     // Why statements are refused while a Transaction that could not begin lives; empty otherwise.
     QString refused() const { return refused_; }
@@ -74,8 +74,8 @@ enum class ErrorKind { None, Duplicate, TooLong, Other };
 struct Outcome {
     bool ok = true;
     ErrorKind kind = ErrorKind::None;
-    int number = 0;          // the engine's error number (extended result code when known)
-    QString description;     // the engine's text
+    int number = 0;       // the engine's error number (extended result code when known)
+    QString description;  // the engine's text
     int rows_affected = 0;
     explicit operator bool() const { return ok; }
 };

@@ -41,26 +41,92 @@ std::vector<Table> build() {
     {
         Table s{QStringLiteral("KIV2_School"), {}, {}, {}};
         auto& c = s.columns;
-        c = {text("SchName", 30), text("Schid", 3),  text("Stopid", 4), text("Acctno", 7),  text("Acctoff", 30),
-             text("GiroName", 64), text("Girono", 8), text("FeeGirono", 8), text("SchTel", 20), text("SchFax", 20),
-             text("SchAdd", 64),  text("unitno", 4), text("sendcode", 8), lng("sublimit"),  yesno("CheckGATM"),
-             text("mast1", 8),    text("mast2", 8),  text("mast3", 8),  text("Presidet", 10), text("Treasure", 10),
-             text("Cashier", 10), text("print_select", 1), memo("mast_pic1"), memo("mast_pic2"), memo("mast_pic3"),
-             memo("mast_pic4"),   memo("mast_pic5"), yesno("IsUseSubTitle"), text("Mast11", 8), text("Mast12", 8),
-             text("Mast13", 8),   text("Mast11_Name", 10), text("Mast12_Name", 10), text("Mast13_Name", 10),
-             memo("Mast11_Pic"),  memo("Mast12_Pic"), memo("Mast13_Pic"),
-             text("Flow_abc", 7), lng("Flow_number"),
-             text("Annual", 8),   text("Term", 1),   text("PayBasis", 80), text("TranNote", 255), text("GiroNote", 255),
-             text("CashNote", any_text), text("FailNote", 255), text("InfoNote", 255), datetime("Deadline"),
-             datetime("Deadline_post"), text("Title_kiv", any_text), text("second_kiv", any_text),
-             text("third_kiv", any_text), text("SIDChgNote", 255),
-             lng("TranFee"), lng("SndAmt"), lng("TrdAmt"), lng("SmallFee"), lng("BtwnFee"), lng("ExcdFee"),
-             lng("NetATMsndamt"), lng0("NetATMTrdAmt"), lng("NetATMsmallFee"), lng0("NetATMBtwnFee"), lng("NetATMexcdFee"),
-             lng("NetSndAmt"), lng("NetTrdAmt"), lng("NetSmallFee"), lng("NetBtwnFee"), lng("NetExcdFee"),
-             yesno("IsUseCVS"), text("CVSName", 30), text("CVSItem1", 3), text("CVSItem2", 3), text("CVSItem3", 3),
-             lng("CVSSmallamt"), lng("CVSBtwnAmt"), lng("CVSSmallUserFee"), lng("CVSBtwnUserFee"), lng("CVSExcdUserFee"),
-             lng("CVSSmallGiroFee"), lng("CVSBtwnGiroFee"), lng("CVSExcdGiroFee"), lng("CVSMaxAmt"),
-             text("StdYr", 1), text("StdMaxNum", 4), text("StdYr1", 1)};
+        c = {text("SchName", 30),
+             text("Schid", 3),
+             text("Stopid", 4),
+             text("Acctno", 7),
+             text("Acctoff", 30),
+             text("GiroName", 64),
+             text("Girono", 8),
+             text("FeeGirono", 8),
+             text("SchTel", 20),
+             text("SchFax", 20),
+             text("SchAdd", 64),
+             text("unitno", 4),
+             text("sendcode", 8),
+             lng("sublimit"),
+             yesno("CheckGATM"),
+             text("mast1", 8),
+             text("mast2", 8),
+             text("mast3", 8),
+             text("Presidet", 10),
+             text("Treasure", 10),
+             text("Cashier", 10),
+             text("print_select", 1),
+             memo("mast_pic1"),
+             memo("mast_pic2"),
+             memo("mast_pic3"),
+             memo("mast_pic4"),
+             memo("mast_pic5"),
+             yesno("IsUseSubTitle"),
+             text("Mast11", 8),
+             text("Mast12", 8),
+             text("Mast13", 8),
+             text("Mast11_Name", 10),
+             text("Mast12_Name", 10),
+             text("Mast13_Name", 10),
+             memo("Mast11_Pic"),
+             memo("Mast12_Pic"),
+             memo("Mast13_Pic"),
+             text("Flow_abc", 7),
+             lng("Flow_number"),
+             text("Annual", 8),
+             text("Term", 1),
+             text("PayBasis", 80),
+             text("TranNote", 255),
+             text("GiroNote", 255),
+             text("CashNote", any_text),
+             text("FailNote", 255),
+             text("InfoNote", 255),
+             datetime("Deadline"),
+             datetime("Deadline_post"),
+             text("Title_kiv", any_text),
+             text("second_kiv", any_text),
+             text("third_kiv", any_text),
+             text("SIDChgNote", 255),
+             lng("TranFee"),
+             lng("SndAmt"),
+             lng("TrdAmt"),
+             lng("SmallFee"),
+             lng("BtwnFee"),
+             lng("ExcdFee"),
+             lng("NetATMsndamt"),
+             lng0("NetATMTrdAmt"),
+             lng("NetATMsmallFee"),
+             lng0("NetATMBtwnFee"),
+             lng("NetATMexcdFee"),
+             lng("NetSndAmt"),
+             lng("NetTrdAmt"),
+             lng("NetSmallFee"),
+             lng("NetBtwnFee"),
+             lng("NetExcdFee"),
+             yesno("IsUseCVS"),
+             text("CVSName", 30),
+             text("CVSItem1", 3),
+             text("CVSItem2", 3),
+             text("CVSItem3", 3),
+             lng("CVSSmallamt"),
+             lng("CVSBtwnAmt"),
+             lng("CVSSmallUserFee"),
+             lng("CVSBtwnUserFee"),
+             lng("CVSExcdUserFee"),
+             lng("CVSSmallGiroFee"),
+             lng("CVSBtwnGiroFee"),
+             lng("CVSExcdGiroFee"),
+             lng("CVSMaxAmt"),
+             text("StdYr", 1),
+             text("StdMaxNum", 4),
+             text("StdYr1", 1)};
         for (const char* pair : {"Make", "TranI", "Giro", "IO", "Back", "Reco", "Inc", "Incu", "Test", "Old"}) {
             c.push_back(text(QLatin1String(pair) + QLatin1String("Drive"), any_text));
             c.push_back(memo(QLatin1String(pair) + QLatin1String("Dir")));
@@ -70,14 +136,10 @@ std::vector<Table> build() {
         t.push_back(std::move(s));
     }
 
-    t.push_back({QStringLiteral("KIV3_Status"),
-                 {lng("StsID"), text("StsName", 20), text("Can_del", 1)},
-                 {QStringLiteral("StsID")},
-                 {}});
-    t.push_back({QStringLiteral("KIV4_Item"),
-                 {lng("ItemID"), text("ItemName", 7), text("Can_del", 1)},
-                 {QStringLiteral("ItemID")},
-                 {}});
+    t.push_back(
+        {QStringLiteral("KIV3_Status"), {lng("StsID"), text("StsName", 20), text("Can_del", 1)}, {QStringLiteral("StsID")}, {}});
+    t.push_back(
+        {QStringLiteral("KIV4_Item"), {lng("ItemID"), text("ItemName", 7), text("Can_del", 1)}, {QStringLiteral("ItemID")}, {}});
     t.push_back({QStringLiteral("KIV5_StsItem"),
                  {lng("StsID"), lng("ItemID"), dbl("subamt"), dbl("addamt"), dbl("reviserate"), text("onethird", 1),
                   text("twothirds", 1), text("allsub", 1)},
@@ -90,39 +152,60 @@ std::vector<Table> build() {
 
     // Students and their classes, grades and identities.
     t.push_back({QStringLiteral("KIV7_Student"),
-                 {text("StdID", 5), lng("Grade"), lng("ClsID"), lng("SeatNo"), text("StdName", 12), text("StdSex", 1),
-                  text("StdNo", 10), yesno("Giro"), text("AcctName", 12), text("AcctID", 10), text("Deposit", 1),
-                  text("OffNo", 7), text("AcctNo", 7), text("GiroNo", 8), text("StdTel", 20), text("StdAddr", 80),
-                  yesno("IncGrd"), yesno("DelMark"), lng("PreGrd"), lng("PreCls"), lng("PreSNo"), text("Check_Box", 1),
-                  text("Check_Giro", 1), text("Str_Grade", 6)},
+                 {text("StdID", 5),    lng("Grade"),         lng("ClsID"),          lng("SeatNo"),        text("StdName", 12),
+                  text("StdSex", 1),   text("StdNo", 10),    yesno("Giro"),         text("AcctName", 12), text("AcctID", 10),
+                  text("Deposit", 1),  text("OffNo", 7),     text("AcctNo", 7),     text("GiroNo", 8),    text("StdTel", 20),
+                  text("StdAddr", 80), yesno("IncGrd"),      yesno("DelMark"),      lng("PreGrd"),        lng("PreCls"),
+                  lng("PreSNo"),       text("Check_Box", 1), text("Check_Giro", 1), text("Str_Grade", 6)},
                  {QStringLiteral("StdID")},
                  {{{QStringLiteral("Grade"), QStringLiteral("ClsID"), QStringLiteral("SeatNo")}, false}}});
 
     // Collections: payments, their items and one agency row per collection.
     t.push_back({QStringLiteral("KIV8_Payment"),
-                 {text("StdID", 5), date("TranDay"), lng("GrpID"), lng("PayAmt"), lng("Fee"), text("PreWay", 1),
-                  text("PayWay", 1), yesno("PayStas"), text("FailFac", 2), date("PayDay"), yesno("Unequal"),
-                  lng("RealAmt"), text("Unusual", 1), lng("RedAmt"), date("TranDay2"), text("lock_data", 1),
-                  lng("NetFee"), lng("NetATMfee"), lng("CVSFee"), yesno("CanUseCVS"), text("CVSItem", 3),
-                  yesno("Check_DL"), text("flow_number", 12), text("Pay_no", 11), text("Pay_record", 1),
-                  text("Acctid", 10), text("offno", 14)},
+                 {text("StdID", 5),
+                  date("TranDay"),
+                  lng("GrpID"),
+                  lng("PayAmt"),
+                  lng("Fee"),
+                  text("PreWay", 1),
+                  text("PayWay", 1),
+                  yesno("PayStas"),
+                  text("FailFac", 2),
+                  date("PayDay"),
+                  yesno("Unequal"),
+                  lng("RealAmt"),
+                  text("Unusual", 1),
+                  lng("RedAmt"),
+                  date("TranDay2"),
+                  text("lock_data", 1),
+                  lng("NetFee"),
+                  lng("NetATMfee"),
+                  lng("CVSFee"),
+                  yesno("CanUseCVS"),
+                  text("CVSItem", 3),
+                  yesno("Check_DL"),
+                  text("flow_number", 12),
+                  text("Pay_no", 11),
+                  text("Pay_record", 1),
+                  text("Acctid", 10),
+                  text("offno", 14)},
                  {QStringLiteral("StdID"), QStringLiteral("TranDay"), QStringLiteral("GrpID")},
                  {{{QStringLiteral("TranDay"), QStringLiteral("GrpID")}, false}}});
     t.push_back({QStringLiteral("KIV9_PayItem"),
                  {text("StdID", 5), date("TranDay"), lng("GrpID"), lng("ItemID"), lng("ItemAmt")},
                  {QStringLiteral("StdID"), QStringLiteral("TranDay"), QStringLiteral("GrpID"), QStringLiteral("ItemID")},
                  {{{QStringLiteral("TranDay"), QStringLiteral("GrpID")}, false}}});
-    t.push_back({QStringLiteral("KIV10_Agency"),
-                 {date("TranDay"), lng("GrpID"), yesno("PayStas"), yesno("Make"),
-                  lng("TranFee"), lng("SndAmt"), lng("TrdAmt"), lng("SmallFee"), lng("BtwnFee"), lng("ExcdFee"),
-                  lng("NetSndAmt"), lng("NetTrdAmt"), lng("NetSmallFee"), lng("NetBtwnFee"), lng("NetExcdFee"),
-                  lng("NetATMsndamt"), lng0("NetATMTrdAmt"), lng("NetATMsmallFee"), lng0("NetATMBtwnFee"),
-                  lng("NetATMexcdFee"), yesno("IsUseCVS"), text("CVSName", 30), text("CVSItem1", 3), text("CVSItem2", 3),
-                  text("CVSItem3", 3), lng("CVSSmallamt"), lng("CVSBtwnAmt"), lng("CVSMaxAmt"), lng("CVSSmallUserFee"),
-                  lng("CVSBtwnUserFee"), lng("CVSExcdUserFee"), lng("CVSSmallGiroFee"), lng("CVSBtwnGiroFee"),
-                  lng("CVSExcdGiroFee")},
-                 {QStringLiteral("TranDay"), QStringLiteral("GrpID")},
-                 {}});
+    t.push_back(
+        {QStringLiteral("KIV10_Agency"),
+         {date("TranDay"),       lng("GrpID"),           yesno("PayStas"),      yesno("Make"),          lng("TranFee"),
+          lng("SndAmt"),         lng("TrdAmt"),          lng("SmallFee"),       lng("BtwnFee"),         lng("ExcdFee"),
+          lng("NetSndAmt"),      lng("NetTrdAmt"),       lng("NetSmallFee"),    lng("NetBtwnFee"),      lng("NetExcdFee"),
+          lng("NetATMsndamt"),   lng0("NetATMTrdAmt"),   lng("NetATMsmallFee"), lng0("NetATMBtwnFee"),  lng("NetATMexcdFee"),
+          yesno("IsUseCVS"),     text("CVSName", 30),    text("CVSItem1", 3),   text("CVSItem2", 3),    text("CVSItem3", 3),
+          lng("CVSSmallamt"),    lng("CVSBtwnAmt"),      lng("CVSMaxAmt"),      lng("CVSSmallUserFee"), lng("CVSBtwnUserFee"),
+          lng("CVSExcdUserFee"), lng("CVSSmallGiroFee"), lng("CVSBtwnGiroFee"), lng("CVSExcdGiroFee")},
+         {QStringLiteral("TranDay"), QStringLiteral("GrpID")},
+         {}});
 
     t.push_back({QStringLiteral("KIV11_Class"),
                  {lng("Grade"), lng("ClsID"), text("ClsID_name", 10)},
@@ -130,23 +213,21 @@ std::vector<Table> build() {
                  {}});
     t.push_back({QStringLiteral("KIV12_CVS"),
                  {counter("CVSNo"), text("CVSItem1", 3), text("CVSItem2", 3), text("CVSItem3", 3), lng("CVSSmallamt"),
-                  lng("CVSBtwnAmt"), lng("CVSSmallUserFee"), lng("CVSBtwnUserFee"), lng("CVSExcdUserFee"),
-                  lng("CVSSmallGiroFee"), lng("CVSBtwnGiroFee"), lng("CVSExcdGiroFee")},
+                  lng("CVSBtwnAmt"), lng("CVSSmallUserFee"), lng("CVSBtwnUserFee"), lng("CVSExcdUserFee"), lng("CVSSmallGiroFee"),
+                  lng("CVSBtwnGiroFee"), lng("CVSExcdGiroFee")},
                  {QStringLiteral("CVSNo")},
                  {}});
     // Item amounts: the programs keep (Grade, ClsID, GrpID, ItemID) unique; the table enforces nothing.
-    t.push_back({QStringLiteral("KIV13_ClsGrpItem"),
-                 {lng("Grade"), lng("ClsID"), lng("GrpID"), lng("ItemID"), lng("ItemAmt")},
-                 {},
-                 {{{QStringLiteral("GrpID"), QStringLiteral("Grade"), QStringLiteral("ClsID"), QStringLiteral("ItemID")}, false}}});
+    t.push_back(
+        {QStringLiteral("KIV13_ClsGrpItem"),
+         {lng("Grade"), lng("ClsID"), lng("GrpID"), lng("ItemID"), lng("ItemAmt")},
+         {},
+         {{{QStringLiteral("GrpID"), QStringLiteral("Grade"), QStringLiteral("ClsID"), QStringLiteral("ItemID")}, false}}});
     t.push_back({QStringLiteral("KIV14_StuStas"),
                  {text("StdID", 5), lng("StsID")},
                  {},
                  {{{QStringLiteral("StdID")}, false}, {{QStringLiteral("StsID")}, false}}});
-    t.push_back({QStringLiteral("KIV15_Grade"),
-                 {lng("Grade"), text("Grade_name", 10)},
-                 {QStringLiteral("Grade")},
-                 {}});
+    t.push_back({QStringLiteral("KIV15_Grade"), {lng("Grade"), text("Grade_name", 10)}, {QStringLiteral("Grade")}, {}});
     t.push_back({QStringLiteral("KIV16_Group_Item"),
                  {lng("GrpID"), lng("ItemID")},
                  {},
@@ -190,25 +271,25 @@ std::vector<Table> build() {
         for (int i = 1; i <= 20; ++i) w.columns.push_back(text(QStringLiteral("Stsid%1").arg(i), 1));
         t.push_back(std::move(w));
     }
-    t.push_back({QStringLiteral("Kiv1800_StsItem_tmp"),
-                 {lng("Grade"), lng("ClsID"), lng("GrpID"), lng("ItemID"), text("ItemName", any_text), lng("ItemAmt"),
-                  lng("StsID")},
-                 {},
-                 {}});
+    t.push_back(
+        {QStringLiteral("Kiv1800_StsItem_tmp"),
+         {lng("Grade"), lng("ClsID"), lng("GrpID"), lng("ItemID"), text("ItemName", any_text), lng("ItemAmt"), lng("StsID")},
+         {},
+         {}});
     {
         // Receipts: columns 1 to 41 standard, 42 to 71 the itemized receipt.
-        Table r{QStringLiteral("KIV2800_tmp"),
-                {date("PayDay"), lng("Grade"), text("grade_name", any_text), lng("Clsid"), lng("Seatno"),
-                 text("Stdname", any_text)},
-                {},
-                {}};
+        Table r{
+            QStringLiteral("KIV2800_tmp"),
+            {date("PayDay"), lng("Grade"), text("grade_name", any_text), lng("Clsid"), lng("Seatno"), text("Stdname", any_text)},
+            {},
+            {}};
         for (int i = 1; i <= 15; ++i) {
             r.columns.push_back(text(QStringLiteral("itemname%1").arg(i), any_text));
             r.columns.push_back(lng(QStringLiteral("itemamt%1").arg(i)));
         }
         // Memo1: the cash receipts append a carriage return to a note of up to 255 characters.
-        for (Column c : {lng("Totalamt"), text("TotamtName", any_text), memo("Memo1"), text("Clsid_name", any_text),
-                         text("autonum", 12)})
+        for (Column c :
+             {lng("Totalamt"), text("TotamtName", any_text), memo("Memo1"), text("Clsid_name", any_text), text("autonum", 12)})
             r.columns.push_back(c);
         for (int i = 16; i <= 28; ++i) {
             r.columns.push_back(text(QStringLiteral("itemname%1").arg(i), 14));
@@ -221,18 +302,17 @@ std::vector<Table> build() {
     {
         // Deposit slips and notices: 84 columns.
         Table s{QStringLiteral("KIV3500_tmp"),
-                {lng("Grade"), text("grade_name", 6), lng("Clsid"), lng("Seatno"), text("Stdname", any_text),
-                 yesno("NeedCVS"), text("CVSBarcode1", any_text), text("CVSBarcode2", any_text),
-                 text("CVSBarcode3", any_text), lng("CVSFee"), text("CVSMemo1", any_text), text("CVSMemo2", any_text)},
+                {lng("Grade"), text("grade_name", 6), lng("Clsid"), lng("Seatno"), text("Stdname", any_text), yesno("NeedCVS"),
+                 text("CVSBarcode1", any_text), text("CVSBarcode2", any_text), text("CVSBarcode3", any_text), lng("CVSFee"),
+                 text("CVSMemo1", any_text), text("CVSMemo2", any_text)},
                 {},
                 {}};
         for (int i = 1; i <= 28; ++i) s.columns.push_back(text(QStringLiteral("itemname%1").arg(i), any_text));
         for (int i = 1; i <= 28; ++i) s.columns.push_back(lng(QStringLiteral("itemamt%1").arg(i)));
-        for (Column c : {lng("Totalamt"), text("Totalamt1", 10), text("TotalName", 24), text("AllTotalName", 24),
-                         memo("Memo1"), text("stdaddr", any_text), text("stdtel", any_text), text("mailid", 25),
-                         text("Clsid_name", any_text), text("Grade_name2", any_text), text("stdfee", any_text),
-                         lng("Stotalamt1"), lng("Stotalamt2"), text("StotalName1", any_text),
-                         text("StotalName2", any_text), text("autonum", 12)})
+        for (Column c : {lng("Totalamt"), text("Totalamt1", 10), text("TotalName", 24), text("AllTotalName", 24), memo("Memo1"),
+                         text("stdaddr", any_text), text("stdtel", any_text), text("mailid", 25), text("Clsid_name", any_text),
+                         text("Grade_name2", any_text), text("stdfee", any_text), lng("Stotalamt1"), lng("Stotalamt2"),
+                         text("StotalName1", any_text), text("StotalName2", any_text), text("autonum", 12)})
             s.columns.push_back(c);
         t.push_back(std::move(s));
     }
@@ -257,31 +337,15 @@ std::atomic<quint64> next_creation{0};
 QString Column::definition() const {
     QString d = quoted(name);
     switch (type) {
-    case Type::Text:
-        d += QStringLiteral(" TEXT COLLATE NOCASE CHECK(length(%1) <= %2)").arg(quoted(name)).arg(size);
-        break;
-    case Type::Memo:
-        d += QStringLiteral(" TEXT COLLATE NOCASE");
-        break;
-    case Type::Long:
-    case Type::Currency:
-        d += QStringLiteral(" INTEGER");
-        break;
-    case Type::Double:
-        d += QStringLiteral(" REAL");
-        break;
-    case Type::YesNo:
-        d += QStringLiteral(" INTEGER CHECK(%1 IN (0, 1))").arg(quoted(name));
-        break;
-    case Type::Date:
-        d += QStringLiteral(" DATE");
-        break;
-    case Type::DateTime:
-        d += QStringLiteral(" DATETIME");
-        break;
-    case Type::Counter:
-        d += QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL");
-        return d;
+        case Type::Text: d += QStringLiteral(" TEXT COLLATE NOCASE CHECK(length(%1) <= %2)").arg(quoted(name)).arg(size); break;
+        case Type::Memo: d += QStringLiteral(" TEXT COLLATE NOCASE"); break;
+        case Type::Long:
+        case Type::Currency: d += QStringLiteral(" INTEGER"); break;
+        case Type::Double: d += QStringLiteral(" REAL"); break;
+        case Type::YesNo: d += QStringLiteral(" INTEGER CHECK(%1 IN (0, 1))").arg(quoted(name)); break;
+        case Type::Date: d += QStringLiteral(" DATE"); break;
+        case Type::DateTime: d += QStringLiteral(" DATETIME"); break;
+        case Type::Counter: d += QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL"); return d;
     }
     if (not_null) d += QStringLiteral(" NOT NULL");
     if (!default_sql.isEmpty()) d += QStringLiteral(" DEFAULT ") + default_sql;
@@ -303,8 +367,8 @@ QStringList Table::column_names() const {
 QString Table::create_sql() const {
     QStringList parts;
     for (const Column& c : columns) parts << c.definition();
-    const bool counter_key = primary_key.size() == 1 && column(primary_key.first()) &&
-                             column(primary_key.first())->type == Type::Counter;
+    const bool counter_key =
+        primary_key.size() == 1 && column(primary_key.first()) && column(primary_key.first())->type == Type::Counter;
     if (!primary_key.isEmpty() && !counter_key) {
         QStringList keys;
         for (const QString& k : primary_key) keys << quoted(k);
@@ -382,9 +446,9 @@ bool write_reference_rows(Connection& c, QString* error) {
         o = exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV15_Grade (Grade) VALUES (?)"), {g});
         if (!o) return fail(o);
     }
-    const qint64 cvs = number(scalar(c,
-                                     QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = ? AND CVSItem2 = ? AND CVSItem3 = ?"),
-                                     {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, &o));
+    const qint64 cvs =
+        number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = ? AND CVSItem2 = ? AND CVSItem3 = ?"),
+                      {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, &o));
     if (!o) return fail(o);
     if (cvs == 0) {
         // The delivered row has the payer bear nothing, so a new installation can switch store collection on.
@@ -453,8 +517,10 @@ bool create_database(const QString& path, QString* error) {
     {
         Connection c(building);
         QString why;
-        if (!c.is_open()) why = c.error_text();
-        else if (!write_reference_rows(c, &why)) why = why.isEmpty() ? QStringLiteral("reference rows") : why;
+        if (!c.is_open())
+            why = c.error_text();
+        else if (!write_reference_rows(c, &why))
+            why = why.isEmpty() ? QStringLiteral("reference rows") : why;
         if (!why.isEmpty()) {
             QFile::remove(building);
             return fail(why);

@@ -33,8 +33,8 @@ enum class Type {
 struct Column {
     QString name;
     Type type = Type::Long;
-    int size = 0;             // Text only
-    QString default_sql;      // SQL literal, empty: none (null)
+    int size = 0;         // Text only
+    QString default_sql;  // SQL literal, empty: none (null)
     bool not_null = false;
 
     // "Name TEXT COLLATE NOCASE CHECK(...)": the definition in CREATE TABLE and ADD COLUMN.

@@ -39,11 +39,11 @@ QString default_title();
 Answer show(const Message& message, QWidget* parent = nullptr);
 
 // Shorthands for the common forms.
-void inform(const QString& text, QWidget* parent = nullptr);                       // OK, no icon
-void warn(const QString& text, QWidget* parent = nullptr);                         // OK, exclamation
-void error(const QString& text, QWidget* parent = nullptr);                        // OK, critical
-bool ask_yes_no(const QString& text, std::optional<QString> title = std::nullopt,
-                QWidget* parent = nullptr, int default_button = 0);                // true on Yes
+void inform(const QString& text, QWidget* parent = nullptr);  // OK, no icon
+void warn(const QString& text, QWidget* parent = nullptr);    // OK, exclamation
+void error(const QString& text, QWidget* parent = nullptr);   // OK, critical
+bool ask_yes_no(const QString& text, std::optional<QString> title = std::nullopt, QWidget* parent = nullptr,
+                int default_button = 0);  // true on Yes
 
 // The answer a box gives when nobody (no queued answer) answers it: its default button.
 Answer default_answer(Buttons buttons, int default_button);

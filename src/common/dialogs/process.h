@@ -11,7 +11,7 @@
 namespace kiv::dialogs {
 
 struct StartRequest {
-    QString program;               // full path of the file to run
+    QString program;  // full path of the file to run
     QStringList arguments;
     QProcessEnvironment environment;  // the full environment the process gets
 };

@@ -146,7 +146,9 @@ Document layout_report(const QByteArray& file, int first, int last, const QStrin
         const QByteArray line = file.mid(start, end + 1 - start);
         start = end + 1;
         if (page >= first) builder.print_line(line);
-        if (line.startsWith(QByteArrayLiteral("\x0c" "21"))) ++page;
+        if (line.startsWith(QByteArrayLiteral("\x0c"
+                                              "21")))
+            ++page;
     }
     return builder.finish();
 }

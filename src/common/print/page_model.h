@@ -26,16 +26,16 @@ inline constexpr QRect kLogoRect{8700, 1000, 2000, 2250};
 
 // One character on the grid of byte cells.
 struct Cell {
-    QString text;   // one character (two code units for a surrogate pair)
-    int column = 0; // first byte cell
-    int span = 1;   // 1 for a single-byte character, 2 for a double-byte one
+    QString text;    // one character (two code units for a surrogate pair)
+    int column = 0;  // first byte cell
+    int span = 1;    // 1 for a single-byte character, 2 for a double-byte one
 };
 
 struct TextLine {
-    int top = 0;     // twips
+    int top = 0;                  // twips
     int size = kDefaultFontSize;  // points
     bool bold = false;
-    QString text;    // without its line end
+    QString text;  // without its line end
     QList<Cell> cells;
 
     // A line is as high as its font's em square; a byte cell is half of it.
@@ -46,8 +46,8 @@ struct TextLine {
 // The logo is drawn where its line stands: over the lines before it and
 // under the lines after it.
 struct Logo {
-    QRect rect;         // twips
-    qsizetype line = 0; // text lines of the page drawn before it
+    QRect rect;          // twips
+    qsizetype line = 0;  // text lines of the page drawn before it
     bool operator==(const Logo&) const = default;
 };
 

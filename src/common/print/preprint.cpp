@@ -23,7 +23,6 @@ QPointer<PREPRINT>& window_slot() {
     return w;
 }
 
-
 QFont face(const char16_t* name, double points, bool bold = false) {
     ensure_ming_faces();
     QFont f(QString::fromUtf16(name));
@@ -32,8 +31,7 @@ QFont face(const char16_t* name, double points, bool bold = false) {
     return f;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& caption, bool boxed, int left, int top, int width,
-              int height) {
+QLabel* label(QWidget* parent, const char* name, const QString& caption, bool boxed, int left, int top, int width, int height) {
     auto* l = ui::control<QLabel>(parent, name, left, top, width, height, caption);
     l->setFont(face(kNewMingFace, 12));
     if (boxed) {

@@ -52,11 +52,23 @@ private:
         if (i_ + 1 >= s_.size()) return false;
         const char16_t c = s_[i_ + 1].unicode();
         switch (c) {
-            case u'@': case u'0': case u'2': i_ += 2; break;
-            case u'3': case u'A': case u'C': case u'W': i_ += 3; break;
-            case u'S': case u'T': i_ += 4; break;
-            case u'4': i_ += 2; drop_through_cr(); break;
-            default: line_ += QChar(c); i_ += 2; break;
+            case u'@':
+            case u'0':
+            case u'2': i_ += 2; break;
+            case u'3':
+            case u'A':
+            case u'C':
+            case u'W': i_ += 3; break;
+            case u'S':
+            case u'T': i_ += 4; break;
+            case u'4':
+                i_ += 2;
+                drop_through_cr();
+                break;
+            default:
+                line_ += QChar(c);
+                i_ += 2;
+                break;
         }
         return true;
     }
@@ -65,10 +77,17 @@ private:
         if (i_ + 1 >= s_.size()) return false;
         const char16_t c = s_[i_ + 1].unicode();
         switch (c) {
-            case u'@': case u'U': case u'V': i_ += 2; break;
-            case u'S': case u'T': i_ += 4; break;
-            case u'3': i_ += 2; drop_through_cr(); break;
-            case u'W': case u'v':
+            case u'@':
+            case u'U':
+            case u'V': i_ += 2; break;
+            case u'S':
+            case u'T': i_ += 4; break;
+            case u'3':
+                i_ += 2;
+                drop_through_cr();
+                break;
+            case u'W':
+            case u'v':
                 i_ += 2;
                 if (opening_) {
                     // Up to a blank (dropped, reading goes on) or a CR (with its LF).
@@ -82,7 +101,10 @@ private:
                     drop_through_cr();
                 }
                 break;
-            default: line_ += QChar(c); i_ += 2; break;
+            default:
+                line_ += QChar(c);
+                i_ += 2;
+                break;
         }
         return true;
     }

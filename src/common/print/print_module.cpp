@@ -43,9 +43,7 @@ ModuleState& module() {
     return s;
 }
 
-QString report_path(const QString& file_name) {
-    return app::resolve_case_insensitive(app::rpt_dir(), file_name);
-}
+QString report_path(const QString& file_name) { return app::resolve_case_insensitive(app::rpt_dir(), file_name); }
 
 void set_printer_provider(PrinterProvider p) { provider() = std::move(p); }
 
@@ -63,8 +61,7 @@ void set_printer(QPrinter& printer, const PageSetup& setup) {
     printer.setPageOrientation(setup.orientation);
 }
 
-bool print_report(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
-                  qint16 orientation) {
+bool print_report(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page, qint16 orientation) {
     auto& m = module();
     m.success = false;
     m.orientation = orientation;

@@ -17,11 +17,11 @@ namespace kiv::print {
 // Values of the module, kept for the life of the process; each print or
 // preview call sets them anew.
 struct ModuleState {
-    QString path;          // the report being printed or previewed
+    QString path;  // the report being printed or previewed
     QString paper = QStringLiteral("A4");
-    int orientation = 1;   // 1 portrait, 2 landscape
+    int orientation = 1;  // 1 portrait, 2 landscape
     int total_pages = 0;
-    int first_page = 1;    // the print range
+    int first_page = 1;  // the print range
     int last_page = 0;
     bool success = false;
 };
@@ -31,14 +31,12 @@ ModuleState& module();
 QString report_path(const QString& file_name);
 
 // Prints pages first_page..total_pages of the report; true when the run ended without an error.
-bool print_report(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
-                  qint16 orientation);
+bool print_report(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page, qint16 orientation);
 
 // Opens the preview window on page 1; first_page is not used, paper and
 // orientation are kept for printing from the preview. Always false: nothing
 // is printed yet, so a caller's completion message never follows a preview.
-bool print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
-                   qint16 orientation);
+bool print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page, qint16 orientation);
 
 // The print run over module().first_page..last_page of module().path.
 bool print_pages();

@@ -8,9 +8,9 @@
 namespace kiv::report {
 
 struct Code39 {
-    QList<QRectF> bars;   // x and width in modules, y 0, height 1
-    double modules = 0;   // full width, start and stop characters included
-    QString error;        // zint's text when the payload cannot be encoded
+    QList<QRectF> bars;  // x and width in modules, y 0, height 1
+    double modules = 0;  // full width, start and stop characters included
+    QString error;       // zint's text when the payload cannot be encoded
 };
 
 // The payload is the text between the start and stop characters.

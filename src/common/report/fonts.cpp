@@ -6,9 +6,7 @@
 namespace kiv::report {
 namespace {
 
-QString key_of(const Font& f) {
-    return QStringLiteral("%1|%2|%3|%4").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic);
-}
+QString key_of(const Font& f) { return QStringLiteral("%1|%2|%3|%4").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic); }
 
 }  // namespace
 

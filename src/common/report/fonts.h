@@ -16,8 +16,8 @@ Barcode barcode_face(const QString& layout_font_name);
 QString family_of(const QString& layout_font_name);
 
 QFont qfont(const Font& f);
-const QFontMetricsF& metrics(const Font& f);   // cached per face, size and style
-double line_height(const Font& f);             // twips
+const QFontMetricsF& metrics(const Font& f);  // cached per face, size and style
+double line_height(const Font& f);            // twips
 
 // Breaks text at carriage returns and line feeds, then wherever the next
 // character no longer fits the width.

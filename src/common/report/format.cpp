@@ -11,8 +11,7 @@ namespace {
 bool is_number_format(const QString& f) {
     if (f.isEmpty()) return false;
     for (QChar c : f)
-        if (c != QLatin1Char('#') && c != QLatin1Char('0') && c != QLatin1Char(',') && c != QLatin1Char('.'))
-            return false;
+        if (c != QLatin1Char('#') && c != QLatin1Char('0') && c != QLatin1Char(',') && c != QLatin1Char('.')) return false;
     return f.contains(QLatin1Char('0')) || f.contains(QLatin1Char('#'));
 }
 
@@ -66,11 +65,16 @@ QString format_date(const QDate& d, const QString& f) {
     for (int i = 0; i < f.size();) {
         const QChar c = f.at(i);
         const int n = run(i, c);
-        if (c == QLatin1Char('e')) out += padded(d.year() - 1911, n >= 2 ? 2 : 1);
-        else if (c == QLatin1Char('y')) out += n >= 4 ? padded(d.year(), 4) : padded(d.year() % 100, 2);
-        else if (c == QLatin1Char('m')) out += padded(d.month(), n >= 2 ? 2 : 1);
-        else if (c == QLatin1Char('d')) out += padded(d.day(), n >= 2 ? 2 : 1);
-        else out += QString(n, c);
+        if (c == QLatin1Char('e'))
+            out += padded(d.year() - 1911, n >= 2 ? 2 : 1);
+        else if (c == QLatin1Char('y'))
+            out += n >= 4 ? padded(d.year(), 4) : padded(d.year() % 100, 2);
+        else if (c == QLatin1Char('m'))
+            out += padded(d.month(), n >= 2 ? 2 : 1);
+        else if (c == QLatin1Char('d'))
+            out += padded(d.day(), n >= 2 ? 2 : 1);
+        else
+            out += QString(n, c);
         i += n;
     }
     return out;

@@ -28,10 +28,11 @@ Font read_font(const QJsonObject& o, const Font& base) {
 }
 
 bool read_kind(const QString& k, Kind* kind) {
-    static const QList<QPair<QString, Kind>> kinds = {
-        {QStringLiteral("label"), Kind::Label}, {QStringLiteral("text"), Kind::TextBox},
-        {QStringLiteral("line"), Kind::Line},   {QStringLiteral("box"), Kind::Box},
-        {QStringLiteral("image"), Kind::Image}};
+    static const QList<QPair<QString, Kind>> kinds = {{QStringLiteral("label"), Kind::Label},
+                                                      {QStringLiteral("text"), Kind::TextBox},
+                                                      {QStringLiteral("line"), Kind::Line},
+                                                      {QStringLiteral("box"), Kind::Box},
+                                                      {QStringLiteral("image"), Kind::Image}};
     for (const auto& [name, value] : kinds)
         if (name == k) {
             *kind = value;
@@ -75,8 +76,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     l.margin_left = root.value(QLatin1String("margin_left")).toInt();
     l.margin_top = root.value(QLatin1String("margin_top")).toInt();
     l.font = read_font(root.value(QLatin1String("font")).toObject(), Font{});
-    l.row_break = root.value(QLatin1String("rows")).toString() == QLatin1String("section") ? RowBreak::Section
-                                                                                          : RowBreak::Page;
+    l.row_break = root.value(QLatin1String("rows")).toString() == QLatin1String("section") ? RowBreak::Section : RowBreak::Page;
     l.page_header = root.value(QLatin1String("page_header")).toInt();
     l.page_footer = root.value(QLatin1String("page_footer")).toInt();
     const QJsonObject sec = root.value(QLatin1String("section")).toObject();
@@ -110,8 +110,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
         if (o.contains(QLatin1String("color"))) c.font.color = QColor(o.value(QLatin1String("color")).toString());
         c.align = read_align(o.value(QLatin1String("align")).toString());
         c.border_style = o.value(QLatin1String("border")).toInt(0);
-        if (o.contains(QLatin1String("border_color")))
-            c.border_color = QColor(o.value(QLatin1String("border_color")).toString());
+        if (o.contains(QLatin1String("border_color"))) c.border_color = QColor(o.value(QLatin1String("border_color")).toString());
         c.back_opaque = o.value(QLatin1String("back")).toString() == QLatin1String("opaque");
         if (o.contains(QLatin1String("back_color"))) c.back_color = QColor(o.value(QLatin1String("back_color")).toString());
         c.line_style = o.value(QLatin1String("style")).toString() == QLatin1String("dot") ? LineStyle::Dot : LineStyle::Solid;

@@ -21,8 +21,8 @@ enum class LineStyle { Solid, Dot };
 enum class Barcode { None, Code39, Code39WithText };
 
 struct Font {
-    QString name;       // as the layout names it (新細明體, Arial, "3 of 9 Barcode" ...)
-    double size = 9;    // points
+    QString name;     // as the layout names it (新細明體, Arial, "3 of 9 Barcode" ...)
+    double size = 9;  // points
     bool bold = false;
     bool italic = false;
     QColor color = Qt::black;
@@ -35,19 +35,19 @@ struct Control {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     Font font;
     HAlign align = HAlign::Left;
-    int border_style = 0;              // 0 none, 1 single solid line
+    int border_style = 0;  // 0 none, 1 single solid line
     QColor border_color = Qt::black;
     bool back_opaque = false;
     QColor back_color = Qt::white;
     LineStyle line_style = LineStyle::Solid;
-    int line_width = 15;               // twips
-    QString caption;                   // labels
-    QString field;                     // text boxes: column of the current row
-    QString format;                    // text boxes: "#,##0", "ee-mm-dd" and the like
-    bool can_grow = false;             // labels and text boxes: grows down to show every line
+    int line_width = 15;    // twips
+    QString caption;        // labels
+    QString field;          // text boxes: column of the current row
+    QString format;         // text boxes: "#,##0", "ee-mm-dd" and the like
+    bool can_grow = false;  // labels and text boxes: grows down to show every line
     bool visible = true;
-    QString picture_path;              // images: the file the picture came from
-    QImage picture;                    // images: empty draws nothing
+    QString picture_path;  // images: the file the picture came from
+    QImage picture;        // images: empty draws nothing
 
     QRect rect() const { return QRect(left, top, width, height); }
 };
@@ -62,12 +62,12 @@ enum class RowBreak { Section, Page };  // rows stack down the page, or one page
 
 struct Layout {
     QString name;
-    QString caption;                   // the preview window's caption
+    QString caption;  // the preview window's caption
     QString paper = QStringLiteral("A4");
     bool landscape = false;
-    int width = 0;                     // report width, twips
+    int width = 0;  // report width, twips
     int margin_left = 0, margin_top = 0;
-    Font font;                         // the report's default font
+    Font font;  // the report's default font
     RowBreak row_break = RowBreak::Page;
     // Empty page header and footer bands: they hold no controls but take
     // their height from every page, so fewer sections may fit.

@@ -18,13 +18,13 @@ enum class ItemKind { Text, Line, Box, Picture, Barcode };
 
 struct Item {
     ItemKind kind = ItemKind::Text;
-    QString name;                 // the control it came from
-    QRectF rect;                  // twips on the page
+    QString name;  // the control it came from
+    QRectF rect;   // twips on the page
     // Text: the lines as they print (already wrapped and cut to the box).
     QStringList lines;
     Font font;
     HAlign align = HAlign::Left;
-    double condense = 1.0;        // horizontal scale of a one-line text a little too wide for its box
+    double condense = 1.0;  // horizontal scale of a one-line text a little too wide for its box
     int border_style = 0;
     QColor border_color = Qt::black;
     bool back_opaque = false;
@@ -53,7 +53,7 @@ struct Page {
 struct Document {
     QString name;
     QString caption;
-    QSizeF paper;                 // twips
+    QSizeF paper;  // twips
     bool landscape = false;
     QList<Page> pages;
 };

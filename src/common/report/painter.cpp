@@ -71,8 +71,8 @@ void draw_picture(QPainter& p, const Item& it) {
     // The picture keeps its proportions and is centred in the box.
     QSizeF s = it.picture.size();
     s.scale(it.rect.size(), Qt::KeepAspectRatio);
-    const QRectF target(it.rect.left() + (it.rect.width() - s.width()) / 2,
-                        it.rect.top() + (it.rect.height() - s.height()) / 2, s.width(), s.height());
+    const QRectF target(it.rect.left() + (it.rect.width() - s.width()) / 2, it.rect.top() + (it.rect.height() - s.height()) / 2,
+                        s.width(), s.height());
     p.drawImage(target, it.picture);
 }
 
@@ -87,19 +87,19 @@ void paint_page(QPainter& p, const Page& page, double dpi, QPointF offset) {
     p.translate(offset);
     for (const Item& it : page.items) {
         switch (it.kind) {
-        case ItemKind::Text: draw_text(p, it); break;
-        case ItemKind::Line:
-            p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
-            p.drawLine(it.line);
-            break;
-        case ItemKind::Box:
-            if (it.back_opaque) p.fillRect(it.rect, it.back_color);
-            p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(it.rect);
-            break;
-        case ItemKind::Picture: draw_picture(p, it); break;
-        case ItemKind::Barcode: draw_barcode(p, it); break;
+            case ItemKind::Text: draw_text(p, it); break;
+            case ItemKind::Line:
+                p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
+                p.drawLine(it.line);
+                break;
+            case ItemKind::Box:
+                if (it.back_opaque) p.fillRect(it.rect, it.back_color);
+                p.setPen(line_pen(it.border_color, it.line_width, it.line_style));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(it.rect);
+                break;
+            case ItemKind::Picture: draw_picture(p, it); break;
+            case ItemKind::Barcode: draw_barcode(p, it); break;
         }
     }
     p.restore();

@@ -103,7 +103,10 @@ void preview(const Document& doc, QWidget* parent) {
 }
 
 namespace print_script {
-void begin() { script() = Script{}; script().active = true; }
+void begin() {
+    script() = Script{};
+    script().active = true;
+}
 void end() { script() = Script{}; }
 bool active() { return script().active; }
 void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }

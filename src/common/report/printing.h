@@ -36,15 +36,15 @@ namespace print_script {
 struct Job {
     QString caption;
     int pages = 0;
-    bool dialog = false;   // the print dialog was asked
+    bool dialog = false;  // the print dialog was asked
 };
 void begin();
 void end();
 bool active();
-void queue_dialog(bool accept);            // answer of the next print dialog (default: cancel)
-void fail_next(const QString& error_text); // the next print fails so
-const QList<Job>& jobs();                  // prints that reached a printer
-const QList<Document>& previews();         // documents shown in the preview window
+void queue_dialog(bool accept);             // answer of the next print dialog (default: cancel)
+void fail_next(const QString& error_text);  // the next print fails so
+const QList<Job>& jobs();                   // prints that reached a printer
+const QList<Document>& previews();          // documents shown in the preview window
 }  // namespace print_script
 
 }  // namespace kiv::report

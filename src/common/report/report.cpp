@@ -60,11 +60,12 @@ void add_barcode(QList<Item>& items, const Control& c, const QString& text, QPoi
     const double module = qMin(em / kModulesPerEm, c.width / (code.modules + 2 * kQuietModules));
     const double total = module * code.modules;
     double x = it.rect.left();
-    if (c.align == HAlign::Center) x += (c.width - total) / 2;
-    else if (c.align == HAlign::Right) x += c.width - total;
+    if (c.align == HAlign::Center)
+        x += (c.width - total) / 2;
+    else if (c.align == HAlign::Right)
+        x += c.width - total;
     it.bars.reserve(code.bars.size());
-    for (const QRectF& b : code.bars)
-        it.bars.append(QRectF(x + b.x() * module, it.rect.top(), b.width() * module, bar_height));
+    for (const QRectF& b : code.bars) it.bars.append(QRectF(x + b.x() * module, it.rect.top(), b.width() * module, bar_height));
     items.append(it);
 }
 
@@ -107,42 +108,45 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
 void lay_out(QList<Item>& items, const Control& c, QPointF origin, const RowView* row, const QString& lower_field) {
     if (!c.visible) return;
     switch (c.kind) {
-    case Kind::Label:
-    case Kind::TextBox: {
-        const QString text = c.kind == Kind::Label ? c.caption : format_value(row ? row->value(lower_field) : QVariant(), c.format);
-        if (barcode_face(c.font.name) != Barcode::None) add_barcode(items, c, text, origin);
-        else add_text(items, c, text, origin);
-        break;
-    }
-    case Kind::Line: {
-        Item it;
-        it.kind = ItemKind::Line;
-        it.name = c.name;
-        it.line = QLineF(origin.x() + c.x1, origin.y() + c.y1, origin.x() + c.x2, origin.y() + c.y2);
-        it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
-        it.line_style = c.line_style;
-        it.line_width = c.line_width;
-        it.border_color = c.border_color;
-        items.append(it);
-        break;
-    }
-    case Kind::Box: {
-        Item it = item_at(ItemKind::Box, c, origin);
-        it.line_style = c.line_style;
-        it.line_width = c.line_width;
-        it.border_color = c.border_color;
-        it.back_opaque = c.back_opaque;
-        it.back_color = c.back_color;
-        items.append(it);
-        break;
-    }
-    case Kind::Image: {
-        if (c.picture.isNull()) return;
-        Item it = item_at(ItemKind::Picture, c, origin);
-        it.picture = c.picture;
-        items.append(it);
-        break;
-    }
+        case Kind::Label:
+        case Kind::TextBox: {
+            const QString text =
+                c.kind == Kind::Label ? c.caption : format_value(row ? row->value(lower_field) : QVariant(), c.format);
+            if (barcode_face(c.font.name) != Barcode::None)
+                add_barcode(items, c, text, origin);
+            else
+                add_text(items, c, text, origin);
+            break;
+        }
+        case Kind::Line: {
+            Item it;
+            it.kind = ItemKind::Line;
+            it.name = c.name;
+            it.line = QLineF(origin.x() + c.x1, origin.y() + c.y1, origin.x() + c.x2, origin.y() + c.y2);
+            it.rect = QRectF(it.line.p1(), it.line.p2()).normalized();
+            it.line_style = c.line_style;
+            it.line_width = c.line_width;
+            it.border_color = c.border_color;
+            items.append(it);
+            break;
+        }
+        case Kind::Box: {
+            Item it = item_at(ItemKind::Box, c, origin);
+            it.line_style = c.line_style;
+            it.line_width = c.line_width;
+            it.border_color = c.border_color;
+            it.back_opaque = c.back_opaque;
+            it.back_color = c.back_color;
+            items.append(it);
+            break;
+        }
+        case Kind::Image: {
+            if (c.picture.isNull()) return;
+            Item it = item_at(ItemKind::Picture, c, origin);
+            it.picture = c.picture;
+            items.append(it);
+            break;
+        }
     }
 }
 
@@ -156,9 +160,12 @@ const Item* Page::find(const QString& name) const {
 
 QSizeF paper_twips(const QString& paper, bool landscape) {
     QPageSize::PageSizeId id = QPageSize::A4;
-    if (paper.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0) id = QPageSize::Letter;
-    else if (paper.compare(QLatin1String("B4"), Qt::CaseInsensitive) == 0) id = QPageSize::B4;
-    else if (paper.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0) id = QPageSize::A3;
+    if (paper.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::Letter;
+    else if (paper.compare(QLatin1String("B4"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::B4;
+    else if (paper.compare(QLatin1String("A3"), Qt::CaseInsensitive) == 0)
+        id = QPageSize::A3;
     // Millimetres are exact for the metric sizes; inches come rounded to two places (A4 would lose 4 twips).
     QSizeF s = QPageSize(id).size(QPageSize::Millimeter) * (kTwipsPerInch / 25.4);
     return landscape ? s.transposed() : s;

@@ -69,10 +69,10 @@ SealPlacement four_block_seals() {
 
 QString stamp_text(const QString& name) {
     switch (name.size()) {
-    case 2: return name.at(0) + QStringLiteral("\r") + name.at(1);
-    case 3: return QString(name.at(2)) + name.at(0) + QStringLiteral("印") + name.at(1);
-    case 4: return QString(name.at(2)) + name.at(0) + name.at(3) + name.at(1);
-    default: return name;
+        case 2: return name.at(0) + QStringLiteral("\r") + name.at(1);
+        case 3: return QString(name.at(2)) + name.at(0) + QStringLiteral("印") + name.at(1);
+        case 4: return QString(name.at(2)) + name.at(0) + name.at(3) + name.at(1);
+        default: return name;
     }
 }
 

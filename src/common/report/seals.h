@@ -21,13 +21,13 @@ namespace kiv::report {
 struct SealBlock {
     std::array<QString, 3> labels;
     std::array<QString, 3> images;
-    bool second_set = false;   // shows the second signatory set when IsUseSubTitle is true
+    bool second_set = false;  // shows the second signatory set when IsUseSubTitle is true
 };
 
 struct SealPlacement {
     QList<SealBlock> blocks;
     std::array<QString, 2> small_seal;
-    std::optional<int> stamp_top;   // name stamps move to this top, or keep the layout's
+    std::optional<int> stamp_top;  // name stamps move to this top, or keep the layout's
 };
 
 // Kiv3600R1, Kiv3600R3 and the other slips with two receipt parts.

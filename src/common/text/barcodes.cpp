@@ -13,14 +13,11 @@ qint16 barcode_value(QChar c) {
     return qint16(int(u) - 81);
 }
 
-QString make_barcode1(const QDate& date, QStringView code) {
-    return roc_date7(date).mid(1) + code.toString();
-}
+QString make_barcode1(const QDate& date, QStringView code) { return roc_date7(date).mid(1) + code.toString(); }
 
 QString make_barcode3(QStringView barcode1, QStringView barcode2, qint32 amount) {
-    const QString amount_digits = amount < 0
-                                      ? QString(u'-') + QString::number(-qint64(amount)).rightJustified(8, u'0')
-                                      : QString::number(amount).rightJustified(9, u'0');
+    const QString amount_digits = amount < 0 ? QString(u'-') + QString::number(-qint64(amount)).rightJustified(8, u'0')
+                                             : QString::number(amount).rightJustified(9, u'0');
     const QString t = QStringLiteral("0000") + amount_digits;
 
     long long odd = 0, even = 0;

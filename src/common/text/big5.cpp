@@ -1,9 +1,9 @@
 #include "text/big5.h"
 
+#include <iconv.h>
 #include <QtEndian>
 #include <array>
 #include <cerrno>
-#include <iconv.h>
 #include <memory>
 
 namespace kiv::text {
@@ -41,8 +41,10 @@ struct Tables {
                 continue;
             }
             const auto n = op - out;
-            if (n == 1) enc[c] = quint8(out[0]);
-            else if (n == 2) enc[c] = quint16(quint8(out[0]) << 8 | quint8(out[1]));
+            if (n == 1)
+                enc[c] = quint8(out[0]);
+            else if (n == 2)
+                enc[c] = quint16(quint8(out[0]) << 8 | quint8(out[1]));
         }
         iconv_close(cd);
     }
@@ -149,9 +151,8 @@ std::optional<QString> big5_decode(QByteArrayView bytes, Big5Error* error) {
             ++i;
             continue;
         }
-        const char16_t u = (single == Tables::kLead && i + 1 < bytes.size())
-                               ? t.dec2[b << 8 | quint8(bytes[i + 1])]
-                               : char16_t(0);
+        const char16_t u =
+            (single == Tables::kLead && i + 1 < bytes.size()) ? t.dec2[b << 8 | quint8(bytes[i + 1])] : char16_t(0);
         if (u == 0) {
             if (error) *error = {i, 0};
             return std::nullopt;

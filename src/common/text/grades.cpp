@@ -32,11 +32,10 @@ qint16 grade_num(QStringView text) {
 }
 
 QString grade_chinese(QStringView text) {
-    static const QString names[] = {
-        QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
-        QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
-        QStringLiteral("九"), QStringLiteral("十"), QStringLiteral("十一"), QStringLiteral("十二"),
-        kKindergarten[0], kKindergarten[1], kKindergarten[2]};
+    static const QString names[] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),   QStringLiteral("四"),
+                                    QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"),   QStringLiteral("八"),
+                                    QStringLiteral("九"), QStringLiteral("十"), QStringLiteral("十一"), QStringLiteral("十二"),
+                                    kKindergarten[0],     kKindergarten[1],     kKindergarten[2]};
     for (int g = 1; g <= 15; ++g)
         if (text == QString::number(g)) return names[g - 1];
     return QStringLiteral("_");

@@ -29,8 +29,8 @@ void init_program_window(QWidget* window, const char* form_name) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
-QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption,
-                         const QString& program_name, int left, int top, int width, int height) {
+QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
+                         int left, int top, int width, int height) {
     auto* frame = control<QGroupBox>(window, frame_name, left, top, width, height, frame_caption);
     label(frame, QStringLiteral("程式名稱"), 240, 360, 1000);
     label(frame, program_name, 1260, 360, 3600, 300, {.underline = true});

@@ -32,21 +32,21 @@ T* control(QWidget* parent, const char* name, int left, int top, int width, int 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 
 struct LabelStyle {
-    bool red = false;        // labels of required fields
+    bool red = false;  // labels of required fields
     bool underline = false;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 // A label placed in twips (unnamed unless `name` is given).
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300,
-              const LabelStyle& style = {}, const char* name = nullptr);
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300, const LabelStyle& style = {},
+              const char* name = nullptr);
 
 // The main window of a program: its form name, the standard caption, no control box.
 void init_program_window(QWidget* window, const char* form_name);
 
 // The frame every program window opens with: "程式代號 KIV 1100" around
 // "程式名稱" and the program's name underlined. Returns the frame.
-QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption,
-                         const QString& program_name, int left, int top, int width, int height);
+QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
+                         int left, int top, int width, int height);
 
 }  // namespace kiv::ui

@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSet>
 #include <QSqlError>
 #include <QStyledItemDelegate>
@@ -120,9 +120,7 @@ int GridModel::column_of(const QString& name) const {
     return -1;
 }
 
-bool GridModel::should_add(int rows) const {
-    return setup_.allow_add && (setup_.max_rows <= 0 || rows < setup_.max_rows);
-}
+bool GridModel::should_add(int rows) const { return setup_.allow_add && (setup_.max_rows <= 0 || rows < setup_.max_rows); }
 
 bool GridModel::adding() const { return placeholder_; }
 
@@ -233,8 +231,7 @@ void GridModel::mark_in_use(const QList<QVariantList>& used) {
     for (const QVariantList& r : used) codes.insert(db::number(r.value(0)));
     const int key = column_of(setup_.key_column);
     for (int r = 0; r < data_rows(); ++r)
-        set_value(r, setup_.in_use_column,
-                  codes.contains(db::number(value(r, key))) ? QStringLiteral("1") : QStringLiteral("0"));
+        set_value(r, setup_.in_use_column, codes.contains(db::number(value(r, key))) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QVariant GridModel::bound(int column, const QVariant& v) const {
@@ -276,8 +273,8 @@ db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     const QString key_name = key >= 0 ? setup_.columns.at(key).name : QString();
     const QString del = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key_name);
     const QString upd = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), key_name);
-    const QString ins = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString ins =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
     const db::Outcome out = write_batch(c, [&] {
         db::Outcome o;
@@ -314,9 +311,7 @@ void GridModel::accept_all() {
     deleted_.clear();
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : data_rows() + (placeholder_ ? 1 : 0);
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : data_rows() + (placeholder_ ? 1 : 0); }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(setup_.columns.size()); }
 
@@ -400,8 +395,7 @@ CodeGrid::CodeGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     setItemDelegate(new GridDelegate(this));
     // A click on the current cell opens its editor at once (mouseReleaseEvent): the
     // view's own delayed opening refuses every typed key until it fires.
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(22);
@@ -508,9 +502,12 @@ void CodeGrid::press_enter() {
 }
 
 void CodeGrid::enter_key() {
-    if (model_->setup().enter_adds_rows) press_enter();
-    else if (on_enter) on_enter();
-    else press_tab();
+    if (model_->setup().enter_adds_rows)
+        press_enter();
+    else if (on_enter)
+        on_enter();
+    else
+        press_tab();
 }
 
 void CodeGrid::keyPressEvent(QKeyEvent* event) {
@@ -556,8 +553,8 @@ void CodeGrid::editor_pressed(QWidget* editor) {
 
 void CodeGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
-    const bool on_current = pressed_current_ && event->button() == Qt::LeftButton &&
-                            indexAt(event->position().toPoint()) == currentIndex();
+    const bool on_current =
+        pressed_current_ && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()) == currentIndex();
     pressed_current_ = false;
     if (on_current && state() != EditingState) edit(currentIndex());
 }

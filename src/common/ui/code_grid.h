@@ -22,25 +22,25 @@
 namespace kiv::ui {
 
 struct GridColumn {
-    QString name;            // the bound column of the table
-    QString header;          // caption shown above it
-    int width = 1200;        // twips
+    QString name;      // the bound column of the table
+    QString header;    // caption shown above it
+    int width = 1200;  // twips
     bool editable = true;
-    int byte_limit = 0;      // a click cuts the cell to this many Big5 bytes (maxlen2); 0: no cut
+    int byte_limit = 0;        // a click cuts the cell to this many Big5 bytes (maxlen2); 0: no cut
     bool digits_only = false;  // typed characters other than digits are dropped
-    Ime ime = Ime::Off;      // input method while this column is edited
-    bool numeric = false;    // bound as a number when saved (empty text: Null)
-    bool hidden = false;     // held and saved, not shown
-    bool stored = true;      // written by save(); false for display-only columns (joined names)
+    Ime ime = Ime::Off;        // input method while this column is edited
+    bool numeric = false;      // bound as a number when saved (empty text: Null)
+    bool hidden = false;       // held and saved, not shown
+    bool stored = true;        // written by save(); false for display-only columns (joined names)
 };
 
 struct GridSetup {
     QList<GridColumn> columns;
-    QString key_column;      // the table's key: the row's identity in updates and deletions
-    QString in_use_column;   // holds "1" when the row is in use (e.g. Can_del); empty: none
-    bool allow_add = false;  // a blank line after the last row takes new rows
-    int max_rows = 0;        // with allow_add: no new rows once the grid holds this many; 0: no limit
-    bool whole_row = false;  // the whole current row is highlighted
+    QString key_column;            // the table's key: the row's identity in updates and deletions
+    QString in_use_column;         // holds "1" when the row is in use (e.g. Can_del); empty: none
+    bool allow_add = false;        // a blank line after the last row takes new rows
+    int max_rows = 0;              // with allow_add: no new rows once the grid holds this many; 0: no limit
+    bool whole_row = false;        // the whole current row is highlighted
     bool enter_adds_rows = false;  // Enter as in the code tables (see CodeGrid::press_enter)
 };
 
@@ -70,20 +70,20 @@ public:
     void load(const QList<QVariantList>& rows);
     void clear();
 
-    int data_rows() const { return int(rows_.size()); }   // without the blank line for new rows
-    bool adding() const;                                  // the blank line for new rows is shown
+    int data_rows() const { return int(rows_.size()); }  // without the blank line for new rows
+    bool adding() const;                                 // the blank line for new rows is shown
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& column) const;
-    QString text(int row, int column) const;               // Null as "", trimmed
+    QString text(int row, int column) const;  // Null as "", trimmed
     QString text(int row, const QString& column) const;
     QVariantList row_values(int row) const;
     // A value set by the program (marks, rules): pending like an edit, but not a user edit.
     void set_value(int row, int column, const QVariant& v);
     void set_value(int row, const QString& column, const QVariant& v);
 
-    int append_row(const QVariantList& values = {});       // a new row at the end; returns its position
-    void remove_row(int row);                             // pending deletion unless the row is new
-    bool is_blank(int row) const;                          // every shown cell empty (trimmed)
+    int append_row(const QVariantList& values = {});  // a new row at the end; returns its position
+    void remove_row(int row);                         // pending deletion unless the row is new
+    bool is_blank(int row) const;                     // every shown cell empty (trimmed)
     bool in_use(int row) const;
     // Sets every row's in-use mark: "1" when its key is among the first column of `used`, else "0".
     void mark_in_use(const QList<QVariantList>& used);
@@ -151,8 +151,8 @@ public:
     void press_tab();
 
     // Window hooks; when unset the key or event has its default effect.
-    std::function<void()> on_delete_key;   // Delete with no cell being edited
-    std::function<void()> on_enter;        // replaces press_enter() when set and enter_adds_rows is off
+    std::function<void()> on_delete_key;  // Delete with no cell being edited
+    std::function<void()> on_enter;       // replaces press_enter() when set and enter_adds_rows is off
 
     // The cell editor of the current cell, when one is open.
     QWidget* open_editor() const;
@@ -162,9 +162,9 @@ public:
     void cut_current_cell();
 
 signals:
-    void clicked_grid();      // any mouse press in the grid or its open editor, after the current cell moved (then the cell is cut)
-    void changed();           // a typed cell, a row added by Enter
-    void row_added();         // a row added by Enter
+    void clicked_grid();  // any mouse press in the grid or its open editor, after the current cell moved (then the cell is cut)
+    void changed();       // a typed cell, a row added by Enter
+    void row_added();     // a row added by Enter
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -185,7 +185,7 @@ private:
     QPointer<QWidget> editor_;
     bool enter_in_editor_ = false;
     bool pressed_current_ = false;  // the last press fell on the cell that was already current
-    int ime_column_ = -2;  // none seen
+    int ime_column_ = -2;           // none seen
 };
 
 // Runs `write` in one transaction on `c` and commits it; on any failure (also when

@@ -27,8 +27,7 @@ bool passes(CharFilter filter, QChar c) {
 }
 
 void send_tab(QWidget* target, bool backward) {
-    QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
-                    backward ? Qt::ShiftModifier : Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab, backward ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(target, &press);
 }
 

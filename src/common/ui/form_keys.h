@@ -14,15 +14,15 @@ namespace kiv::ui {
 
 enum class CharFilter {
     None,
-    DigitsOnly,   // digits, Backspace, Tab, Enter pass; other characters are dropped
-    UserIds,      // digits, capitals A-Z, "[" and "\", Backspace, Tab, Enter pass
+    DigitsOnly,  // digits, Backspace, Tab, Enter pass; other characters are dropped
+    UserIds,     // digits, capitals A-Z, "[" and "\", Backspace, Tab, Enter pass
 };
 
 struct FormKeys {
-    bool uppercase = false;     // typed a-z arrive as A-Z
-    bool enter_tab = false;     // Enter moves to the next field
+    bool uppercase = false;  // typed a-z arrive as A-Z
+    bool enter_tab = false;  // Enter moves to the next field
     CharFilter filter = CharFilter::None;
-    bool arrows_move = false;   // Up: previous field, Down: next field
+    bool arrows_move = false;  // Up: previous field, Down: next field
     // When set and false, Enter does not move on (e.g. while a given tab is shown).
     std::function<bool()> enter_tab_enabled;
 };

@@ -71,8 +71,8 @@ std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*>
 
 }  // namespace
 
-bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     const QVariantList& params, QString* error) {
+bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
+                     QString* error) {
     ids.clear();
     const auto rows = refill_rows(combos, sql, params, error);
     if (!rows) return false;
@@ -87,8 +87,8 @@ bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos
 
 const QStringList& grade_list_texts() {
     static const QStringList grades = {
-        QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"),    QStringLiteral("5"),
-        QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),    QStringLiteral("10"),
+        QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),    QStringLiteral("4"),    QStringLiteral("5"),
+        QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),    QStringLiteral("9"),    QStringLiteral("10"),
         QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大"),
     };
     return grades;
@@ -100,8 +100,7 @@ void fill_grade_list(QComboBox* combo) {
     choose_none(combo);
 }
 
-bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
-                    QString* error) {
+bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params, QString* error) {
     const auto rows = refill_rows(combos, sql, params, error);
     if (!rows) return false;
     for (const QVariantList& row : *rows) {

@@ -57,9 +57,9 @@ void fill_grade_list(QComboBox* combo);
 
 // Where a class list takes its classes from.
 enum class ClassSource {
-    Defined,        // KIV11_Class: the classes defined for the grade, with or without students
-    LiveStudents,   // KIV7_Student rows of the grade not marked deleted
-    AllStudents,    // KIV7_Student rows of the grade, deleted ones included
+    Defined,       // KIV11_Class: the classes defined for the grade, with or without students
+    LiveStudents,  // KIV7_Student rows of the grade not marked deleted
+    AllStudents,   // KIV7_Student rows of the grade, deleted ones included
 };
 
 // The class list filler (insert_CBO_ClsID family): empties every combo and adds the

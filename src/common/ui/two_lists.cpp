@@ -6,9 +6,8 @@
 
 namespace kiv::ui {
 
-TwoLists::TwoLists(CodeGrid* left, CodeGrid* right, QAbstractButton* insert, QAbstractButton* remove,
-                   QAbstractButton* insert_all, QAbstractButton* remove_all, const TwoListsSetup& setup,
-                   QObject* parent)
+TwoLists::TwoLists(CodeGrid* left, CodeGrid* right, QAbstractButton* insert, QAbstractButton* remove, QAbstractButton* insert_all,
+                   QAbstractButton* remove_all, const TwoListsSetup& setup, QObject* parent)
     : QObject(parent), left_(left), right_(right), setup_(setup) {
     connect(insert, &QAbstractButton::clicked, this, [this] { this->insert(); });
     connect(remove, &QAbstractButton::clicked, this, [this] { this->remove(); });
@@ -135,8 +134,9 @@ db::Outcome TwoLists::save(db::Connection& c, const QString& table,
                 marks.append(QStringLiteral("?"));
                 params.append(it.value());
             }
-            out = db::exec(c, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+            out = db::exec(c,
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                            params);
         }
         return out;

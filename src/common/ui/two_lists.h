@@ -19,18 +19,17 @@ class QAbstractButton;
 namespace kiv::ui {
 
 struct TwoListsSetup {
-    QString owner_column;            // right-list column and table column naming the owner (GrpID, StsID)
-    QVariantMap assigned_defaults;   // values of a row moved to the right that the left row lacks
-    int max_assigned = 0;            // 0: no limit
-    QString too_many;                // shown when a move would pass the limit
+    QString owner_column;           // right-list column and table column naming the owner (GrpID, StsID)
+    QVariantMap assigned_defaults;  // values of a row moved to the right that the left row lacks
+    int max_assigned = 0;           // 0: no limit
+    QString too_many;               // shown when a move would pass the limit
 };
 
 class TwoLists : public QObject {
     Q_OBJECT
 public:
-    TwoLists(CodeGrid* left, CodeGrid* right, QAbstractButton* insert, QAbstractButton* remove,
-             QAbstractButton* insert_all, QAbstractButton* remove_all, const TwoListsSetup& setup,
-             QObject* parent = nullptr);
+    TwoLists(CodeGrid* left, CodeGrid* right, QAbstractButton* insert, QAbstractButton* remove, QAbstractButton* insert_all,
+             QAbstractButton* remove_all, const TwoListsSetup& setup, QObject* parent = nullptr);
 
     // Shows the lists of `owner`: rows in the grids' column order.
     void load(const QVariant& owner, const QList<QVariantList>& left_rows, const QList<QVariantList>& right_rows);
@@ -48,8 +47,7 @@ public:
     // Deletes every row of the loaded owner from `table` and inserts one row per
     // right-hand row, in one transaction. `values` gives the table's columns of a
     // right row (the owner column is added); unset: the right list's stored columns.
-    db::Outcome save(db::Connection& c, const QString& table,
-                     const std::function<QVariantMap(int right_row)>& values = {}) const;
+    db::Outcome save(db::Connection& c, const QString& table, const std::function<QVariantMap(int right_row)>& values = {}) const;
 
     CodeGrid* left() const { return left_; }
     CodeGrid* right() const { return right_; }

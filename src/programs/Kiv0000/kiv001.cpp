@@ -175,14 +175,14 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
 
     // Decorative strip down the left edge, banners at the top and the bottom.
     decoration(central, "Image1",
-               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f4e9c, stop:1 #8fb3e8);"),
-               0, 120, 1290, 7890);
+               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f4e9c, stop:1 #8fb3e8);"), 0, 120,
+               1290, 7890);
     decoration(central, "Image2",
-               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"),
-               1440, 120, 10305, 1365);
+               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"), 1440, 120,
+               10305, 1365);
     decoration(central, "Image3",
-               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #8fb3e8, stop:1 #1f4e9c);"),
-               1440, 6960, 10305, 1275);
+               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #8fb3e8, stop:1 #1f4e9c);"), 1440, 6960,
+               10305, 1275);
 
     QMenuBar* bar = menuBar();
     for (const Menu& m : kMenus) {
@@ -235,10 +235,10 @@ void Kiv001::get_basic_data() {
     school_ = false;
     students_ = false;
     const auto failed = [this](const db::Outcome& o) {
-        dialogs::show({QStringLiteral("錯誤:") + o.description + QStringLiteral("(") + QString::number(o.number) +
-                           QStringLiteral(")"),
-                       QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
-                      this);
+        dialogs::show(
+            {QStringLiteral("錯誤:") + o.description + QStringLiteral("(") + QString::number(o.number) + QStringLiteral(")"),
+             QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
+            this);
     };
     db::Connection c;
     if (!c.is_open()) {
@@ -260,15 +260,13 @@ void Kiv001::get_basic_data() {
 
 void Kiv001::set_btn_mmu() {
     const bool both = school_ && students_;
-    for (QAction* a : {mmu1A, mmu22, mmu221, mmu24, mmu28, mmu29, mmu32, mmu321, mmu35, mmu36, mmu27, mmu37})
-        a->setEnabled(both);
+    for (QAction* a : {mmu1A, mmu22, mmu221, mmu24, mmu28, mmu29, mmu32, mmu321, mmu35, mmu36, mmu27, mmu37}) a->setEnabled(both);
     for (QPushButton* b : {Cmd_22, Cmd_32, Cmd_221, Cmd_24, Cmd_28, Cmd_29, Cmd_35, Cmd_27, Cmd_37}) b->setEnabled(both);
     if (school_) {
         for (QAction* a : {mmu31, mmu14, mmu141, mmu42, mmu61, mmu66, mmu12, mmu64, mmu62, mmu63}) a->setEnabled(true);
         for (QPushButton* b : {Cmd_61, Cmd_62}) b->setEnabled(true);
     } else {
-        for (QAction* a : {mmu31, mmu14, mmu141, mmu42, mmu61, mmu66, mmu12, mmu27, mmu37, mmu64, mmu62})
-            a->setEnabled(false);
+        for (QAction* a : {mmu31, mmu14, mmu141, mmu42, mmu61, mmu66, mmu12, mmu27, mmu37, mmu64, mmu62}) a->setEnabled(false);
         for (QPushButton* b : {Cmd_61, Cmd_27, Cmd_37, Cmd_62}) b->setEnabled(false);
     }
     mmu64->setEnabled(students_);

@@ -22,7 +22,8 @@ std::unique_ptr<QLockFile> g_lock;
 bool first_copy() {
     const QByteArray key =
         QCryptographicHash::hash(QApplication::applicationFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    g_lock = std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("Kiv0000P1-%1.lock").arg(QString::fromLatin1(key))));
+    g_lock =
+        std::make_unique<QLockFile>(QDir::temp().filePath(QStringLiteral("Kiv0000P1-%1.lock").arg(QString::fromLatin1(key))));
     // Never stale by age: only a lock whose process is gone is taken over.
     g_lock->setStaleLockTime(0);
     return g_lock->tryLock(0);
@@ -45,10 +46,8 @@ int main(int argc, char** argv) {
             kiv::app::show_maximized(&login);
             login.T_account->setFocus();
             break;
-        case kiv::launcher::Kiv000::Start::MenuOpened:
-            break;
-        case kiv::launcher::Kiv000::Start::Ended:
-            return 0;
+        case kiv::launcher::Kiv000::Start::MenuOpened: break;
+        case kiv::launcher::Kiv000::Start::Ended: return 0;
     }
     return app.exec();
 }

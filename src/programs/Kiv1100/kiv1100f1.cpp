@@ -39,8 +39,8 @@ const QString kTitleDefaults[6] = {QStringLiteral("校長"),     QStringLiteral(
                                    QStringLiteral("理事主席"), QStringLiteral("經理"),     QStringLiteral("司庫")};
 
 // Picture columns in the order of paths 1..8.
-const char* const kPictureColumns[8] = {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "mast_pic5",
-                                        "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
+const char* const kPictureColumns[8] = {"mast_pic1", "mast_pic2",  "mast_pic3",  "mast_pic4",
+                                        "mast_pic5", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
 
 // The account digits a masked field shows, without the dash and the empty places.
 QString digits_of(const QLineEdit* field) {
@@ -103,8 +103,8 @@ void trim(QLineEdit* field) {
 
 KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
     kiv::ui::init_program_window(this, "KIV1100F1");
-    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"),
-                                    240, 120, 12120, 9000);
+    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"), 240,
+                                    120, 12120, 9000);
 
     SSTab1 = control<QTabWidget>(Frame1, "SSTab1", 240, 780, 11640, 7320);
     auto* tab1 = new QWidget;
@@ -125,8 +125,11 @@ KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
 
     wire_fields();
     set_tab_order();
-    kiv::ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .filter = kiv::ui::CharFilter::None,
-                                      .arrows_move = true, .enter_tab_enabled = {}});
+    kiv::ui::install_form_keys(this, {.uppercase = true,
+                                      .enter_tab = true,
+                                      .filter = kiv::ui::CharFilter::None,
+                                      .arrows_move = true,
+                                      .enter_tab_enabled = {}});
     form_load();
     Cmd_confirm->setFocus();
 }
@@ -138,7 +141,7 @@ void KIV1100F1::build_first_tab(QWidget* tab) {
         const char* caption;
         bool required;  // red label
         int row;
-        int column;     // 0 left, 1 right
+        int column;  // 0 left, 1 right
         int width;
         int max_chars;  // 0: a masked account
         const char* mask;
@@ -182,14 +185,14 @@ void KIV1100F1::build_first_tab(QWidget* tab) {
 }
 
 // A picture row's "選圖檔" and "清除" buttons side by side and its preview box.
-void KIV1100F1::picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top,
-                                 int picture_width, int picture_height) {
+void KIV1100F1::picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top, int picture_width,
+                                 int picture_height) {
     const QByteArray number = QByteArray::number(k + 1);
     const QByteArray choose = k == 0 ? QByteArray("Cmd_showpath") : "Cmd_showpath" + number;
     Cmd_showpath[k] = kiv::ui::button(parent, choose.constData(), QStringLiteral("選圖檔"), left, top, 900, 390);
     Cmd_clear[k] = kiv::ui::button(parent, ("Cmd_clear" + number).constData(), QStringLiteral("清除"), left + 960, top, 720, 390);
-    Picture[k] = control<QLabel>(parent, ("Picture" + number).constData(), picture_left, picture_top, picture_width,
-                                 picture_height);
+    Picture[k] =
+        control<QLabel>(parent, ("Picture" + number).constData(), picture_left, picture_top, picture_width, picture_height);
     Picture[k]->setFrameShape(QFrame::Box);
     Picture[k]->setAlignment(Qt::AlignCenter);
 }
@@ -249,11 +252,11 @@ void KIV1100F1::wire_fields() {
     auto set_modified = [this] { modified_ = true; };
 
     // Byte limits and the modified flag.
-    const std::pair<QLineEdit*, int> limited[] = {
-        {T_Schname, 30}, {T_Acctoff, 30}, {T_GiroName, 64}, {T_SchTel, 20}, {T_SchFax, 20}, {T_SchAdd, 64},
-        {T_mast1, 8},    {T_mast2, 8},    {T_mast3, 8},     {T_Mast11, 8},  {T_Mast12, 8},  {T_Mast13, 8},
-        {T_Presidet, 10}, {T_Treasure, 10}, {T_Cashier, 10}, {T_Mast11_Name, 10}, {T_Mast12_Name, 10},
-        {T_Mast13_Name, 10}, {T_unitno, 4}};
+    const std::pair<QLineEdit*, int> limited[] = {{T_Schname, 30},     {T_Acctoff, 30},     {T_GiroName, 64}, {T_SchTel, 20},
+                                                  {T_SchFax, 20},      {T_SchAdd, 64},      {T_mast1, 8},     {T_mast2, 8},
+                                                  {T_mast3, 8},        {T_Mast11, 8},       {T_Mast12, 8},    {T_Mast13, 8},
+                                                  {T_Presidet, 10},    {T_Treasure, 10},    {T_Cashier, 10},  {T_Mast11_Name, 10},
+                                                  {T_Mast12_Name, 10}, {T_Mast13_Name, 10}, {T_unitno, 4}};
     for (const auto& [field, bytes] : limited) kiv::ui::hold_to_bytes(field, bytes, set_modified);
 
     // Code fields that move on when full (the unit code after its byte cut above).
@@ -268,11 +271,11 @@ void KIV1100F1::wire_fields() {
     }
     for (QLineEdit* f : {Msk_Acctno, Msk_Girono, Msk_FeeGirono}) connect(f, &QLineEdit::textChanged, this, set_modified);
 
-    for (QLineEdit* f : {T_Schname, T_Acctoff, T_GiroName, T_SchAdd, T_mast1, T_mast2, T_mast3, T_Presidet, T_Treasure,
-                         T_Cashier, T_Mast11, T_Mast12, T_Mast13, T_Mast11_Name, T_Mast12_Name, T_Mast13_Name})
+    for (QLineEdit* f : {T_Schname, T_Acctoff, T_GiroName, T_SchAdd, T_mast1, T_mast2, T_mast3, T_Presidet, T_Treasure, T_Cashier,
+                         T_Mast11, T_Mast12, T_Mast13, T_Mast11_Name, T_Mast12_Name, T_Mast13_Name})
         kiv::ui::field_ime(f, Ime::On);
-    for (QLineEdit* f : {T_Schid, T_Stopid, T_unitno, Msk_Acctno, Msk_Girono, Msk_FeeGirono, T_sublimit, T_sendcode,
-                         T_SchTel, T_SchFax})
+    for (QLineEdit* f :
+         {T_Schid, T_Stopid, T_unitno, Msk_Acctno, Msk_Girono, Msk_FeeGirono, T_sublimit, T_sendcode, T_SchTel, T_SchFax})
         kiv::ui::field_ime(f, Ime::Off);
 
     // Key sets and leaving handlers.
@@ -290,11 +293,11 @@ void KIV1100F1::wire_fields() {
 }
 
 void KIV1100F1::set_tab_order() {
-    QList<QWidget*> order = {Cmd_confirm, SSTab1,     T_Schname,  T_Schid,        T_Stopid,       T_unitno,       Chk_GATM,
-                             Msk_Acctno,  T_Acctoff,  T_GiroName, Msk_Girono,     Msk_FeeGirono,  T_sublimit,     T_sendcode,
-                             T_SchTel,    T_SchFax,   T_SchAdd,   T_mast1,        T_Presidet,     T_mast2,        T_Treasure,
-                             T_mast3,     T_Cashier,  Chk_IsUseSubTitle, T_Mast11, T_Mast11_Name, T_Mast12,       T_Mast12_Name,
-                             T_Mast13,    T_Mast13_Name, Option1, Option2,        Option3,        cmd_exit};
+    QList<QWidget*> order = {Cmd_confirm, SSTab1,        T_Schname,         T_Schid,    T_Stopid,      T_unitno,   Chk_GATM,
+                             Msk_Acctno,  T_Acctoff,     T_GiroName,        Msk_Girono, Msk_FeeGirono, T_sublimit, T_sendcode,
+                             T_SchTel,    T_SchFax,      T_SchAdd,          T_mast1,    T_Presidet,    T_mast2,    T_Treasure,
+                             T_mast3,     T_Cashier,     Chk_IsUseSubTitle, T_Mast11,   T_Mast11_Name, T_Mast12,   T_Mast12_Name,
+                             T_Mast13,    T_Mast13_Name, Option1,           Option2,    Option3,       cmd_exit};
     for (int k = 0; k < 8; ++k) order << Cmd_showpath[k] << Cmd_clear[k];
     order << cmd_flownumber;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -369,9 +372,18 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
         for (const auto& [field, column] : fields) field->setText(value(column));
     };
 
-    put({{T_Schname, "SchName"}, {T_Schid, "Schid"}, {T_Stopid, "Stopid"}, {T_Presidet, "Presidet"},
-         {T_Treasure, "Treasure"}, {T_Cashier, "Cashier"}, {T_mast1, "mast1"}, {T_mast2, "mast2"}, {T_mast3, "mast3"},
-         {T_unitno, "unitno"}, {T_sendcode, "sendcode"}, {T_sublimit, "sublimit"}});
+    put({{T_Schname, "SchName"},
+         {T_Schid, "Schid"},
+         {T_Stopid, "Stopid"},
+         {T_Presidet, "Presidet"},
+         {T_Treasure, "Treasure"},
+         {T_Cashier, "Cashier"},
+         {T_mast1, "mast1"},
+         {T_mast2, "mast2"},
+         {T_mast3, "mast3"},
+         {T_unitno, "unitno"},
+         {T_sendcode, "sendcode"},
+         {T_sublimit, "sublimit"}});
 
     const QString prefix = value("Flow_abc");
     const QString number = value("Flow_number");
@@ -382,14 +394,23 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
         cmd_flownumber->setEnabled(false);
     }
 
-    put({{Msk_Acctno, "Acctno"}, {T_Acctoff, "Acctoff"}, {T_GiroName, "GiroName"}, {Msk_Girono, "Girono"},
-         {Msk_FeeGirono, "FeeGirono"}, {T_SchTel, "SchTel"}, {T_SchFax, "SchFax"}, {T_SchAdd, "SchAdd"}});
+    put({{Msk_Acctno, "Acctno"},
+         {T_Acctoff, "Acctoff"},
+         {T_GiroName, "GiroName"},
+         {Msk_Girono, "Girono"},
+         {Msk_FeeGirono, "FeeGirono"},
+         {T_SchTel, "SchTel"},
+         {T_SchFax, "SchFax"},
+         {T_SchAdd, "SchAdd"}});
     for (Account& a : accounts_) a.digits = digits_of(a.field);
 
     print_select_ = value("print_select");
-    if (print_select_ == QLatin1String("2")) Option2->setChecked(true);
-    else if (print_select_ == QLatin1String("3")) Option3->setChecked(true);
-    else Option1->setChecked(true);
+    if (print_select_ == QLatin1String("2"))
+        Option2->setChecked(true);
+    else if (print_select_ == QLatin1String("3"))
+        Option3->setChecked(true);
+    else
+        Option1->setChecked(true);
 
     auto load_picture = [&](int k) -> bool {
         const QString path = value(kPictureColumns[k]);
@@ -413,8 +434,12 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
     for (int k = 0; k < 5; ++k)
         if (!load_picture(k)) return false;
 
-    put({{T_Mast11, "Mast11"}, {T_Mast12, "Mast12"}, {T_Mast13, "Mast13"}, {T_Mast11_Name, "Mast11_Name"},
-         {T_Mast12_Name, "Mast12_Name"}, {T_Mast13_Name, "Mast13_Name"}});
+    put({{T_Mast11, "Mast11"},
+         {T_Mast12, "Mast12"},
+         {T_Mast13, "Mast13"},
+         {T_Mast11_Name, "Mast11_Name"},
+         {T_Mast12_Name, "Mast12_Name"},
+         {T_Mast13_Name, "Mast13_Name"}});
     for (int k = 5; k < 8; ++k)
         if (!load_picture(k)) return false;
 
@@ -429,9 +454,12 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
 
 void KIV1100F1::Pic_enabled() {
     bool show;
-    if (Option3->isChecked()) show = true;
-    else if (Option1->isChecked() || Option2->isChecked()) show = false;
-    else return;
+    if (Option3->isChecked())
+        show = true;
+    else if (Option1->isChecked() || Option2->isChecked())
+        show = false;
+    else
+        return;
     for (int k : {0, 1, 2, 3, 5, 6, 7}) {
         Picture[k]->setVisible(show);
         Cmd_showpath[k]->setVisible(show);
@@ -443,7 +471,8 @@ void KIV1100F1::Pic_enabled() {
 void KIV1100F1::SubTitle_enabled() {
     const bool on = Chk_IsUseSubTitle->isChecked();
     fra_subtitle->setEnabled(on);
-    const QString style = on ? QStringLiteral("background-color: #ffffff;") : QStringLiteral("background-color: #c0c0c0; color: #404040;");
+    const QString style =
+        on ? QStringLiteral("background-color: #ffffff;") : QStringLiteral("background-color: #c0c0c0; color: #404040;");
     for (QLineEdit* f : {T_Mast11, T_Mast12, T_Mast13, T_Mast11_Name, T_Mast12_Name, T_Mast13_Name}) f->setStyleSheet(style);
     for (int k = 5; k < 8; ++k) {
         Cmd_showpath[k]->setEnabled(on);
@@ -696,8 +725,7 @@ bool KIV1100F1::Kiv1100exe_update_flownumber() {
 }
 
 void KIV1100F1::flownumber_click() {
-    const QString question =
-        QStringLiteral("確 定 要 將 收 據 ( 包 含 轉 帳 、 臨 櫃 及 現 金 ) 流 水 號 歸 零 嗎 ?");
+    const QString question = QStringLiteral("確 定 要 將 收 據 ( 包 含 轉 帳 、 臨 櫃 及 現 金 ) 流 水 號 歸 零 嗎 ?");
     if (!kiv::dialogs::ask_yes_no(question, QString(), this, 1)) return;
     if (!Kiv1100exe_update_flownumber()) return;
     Label9->clear();

@@ -93,8 +93,8 @@ protected:
 private:
     void build_first_tab(QWidget* tab);
     void build_second_tab(QWidget* tab);
-    void picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top,
-                          int picture_width, int picture_height);
+    void picture_controls(QWidget* parent, int k, int left, int top, int picture_left, int picture_top, int picture_width,
+                          int picture_height);
     void wire_fields();
     void set_tab_order();
     void form_load();

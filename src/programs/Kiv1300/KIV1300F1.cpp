@@ -25,8 +25,8 @@ const QString kLeaveQuestion = QStringLiteral("繳 費 群 組 設 定 的 資 �
 
 // A tab of one code table: its grid, then its confirm, delete and exit buttons.
 std::tuple<CodeGrid*, QPushButton*, QPushButton*, QPushButton*> code_tab(QTabWidget* tabs, const QString& caption,
-                                                                          const char* grid, const char* confirm,
-                                                                          const char* del, const char* exit) {
+                                                                         const char* grid, const char* confirm, const char* del,
+                                                                         const char* exit) {
     auto* page = new QWidget;
     const std::tuple t{control<CodeGrid>(page, grid, 240, 240, 6000, 6000),
                        button(page, confirm, QStringLiteral("確認 S"), 240, 6600, 1300, 450),
@@ -113,13 +113,12 @@ void KIV1300F1::mark_in_use() {
         c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1")));
     // An item with amounts, with collected item rows or with identity adjustments is in use:
     // deleting or re-coding it would leave those rows naming another item or none.
-    Dgrd_item->grid()->mark_in_use(kiv::db::select_rows(
-        c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
-                          "union select ItemID from KIV5_StsItem order by 1")));
+    Dgrd_item->grid()->mark_in_use(
+        kiv::db::select_rows(c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
+                                               "union select ItemID from KIV5_StsItem order by 1")));
 }
 
-bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,
-                     bool* changed) {
+bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name, bool* changed) {
     grid->commit_edit();
     kiv::ui::GridModel* m = grid->grid();
     for (int r = m->data_rows() - 1; r >= 0; --r) {

@@ -38,8 +38,7 @@ public:
 private:
     void load();
     void mark_in_use();
-    bool save(kiv::ui::CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name,
-              bool* changed);
+    bool save(kiv::ui::CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name, bool* changed);
     void delete_button(kiv::ui::CodeGrid* grid, bool* changed);
     void delete_key(kiv::ui::CodeGrid* grid, bool* changed);
     void exit();

@@ -2,4 +2,6 @@
 
 #include "app/frame.h"
 
-int main(int argc, char** argv) { return kiv::app::run_program(argc, argv, [] { return new KIV1300F1; }); }
+int main(int argc, char** argv) {
+    return kiv::app::run_program(argc, argv, [] { return new KIV1300F1; });
+}

@@ -113,28 +113,30 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
     follow(Txt_netTrdAmt, Txt_netLstAmt);
     follow(Txt_netSndAmt, Txt_netFrsAmt);
     follow(Txt_netFrsAmt, Txt_netSndAmt);
-    for (QLineEdit* f : {Txt_TranFee, Txt_SndAmt, Txt_FrsAmt, Txt_TrdAmt, Txt_LstAmt, Txt_SmallFee, Txt_equalFee,
-                         Txt_ExcdFee, Txt_netSndAmt, Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee,
-                         Txt_netequalFee, Txt_netExcdFee})
+    for (QLineEdit* f :
+         {Txt_TranFee, Txt_SndAmt, Txt_FrsAmt, Txt_TrdAmt, Txt_LstAmt, Txt_SmallFee, Txt_equalFee, Txt_ExcdFee, Txt_netSndAmt,
+          Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee, Txt_netequalFee, Txt_netExcdFee})
         connect(f, &QLineEdit::textChanged, this, [this] { modified_ = true; });
 
-    const QList<QWidget*> order = {Txt_TranFee,  Txt_SndAmt,      Txt_SmallFee, Txt_TrdAmt,
-                                   Txt_equalFee, Txt_ExcdFee,     Txt_netequalFee, Cmd_confirm,
-                                   Cmd_exit,     Txt_netExcdFee,  Txt_netTrdAmt};
+    const QList<QWidget*> order = {Txt_TranFee,     Txt_SndAmt,  Txt_SmallFee, Txt_TrdAmt,     Txt_equalFee, Txt_ExcdFee,
+                                   Txt_netequalFee, Cmd_confirm, Cmd_exit,     Txt_netExcdFee, Txt_netTrdAmt};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     setTabOrder(order.back(), order.front());
 
-    kiv::ui::install_form_keys(this, {.uppercase = false, .enter_tab = true, .filter = kiv::ui::CharFilter::DigitsOnly,
-                                      .arrows_move = true, .enter_tab_enabled = {}});
+    kiv::ui::install_form_keys(this, {.uppercase = false,
+                                      .enter_tab = true,
+                                      .filter = kiv::ui::CharFilter::DigitsOnly,
+                                      .arrows_move = true,
+                                      .enter_tab_enabled = {}});
 
     // Loading.
-    for (QLineEdit* f : {Txt_netSndAmt, Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee, Txt_netequalFee,
-                         Txt_netExcdFee})
+    for (QLineEdit* f :
+         {Txt_netSndAmt, Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee, Txt_netequalFee, Txt_netExcdFee})
         f->setText(QStringLiteral("0"));
     Clear_Text();
-    loaded_ = Kiv1400select_sql(QStringLiteral(
-        "SELECT SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee, NetATMsndamt, NetATMTrdAmt, "
-        "NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee FROM KIV2_School"));
+    loaded_ = Kiv1400select_sql(
+        QStringLiteral("SELECT SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee, NetATMsndamt, NetATMTrdAmt, "
+                       "NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee FROM KIV2_School"));
     if (loaded_) {
         modified_ = false;
     } else {
@@ -165,9 +167,9 @@ bool KIV1400F1::Kiv1400select_sql(const QString& query) {
     if (!outcome.ok || rows.isEmpty()) return false;
     const QVariantMap& row = rows.first();
     const std::pair<const char*, QLineEdit*> fields[] = {
-        {"TranFee", Txt_TranFee},        {"SndAmt", Txt_SndAmt},           {"TrdAmt", Txt_TrdAmt},
-        {"SmallFee", Txt_SmallFee},      {"BtwnFee", Txt_equalFee},        {"ExcdFee", Txt_ExcdFee},
-        {"NetATMsndamt", Txt_netSndAmt}, {"NetATMTrdAmt", Txt_netTrdAmt},  {"NetATMsmallFee", Txt_netSmallFee},
+        {"TranFee", Txt_TranFee},           {"SndAmt", Txt_SndAmt},           {"TrdAmt", Txt_TrdAmt},
+        {"SmallFee", Txt_SmallFee},         {"BtwnFee", Txt_equalFee},        {"ExcdFee", Txt_ExcdFee},
+        {"NetATMsndamt", Txt_netSndAmt},    {"NetATMTrdAmt", Txt_netTrdAmt},  {"NetATMsmallFee", Txt_netSmallFee},
         {"NetATMBtwnFee", Txt_netequalFee}, {"NetATMexcdFee", Txt_netExcdFee}};
     for (const auto& [column, field] : fields) {
         const QVariant v = row.value(QLatin1String(column));
@@ -203,10 +205,17 @@ void KIV1400F1::confirm_click() {
         check.focus->setFocus();
         return;
     }
-    const QVariantList values = {value_of(Txt_TranFee),   value_of(Txt_SndAmt),      value_of(Txt_TrdAmt),
-                                 small,                   between,                   exceed,
-                                 value_of(Txt_netSndAmt), value_of(Txt_netTrdAmt),   net_small,
-                                 net_between,             net_exceed};
+    const QVariantList values = {value_of(Txt_TranFee),
+                                 value_of(Txt_SndAmt),
+                                 value_of(Txt_TrdAmt),
+                                 small,
+                                 between,
+                                 exceed,
+                                 value_of(Txt_netSndAmt),
+                                 value_of(Txt_netTrdAmt),
+                                 net_small,
+                                 net_between,
+                                 net_exceed};
     const bool ok = kiv::db::exe_sql(
         QStringLiteral("UPDATE KIV2_School SET TranFee = ?, SndAmt = ?, TrdAmt = ?, SmallFee = ?, BtwnFee = ?, ExcdFee = ?, "
                        "NetATMsndamt = ?, NetATMTrdAmt = ?, NetATMsmallFee = ?, NetATMBtwnFee = ?, NetATMexcdFee = ?"),

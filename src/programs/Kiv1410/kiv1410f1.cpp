@@ -24,7 +24,8 @@ namespace {
 
 const QString kNoSchool = QStringLiteral("                        查 無 資 料 ") + QStringLiteral("\r\r") +
                           QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
-const QString kNoUnit = QStringLiteral(" 單 位 代 號(ATM) 為 0000 者") + QStringLiteral("\r\r") + QStringLiteral(" 無 法 委 託 超 商 ");
+const QString kNoUnit =
+    QStringLiteral(" 單 位 代 號(ATM) 為 0000 者") + QStringLiteral("\r\r") + QStringLiteral(" 無 法 委 託 超 商 ");
 
 QLineEdit* field(QWidget* parent, const char* name, const QString& initial, int max_chars, int left, int top, int width,
                  bool right = true) {
@@ -61,8 +62,8 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     Frame1 = control<QGroupBox>(fra_main, "Frame1", 240, 1440, 9840, 3360, QStringLiteral("超商手續費"));
 
     // Columns of the tier rows.
-    const int c_label = 240, c_item = 1680, c_low = 2580, c_to = 3540, c_high = 4500, c_text = 5520, c_fee = 7500,
-              c_unit = 8160, c_giro_text = 8520;
+    const int c_label = 240, c_item = 1680, c_low = 2580, c_to = 3540, c_high = 4500, c_text = 5520, c_fee = 7500, c_unit = 8160,
+              c_giro_text = 8520;
     const kiv::ui::LabelStyle right{.align = Qt::AlignRight | Qt::AlignVCenter};
     label(Frame1, QStringLiteral("代收超商名稱"), c_label, 420, 1440, 330);
     txtCVSName = control<kiv::ui::CaretStartEdit>(Frame1, "txtCVSName", c_item, 420, 3300, 330, QStringLiteral("全家"));
@@ -134,13 +135,16 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
         f->installEventFilter(this);
     }
 
-    const QList<QWidget*> order = {Cmd_confirm, txtCVSItem1,       txtCVSSmallUserFee, txtCVSItem2, txtCVSBtwnUserFee,
-                                   txtCVSItem3, txtCVSExcdUserFee, Cmd_exit,           IsUseCVSY,   IsUseCVSN,
-                                   txtCVSName};
+    const QList<QWidget*> order = {Cmd_confirm,       txtCVSItem1, txtCVSSmallUserFee, txtCVSItem2,
+                                   txtCVSBtwnUserFee, txtCVSItem3, txtCVSExcdUserFee,  Cmd_exit,
+                                   IsUseCVSY,         IsUseCVSN,   txtCVSName};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     setTabOrder(order.back(), order.front());
-    kiv::ui::install_form_keys(this, {.uppercase = false, .enter_tab = true, .filter = kiv::ui::CharFilter::None,
-                                      .arrows_move = true, .enter_tab_enabled = {}});
+    kiv::ui::install_form_keys(this, {.uppercase = false,
+                                      .enter_tab = true,
+                                      .filter = kiv::ui::CharFilter::None,
+                                      .arrows_move = true,
+                                      .enter_tab_enabled = {}});
     SetControls();
 
     // Loading.
@@ -195,8 +199,10 @@ int Kiv1410F1::Kiv1400select_sql(const QString& query) {
     };
 
     if (text("unitno") == QLatin1String("0000")) return -2;
-    if (kiv::db::number(row.value(QStringLiteral("IsUseCVS"))) != 0) IsUseCVSY->setChecked(true);
-    else IsUseCVSN->setChecked(true);
+    if (kiv::db::number(row.value(QStringLiteral("IsUseCVS"))) != 0)
+        IsUseCVSY->setChecked(true);
+    else
+        IsUseCVSN->setChecked(true);
     SetControls();
     if (!text("CVSName").isEmpty()) txtCVSName->setText(text("CVSName"));
     // Each tier in use: its code, then its fees and bounds ("0" and the initial bounds for Null).
@@ -209,10 +215,11 @@ int Kiv1410F1::Kiv1400select_sql(const QString& query) {
         {{txtCVSItem1, "CVSItem1", ""},
          {{txtCVSSmallUserFee, "CVSSmallUserFee", "0"}, {txtCVSSmallGiroFee, "CVSSmallGiroFee", "0"}}},
         {{txtCVSItem2, "CVSItem2", ""},
-         {{txtCVSBtwnUserFee, "CVSBtwnUserFee", "0"}, {txtCVSBtwnGiroFee, "CVSBtwnGiroFee", "0"},
-          {txtCVSSmallamt, "CVSSmallamt", "20001"}, {txtCVSBtwnAmt, "CVSBtwnAmt", "40000"}}},
-        {{txtCVSItem3, "CVSItem3", ""},
-         {{txtCVSExcdUserFee, "CVSExcdUserFee", "0"}, {txtCVSExcdGiroFee, "CVSExcdGiroFee", "0"}}},
+         {{txtCVSBtwnUserFee, "CVSBtwnUserFee", "0"},
+          {txtCVSBtwnGiroFee, "CVSBtwnGiroFee", "0"},
+          {txtCVSSmallamt, "CVSSmallamt", "20001"},
+          {txtCVSBtwnAmt, "CVSBtwnAmt", "40000"}}},
+        {{txtCVSItem3, "CVSItem3", ""}, {{txtCVSExcdUserFee, "CVSExcdUserFee", "0"}, {txtCVSExcdGiroFee, "CVSExcdGiroFee", "0"}}},
     };
     for (const auto& [code, values] : tiers) {
         if (text(code.column).isEmpty()) continue;

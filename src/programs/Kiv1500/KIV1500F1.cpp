@@ -147,9 +147,12 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     kiv::ui::TwoListsSetup two;
     two.owner_column = QStringLiteral("StsID");
     // A newly added row starts as waived entirely.
-    two.assigned_defaults = {{QStringLiteral("allsub"), QStringLiteral("V")}, {QStringLiteral("subamt"), 0},
-                             {QStringLiteral("addamt"), 0},  {QStringLiteral("reviserate"), 0},
-                             {QStringLiteral("onethird"), QString()}, {QStringLiteral("twothirds"), QString()}};
+    two.assigned_defaults = {{QStringLiteral("allsub"), QStringLiteral("V")},
+                             {QStringLiteral("subamt"), 0},
+                             {QStringLiteral("addamt"), 0},
+                             {QStringLiteral("reviserate"), 0},
+                             {QStringLiteral("onethird"), QString()},
+                             {QStringLiteral("twothirds"), QString()}};
     lists_ = new kiv::ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all, two, this);
     connect(lists_, &kiv::ui::TwoLists::moved, this, [this] { adjustments_changed_ = true; });
 
@@ -223,7 +226,8 @@ void KIV1500F1::save_status() {
             continue;
         }
         if (code.isEmpty() || name.isEmpty()) {
-            kiv::dialogs::inform(code.isEmpty() ? QStringLiteral(" 身 分 代 號 不 能 空 白") : QStringLiteral("身 分 名 稱 不 能 空 白"), this);
+            kiv::dialogs::inform(
+                code.isEmpty() ? QStringLiteral(" 身 分 代 號 不 能 空 白") : QStringLiteral("身 分 名 稱 不 能 空 白"), this);
             Dgrd_Status->focus_cell(r, 0);
             return;
         }
@@ -282,12 +286,14 @@ void KIV1500F1::follow_choice() {
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
     const QList<QVariantList> left = kiv::db::select_rows(
-        c, QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
-                          "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
+        c,
+        QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
+                       "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
         {code});
     QList<QVariantList> right = kiv::db::select_rows(
-        c, QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
-                          "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
+        c,
+        QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
+                       "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
         {code});
     for (QVariantList& r : right) {
         for (int col : {kSubamt, kAddamt, kRate})
@@ -344,11 +350,16 @@ void KIV1500F1::normalise_rows() {
         int c = kind.isNull() ? -1 : kind.toInt();
         if (c < 0) {
             c = kSubamt;
-            if (leading_number(m->value(r, kSubamt)) > 0) c = kSubamt;
-            else if (leading_number(m->value(r, kAddamt)) > 0) c = kAddamt;
-            else if (leading_number(m->value(r, kRate)) > 0) c = kRate;
-            else if (m->text(r, kOneThird) == QLatin1String("V")) c = kOneThird;
-            else if (m->text(r, kTwoThirds) == QLatin1String("V")) c = kTwoThirds;
+            if (leading_number(m->value(r, kSubamt)) > 0)
+                c = kSubamt;
+            else if (leading_number(m->value(r, kAddamt)) > 0)
+                c = kAddamt;
+            else if (leading_number(m->value(r, kRate)) > 0)
+                c = kRate;
+            else if (m->text(r, kOneThird) == QLatin1String("V"))
+                c = kOneThird;
+            else if (m->text(r, kTwoThirds) == QLatin1String("V"))
+                c = kTwoThirds;
         }
         cell_rule(r, c);
     }
@@ -374,7 +385,9 @@ void KIV1500F1::save_adjustments() {
             const double d = leading_number(m->value(r, col));
             return d > 0 ? plain(d) : QVariant();
         };
-        auto mark = [&](int col) { return m->value(r, col).toString() == QLatin1String("V") ? QVariant(QStringLiteral("V")) : QVariant(); };
+        auto mark = [&](int col) {
+            return m->value(r, col).toString() == QLatin1String("V") ? QVariant(QStringLiteral("V")) : QVariant();
+        };
         const QString rate = m->text(r, kRate);
         return QVariantMap{{QStringLiteral("ItemID"), plain(leading_number(m->value(r, kItemID)))},
                            {QStringLiteral("subamt"), amount(kSubamt)},

@@ -52,7 +52,7 @@ const QString kOverflow = QStringLiteral("溢位");
 const QString kAllGroupsByIdSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID");
 
 constexpr int kMaxGroupItems = 15;
-constexpr int kWorkColumns = 30;   // Item1 ... Item30 of the grade work table
+constexpr int kWorkColumns = 30;  // Item1 ... Item30 of the grade work table
 constexpr int kMaxStagedRows = 999;
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
@@ -98,9 +98,7 @@ public:
     KeyHook(QObject* owner, std::function<bool(QKeyEvent*)> hook) : QObject(owner), hook_(std::move(hook)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == QEvent::KeyPress && hook_(static_cast<QKeyEvent*>(e));
-    }
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress && hook_(static_cast<QKeyEvent*>(e)); }
 
 private:
     std::function<bool(QKeyEvent*)> hook_;
@@ -160,8 +158,7 @@ void KIV1600F1::show_error(const QString& description) {
     inform(description, this);
 }
 
-std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const QString& sql,
-                                               const QVariantList& params) {
+std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const QString& sql, const QVariantList& params) {
     kiv::db::Outcome out;
     Rows rows = kiv::db::select_rows(con, sql, params, nullptr, &out);
     if (!out) {
@@ -194,8 +191,8 @@ bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)
 // Window frame
 
 void KIV1600F1::build_frame() {
-    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"),
-                                    240, 120, 12120, 9000);
+    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
+                                    12120, 9000);
     // The frame's two labels, in the order it made them.
     const auto labels = fra_00->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     lbl_00 = kiv::ui::named(labels.value(0), "lbl_00");
@@ -204,8 +201,8 @@ void KIV1600F1::build_frame() {
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
                                  QStringLiteral("設定特殊班級繳費金額"), QStringLiteral("清除金額設定值")};
-    void (KIV1600F1::*const builders[4])(QWidget*) = {&KIV1600F1::build_tab0, &KIV1600F1::build_tab1,
-                                                       &KIV1600F1::build_tab2, &KIV1600F1::build_tab3};
+    void (KIV1600F1::*const builders[4])(QWidget*) = {&KIV1600F1::build_tab0, &KIV1600F1::build_tab1, &KIV1600F1::build_tab2,
+                                                      &KIV1600F1::build_tab3};
     for (int i = 0; i < 4; ++i) {
         auto* page = new QWidget(SSTab1);
         page->setObjectName(QStringLiteral("SSTab1_page%1").arg(i));
@@ -232,8 +229,7 @@ void KIV1600F1::bottom_buttons(QWidget* page, std::initializer_list<BottomButton
 
 // An amount grid filling its frame above the red note; Enter is the window's own.
 QTableWidget* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, AmountDelegate*& delegate,
-                                     std::function<bool(const QString&, QChar)> accepts,
-                                     void (KIV1600F1::*on_enter)()) {
+                                     std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)()) {
     const int width = frame->width() * kiv::ui::kTwipsPerPixel;
     const int height = frame->height() * kiv::ui::kTwipsPerPixel;
     auto* grid = control<QTableWidget>(frame, name, 120, 360, width - 240, height - 840);
@@ -253,8 +249,7 @@ QTableWidget* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, AmountD
 }
 
 // A click marks the tab changed and cuts the clicked amount to six bytes.
-void KIV1600F1::amount_cell_clicked(QTableWidget* grid, AmountDelegate* delegate, bool& modified, int row,
-                                    int column) {
+void KIV1600F1::amount_cell_clicked(QTableWidget* grid, AmountDelegate* delegate, bool& modified, int row, int column) {
     modified = true;
     QTableWidgetItem* it = grid->item(row, column);
     if (!it || !(it->flags() & Qt::ItemIsEditable)) return;
@@ -283,8 +278,7 @@ void KIV1600F1::show_tab(int tab) {
 
 void KIV1600F1::SSTab1_Click(int previous) {
     if (guarding_tabs_) return;
-    const bool blocked = (previous == 0 && modified_tab0) || (previous == 1 && modified_tab1) ||
-                         (previous == 2 && modified_tab2);
+    const bool blocked = (previous == 0 && modified_tab0) || (previous == 1 && modified_tab1) || (previous == 2 && modified_tab2);
     if (blocked) {
         show_tab(previous);
         inform(kNotSaved, this);
@@ -335,8 +329,7 @@ void KIV1600F1::Clear_Text() {
 
 void KIV1600F1::insert_CBO() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array, {CBO_GrpID, CBO_GrpID3}, kiv::ui::kAllGroupsSql, {}, &error))
-        show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array, {CBO_GrpID, CBO_GrpID3}, kiv::ui::kAllGroupsSql, {}, &error)) show_error(error);
     kiv::ui::fill_grade_list(CBO_Grade);
     kiv::ui::fill_grade_list(CBO_Grade2);
 }
@@ -354,8 +347,7 @@ void KIV1600F1::insert_CBO_GrpID4() {
 void KIV1600F1::insert_CBO_ClsID3() {
     QString error;
     const int grade = kiv::text::grade_num(CBO_Grade->currentText());
-    if (!kiv::ui::fill_class_list({CBO_ClsID, CBO_ClsID_End}, grade, kiv::ui::ClassSource::Defined, &error))
-        show_error(error);
+    if (!kiv::ui::fill_class_list({CBO_ClsID, CBO_ClsID_End}, grade, kiv::ui::ClassSource::Defined, &error)) show_error(error);
 }
 
 // ---------------------------------------------------------------------------
@@ -479,11 +471,11 @@ void KIV1600F1::build_tab1(QWidget* page) {
     lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
-    bottom_buttons(page, {{&KIV1600F1::Cmd_confirm, "Cmd_confirm", kConfirm, kLeftButton, &KIV1600F1::Cmd_confirm_Click},
-                          {&KIV1600F1::Cmd_exit, "Cmd_exit", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click},
-                          {&KIV1600F1::Cmd_search, "Cmd_search", QStringLiteral("查詢 Q"), 3480, nullptr, false},
-                          {&KIV1600F1::Cmd_clear, "Cmd_clear", QStringLiteral("清除"), 6600, &KIV1600F1::Cmd_clear_Click,
-                           false}});
+    bottom_buttons(page,
+                   {{&KIV1600F1::Cmd_confirm, "Cmd_confirm", kConfirm, kLeftButton, &KIV1600F1::Cmd_confirm_Click},
+                    {&KIV1600F1::Cmd_exit, "Cmd_exit", kExit, kRightButton, &KIV1600F1::Cmd_exit_Click},
+                    {&KIV1600F1::Cmd_search, "Cmd_search", QStringLiteral("查詢 Q"), 3480, nullptr, false},
+                    {&KIV1600F1::Cmd_clear, "Cmd_clear", QStringLiteral("清除"), 6600, &KIV1600F1::Cmd_clear_Click, false}});
 
     // Text typed into the list, and opening it, start the choice afresh.
     connect(CBO_GrpID->lineEdit(), &QLineEdit::textEdited, this, [this] {
@@ -495,9 +487,8 @@ void KIV1600F1::build_tab1(QWidget* page) {
         empty_text(CBO_GrpID);
         unbind_grade_grid();
     });
-    connect(Dgrd_item_group, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column);
-    });
+    connect(Dgrd_item_group, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column); });
     grade_delegate_->on_click = [this] {
         amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, Dgrd_item_group->currentRow(),
                             Dgrd_item_group->currentColumn());
@@ -588,8 +579,7 @@ bool KIV1600F1::Kiv1600exe_insert_temp(const QString& group_id) {
         auto out = kiv::db::exec(con, QStringLiteral("delete from Kiv_item_group"));
         for (int grade = 1; out && grade <= 15; ++grade) {
             QVariantList params = {kiv::text::grade_text(grade), group_id.toLongLong()};
-            for (int j = 1; j <= kWorkColumns; ++j)
-                params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
+            for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
             params << grade;
             out = kiv::db::exec(con, sql, params);
         }
@@ -739,8 +729,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
     connect(Cmd_select, &QPushButton::clicked, this, &KIV1600F1::Cmd_select_Click);
 
     // Any change of the selection empties the grid until the next query.
-    for (QComboBox* c : tab2_selection())
-        connect(c, &QComboBox::currentTextChanged, this, [this] { unbind_class_grid(); });
+    for (QComboBox* c : tab2_selection()) connect(c, &QComboBox::currentTextChanged, this, [this] { unbind_class_grid(); });
     CBO_Grade->set_filler([this](QComboBox*) { unbind_class_grid(); });
     CBO_GrpID2->set_filler([this](QComboBox*) { unbind_class_grid(); });
     CBO_ClsID->set_filler([this](QComboBox*) {
@@ -752,9 +741,8 @@ void KIV1600F1::build_tab2(QWidget* page) {
     connect(DGRD_ClsGrpItm2, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column != 2) DGRD_ClsGrpItm2->setCurrentCell(row, 2);
     });
-    connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this, [this](int row, int) {
-        amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2);
-    });
+    connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this,
+            [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2); });
     class_delegate_->on_click = [this] {
         amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, DGRD_ClsGrpItm2->currentRow(), 2);
     };
@@ -769,8 +757,7 @@ void KIV1600F1::unbind_class_grid() {
 
 void KIV1600F1::Cmd_select_Click() {
     query_done = false;
-    if (CBO_Grade->currentText().isEmpty() || CBO_GrpID2->currentText().isEmpty() || CBO_ClsID->currentText().isEmpty())
-        return;
+    if (CBO_Grade->currentText().isEmpty() || CBO_GrpID2->currentText().isEmpty() || CBO_ClsID->currentText().isEmpty()) return;
     unbind_class_grid();
     const int grade = kiv::text::grade_num(CBO_Grade->currentText());
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID2, group_id_array2);
@@ -781,8 +768,8 @@ void KIV1600F1::Cmd_select_Click() {
     const qint64 group = group_id.toLongLong();
 
     QVariantList class_params;
-    const QString cond = class_condition(QStringLiteral("ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(),
-                                         &class_params);
+    const QString cond =
+        class_condition(QStringLiteral("ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &class_params);
     kiv::db::Connection con;
     qint64 class_count = 0;
     if (!cond.isEmpty()) {
@@ -797,8 +784,8 @@ void KIV1600F1::Cmd_select_Click() {
     }
 
     QVariantList cc_params;
-    const QString class_cond = class_condition(QStringLiteral("c.ClsID"), CBO_ClsID->currentText(),
-                                               CBO_ClsID_End->currentText(), &cc_params);
+    const QString class_cond =
+        class_condition(QStringLiteral("c.ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &cc_params);
     const auto staged = read(con,
                              QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
                                             "inner join KIV4_Item i on g.ItemID = i.ItemID "
@@ -827,10 +814,11 @@ void KIV1600F1::Cmd_select_Click() {
         return kiv::db::number(r[1]) == class_count && r[2] == r[3];
     });
     if (uniform) {
-        const auto stored = read(con,
-                                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") +
-                                     cond + QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-                                 stored_params);
+        const auto stored =
+            read(con,
+                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
+                     QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
+                 stored_params);
         if (!stored) return;
         for (const auto& r : *stored)
             for (auto& row : class_item_rows)
@@ -894,17 +882,19 @@ void KIV1600F1::Cmd_conform2_Click() {
 
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
     return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
-                                                     "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
-                                                     "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
+        auto out =
+            kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
+                                              "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
+                                              "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
         for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
             const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
             const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
             if (!amount) return failure(kOverflow);
-            out = kiv::db::exec(con,
-                                QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                               "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
-                                {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
+            out =
+                kiv::db::exec(con,
+                              QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
+                                             "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
+                              {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
         }
         return out;
     });

@@ -25,7 +25,7 @@ namespace kiv::ui {
 class CodeGrid;
 class RefillComboBox;
 class TwoLists;
-}
+}  // namespace kiv::ui
 
 namespace kiv1600 {
 class AmountDelegate;
@@ -99,8 +99,7 @@ private:
     void bottom_buttons(QWidget* page, std::initializer_list<BottomButton> buttons);
     QTableWidget* amount_grid(QGroupBox* frame, const char* name, kiv1600::AmountDelegate*& delegate,
                               std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)());
-    void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row,
-                             int column);
+    void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row, int column);
     void Form_Load();
     void show_error(const QString& description);
     // Rows of a query; a failure is shown and gives none.
@@ -163,7 +162,7 @@ private:
     kiv::ui::GroupIdArray group_id_array4;
 
     // Tab 0 state
-    QString shown_group_text_;   // "" at start, "-1" after a clear
+    QString shown_group_text_;                 // "" at start, "-1" after a clear
     kiv::ui::TwoLists* item_lists_ = nullptr;  // knows the group it was loaded for; the save writes that one
 
     // Tab 1 state

@@ -81,8 +81,8 @@ bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
             return true;
         }
         const QString t = key->text();
-        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-            t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() != 127 &&
+        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && t.size() == 1 &&
+            t.at(0).unicode() >= 32 && t.at(0).unicode() != 127 &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (!accepts_(e->text(), t.at(0))) return true;
         }

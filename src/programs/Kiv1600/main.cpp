@@ -1,4 +1,6 @@
 #include "KIV1600F1.h"
 #include "app/frame.h"
 
-int main(int argc, char** argv) { return kiv::app::run_program(argc, argv, [] { return new KIV1600F1; }); }
+int main(int argc, char** argv) {
+    return kiv::app::run_program(argc, argv, [] { return new KIV1600F1; });
+}

@@ -22,13 +22,13 @@ TEST(PasswordAge, StrictAccountsAreDueOneCalendarMonthAfterTheLastChange) {
         {"2", "2024/04/15 23:59", "2024/05/15", true},   // the date counts, not the time of day
         {"2", "2024/04/16 00:00", "2024/05/15", false},  // a day later
         {"2", "2023/01/10 09:00", "2024/05/15", true},
-        {"2", "2023/02/28 12:00", "2023/03/31", true},   // 31 March: the limit is the last day of February
+        {"2", "2023/02/28 12:00", "2023/03/31", true},  // 31 March: the limit is the last day of February
         {"2", "2023/03/01 12:00", "2023/03/31", false},
-        {"2", "2024/02/29 12:00", "2024/03/31", true},   // leap year
-        {"2", "", "2024/05/15", true},                   // never set
-        {"1", "", "2024/05/15", false},                  // loose accounts are never due
+        {"2", "2024/02/29 12:00", "2024/03/31", true},  // leap year
+        {"2", "", "2024/05/15", true},                  // never set
+        {"1", "", "2024/05/15", false},                 // loose accounts are never due
         {"1", "2000/01/01 00:00", "2024/05/15", false},
-        {"3", "", "2024/05/15", false},                  // an unknown rule is never due
+        {"3", "", "2024/05/15", false},  // an unknown rule is never due
         {"", "2000/01/01 00:00", "2024/05/15", false},
     };
     for (const Case& k : cases) {
@@ -47,10 +47,10 @@ TEST(PasswordRules, StrictIdsMixDigitsAndCapitalsAndStrictPasswordsAreNotOneChar
         bool same;
     };
     const Case cases[] = {
-        {"ABC123", true, false}, {"ABCDEF", false, false}, {"123456", false, false},
+        {"ABC123", true, false},  {"ABCDEF", false, false}, {"123456", false, false},
         {"abc123", false, false},  // lower case counts for neither
-        {"[\\]1A_", true, false},  {"111111", false, true},  {"AAAAAA", false, true},
-        {"AAAAAB", false, false},  {"", false, false},
+        {"[\\]1A_", true, false}, {"111111", false, true},  {"AAAAAA", false, true},
+        {"AAAAAB", false, false}, {"", false, false},
     };
     for (const Case& k : cases) {
         const QString text = QString::fromLatin1(k.text);
@@ -66,8 +66,11 @@ TEST(UserTable, ReadsOneAccountAndCountsTheRows) {
     EXPECT_FALSE(app::is_bootstrap_account(QStringLiteral("58203"), QStringLiteral("8648")));
 
     const QDateTime changed(QDate(2024, 4, 15), QTime(10, 30, 0));
-    test::seed_user({.id = QStringLiteral("BOSS1"), .password = QStringLiteral("AB12"), .setype = QStringLiteral("1"),
-                     .limits = QStringLiteral("1"), .changed = changed});
+    test::seed_user({.id = QStringLiteral("BOSS1"),
+                     .password = QStringLiteral("AB12"),
+                     .setype = QStringLiteral("1"),
+                     .limits = QStringLiteral("1"),
+                     .changed = changed});
     test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .changed = QVariant(), .plain = true});
     EXPECT_TRUE(app::users_present());
 

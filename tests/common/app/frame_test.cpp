@@ -5,12 +5,12 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 
@@ -126,5 +126,6 @@ TEST(Translations, QtsOwnButtonsSpeakTraditionalChinese) {
     app::install_translations();
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_NE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
-    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否"))) << box.button(QMessageBox::No)->text().toStdString();
+    EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")))
+        << box.button(QMessageBox::No)->text().toStdString();
 }

@@ -1,10 +1,10 @@
-#include "app/paths.h"
 #include "app/session.h"
+#include "app/paths.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 using kiv::app::get_command;
 using kiv::app::session;
@@ -36,11 +36,9 @@ TEST_P(GetCommand, ParsesUserArguments) {
 INSTANTIATE_TEST_SUITE_P(Cases, GetCommand,
                          ::testing::Values(CommandCase{"ABC123/secret/2", true, "ABC123", "secret", "2"},
                                            CommandCase{"ABC123/secret/2/tail/x", true, "ABC123", "secret", "2"},
-                                           CommandCase{"//", true, "", "", ""},
-                                           CommandCase{" A1/pw/1", true, " A1", "pw", "1"},
+                                           CommandCase{"//", true, "", "", ""}, CommandCase{" A1/pw/1", true, " A1", "pw", "1"},
                                            CommandCase{"no-slash", false, "", "", ""},
-                                           CommandCase{"one/slash", false, "", "", ""},
-                                           CommandCase{"", false, "", "", ""}));
+                                           CommandCase{"one/slash", false, "", "", ""}, CommandCase{"", false, "", "", ""}));
 
 TEST(Paths, RootIsTheProgramFolderWithoutItsLastFourCharacters) {
     EXPECT_EQ(kiv::app::root_of_program_dir(QStringLiteral("/opt/school/exe")), QStringLiteral("/opt/school"));

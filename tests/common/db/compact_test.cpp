@@ -5,10 +5,10 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 
@@ -67,8 +67,8 @@ TEST_F(CompactTest, LeftoversOfAnEarlierRunAreRemovedFirst) {
 // Whatever step fails or is cut off, KIV.mdb stays a complete database, and
 // the next compaction goes through.
 TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
-    for (const QString& step : {QStringLiteral("leftovers"), QStringLiteral("vacuum"), QStringLiteral("sync"), QStringLiteral("lock"),
-                               QStringLiteral("rename")}) {
+    for (const QString& step : {QStringLiteral("leftovers"), QStringLiteral("vacuum"), QStringLiteral("sync"),
+                                QStringLiteral("lock"), QStringLiteral("rename")}) {
         for (const auto fault : {db::testing::Fault::Fail, db::testing::Fault::Crash}) {
             SCOPED_TRACE(step.toStdString() + (fault == db::testing::Fault::Fail ? " fail" : " crash"));
             dialogs::script::clear_shown();
@@ -95,8 +95,9 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
         QString step;
         QString code;
     };
-    for (const Case& k : {Case{QStringLiteral("vacuum"), QStringLiteral("(A002-01)")}, Case{QStringLiteral("lock"), QStringLiteral("(A003)")},
-                          Case{QStringLiteral("rename"), QStringLiteral("(A004)")}}) {
+    for (const Case& k :
+         {Case{QStringLiteral("vacuum"), QStringLiteral("(A002-01)")}, Case{QStringLiteral("lock"), QStringLiteral("(A003)")},
+          Case{QStringLiteral("rename"), QStringLiteral("(A004)")}}) {
         dialogs::script::clear_shown();
         db::testing::set_compaction_fault(
             [&](const QString& s) { return s == k.step ? db::testing::Fault::Fail : db::testing::Fault::None; });
@@ -121,7 +122,8 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
     db::testing::set_compaction_fault([](const QString& s) {
         if (s == QStringLiteral("lock")) {
             db::Connection other;
-            db::exec(other, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("書籍費")});
+            db::exec(other, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+                     {1, QStringLiteral("書籍費")});
         }
         return db::testing::Fault::None;
     });

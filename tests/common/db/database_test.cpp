@@ -5,10 +5,10 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <optional>
 
 using namespace kiv;
@@ -32,7 +32,8 @@ TEST_F(DatabaseTest, MissingFileIsAnErrorAndIsNotCreated) {
 }
 
 TEST_F(DatabaseTest, FileThatIsNoDatabaseDoesNotOpen) {
-    root.write(QStringLiteral("mdb/text.mdb"), QByteArray("Standard Jet DB, or anything else that is not SQLite", 52).repeated(100));
+    root.write(QStringLiteral("mdb/text.mdb"),
+               QByteArray("Standard Jet DB, or anything else that is not SQLite", 52).repeated(100));
     db::Connection c(root.file(QStringLiteral("mdb/text.mdb")));
     EXPECT_FALSE(c.is_open());
 }
@@ -42,15 +43,17 @@ TEST_F(DatabaseTest, ConnectionsAreIndependentAndOpenTheSessionDatabase) {
     db::Connection b;
     ASSERT_TRUE(a.is_open()) << a.error_text().toStdString();
     ASSERT_TRUE(b.is_open());
-    ASSERT_TRUE(db::exec(a, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {1, QStringLiteral("學費")}));
-    EXPECT_EQ(db::text(db::scalar(b, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpID = ?"), {1})), QStringLiteral("學費"));
+    ASSERT_TRUE(
+        db::exec(a, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {1, QStringLiteral("學費")}));
+    EXPECT_EQ(db::text(db::scalar(b, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpID = ?"), {1})),
+              QStringLiteral("學費"));
 }
 
 TEST_F(DatabaseTest, ValuesBindInTheStoredForms) {
     db::Connection c;
-    ASSERT_TRUE(db::exec(c,
-                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PayStas, PayDay) VALUES (?, ?, ?, ?, ?, ?)"),
-                         {QStringLiteral("40001"), QDate(2024, 3, 5), 1, 1500, true, QDate()}));
+    ASSERT_TRUE(db::exec(
+        c, QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PayStas, PayDay) VALUES (?, ?, ?, ?, ?, ?)"),
+        {QStringLiteral("40001"), QDate(2024, 3, 5), 1, 1500, true, QDate()}));
     ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid, ChgTime) VALUES (?, ?)"),
                          {QStringLiteral("A1"), QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))}));
     const auto rows = db::select(c, QStringLiteral("SELECT TranDay, PayStas, PayDay, PayAmt FROM KIV8_Payment"));
@@ -61,12 +64,14 @@ TEST_F(DatabaseTest, ValuesBindInTheStoredForms) {
     EXPECT_EQ(db::number(rows[0]["PayAmt"]), 1500);
     EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT ChgTime FROM KIV1_userid")).toString(), QStringLiteral("2024-03-05 08:09:10"));
     // A date bound as a parameter finds the row it was stored in.
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ?"), {QDate(2024, 3, 5)})), 1);
+    EXPECT_EQ(
+        db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ?"), {QDate(2024, 3, 5)})), 1);
 }
 
 TEST_F(DatabaseTest, RowsKeepTheQueryColumnOrder) {
     db::Connection c;
-    for (int g : {3, 1, 2}) db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {g, QStringLiteral("g%1").arg(g)});
+    for (int g : {3, 1, 2})
+        db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {g, QStringLiteral("g%1").arg(g)});
     QStringList columns;
     const auto rows = db::select_rows(c, QStringLiteral("SELECT GrpName, GrpID FROM KIV6_Group ORDER BY GrpID"), {}, &columns);
     EXPECT_EQ(columns, (QStringList{QStringLiteral("GrpName"), QStringLiteral("GrpID")}));
@@ -138,13 +143,16 @@ TEST_F(DatabaseTest, ATransactionThatCannotBeginLetsNothingBeWrittenHalf) {
     }
     db::Connection c;
     EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
-    EXPECT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok) << "the connection works again once the refused transaction is gone";
+    EXPECT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok)
+        << "the connection works again once the refused transaction is gone";
 }
 
 TEST_F(DatabaseTest, ExecutorMessages) {
     db::Connection c;
-    ASSERT_TRUE(db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
-    ASSERT_TRUE(db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
+    ASSERT_TRUE(
+        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
+    ASSERT_TRUE(
+        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 
     struct Case {
@@ -153,11 +161,17 @@ TEST_F(DatabaseTest, ExecutorMessages) {
         QString message;  // empty: no box; ending in ':' : the description follows
     };
     const QList<Case> cases = {
-        {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("X")}, QStringLiteral("新 增 重 覆")},
+        {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+         {1, QStringLiteral("X")},
+         QStringLiteral("新 增 重 覆")},
         {QStringLiteral("  insert into KIV4_Item (ItemID) values (?)"), {2}, QStringLiteral("新 增 重 覆")},
         {QStringLiteral("UPDATE KIV4_Item SET ItemID = ? WHERE ItemID = ?"), {1, 2}, QStringLiteral("修 改 重 覆")},
-        {QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) SELECT 1, 1 UNION ALL SELECT 1, 1"), {}, QStringLiteral("新 增 重 覆")},
-        {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {9, QStringLiteral("12345678")}, QStringLiteral("錯誤:")},
+        {QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) SELECT 1, 1 UNION ALL SELECT 1, 1"),
+         {},
+         QStringLiteral("新 增 重 覆")},
+        {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+         {9, QStringLiteral("12345678")},
+         QStringLiteral("錯誤:")},
         {QStringLiteral("DELETE FROM NoSuchTable"), {}, QStringLiteral("錯誤:")},
     };
     for (const Case& k : cases) {
@@ -180,27 +194,32 @@ TEST_F(DatabaseTest, ExecutorMessages) {
 TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
     db::Connection c;
     db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("ABC123")});
-    const db::Outcome dup = db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("abc123")});
+    const db::Outcome dup =
+        db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("abc123")});
     EXPECT_EQ(dup.kind, db::ErrorKind::Duplicate);  // keys compare without regard to case
-    const db::Outcome long_id = db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("ABC1234")});
+    const db::Outcome long_id =
+        db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("ABC1234")});
     EXPECT_EQ(long_id.kind, db::ErrorKind::TooLong);
-    const db::Outcome ok = db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Limits = ? WHERE Userid = ?"), {QStringLiteral("1"), QStringLiteral("abc123")});
+    const db::Outcome ok = db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Limits = ? WHERE Userid = ?"),
+                                    {QStringLiteral("1"), QStringLiteral("abc123")});
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.rows_affected, 1);
 }
 
 TEST_F(DatabaseTest, ExecutorWithoutConnectionUsesTheSessionDatabase) {
-    EXPECT_TRUE(db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
+    EXPECT_TRUE(
+        db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
     EXPECT_FALSE(db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 重 覆")});
 }
 
 TEST_F(DatabaseTest, LikePatternsMatchTheirTextLiterally) {
     db::Connection c;
-    const QStringList names = {QStringLiteral("50%"), QStringLiteral("500"), QStringLiteral("a_b"), QStringLiteral("axb"),
+    const QStringList names = {QStringLiteral("50%"),  QStringLiteral("500"),    QStringLiteral("a_b"),   QStringLiteral("axb"),
                                QStringLiteral("c\\d"), QStringLiteral("王小明"), QStringLiteral("王大明")};
     int id = 0;
-    for (const QString& n : names) db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {++id, n});
+    for (const QString& n : names)
+        db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {++id, n});
     struct Case {
         QString typed;
         QStringList found;
@@ -214,8 +233,9 @@ TEST_F(DatabaseTest, LikePatternsMatchTheirTextLiterally) {
     };
     for (const Case& k : cases) {
         QStringList found;
-        for (const auto& r : db::select_rows(c, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpName LIKE ? ESCAPE '\\' ORDER BY GrpID"),
-                                             {db::like_escape(k.typed) + QLatin1Char('%')}))
+        for (const auto& r :
+             db::select_rows(c, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpName LIKE ? ESCAPE '\\' ORDER BY GrpID"),
+                             {db::like_escape(k.typed) + QLatin1Char('%')}))
             found << r[0].toString();
         EXPECT_EQ(found, k.found) << k.typed.toStdString();
     }
@@ -228,8 +248,8 @@ TEST(DatabaseValues, TextAndNumberReadAsTheSystemDoes) {
     EXPECT_EQ(db::text(12), QStringLiteral("12"));
 
     const QList<std::pair<QVariant, qint64>> numbers = {
-        {QVariant(), 0},     {QStringLiteral(""), 0},  {QStringLiteral(" 42 "), 42}, {QStringLiteral("x"), 0},
-        {QVariant(2.5), 3},  {QVariant(-2.5), -3},     {QStringLiteral("7.6"), 8},   {QVariant(qint64(3000000000)), 3000000000},
+        {QVariant(), 0},     {QStringLiteral(""), 0}, {QStringLiteral(" 42 "), 42}, {QStringLiteral("x"), 0},
+        {QVariant(2.5), 3},  {QVariant(-2.5), -3},    {QStringLiteral("7.6"), 8},   {QVariant(qint64(3000000000)), 3000000000},
         {QVariant(true), 1},
     };
     for (const auto& [v, n] : numbers) EXPECT_EQ(db::number(v), n) << v.toString().toStdString();

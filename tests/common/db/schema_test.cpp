@@ -3,13 +3,13 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
+#include <sodium.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
-#include <sodium.h>
 
 using namespace kiv;
 
@@ -23,7 +23,8 @@ protected:
 // What the sqlite3 command line reports of a table: "name|type|notnull|pk" per column.
 QStringList cli_columns(const QString& file, const QString& table) {
     QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, QStringLiteral("SELECT name, \"notnull\", pk FROM pragma_table_info('%1')").arg(table)});
+    p.start(QStringLiteral("sqlite3"),
+            {file, QStringLiteral("SELECT name, \"notnull\", pk FROM pragma_table_info('%1')").arg(table)});
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -46,9 +47,9 @@ TEST_F(SchemaTest, DatabaseAndTemplateHoldEveryTableColumnAndKey) {
 // not match any of those markers.
 TEST(SchemaModel, ColumnCountsOfTheCurrentRelease) {
     const QList<std::pair<QString, int>> counts = {
-        {QStringLiteral("KIV2_School"), 108},  {QStringLiteral("KIV5_StsItem"), 8},  {QStringLiteral("KIV7_Student"), 24},
-        {QStringLiteral("KIV8_Payment"), 27},  {QStringLiteral("KIV1800_tmp"), 26},  {QStringLiteral("Kiv_item_group"), 33},
-        {QStringLiteral("KIV6700_tmp"), 9},    {QStringLiteral("KIV2800_tmp"), 71},  {QStringLiteral("KIV3500_tmp"), 84},
+        {QStringLiteral("KIV2_School"), 108}, {QStringLiteral("KIV5_StsItem"), 8}, {QStringLiteral("KIV7_Student"), 24},
+        {QStringLiteral("KIV8_Payment"), 27}, {QStringLiteral("KIV1800_tmp"), 26}, {QStringLiteral("Kiv_item_group"), 33},
+        {QStringLiteral("KIV6700_tmp"), 9},   {QStringLiteral("KIV2800_tmp"), 71}, {QStringLiteral("KIV3500_tmp"), 84},
         {QStringLiteral("KIV10_Agency"), 34},
     };
     for (const auto& [table, n] : counts) EXPECT_EQ(db::column_names(table).size(), n) << table.toStdString();
@@ -69,24 +70,42 @@ TEST(SchemaModel, ColumnsAddedOrWidenedByTheUpgradeHaveTheSameFormInANewFile) {
         const char* fallback;  // default, "" for none
     };
     const QList<Form> forms = {
-        {"KIV2_School", "Flow_abc", Type::Text, 7, ""},         {"KIV2_School", "NetATMTrdAmt", Type::Long, 0, "0"},
-        {"KIV2_School", "NetATMBtwnFee", Type::Long, 0, "0"},   {"KIV2_School", "SIDChgNote", Type::Text, 255, ""},
-        {"KIV2_School", "Deadline_post", Type::DateTime, 0, ""}, {"KIV2_School", "CheckGATM", Type::YesNo, 0, "0"},
-        {"KIV8_Payment", "flow_number", Type::Text, 12, ""},    {"KIV8_Payment", "Check_DL", Type::YesNo, 0, "0"},
-        {"KIV10_Agency", "NetATMTrdAmt", Type::Long, 0, "0"},   {"KIV10_Agency", "NetATMBtwnFee", Type::Long, 0, "0"},
-        {"KIV4_Item", "ItemName", Type::Text, 7, ""},           {"KIV4_Item", "Can_del", Type::Text, 1, ""},
-        {"KIV3_Status", "Can_del", Type::Text, 1, ""},          {"KIV6_Group", "Can_del", Type::Text, 1, ""},
-        {"KIV5_StsItem", "onethird", Type::Text, 1, ""},        {"KIV5_StsItem", "twothirds", Type::Text, 1, ""},
-        {"KIV7_Student", "Str_Grade", Type::Text, 6, ""},       {"KIV1800_tmp", "Str_Grade", Type::Text, 6, ""},
-        {"KIV1800_tmp", "StdID", Type::Text, 5, ""},            {"KIV1800_tmp", "Stsid20", Type::Text, 1, ""},
-        {"Kiv_item_group", "Grade", Type::Text, 6, ""},         {"Kiv_item_group", "Grade_Order", Type::Long, 0, "0"},
-        {"Kiv_item_group", "Item21", Type::Long, 0, ""},        {"Kiv_item_group", "Item30", Type::Long, 0, ""},
-        {"KIV6700_tmp", "Str_Old_grade", Type::Text, 6, ""},    {"KIV2800_tmp", "payday", Type::Date, 0, ""},
-        {"KIV2800_tmp", "autonum", Type::Text, 12, ""},         {"KIV2800_tmp", "itemname16", Type::Text, 14, ""},
-        {"KIV2800_tmp", "itemamt28", Type::Long, 0, "0"},       {"KIV2800_tmp", "Stotalamt2", Type::Long, 0, "0"},
-        {"KIV2800_tmp", "StotalName1", Type::Text, 40, ""},     {"KIV3500_tmp", "autonum", Type::Text, 12, ""},
-        {"KIV3500_tmp", "mailid", Type::Text, 25, ""},          {"KIV3500_tmp", "grade_name", Type::Text, 6, ""},
-        {"KIV3500_tmp", "Totalamt1", Type::Text, 10, ""},       {"KIV3500_tmp", "TotalName", Type::Text, 24, ""},
+        {"KIV2_School", "Flow_abc", Type::Text, 7, ""},
+        {"KIV2_School", "NetATMTrdAmt", Type::Long, 0, "0"},
+        {"KIV2_School", "NetATMBtwnFee", Type::Long, 0, "0"},
+        {"KIV2_School", "SIDChgNote", Type::Text, 255, ""},
+        {"KIV2_School", "Deadline_post", Type::DateTime, 0, ""},
+        {"KIV2_School", "CheckGATM", Type::YesNo, 0, "0"},
+        {"KIV8_Payment", "flow_number", Type::Text, 12, ""},
+        {"KIV8_Payment", "Check_DL", Type::YesNo, 0, "0"},
+        {"KIV10_Agency", "NetATMTrdAmt", Type::Long, 0, "0"},
+        {"KIV10_Agency", "NetATMBtwnFee", Type::Long, 0, "0"},
+        {"KIV4_Item", "ItemName", Type::Text, 7, ""},
+        {"KIV4_Item", "Can_del", Type::Text, 1, ""},
+        {"KIV3_Status", "Can_del", Type::Text, 1, ""},
+        {"KIV6_Group", "Can_del", Type::Text, 1, ""},
+        {"KIV5_StsItem", "onethird", Type::Text, 1, ""},
+        {"KIV5_StsItem", "twothirds", Type::Text, 1, ""},
+        {"KIV7_Student", "Str_Grade", Type::Text, 6, ""},
+        {"KIV1800_tmp", "Str_Grade", Type::Text, 6, ""},
+        {"KIV1800_tmp", "StdID", Type::Text, 5, ""},
+        {"KIV1800_tmp", "Stsid20", Type::Text, 1, ""},
+        {"Kiv_item_group", "Grade", Type::Text, 6, ""},
+        {"Kiv_item_group", "Grade_Order", Type::Long, 0, "0"},
+        {"Kiv_item_group", "Item21", Type::Long, 0, ""},
+        {"Kiv_item_group", "Item30", Type::Long, 0, ""},
+        {"KIV6700_tmp", "Str_Old_grade", Type::Text, 6, ""},
+        {"KIV2800_tmp", "payday", Type::Date, 0, ""},
+        {"KIV2800_tmp", "autonum", Type::Text, 12, ""},
+        {"KIV2800_tmp", "itemname16", Type::Text, 14, ""},
+        {"KIV2800_tmp", "itemamt28", Type::Long, 0, "0"},
+        {"KIV2800_tmp", "Stotalamt2", Type::Long, 0, "0"},
+        {"KIV2800_tmp", "StotalName1", Type::Text, 40, ""},
+        {"KIV3500_tmp", "autonum", Type::Text, 12, ""},
+        {"KIV3500_tmp", "mailid", Type::Text, 25, ""},
+        {"KIV3500_tmp", "grade_name", Type::Text, 6, ""},
+        {"KIV3500_tmp", "Totalamt1", Type::Text, 10, ""},
+        {"KIV3500_tmp", "TotalName", Type::Text, 24, ""},
         {"KIV3500_tmp", "AllTotalName", Type::Text, 24, ""},
     };
     for (const Form& f : forms) {
@@ -146,7 +165,8 @@ TEST(SchemaModel, EveryColumnTheRestoreCopiesExists) {
 TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
     db::Connection c;
     ASSERT_TRUE(c.is_open());
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"))), QString::fromLatin1(db::current_version));
+    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"))),
+              QString::fromLatin1(db::current_version));
     EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"))), 1);
     const auto grades = db::select_rows(c, QStringLiteral("SELECT Grade, Grade_name FROM KIV15_Grade ORDER BY Grade"));
     ASSERT_EQ(grades.size(), 15);
@@ -199,18 +219,21 @@ TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
     const QString student = QStringLiteral("INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)");
     const QList<Case> cases = {
         {student, {QStringLiteral("40001"), QStringLiteral("王小明")}, true},
-        {student, {QStringLiteral("40002"), QStringLiteral("歐陽一二三四五六七八九十")}, true},   // 12 characters
-        {student, {QStringLiteral("40003"), QStringLiteral("歐陽一二三四五六七八九十一")}, false}, // 13
+        {student, {QStringLiteral("40002"), QStringLiteral("歐陽一二三四五六七八九十")}, true},     // 12 characters
+        {student, {QStringLiteral("40003"), QStringLiteral("歐陽一二三四五六七八九十一")}, false},  // 13
         {student, {QStringLiteral("400045"), QStringLiteral("A")}, false},
         {QStringLiteral("INSERT INTO KIV7_Student (StdID, Giro) VALUES (?, ?)"), {QStringLiteral("40005"), 2}, false},
         {QStringLiteral("INSERT INTO KIV7_Student (StdID, Giro) VALUES (?, ?)"), {QStringLiteral("40006"), true}, true},
         {QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, offno) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("40001"), QStringLiteral("2024-01-01"), 1, QStringLiteral("12345671234567")}, true},
+         {QStringLiteral("40001"), QStringLiteral("2024-01-01"), 1, QStringLiteral("12345671234567")},
+         true},
         {QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, offno) VALUES (?, ?, ?, ?)"),
-         {QStringLiteral("40001"), QStringLiteral("2024-01-02"), 1, QStringLiteral("123456712345678")}, false},
+         {QStringLiteral("40001"), QStringLiteral("2024-01-02"), 1, QStringLiteral("123456712345678")},
+         false},
         // A cash receipt's note: the school's note of 255 characters and a carriage return.
         {QStringLiteral("INSERT INTO KIV2800_tmp (Memo1, Grade) VALUES (?, ?)"),
-         {QString(255, QLatin1Char('n')) + QLatin1Char('\r'), 1}, true},
+         {QString(255, QLatin1Char('n')) + QLatin1Char('\r'), 1},
+         true},
     };
     for (const Case& k : cases) {
         const db::Outcome o = db::exec(c, k.sql, k.params);
@@ -218,14 +241,17 @@ TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
                                     << o.description.toStdString();
     }
     // A student saved without the yes/no columns is live and not promoted.
-    const auto row = db::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40001")});
+    const auto row = db::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"),
+                                {QStringLiteral("40001")});
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0]["DelMark"].toInt(), 0);
     EXPECT_EQ(row[0]["IncGrd"].toInt(), 0);
     EXPECT_TRUE(row[0]["Grade"].isNull());
 
     db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("Books")});
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"), {QStringLiteral("BOOKS")})), 1);
+    EXPECT_EQ(
+        db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"), {QStringLiteral("BOOKS")})),
+        1);
 }
 
 TEST_F(SchemaTest, PasswordColumnHoldsTheHashForm) {

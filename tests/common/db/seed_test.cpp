@@ -18,7 +18,9 @@ TEST(Seed, FillsASmallSchool) {
     db::Connection c;
     EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT unitno FROM KIV2_School"))), QStringLiteral("1234"));
     EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class"))), 2);
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT Giro FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40002")})), 1);
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT ItemAmt FROM KIV13_ClsGrpItem WHERE Grade = 3 AND ClsID = 0"))), 500);
+    EXPECT_EQ(
+        db::number(db::scalar(c, QStringLiteral("SELECT Giro FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40002")})), 1);
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT ItemAmt FROM KIV13_ClsGrpItem WHERE Grade = 3 AND ClsID = 0"))),
+              500);
     EXPECT_THROW(test::seed_student({QStringLiteral("400031")}), std::runtime_error);  // too long an id
 }

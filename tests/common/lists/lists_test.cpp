@@ -154,8 +154,8 @@ TEST(ListOnlyKeys, EachVariantLetsItsOwnCharactersThrough) {
         bool enter_moves;
     };
     const Case cases[] = {
-        {ListOnly::Standard, true, false, true},      {ListOnly::Stays, false, false, false},
-        {ListOnly::NoBackspace, false, false, true},  {ListOnly::StaysBackspace, true, false, false},
+        {ListOnly::Standard, true, false, true},     {ListOnly::Stays, false, false, false},
+        {ListOnly::NoBackspace, false, false, true}, {ListOnly::StaysBackspace, true, false, false},
         {ListOnly::WithDigits, true, true, true},
     };
     test::TempRoot root;

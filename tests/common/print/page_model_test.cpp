@@ -25,11 +25,11 @@ TEST(PageLayout, PrintsOnlyTheRangeAndNoBlankSheetAfterIt) {
     };
     const Case cases[] = {
         {2, 3, {"第2頁 PAGE2", "第3頁 PAGE3"}},
-        {1, 1, {"第1頁 PAGE1"}},   // the file holds more pages than the total
+        {1, 1, {"第1頁 PAGE1"}},  // the file holds more pages than the total
         {1, 3, {"第1頁 PAGE1", "第2頁 PAGE2", "第3頁 PAGE3"}},
-        {3, 9, {"第3頁 PAGE3"}},   // a range beyond the report prints what exists
+        {3, 9, {"第3頁 PAGE3"}},  // a range beyond the report prints what exists
         {0, 1, {"第1頁 PAGE1"}},
-        {3, 2, {}},                // first above last: nothing
+        {3, 2, {}},  // first above last: nothing
     };
     for (const auto& c : cases) {
         const Document doc = layout_report(file, c.first, c.last, "A4", 1);
@@ -42,8 +42,7 @@ TEST(PageLayout, PrintsOnlyTheRangeAndNoBlankSheetAfterIt) {
 
 TEST(PageLayout, ControlLinesNeverPrintWhateverFollowsThem) {
     const QStringList controls = {
-        kFs + "W6 visible?", kFs + "W9xyz", kFs + "W0", kFs + "31250 text", kFs + "31",
-        kEsc + "41 logo words", kEsc + "42 more",
+        kFs + "W6 visible?", kFs + "W9xyz", kFs + "W0", kFs + "31250 text", kFs + "31", kEsc + "41 logo words", kEsc + "42 more",
     };
     QStringList lines = controls;
     lines << "only this";
@@ -62,17 +61,19 @@ TEST(PageLayout, LogoStandsBetweenTheLinesAroundItAndKeepsThePosition) {
 }
 
 TEST(PageLayout, FontLinesSetSizeAndBoldOfFollowingText) {
-    const Document doc = layout_report(
-        report_bytes({"default", kFs + "W6", "fourteen", kFs + "W1", kFs + "W9", "nine bold", kFs + "W8", "sixteen bold",
-                      kFs + "W0", "sixteen"}),
-        1, 1, "A4", 1);
+    const Document doc = layout_report(report_bytes({"default", kFs + "W6", "fourteen", kFs + "W1", kFs + "W9", "nine bold",
+                                                     kFs + "W8", "sixteen bold", kFs + "W0", "sixteen"}),
+                                       1, 1, "A4", 1);
     struct Expect {
         QString text;
         int size;
         bool bold;
     };
-    const Expect expect[] = {{"default", kDefaultFontSize, false}, {"fourteen", 14, false}, {"nine bold", 9, true},
-                             {"sixteen bold", 16, true}, {"sixteen", 16, false}};
+    const Expect expect[] = {{"default", kDefaultFontSize, false},
+                             {"fourteen", 14, false},
+                             {"nine bold", 9, true},
+                             {"sixteen bold", 16, true},
+                             {"sixteen", 16, false}};
     const auto& lines = doc.pages[0].lines;
     ASSERT_EQ(lines.size(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -84,18 +85,16 @@ TEST(PageLayout, FontLinesSetSizeAndBoldOfFollowingText) {
 
 TEST(PageLayout, LinesAdvanceTwoLineHeightsLessThePullBack) {
     // 10 points is 200 twips high: 400 a line, 150 with a pull-back of 250.
-    const Document doc = layout_report(
-        report_bytes({kFs + "W2", "a", "b", kFs + "31250", "c", "d", kFs + "W6", "e", "f", kFs + "31", "g", "h",
-                      kFs + "31 75", "i", "j"}),
-        1, 1, "A4", 1);
+    const Document doc = layout_report(report_bytes({kFs + "W2", "a", "b", kFs + "31250", "c", "d", kFs + "W6", "e", "f",
+                                                     kFs + "31", "g", "h", kFs + "31 75", "i", "j"}),
+                                       1, 1, "A4", 1);
     QList<int> tops;
     for (const auto& l : doc.pages[0].lines) tops << l.top;
     EXPECT_EQ(tops, (QList<int>{0, 400, 800, 950, 1100, 1410, 1720, 2280, 2840, 3325}));
 }
 
 TEST(PageLayout, PullBackSurvivesPagesAndNewPagesStartAtTheTop) {
-    const Document doc =
-        layout_report(report_bytes({kFs + "W2", kFs + "31200", "a", "b", kPageEnd, "c", "d"}), 1, 2, "A4", 1);
+    const Document doc = layout_report(report_bytes({kFs + "W2", kFs + "31200", "a", "b", kPageEnd, "c", "d"}), 1, 2, "A4", 1);
     ASSERT_EQ(doc.pages.size(), 2);
     EXPECT_EQ(doc.pages[1].lines[0].top, 0);
     EXPECT_EQ(doc.pages[1].lines[1].top, 200);
@@ -116,7 +115,7 @@ TEST(PageLayout, PaperAndOrientation) {
         QPageLayout::Orientation o;
     };
     const Case cases[] = {
-        {"A4", 1, QPageSize::A4, QPageLayout::Portrait},   {"A5", 2, QPageSize::A5, QPageLayout::Landscape},
+        {"A4", 1, QPageSize::A4, QPageLayout::Portrait},    {"A5", 2, QPageSize::A5, QPageLayout::Landscape},
         {"B5", 1, QPageSize::JisB5, QPageLayout::Portrait}, {"Letter", 1, QPageSize::A4, QPageLayout::Portrait},
         {"", 2, QPageSize::A4, QPageLayout::Landscape},     {"a5", 1, QPageSize::A4, QPageLayout::Portrait},
     };
@@ -161,7 +160,9 @@ TEST(PageLayout, BoxTableColumnsFallOnTheSameCells) {
 }
 
 TEST(PageLayout, InvalidBytesReadAsReplacementAndKeepTheirCell) {
-    QByteArray file("a\xff" "b\r\n");
+    QByteArray file(
+        "a\xff"
+        "b\r\n");
     const Document doc = layout_report(file, 1, 1, "A4", 1);
     const auto& cells = doc.pages[0].lines[0].cells;
     ASSERT_EQ(cells.size(), 3);
@@ -172,8 +173,8 @@ TEST(PageLayout, InvalidBytesReadAsReplacementAndKeepTheirCell) {
 }
 
 TEST(LeadingNumber, ReadsAsTheOldValDid) {
-    const std::pair<const char*, int> cases[] = {{"250", 250}, {"", 0}, {"abc", 0}, {" 12x", 12}, {"2 5", 25},
-                                                 {"25\r", 25}, {"-3", -3}, {"007", 7}};
+    const std::pair<const char*, int> cases[] = {{"250", 250}, {"", 0},      {"abc", 0}, {" 12x", 12},
+                                                 {"2 5", 25},  {"25\r", 25}, {"-3", -3}, {"007", 7}};
     for (const auto& [text, value] : cases) EXPECT_EQ(leading_number(QString::fromLatin1(text)), value) << text;
 }
 

@@ -1,10 +1,10 @@
-#include "print/page_model.h"
 #include "print/page_painter.h"
+#include "print/page_model.h"
 #include "print_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 using namespace kiv::print;
 using kiv::test::kFs;
@@ -16,12 +16,9 @@ namespace {
 // grid puts it, whatever the face's own widths.
 TEST(PagePainter, BoxTableLinesRunUnbrokenOnTheGrid) {
     const QStringList table = {
-        u"┌──┬─┬──────┬────┐"_qs,
-        u"│年  │班│ 姓    名   │金額    │"_qs,
-        u"├──┼─┼──────┼────┤"_qs,
-        u"│12  │ 3│王小明      │   1,200│"_qs,
-        u"├──┼─┼──────┼────┤"_qs,
-        u"│幼小│10│Lee Ann Wu  │      50│"_qs,
+        u"┌──┬─┬──────┬────┐"_qs, u"│年  │班│ 姓    名   │金額    │"_qs,
+        u"├──┼─┼──────┼────┤"_qs, u"│12  │ 3│王小明      │   1,200│"_qs,
+        u"├──┼─┼──────┼────┤"_qs, u"│幼小│10│Lee Ann Wu  │      50│"_qs,
         u"└──┴─┴──────┴────┘"_qs,
     };
     // Rows closer than a line height: 9 points less 200 twips, 12 points less 250.

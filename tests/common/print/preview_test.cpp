@@ -5,10 +5,10 @@
 #include "support/temp_root.h"
 #include "support/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
 
 using namespace kiv::print;
 using kiv::test::click;
@@ -55,8 +55,8 @@ TEST_F(Preview, OpensOnPageOneWithTotalAndRange) {
     EXPECT_EQ(find<QLineEdit>(w, "TXT_PRIBEGIN")->text(), "1");
     EXPECT_EQ(find<QLineEdit>(w, "TXT_PRIEND")->text(), "3");
     EXPECT_EQ(shown_text(), u"第1頁 PAGE1\nline two of 1"_qs);
-    for (const char* name : {"Frame1", "LBL_TOTALPAGE", "LBL_NOWPAGE", "LBL_SELECT", "Line2", "CMD_PRINT",
-                             "CMD_FIRSTPAGE", "CMD_PREPAGE", "CMD_NEXTPAGE", "CMD_LASTPAGE", "CMD_EXCAPE", "Picture1"})
+    for (const char* name : {"Frame1", "LBL_TOTALPAGE", "LBL_NOWPAGE", "LBL_SELECT", "Line2", "CMD_PRINT", "CMD_FIRSTPAGE",
+                             "CMD_PREPAGE", "CMD_NEXTPAGE", "CMD_LASTPAGE", "CMD_EXCAPE", "Picture1"})
         find(w, name);
     EXPECT_FALSE(w->Picture1->isVisible());
 }
@@ -208,10 +208,19 @@ namespace {
 // Set KIV_KEEP_PICTURES to a folder to keep a picture of the window (best
 // under xvfb-run with QT_QPA_PLATFORM=xcb).
 TEST_F(Preview, WindowPicture) {
-    QStringList lines{kFs + "31100", kFs + "W7", "                                 學生名冊", kFs + "W1", kFs + "31200",
-                      u"┌──┬─┬──┬──────┐"_qs, u"│年  │班│座號│ 姓    名   │"_qs,
-                      u"├──┼─┼──┼──────┤"_qs, u"│12  │ 1│   1│王小明      │"_qs,
-                      u"│幼小│ 2│   8│Lee Ann Wu  │"_qs, u"└──┴─┴──┴──────┘"_qs, kPageEnd, "page 2"};
+    QStringList lines{kFs + "31100",
+                      kFs + "W7",
+                      "                                 學生名冊",
+                      kFs + "W1",
+                      kFs + "31200",
+                      u"┌──┬─┬──┬──────┐"_qs,
+                      u"│年  │班│座號│ 姓    名   │"_qs,
+                      u"├──┼─┼──┼──────┤"_qs,
+                      u"│12  │ 1│   1│王小明      │"_qs,
+                      u"│幼小│ 2│   8│Lee Ann Wu  │"_qs,
+                      u"└──┴─┴──┴──────┘"_qs,
+                      kPageEnd,
+                      "page 2"};
     PREPRINT* w = open(lines, 2);
     const QString keep = qEnvironmentVariable("KIV_KEEP_PICTURES");
     if (keep.isEmpty()) GTEST_SKIP();

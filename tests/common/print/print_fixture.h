@@ -86,8 +86,8 @@ inline QString pdf_page_size(const QString& pdf) {
 }
 inline QString pdf_text(const QString& pdf, int page) {
     const QString n = QString::number(page);
-    return run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
-                                                  QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return run_tool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 }  // namespace kiv::test

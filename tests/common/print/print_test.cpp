@@ -3,8 +3,8 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace kiv::print;
 using kiv::test::kEsc;
@@ -52,11 +52,8 @@ TEST_F(PrintRun, PaperAndOrientationReachThePrinter) {
         const char* size;  // pdfinfo's points
     };
     const Case cases[] = {
-        {"A4", 1, "595 x 842 pts (A4)"},
-        {"Legal", 1, "595 x 842 pts (A4)"},  // unknown paper prints on A4
-        {"A4", 2, "842 x 595 pts (A4)"},
-        {"A5", 1, "420 x 595 pts (A5)"},
-        {"B5", 1, "516 x 729 pts"},
+        {"A4", 1, "595 x 842 pts (A4)"}, {"Legal", 1, "595 x 842 pts (A4)"},  // unknown paper prints on A4
+        {"A4", 2, "842 x 595 pts (A4)"}, {"A5", 1, "420 x 595 pts (A5)"},    {"B5", 1, "516 x 729 pts"},
     };
     for (const auto& c : cases) {
         kiv::test::PdfPrinter printer(pdf);
@@ -98,11 +95,17 @@ TEST_F(PrintRun, FirstPageAboveTheTotalIsAnEmptyJobWithoutASheet) {
 // What a person sees: a boxed table of Chinese and ASCII rendered as a PNG.
 // Set KIV_KEEP_PICTURES to a folder to keep the PDF and PNG for a look.
 TEST_F(PrintRun, BoxTableRendersToAPicture) {
-    QStringList lines{kEsc + "41", kFs + "31100", kFs + "W7", kFs + "W9", "", "                                 學生名冊",
-                      kFs + "W0", kFs + "W1", " Kiv-1200" + QString(65, ' ') + "列印日期113年05月07日  頁次 : 1",
+    QStringList lines{kEsc + "41",
+                      kFs + "31100",
+                      kFs + "W7",
+                      kFs + "W9",
+                      "",
+                      "                                 學生名冊",
+                      kFs + "W0",
+                      kFs + "W1",
+                      " Kiv-1200" + QString(65, ' ') + "列印日期113年05月07日  頁次 : 1",
                       kFs + "31200"};
-    lines << u"┌──┬─┬──┬──────┬────┬────────┐"_qs
-          << u"│年  │班│座號│ 姓    名   │繳費方式│轉帳戶身分證編號│"_qs;
+    lines << u"┌──┬─┬──┬──────┬────┬────────┐"_qs << u"│年  │班│座號│ 姓    名   │繳費方式│轉帳戶身分證編號│"_qs;
     for (int i = 0; i < 8; ++i) {
         lines << u"├──┼─┼──┼──────┼────┼────────┤"_qs;
         lines << QStringLiteral("│%1│%2│%3│%4│%5    │%6      │")

@@ -3,27 +3,24 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace kiv::print;
 
 namespace {
 
 // The student roster's columns: the widths of its head give its rules.
-const Columns kRoster({{4}, {2, Align::Right}, {4, Align::Right}, {12}, {8}, {16}, {18}, {12}, {12}}, u"│"_qs,
-                      u"│"_qs, u"│"_qs);
+const Columns kRoster({{4}, {2, Align::Right}, {4, Align::Right}, {12}, {8}, {16}, {18}, {12}, {12}}, u"│"_qs, u"│"_qs, u"│"_qs);
 
 TEST(Columns, RulesAndRowsMatchTheirHead) {
-    EXPECT_EQ(kRoster.rule(u"┌", u"─", u"┬", u"┐"),
-              u"┌──┬─┬──┬──────┬────┬────────┬─────────┬──────┬──────┐"_qs);
-    EXPECT_EQ(kRoster.rule(u"└", u"─", u"┴", u"┘"),
-              u"└──┴─┴──┴──────┴────┴────────┴─────────┴──────┴──────┘"_qs);
+    EXPECT_EQ(kRoster.rule(u"┌", u"─", u"┬", u"┐"), u"┌──┬─┬──┬──────┬────┬────────┬─────────┬──────┬──────┐"_qs);
+    EXPECT_EQ(kRoster.rule(u"└", u"─", u"┴", u"┘"), u"└──┴─┴──┴──────┴────┴────────┴─────────┴──────┴──────┘"_qs);
     const QString head = u"│年  │班│座號│ 姓    名   │繳費方式│轉帳戶身分證編號│轉帳帳號          │轉帳戶名    │學生識別碼  │"_qs;
     EXPECT_EQ(kiv::text::big5_len(head), kRoster.width());
 
-    const QString row = kRoster.row({u"幼小"_qs, "3", "7", u"歐陽一二三四五六"_qs, u"轉帳"_qs, "A123456789",
-                                     "123456-7/1234567-8", u"王大明"_qs, "S0001"});
+    const QString row = kRoster.row(
+        {u"幼小"_qs, "3", "7", u"歐陽一二三四五六"_qs, u"轉帳"_qs, "A123456789", "123456-7/1234567-8", u"王大明"_qs, "S0001"});
     EXPECT_EQ(row, u"│幼小│ 3│   7│歐陽一二三四│轉帳    │A123456789      │123456-7/1234567-8│王大明      │S0001       │"_qs);
     EXPECT_EQ(kiv::text::big5_len(row), kRoster.width());
     // Missing cells are blank; a double-byte character that does not fit whole leaves a blank.
@@ -50,8 +47,22 @@ TEST(ReportWriter, WritesCp950LinesWithControlLinesAndCountsPages) {
     EXPECT_EQ(w.pages(), 2);
     ASSERT_TRUE(w.finish());
 
-    const QByteArray expect = QByteArray("\x1c" "31250\r\n" "\x1cW6\r\n" "\x1cW9\r\n") + *kiv::text::big5_encode(u"通知書") +
-                              "\r\n" "\x1cW0\r\n" "\x1cW2\r\n" "\x1c" "31200\r\n" "\r\n" "\x0c" "21\r\n" "\x1b" "41\r\n"
+    const QByteArray expect = QByteArray(
+                                  "\x1c"
+                                  "31250\r\n"
+                                  "\x1cW6\r\n"
+                                  "\x1cW9\r\n") +
+                              *kiv::text::big5_encode(u"通知書") +
+                              "\r\n"
+                              "\x1cW0\r\n"
+                              "\x1cW2\r\n"
+                              "\x1c"
+                              "31200\r\n"
+                              "\r\n"
+                              "\x0c"
+                              "21\r\n"
+                              "\x1b"
+                              "41\r\n"
                               "x\r\n";
     EXPECT_EQ(root.read("rpt/rep_2900.TXT"), expect);
     EXPECT_EQ(w.file_name(), "rep_2900.TXT");

@@ -1,15 +1,15 @@
 // The barcodes a scanner reads off a printed slip: each page rendered at
 // 300 dpi and decoded by zbarimg must give exactly the rows' values.
-#include "report/forms/kiv3600_slips.h"
 #include "report/barcode.h"
+#include "report/forms/kiv3600_slips.h"
 #include "report/painter.h"
-#include "support/scripted.h"
 #include "slip_fixture.h"
+#include "support/scripted.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 

@@ -1,8 +1,8 @@
 // The engine on small layouts of its own: formats, wrapping, rows to pages,
 // pictures, barcodes, layout files, and printing and previewing behind the seam.
 #include "report/barcode.h"
-#include "report/format.h"
 #include "report/fonts.h"
+#include "report/format.h"
 #include "report/painter.h"
 #include "report/preview.h"
 #include "report/printing.h"
@@ -11,14 +11,14 @@
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineF>
 #include <QPushButton>
-#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using namespace kiv::report;
@@ -38,7 +38,8 @@ Control label(const QString& name, int left, int top, int width, int height, con
     return c;
 }
 
-Control text_box(const QString& name, int left, int top, int width, int height, const QString& field, const QString& format = {}) {
+Control text_box(const QString& name, int left, int top, int width, int height, const QString& field,
+                 const QString& format = {}) {
     Control c = label(name, left, top, width, height, QString());
     c.kind = Kind::TextBox;
     c.field = field;
@@ -76,16 +77,31 @@ TEST(ReportFormat, NumberFormats) {
         const char* expected;
     };
     const QList<Case> cases = {
-        {12000, "#,##0", "12,000"},     {1234567, "#,##0", "1,234,567"}, {0, "#,##0", "0"},
-        {-1500, "#,##0", "-1,500"},     {2.5, "#,##0", "3"},             {QVariant(), "#,##0", ""},
-        {"980", "#,##0", "980"},        {"代號", "#,##0", "代號"},       {0.125, "0.00", "0.13"},
-        {1234, "", "1234"},             {"A 00001", "", "A 00001"},      {QVariant(QMetaType(QMetaType::Int)), "#,##0", ""},
-        {7, "00", "07"},                {"3", "00", "03"},               {123, "00", "123"},
-        {1234567, "0", "1234567"},      {42, "00000", "00042"},          {123456, "00000", "123456"},
-        {0, "#,###,###", ""},           {1234, "#,###,###", "1,234"},    {-0.4, "#,##0", "0"},
+        {12000, "#,##0", "12,000"},
+        {1234567, "#,##0", "1,234,567"},
+        {0, "#,##0", "0"},
+        {-1500, "#,##0", "-1,500"},
+        {2.5, "#,##0", "3"},
+        {QVariant(), "#,##0", ""},
+        {"980", "#,##0", "980"},
+        {"代號", "#,##0", "代號"},
+        {0.125, "0.00", "0.13"},
+        {1234, "", "1234"},
+        {"A 00001", "", "A 00001"},
+        {QVariant(QMetaType(QMetaType::Int)), "#,##0", ""},
+        {7, "00", "07"},
+        {"3", "00", "03"},
+        {123, "00", "123"},
+        {1234567, "0", "1234567"},
+        {42, "00000", "00042"},
+        {123456, "00000", "123456"},
+        {0, "#,###,###", ""},
+        {1234, "#,###,###", "1,234"},
+        {-0.4, "#,##0", "0"},
         {"3 (忠班)", "00", "3 (忠班)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
 }
 
 TEST(ReportFormat, DateFormatsWithTheRepublicYear) {
@@ -107,7 +123,8 @@ TEST(ReportFormat, DateFormatsWithTheRepublicYear) {
         {QVariant(QMetaType(QMetaType::QDate)), "ee-mm-dd", ""},
         {"未扣款", "ee-mm-dd", "未扣款"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(format_value(c.value, c.format), c.expected) << c.format << " " << c.value.toString().toStdString();
 }
 
 TEST(ReportText, LabelsBreakAtLineEndsAndWhereTheNextCharacterNoLongerFits) {
@@ -201,8 +218,9 @@ TEST(ReportRun, HiddenControlsAndEmptyTextsPrintNothing) {
     hidden.visible = false;
     Control framed = label("Framed", 0, 400, 672, 594, QString());
     framed.border_style = 1;
-    Report r(layout(3000, RowBreak::Page, {hidden, framed, label("Empty", 0, 1000, 1000, 300, QString()),
-                                          text_box("Null", 0, 1400, 1000, 300, "itemamt4", "#,##0")}));
+    Report r(layout(3000, RowBreak::Page,
+                    {hidden, framed, label("Empty", 0, 1000, 1000, 300, QString()),
+                     text_box("Null", 0, 1400, 1000, 300, "itemamt4", "#,##0")}));
     const Page page = r.run({{{"itemamt4", QVariant()}}}).pages[0];
     EXPECT_EQ(page.find("Hidden"), nullptr);
     EXPECT_EQ(page.find("Empty"), nullptr);
@@ -324,7 +342,8 @@ TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
 
     EXPECT_FALSE(load_layout(write_file(dir, "bad.json", "{\"name\": "), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(load_layout(write_file(dir, "kind.json", R"({"section": {"controls": [{"kind": "circle", "name": "C"}]}})"), &error));
+    EXPECT_FALSE(
+        load_layout(write_file(dir, "kind.json", R"({"section": {"controls": [{"kind": "circle", "name": "C"}]}})"), &error));
     EXPECT_TRUE(error.contains("C"));
     EXPECT_FALSE(load_layout(dir.filePath("none.json"), &error));
     EXPECT_FALSE(Report::open("Kiv9999R1", &error));
@@ -343,7 +362,7 @@ TEST(ReportPainter, DrawsTextLinesAndBarcodesWhereTheModelPutsThem) {
     r.layout().margin_left = r.layout().margin_top = 0;
     const Document doc = r.run({QVariantMap()});
     const QImage img = render_page(doc, 0, 144);  // a tenth of a twip-inch: 1 px = 10 twips
-    EXPECT_NEAR(img.width(), 1191, 1);  // A4
+    EXPECT_NEAR(img.width(), 1191, 1);            // A4
     EXPECT_NEAR(img.height(), 1684, 1);
     auto ink = [&](QRect twips) {
         const QRect px(twips.topLeft() / 10, twips.size() / 10);

@@ -9,9 +9,9 @@
 #include <numeric>
 #include "slip_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using report::Document;
@@ -78,8 +78,8 @@ TEST(Kiv3600R1, TwoSlipRowsPrintTheirTextsAmountsAndAccountAtTheirPlaces) {
     // The notes break at the carriage returns.
     EXPECT_EQ(p1.find("Text19")->lines.mid(0, 2), QStringList({"一、請於期限內繳費", "二、逾期請洽學校"}));
 
-    const QList<QPair<const char*, int>> boxes = {{"Label19", 840}, {"Label50", 1140}, {"Label57", 1440}, {"Label58", 1725},
-                                                 {"Label59", 2010}, {"Label60", 2280}, {"Label61", 2580}, {"Label62", 2865}};
+    const QList<QPair<const char*, int>> boxes = {{"Label19", 840},  {"Label50", 1140}, {"Label57", 1440}, {"Label58", 1725},
+                                                  {"Label59", 2010}, {"Label60", 2280}, {"Label61", 2580}, {"Label62", 2865}};
     for (int i = 0; i < boxes.size(); ++i) expect_at(p1, boxes[i].first, boxes[i].second, 525, QString::number(i + 1));
 
     const report::Page& p2 = doc.pages[1];
@@ -99,7 +99,8 @@ TEST(Kiv3600R1, TwoSlipRowsPrintTheirTextsAmountsAndAccountAtTheirPlaces) {
     EXPECT_EQ(p2.find("Text18")->payload, "2635");
     for (const char* name : {"Label10", "Text17", "Text18"}) {
         const Item* bc = p1.find(name);
-        const QRectF bars = std::accumulate(bc->bars.begin(), bc->bars.end(), QRectF(), [](QRectF a, const QRectF& b) { return a | b; });
+        const QRectF bars =
+            std::accumulate(bc->bars.begin(), bc->bars.end(), QRectF(), [](QRectF a, const QRectF& b) { return a | b; });
         EXPECT_TRUE(bc->rect.adjusted(-1, -1, 1, 1).contains(bars)) << name;
     }
 }
@@ -124,7 +125,8 @@ TEST(Kiv3600R1, SchoolValuesFillHeadingsDeadlinesAndTitles) {
               QStringList({"郵局臨櫃繳費截止日期：", "114", "年", "01", "月", "09", "日"}));
     EXPECT_EQ(page.find("Label80")->font.color, QColor(Qt::red));
     EXPECT_EQ(page.find("Label31")->lines.size(), 11);  // one character a line down the column
-    EXPECT_EQ(column({"Label82", "Label83", "Label114"}), QStringList({"示範國民小學", "示範國民小學", "示範國小學生代收款專戶"}));
+    EXPECT_EQ(column({"Label82", "Label83", "Label114"}),
+              QStringList({"示範國民小學", "示範國民小學", "示範國小學生代收款專戶"}));
     EXPECT_EQ(column({"Label67", "Label68", "Label69", "Label70"}), QStringList({"114", "114", "一", "一"}));
     EXPECT_EQ(column({"Label71", "Label72"}), QStringList({"依教育部規定收費", "依教育部規定收費"}));
     EXPECT_EQ(column({"Label21", "Label39", "Label119", "Label120"}),
@@ -139,7 +141,8 @@ TEST(Kiv3600R1, SchoolValuesFillHeadingsDeadlinesAndTitles) {
     school["Mast11"] = "";
     Report r2 = slip("Kiv3600R1", school);
     const report::Page p2 = r2.run(test::slips::two_rows()).pages[0];
-    for (const char* n : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}) EXPECT_EQ(p2.find(n), nullptr) << n;
+    for (const char* n : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"})
+        EXPECT_EQ(p2.find(n), nullptr) << n;
     EXPECT_EQ(text(p2, "Label21"), "學期收費收據");
     // The second set's titles, empty ones included, with no fall-back to the first set.
     EXPECT_EQ(p2.find("Label51"), nullptr);
@@ -177,8 +180,12 @@ TEST(Kiv3600R1, ReceivingAccountFillsTheBoxesAndTheBarcode) {
 }
 
 TEST(SealRendering, StampTextFollowsTheNameLength) {
-    const QList<QPair<QString, QString>> cases = {
-        {"", ""}, {"林", "林"}, {"張美", "張\r美"}, {"林大同", "同林印大"}, {"歐陽小芬", "小歐芬陽"}, {"司馬相如子", "司馬相如子"}};
+    const QList<QPair<QString, QString>> cases = {{"", ""},
+                                                  {"林", "林"},
+                                                  {"張美", "張\r美"},
+                                                  {"林大同", "同林印大"},
+                                                  {"歐陽小芬", "小歐芬陽"},
+                                                  {"司馬相如子", "司馬相如子"}};
     for (const auto& [name, stamp] : cases) EXPECT_EQ(report::stamp_text(name), stamp) << name.toStdString();
 }
 
@@ -209,7 +216,8 @@ TEST(SealRendering, ThreeModesOnTheSlip) {
     school["print_select"] = " 2 ";
     school["IsUseSubTitle"] = true;
     page = slip("Kiv3600R1", school).run(test::slips::two_rows()).pages[0];
-    const QList<QStringList> stamps = {{"同林", "印大"}, {"張", "美"}, {"小歐", "芬陽"}, {"李", "四"}, {"王", "五"}, {"趙", "六"}};
+    const QList<QStringList> stamps = {{"同林", "印大"}, {"張", "美"}, {"小歐", "芬陽"},
+                                       {"李", "四"},     {"王", "五"}, {"趙", "六"}};
     const QList<int> lefts = {600, 2376, 4056, 5880, 7716, 9408};
     for (int i = 0; i < labels.size(); ++i) {
         const Item* it = page.find(labels[i]);
@@ -346,7 +354,8 @@ TEST(SlipLayouts, EveryBoundColumnIsAWorkTableColumnAndEveryControlLiesInItsSect
             if (c.kind == report::Kind::TextBox) {
                 EXPECT_TRUE(columns.contains(c.field.toLower())) << c.field.toStdString();
             }
-            const QRect box = c.kind == report::Kind::Line ? QRect(QPoint(c.x1, c.y1), QPoint(c.x2, c.y2)).normalized() : c.rect();
+            const QRect box =
+                c.kind == report::Kind::Line ? QRect(QPoint(c.x1, c.y1), QPoint(c.x2, c.y2)).normalized() : c.rect();
             EXPECT_TRUE(QRect(0, 0, l.width, l.detail.height).contains(box)) << name << " " << c.name.toStdString();
         }
         // Fifteen item rows on each receipt part.

@@ -14,12 +14,25 @@ namespace kiv::test::slips {
 
 // Every column of KIV3500_tmp.
 inline QStringList work_table_columns() {
-    QStringList c = {"Grade", "grade_name", "Clsid", "Seatno", "Stdname", "NeedCVS", "CVSBarcode1", "CVSBarcode2",
-                     "CVSBarcode3", "CVSFee", "CVSMemo1", "CVSMemo2"};
+    QStringList c = {"Grade",       "grade_name",  "Clsid",       "Seatno", "Stdname",  "NeedCVS",
+                     "CVSBarcode1", "CVSBarcode2", "CVSBarcode3", "CVSFee", "CVSMemo1", "CVSMemo2"};
     for (int i = 1; i <= 28; ++i) c << QStringLiteral("itemname%1").arg(i);
     for (int i = 1; i <= 28; ++i) c << QStringLiteral("itemamt%1").arg(i);
-    c << "Totalamt" << "Totalamt1" << "TotalName" << "AllTotalName" << "Memo1" << "stdaddr" << "stdtel" << "mailid"
-      << "Clsid_name" << "Grade_name2" << "stdfee" << "Stotalamt1" << "Stotalamt2" << "StotalName1" << "StotalName2"
+    c << "Totalamt"
+      << "Totalamt1"
+      << "TotalName"
+      << "AllTotalName"
+      << "Memo1"
+      << "stdaddr"
+      << "stdtel"
+      << "mailid"
+      << "Clsid_name"
+      << "Grade_name2"
+      << "stdfee"
+      << "Stotalamt1"
+      << "Stotalamt2"
+      << "StotalName1"
+      << "StotalName2"
       << "autonum";
     return c;
 }
@@ -79,7 +92,9 @@ inline QVariantMap slip_row(const Student& s, bool with_store) {
 
 inline QList<QVariantMap> two_rows(bool with_store = false) {
     Student a{3, "三", 1, 5, "王小明", {{"學費", 12000}, {"代辦費", 345}}, 40, "*11412317123400001236507*", "A 00001"};
-    Student b{3, "三", 2, 17, "陳美麗", {{"學費", 1500}, {"午餐費", 980}, {"平安保險", 155}}, 0, "*11412317123400002236502*", "A 00002"};
+    Student b{
+        3,        "三", 2, 17, "陳美麗", {{"學費", 1500}, {"午餐費", 980}, {"平安保險", 155}}, 0, "*11412317123400002236502*",
+        "A 00002"};
     return {slip_row(a, with_store), slip_row(b, with_store)};
 }
 

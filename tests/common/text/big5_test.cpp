@@ -38,8 +38,8 @@ TEST(Big5Codec, CharacterOutsideCp950IsReportedNotSubstituted) {
     };
     const Case cases[] = {
         {"王小한明", 2, U'한'},
-        {"ab😀c", 2, U'😀'},   // outside the BMP, two UTF-16 units
-        {"堃", 0, U'堃'},       // a Chinese character Big5 never had
+        {"ab😀c", 2, U'😀'},  // outside the BMP, two UTF-16 units
+        {"堃", 0, U'堃'},   // a Chinese character Big5 never had
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,9 +67,9 @@ TEST(Big5Codec, InvalidBytesAreReportedWithTheirOffset) {
         qsizetype pos;
     };
     const Case cases[] = {
-        {QByteArray("ab\xA4"), 2},          // lead byte cut off at the end
-        {QByteArray("\xA4\xA4\xFF"), 2},    // not a CP950 byte
-        {QByteArray("x\xA4\x20y"), 1},      // lead byte with a trail that cannot follow it
+        {QByteArray("ab\xA4"), 2},        // lead byte cut off at the end
+        {QByteArray("\xA4\xA4\xFF"), 2},  // not a CP950 byte
+        {QByteArray("x\xA4\x20y"), 1},    // lead byte with a trail that cannot follow it
     };
     for (const auto& c : cases) {
         Big5Error error;
@@ -105,7 +105,7 @@ TEST(Big5Width, CountsBytesPerCharacter) {
     EXPECT_EQ(big5_len(u("")), 0);
     EXPECT_EQ(big5_len(u("AB 12")), 5);
     EXPECT_EQ(big5_len(u("　─")), 4);
-    EXPECT_EQ(big5_len(u("한")), 2);   // no CP950 code: counted as a wide character
+    EXPECT_EQ(big5_len(u("한")), 2);  // no CP950 code: counted as a wide character
     EXPECT_EQ(big5_len(u("😀")), 2);   // one character, though two UTF-16 units
 }
 
@@ -116,14 +116,9 @@ TEST(Big5Width, LeftCutsAtWholeCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {"王大明12", 5, "王大"},
-        {"王大明12", 6, "王大明"},
-        {"王大明12", 8, "王大明12"},
-        {"王大明12", 99, "王大明12"},
-        {"王大明12", 1, ""},   // narrower than the first character
-        {"王大明12", 0, ""},
-        {"A王", 2, "A"},
-        {"a😀b", 2, "a"},      // a surrogate pair is never split
+        {"王大明12", 5, "王大"},      {"王大明12", 6, "王大明"}, {"王大明12", 8, "王大明12"},
+        {"王大明12", 99, "王大明12"}, {"王大明12", 1, ""},                         // narrower than the first character
+        {"王大明12", 0, ""},          {"A王", 2, "A"},           {"a😀b", 2, "a"},  // a surrogate pair is never split
     };
     for (const auto& c : cases) EXPECT_EQ(big5_left(u(c.text), c.n), u(c.expected)) << c.text << " " << c.n;
 }
@@ -137,13 +132,10 @@ TEST(Big5Width, PadFillsToTheExactByteWidth) {
         const char* expected;
     };
     const Case cases[] = {
-        {"王大明", 10, Align::Left, u' ', "王大明    "},
-        {"王大明", 10, Align::Right, u' ', "    王大明"},
-        {"王大明12", 5, Align::Left, u' ', "王大 "},   // the third character does not fit whole
-        {"王大明12", 5, Align::Right, u' ', " 王大"},
-        {"1500", 9, Align::Right, u'0', "000001500"},
-        {"ABCDEF", 4, Align::Left, u' ', "ABCD"},
-        {"", 3, Align::Left, u' ', "   "},
+        {"王大明", 10, Align::Left, u' ', "王大明    "}, {"王大明", 10, Align::Right, u' ', "    王大明"},
+        {"王大明12", 5, Align::Left, u' ', "王大 "},  // the third character does not fit whole
+        {"王大明12", 5, Align::Right, u' ', " 王大"},    {"1500", 9, Align::Right, u'0', "000001500"},
+        {"ABCDEF", 4, Align::Left, u' ', "ABCD"},        {"", 3, Align::Left, u' ', "   "},
     };
     for (const auto& c : cases) {
         const QString padded = big5_pad(u(c.text), c.width, c.align, QChar(c.fill));
@@ -175,7 +167,7 @@ TEST(CutBytes, EndsALineAtALineBreak) {
     const Case cases[] = {
         {"三個字\r\n後面的", "三個字", "後面的"},
         {"三個字\n後面的", "三個字", "後面的"},
-        {"三個字\r後面的", "三個字", "後面的"},   // no character after a lone CR is lost
+        {"三個字\r後面的", "三個字", "後面的"},  // no character after a lone CR is lost
         {"\r\n下一行", "", "下一行"},
         {"三個字\r\n", "三個字", ""},
     };

@@ -39,8 +39,8 @@ TEST(RocDate, PrintedForms) {
 TEST(RocDate, SevenDigitsOutsideTheUsualYears) {
     EXPECT_EQ(roc_date7(QDate(2010, 12, 31)), u("0991231"));
     EXPECT_EQ(roc_date7(QDate(2012, 1, 1)), u("1010101"));
-    EXPECT_EQ(roc_date7(QDate(2911, 1, 1)), u("10000101"));   // eight characters, no check
-    EXPECT_EQ(roc_date7(QDate(1910, 1, 1)), u("-0010101"));   // before the calendar: a minus sign
+    EXPECT_EQ(roc_date7(QDate(2911, 1, 1)), u("10000101"));  // eight characters, no check
+    EXPECT_EQ(roc_date7(QDate(1910, 1, 1)), u("-0010101"));  // before the calendar: a minus sign
     EXPECT_EQ(roc_date7(QDate()), u(""));
     EXPECT_EQ(roc_list_date(QDate()), u(""));
     EXPECT_EQ(roc_format(QDate(), u("ee-mm-dd")), u(""));
@@ -66,16 +66,10 @@ TEST(RocDate, TypedDatesReadBack) {
         QDate date;
     };
     const Case cases[] = {
-        {"113/05/07", QDate(2024, 5, 7)},
-        {"113/5/7", QDate(2024, 5, 7)},
-        {" 94/03/15 ", QDate(2005, 3, 15)},
-        {"99/12/31", QDate(2010, 12, 31)},
-        {"115-12-16", QDate(2026, 12, 16)},
-        {"100.09.01", QDate(2011, 9, 1)},
-        {"1130507", QDate(2024, 5, 7)},
-        {"940315", QDate(2005, 3, 15)},
-        {"0940315", QDate(2005, 3, 15)},
-        {"113/02/29", QDate(2024, 2, 29)},   // 2024 is a leap year
+        {"113/05/07", QDate(2024, 5, 7)},  {"113/5/7", QDate(2024, 5, 7)},     {" 94/03/15 ", QDate(2005, 3, 15)},
+        {"99/12/31", QDate(2010, 12, 31)}, {"115-12-16", QDate(2026, 12, 16)}, {"100.09.01", QDate(2011, 9, 1)},
+        {"1130507", QDate(2024, 5, 7)},    {"940315", QDate(2005, 3, 15)},     {"0940315", QDate(2005, 3, 15)},
+        {"113/02/29", QDate(2024, 2, 29)},  // 2024 is a leap year
     };
     for (const auto& c : cases) {
         const auto d = parse_roc_date(u(c.text));
@@ -86,9 +80,9 @@ TEST(RocDate, TypedDatesReadBack) {
 }
 
 TEST(RocDate, InvalidTypedDatesAreRefusedNotGuessed) {
-    for (const char* text : {"", "   ", "103/02/30", "112/02/29", "113/13/01", "113/00/10", "113/05/00", "0/01/01",
-                             "113/05", "113/05/07/1", "113/5/7x", "11305", "11305071", "1130230", "abc",
-                             "113 /05/07", "1130/05/07", "113/005/07", "-1/01/01", "113/05-07"})
+    for (const char* text : {"",        "   ",        "103/02/30",   "112/02/29",  "113/13/01", "113/00/10", "113/05/00",
+                             "0/01/01", "113/05",     "113/05/07/1", "113/5/7x",   "11305",     "11305071",  "1130230",
+                             "abc",     "113 /05/07", "1130/05/07",  "113/005/07", "-1/01/01",  "113/05-07"})
         EXPECT_FALSE(parse_roc_date(u(text)).has_value()) << text;
     EXPECT_FALSE(roc_to_date(103, 2, 30).has_value());
     EXPECT_EQ(roc_to_date(103, 2, 28), QDate(2014, 2, 28));

@@ -1,14 +1,14 @@
+#include "ui/form_keys.h"
 #include "support/widgets.h"
 #include "ui/byte_limit.h"
-#include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -106,17 +106,16 @@ TEST_P(CharFilters, PassAndDropExactlyTheirCharacters) {
     EXPECT_EQ(win.first->text(), QString::fromUtf8(c.arrives));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, CharFilters,
-    ::testing::Values(
-        // 6500: capitals first, then digits, A-Z, "[" and "\" only.
-        FilterCase{"users", {.uppercase = true, .filter = ui::CharFilter::UserIds}, "ab1#'[\\.Z", "AB1[\\Z"},
-        // 1400: digits only.
-        FilterCase{"digits", {.enter_tab = true, .filter = ui::CharFilter::DigitsOnly}, "12a.3 x", "123"},
-        // 1100: capitals, everything passes.
-        FilterCase{"capitals", {.uppercase = true, .enter_tab = true}, "ab-1", "AB-1"},
-        FilterCase{"plain", {}, "ab-1", "ab-1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, CharFilters,
+                         ::testing::Values(
+                             // 6500: capitals first, then digits, A-Z, "[" and "\" only.
+                             FilterCase{"users", {.uppercase = true, .filter = ui::CharFilter::UserIds}, "ab1#'[\\.Z", "AB1[\\Z"},
+                             // 1400: digits only.
+                             FilterCase{"digits", {.enter_tab = true, .filter = ui::CharFilter::DigitsOnly}, "12a.3 x", "123"},
+                             // 1100: capitals, everything passes.
+                             FilterCase{"capitals", {.uppercase = true, .enter_tab = true}, "ab-1", "AB-1"},
+                             FilterCase{"plain", {}, "ab-1", "ab-1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormKeys, DeleteIsAKeyTheCharacterFiltersNeverDrop) {
     Window win(ui::FormKeys{.filter = ui::CharFilter::DigitsOnly});
@@ -149,7 +148,7 @@ TEST(ByteLimit, CutsByBig5BytesAndSetsTheCaret) {
     ui::hold_to_bytes(&field, 6, [&] { ++changes; });
     field.setText(QStringLiteral("學校名稱"));  // 8 bytes
     EXPECT_EQ(field.text(), QStringLiteral("學校名"));
-    field.setText(QStringLiteral("ab學校c"));   // 7 bytes
+    field.setText(QStringLiteral("ab學校c"));  // 7 bytes
     EXPECT_EQ(field.text(), QStringLiteral("ab學校"));
     EXPECT_EQ(field.cursorPosition(), 4);
     field.setText(QStringLiteral("abcdefgh"));  // more characters than bytes

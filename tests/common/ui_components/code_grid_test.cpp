@@ -1,14 +1,14 @@
+#include "ui/code_grid.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "support/grid.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
-#include "ui/code_grid.h"
 #include "ui/two_lists.h"
 
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using kiv::ui::CodeGrid;
@@ -43,9 +43,7 @@ GridSetup groups(int max_rows = 0) {
     return s;
 }
 
-QList<QVariantList> stored_groups() {
-    return rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1");
-}
+QList<QVariantList> stored_groups() { return rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1"); }
 
 class Grid : public ::testing::Test {
 protected:
@@ -66,11 +64,11 @@ TEST_F(Grid, SaveWritesDeletionsRecodingsMarksAndNewRowsInOneBatch) {
     load_groups("(1,'甲'),(2,'乙'),(3,'丙')");
     ui::GridModel& m = model_;
     db::Connection c;
-    m.remove_row(0);                     // 1 goes
-    m.setData(m.index(0, 0), "2");       // unchanged text: not an edit
-    m.setData(m.index(1, 0), "1");       // 3 is re-coded to the code just freed
-    m.set_value(0, "Can_del", "0");      // a mark set by the program
-    m.setData(m.index(2, 0), "9");       // typed into the blank line: a new row
+    m.remove_row(0);                 // 1 goes
+    m.setData(m.index(0, 0), "2");   // unchanged text: not an edit
+    m.setData(m.index(1, 0), "1");   // 3 is re-coded to the code just freed
+    m.set_value(0, "Can_del", "0");  // a mark set by the program
+    m.setData(m.index(2, 0), "9");   // typed into the blank line: a new row
     m.setData(m.index(2, 1), "壬");
     ASSERT_TRUE(m.has_pending());
     ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
@@ -294,8 +292,7 @@ TEST_F(Lists, SaveRewritesTheLoadedOwnersRowsOnly) {
     out.click();
     db::Connection c;
     ASSERT_TRUE(lists->save(c, "KIV16_Group_Item").ok);
-    EXPECT_EQ(rows("select GrpID,ItemID from KIV16_Group_Item order by 1,2"),
-              (QList<QVariantList>{{1, 2}, {1, 102}, {2, 7}}));
+    EXPECT_EQ(rows("select GrpID,ItemID from KIV16_Group_Item order by 1,2"), (QList<QVariantList>{{1, 2}, {1, 102}, {2, 7}}));
     lists->clear();
     EXPECT_FALSE(lists->loaded());
 }

@@ -8,11 +8,11 @@
 #include "support/users.h"
 #include "support/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -154,8 +154,11 @@ TEST_F(Login, AStrictAccountDueForANewPasswordGoesToUserMaintenanceWithoutTheRep
 }
 
 TEST_F(Login, APlainPasswordFromOldDataSignsInAndIsStoredAsAHashAfterwards) {
-    test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .setype = QStringLiteral("1"),
-                     .limits = QStringLiteral("1"), .plain = true});
+    test::seed_user({.id = QStringLiteral("OLD1"),
+                     .password = QStringLiteral("1234"),
+                     .setype = QStringLiteral("1"),
+                     .limits = QStringLiteral("1"),
+                     .plain = true});
     open();
     attempt(QStringLiteral("OLD1"), QStringLiteral("1234"));
     EXPECT_TRUE(menu_open());
@@ -173,7 +176,8 @@ TEST_F(Login, TheExitButtonEndsTheLauncher) {
 
 TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
     add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
-    const QVariantMap post_office = {{QStringLiteral("OffNo"), QStringLiteral("0001234")}, {QStringLiteral("Deposit"), QString()}};
+    const QVariantMap post_office = {{QStringLiteral("OffNo"), QStringLiteral("0001234")},
+                                     {QStringLiteral("Deposit"), QString()}};
     test::seed_student({.id = QStringLiteral("00001"), .seat = 1, .more = post_office});
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2, .deleted = true, .more = post_office});
     test::seed_student({.id = QStringLiteral("00003"), .seat = 3, .giro = true, .more = post_office});
@@ -183,7 +187,8 @@ TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
     ASSERT_TRUE(menu_open());
     db::Connection c;
     const auto deposit = [&](const char* id) {
-        return db::text(db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = ?"), {QString::fromLatin1(id)}));
+        return db::text(
+            db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = ?"), {QString::fromLatin1(id)}));
     };
     EXPECT_EQ(deposit("00001"), QStringLiteral("P"));
     EXPECT_EQ(deposit("00002"), QString()) << "a row marked as deleted is left alone";
@@ -202,7 +207,10 @@ TEST_F(Login, ReEntryChecksTheHandedBackUser) {
     };
     const Case cases[] = {
         {QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("1"), Kiv000::Start::MenuOpened, {}},
-        {QStringLiteral("CLK001"), QStringLiteral("PW9999"), QStringLiteral("2"), Kiv000::Start::ShowLogin,
+        {QStringLiteral("CLK001"),
+         QStringLiteral("PW9999"),
+         QStringLiteral("2"),
+         Kiv000::Start::ShowLogin,
          {QStringLiteral("密碼錯誤")}},
         {QStringLiteral("CLK001"), QString(), QStringLiteral("2"), Kiv000::Start::ShowLogin, {QStringLiteral("密碼錯誤")}},
         {QString(), QString(), QString(), Kiv000::Start::ShowLogin, {QStringLiteral("查 無 此 使 用 者")}},  // "//"
@@ -226,8 +234,7 @@ TEST_F(Login, ReEntryChecksTheHandedBackUser) {
 }
 
 TEST_F(Login, ReEntryOfAnAccountDueForANewPasswordAsksFirst) {
-    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"),
-             QVariant());
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"), QVariant());
     const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,\n\n你 要 執 行 密 碼 更 新 程 式 嗎?");
     for (const bool yes : {true, false}) {
         test::Scripted fresh;

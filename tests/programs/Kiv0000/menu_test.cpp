@@ -7,10 +7,10 @@
 #include "support/users.h"
 #include "support/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
 #include <QSet>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -83,20 +83,22 @@ TEST_F(Menu, ItemsAndButtonsStartTheirProgramWithTheUserAndCloseTheMenuWithoutAs
         const char* control;
         const char* program;
     };
-    const Case cases[] = {{"mmu32", "KIV2200P1"},   {"mmu22", "KIV2200P1"},  {"mmu371", "KIV2710P1"},
-                          {"mmu65", "KIV6500P1"},   {"Cmd_16_1", "KIV1600P1"}, {"Cmd_29", "KIV2900P1"},
-                          {"Cmd_62", "KIV6200P1"}};
+    const Case cases[] = {{"mmu32", "KIV2200P1"},    {"mmu22", "KIV2200P1"},  {"mmu371", "KIV2710P1"}, {"mmu65", "KIV6500P1"},
+                          {"Cmd_16_1", "KIV1600P1"}, {"Cmd_29", "KIV2900P1"}, {"Cmd_62", "KIV6200P1"}};
     test::seed_school();
     test::seed_student({.id = QStringLiteral("00001")});
     for (const Case& k : cases) {
         test::Scripted fresh;
         open();
         const QString name = QString::fromLatin1(k.control);
-        if (auto* a = w_->findChild<QAction*>(name)) a->trigger();
-        else test::click(w_.get(), name);
+        if (auto* a = w_->findChild<QAction*>(name))
+            a->trigger();
+        else
+            test::click(w_.get(), name);
         ASSERT_EQ(process_script::started().size(), 1) << k.control;
         const auto& start = process_script::started().first();
-        EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/") + QString::fromLatin1(k.program))) << start.program.toStdString();
+        EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/") + QString::fromLatin1(k.program)))
+            << start.program.toStdString();
         EXPECT_EQ(start.arguments, QStringList{QStringLiteral("BOSS1//1")});
         EXPECT_FALSE(start.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("AB12")));
         EXPECT_EQ(start.environment.value(QStringLiteral("KIV_PASSWORD")), QStringLiteral("AB12"));
@@ -146,12 +148,16 @@ TEST_F(Menu, TheEndButtonAndTheEndCommandAskOnce) {
         test::Scripted fresh;
         open();
         script::queue(dialogs::Answer::No);
-        if (button) test::click(w_.get(), QStringLiteral("Cmd_end"));
-        else w_->mmuEnd->trigger();
+        if (button)
+            test::click(w_.get(), QStringLiteral("Cmd_end"));
+        else
+            w_->mmuEnd->trigger();
         EXPECT_TRUE(w_->isVisible());
         script::queue(dialogs::Answer::Yes);
-        if (button) test::click(w_.get(), QStringLiteral("Cmd_end"));
-        else w_->mmuEnd->trigger();
+        if (button)
+            test::click(w_.get(), QStringLiteral("Cmd_end"));
+        else
+            w_->mmuEnd->trigger();
         EXPECT_EQ(script::texts(), QStringList(2, QStringLiteral("你 要 離 開 系 統 嗎?")));
         EXPECT_FALSE(w_->isVisible());
         EXPECT_TRUE(process_script::exited());

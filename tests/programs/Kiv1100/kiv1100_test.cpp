@@ -9,6 +9,7 @@
 #include "support/widgets.h"
 #include "ui/ime.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 
@@ -46,9 +46,7 @@ public:
         return test::find<T>(w_.get(), QLatin1String(name));
     }
 
-    void alt(Qt::Key k) {
-        test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), k, Qt::AltModifier);
-    }
+    void alt(Qt::Key k) { test::key(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), k, Qt::AltModifier); }
 
     // Types into a field and leaves it with Tab, as a user does.
     void enter(const char* name, const QString& text) {
@@ -161,34 +159,61 @@ TEST_F(School, CompleteRecordSavesAndReloadsFieldByField) {
     EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
 
     const QVariantMap r = row();
-    const std::pair<const char*, QVariant> expected[] = {
-        {"SchName", QStringLiteral("市立和平國民小學")}, {"Schid", QStringLiteral("123")}, {"Stopid", QStringLiteral("AB12")},
-        {"unitno", QStringLiteral("5678")}, {"Acctno", kAcctno}, {"Acctoff", QStringLiteral("台北郵局")},
-        {"GiroName", QStringLiteral("和平國小代收專戶")}, {"Girono", kGirono}, {"FeeGirono", kFeeGirono},
-        {"sublimit", 50000}, {"sendcode", QStringLiteral("SC123456")}, {"SchTel", QStringLiteral("02-2345-6789")},
-        {"SchFax", QStringLiteral("02-2345-6780")}, {"SchAdd", QStringLiteral("台北市和平東路一段1號")},
-        {"CheckGATM", 1}, {"mast1", QStringLiteral("校長")}, {"mast2", QStringLiteral("會計主任")},
-        {"mast3", QStringLiteral("出納組長")}, {"Presidet", QStringLiteral("王大明")}, {"Treasure", QStringLiteral("李會計")},
-        {"Cashier", QStringLiteral("張出納")}, {"print_select", QStringLiteral("2")}, {"IsUseSubTitle", 1},
-        {"Mast11", QStringLiteral("理事主席")}, {"Mast12", QStringLiteral("經理")}, {"Mast13", QStringLiteral("司庫")},
-        {"Mast11_Name", QStringLiteral("陳主席")}, {"Mast12_Name", QStringLiteral("林經理")},
-        {"Mast13_Name", QStringLiteral("黃司庫")}, {"mast_pic1", pics[0]}, {"mast_pic2", pics[1]}, {"mast_pic3", pics[2]},
-        {"mast_pic4", pics[3]}, {"mast_pic5", pics[4]}, {"Mast11_Pic", pics[5]}, {"Mast12_Pic", pics[6]},
-        {"Mast13_Pic", pics[7]}};
-    for (const auto& [column, value] : expected)
-        EXPECT_EQ(r.value(QLatin1String(column)).toString(), value.toString()) << column;
+    const std::pair<const char*, QVariant> expected[] = {{"SchName", QStringLiteral("市立和平國民小學")},
+                                                         {"Schid", QStringLiteral("123")},
+                                                         {"Stopid", QStringLiteral("AB12")},
+                                                         {"unitno", QStringLiteral("5678")},
+                                                         {"Acctno", kAcctno},
+                                                         {"Acctoff", QStringLiteral("台北郵局")},
+                                                         {"GiroName", QStringLiteral("和平國小代收專戶")},
+                                                         {"Girono", kGirono},
+                                                         {"FeeGirono", kFeeGirono},
+                                                         {"sublimit", 50000},
+                                                         {"sendcode", QStringLiteral("SC123456")},
+                                                         {"SchTel", QStringLiteral("02-2345-6789")},
+                                                         {"SchFax", QStringLiteral("02-2345-6780")},
+                                                         {"SchAdd", QStringLiteral("台北市和平東路一段1號")},
+                                                         {"CheckGATM", 1},
+                                                         {"mast1", QStringLiteral("校長")},
+                                                         {"mast2", QStringLiteral("會計主任")},
+                                                         {"mast3", QStringLiteral("出納組長")},
+                                                         {"Presidet", QStringLiteral("王大明")},
+                                                         {"Treasure", QStringLiteral("李會計")},
+                                                         {"Cashier", QStringLiteral("張出納")},
+                                                         {"print_select", QStringLiteral("2")},
+                                                         {"IsUseSubTitle", 1},
+                                                         {"Mast11", QStringLiteral("理事主席")},
+                                                         {"Mast12", QStringLiteral("經理")},
+                                                         {"Mast13", QStringLiteral("司庫")},
+                                                         {"Mast11_Name", QStringLiteral("陳主席")},
+                                                         {"Mast12_Name", QStringLiteral("林經理")},
+                                                         {"Mast13_Name", QStringLiteral("黃司庫")},
+                                                         {"mast_pic1", pics[0]},
+                                                         {"mast_pic2", pics[1]},
+                                                         {"mast_pic3", pics[2]},
+                                                         {"mast_pic4", pics[3]},
+                                                         {"mast_pic5", pics[4]},
+                                                         {"Mast11_Pic", pics[5]},
+                                                         {"Mast12_Pic", pics[6]},
+                                                         {"Mast13_Pic", pics[7]}};
+    for (const auto& [column, value] : expected) EXPECT_EQ(r.value(QLatin1String(column)).toString(), value.toString()) << column;
 
     // A second window shows the same record, field by field.
     w_.reset();
     open();
     EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
     EXPECT_FALSE(w_->modified());
-    const std::pair<const char*, QString> shown[] = {
-        {"T_Schname", QStringLiteral("市立和平國民小學")}, {"T_Schid", QStringLiteral("123")}, {"T_Stopid", QStringLiteral("AB12")},
-        {"T_unitno", QStringLiteral("5678")}, {"Msk_Acctno", QStringLiteral("705280-7")},
-        {"Msk_Girono", QStringLiteral("3016952-9")}, {"Msk_FeeGirono", QStringLiteral("2095071-0")},
-        {"T_sublimit", QStringLiteral("50000")}, {"T_Presidet", QStringLiteral("王大明")}, {"T_Mast13_Name", QStringLiteral("黃司庫")},
-        {"T_SchAdd", QStringLiteral("台北市和平東路一段1號")}};
+    const std::pair<const char*, QString> shown[] = {{"T_Schname", QStringLiteral("市立和平國民小學")},
+                                                     {"T_Schid", QStringLiteral("123")},
+                                                     {"T_Stopid", QStringLiteral("AB12")},
+                                                     {"T_unitno", QStringLiteral("5678")},
+                                                     {"Msk_Acctno", QStringLiteral("705280-7")},
+                                                     {"Msk_Girono", QStringLiteral("3016952-9")},
+                                                     {"Msk_FeeGirono", QStringLiteral("2095071-0")},
+                                                     {"T_sublimit", QStringLiteral("50000")},
+                                                     {"T_Presidet", QStringLiteral("王大明")},
+                                                     {"T_Mast13_Name", QStringLiteral("黃司庫")},
+                                                     {"T_SchAdd", QStringLiteral("台北市和平東路一段1號")}};
     for (const auto& [field, text] : shown) EXPECT_EQ(f(field)->text(), text) << field;
     EXPECT_TRUE(f<QRadioButton>("Option2")->isChecked());
     EXPECT_TRUE(f<QCheckBox>("Chk_GATM")->isChecked());
@@ -220,8 +245,8 @@ TEST_F(School, EachCheckGivesItsMessageAndSavesNothing) {
          QStringLiteral("局 號 錯 誤"), "Msk_Acctno"},
         {"partial post-office number", [](School* s) { s->f("Msk_Acctno")->setText(QStringLiteral("70528")); },
          QStringLiteral("局 號 錯 誤"), "Msk_Acctno"},
-        {"no payout account", [](School* s) { s->f("Msk_Girono")->clear(); },
-         QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"), nullptr},
+        {"no payout account", [](School* s) { s->f("Msk_Girono")->clear(); }, QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"),
+         nullptr},
         {"payout check digit", [](School* s) { s->f("Msk_Girono")->setText(QStringLiteral("30169528")); },
          QStringLiteral("撥 款 劃 撥 帳 號 錯 誤"), "Msk_Girono"},
         {"fee account check digit", [](School* s) { s->f("Msk_FeeGirono")->setText(QStringLiteral("20950711")); },
@@ -287,9 +312,9 @@ TEST_F(School, SaveTidiesDefaultsAndValuesBeforeStoring) {
     fill_minimum();
     show_second_tab();
     enter("T_Presidet", QStringLiteral("王大明"));
-    f("T_mast1")->clear();     // name without title: the title is proposed again
-    f("T_mast2")->clear();     // neither title nor name: both stay empty
-    f("T_unitno")->clear();    // empty unit code is stored as 0000
+    f("T_mast1")->clear();   // name without title: the title is proposed again
+    f("T_mast2")->clear();   // neither title nor name: both stay empty
+    f("T_unitno")->clear();  // empty unit code is stored as 0000
     f("Msk_FeeGirono")->clear();
     f("T_sublimit")->setText(QStringLiteral("12A"));
     f("T_Schname")->setText(QStringLiteral("O'Brien 小學"));

@@ -9,9 +9,9 @@
 #include "support/widgets.h"
 #include "ui/code_grid.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using kiv::dialogs::Answer;
@@ -22,7 +22,8 @@ namespace {
 class Kiv1300 : public test::ProgramTest<KIV1300F1> {
 protected:
     void seed_groups() {
-        for (int g : {1, 2, 3, 4}) sql("insert into KIV6_Group (GrpID,GrpName) values (?,?)", {g, QStringLiteral("群組%1").arg(g)});
+        for (int g : {1, 2, 3, 4})
+            sql("insert into KIV6_Group (GrpID,GrpName) values (?,?)", {g, QStringLiteral("群組%1").arg(g)});
     }
 };
 
@@ -85,8 +86,7 @@ TEST_F(Kiv1300, ItemsUsedByAmountsCollectionsOrAdjustmentsAreInUse) {
               (QStringList{"此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除", "此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除",
                            "此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除", "你 確 定 要 刪 除 嗎?"}));
     test::click(w, "Cmd_confirm2");
-    EXPECT_EQ(rows("select ItemID,Can_del from KIV4_Item order by 1"),
-              (QList<QVariantList>{{1, "1"}, {2, "1"}, {3, "1"}}));
+    EXPECT_EQ(rows("select ItemID,Can_del from KIV4_Item order by 1"), (QList<QVariantList>{{1, "1"}, {2, "1"}, {3, "1"}}));
 }
 
 TEST_F(Kiv1300, NewRowsTypedIntoTheBlankLineAndAddedByEnterAreSaved) {
@@ -132,17 +132,16 @@ TEST_F(Kiv1300, ADuplicateCodeSavesNothing) {
     seed_groups();
     auto* w = open();
     CodeGrid* g = w->Dgrd_Group;
-    test::enter_cell(g, 3, 1, "改名");       // a pending change that must not reach the table
+    test::enter_cell(g, 3, 1, "改名");  // a pending change that must not reach the table
     test::enter_cell(g, 4, 0, "7");
     test::enter_cell(g, 4, 1, "甲");
-    test::enter_cell(g, 5, 0, "7");          // two new rows with one code
+    test::enter_cell(g, 5, 0, "7");  // two new rows with one code
     test::enter_cell(g, 5, 1, "乙");
     test::click(w, "Cmd_confirm");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"更 新 重 覆"});
     EXPECT_TRUE(w->group_changed());
     EXPECT_EQ(g->grid()->data_rows(), 6);
-    EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group where GrpID in (4,7) order by 1"),
-              (QList<QVariantList>{{4, "群組4"}}));
+    EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group where GrpID in (4,7) order by 1"), (QList<QVariantList>{{4, "群組4"}}));
 
     // A new row with the code of a stored row, once the first duplicate is mended.
     dialogs::script::clear_shown();

@@ -7,9 +7,9 @@
 #include "support/temp_root.h"
 #include "support/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -18,18 +18,19 @@ using dialogs::Answer;
 namespace {
 
 const QString kNoSchool = QStringLiteral("                        查 無 資 料 \r\r 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
-const QString kCounterFees = QStringLiteral(
-    "超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,\r\r區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費");
+const QString kCounterFees =
+    QStringLiteral("超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,\r\r區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費");
 const QString kCounterBounds = QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
 const QString kAtmFees = QStringLiteral(
     "郵 局 代 收 款 超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,\r\r區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費");
 const QString kAtmBounds = QStringLiteral("郵 局 代 收 款 區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
 const QString kSaved = QStringLiteral("修 改 成 功");
 
-const QStringList kFeeColumns = {QStringLiteral("TranFee"),        QStringLiteral("SndAmt"),        QStringLiteral("TrdAmt"),
-                                 QStringLiteral("SmallFee"),       QStringLiteral("BtwnFee"),       QStringLiteral("ExcdFee"),
-                                 QStringLiteral("NetATMsndamt"),   QStringLiteral("NetATMTrdAmt"),  QStringLiteral("NetATMsmallFee"),
-                                 QStringLiteral("NetATMBtwnFee"),  QStringLiteral("NetATMexcdFee")};
+const QStringList kFeeColumns = {
+    QStringLiteral("TranFee"),       QStringLiteral("SndAmt"),       QStringLiteral("TrdAmt"),
+    QStringLiteral("SmallFee"),      QStringLiteral("BtwnFee"),      QStringLiteral("ExcdFee"),
+    QStringLiteral("NetATMsndamt"),  QStringLiteral("NetATMTrdAmt"), QStringLiteral("NetATMsmallFee"),
+    QStringLiteral("NetATMBtwnFee"), QStringLiteral("NetATMexcdFee")};
 
 class Fees : public test::ProgramTest<KIV1400F1> {
 public:
@@ -77,13 +78,16 @@ TEST_F(Fees, WithoutASchoolRowTheWindowSendsTheUserBack) {
 }
 
 TEST_F(Fees, NullColumnsShowZeroAndConfirmWritesZeroKeepingTheOlderTiers) {
-    seed({{QStringLiteral("NetSndAmt"), 100}, {QStringLiteral("NetTrdAmt"), 200}, {QStringLiteral("NetSmallFee"), 1},
-          {QStringLiteral("NetBtwnFee"), 2}, {QStringLiteral("NetExcdFee"), 3}});
+    seed({{QStringLiteral("NetSndAmt"), 100},
+          {QStringLiteral("NetTrdAmt"), 200},
+          {QStringLiteral("NetSmallFee"), 1},
+          {QStringLiteral("NetBtwnFee"), 2},
+          {QStringLiteral("NetExcdFee"), 3}});
     open();
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
-    for (const char* name : {"Txt_TranFee", "Txt_SndAmt", "Txt_FrsAmt", "Txt_TrdAmt", "Txt_LstAmt", "Txt_SmallFee",
-                             "Txt_equalFee", "Txt_ExcdFee", "Txt_netTrdAmt", "Txt_netLstAmt", "Txt_netequalFee",
-                             "Txt_netExcdFee", "Txt_netSndAmt", "Txt_netSmallFee"})
+    for (const char* name :
+         {"Txt_TranFee", "Txt_SndAmt", "Txt_FrsAmt", "Txt_TrdAmt", "Txt_LstAmt", "Txt_SmallFee", "Txt_equalFee", "Txt_ExcdFee",
+          "Txt_netTrdAmt", "Txt_netLstAmt", "Txt_netequalFee", "Txt_netExcdFee", "Txt_netSndAmt", "Txt_netSmallFee"})
         EXPECT_EQ(f(name)->text(), QStringLiteral("0")) << name;
     EXPECT_FALSE(w_->modified());
     confirm();
@@ -127,15 +131,18 @@ TEST_F(Fees, EnteredTiersAreSavedAndTheHiddenAtmValuesKept) {
 
 struct Bounds {
     const char* name;
-    QVariantMap stored;     // the row as loaded
-    QString message;        // empty: saved
-    const char* focus;      // where the focus lands after the message
+    QVariantMap stored;  // the row as loaded
+    QString message;     // empty: saved
+    const char* focus;   // where the focus lands after the message
 };
 
 TEST_F(Fees, InconsistentBoundsAreRefusedWithTheirMessages) {
     auto tiers = [](int small, int between, int exceed, int snd, int trd) {
-        return QVariantMap{{QStringLiteral("SmallFee"), small}, {QStringLiteral("BtwnFee"), between},
-                           {QStringLiteral("ExcdFee"), exceed}, {QStringLiteral("SndAmt"), snd}, {QStringLiteral("TrdAmt"), trd}};
+        return QVariantMap{{QStringLiteral("SmallFee"), small},
+                           {QStringLiteral("BtwnFee"), between},
+                           {QStringLiteral("ExcdFee"), exceed},
+                           {QStringLiteral("SndAmt"), snd},
+                           {QStringLiteral("TrdAmt"), trd}};
     };
     auto with = [](QVariantMap m, const char* column, int value) {
         m.insert(QLatin1String(column), value);
@@ -148,8 +155,8 @@ TEST_F(Fees, InconsistentBoundsAreRefusedWithTheirMessages) {
         {"upper bound below lower", tiers(5, 10, 20, 1000, 500), kCounterBounds, "Txt_SndAmt"},
         {"hidden ATM small fee above the between fee", with(tiers(0, 0, 0, 0, 0), "NetATMsmallFee", 10), kAtmFees,
          "Txt_netequalFee"},
-        {"hidden ATM lower bound above the upper",
-         with(with(tiers(0, 0, 0, 0, 0), "NetATMsndamt", 100), "NetATMTrdAmt", 50), kAtmBounds, "Txt_SndAmt"},
+        {"hidden ATM lower bound above the upper", with(with(tiers(0, 0, 0, 0, 0), "NetATMsndamt", 100), "NetATMTrdAmt", 50),
+         kAtmBounds, "Txt_SndAmt"},
     };
     for (const Bounds& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,11 +7,11 @@
 #include "support/temp_root.h"
 #include "support/widgets.h"
 
+#include <gtest/gtest.h>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -33,8 +33,10 @@ public:
         const QString insert = QStringLiteral(
             "INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, CVSSmallUserFee, CVSBtwnUserFee, "
             "CVSExcdUserFee, CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        db::exec(c, insert, {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
-        db::exec(c, insert, {QStringLiteral("7QA"), QStringLiteral("ZZZ"), QString(), 1, 2, 15, 99, QVariant(), 10, 99, QVariant()});
+        db::exec(c, insert,
+                 {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
+        db::exec(c, insert,
+                 {QStringLiteral("7QA"), QStringLiteral("ZZZ"), QString(), 1, 2, 15, 99, QVariant(), 10, 99, QVariant()});
     }
 
     void seed(const QString& set_sql = QString(), const QVariantList& params = {}) {
@@ -73,8 +75,9 @@ public:
 
 TEST_F(Stores, SchoolsWithoutARowOrAnAtmUnitCodeAreSentBack) {
     open();
-    EXPECT_EQ(dialogs::script::texts(),
-              QStringList{QStringLiteral("                        查 無 資 料 \r\r 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料")});
+    EXPECT_EQ(
+        dialogs::script::texts(),
+        QStringList{QStringLiteral("                        查 無 資 料 \r\r 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料")});
     EXPECT_EQ(dialogs::process_script::started().size(), 1);
 
     seed(QStringLiteral("unitno = '0000', IsUseCVS = 1, CVSItem1 = '6PA'"));
@@ -93,9 +96,9 @@ TEST_F(Stores, ANewRowOpensSwitchedOffWithTheInitialTexts) {
     EXPECT_FALSE(test::find<QGroupBox>(w_.get(), QStringLiteral("Frame1"))->isEnabled());
     EXPECT_EQ(f("txtCVSName")->text(), QStringLiteral("全家"));
     const std::pair<const char*, const char*> initial[] = {
-        {"txtCVSSmallamt", "20001"}, {"txtCVSSmallamt2", "20001"}, {"txtCVSBtwnAmt", "40000"}, {"txtCVSBtwnAmt2", "40001"},
-        {"Text1", "60000"}, {"txtCVSSmallUserFee", "0"}, {"txtCVSExcdUserFee", "0"}, {"txtCVSSmallGiroFee", "10"},
-        {"txtCVSExcdGiroFee", "10"}};
+        {"txtCVSSmallamt", "20001"}, {"txtCVSSmallamt2", "20001"}, {"txtCVSBtwnAmt", "40000"},
+        {"txtCVSBtwnAmt2", "40001"}, {"Text1", "60000"},           {"txtCVSSmallUserFee", "0"},
+        {"txtCVSExcdUserFee", "0"},  {"txtCVSSmallGiroFee", "10"}, {"txtCVSExcdGiroFee", "10"}};
     for (const auto& [name, text] : initial) EXPECT_EQ(f(name)->text(), QLatin1String(text)) << name;
     EXPECT_TRUE(f("txtCVSSmallGiroFee")->isHidden());
     EXPECT_FALSE(f("txtCVSBtwnAmt")->isEnabled());
@@ -193,8 +196,9 @@ TEST_F(Stores, SavedTiersWriteEmptyCodesAndNullsForTiersNotInUse) {
 }
 
 TEST_F(Stores, LoadedCodesAreUpperCasedAndNullBoundsShownAsTheDefaults) {
-    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6pa', CVSItem2 = '6pb', CVSSmallUserFee = 0, CVSBtwnUserFee = 0, "
-                        "CVSSmallGiroFee = 10, CVSBtwnGiroFee = 10"));
+    seed(
+        QStringLiteral("IsUseCVS = 1, CVSItem1 = '6pa', CVSItem2 = '6pb', CVSSmallUserFee = 0, CVSBtwnUserFee = 0, "
+                       "CVSSmallGiroFee = 10, CVSBtwnGiroFee = 10"));
     open();
     EXPECT_TRUE(option("IsUseCVSY")->isChecked());
     EXPECT_EQ(f("txtCVSItem1")->text(), QStringLiteral("6PA"));
@@ -210,8 +214,9 @@ TEST_F(Stores, LoadedCodesAreUpperCasedAndNullBoundsShownAsTheDefaults) {
 }
 
 TEST_F(Stores, BoundsBelowEachOtherBlockTheSaveUntilTheSecondTierGoes) {
-    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSSmallamt = 30000, CVSBtwnAmt = 20000, "
-                        "CVSSmallUserFee = 0, CVSSmallGiroFee = 10"));
+    seed(
+        QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSSmallamt = 30000, CVSBtwnAmt = 20000, "
+                       "CVSSmallUserFee = 0, CVSSmallGiroFee = 10"));
     open();
     const QString bounds = QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
     confirm();
@@ -227,8 +232,9 @@ TEST_F(Stores, BoundsBelowEachOtherBlockTheSaveUntilTheSecondTierGoes) {
 }
 
 TEST_F(Stores, EmptyingTheFirstCodeClearsTheOtherTiersButNotTheAccountFees) {
-    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSItem3 = '6PC', CVSSmallUserFee = 1, "
-                        "CVSBtwnUserFee = 2, CVSExcdUserFee = 3, CVSSmallGiroFee = 7, CVSBtwnGiroFee = 8, CVSExcdGiroFee = 9"));
+    seed(
+        QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA', CVSItem2 = '6PB', CVSItem3 = '6PC', CVSSmallUserFee = 1, "
+                       "CVSBtwnUserFee = 2, CVSExcdUserFee = 3, CVSSmallGiroFee = 7, CVSBtwnGiroFee = 8, CVSExcdGiroFee = 9"));
     open();
     EXPECT_EQ(f("txtCVSExcdUserFee")->text(), QStringLiteral("3"));
     set("txtCVSItem1", QString());

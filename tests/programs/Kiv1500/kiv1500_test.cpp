@@ -10,10 +10,10 @@
 #include "ui/code_grid.h"
 #include "ui/refill_combo.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using kiv::dialogs::Answer;
@@ -150,8 +150,7 @@ TEST_F(Kiv1500, AnItemMovedInIsWaivedEntirelyAndTheTabClearsAfterTheSave) {
     w->Dgrd_item->set_current(1, 0);
     test::click(w, "Cmd_insert");
     CodeGrid* r = w->Dgrd_Stsitem;
-    EXPECT_EQ(r->grid()->row_values(0).mid(0, 8),
-              (QVariantList{2, "雜費", "V", 0, 0, 0, "", ""}));
+    EXPECT_EQ(r->grid()->row_values(0).mid(0, 8), (QVariantList{2, "雜費", "V", 0, 0, 0, "", ""}));
     EXPECT_TRUE(w->adjustments_changed());
     QTest::keyClick(w->Dgrd_item, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});

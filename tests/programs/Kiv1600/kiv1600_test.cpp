@@ -169,8 +169,7 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
 
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("存 檔 成 功"));
-    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item order by GrpID, ItemID"),
-              (QStringList{"1,2", "1,3", "2,1"}));
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item order by GrpID, ItemID"), (QStringList{"1,2", "1,3", "2,1"}));
     EXPECT_TRUE(w<QComboBox>("CBO_GrpID4")->currentText().isEmpty());
     EXPECT_EQ(right->grid()->data_rows(), 0);
 
@@ -258,11 +257,11 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     GradeFixture::seed();
     offer(1, 1);
     offer(1, 2);
-    amount(1, 0, 1, 1, 300);   // grade 1 stored
-    amount(2, 0, 1, 1, 800);   // grade 2: will be set to zero and so removed
-    amount(2, 3, 1, 1, 900);   // class row of grade 2: loses its whole-grade row
-    amount(1, 4, 1, 2, 50);    // class row of grade 1, item 2: item 2 gets a whole-grade row
-    amount(2, 3, 2, 1, 77);    // another group: untouched
+    amount(1, 0, 1, 1, 300);  // grade 1 stored
+    amount(2, 0, 1, 1, 800);  // grade 2: will be set to zero and so removed
+    amount(2, 3, 1, 1, 900);  // class row of grade 2: loses its whole-grade row
+    amount(1, 4, 1, 2, 50);   // class row of grade 1, item 2: item 2 gets a whole-grade row
+    amount(2, 3, 2, 1, 77);   // another group: untouched
     auto* win = open();
     w<QTabWidget>("SSTab1")->setCurrentIndex(1);
 
@@ -279,9 +278,9 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     EXPECT_EQ(cell("Dgrd_item_group", 1, 1), "800");
     EXPECT_EQ(rows("select count(*) from Kiv_item_group"), QStringList{"15"});
 
-    type_cell("Dgrd_item_group", 1, 1, "0");       // grade 2: nothing positive left
-    type_negative("Dgrd_item_group", 12, 1, "20");    // 幼小: a negative alone stores nothing
-    type_cell("Dgrd_item_group", 14, 2, "1500");   // 幼大: one positive stores both items
+    type_cell("Dgrd_item_group", 1, 1, "0");        // grade 2: nothing positive left
+    type_negative("Dgrd_item_group", 12, 1, "20");  // 幼小: a negative alone stores nothing
+    type_cell("Dgrd_item_group", 14, 2, "1500");    // 幼大: one positive stores both items
     type_negative("Dgrd_item_group", 14, 1, "30");
 
     // A click alone counts as a change: the tab cannot be left.
@@ -306,11 +305,11 @@ TEST_F(Kiv1600Test, GradeGridMinusSignFollowsTheCellText) {
     pick("CBO_GrpID", QStringLiteral("學費"));
     win->Timer1_Timer();
 
-    type_cell("Dgrd_item_group", 0, 1, "-5a");   // minus into an empty cell, a letter: both dropped
+    type_cell("Dgrd_item_group", 0, 1, "-5a");               // minus into an empty cell, a letter: both dropped
     test::key(QApplication::focusWidget(), Qt::Key_Return);  // Enter in the last item column: next row
     QApplication::processEvents();
     EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->currentIndex(), w<QTableWidget>("Dgrd_item_group")->model()->index(1, 1));
-    type_cell("Dgrd_item_group", 1, 1, "500-");  // minus after a number is taken, and read as 500
+    type_cell("Dgrd_item_group", 1, 1, "500-");     // minus after a number is taken, and read as 500
     type_cell("Dgrd_item_group", 2, 1, "1234567");  // typing alone keeps seven digits
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), "1234567");
     type_cell("Dgrd_item_group", 2, 1, "", false);  // a click cuts the cell to six characters
@@ -405,7 +404,7 @@ TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
     EXPECT_EQ(rows("select count(*) from KIV1600_tmp"), QStringList{"6"});
 
     type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
-    type_cell("DGRD_ClsGrpItm2", 1, 2, "");  // blank next to filled ones: stored as 0
+    type_cell("DGRD_ClsGrpItm2", 1, 2, "");    // blank next to filled ones: stored as 0
     type_cell("DGRD_ClsGrpItm2", 2, 2, "-3");  // a minus into an empty amount is taken here
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("修 改 成 功"));
@@ -430,9 +429,9 @@ TEST_F(ClassAmounts, RangesThatDisagreeOrHaveNoRowsShowBlanks) {
         QStringList shown;
     };
     const Case cases[] = {
-        {"1", "3", {"", "", ""}},           // item 2 missing in classes 1 and 2
-        {"1", "2", {"100", "", ""}},        // agree; item 2 has no rows there
-        {"3", "", {"", "", ""}},            // empty to-class: 3 and 5, which differ
+        {"1", "3", {"", "", ""}},     // item 2 missing in classes 1 and 2
+        {"1", "2", {"100", "", ""}},  // agree; item 2 has no rows there
+        {"3", "", {"", "", ""}},      // empty to-class: 3 and 5, which differ
         {"5", "5", {"200", "", ""}},
     };
     for (const Case& c : cases) {

@@ -8,15 +8,15 @@
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
+#include <gtest/gtest.h>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kiv;
@@ -153,10 +153,8 @@ TEST_F(Accounts, ASupervisorDeletesOthersButNotHimself) {
         QString message;
     };
     const Case cases[] = {
-        {"", QStringLiteral("使 用 者 代 號 必 須 輸 入")},
-        {"boss01", QStringLiteral("不 得 刪 除 自 己")},
-        {"NOBODY", QStringLiteral("無 此 使 用 者 代 號")},
-        {"CLK001", QStringLiteral("刪 除 成 功")},
+        {"", QStringLiteral("使 用 者 代 號 必 須 輸 入")}, {"boss01", QStringLiteral("不 得 刪 除 自 己")},
+        {"NOBODY", QStringLiteral("無 此 使 用 者 代 號")}, {"CLK001", QStringLiteral("刪 除 成 功")},
         {"CLK001", QStringLiteral("無 此 使 用 者 代 號")},
     };
     for (const Case& k : cases) {
@@ -182,7 +180,8 @@ TEST_F(Accounts, AClerkChangesOnlyHisOwnPassword) {
 
     test::key(w_.get(), Qt::Key_D, Qt::AltModifier);
     test::key(w_.get(), Qt::Key_I, Qt::AltModifier);
-    EXPECT_EQ(script::texts(), (QStringList{QStringLiteral("主 管 權 限 才 能 刪 除"), QStringLiteral("主 管 權 限 才 能 新 增")}));
+    EXPECT_EQ(script::texts(),
+              (QStringList{QStringLiteral("主 管 權 限 才 能 刪 除"), QStringLiteral("主 管 權 限 才 能 新 增")}));
     EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
 
     // The id box takes no typing in change mode, pasting included; its list holds the own id only.
@@ -228,7 +227,8 @@ TEST_F(Accounts, ChangingAPasswordNeedsANewOneAndResetsItsAge) {
     EXPECT_EQ(script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     const QVariantMap r = test::user_row(QStringLiteral("CLK001"));
     EXPECT_TRUE(app::verify_password(r.value(QStringLiteral("Passwd")).toString(), QStringLiteral("NW5678")));
-    const QDateTime changed = QDateTime::fromString(r.value(QStringLiteral("ChgTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime changed =
+        QDateTime::fromString(r.value(QStringLiteral("ChgTime")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_LE(std::abs(changed.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("2"));
     EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("CLK001")) << "the fields stay as they are";

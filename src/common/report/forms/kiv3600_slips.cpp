@@ -9,12 +9,12 @@ namespace kiv::report::forms {
 namespace {
 
 struct DeadlineColumn {
-    std::array<const char*, 7> labels;   // caption, year, 年, month, 月, day, 日
+    std::array<const char*, 7> labels;  // caption, year, 年, month, 月, day, 日
 };
 
 struct SlipLabels {
-    QList<QString> digit_boxes;   // R1: eight boxes; R3: none
-    QString account_text;         // R3: the whole account as text
+    QList<QString> digit_boxes;  // R1: eight boxes; R3: none
+    QString account_text;        // R3: the whole account as text
     QString account_barcode;
     std::array<const char*, 2> year, term, basis, school_name, headings;
     const char* account_name;
@@ -44,7 +44,9 @@ void fee_basis(Report& r, const QVariantMap& s, const SlipLabels& l) {
 // S5, S6: a deadline column, read top to bottom; no date empties it, caption included.
 void deadline(Report& r, const QDate& d, const DeadlineColumn& c, const QString& caption) {
     const std::array<QString, 7> texts =
-        d.isValid() ? std::array<QString, 7>{caption, QString::number(d.year() - 1911), QStringLiteral("年"),
+        d.isValid() ? std::array<QString, 7>{caption,
+                                             QString::number(d.year() - 1911),
+                                             QStringLiteral("年"),
                                              QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')),
                                              QStringLiteral("月"),
                                              QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')),
@@ -153,9 +155,12 @@ std::optional<Report> open_kiv3600(const QString& report_name, const QVariantMap
     auto r = Report::open(report_name, error);
     if (!r) return std::nullopt;
     bool ok = false;
-    if (report_name.compare(QLatin1String("Kiv3600R1"), Qt::CaseInsensitive) == 0) ok = setup_kiv3600r1(*r, school, error, parent);
-    else if (report_name.compare(QLatin1String("Kiv3600R3"), Qt::CaseInsensitive) == 0) ok = setup_kiv3600r3(*r, school, error, parent);
-    else if (error) *error = QStringLiteral("no set-up for ") + report_name;
+    if (report_name.compare(QLatin1String("Kiv3600R1"), Qt::CaseInsensitive) == 0)
+        ok = setup_kiv3600r1(*r, school, error, parent);
+    else if (report_name.compare(QLatin1String("Kiv3600R3"), Qt::CaseInsensitive) == 0)
+        ok = setup_kiv3600r3(*r, school, error, parent);
+    else if (error)
+        *error = QStringLiteral("no set-up for ") + report_name;
     if (!ok) return std::nullopt;
     return r;
 }
