@@ -4,6 +4,7 @@
 #include "looks.h"
 
 #include "app/accounts.h"
+#include "app/clock.h"
 #include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
@@ -38,10 +39,10 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
 
     // The banner across the top and the picture behind the fields.
     decoration(this, "Image1",
-               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"),
-               0, 0, 15360, 1800);
-    decoration(this, "Image2", QStringLiteral("background: #eef3fb; border: 1px solid #c5d3ea; border-radius: 12px;"),
-               3480, 3480, 4800, 3360);
+               QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4e9c, stop:1 #8fb3e8);"), 0, 0,
+               15360, 1800);
+    decoration(this, "Image2", QStringLiteral("background: #eef3fb; border: 1px solid #c5d3ea; border-radius: 12px;"), 3480, 3480,
+               4800, 3360);
 
     Label4 = kiv::ui::label(this, QStringLiteral("帳     號:"), 4080, 4200, 1095, 255, {}, "Label4");
     T_account = kiv::ui::control<QLineEdit>(this, "T_account", 5280, 4080, 2415, 375);
@@ -100,7 +101,7 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
     s.user_id = row.userid;
     s.rights = row.limits;
 
-    if (app::password_due(row, QDate::currentDate())) {
+    if (app::password_due(row, app::today())) {
         const QString question = QStringLiteral("此 使 用 者 已 一 個 月 以 上 未 更 換 密 碼,") + QStringLiteral("\n\n") +
                                  QStringLiteral("你 要 執 行 密 碼 更 新 程 式 嗎?");
         if (dialogs::ask_yes_no(question, QString(), this)) {
@@ -161,7 +162,7 @@ void Kiv000::Cmd_enter_Click() {
     s.rights = row.limits;
     s.password = password;
 
-    if (app::password_due(row, QDate::currentDate())) {
+    if (app::password_due(row, app::today())) {
         dialogs::inform(QStringLiteral("此使用者已一個月以上未更換密碼"), this);
         start_program(QStringLiteral("KIV6500P1"));
         return;

@@ -1,6 +1,7 @@
 #include "kiv6500f1.h"
 
 #include "app/accounts.h"
+#include "app/clock.h"
 #include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
@@ -125,8 +126,10 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
     if (target != QApplication::focusWidget() && target != this) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == Qt::AltModifier && (key->key() == Qt::Key_I || key->key() == Qt::Key_D)) {
-        if (key->key() == Qt::Key_I) Cmd_insert_Click();
-        else Cmd_delete_Click();
+        if (key->key() == Qt::Key_I)
+            Cmd_insert_Click();
+        else
+            Cmd_delete_Click();
         return true;
     }
     if (target != CBO_Userid && target != CBO_Userid->lineEdit()) return false;
@@ -140,7 +143,7 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
     if (text.size() != 1) return false;
     const ushort code = text.front().unicode();
     if (code == 8 || code == 9 || key->key() == Qt::Key_Delete) return false;  // Delete is a key, not a character
-    if (code > 128) return true;  // double-byte characters never make an id
+    if (code > 128) return true;                                               // double-byte characters never make an id
     // Control characters count too: Ctrl+V must not paste another id past the rule.
     const bool full = CBO_Userid->currentText().size() > 5;
     const bool own_only = mode_ == kChange && clerk();
@@ -226,8 +229,7 @@ bool KIV6500F1::check_Text() {
 
     if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 不 可 為 空 白"), CBO_Userid), false;
     if (password.isEmpty()) return say(QStringLiteral("使 用 者 密 碼 不 可 為 空 白"), T_passwd), false;
-    if (app::is_bootstrap_account(id, password))
-        return say(QStringLiteral("使 用 者 代 號 不 可 為 此 代 號")), false;
+    if (app::is_bootstrap_account(id, password)) return say(QStringLiteral("使 用 者 代 號 不 可 為 此 代 號")), false;
     if (confirmation.isEmpty()) return say(QStringLiteral("密 碼 確 認 不 可 為 空 白"), T_conpass), false;
     if (confirmation != password) return say(QStringLiteral("密 碼 與 密 碼 確 認 必 須 相 等"), T_conpass), false;
     if (Opt_setype2->isChecked()) {
@@ -242,7 +244,7 @@ bool KIV6500F1::check_Text() {
     values_.limits = Opt_limits1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
     if (app::session().user_id == app::settings().special_user_id && !Opt_limits1->isChecked())
         return say(QStringLiteral("使 用 預 設 帳 號 新 增 必 須 權 限 是 主 管"), CBO_Userid), false;
-    values_.chg_time = QDateTime::currentDateTime();
+    values_.chg_time = app::now();
     return true;
 }
 
@@ -258,12 +260,12 @@ void KIV6500F1::confirm_insert() {
     if (!check_Text()) return;
     if (bootstrap() && !Opt_limits1->isChecked()) return say(QStringLiteral("必 須 先 新 增 主 管 權 限"));
     app::Account existing;
-    if (Kiv6500select_sql(values_.userid, &existing))
-        return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
+    if (Kiv6500select_sql(values_.userid, &existing)) return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
     if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
-    if (!Kiv6500exe_sql(QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
-                        {values_.userid, stored, values_.setype, values_.limits, values_.chg_time}))
+    if (!Kiv6500exe_sql(
+            QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
+            {values_.userid, stored, values_.setype, values_.limits, values_.chg_time}))
         return;
     say(QStringLiteral("新 增 成 功"));
     if (bootstrap()) {
@@ -277,8 +279,7 @@ void KIV6500F1::confirm_insert() {
 void KIV6500F1::confirm_update() {
     if (!check_Text()) return;
     // A clerk changes his own password only, whatever reached the id box.
-    if (clerk() && !same_id(values_.userid, app::session().user_id))
-        return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
+    if (clerk() && !same_id(values_.userid, app::session().user_id)) return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
     // The new password must differ from the one of the account being changed.
     app::Account target;
     const bool found = Kiv6500select_sql(values_.userid, &target);
