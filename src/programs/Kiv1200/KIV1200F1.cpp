@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -370,6 +371,7 @@ void KIV1200F1::form_load() {
 }
 
 void KIV1200F1::insert_CBO() {
+    const QScopedValueRollback<bool> filling(loading_, true);
     // This program lists the kindergarten years first.
     QStringList grades = {QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
     for (int g = 1; g <= 12; ++g) grades << QString::number(g);
@@ -456,6 +458,7 @@ void KIV1200F1::clear_Text() {
 // ---------------------------------------------------------------- tab 0: fields
 
 void KIV1200F1::track() {
+    if (loading_) return;  // the program fills the lists; the caller sets the state after
     if (st_.edit_state == 0) st_.edit_state = 2;
 }
 
