@@ -242,7 +242,7 @@ void KIV1200F1::build_single(QWidget* tab) {
     lbl_StdNo = field_label(tab, QStringLiteral("學號"), t, "lbl_StdNo");
     Txt_StdNo = ui::control<ui::CaretStartEdit>(tab, "Txt_StdNo", field, t, 2400, 360);
     t = next();
-    Chk_Giro = ui::control<QCheckBox>(tab, "Chk_Giro", field, t, 2400, 360, QStringLiteral("純臨櫃"));
+    Chk_Giro = ui::control<QCheckBox>(tab, "Chk_Giro", field, t, 1200, 360, QStringLiteral("純臨櫃"));
     t = next();
     lbl_AcctName = field_label(tab, QStringLiteral("轉帳戶名"), t, "lbl_AcctName");
     Txt_AcctName = ui::control<ui::CaretStartEdit>(tab, "Txt_AcctName", field, t, 2400, 360);
@@ -905,6 +905,7 @@ void KIV1200F1::confirm() {
         dialogs::inform(QStringLiteral("新 增 成 功"), this);
         clear_Text();
         CBO_Grade->setFocus(Qt::OtherFocusReason);
+        st_.edit_state = 0;  // leaving the emptied fields is no change
         return;
     }
     if (st_.cur_stdid.isEmpty()) {
@@ -915,6 +916,7 @@ void KIV1200F1::confirm() {
     if (st_.edit_state == 0) {
         dialogs::inform(QStringLiteral("修 改 成 功"), this);
         Txt_StdName->setFocus(Qt::OtherFocusReason);
+        st_.edit_state = 0;
         return;
     }
     const db::Outcome o = exe_update(student_values(), companions());
@@ -923,9 +925,9 @@ void KIV1200F1::confirm() {
         return;
     }
     if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
-    st_.edit_state = 0;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
     Txt_StdName->setFocus(Qt::OtherFocusReason);
+    st_.edit_state = 0;  // after the focus moved: leaving a field is no change once saved
 }
 
 void KIV1200F1::Cmd_delete_Click() {
