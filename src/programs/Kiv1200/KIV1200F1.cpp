@@ -159,6 +159,12 @@ GridColumn held(const char* name, bool numeric = false) {
     return c;
 }
 
+// A failed write: the database's reason, whatever kind of failure it was.
+void show_error(const db::Outcome& o, QWidget* parent) {
+    QApplication::restoreOverrideCursor();
+    dialogs::inform(QStringLiteral("錯誤:") + o.description, parent);
+}
+
 bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 }  // namespace
@@ -898,7 +904,7 @@ void KIV1200F1::confirm() {
         }
         const db::Outcome o = exe_insert(s, st_.cur_stdyr1, companions());
         if (!o) {
-            db::show_failure(QString(), o, this);
+            show_error(o, this);
             st_.cur_stdid.clear();
             return;
         }
@@ -921,7 +927,7 @@ void KIV1200F1::confirm() {
     }
     const db::Outcome o = exe_update(student_values(), companions());
     if (!o) {
-        db::show_failure(QString(), o, this);
+        show_error(o, this);
         return;
     }
     if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
@@ -938,7 +944,7 @@ void KIV1200F1::Cmd_delete_Click() {
     }
     const db::Outcome o = exe_delete(st_.cur_stdid);
     if (!o) {
-        db::show_failure(QString(), o, this);
+        show_error(o, this);
         return;
     }
     if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
@@ -1138,7 +1144,7 @@ void KIV1200F1::Cmd_confirm3_Click() {
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
     const db::Outcome o = save_corrections(changes);
     if (!o) {
-        db::show_failure(QString(), o, this);
+        show_error(o, this);
         Cmd_confirm3->setEnabled(true);
         return;
     }
@@ -1176,7 +1182,7 @@ void KIV1200F1::delete_query_rows(bool all) {
     if (!dialogs::ask_yes_no(question, QString(), this, 1)) return;
     const db::Outcome o = delete_students(ids);
     if (!o) {
-        db::show_failure(QString(), o, this);
+        show_error(o, this);
         return;
     }
     db::Outcome out;
