@@ -1000,6 +1000,14 @@ void KIV1200F1::wire_query() {
         return key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier);
     };
     connect(g->grid(), &ui::GridModel::edited, this, [this] { st_.edit_state = 1; });
+    // The grid never keeps the focus while the single-entry tab is shown.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != DGRD_student2 || SST_Single->currentIndex() != 0) return;
+        if (CBO_Grade->isEnabled())
+            CBO_Grade->setFocus(Qt::OtherFocusReason);
+        else
+            Txt_StdName->setFocus(Qt::OtherFocusReason);
+    });
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [g] { g->follow_ime(); });
 }
 

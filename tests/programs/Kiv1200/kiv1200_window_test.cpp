@@ -465,11 +465,19 @@ TEST_F(Kiv1200, QueryDeletesMarkWithACollectionAndRemoveWithout) {
     EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
     EXPECT_EQ(rows("select StdID from KIV7_Student order by 1"), (QList<QVariantList>{{"30002"}, {"30003"}}));
     EXPECT_EQ(w_->Label3->text(), "總共  2 筆");
+    // One collection of any date: a deletion marks the student and its identities go.
     sql("insert into KIV10_Agency (TranDay, GrpID) values ('2024-09-01', 1)");
+    test::click_cell(grid(), 0, kStdName);
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 0}}));
+    EXPECT_EQ(rows("select StdID from KIV14_StuStas"), (QList<QVariantList>{{"30003"}}));
+    EXPECT_EQ(w_->Label3->text(), "總共  1 筆");
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(alt(Qt::Key_A), (QStringList{"請 確 定 要 刪 除 全 部 資 料 嗎?", "刪 除 成 功"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+    EXPECT_EQ(press("Cmd_delete3"), QStringList{}) << "no rows left: nothing asked";
     EXPECT_EQ(w_->Label3->text(), "總共  0 筆");
 }
 
@@ -521,8 +529,13 @@ namespace {
 TEST_F(Kiv1200, WindowPictures) {
     const QString keep = qEnvironmentVariable("KIV_KEEP_PICTURES");
     if (keep.isEmpty()) GTEST_SKIP();
-    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .name = "陳小華",
-                        .more = {{"AcctName", "陳大文"}, {"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}, {"StdNo", "1130015"}}});
+    test::seed_student(
+        {.id = "30001",
+         .grade = 3,
+         .cls = 2,
+         .seat = 15,
+         .name = "陳小華",
+         .more = {{"AcctName", "陳大文"}, {"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}, {"StdNo", "1130015"}}});
     test::seed_student({.id = "30002", .grade = 14, .cls = 1, .seat = 4, .name = "林小美", .giro = true});
     start();
     w_->resize(1280, 900);
