@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -170,21 +169,9 @@ std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const Q
 
 bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work) {
     kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    const kiv::db::Outcome out = work(con);
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+    const kiv::db::Outcome out = kiv::db::in_transaction(con, [&] { return work(con); });
+    if (!out) show_error(out.description);
+    return out.ok;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "app/paths.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -150,9 +151,9 @@ TEST_F(DatabaseTest, ATransactionThatCannotBeginLetsNothingBeWrittenHalf) {
 TEST_F(DatabaseTest, ExecutorMessages) {
     db::Connection c;
     ASSERT_TRUE(
-        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
+        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
     ASSERT_TRUE(
-        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
+        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 
     struct Case {
@@ -176,7 +177,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
     };
     for (const Case& k : cases) {
         dialogs::script::clear_shown();
-        EXPECT_FALSE(db::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
+        EXPECT_FALSE(app::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
         const QStringList texts = dialogs::script::texts();
         ASSERT_EQ(texts.size(), 1) << k.sql.toStdString();
         if (k.message.endsWith(QLatin1Char(':'))) {
@@ -208,8 +209,9 @@ TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
 
 TEST_F(DatabaseTest, ExecutorWithoutConnectionUsesTheSessionDatabase) {
     EXPECT_TRUE(
-        db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
-    EXPECT_FALSE(db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
+        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
+    EXPECT_FALSE(
+        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 重 覆")});
 }
 
