@@ -16,6 +16,7 @@ namespace kiv::db {
 namespace {
 
 std::atomic<quint64> next_connection{0};
+std::atomic<int> busy_timeout{5000};
 
 // SQLite result codes the executor tells apart.
 constexpr int constraint_check = 275;
@@ -104,7 +105,7 @@ Connection::Connection(const QString& path)
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout.load()));
     if (!db_.open()) {
         error_ = db_.lastError().text();
         return;
@@ -287,6 +288,10 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     if (out) *out = o;
     return v;
 }
+
+namespace testing {
+void set_busy_timeout(int milliseconds) { busy_timeout = milliseconds; }
+}  // namespace testing
 
 // ---- values -----------------------------------------------------------------
 

@@ -109,4 +109,10 @@ qint64 number(const QVariant& v);
 // A value as it is bound: dates to ISO text, bool to 0/1, others unchanged.
 QVariant bindable(const QVariant& v);
 
+namespace testing {
+// How long connections opened from now on wait for another program holding the
+// file (5000 ms). Tests that hold the file on purpose shorten it.
+void set_busy_timeout(int milliseconds);
+}  // namespace testing
+
 }  // namespace kiv::db

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -188,6 +189,25 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
     EXPECT_EQ(left->grid()->data_rows(), 4);
     test::click(win, "Cmd_conform1");
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"2,1"});
+}
+
+TEST_F(Kiv1600Test, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {
+    test::seed_group(1, QStringLiteral("學費"));
+    item(1, QStringLiteral("項目1"));
+    auto* win = open();
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    w<ui::CodeGrid>("Dgrd_item")->set_current(0, 0);
+    test::click(win, "Cmd_insert");
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        test::HeldFile held(by);
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("database is locked"));
+    }
+    EXPECT_TRUE(rows("select GrpID, ItemID from KIV16_Group_Item").isEmpty());
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("存 檔 成 功"));
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"1,1"});
 }
 
 TEST_F(Kiv1600Test, MovingAllStopsAtFifteenItems) {
