@@ -58,10 +58,7 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Dgrd_Group->follow_ime();
-        Dgrd_item->follow_ime();
-    });
+    connect(Timer1, &QTimer::timeout, this, &KIV1300F1::Timer1_Timer);
 
     connect(Dgrd_Group, &CodeGrid::clicked_grid, this, [this] { group_changed_ = true; });
     connect(Dgrd_Group, &CodeGrid::changed, this, [this] { group_changed_ = true; });
@@ -178,4 +175,9 @@ void KIV1300F1::exit() {
     if (group_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+void KIV1300F1::Timer1_Timer() {
+    Dgrd_Group->follow_ime();
+    Dgrd_item->follow_ime();
 }

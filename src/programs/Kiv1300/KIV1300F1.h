@@ -32,6 +32,9 @@ public:
     QPushButton* Cmd_exit2;
     QTimer* Timer1;
 
+    // Timer1's tick: the grids' input method follows their current column.
+    void Timer1_Timer();
+
     bool group_changed() const { return group_changed_; }
     bool item_changed() const { return item_changed_; }
 

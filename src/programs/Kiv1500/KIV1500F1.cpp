@@ -166,7 +166,7 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { follow_choice(); });
     Timer2 = named(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
-    connect(Timer2, &QTimer::timeout, this, [this] { Dgrd_Status->follow_ime(); });
+    connect(Timer2, &QTimer::timeout, this, &KIV1500F1::Timer2_Timer);
 
     // Category grid
     connect(Dgrd_Status, &CodeGrid::clicked_grid, this, [this] { status_changed_ = true; });
@@ -430,3 +430,5 @@ void KIV1500F1::exit() {
     }
     kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
+
+void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }

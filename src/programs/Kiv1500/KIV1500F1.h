@@ -54,6 +54,8 @@ public:
     bool loaded() const;
     // Timer1's step: loads the chosen identity's lists when the choice changed.
     void follow_choice();
+    // Timer2's tick: the category grid's input method follows its current column.
+    void Timer2_Timer();
 
 private:
     // Tab "身分設定"

@@ -273,7 +273,8 @@ TEST_F(Kiv1300, TheInputMethodIsOnForNamesAndOffForCodes) {
     CodeGrid* g = w->Dgrd_item;
     g->setFocus();
     g->set_current(0, 0);
-    QTest::qWait(1200);  // Timer1 sees the code column
+    ASSERT_TRUE(w->Timer1->isActive());
+    w->Timer1_Timer();  // Timer1 sees the code column
     EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
     test::type_cell(g, 0, 1, "x");  // the start of an edit switches at once
     ASSERT_NE(g->open_editor(), nullptr);

@@ -376,7 +376,9 @@ TEST_F(Kiv1600Test, GradeGridLoadsByTheTimer) {
     offer(1, 1);
     open();
     pick("CBO_GrpID", QStringLiteral("學費"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w<QTableWidget>("Dgrd_item_group")->rowCount() == 15; }, 3000));
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 0);
+    ASSERT_GT(test::run_timers(), 0);  // the window's timers tick
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 15);
 }
 
 // ---------------------------------------------------------------------------
