@@ -1,6 +1,7 @@
 #include "KIV1300F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -89,8 +90,13 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
 
 void KIV1300F1::load() {
     kiv::db::Connection c;
-    Dgrd_Group->grid()->load(kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1")));
-    Dgrd_item->grid()->load(kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1")));
+    kiv::db::Outcome groups, items;
+    Dgrd_Group->grid()->load(
+        kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, nullptr, &groups));
+    Dgrd_item->grid()->load(
+        kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, nullptr, &items));
+    // A list that cannot be read is not shown as an empty one without a word.
+    kiv::app::show_failure(QString(), groups.ok ? items : groups, this);
     mark_in_use();
     Dgrd_Group->set_current(0, 0);
     Dgrd_item->set_current(0, 0);

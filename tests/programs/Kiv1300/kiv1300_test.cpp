@@ -281,4 +281,10 @@ TEST_F(Kiv1300, TheInputMethodIsOnForNamesAndOffForCodes) {
     EXPECT_TRUE(g->open_editor()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
+TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {
+    sql("alter table KIV4_Item rename to KIV4_gone");
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV4_Item")});
+}
+
 }  // namespace

@@ -375,4 +375,14 @@ TEST_F(Kiv1500, TheInputMethodFollowsTheCategoryColumnWhicheverTabIsShown) {
     EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
+TEST_F(Kiv1500, AdjustmentsThatCannotBeReadAreToldOnceAndNothingIsLoaded) {
+    seed_adjustments();
+    open();
+    sql("alter table KIV5_StsItem rename to KIV5_gone");
+    choose("原住民");
+    w_->follow_choice();  // the next tick does not tell it again
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV5_StsItem")});
+    EXPECT_FALSE(w_->loaded());
+}
+
 }  // namespace
