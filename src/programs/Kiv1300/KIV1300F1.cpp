@@ -187,3 +187,5 @@ void KIV1300F1::Timer1_Timer() {
     Dgrd_Group->follow_ime();
     Dgrd_item->follow_ime();
 }
+
+KIV1300F1::~KIV1300F1() { kiv::ui::disconnect_controls(this); }

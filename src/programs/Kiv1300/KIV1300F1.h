@@ -17,6 +17,7 @@ class KIV1300F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1300F1(QWidget* parent = nullptr);
+    ~KIV1300F1() override;
 
     QGroupBox* fra_00 = nullptr;
     QLabel* lbl_00 = nullptr;

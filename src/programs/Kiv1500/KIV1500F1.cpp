@@ -446,3 +446,5 @@ void KIV1500F1::exit() {
 }
 
 void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }
+
+KIV1500F1::~KIV1500F1() { kiv::ui::disconnect_controls(this); }

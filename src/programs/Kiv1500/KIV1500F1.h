@@ -21,6 +21,7 @@ class KIV1500F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1500F1(QWidget* parent = nullptr);
+    ~KIV1500F1() override;
 
     QGroupBox* fra_00 = nullptr;
     QLabel* lbl_00 = nullptr;
