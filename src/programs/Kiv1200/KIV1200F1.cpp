@@ -220,6 +220,20 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
     form_load();
 }
 
+KIV1200F1::~KIV1200F1() {
+    // Controls that signal on their way out (a grid ending its edit, the focus moving)
+    // must not reach handlers whose state is already gone.
+    ui::disconnect_controls(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    CodeGrid* g = DGRD_student2;
+    g->before_col_edit = {};
+    g->before_col_update = {};
+    g->after_col_edit = {};
+    g->on_cell_change = {};
+    g->on_key = {};
+    g->key_rules_active = {};
+}
+
 // ---------------------------------------------------------------- building
 
 void KIV1200F1::build_single(QWidget* tab) {
