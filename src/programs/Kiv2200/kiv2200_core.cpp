@@ -1,0 +1,457 @@
+#include "kiv2200_core.h"
+
+#include "collection/codes.h"
+#include "collection/identity.h"
+#include "ui/lists.h"
+
+#include <QSqlError>
+#include <vector>
+
+namespace kiv::p2200 {
+
+using collection::FeeTable;
+using collection::FeeTableRead;
+
+namespace {
+
+const QString kInsertItem =
+    QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, ?, ?, ?)");
+const QString kInsertGenerated = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
+    "CVSItem, Check_DL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kInsertRedated = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
+    "CVSItem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kInsertRecollected = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, TranDay2, lock_data, NetFee, NetATMfee, CanUseCVS, "
+    "CVSFee, CVSItem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// Every live student without a payment row of the collection owes nothing in it.
+const QString kInsertNothingDue = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay) SELECT trim(s.StdID), ?, ?, 0, 0, ? "
+    "FROM KIV7_Student s WHERE s.DelMark = 0 AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p "
+    "WHERE p.StdID = trim(s.StdID) AND p.TranDay = ? AND p.GrpID = ?)");
+
+// The class pass: students with the fee rows of their own grade and class.
+const QString kClassPass = QStringLiteral(
+    "SELECT s.StdID, s.Giro, g.ItemID, g.ItemAmt FROM KIV7_Student s JOIN KIV13_ClsGrpItem g "
+    "ON g.Grade = s.Grade AND g.ClsID = s.ClsID WHERE g.GrpID = ? AND s.DelMark = 0 ORDER BY s.StdID, g.ItemID");
+// The grade pass: the whole-grade rows of students whose class has no row of the group.
+const QString kGradePass = QStringLiteral(
+    "SELECT s.StdID, s.Giro, g.ItemID, g.ItemAmt FROM KIV7_Student s JOIN KIV13_ClsGrpItem g "
+    "ON g.Grade = s.Grade AND g.ClsID = 0 WHERE g.GrpID = ? AND s.DelMark = 0 AND NOT EXISTS "
+    "(SELECT 1 FROM KIV13_ClsGrpItem c WHERE c.GrpID = ? AND c.Grade = s.Grade AND c.ClsID = s.ClsID) "
+    "ORDER BY s.StdID, g.ItemID");
+// The old collection's item rows of live students, with their current way of paying.
+const QString kOldItems = QStringLiteral(
+    "SELECT p.StdID, s.Giro, i.ItemID, i.ItemAmt FROM KIV8_Payment p JOIN KIV9_PayItem i "
+    "ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID JOIN KIV7_Student s ON s.StdID = p.StdID "
+    "WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0 ORDER BY p.StdID, i.ItemID");
+// The old collection's failed, unpaid transfers of live students.
+const QString kFailedItems = QStringLiteral(
+    "SELECT p.StdID, s.Giro, i.ItemID, i.ItemAmt FROM KIV8_Payment p JOIN KIV9_PayItem i "
+    "ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID JOIN KIV7_Student s ON s.StdID = p.StdID "
+    "WHERE p.GrpID = ? AND p.TranDay = ? AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> '' "
+    "AND s.DelMark = 0 ORDER BY p.StdID, i.ItemID");
+
+db::Outcome failed(const QString& description) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.description = description;
+    return o;
+}
+
+db::Outcome commit(db::Connection& c, db::Transaction& t) {
+    if (t.commit()) return {};
+    const QString why = c.handle().lastError().databaseText();
+    return failed(why.isEmpty() ? QStringLiteral("commit failed") : why);
+}
+
+void say(const Progress& progress, const QString& caption) {
+    if (progress) progress(caption);
+}
+
+QString running_count(qint64 n) { return QStringLiteral("執行第%1筆").arg(n); }
+
+// The statements of one run on its connection; remembers the statement built last.
+class Run {
+public:
+    Run(db::Connection& c, RunResult& result) : c_(c), r_(result) {}
+    bool exec(const QString& sql, const QVariantList& params) {
+        r_.statement = sql;
+        const db::Outcome o = db::exec(c_, sql, params);
+        if (!o) r_.outcome = o;
+        return o.ok;
+    }
+    bool select(const QString& sql, const QVariantList& params, QList<QVariantList>* rows) {
+        r_.statement = sql;
+        db::Outcome o;
+        *rows = db::select_rows(c_, sql, params, nullptr, &o);
+        if (!o) r_.outcome = o;
+        return o.ok;
+    }
+    bool fail(const db::Outcome& o) {
+        r_.outcome = o;
+        return false;
+    }
+
+private:
+    db::Connection& c_;
+    RunResult& r_;
+};
+
+db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, const Progress& progress, QString* statement) {
+    for (const char* table : {"KIV9_PayItem", "KIV8_Payment", "KIV10_Agency"}) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE TranDay = ? AND GrpID = ?").arg(QLatin1String(table));
+        if (statement) *statement = sql;
+        const db::Outcome o = db::exec(c, sql, {day, group});
+        if (!o) return o;
+    }
+    (void)progress;
+    return {};
+}
+
+// One student being walked: its items as the pass reaches them.
+struct Student {
+    QString id;
+    bool giro = false;
+    qint64 total = 0;
+    std::vector<std::pair<qint64, qint64>> items;  // (ItemID, amount due)
+};
+
+// Opens the connection and the transaction of one confirm and deletes the target collection.
+struct Confirm {
+    db::Connection c;
+    std::unique_ptr<db::Transaction> t;
+    bool begin(RunResult& r, const QDate& day, qint64 group, const Progress& progress) {
+        if (!c.is_open()) {
+            r.outcome = failed(c.error_text());
+            r.in_deletion = true;
+            return false;
+        }
+        t = std::make_unique<db::Transaction>(c);
+        say(progress, QStringLiteral("執行刪資料"));
+        const db::Outcome o = delete_rows(c, day, group, progress, &r.statement);
+        if (!o) {
+            r.outcome = o;
+            r.in_deletion = true;
+            return false;
+        }
+        return true;
+    }
+    bool finish(RunResult& r, Status status) {
+        const db::Outcome o = commit(c, *t);
+        if (!o) {
+            r.outcome = o;
+            r.status = Status::Failed;
+            return false;
+        }
+        r.status = status;
+        return true;
+    }
+};
+
+}  // namespace
+
+GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, const Progress& progress) {
+    GuardResult g;
+    say(progress, QStringLiteral("執行 Kiv10_conn"));
+    db::Connection c;
+    if (!c.is_open()) {
+        g.verdict = Verdict::Failed;
+        g.outcome = failed(c.error_text());
+        return g;
+    }
+    if (test_lock) {
+        const QVariant locked =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND lock_data = ?"),
+                       {day, group, collection::lock::kLocked}, &g.outcome);
+        if (!g.outcome) {
+            g.verdict = Verdict::Failed;
+            return g;
+        }
+        if (db::number(locked) > 0) {
+            g.verdict = Verdict::Locked;
+            return g;
+        }
+    }
+    say(progress, QStringLiteral("執行 Kiv10"));
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("SELECT PayStas FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
+                        {day, group}, nullptr, &g.outcome);
+    if (!g.outcome)
+        g.verdict = Verdict::Failed;
+    else if (rows.isEmpty())
+        g.verdict = Verdict::Go;
+    else
+        g.verdict = db::number(rows.first().first()) != 0 ? Verdict::WrittenOff : Verdict::Exists;
+    return g;
+}
+
+db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress) {
+    db::Connection c;
+    if (!c.is_open()) return failed(c.error_text());
+    say(progress, QStringLiteral("執行 刪除"));
+    db::Transaction t(c);
+    db::Outcome o = delete_rows(c, day, group, progress, nullptr);
+    if (!o) return o;
+    o = commit(c, t);
+    if (o) say(progress, QStringLiteral("執行 刪除結束"));
+    return o;
+}
+
+namespace {
+// "," between thousands, whatever the desktop's settings: 0, 1,006, 12,355.
+QString thousands(qint64 n) {
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+}  // namespace
+
+QString summary_text(const Totals& t) {
+    const QString cr2 = QStringLiteral("\r\r");
+    return QStringLiteral("轉 帳 總 數       %1 筆").arg(thousands(t.transfer_count)) + cr2 +
+           QStringLiteral("轉 帳 總 金 額  %1 元").arg(thousands(t.transfer_total)) + cr2 +
+           QStringLiteral("臨 櫃 總 數       %1 筆").arg(thousands(t.counter_count)) + cr2 +
+           QStringLiteral("臨 櫃 總 金 額  %1 元").arg(thousands(t.counter_total));
+}
+
+RunResult generate(const GenerateInput& in, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, in.day, in.group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool school = false;
+    db::Outcome o;
+    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
+    if (!o) return run.fail(o), r;
+    if (!fees.ok()) {
+        r.null_column = fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
+        return r;
+    }
+    const FeeTable table = school ? fees.table : FeeTable{};
+
+    say(progress, QStringLiteral("查詢學生資料"));
+    collection::IdentityTable identities;
+    o = identities.load(c);
+    if (!o) return run.fail(o), r;
+
+    bool data_found = false;
+    qint64 rows_written = 0;
+    Student st;
+    // A student's item rows and payment row, once its last item is read. A total of
+    // 0 or below leaves neither: the nothing-due pass gives the student a row.
+    auto complete = [&](bool last_of_pass) -> bool {
+        if (st.total <= 0) return true;
+        for (const auto& [item, due] : st.items)
+            if (!run.exec(kInsertItem, {st.id, in.day, in.group, item, due})) return false;
+        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, table);
+        if (st.giro) {
+            ++r.totals.counter_count;
+            r.totals.counter_total += f.fee + st.total;
+        } else {
+            ++r.totals.transfer_count;
+            r.totals.transfer_total += f.fee + st.total;
+        }
+        if (!run.exec(kInsertGenerated, {st.id, in.day, in.group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
+                                         f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item, in.check_dl}))
+            return false;
+        ++rows_written;
+        if (last_of_pass || rows_written % 5 == 1) say(progress, running_count(rows_written));
+        return true;
+    };
+
+    for (const auto& [sql, params] :
+         {std::pair{kClassPass, QVariantList{in.group}}, std::pair{kGradePass, QVariantList{in.group, in.group}}}) {
+        QList<QVariantList> rows;
+        if (!run.select(sql, params, &rows)) return r;
+        if (rows.isEmpty()) continue;
+        data_found = true;
+        st = Student{};
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantList& row = rows[i];
+            const QString id = db::text(row[0]);
+            if (i == 0 || id != st.id) {
+                if (i > 0 && !complete(false)) return r;
+                st = Student{id, db::number(row[1]) != 0, 0, {}};
+            }
+            const qint64 item = db::number(row[2]);
+            const qint64 due = identities.amount_due(id, item, db::number(row[3]));
+            st.items.emplace_back(item, due);
+            st.total += due;
+        }
+        if (!complete(true)) return r;
+    }
+
+    if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    if (!data_found) {
+        // The nothing-due rows stay; no agency row is written.
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, in.day, in.group, table);
+    if (!o) return run.fail(o), r;
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+namespace {
+
+// The walk of re-dating and re-collecting: the old item rows copied under the new
+// date, one payment row per student; `row_values` gives a student's payment values.
+bool copy_items(Run& run, RunResult& r, const QList<QVariantList>& rows, const QDate& new_day, qint64 group,
+                const Progress& progress, const std::function<bool(const Student&, bool)>& close_student) {
+    Student st;
+    qint64 done = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantList& row = rows[i];
+        const QString id = db::text(row[0]);
+        if (i == 0 || id != st.id) {
+            if (i > 0) {
+                ++done;
+                if (done % 5 == 1) say(progress, running_count(done));
+                if (!close_student(st, false)) return false;
+            }
+            st = Student{id, db::number(row[1]) != 0, 0, {}};
+        }
+        if (row[3].isNull()) return run.fail(failed(QStringLiteral("Invalid use of Null (ItemAmt)")));
+        const qint64 amount = db::number(row[3]);
+        if (!run.exec(kInsertItem, {id, new_day, group, db::number(row[2]), amount})) return false;
+        st.total += amount;
+    }
+    ++done;
+    say(progress, running_count(done));
+    (void)r;
+    return close_student(st, true);
+}
+
+}  // namespace
+
+RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, new_day, group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool school = false;
+    db::Outcome o;
+    r.statement = QStringLiteral("SELECT * FROM KIV2_School");
+    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
+    if (!o) return run.fail(o), r;
+    if (!school) {
+        confirm.finish(r, Status::NoSource);
+        return r;
+    }
+    if (!fees.ok()) {
+        r.null_column = fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
+        return r;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    QList<QVariantList> rows;
+    if (!run.select(kOldItems, {group, old_day}, &rows)) return r;
+    if (rows.isEmpty()) {
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    auto close_student = [&](const Student& st, bool) {
+        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
+        if (st.giro) {
+            ++r.totals.counter_count;
+            r.totals.counter_total += f.fee + st.total;
+        } else {
+            ++r.totals.transfer_count;
+            r.totals.transfer_total += f.fee + st.total;
+        }
+        return run.exec(kInsertRedated, {st.id, new_day, group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
+                                         f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item});
+    };
+    if (!copy_items(run, r, rows, new_day, group, progress, close_student)) return r;
+    if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, new_day, group, fees.table);
+    if (!o) return run.fail(o), r;
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, new_day, group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool agency = false;
+    db::Outcome o;
+    r.statement = QStringLiteral("SELECT * FROM KIV10_Agency");
+    const FeeTableRead fees = collection::read_agency_fee_table(c, old_day, group, &agency, &o);
+    if (!o) return run.fail(o), r;
+    if (!agency) {
+        confirm.finish(r, Status::NoSource);
+        return r;
+    }
+    if (!fees.ok()) {
+        r.null_column = fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
+        return r;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    QList<QVariantList> rows;
+    if (!run.select(kFailedItems, {group, old_day}, &rows)) return r;
+    if (rows.isEmpty()) {
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    const qint64 fee = fees.table.tran_fee;
+    auto close_student = [&](const Student& st, bool) {
+        ++r.totals.transfer_count;
+        r.totals.transfer_total += st.total + fee;
+        return run.exec(kInsertRecollected, {st.id, new_day, group, st.total, fee, collection::pre_way::kTransfer, old_day,
+                                             collection::lock::kOpen, 0, 0, false, 0, QStringLiteral("")});
+    };
+    if (!copy_items(run, r, rows, new_day, group, progress, close_student)) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, new_day, group, fees.table);
+    if (!o) return run.fail(o), r;
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+QString open_groups_sql(bool with_day) {
+    return QStringLiteral(
+               "select distinct a.GrpID, trim(coalesce(g.GrpName, '')) from KIV10_Agency a left join KIV6_Group g "
+               "on g.GrpID = a.GrpID where a.PayStas = 0%1 order by 1")
+        .arg(with_day ? QStringLiteral(" and a.TranDay = ?") : QString());
+}
+
+bool group_list_unusable(QString* error) {
+    db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, nullptr, &o);
+    if (!o || rows.isEmpty()) {
+        if (error) *error = o.description;
+        return !o.ok;
+    }
+    if (db::number(rows[0][1]) > 0) {
+        if (error) *error = QStringLiteral("Invalid use of Null");
+        return true;
+    }
+    if (db::number(rows[0][0]) > ui::kListCapacity) {
+        if (error) *error = QStringLiteral("Subscript out of range");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kiv::p2200
