@@ -5,6 +5,7 @@
 #include "ui/lists.h"
 
 #include <QSqlError>
+#include <optional>
 #include <vector>
 
 namespace kiv::p2200 {
@@ -14,11 +15,10 @@ using collection::FeeTableRead;
 
 namespace {
 
-const QString kInsertItem =
-    QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, ?, ?, ?)");
+const QString kInsertItems = QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ");
 const QString kInsertGenerated = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
-    "CVSItem, Check_DL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "CVSItem, Check_DL) VALUES ");
 const QString kInsertRedated = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
     "CVSItem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -41,17 +41,19 @@ const QString kGradePass = QStringLiteral(
     "ON g.Grade = s.Grade AND g.ClsID = 0 WHERE g.GrpID = ? AND s.DelMark = 0 AND NOT EXISTS "
     "(SELECT 1 FROM KIV13_ClsGrpItem c WHERE c.GrpID = ? AND c.Grade = s.Grade AND c.ClsID = s.ClsID) "
     "ORDER BY s.StdID, g.ItemID");
-// The old collection's item rows of live students, with their current way of paying.
-const QString kOldItems = QStringLiteral(
-    "SELECT p.StdID, s.Giro, i.ItemID, i.ItemAmt FROM KIV8_Payment p JOIN KIV9_PayItem i "
+// The students of an old collection with item rows, live ones only: the trimmed id,
+// the current way of paying, the sum of the items and the number of items without value.
+const QString kOldStudents = QStringLiteral(
+    "SELECT trim(p.StdID), s.Giro, sum(i.ItemAmt), count(*) - count(i.ItemAmt) FROM KIV8_Payment p JOIN KIV9_PayItem i "
     "ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID JOIN KIV7_Student s ON s.StdID = p.StdID "
-    "WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0 ORDER BY p.StdID, i.ItemID");
-// The old collection's failed, unpaid transfers of live students.
-const QString kFailedItems = QStringLiteral(
-    "SELECT p.StdID, s.Giro, i.ItemID, i.ItemAmt FROM KIV8_Payment p JOIN KIV9_PayItem i "
-    "ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID JOIN KIV7_Student s ON s.StdID = p.StdID "
-    "WHERE p.GrpID = ? AND p.TranDay = ? AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> '' "
-    "AND s.DelMark = 0 ORDER BY p.StdID, i.ItemID");
+    "WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1 GROUP BY p.StdID ORDER BY p.StdID");
+// Their item rows, copied unchanged under the new date.
+const QString kCopyItems = QStringLiteral(
+    "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) SELECT trim(p.StdID), ?, ?, i.ItemID, i.ItemAmt "
+    "FROM KIV8_Payment p JOIN KIV9_PayItem i ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID "
+    "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1");
+// Re-collection takes the failed, unpaid transfers only.
+const QString kFailedOnly = QStringLiteral(" AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> ''");
 
 db::Outcome failed(const QString& description) {
     db::Outcome o;
@@ -98,6 +100,37 @@ public:
 private:
     db::Connection& c_;
     RunResult& r_;
+};
+
+// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
+// thousands of rows cost a few hundred statements.
+class BatchInsert {
+public:
+    BatchInsert(Run& run, const QString& head, int columns) : run_(run), head_(head), columns_(columns) {}
+    bool add(const QVariantList& values) {
+        params_ << values;
+        return ++rows_ < kRowsPerStatement || flush();
+    }
+    bool flush() {
+        if (rows_ == 0) return true;
+        QString one = QStringLiteral("(?");
+        for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
+        one += QLatin1Char(')');
+        QStringList all;
+        for (int i = 0; i < rows_; ++i) all << one;
+        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_);
+        params_.clear();
+        rows_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 100;
+    Run& run_;
+    QString head_;
+    int columns_;
+    QVariantList params_;
+    int rows_ = 0;
 };
 
 db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, const Progress& progress, QString* statement) {
@@ -243,12 +276,14 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     bool data_found = false;
     qint64 rows_written = 0;
     Student st;
+    BatchInsert item_rows(run, kInsertItems, 5);
+    BatchInsert payment_rows(run, kInsertGenerated, 13);
     // A student's item rows and payment row, once its last item is read. A total of
     // 0 or below leaves neither: the nothing-due pass gives the student a row.
     auto complete = [&](bool last_of_pass) -> bool {
         if (st.total <= 0) return true;
         for (const auto& [item, due] : st.items)
-            if (!run.exec(kInsertItem, {st.id, in.day, in.group, item, due})) return false;
+            if (!item_rows.add({st.id, in.day, in.group, item, due})) return false;
         const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, table);
         if (st.giro) {
             ++r.totals.counter_count;
@@ -257,8 +292,8 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
             ++r.totals.transfer_count;
             r.totals.transfer_total += f.fee + st.total;
         }
-        if (!run.exec(kInsertGenerated, {st.id, in.day, in.group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
-                                         f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item, in.check_dl}))
+        if (!payment_rows.add({st.id, in.day, in.group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
+                               f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item, in.check_dl}))
             return false;
         ++rows_written;
         if (last_of_pass || rows_written % 5 == 1) say(progress, running_count(rows_written));
@@ -287,6 +322,7 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
         if (!complete(true)) return r;
     }
 
+    if (!item_rows.flush() || !payment_rows.flush()) return r;
     if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     if (!data_found) {
@@ -303,32 +339,41 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
 
 namespace {
 
-// The walk of re-dating and re-collecting: the old item rows copied under the new
-// date, one payment row per student; `row_values` gives a student's payment values.
-bool copy_items(Run& run, RunResult& r, const QList<QVariantList>& rows, const QDate& new_day, qint64 group,
-                const Progress& progress, const std::function<bool(const Student&, bool)>& close_student) {
-    Student st;
-    qint64 done = 0;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QVariantList& row = rows[i];
-        const QString id = db::text(row[0]);
-        if (i == 0 || id != st.id) {
-            if (i > 0) {
-                ++done;
-                if (done % 5 == 1) say(progress, running_count(done));
-                if (!close_student(st, false)) return false;
-            }
-            st = Student{id, db::number(row[1]) != 0, 0, {}};
+struct OldStudent {
+    QString id;
+    bool giro = false;
+    qint64 total = 0;
+};
+
+// The students of the old collection (all with item rows, or the failed transfers),
+// read before anything is written; nullopt after a failure.
+std::optional<QList<OldStudent>> old_students(Run& run, const QDate& old_day, qint64 group, bool failed_only) {
+    QList<QVariantList> rows;
+    if (!run.select(kOldStudents.arg(failed_only ? kFailedOnly : QString()), {group, old_day}, &rows)) return std::nullopt;
+    QList<OldStudent> students;
+    students.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        if (db::number(row[3]) > 0) {  // an item amount without value cannot be summed
+            run.fail(failed(QStringLiteral("Invalid use of Null (ItemAmt)")));
+            return std::nullopt;
         }
-        if (row[3].isNull()) return run.fail(failed(QStringLiteral("Invalid use of Null (ItemAmt)")));
-        const qint64 amount = db::number(row[3]);
-        if (!run.exec(kInsertItem, {id, new_day, group, db::number(row[2]), amount})) return false;
-        st.total += amount;
+        students.append({db::text(row[0]), db::number(row[1]) != 0, db::number(row[2])});
     }
-    ++done;
-    say(progress, running_count(done));
-    (void)r;
-    return close_student(st, true);
+    return students;
+}
+
+// The old item rows under the new date, then one payment row per student from `values`.
+bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& old_day, const QDate& new_day, qint64 group,
+                     bool failed_only, const Progress& progress, const QString& insert_payment,
+                     const std::function<QVariantList(const OldStudent&)>& values) {
+    if (!run.exec(kCopyItems.arg(failed_only ? kFailedOnly : QString()), {new_day, group, group, old_day})) return false;
+    qint64 done = 0;
+    for (const OldStudent& st : students) {
+        ++done;
+        if (done % 5 == 1 || done == students.size()) say(progress, running_count(done));
+        if (!run.exec(insert_payment, values(st))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -355,13 +400,14 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
         return r;
     }
     say(progress, QStringLiteral("查詢學生資料"));
-    QList<QVariantList> rows;
-    if (!run.select(kOldItems, {group, old_day}, &rows)) return r;
-    if (rows.isEmpty()) {
+    const auto students = old_students(run, old_day, group, false);
+    if (!students) return r;
+    if (students->isEmpty()) {
         confirm.finish(r, Status::NothingFound);
         return r;
     }
-    auto close_student = [&](const Student& st, bool) {
+    // The way of paying and the fees are today's, not the old collection's.
+    auto values = [&](const OldStudent& st) {
         const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
         if (st.giro) {
             ++r.totals.counter_count;
@@ -370,10 +416,11 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
             ++r.totals.transfer_count;
             r.totals.transfer_total += f.fee + st.total;
         }
-        return run.exec(kInsertRedated, {st.id, new_day, group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
-                                         f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item});
+        return QVariantList{
+            st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
+            f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
     };
-    if (!copy_items(run, r, rows, new_day, group, progress, close_student)) return r;
+    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, values)) return r;
     if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
@@ -405,20 +452,22 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
         return r;
     }
     say(progress, QStringLiteral("查詢學生資料"));
-    QList<QVariantList> rows;
-    if (!run.select(kFailedItems, {group, old_day}, &rows)) return r;
-    if (rows.isEmpty()) {
+    const auto students = old_students(run, old_day, group, true);
+    if (!students) return r;
+    if (students->isEmpty()) {
         confirm.finish(r, Status::NothingFound);
         return r;
     }
+    // A transfer again, whatever the student pays by now, with the old snapshot's fee.
     const qint64 fee = fees.table.tran_fee;
-    auto close_student = [&](const Student& st, bool) {
+    auto values = [&](const OldStudent& st) {
         ++r.totals.transfer_count;
         r.totals.transfer_total += st.total + fee;
-        return run.exec(kInsertRecollected, {st.id, new_day, group, st.total, fee, collection::pre_way::kTransfer, old_day,
-                                             collection::lock::kOpen, 0, 0, false, 0, QStringLiteral("")});
+        return QVariantList{
+            st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
+            0,     false,   0,     QStringLiteral("")};
     };
-    if (!copy_items(run, r, rows, new_day, group, progress, close_student)) return r;
+    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, values)) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
     o = collection::insert_agency_row(c, new_day, group, fees.table);
