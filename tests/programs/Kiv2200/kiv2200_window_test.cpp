@@ -57,6 +57,7 @@ protected:
         ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo;
         c->setCurrentIndex(i);
         c->hidePopup();
+        test::focus(c);  // a choice leaves the focus on the list
     }
     QStringList entries(const char* combo) {
         auto* c = w<QComboBox>(combo);
