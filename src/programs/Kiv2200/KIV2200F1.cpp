@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -57,6 +58,7 @@ Combo* list_combo(QWidget* parent, const char* name, int left, int top, int widt
 
 QCalendarWidget* calendar(QWidget* parent, const char* name, int left, int top) {
     auto* c = control<QCalendarWidget>(parent, name, left, top, 4500, 3300);
+    c->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));  // month and weekday names as the office reads them
     c->setGridVisible(true);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     return c;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 // Texts print readably when an expectation fails.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -307,6 +308,36 @@ TEST_F(Kiv2200Test, RecollectsOnItsTabAndReportsOnlyTransfers) {
     w<QCalendarWidget>("CC_TranDay4")->setSelectedDate(QDate(2026, 9, 6));
     EXPECT_EQ(press("cmd_confirm4"), QStringList{QStringLiteral("新程式須網路郵局費用,套用日期無此費用")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = '2026-09-06'")), 0);
+}
+
+TEST_F(Kiv2200Test, WhileAGenerationRunsNothingElseIsActedOn) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_amount(1, 1, 1, 500);
+    open();
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    // Runs at the run's first look at pending events, as a click or key queued by the user would.
+    bool label_shown = false;
+    int enabled = 0;
+    QTimer::singleShot(0, w_.get(), [&] {
+        label_shown = w<QLabel>("Label4")->isVisible() && w<QLabel>("Label4")->text() == QStringLiteral("執 行 中, 請 稍 後");
+        for (const char* b :
+             {"cmd_confirm", "Cmd_confirm2", "cmd_confirm3", "cmd_confirm4", "Cmd_exit", "Cmd_exit2", "Cmd_exit3", "Cmd_exit4"})
+            enabled += w<QPushButton>(b)->isEnabled();
+        test::key(w_.get(), Qt::Key_E, Qt::AltModifier);
+        test::click(w_.get(), QStringLiteral("Cmd_exit"));
+    });
+    EXPECT_EQ(press("cmd_confirm").last(), kAdded);
+    EXPECT_TRUE(label_shown);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
+}
+
+TEST_F(Kiv2200Test, AGroupListThatCannotBeShownEndsTheStart) {
+    sql(QStringLiteral("INSERT INTO KIV6_Group (GrpID) VALUES (9)"));  // a group without a name
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("Invalid use of NullAS004")});
+    EXPECT_TRUE(dialogs::process_script::exited());
 }
 
 TEST_F(Kiv2200Test, AltEReturnsToTheMenu) {
