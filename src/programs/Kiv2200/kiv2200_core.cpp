@@ -133,14 +133,13 @@ private:
     int rows_ = 0;
 };
 
-db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, const Progress& progress, QString* statement) {
+db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QString* statement) {
     for (const char* table : {"KIV9_PayItem", "KIV8_Payment", "KIV10_Agency"}) {
         const QString sql = QStringLiteral("DELETE FROM %1 WHERE TranDay = ? AND GrpID = ?").arg(QLatin1String(table));
         if (statement) *statement = sql;
         const db::Outcome o = db::exec(c, sql, {day, group});
         if (!o) return o;
     }
-    (void)progress;
     return {};
 }
 
@@ -164,7 +163,7 @@ struct Confirm {
         }
         t = std::make_unique<db::Transaction>(c);
         say(progress, QStringLiteral("執行刪資料"));
-        const db::Outcome o = delete_rows(c, day, group, progress, &r.statement);
+        const db::Outcome o = delete_rows(c, day, group, &r.statement);
         if (!o) {
             r.outcome = o;
             r.in_deletion = true;
@@ -226,7 +225,7 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
     if (!c.is_open()) return failed(c.error_text());
     say(progress, QStringLiteral("執行 刪除"));
     db::Transaction t(c);
-    db::Outcome o = delete_rows(c, day, group, progress, nullptr);
+    db::Outcome o = delete_rows(c, day, group, nullptr);
     if (!o) return o;
     o = commit(c, t);
     if (o) say(progress, QStringLiteral("執行 刪除結束"));
@@ -260,7 +259,10 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     bool school = false;
     db::Outcome o;
     const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     if (!fees.ok()) {
         r.null_column = fees.null_column;
         run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
@@ -271,7 +273,10 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     say(progress, QStringLiteral("查詢學生資料"));
     collection::IdentityTable identities;
     o = identities.load(c);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
 
     bool data_found = false;
     qint64 rows_written = 0;
@@ -332,7 +337,10 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     }
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
     o = collection::insert_agency_row(c, in.day, in.group, table);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     confirm.finish(r, Status::Done);
     return r;
 }
@@ -389,7 +397,10 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
     db::Outcome o;
     r.statement = QStringLiteral("SELECT * FROM KIV2_School");
     const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     if (!school) {
         confirm.finish(r, Status::NoSource);
         return r;
@@ -425,7 +436,10 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
     o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     confirm.finish(r, Status::Done);
     return r;
 }
@@ -441,7 +455,10 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
     db::Outcome o;
     r.statement = QStringLiteral("SELECT * FROM KIV10_Agency");
     const FeeTableRead fees = collection::read_agency_fee_table(c, old_day, group, &agency, &o);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     if (!agency) {
         confirm.finish(r, Status::NoSource);
         return r;
@@ -471,7 +488,10 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
     o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) return run.fail(o), r;
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
     confirm.finish(r, Status::Done);
     return r;
 }
