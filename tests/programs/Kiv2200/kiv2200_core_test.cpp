@@ -127,6 +127,17 @@ TEST_F(CoreTest, GeneratesItemsPaymentsNothingDueRowsAndTheSnapshot) {
               QStringList{"8,100,1000,5,10,15,500,10000,0,0,0,-"});
 }
 
+TEST_F(CoreTest, ProgressCountsEveryFifthRowAndTheLast) {
+    for (int i = 1; i <= 7; ++i) test::seed_student({.id = QStringLiteral("0000%1").arg(i), .seat = i});
+    test::seed_amount(1, 1, 1, 100);
+    QStringList said;
+    ASSERT_EQ(generate({kDay, 1, false}, [&](const QString& s) { said << s; }).status, Status::Done);
+    EXPECT_EQ(said, (QStringList{"執行刪資料", "查詢學生資料", "執行第1筆", "執行第6筆", "執行第7筆", "執 行 中, 請 稍 後"}));
+    said.clear();
+    ASSERT_EQ(redate(kDay, kLater, 1, [&](const QString& s) { said << s; }).status, Status::Done);
+    EXPECT_EQ(said, (QStringList{"執行刪資料", "查詢學生資料", "執行第1筆", "執行第6筆", "執行第7筆", "執 行 中, 請 稍 後"}));
+}
+
 TEST_F(CoreTest, SummaryGroupsThousands) {
     EXPECT_EQ(
         summary_text({1, 12355, 0, 0}),
