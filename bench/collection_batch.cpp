@@ -88,33 +88,18 @@ test::TempRoot& school() {
     return *root;
 }
 
-void BM_Generate(benchmark::State& state) {
-    school();
-    for (auto _ : state) {
-        state.PauseTiming();
-        exec(QStringLiteral("DELETE FROM KIV9_PayItem"));
-        exec(QStringLiteral("DELETE FROM KIV8_Payment"));
-        exec(QStringLiteral("DELETE FROM KIV10_Agency"));
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const p2200::RunResult r = p2200::generate({old_day, 1, false});
-        keep("generate", std::chrono::steady_clock::now() - start);
-        if (r.status != p2200::Status::Done || r.totals.transfer_count + r.totals.counter_count != students)
-            state.SkipWithError("generation failed");
-    }
-}
-
-// The old collection for re-dating and re-collecting: generated once, every transfer failed.
-void old_collection() {
-    static bool made = false;
-    if (made) return;
-    school();
+// One generation from scratch.
+void generate_once(benchmark::State& state) {
     exec(QStringLiteral("DELETE FROM KIV9_PayItem"));
     exec(QStringLiteral("DELETE FROM KIV8_Payment"));
     exec(QStringLiteral("DELETE FROM KIV10_Agency"));
-    p2200::generate({old_day, 1, false});
+    const auto start = std::chrono::steady_clock::now();
+    const p2200::RunResult r = p2200::generate({old_day, 1, false});
+    keep("generate", std::chrono::steady_clock::now() - start);
+    if (r.status != p2200::Status::Done || r.totals.transfer_count + r.totals.counter_count != students)
+        state.SkipWithError("generation failed");
+    // The old collection of re-dating and re-collecting: every transfer failed.
     exec(QStringLiteral("UPDATE KIV8_Payment SET FailFac = '01', PreWay = '1' WHERE PreWay <> '3'"));
-    made = true;
 }
 
 void clear_new_day() {
@@ -122,93 +107,87 @@ void clear_new_day() {
         exec(QStringLiteral("DELETE FROM %1 WHERE TranDay = ?").arg(QLatin1String(table)), {new_day});
 }
 
-void BM_Redate(benchmark::State& state) {
-    old_collection();
-    for (auto _ : state) {
-        state.PauseTiming();
-        clear_new_day();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const p2200::RunResult r = p2200::redate(old_day, new_day, 1);
-        keep("redate", std::chrono::steady_clock::now() - start);
-        if (r.status != p2200::Status::Done) state.SkipWithError("re-dating failed");
-    }
+void redate_once(benchmark::State& state) {
+    clear_new_day();
+    const auto start = std::chrono::steady_clock::now();
+    const p2200::RunResult r = p2200::redate(old_day, new_day, 1);
+    keep("redate", std::chrono::steady_clock::now() - start);
+    if (r.status != p2200::Status::Done) state.SkipWithError("re-dating failed");
 }
 
-void BM_Recollect(benchmark::State& state) {
-    old_collection();
-    for (auto _ : state) {
-        state.PauseTiming();
-        clear_new_day();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const p2200::RunResult r = p2200::recollect(old_day, new_day, 1);
-        keep("recollect", std::chrono::steady_clock::now() - start);
-        if (r.status != p2200::Status::Done || r.totals.transfer_count != students) state.SkipWithError("re-collecting failed");
-    }
+void recollect_once(benchmark::State& state) {
+    clear_new_day();
+    const auto start = std::chrono::steady_clock::now();
+    const p2200::RunResult r = p2200::recollect(old_day, new_day, 1);
+    keep("recollect", std::chrono::steady_clock::now() - start);
+    if (r.status != p2200::Status::Done || r.totals.transfer_count != students) state.SkipWithError("re-collecting failed");
 }
 
 // The floor: the same rows by a bare prepared loop on a copy of the school's database.
-void BM_Floor(benchmark::State& state) {
-    school();
+void floor_once(benchmark::State& state) {
     const QString copy = school().file(QStringLiteral("mdb/floor.mdb"));
     const QByteArray day = new_day.toString(Qt::ISODate).toUtf8();
     const char* payment_sql =
         "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, "
         "CVSFee, CVSItem, Check_DL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const char* item_sql = "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, ?, ?, ?)";
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(copy);
-        QFile::copy(school().file(QStringLiteral("mdb/KIV.mdb")), copy);
-        const QByteArray path = QFile::encodeName(copy);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* pay = nullptr;
-        sqlite3_stmt* itm = nullptr;
-        sqlite3_prepare_v2(db, payment_sql, -1, &pay, nullptr);
-        sqlite3_prepare_v2(db, item_sql, -1, &itm, nullptr);
-        for (int i = 1; i <= students; ++i) {
-            const QByteArray id = student(i).toUtf8();
-            for (int k = 1; k <= items; ++k) {
-                sqlite3_bind_text(itm, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
-                sqlite3_bind_text(itm, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
-                sqlite3_bind_int(itm, 3, 1);
-                sqlite3_bind_int(itm, 4, k);
-                sqlite3_bind_int(itm, 5, 1000 + k);
-                if (sqlite3_step(itm) != SQLITE_DONE) state.SkipWithError("item insert failed");
-                sqlite3_reset(itm);
-            }
-            sqlite3_bind_text(pay, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(pay, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_int(pay, 3, 1);
-            sqlite3_bind_int(pay, 4, 16000);
-            sqlite3_bind_int(pay, 5, 10);
-            sqlite3_bind_text(pay, 6, "1", 1, SQLITE_STATIC);
-            sqlite3_bind_text(pay, 7, "0", 1, SQLITE_STATIC);
-            for (int p = 8; p <= 11; ++p) sqlite3_bind_int(pay, p, 0);
-            sqlite3_bind_text(pay, 12, "", 0, SQLITE_STATIC);
-            sqlite3_bind_int(pay, 13, 0);
-            if (sqlite3_step(pay) != SQLITE_DONE) state.SkipWithError("payment insert failed");
-            sqlite3_reset(pay);
+    QFile::remove(copy);
+    QFile::copy(school().file(QStringLiteral("mdb/KIV.mdb")), copy);
+    const QByteArray path = QFile::encodeName(copy);
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* pay = nullptr;
+    sqlite3_stmt* itm = nullptr;
+    sqlite3_prepare_v2(db, payment_sql, -1, &pay, nullptr);
+    sqlite3_prepare_v2(db, item_sql, -1, &itm, nullptr);
+    for (int i = 1; i <= students; ++i) {
+        const QByteArray id = student(i).toUtf8();
+        for (int k = 1; k <= items; ++k) {
+            sqlite3_bind_text(itm, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(itm, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_int(itm, 3, 1);
+            sqlite3_bind_int(itm, 4, k);
+            sqlite3_bind_int(itm, 5, 1000 + k);
+            if (sqlite3_step(itm) != SQLITE_DONE) state.SkipWithError("item insert failed");
+            sqlite3_reset(itm);
         }
-        sqlite3_finalize(pay);
-        sqlite3_finalize(itm);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
-        sqlite3_close(db);
-        keep("floor", std::chrono::steady_clock::now() - start);
+        sqlite3_bind_text(pay, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(pay, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int(pay, 3, 1);
+        sqlite3_bind_int(pay, 4, 16000);
+        sqlite3_bind_int(pay, 5, 10);
+        sqlite3_bind_text(pay, 6, "1", 1, SQLITE_STATIC);
+        sqlite3_bind_text(pay, 7, "0", 1, SQLITE_STATIC);
+        for (int p = 8; p <= 11; ++p) sqlite3_bind_int(pay, p, 0);
+        sqlite3_bind_text(pay, 12, "", 0, SQLITE_STATIC);
+        sqlite3_bind_int(pay, 13, 0);
+        if (sqlite3_step(pay) != SQLITE_DONE) state.SkipWithError("payment insert failed");
+        sqlite3_reset(pay);
+    }
+    sqlite3_finalize(pay);
+    sqlite3_finalize(itm);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    sqlite3_close(db);
+    keep("floor", std::chrono::steady_clock::now() - start);
+}
+
+// One round: the floor and the three operations one after the other, so that a
+// busy machine slows them alike; each keeps its best round.
+void BM_Round(benchmark::State& state) {
+    school();
+    for (auto _ : state) {
+        floor_once(state);
+        generate_once(state);
+        redate_once(state);
+        recollect_once(state);
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Generate)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Redate)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Recollect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -216,7 +195,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double floor = best_ms["floor"];
-    std::printf("\nbest of 5, against the floor of %.1f ms (bare prepared inserts of the same rows):\n", floor);
+    std::printf("\nbest of 7 rounds, against the floor of %.1f ms (bare prepared inserts of the same rows):\n", floor);
     for (const char* name : {"generate", "redate", "recollect"})
         if (best_ms.count(name))
             std::printf("  %-10s %7.1f ms  ratio %.2f  (bounds: 2.00 and 300 ms)\n", name, best_ms[name], best_ms[name] / floor);

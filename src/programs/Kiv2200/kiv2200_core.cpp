@@ -21,10 +21,10 @@ const QString kInsertGenerated = QStringLiteral(
     "CVSItem, Check_DL) VALUES ");
 const QString kInsertRedated = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
-    "CVSItem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "CVSItem) VALUES ");
 const QString kInsertRecollected = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, TranDay2, lock_data, NetFee, NetATMfee, CanUseCVS, "
-    "CVSFee, CVSItem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "CVSFee, CVSItem) VALUES ");
 // Every live student without a payment row of the collection owes nothing in it.
 const QString kInsertNothingDue = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay) SELECT trim(s.StdID), ?, ?, 0, 0, ? "
@@ -79,8 +79,9 @@ QString running_count(qint64 n) { return QStringLiteral("執行第%1筆").arg(n)
 class Run {
 public:
     Run(db::Connection& c, RunResult& result) : c_(c), r_(result) {}
-    bool exec(const QString& sql, const QVariantList& params) {
-        r_.statement = sql;
+    // `shown`: the statement as a failure message names it, when not `sql` itself.
+    bool exec(const QString& sql, const QVariantList& params, const QString& shown = QString()) {
+        r_.statement = shown.isEmpty() ? sql : shown;
         const db::Outcome o = db::exec(c_, sql, params);
         if (!o) r_.outcome = o;
         return o.ok;
@@ -118,7 +119,8 @@ public:
         one += QLatin1Char(')');
         QStringList all;
         for (int i = 0; i < rows_; ++i) all << one;
-        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_);
+        // A failure names the statement of one row, not the hundred placeholders.
+        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_, head_ + one);
         params_.clear();
         rows_ = 0;
         return ok;
@@ -372,16 +374,17 @@ std::optional<QList<OldStudent>> old_students(Run& run, const QDate& old_day, qi
 
 // The old item rows under the new date, then one payment row per student from `values`.
 bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& old_day, const QDate& new_day, qint64 group,
-                     bool failed_only, const Progress& progress, const QString& insert_payment,
+                     bool failed_only, const Progress& progress, const QString& insert_payment, int columns,
                      const std::function<QVariantList(const OldStudent&)>& values) {
     if (!run.exec(kCopyItems.arg(failed_only ? kFailedOnly : QString()), {new_day, group, group, old_day})) return false;
+    BatchInsert payment_rows(run, insert_payment, columns);
     qint64 done = 0;
     for (const OldStudent& st : students) {
         ++done;
         if (done % 5 == 1 || done == students.size()) say(progress, running_count(done));
-        if (!run.exec(insert_payment, values(st))) return false;
+        if (!payment_rows.add(values(st))) return false;
     }
-    return true;
+    return payment_rows.flush();
 }
 
 }  // namespace
@@ -431,7 +434,7 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
             st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
             f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, values)) return r;
+    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
     if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
@@ -484,7 +487,7 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
             st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
             0,     false,   0,     QStringLiteral("")};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, values)) return r;
+    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
     o = collection::insert_agency_row(c, new_day, group, fees.table);
