@@ -265,11 +265,8 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
         run.fail(o);
         return r;
     }
-    if (!fees.ok()) {
-        r.null_column = fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
-        return r;
-    }
+    // A tier the school never set counts as 0 here, as a missing school row does: a
+    // generation that failed silently on it could never be run at all.
     const FeeTable table = school ? fees.table : FeeTable{};
 
     say(progress, QStringLiteral("查詢學生資料"));

@@ -188,6 +188,15 @@ TEST_F(CoreTest, NothingDueEverywhereStillWritesTheAgencyRow) {
     EXPECT_EQ(payments(kDay, 1), QStringList{"00001,0,0,3,-,-,-,0,-,-,0,-"});
 }
 
+TEST_F(CoreTest, ATierTheSchoolNeverSetCountsAs0) {
+    sql(QStringLiteral("UPDATE KIV2_School SET NetSndAmt = NULL, NetExcdFee = NULL"));
+    test::seed_student({.id = QStringLiteral("00001"), .giro = true});
+    test::seed_amount(1, 1, 1, 600);
+    ASSERT_EQ(generate({kDay, 1, false}).status, Status::Done);
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT Fee, NetFee FROM KIV8_Payment")), QStringList{"10,0"});
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT NetSndAmt, NetExcdFee FROM KIV10_Agency")), QStringList{"0,0"});
+}
+
 TEST_F(CoreTest, NoFeeRowsAtAllGeneratesNothingButKeepsTheNothingDueRows) {
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_amount(2, 1, 1, 500);  // another group
