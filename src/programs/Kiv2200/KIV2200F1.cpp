@@ -39,6 +39,7 @@ const QString kAdded = QStringLiteral("新 增 成 功");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kDeadlineNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
 const QString kDeadlineNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
+const QString kError = QStringLiteral("錯誤:");
 // A position that names no entry of a list, as the old run time described it.
 const QString kNoEntry = QStringLiteral("Subscript out of range");
 
@@ -189,6 +190,7 @@ void KIV2200F1::build_tab3() {
 }
 
 bool KIV2200F1::form_load() {
+    // D001 (command line and root) is the frame's, before the window is made.
     step_code_ = QStringLiteral("B001");
     clear_Text();
     step_code_ = QStringLiteral("B002");
@@ -379,7 +381,7 @@ bool KIV2200F1::report(const RunResult& r, int tab) {
             else if (tab == 2 && !r.in_deletion)
                 dialogs::inform(r.outcome.description + r.statement, this);
             else
-                dialogs::inform(r.outcome.description, this);
+                dialogs::inform(kError + r.outcome.description, this);
             return false;
     }
     return false;
@@ -438,8 +440,9 @@ void KIV2200F1::confirm_delete() {
     if (!guard(g, true)) return set_running(false, Label6, {});
     const db::Outcome o = delete_collection(tranday_, *group, progress_of(Label6));
     if (!o) {
+        // Rolled back: the collection is whole again.
         set_running(false, Label6, {});
-        dialogs::inform(o.description, this);
+        dialogs::inform(kError + o.description, this);
         return;
     }
     set_running(false, Label6, {});

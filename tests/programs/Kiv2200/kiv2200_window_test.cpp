@@ -247,7 +247,7 @@ TEST_F(Kiv2200Test, DeleteRefusesLockedAndWrittenOffCollectionsAndRollsBackAFail
                                    "銷 帳 \r\r不 能 刪 除 資 料")});
     sql(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 0 WHERE GrpID = 2"));
     sql(QStringLiteral("CREATE TRIGGER third BEFORE DELETE ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("forced")});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("錯誤:forced")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV9_PayItem WHERE GrpID = 2")), 1);
     EXPECT_TRUE(w<QPushButton>("Cmd_confirm2")->isEnabled());
 }
