@@ -5,6 +5,7 @@
 #include "ui/lists.h"
 
 #include <QSqlError>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,27 +32,31 @@ const QString kInsertNothingDue = QStringLiteral(
     "FROM KIV7_Student s WHERE s.DelMark = 0 AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p "
     "WHERE p.StdID = trim(s.StdID) AND p.TranDay = ? AND p.GrpID = ?)");
 
-// The class pass: students with the fee rows of their own grade and class.
-const QString kClassPass = QStringLiteral(
-    "SELECT s.StdID, s.Giro, g.ItemID, g.ItemAmt FROM KIV7_Student s JOIN KIV13_ClsGrpItem g "
-    "ON g.Grade = s.Grade AND g.ClsID = s.ClsID WHERE g.GrpID = ? AND s.DelMark = 0 ORDER BY s.StdID, g.ItemID");
-// The grade pass: the whole-grade rows of students whose class has no row of the group.
-const QString kGradePass = QStringLiteral(
-    "SELECT s.StdID, s.Giro, g.ItemID, g.ItemAmt FROM KIV7_Student s JOIN KIV13_ClsGrpItem g "
-    "ON g.Grade = s.Grade AND g.ClsID = 0 WHERE g.GrpID = ? AND s.DelMark = 0 AND NOT EXISTS "
-    "(SELECT 1 FROM KIV13_ClsGrpItem c WHERE c.GrpID = ? AND c.Grade = s.Grade AND c.ClsID = s.ClsID) "
-    "ORDER BY s.StdID, g.ItemID");
+// The group's fee rows by grade and class (class 0: the whole grade), and the live
+// students in student-id order: the class pass takes the rows of a student's own
+// grade and class; the grade pass the whole-grade rows of students whose class has
+// no row of the group.
+const QString kFeeRows = QStringLiteral(
+    "SELECT Grade, ClsID, ItemID, ItemAmt FROM KIV13_ClsGrpItem WHERE GrpID = ? AND Grade IS NOT NULL AND ClsID IS NOT NULL "
+    "ORDER BY Grade, ClsID, ItemID");
+const QString kLiveStudents = QStringLiteral(
+    "SELECT StdID, Giro, Grade, ClsID FROM KIV7_Student WHERE DelMark = 0 AND Grade IS NOT NULL AND ClsID IS NOT NULL "
+    "ORDER BY StdID");
 // The students of an old collection with item rows, live ones only: the trimmed id,
-// the current way of paying, the sum of the items and the number of items without value.
+// the current way of paying, the sum of the items and the number of items without
+// value. Walked payment by payment (3,000 rows), each student's items found by key.
 const QString kOldStudents = QStringLiteral(
-    "SELECT trim(p.StdID), s.Giro, sum(i.ItemAmt), count(*) - count(i.ItemAmt) FROM KIV8_Payment p JOIN KIV9_PayItem i "
-    "ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID JOIN KIV7_Student s ON s.StdID = p.StdID "
-    "WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1 GROUP BY p.StdID ORDER BY p.StdID");
+    "SELECT id, giro, amount, missing FROM (SELECT p.StdID AS k, trim(p.StdID) AS id, s.Giro AS giro, "
+    "(SELECT sum(i.ItemAmt) FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID) "
+    "AS amount, (SELECT count(*) - count(i.ItemAmt) FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = p.TranDay "
+    "AND i.GrpID = p.GrpID) AS missing, EXISTS (SELECT 1 FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = "
+    "p.TranDay AND i.GrpID = p.GrpID) AS has_items FROM KIV8_Payment p CROSS JOIN KIV7_Student s WHERE s.StdID = p.StdID "
+    "AND p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1) WHERE has_items ORDER BY k");
 // Their item rows, copied unchanged under the new date.
 const QString kCopyItems = QStringLiteral(
     "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) SELECT trim(p.StdID), ?, ?, i.ItemID, i.ItemAmt "
-    "FROM KIV8_Payment p JOIN KIV9_PayItem i ON i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID "
-    "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1");
+    "FROM KIV8_Payment p CROSS JOIN KIV7_Student s CROSS JOIN KIV9_PayItem i WHERE s.StdID = p.StdID AND i.StdID = p.StdID "
+    "AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID AND p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1");
 // Re-collection takes the failed, unpaid transfers only.
 const QString kFailedOnly = QStringLiteral(" AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> ''");
 
@@ -304,26 +309,39 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
         return true;
     };
 
-    for (const auto& [sql, params] :
-         {std::pair{kClassPass, QVariantList{in.group}}, std::pair{kGradePass, QVariantList{in.group, in.group}}}) {
-        QList<QVariantList> rows;
-        if (!run.select(sql, params, &rows)) return r;
-        if (rows.isEmpty()) continue;
-        data_found = true;
-        st = Student{};
-        for (int i = 0; i < rows.size(); ++i) {
-            const QVariantList& row = rows[i];
-            const QString id = db::text(row[0]);
-            if (i == 0 || id != st.id) {
-                if (i > 0 && !complete(false)) return r;
-                st = Student{id, db::number(row[1]) != 0, 0, {}};
-            }
-            const qint64 item = db::number(row[2]);
-            const qint64 due = identities.amount_due(id, item, db::number(row[3]));
-            st.items.emplace_back(item, due);
-            st.total += due;
+    QList<QVariantList> fee_rows;
+    QList<QVariantList> students;
+    if (!run.select(kFeeRows, {in.group}, &fee_rows) || !run.select(kLiveStudents, {}, &students)) return r;
+    using Class = std::pair<qint64, qint64>;                          // (Grade, ClsID)
+    std::map<Class, std::vector<std::pair<qint64, qint64>>> fees_of;  // (ItemID, ItemAmt) by ItemID
+    for (const QVariantList& row : fee_rows)
+        fees_of[{db::number(row[0]), db::number(row[1])}].emplace_back(db::number(row[2]), db::number(row[3]));
+    auto find = [&](qint64 grade, qint64 cls) -> const std::vector<std::pair<qint64, qint64>>* {
+        auto it = fees_of.find({grade, cls});
+        return it == fees_of.end() ? nullptr : &it->second;
+    };
+
+    for (const bool class_pass : {true, false}) {
+        std::vector<std::pair<const QVariantList*, const std::vector<std::pair<qint64, qint64>>*>> pass;
+        for (const QVariantList& s : students) {
+            const qint64 grade = db::number(s[2]);
+            const qint64 cls = db::number(s[3]);
+            const auto* own = find(grade, cls);
+            const auto* fees = class_pass ? own : (own ? nullptr : find(grade, 0));
+            if (fees) pass.emplace_back(&s, fees);
         }
-        if (!complete(true)) return r;
+        if (pass.empty()) continue;
+        data_found = true;
+        for (std::size_t i = 0; i < pass.size(); ++i) {
+            const QVariantList& s = *pass[i].first;
+            st = Student{db::text(s[0]), db::number(s[1]) != 0, 0, {}};
+            for (const auto& [item, amount] : *pass[i].second) {
+                const qint64 due = identities.amount_due(st.id, item, amount);
+                st.items.emplace_back(item, due);
+                st.total += due;
+            }
+            if (!complete(i + 1 == pass.size())) return r;
+        }
     }
 
     if (!item_rows.flush() || !payment_rows.flush()) return r;
