@@ -45,10 +45,13 @@ bool RecordFile::open(const QString& path) {
 }
 
 bool RecordFile::line(const QString& text) {
-    if (!text::big5_append(bytes_, text)) {
+    // Encoded on its own first: the file's buffer then grows by doubling, not line by line.
+    QByteArray encoded;
+    if (!text::big5_append(encoded, text)) {
         error_ = QStringLiteral("Big5");
         return false;
     }
+    bytes_ += encoded;
     bytes_ += "\r\n";
     return true;
 }

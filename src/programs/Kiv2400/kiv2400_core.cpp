@@ -8,6 +8,8 @@
 #include "text/roc_date.h"
 
 #include <QDir>
+#include <algorithm>
+#include <tuple>
 
 namespace kiv::p2400 {
 namespace {
@@ -20,6 +22,9 @@ const QString kNoFeeGirono = QStringLiteral("查 無 學 校 基 本 資 料 之
 const QString kNoGroups = QStringLiteral("無 繳 費 群 組");
 const QString kNoAgency = QStringLiteral("查 無 資 料 ( KIV10_agency )");
 const QString kOverLimit = QStringLiteral("超過扣款上限不能執行");
+
+// Stamps written by one statement (four values each, well within SQLite's limit).
+constexpr qsizetype kStampsPerStatement = 50;
 
 struct School {
     QString acctno, schid, stopid, girono, fee_girono;
@@ -226,10 +231,7 @@ Result generate(const Request& request, const Ask& ask) {
             c,
             QStringLiteral("SELECT s.Deposit, s.GiroNo, s.OffNo, s.AcctNo, s.AcctID, s.Grade, s.ClsID, s.SeatNo, s.StdID, "
                            "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
-                where +
-                QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0 "
-                               "ORDER BY p.GrpID, COALESCE(TRIM(s.AcctID), ''), COALESCE(TRIM(s.OffNo), ''), "
-                               "COALESCE(TRIM(s.AcctNo), ''), COALESCE(TRIM(s.GiroNo), ''), p.StdID"),
+                where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
             params, nullptr, &o);
         if (!o.ok) return fail(o);
         rows.reserve(found.size());
@@ -251,6 +253,11 @@ Result generate(const Request& request, const Ask& ask) {
         }
     }
     if (rows.isEmpty()) return message(End::Inform, kNoData);
+    // Rows of one holder and account in one group lie together; ties go by student id.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.grp_id, a.acct_id, a.off_no, a.acct_no, a.giro_no, a.std_id) <
+               std::tie(b.grp_id, b.acct_id, b.off_no, b.acct_no, b.giro_no, b.std_id);
+    });
 
     // Runs: one handling fee a line, whatever the number of payments in it.
     QList<Line> lines;
@@ -369,28 +376,44 @@ Result generate(const Request& request, const Ask& ask) {
     const auto run = [&]() -> db::Outcome {
         QVariantList params;
         const QString where = open_transfers(QString(), date, groups, params);
+        // Only rows that carry a stamp are rewritten.
         db::Outcome o = db::exec(c,
                                  QStringLiteral("UPDATE KIV8_Payment SET Acctid = NULL, offno = NULL WHERE ") + where +
-                                     QStringLiteral(" AND PayAmt > 0"),
+                                     QStringLiteral(" AND PayAmt > 0 AND (Acctid IS NOT NULL OR offno IS NOT NULL)"),
                                  params);
         if (!o) return o;
-        const QString stamp = QStringLiteral(
-            "UPDATE KIV8_Payment SET Acctid = ?, offno = ? WHERE TranDay = ? AND GrpID = ? AND StdID = ? "
-            "AND COALESCE(PayStas, 0) = 0 AND PayAmt > 0 AND PreWay = ?");
+        // The stamps of the merged rows, many rows a statement.
+        QList<QVariantList> values;
         for (const auto& [first, count] : stamped) {
             const Row& head = rows[first];
             const QString acct_id = postal::pad_right(head.acct_id, 10);
             const QString key = postal::pad_left(head.key(), 14, u'0');
-            for (int k = first; k < first + count; ++k) {
-                o = db::exec(c, stamp, {acct_id, key, date, rows[k].grp_id, rows[k].std_id, kPreWayTransfer});
-                if (!o) return o;
+            for (int k = first; k < first + count; ++k) values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
+        }
+        for (qsizetype from = 0; from < values.size(); from += kStampsPerStatement) {
+            const qsizetype n = std::min<qsizetype>(kStampsPerStatement, values.size() - from);
+            QStringList marks;
+            QVariantList stamp_params;
+            for (qsizetype k = from; k < from + n; ++k) {
+                marks << QStringLiteral("(?, ?, ?, ?)");
+                stamp_params += values[k];
             }
+            stamp_params << date << kPreWayTransfer;
+            o = db::exec(c,
+                         QStringLiteral("UPDATE KIV8_Payment SET Acctid = v.column3, offno = v.column4 FROM (VALUES ") +
+                             marks.join(QLatin1Char(',')) +
+                             QStringLiteral(") AS v WHERE KIV8_Payment.StdID = v.column1 AND KIV8_Payment.GrpID = v.column2 "
+                                            "AND KIV8_Payment.TranDay = ? AND COALESCE(KIV8_Payment.PayStas, 0) = 0 "
+                                            "AND KIV8_Payment.PayAmt > 0 AND KIV8_Payment.PreWay = ?"),
+                         stamp_params);
+            if (!o) return o;
         }
         params.clear();
         const QString lock_where = open_transfers(QString(), date, groups, params);
-        o = db::exec(
-            c, QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where + QStringLiteral(" AND PayAmt > 0"),
-            QVariantList{kLocked} + params);
+        o = db::exec(c,
+                     QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where +
+                         QStringLiteral(" AND PayAmt > 0 AND COALESCE(lock_data, '') <> '1'"),
+                     QVariantList{kLocked} + params);
         if (!o) return o;
         o = db::exec(c, QStringLiteral("DELETE FROM KIV20_Chkvalue WHERE Tranday = ? AND grpid = ?"), {date, r.group_number});
         if (!o) return o;

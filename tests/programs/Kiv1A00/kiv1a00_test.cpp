@@ -23,7 +23,7 @@ using dialogs::Answer;
 namespace {
 
 QByteArray golden(const QString& name) {
-    QFile f(qEnvironmentVariable("KIV_TEST_DATA") + QStringLiteral("/") + name);
+    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }

@@ -20,7 +20,7 @@ namespace {
 const QDate kDay(2024, 5, 13);
 
 QByteArray golden(const QString& name) {
-    QFile f(qEnvironmentVariable("KIV_TEST_DATA") + QStringLiteral("/") + name);
+    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }
