@@ -25,8 +25,9 @@ using ui::label;
 
 namespace {
 
+// The notice's lines, broken where the system breaks them with a carriage return.
 const QString kNotice = QStringLiteral(
-    "注意事項:\r  1.產生後將鎖定該次收款資料\r  2.鎖定後將無法刪除及調整費用\r  3.解除鎖定,請至[6800資料解鎖作業]");
+    "注意事項:\n  1.產生後將鎖定該次收款資料\n  2.鎖定後將無法刪除及調整費用\n  3.解除鎖定,請至[6800資料解鎖作業]");
 
 void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
 

@@ -67,7 +67,7 @@ TEST_F(Window, StartsWithTheMediaFileTheNoticeAndTheDates) {
     EXPECT_TRUE(w<QRadioButton>("Opt1")->isChecked());
     EXPECT_EQ(w<QLineEdit>("txt_path")->text(), QDir(app::medi_dir()).filePath(QStringLiteral("post0001.dat")));
     EXPECT_EQ(w<QLabel>("Label1")->text(),
-              QStringLiteral("注意事項:\r  1.產生後將鎖定該次收款資料\r  2.鎖定後將無法刪除及調整費用\r  "
+              QStringLiteral("注意事項:\n  1.產生後將鎖定該次收款資料\n  2.鎖定後將無法刪除及調整費用\n  "
                              "3.解除鎖定,請至[6800資料解鎖作業]"));
     auto* dates = w<QComboBox>("Cmb_tranday");
     ASSERT_EQ(dates->count(), 2);
