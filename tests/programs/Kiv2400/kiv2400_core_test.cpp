@@ -70,6 +70,8 @@ protected:
         media::payment(kDay, {.std_id = QStringLiteral("10006"), .amount = 500, .pre_way = media::kCounter});
         media::payment(kDay, {.std_id = QStringLiteral("10007"), .amount = 700});
         media::payment(kDay, {.std_id = QStringLiteral("10008"), .amount = 900, .paid = true});
+        student(QStringLiteral("10009"), 4, 1, 4, passbook(QStringLiteral("0007777"), QStringLiteral("8888888"), {}));
+        media::payment(kDay, {.std_id = QStringLiteral("10009"), .amount = 0});
     }
 
     Result run(std::optional<int> group = 3, bool answer = true, QList<int> list = {3}) {
@@ -136,6 +138,7 @@ TEST_F(Media, GoldenFileMergedLineStampsLockAndCheckValue) {
                   QStringLiteral("10006|||0"),  // counter
                   QStringLiteral("10007|||1"),  // deleted: not written, locked
                   QStringLiteral("10008|||0"),  // paid
+                  QStringLiteral("10009|||0"),  // nothing due
               }));
     EXPECT_EQ(r.count, 3);
     EXPECT_EQ(r.total, 1545 + 1015 + 4015);
