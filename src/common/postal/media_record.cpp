@@ -5,7 +5,29 @@
 namespace kiv::postal {
 namespace {
 
-QString number(qint64 v, int width) { return pad_left(QString::number(v), width, u'0'); }
+// Appending in place keeps a line to one allocation.
+void put_right(QString& s, QStringView value, int width) {
+    const QStringView v = value.trimmed();
+    s += v;
+    for (qsizetype i = v.size(); i < width; ++i) s += u' ';
+}
+
+void put_left(QString& s, QStringView value, int width, QChar fill) {
+    const QStringView v = value.trimmed();
+    for (qsizetype i = v.size(); i < width; ++i) s += fill;
+    s += v;
+}
+
+void put_number(QString& s, qint64 v, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 24);
+    for (int i = n; i < width; ++i) s += u'0';
+    while (n > 0) s += QLatin1Char(digits[--n]);
+}
 
 // Positions are 1-based and inclusive, as the layout counts them.
 QString field(QStringView line, int from, int to) {
@@ -52,48 +74,47 @@ QString media_date(const QDate& date) {
 QString media_year_month(const QDate& date) { return media_date(date).left(5); }
 
 QString compose_detail(const Detail& d) {
+    const QString date = media_date(d.tranday);
     QString s;
     s.reserve(kRecordWidth);
     s += u'1';
-    s += pad_right(d.deposit, 1);
-    s += pad_right(d.schid, 3);
-    s += pad_left(d.stopid, 4, u' ');
-    s += media_date(d.tranday);
-    s += QStringLiteral("   ");
+    put_right(s, d.deposit, 1);
+    put_right(s, d.schid, 3);
+    put_left(s, d.stopid, 4, u' ');
+    s += date;
+    s += QLatin1String("   ");
     s += d.account;
-    s += pad_right(d.acct_id, 10);
-    s += number(d.amount, 9);
-    s += QStringLiteral("00");
+    put_right(s, d.acct_id, 10);
+    put_number(s, d.amount, 9);
+    s += QLatin1String("00");
     s += grade_letter(d.grade);
-    s += number(d.cls, 2);
-    s += number(d.seat, 3);
+    put_number(s, d.cls, 2);
+    put_number(s, d.seat, 3);
     s += d.merged ? u'1' : u' ';
-    s += QStringLiteral("   ");
-    s += pad_right(d.std_id, 5);
-    s += pad_right(d.grp_id, 2);
-    s += QStringLiteral("   ");
-    s += u'1';
-    s += QStringLiteral("     ");
-    s += media_year_month(d.tranday);
-    s += QStringLiteral("     ");
+    s += QLatin1String("   ");
+    put_right(s, d.std_id, 5);
+    put_right(s, d.grp_id, 2);
+    s += QLatin1String("   1     ");
+    s += QStringView(date).left(5);
+    s += QLatin1String("     ");
     return s;
 }
 
 QString compose_trailer(const Trailer& t) {
     QString s;
     s.reserve(kRecordWidth);
-    s += QStringLiteral("2 ");
-    s += pad_right(t.schid, 3);
-    s += pad_left(t.stopid, 4, u' ');
+    s += QLatin1String("2 ");
+    put_right(s, t.schid, 3);
+    put_left(s, t.stopid, 4, u' ');
     s += media_date(t.tranday);
-    s += QStringLiteral("000");
-    s += number(t.count, 7);
-    s += number(t.total, 11);
-    s += QStringLiteral("00");
-    s += pad_right(t.girono, 8);
-    s += pad_right(t.fee_girono, 8);
-    s += QStringLiteral("0000000");
-    s += QStringLiteral("0000000000000");
+    s += QLatin1String("000");
+    put_number(s, t.count, 7);
+    put_number(s, t.total, 11);
+    s += QLatin1String("00");
+    put_right(s, t.girono, 8);
+    put_right(s, t.fee_girono, 8);
+    s += QLatin1String("0000000");
+    s += QLatin1String("0000000000000");
     s += QString(15, u' ');
     return s;
 }
