@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace kiv::test {
@@ -47,5 +48,19 @@ inline void click(QWidget* window, const QString& button_name) {
 }
 
 inline QWidget* focused() { return QApplication::focusWidget(); }
+
+// Runs one tick of every running timer of the open windows now, as if their
+// intervals had passed, so no test waits on real time. Returns how many ran.
+inline int run_timers() {
+    int ran = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QTimer* t : top->findChildren<QTimer*>()) {
+            if (!t->isActive() || t->objectName().isEmpty()) continue;  // the window's own, named timers
+            QMetaObject::invokeMethod(t, "timeout");
+            ++ran;
+        }
+    }
+    return ran;
+}
 
 }  // namespace kiv::test

@@ -44,6 +44,11 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 // The main window of a program: its form name, the standard caption, no control box.
 void init_program_window(QWidget* window, const char* form_name);
 
+// For a window's destructor: its controls are deleted after the window's own
+// members are gone, and a control that signals on its way out (a grid ending
+// its edit) must not reach the window's handlers any more.
+void disconnect_controls(QWidget* window);
+
 // The frame every program window opens with: "程式代號 KIV 1100" around
 // "程式名稱" and the program's name underlined. Returns the frame.
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
