@@ -427,9 +427,10 @@ Result generate(const Request& request, const Ask& ask) {
         kill_tmpfile();
         return fail(o);
     }
-    if (!t.commit()) {
+    const db::Outcome committed = t.commit();
+    if (!committed) {
         kill_tmpfile();
-        return fail(QStringLiteral("COMMIT"), 0);
+        return fail(committed);
     }
     if (!media.commit()) {
         kill_tmpfile();
