@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/paths.h"
 #include "app/session.h"
+#include "collection/codes.h"
 #include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -59,7 +60,6 @@ protected:
                            {QStringLiteral("Girono"), QStringLiteral("30169529")},
                            {QStringLiteral("FeeGirono"), QStringLiteral("20950710")}});
         test::seed_group(3, QStringLiteral("學雜費"));
-        test::seed_row(QStringLiteral("KIV10_Agency"), {{QStringLiteral("TranDay"), kDay}, {QStringLiteral("GrpID"), 3}});
         struct S {
             const char* id;
             int grade, cls, seat;
@@ -81,6 +81,7 @@ protected:
             {"00105", 3, 2, 1, "P", "", "", "", "", "1120105", true, false, 2500},                          // pays at the counter
             {"00106", 4, 4, 4, "P", "0009999", "8888888", "", "D123456789", "1120106", false, true, 2500},  // deleted
         };
+        test::CollectionSeed seeded{.day = kDay, .group = 3};
         for (const S& s : students) {
             test::seed_student({.id = QLatin1String(s.id),
                                 .grade = s.grade,
@@ -94,16 +95,12 @@ protected:
                                          {QStringLiteral("GiroNo"), QLatin1String(s.giro)},
                                          {QStringLiteral("AcctID"), QLatin1String(s.holder)},
                                          {QStringLiteral("StdNo"), QLatin1String(s.std_no)}}});
-            test::seed_row(QStringLiteral("KIV8_Payment"),
-                           {{QStringLiteral("StdID"), QLatin1String(s.id)},
-                            {QStringLiteral("TranDay"), kDay},
-                            {QStringLiteral("GrpID"), 3},
-                            {QStringLiteral("PayAmt"), s.amount},
-                            {QStringLiteral("Fee"), s.counter ? 20 : 10},
-                            {QStringLiteral("PreWay"), s.counter ? QStringLiteral("2") : QStringLiteral("1")},
-                            {QStringLiteral("PayStas"), false},
-                            {QStringLiteral("lock_data"), QStringLiteral("0")}});
+            seeded.payments.push_back({.id = QLatin1String(s.id),
+                                       .items = {{1, s.amount}},
+                                       .pre_way = s.counter ? collection::pre_way::kCounter : collection::pre_way::kTransfer,
+                                       .fee = s.counter ? 20 : 10});
         }
+        test::seed_collection(seeded);
     }
 
     template <typename T = QWidget>
