@@ -1,8 +1,9 @@
-#include "kiv1410f1.h"
+#include "Kiv1410F1.h"
+
+#include "kiv1410_core.h"
 
 #include "app/frame.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
@@ -16,10 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <vector>
 
-using kiv::ui::control;
-using kiv::ui::label;
+namespace kiv::p1410 {
+
+using ui::control;
+using ui::label;
 
 namespace {
 
@@ -38,22 +40,12 @@ QLineEdit* field(QWidget* parent, const char* name, const QString& initial, int 
 
 bool blank(const QLineEdit* f) { return f->text().trimmed().isEmpty(); }
 
-// A fee or bound as it is compared and stored: the number when the field holds
-// one, otherwise its text, which matches no reference row.
-QVariant number_of(const QLineEdit* f) {
-    const QString t = f->text().trimmed();
-    bool ok = false;
-    const qint64 v = t.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(t);
-}
-bool is_number(const QVariant& v) { return v.typeId() == QMetaType::LongLong; }
-
 }  // namespace
 
 Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
-    kiv::ui::init_program_window(this, "Kiv1410F1");
-    fra_main = kiv::ui::program_frame(this, "fra_main", QStringLiteral("程式代號 KIV1410"), QStringLiteral("設定超商手續費"), 240,
-                                      120, 10320, 6360);
+    ui::init_program_window(this, "Kiv1410F1");
+    fra_main = ui::program_frame(this, "fra_main", QStringLiteral("程式代號 KIV1410"), QStringLiteral("設定超商手續費"), 240, 120,
+                                 10320, 6360);
 
     IsUseCVSY = control<QRadioButton>(fra_main, "IsUseCVSY", 360, 900, 1200, 330, QStringLiteral("委託"));
     IsUseCVSN = control<QRadioButton>(fra_main, "IsUseCVSN", 1680, 900, 1500, 330, QStringLiteral("終止委託"));
@@ -65,9 +57,9 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     // Columns of the tier rows.
     const int c_label = 240, c_item = 1680, c_low = 2580, c_to = 3540, c_high = 4500, c_text = 5520, c_fee = 7500, c_unit = 8160,
               c_giro_text = 8520;
-    const kiv::ui::LabelStyle right{.align = Qt::AlignRight | Qt::AlignVCenter};
+    const ui::LabelStyle right{.align = Qt::AlignRight | Qt::AlignVCenter};
     label(Frame1, QStringLiteral("代收超商名稱"), c_label, 420, 1440, 330);
-    txtCVSName = control<kiv::ui::CaretStartEdit>(Frame1, "txtCVSName", c_item, 420, 3300, 330, QStringLiteral("全家"));
+    txtCVSName = control<ui::CaretStartEdit>(Frame1, "txtCVSName", c_item, 420, 3300, 330, QStringLiteral("全家"));
 
     const int rows[3] = {1140, 1860, 2580};
     QLineEdit** items[3] = {&txtCVSItem1, &txtCVSItem2, &txtCVSItem3};
@@ -102,16 +94,16 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
         label(Frame1, QStringLiteral("元"), c_giro_text + 660, rows[i], 300, 330)->hide();
     }
 
-    Cmd_confirm = kiv::ui::button(fra_main, "Cmd_confirm", QStringLiteral("確認 S"), 240, 5400, 1500, 495);
-    Cmd_exit = kiv::ui::button(fra_main, "Cmd_exit", QStringLiteral("離開 E"), 8580, 5400, 1500, 495);
+    Cmd_confirm = ui::button(fra_main, "Cmd_confirm", QStringLiteral("確認 S"), 240, 5400, 1500, 495);
+    Cmd_exit = ui::button(fra_main, "Cmd_exit", QStringLiteral("離開 E"), 8580, 5400, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &Kiv1410F1::confirm_click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv1410F1::exit_click);
 
     // Field rules.
     auto set_modified = [this] { modified_ = true; };
-    kiv::ui::hold_to_bytes(txtCVSName, 30, set_modified);
+    ui::hold_to_bytes(txtCVSName, 30, set_modified);
     for (QLineEdit* item : {txtCVSItem1, txtCVSItem2, txtCVSItem3})
-        kiv::ui::hold_to_bytes(item, 3, [this] {
+        ui::hold_to_bytes(item, 3, [this] {
             modified_ = true;
             clear_CVS_tiers();
         });
@@ -129,10 +121,10 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
         connect(o, &QRadioButton::clicked, this, set_modified);
     }
 
-    kiv::ui::field_ime(txtCVSName, kiv::ui::Ime::On);
+    ui::field_ime(txtCVSName, ui::Ime::On);
     for (QLineEdit* f : {txtCVSItem1, txtCVSItem2, txtCVSItem3, txtCVSSmallUserFee, txtCVSBtwnUserFee, txtCVSExcdUserFee,
                          txtCVSSmallGiroFee, txtCVSBtwnGiroFee, txtCVSExcdGiroFee, txtCVSSmallamt, txtCVSBtwnAmt}) {
-        kiv::ui::field_ime(f, kiv::ui::Ime::Off);
+        ui::field_ime(f, ui::Ime::Off);
         f->installEventFilter(this);
     }
 
@@ -141,22 +133,18 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
                                    IsUseCVSY,         IsUseCVSN,   txtCVSName};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     setTabOrder(order.back(), order.front());
-    kiv::ui::install_form_keys(this, {.uppercase = false,
-                                      .enter_tab = true,
-                                      .filter = kiv::ui::CharFilter::None,
-                                      .arrows_move = true,
-                                      .enter_tab_enabled = {}});
+    ui::install_form_keys(
+        this,
+        {.uppercase = false, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = true, .enter_tab_enabled = {}});
     SetControls();
 
     // Loading.
-    const int loaded = Kiv1400select_sql(QStringLiteral(
-        "SELECT IsUseCVS, CVSName, CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSSmallUserFee, CVSSmallGiroFee, unitno, "
-        "CVSBtwnAmt, CVSBtwnUserFee, CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee FROM KIV2_School"));
+    const int loaded = Kiv1400select_sql();
     if (loaded == 0) {
         modified_ = false;
     } else {
-        kiv::dialogs::inform(loaded == -2 ? kNoUnit : kNoSchool, this);
-        kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+        dialogs::inform(loaded == -2 ? kNoUnit : kNoSchool, this);
+        app::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Cmd_confirm->setFocus();
 }
@@ -186,46 +174,31 @@ bool Kiv1410F1::eventFilter(QObject* watched, QEvent* event) {
 
 void Kiv1410F1::SetControls() { Frame1->setEnabled(IsUseCVSY->isChecked()); }
 
-int Kiv1410F1::Kiv1400select_sql(const QString& query) {
-    kiv::db::Connection c;
-    if (!c.is_open()) return -1;
-    kiv::db::Outcome outcome;
-    const auto rows = kiv::db::select(c, query, {}, &outcome);
-    if (!outcome.ok || rows.isEmpty()) return -1;
-    const QVariantMap& row = rows.first();
-    auto text = [&row](const char* column) { return kiv::db::text(row.value(QLatin1String(column))); };
-    auto put = [&row](QLineEdit* f, const char* column, const QString& when_null) {
-        const QVariant v = row.value(QLatin1String(column));
-        f->setText(v.isNull() ? when_null : v.toString().trimmed());
-    };
-
-    if (text("unitno") == QLatin1String("0000")) return -2;
-    if (kiv::db::number(row.value(QStringLiteral("IsUseCVS"))) != 0)
-        IsUseCVSY->setChecked(true);
-    else
-        IsUseCVSN->setChecked(true);
+int Kiv1410F1::Kiv1400select_sql() {
+    db::Connection c;
+    const Loaded l = load(c);
+    if (l.result == Loaded::NoSchool) return -1;
+    if (l.result == Loaded::NoUnit) return -2;
+    (l.use ? IsUseCVSY : IsUseCVSN)->setChecked(true);
     SetControls();
-    if (!text("CVSName").isEmpty()) txtCVSName->setText(text("CVSName"));
-    // Each tier in use: its code, then its fees and bounds ("0" and the initial bounds for Null).
-    struct Loaded {
-        QLineEdit* field;
-        const char* column;
-        const char* when_null;
-    };
-    const std::pair<Loaded, std::vector<Loaded>> tiers[] = {
-        {{txtCVSItem1, "CVSItem1", ""},
-         {{txtCVSSmallUserFee, "CVSSmallUserFee", "0"}, {txtCVSSmallGiroFee, "CVSSmallGiroFee", "0"}}},
-        {{txtCVSItem2, "CVSItem2", ""},
-         {{txtCVSBtwnUserFee, "CVSBtwnUserFee", "0"},
-          {txtCVSBtwnGiroFee, "CVSBtwnGiroFee", "0"},
-          {txtCVSSmallamt, "CVSSmallamt", "20001"},
-          {txtCVSBtwnAmt, "CVSBtwnAmt", "40000"}}},
-        {{txtCVSItem3, "CVSItem3", ""}, {{txtCVSExcdUserFee, "CVSExcdUserFee", "0"}, {txtCVSExcdGiroFee, "CVSExcdGiroFee", "0"}}},
-    };
-    for (const auto& [code, values] : tiers) {
-        if (text(code.column).isEmpty()) continue;
-        code.field->setText(text(code.column));
-        for (const Loaded& v : values) put(v.field, v.column, QLatin1String(v.when_null));
+    if (!l.name.isEmpty()) txtCVSName->setText(l.name);
+    // Each tier in use: its code, then its fees and bounds.
+    if (l.item1) {
+        txtCVSItem1->setText(*l.item1);
+        txtCVSSmallUserFee->setText(l.small_user_fee);
+        txtCVSSmallGiroFee->setText(l.small_giro_fee);
+    }
+    if (l.item2) {
+        txtCVSItem2->setText(*l.item2);
+        txtCVSBtwnUserFee->setText(l.btwn_user_fee);
+        txtCVSBtwnGiroFee->setText(l.btwn_giro_fee);
+        txtCVSSmallamt->setText(l.small_amt);
+        txtCVSBtwnAmt->setText(l.btwn_amt);
+    }
+    if (l.item3) {
+        txtCVSItem3->setText(*l.item3);
+        txtCVSExcdUserFee->setText(l.excd_user_fee);
+        txtCVSExcdGiroFee->setText(l.excd_giro_fee);
     }
     return 0;
 }
@@ -251,119 +224,29 @@ void Kiv1410F1::clear_CVS_tiers() {
     cleaning_ = false;
 }
 
-bool Kiv1410F1::Kiv1401select(const QString& query, const QVariantList& params) {
-    kiv::db::Connection c;
-    if (!c.is_open()) {
-        kiv::dialogs::inform(c.error_text(), this);
-        return false;
-    }
-    kiv::db::Outcome outcome;
-    const auto rows = kiv::db::select(c, query, params, &outcome);
-    if (!outcome.ok) {
-        kiv::dialogs::inform(outcome.description, this);
-        return false;
-    }
-    return !rows.isEmpty();
-}
-
-bool Kiv1410F1::check_CVS() {
-    if (IsUseCVSN->isChecked()) return true;
-    QStringList conditions;
-    QVariantList params;
-    auto add = [&](const char* column, const QVariant& value) {
-        conditions << QLatin1String(column) + QStringLiteral(" = ?");
-        params << value;
-    };
-    if (!blank(txtCVSItem1)) {
-        add("CVSItem1", txtCVSItem1->text().trimmed());
-        add("CVSSmallUserFee", number_of(txtCVSSmallUserFee));
-        add("CVSSmallGiroFee", number_of(txtCVSSmallGiroFee));
-    }
-    if (!blank(txtCVSItem2)) {
-        add("CVSItem2", txtCVSItem2->text().trimmed());
-        add("CVSBtwnUserFee", number_of(txtCVSBtwnUserFee));
-        add("CVSBtwnGiroFee", number_of(txtCVSBtwnGiroFee));
-        add("CVSSmallamt", number_of(txtCVSSmallamt));
-        add("CVSBtwnAmt", number_of(txtCVSBtwnAmt));
-    }
-    if (!blank(txtCVSItem3)) {
-        add("CVSItem3", txtCVSItem3->text().trimmed());
-        add("CVSExcdUserFee", number_of(txtCVSExcdUserFee));
-        add("CVSExcdGiroFee", number_of(txtCVSExcdGiroFee));
-    }
-    QString query = QStringLiteral("SELECT CVSNo FROM KIV12_CVS");
-    if (!conditions.isEmpty()) query += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return Kiv1401select(query, params);
+Store Kiv1410F1::store() const {
+    return Store{IsUseCVSY->isChecked(),   txtCVSName->text(),         txtCVSItem1->text(),        txtCVSItem2->text(),
+                 txtCVSItem3->text(),      txtCVSSmallUserFee->text(), txtCVSSmallGiroFee->text(), txtCVSSmallamt->text(),
+                 txtCVSBtwnAmt->text(),    txtCVSBtwnUserFee->text(),  txtCVSBtwnGiroFee->text(),  txtCVSExcdUserFee->text(),
+                 txtCVSExcdGiroFee->text()};
 }
 
 void Kiv1410F1::confirm_click() {
-    const bool use = IsUseCVSY->isChecked();
-    if (use) {
-        if (blank(txtCVSItem1)) {
-            kiv::dialogs::inform(QStringLiteral("必 須 設 定 代 收 項 目 代 號"), this);
-            txtCVSItem1->setFocus();
-            return;
-        }
-        if (!blank(txtCVSItem3) && blank(txtCVSItem2)) {
-            kiv::dialogs::inform(QStringLiteral("必 須 設 定 第 二 組 代 收 項 目 代 號"), this);
-            txtCVSItem2->setFocus();
-            return;
-        }
-    }
-    const bool tier2 = !blank(txtCVSItem2);
-    const bool tier3 = tier2 && !blank(txtCVSItem3);
-    if (tier2) {
-        if (blank(txtCVSSmallamt) || blank(txtCVSBtwnAmt)) {
-            kiv::dialogs::inform(QStringLiteral(" 必 須 設 定 區 間 金 額 "), this);
-            return;
-        }
-        const QVariant low = number_of(txtCVSSmallamt), high = number_of(txtCVSBtwnAmt);
-        if (!(is_number(low) && is_number(high) && high.toLongLong() >= low.toLongLong())) {
-            kiv::dialogs::inform(QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額"), this);
-            return;
-        }
-    }
-    if (!check_CVS()) {
-        kiv::dialogs::inform(QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文 件 設 定"), this);
+    const Store s = store();
+    db::Connection c;
+    const Refusal r = check(c, s);
+    if (r.refused()) {
+        for (const QString& m : r.messages) dialogs::inform(m, this);
+        if (r.focus == Refusal::Item1) txtCVSItem1->setFocus();
+        if (r.focus == Refusal::Item2) txtCVSItem2->setFocus();
         return;
     }
-
-    const QVariant null;
-    QVariantList values = {use,
-                           txtCVSName->text().trimmed(),
-                           txtCVSItem1->text().trimmed().toUpper(),
-                           number_of(txtCVSSmallUserFee),
-                           number_of(txtCVSSmallGiroFee),
-                           number_of(txtCVSSmallamt)};
-    if (tier2) {
-        values << txtCVSItem2->text().trimmed().toUpper() << number_of(txtCVSBtwnAmt) << number_of(txtCVSBtwnUserFee)
-               << number_of(txtCVSBtwnGiroFee);
-    } else {
-        values << QString() << null << null << null;
-    }
-    if (tier3) {
-        values << txtCVSItem3->text().trimmed().toUpper() << number_of(txtCVSExcdUserFee) << number_of(txtCVSExcdGiroFee)
-               << 60000;
-    } else {
-        values << QString() << null << null << null;
-    }
-    // A fee or bound without a number is refused rather than written into a number column.
-    for (int i : {3, 4, 5, 7, 8, 9, 11, 12}) {
-        if (!values[i].isNull() && !is_number(values[i])) {
-            kiv::dialogs::inform(QStringLiteral("錯誤:資料類型不符合"), this);
-            return;
-        }
-    }
-    const bool ok = kiv::app::exe_sql(
-        QStringLiteral("UPDATE KIV2_School SET IsUseCVS = ?, CVSName = ?, CVSItem1 = ?, CVSSmallUserFee = ?, "
-                       "CVSSmallGiroFee = ?, CVSSmallamt = ?, CVSItem2 = ?, CVSBtwnAmt = ?, CVSBtwnUserFee = ?, "
-                       "CVSBtwnGiroFee = ?, CVSItem3 = ?, CVSExcdUserFee = ?, CVSExcdGiroFee = ?, CVSMaxAmt = ?"),
-        values, this);
-    if (!ok) return;
+    const db::Outcome outcome = save(c, s);
+    if (!outcome) return app::show_failure(app::Statement::Update, outcome, this);
     modified_ = false;
-    kiv::dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
-void Kiv1410F1::exit_click() {
-    kiv::app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?"));
-}
+void Kiv1410F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
+
+}  // namespace kiv::p1410
