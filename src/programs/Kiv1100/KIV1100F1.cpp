@@ -14,6 +14,7 @@
 #include "ui/caret_start.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,18 +51,6 @@ bool digit_set(QChar c) {
     return k == 8 || k == 9 || k == 13 || k == 32 || (k >= '0' && k <= '9');
 }
 bool code_set(QChar c) { return digit_set(c) || (c.unicode() >= 65 && c.unicode() <= 123); }
-
-// Tab, Delete and the like are keys, not typed characters: no key set looks at them.
-bool typed_character(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-        case Qt::Key_Escape: return false;
-        default: break;
-    }
-    return key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
 
 void trim(QLineEdit* field) {
     const QString t = field->text().trimmed();
@@ -248,6 +237,8 @@ void KIV1100F1::wire_fields() {
     for (QLineEdit* f : {T_unitno, T_Stopid, T_Schname, Msk_Acctno, Msk_Girono, Msk_FeeGirono, T_mast1, T_mast2, T_mast3,
                          T_Mast11, T_Mast12, T_Mast13})
         f->installEventFilter(this);
+    ui::take_only(T_unitno, digit_set);
+    ui::take_only(T_Stopid, code_set);
 
     for (QRadioButton* o : {Option1, Option2, Option3}) connect(o, &QRadioButton::clicked, this, &KIV1100F1::Pic_enabled);
     connect(Chk_IsUseSubTitle, &QCheckBox::clicked, this, &KIV1100F1::SubTitle_enabled);
@@ -460,13 +451,6 @@ void KIV1100F1::clear_picture(int index) {
 bool KIV1100F1::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (!field) return QWidget::eventFilter(watched, event);
-
-    if (event->type() == QEvent::KeyPress && (field == T_unitno || field == T_Stopid)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!typed_character(key)) return false;
-        const QChar c = key->text().at(0);
-        return field == T_unitno ? !digit_set(c) : !code_set(c);
-    }
 
     if (event->type() == QEvent::FocusOut) {
         // A message box or a popup taking the window away is no leaving of the field.

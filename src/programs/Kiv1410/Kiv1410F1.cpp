@@ -10,6 +10,7 @@
 #include "ui/caret_start.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -125,8 +126,14 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     for (QLineEdit* f : {txtCVSItem1, txtCVSItem2, txtCVSItem3, txtCVSSmallUserFee, txtCVSBtwnUserFee, txtCVSExcdUserFee,
                          txtCVSSmallGiroFee, txtCVSBtwnGiroFee, txtCVSExcdGiroFee, txtCVSSmallamt, txtCVSBtwnAmt}) {
         ui::field_ime(f, ui::Ime::Off);
-        f->installEventFilter(this);
     }
+    // Digits and Enter pass; Backspace does not (Delete, a key, still deletes).
+    for (QLineEdit* f : {txtCVSSmallUserFee, txtCVSBtwnUserFee, txtCVSExcdUserFee, txtCVSSmallGiroFee, txtCVSBtwnGiroFee,
+                         txtCVSExcdGiroFee, txtCVSSmallamt, txtCVSBtwnAmt})
+        ui::take_only(f, ui::digits_enter);
+    // Item codes hold letters as well ("6PA"); the clean-up turns them into capitals.
+    for (QLineEdit* item : {txtCVSItem1, txtCVSItem2, txtCVSItem3})
+        ui::take_only(item, [](QChar c) { return ui::digits_enter(c) || (c.unicode() < 128 && c.isLetter()); });
 
     const QList<QWidget*> order = {Cmd_confirm,       txtCVSItem1, txtCVSSmallUserFee, txtCVSItem2,
                                    txtCVSBtwnUserFee, txtCVSItem3, txtCVSExcdUserFee,  Cmd_exit,
@@ -155,21 +162,6 @@ void Kiv1410F1::showEvent(QShowEvent* event) {
         shown_once_ = true;
         modified_ = false;
     }
-}
-
-bool Kiv1410F1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Tab and Delete are keys, not typed characters: they keep their effect.
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete) return false;
-    if (key->text().size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    const QChar c = key->text().at(0);
-    // Digits and Enter pass; Backspace does not (Delete, a key, still deletes).
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\r')) return false;
-    // Item codes hold letters as well ("6PA"); the clean-up turns them into capitals.
-    const bool item = watched == txtCVSItem1 || watched == txtCVSItem2 || watched == txtCVSItem3;
-    if (item && c.unicode() < 128 && c.isLetter()) return false;
-    return true;
 }
 
 void Kiv1410F1::SetControls() { Frame1->setEnabled(IsUseCVSY->isChecked()); }

@@ -1,6 +1,7 @@
 #include "amount_delegate.h"
 
 #include "text/number.h"
+#include "ui/key_set.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -71,12 +72,9 @@ bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
             if (on_enter_) QTimer::singleShot(0, this, on_enter_);
             return true;
         }
-        const QString t = key->text();
-        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && t.size() == 1 &&
-            t.at(0).unicode() >= 32 && t.at(0).unicode() != 127 &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!accepts_(e->text(), t.at(0))) return true;
-        }
+        // Backspace always edits the amount.
+        const QChar c = kiv::ui::typed_char(key);
+        if (!c.isNull() && c.unicode() != 8 && !accepts_(e->text(), c)) return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

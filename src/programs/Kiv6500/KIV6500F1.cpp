@@ -13,6 +13,7 @@
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 #include "ui/refill_combo.h"
 
 #include <QApplication>
@@ -141,12 +142,12 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
         kiv::ui::focus_next(CBO_Userid);
         return true;
     }
-    const QString text = key->text();
-    if (text.size() != 1) return false;
-    const ushort code = text.front().unicode();
-    if (code == 8 || code == 9 || key->key() == Qt::Key_Delete) return false;  // Delete is a key, not a character
-    if (code > 128) return true;                                               // double-byte characters never make an id
     // Control characters count too: Ctrl+V must not paste another id past the rule.
+    const QChar c = ui::typed_char(key, true);
+    if (c.isNull()) return false;
+    const ushort code = c.unicode();
+    if (code == 8 || code == 9) return false;
+    if (code > 128) return true;  // double-byte characters never make an id
     const bool full = CBO_Userid->currentText().size() > 5;
     const bool own_only = mode_ == kChange && clerk();
     return full || own_only;
