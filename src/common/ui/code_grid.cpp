@@ -539,7 +539,7 @@ bool CodeGrid::refuses(int column, const QKeyEvent* key, const QLineEdit* editor
     const GridColumn& col = model_->column(column);
     if (!col.takes && col.full_at <= 0) return false;
     if (key_rules_active && !key_rules_active()) return false;
-    const QChar c = typed_char(key);
+    const QChar c = typed_char(key, true);
     if (c.isNull()) return false;
     const ushort code = c.unicode();
     if (code == 8 || code == 9 || code == 13 || code < 32) return false;
