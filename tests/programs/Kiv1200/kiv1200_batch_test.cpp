@@ -119,6 +119,9 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     type_row(3, "丁", "2");
     type_row(4, "戊", "1");
     ASSERT_EQ(model()->data_rows(), 6);  // the last appended row stays empty and is dropped
+    // KIV_SHOT=folder keeps a picture of the tab as the clerk sees it.
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv1200_batch.png"));
 
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
     EXPECT_EQ(rows("select StdID, SeatNo, StdName, StdSex, Deposit, Check_Giro from KIV7_Student where StdID > '40002' "
