@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -18,11 +20,17 @@ namespace kiv::db {
 namespace {
 
 std::atomic<quint64> next_connection{0};
+std::atomic<int> busy_wait_ms{kDefaultBusyWaitMs};
+constexpr int sqlite_busy = 5;
 
 // SQLite result codes the executor tells apart.
-constexpr int constraint_check = 275;
 constexpr int constraint_primary_key = 1555;
 constexpr int constraint_unique = 2067;
+
+const QRegularExpression& too_long_pattern() {
+    static const QRegularExpression p(QStringLiteral(R"re(CHECK constraint failed: length\("?([^")]+)"?\) <= (\d+))re"));
+    return p;
+}
 
 Outcome failure(const QSqlError& e) {
     Outcome o;
@@ -34,8 +42,10 @@ Outcome failure(const QSqlError& e) {
         d.contains(QLatin1String("UNIQUE constraint failed")) || d.contains(QLatin1String("PRIMARY KEY must be unique")) ||
         d.contains(QLatin1String("is not unique"))) {
         o.kind = ErrorKind::Duplicate;
-    } else if (o.number == constraint_check || d.contains(QLatin1String("CHECK constraint failed"))) {
+    } else if (const auto m = too_long_pattern().match(d); m.hasMatch()) {
+        // The engine's English names the column; the clerk reads the suite's refusal.
         o.kind = ErrorKind::TooLong;
+        o.description = too_long_text(m.captured(1), m.captured(2).toInt());
     } else {
         o.kind = ErrorKind::Other;
     }
@@ -96,7 +106,7 @@ Connection::Connection(const QString& path)
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_wait_ms.load()));
     if (!db_.open()) {
         error_ = db_.lastError().text();
         return;
@@ -105,6 +115,7 @@ Connection::Connection(const QString& path)
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"))) {
         error_ = probe.lastError().databaseText();
+        busy_ = (probe.lastError().nativeErrorCode().toInt() & 0xff) == sqlite_busy;
         probe = QSqlQuery();
         db_.close();
         return;
@@ -121,6 +132,9 @@ Connection::~Connection() {
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
+
+void set_busy_wait(int milliseconds) { busy_wait_ms = std::max(0, milliseconds); }
+int busy_wait() { return busy_wait_ms; }
 
 bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
@@ -258,6 +272,10 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     return v;
 }
 
+QString too_long_text(const QString& field, int chars) {
+    return QStringLiteral("「%1」太長,最多 %2 個字,無法儲存").arg(field).arg(chars);
+}
+
 void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent) {
     if (outcome.ok) return;
     QApplication::restoreOverrideCursor();
@@ -267,6 +285,12 @@ void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent) {
             dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
         else if (verb == QLatin1String("UPDATE"))
             dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
+        else
+            dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
+        return;
+    }
+    if (outcome.kind == ErrorKind::TooLong) {
+        dialogs::inform(outcome.description, parent);
         return;
     }
     dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);

@@ -1,6 +1,7 @@
 #include "ui/build.h"
 
 #include "app/frame.h"
+#include "ui/byte_limit.h"
 
 namespace kiv::ui {
 
@@ -27,6 +28,7 @@ void init_program_window(QWidget* window, const char* form_name) {
     window->setObjectName(QLatin1String(form_name));
     window->setWindowTitle(app::window_caption());
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    refuse_non_big5_everywhere();
 }
 
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,

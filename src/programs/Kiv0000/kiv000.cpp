@@ -86,6 +86,8 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         end_launcher();
         return Start::Ended;
     }
+    // A program handing back over a database it could not open: say so, not "no such user".
+    if (!app::database_usable(this)) return Start::ShowLogin;
     app::Account row;
     if (!app::read_account(s.user_id, &row)) {
         dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
@@ -122,6 +124,10 @@ void Kiv000::Cmd_enter_Click() {
     T_password->setText(T_password->text().trimmed().toUpper());
     const QString id = T_account->text();
     const QString password = T_password->text();
+    if (!app::database_usable(this)) {
+        T_account->setFocus();
+        return;
+    }
 
     app::Session& s = app::session();
     if (app::is_bootstrap_account(id, password)) {

@@ -140,6 +140,7 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
     const kiv::db::Outcome o = m->save(c, table);
     if (!o.ok) {
         kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        if (m->failed_row() >= 0) grid->focus_cell(m->failed_row(), m->failed_column());
         return false;
     }
     *changed = false;

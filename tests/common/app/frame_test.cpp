@@ -113,7 +113,8 @@ TEST_F(Frame, AFailedStartShowsTheErrorAndKeepsTheWindow) {
     QWidget window;
     dialogs::process_script::fail_next_start(QStringLiteral("找不到檔案"));
     EXPECT_FALSE(app::call_exe(&window, QStringLiteral("KIV2800P1")));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("找不到檔案")});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無法啟動程式 KIV2800P1\n找不到程式檔案 ") +
+                                                    app::program_file(QStringLiteral("KIV2800P1"))});
     EXPECT_FALSE(dialogs::process_script::exited());
 }
 

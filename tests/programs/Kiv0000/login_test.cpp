@@ -259,6 +259,9 @@ TEST_F(Login, AFailedStartOfUserMaintenanceShowsTheStepCodeAndEnds) {
     open();
     process_script::fail_next_start(QStringLiteral("No such file or directory"));
     attempt(QStringLiteral("58203"), QStringLiteral("8647"));
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("No such file or directory AS031")});
+    // The program's name and the reason in Chinese, then the step code.
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 KIV6500P1\n找不到程式檔案 ")));
+    EXPECT_TRUE(script::texts()[0].endsWith(QStringLiteral(" AS031")));
     EXPECT_TRUE(process_script::exited());
 }

@@ -120,7 +120,9 @@ TEST_F(Menu, AFailedStartKeepsTheMenuOpen) {
     open();
     process_script::fail_next_start(QStringLiteral("Program not found"));
     w_->mmu11->trigger();
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 KIV1100P1\n找不到程式檔案 ")))
+        << script::texts()[0].toStdString();
     EXPECT_TRUE(w_->isVisible());
     EXPECT_TRUE(w_->leave_question());
     EXPECT_FALSE(process_script::exited());

@@ -350,6 +350,7 @@ TEST_F(Accounts, AFailedStartAtExitIsShownAndEndsTheProgram) {
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
     process_script::fail_next_start(QStringLiteral("Program not found"));
     test::click(w_.get(), QStringLiteral("Cmd_exit"));
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 Kiv0000P1\n")));
     EXPECT_TRUE(process_script::exited());
 }
