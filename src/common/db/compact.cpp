@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "db/database.h"
+#include "db/owner_only.h"
 #include "dialogs/message_box.h"
 
 #include <fcntl.h>
@@ -126,7 +127,11 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
         case Step::Ok: break;
     }
     if (QFileInfo::exists(temp)) return fail({QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact});
-    o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    {
+        // The copy holds everything KIV.mdb holds: owner only from its first byte.
+        OwnerOnlyFiles owner_only;
+        o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    }
     if (!o) {
         QFile::remove(temp);
         return fail({o.description, o.number, step_compact});
@@ -141,7 +146,6 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
         QFile::remove(temp);
         return fail(f);
     }
-    QFile::setPermissions(temp, QFile::permissions(database));
 
     // Nobody may write between the copy and the swap: hold the database
     // exclusively and make sure no commit came in since the copy began.
