@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "ui/byte_limit.h"
+#include "ui/caret_start.h"
 
 namespace kiv::ui {
 
@@ -29,6 +30,7 @@ void init_program_window(QWidget* window, const char* form_name) {
     window->setWindowTitle(app::window_caption());
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     refuse_non_big5_everywhere();
+    install_field_entry_rules();
 }
 
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
