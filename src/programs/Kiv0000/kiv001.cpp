@@ -224,6 +224,7 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
         this->*b.member = button;
     }
     connect(Cmd_end, &QPushButton::clicked, this, &Kiv001::leave);
+    kiv::ui::centre_design_area(central);
 
     // Form_Load
     leave_question_ = true;

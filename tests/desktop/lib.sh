@@ -1,0 +1,97 @@
+# Helpers of the desktop cases: waiting for windows, processes and files by
+# polling with short time limits (never a fixed sleep), keys and clicks
+# through xdotool, the database through sqlite3.
+
+fail() {
+  echo "FAIL: $*" >&2
+  "$SHOT" "$work/screen.png" 2>/dev/null && echo "screen: $work/screen.png" >&2
+  exit 1
+}
+note() { echo "-- $*" >&2; }
+
+# Polls a command every 50 ms for at most $1 seconds.
+poll() {
+  local tries=$(($1 * 20)); shift
+  while [ $tries -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+wm_ready() { xdotool get_desktop >/dev/null 2>&1; }
+
+start_window_manager() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  WM_PID=$!
+  poll 10 wm_ready || fail "the window manager did not come up"
+}
+
+cleanup() {
+  # Only what this case started: the programs of its own root, then its window manager.
+  local pids
+  pids=$(pgrep -f "^$ROOT/exe/" || true)
+  [ -n "$pids" ] && kill $pids 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  return 0
+}
+
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+active_is() { [[ "$(active_name)" =~ $1 ]]; }
+
+# Waits until the window with the keyboard focus has a title matching the regex.
+wait_active() {
+  local pattern=$1 limit=${2:-10}
+  poll "$limit" active_is "$pattern" || fail "no active window like '$pattern' (active: '$(active_name)')"
+  note "active: $(active_name)"
+}
+
+# A message box of the suite: title "Morvane", "Kiv" or empty.
+BOX='^(Morvane|Kiv|)$'
+wait_box() { wait_active "$BOX" "${1:-10}"; }
+# Waits until no message box has the focus any more.
+not_box() { ! active_is "$BOX"; }
+wait_no_box() { poll "${1:-10}" not_box || fail "a message box stayed"; }
+
+keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
+type_text() { xdotool type --clearmodifiers --delay 40 -- "$1"; }
+
+running() { pgrep -f "^$ROOT/exe/$1( |\$)" >/dev/null; }
+not_running() { ! running "$1"; }
+wait_running() { poll "${2:-10}" running "$1" || fail "$1 did not start"; }
+wait_ended() { poll "${2:-10}" not_running "$1" || fail "$1 did not end"; }
+none_running() { ! pgrep -f "^$ROOT/exe/" >/dev/null; }
+wait_none_running() { poll "${1:-10}" none_running || fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"; }
+
+sql() { sqlite3 -batch -noheader "$ROOT/mdb/KIV.mdb" "$1"; }
+expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
+
+# A supervisor with a loose password rule, stored as an old plain password (hashed at his first login).
+seed_supervisor() {
+  sql "INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES ('$1', '$2', '1', '1', datetime('now', 'localtime'));"
+}
+seed_school() {
+  sql "INSERT INTO KIV2_School (SchID, SchName) VALUES ('123', '測試國小');"
+}
+
+LOGIN='登錄畫面'
+MENU='^\[郵政Morvane\]$'
+PROGRAM="^郵政Morvane\\("
+
+# The launcher by hand, signed in as $1/$2, up to its menu.
+start_launcher() { "$ROOT/exe/Kiv0000P1" >>"$work/programs.log" 2>&1 & }
+sign_in() {
+  start_launcher
+  wait_active "$LOGIN"
+  type_text "$1"
+  [ ${#1} -lt 6 ] && keys Tab
+  type_text "$2"
+  keys Return Return
+}
+
+# A program started as the launcher starts it: user on the command line, password in the environment.
+start_program() {
+  KIV_PASSWORD=$3 "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
+  wait_active "$PROGRAM"
+}
