@@ -38,7 +38,11 @@ cleanup() {
 }
 
 active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
-active_is() { [[ "$(active_name)" =~ $1 ]]; }
+active_is() {
+  local name
+  name=$(active_name) || return 1  # no window has the focus
+  [[ "$name" =~ $1 ]]
+}
 
 # Waits until the window with the keyboard focus has a title matching the regex.
 wait_active() {
@@ -47,8 +51,8 @@ wait_active() {
   note "active: $(active_name)"
 }
 
-# A message box of the suite: title "Morvane", "Kiv" or empty.
-BOX='^(Morvane|Kiv|)$'
+# A message box of the suite: title "Morvane", "Kiv" or empty (shown as a blank).
+BOX='^(Morvane|Kiv| )$'
 wait_box() { wait_active "$BOX" "${1:-10}"; }
 # Waits until no message box has the focus any more.
 not_box() { ! active_is "$BOX"; }
@@ -94,4 +98,34 @@ sign_in() {
 start_program() {
   KIV_PASSWORD=$3 "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
   wait_active "$PROGRAM"
+}
+
+# Clicks a point given in pixels of a form's design (a control's place at 96 dpi)
+# in the active window, whose design area of DW x DH pixels is centred in it.
+click_design() {
+  local dw=$1 dh=$2 x=$3 y=$4
+  eval "$(xdotool getactivewindow getwindowgeometry --shell)"
+  local ox=$(((WIDTH - dw) / 2)) oy=$(((HEIGHT - dh) / 2))
+  [ $ox -lt 0 ] && ox=0
+  [ $oy -lt 0 ] && oy=0
+  xdotool mousemove --window "$WINDOW" $((ox + x)) $((oy + y)) click 1
+}
+
+# Answers the message box in front with a key and waits until it is gone.
+active_id() { xdotool getactivewindow 2>/dev/null; }
+# The window $1 no longer has the focus, or is gone (the window manager may leave
+# the focus record on a window that went when nothing else is there).
+not_active_id() { [ "$(active_id)" != "$1" ] || ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+answer_box() {
+  wait_box "${2:-10}"
+  local box
+  box=$(active_id)
+  # A box just mapped may not take keys yet: press again while it stays.
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    keys "$1"
+    poll 5 not_active_id "$box" && return 0
+    tries=$((tries - 1))
+  done
+  fail "the message box stayed"
 }

@@ -12,8 +12,10 @@ source "$here/cases.sh"
 
 work=$build/desktop/$case_name
 rm -rf "$work"
-mkdir -p "$work/tmp"
+mkdir -p "$work/tmp" && chmod 700 "$work/tmp"
 export TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/tmp
+# Real windows on this case's X server, whatever the other tests use.
+export QT_QPA_PLATFORM=xcb
 ROOT=$work/root
 SHOT=$build/bin/kiv-screenshot
 bash "$here/../../scripts/make-root.sh" "$ROOT" "$build" >/dev/null || fail "no root"

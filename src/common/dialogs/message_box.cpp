@@ -86,6 +86,7 @@ Answer show(const Message& m, QWidget* parent) {
     shown_text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Over the window in front, centred on it; with none (a refusal at start-up) in
     // the middle of the screen, never where the window manager would put a lone window.
+    if (parent && !parent->window()->isVisible()) parent = nullptr;  // a window not shown yet has no place
     if (!parent) parent = QApplication::activeWindow();
     // An empty title would be replaced by the program's name: a blank shows as empty.
     QMessageBox box(qt_icon(m.icon), title.isEmpty() ? QStringLiteral(" ") : title, shown_text, QMessageBox::NoButton, parent);

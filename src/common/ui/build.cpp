@@ -35,7 +35,7 @@ constexpr const char* kCentred = "kiv_design_centred";
 
 class DesignCentre : public QObject {
 public:
-    explicit DesignCentre(QWidget* window) : QObject(window), window_(window) {}
+    DesignCentre(QWidget* window, bool vertical) : QObject(window), window_(window), vertical_(vertical) {}
 
     void apply() {
         const QPoint old = design_offset(window_);
@@ -51,7 +51,7 @@ public:
         // The design's own margins on both sides: the right and bottom ones mirror the left and top.
         const QSize design(area.right() + 1 + area.left(), area.bottom() + 1 + area.top());
         const QPoint now(std::max(0, (window_->width() - design.width()) / 2),
-                         std::max(0, (window_->height() - design.height()) / 2));
+                         vertical_ ? std::max(0, (window_->height() - design.height()) / 2) : 0);
         if (now == old) return;
         for (QWidget* w : controls) w->move(w->pos() - old + now);
         window_->setProperty(kOffset, now);
@@ -65,16 +65,17 @@ protected:
 
 private:
     QWidget* window_;
+    bool vertical_;
 };
 
 }  // namespace
 
 QPoint design_offset(const QWidget* window) { return window->property(kOffset).toPoint(); }
 
-void centre_design_area(QWidget* window) {
+void centre_design_area(QWidget* window, bool vertical) {
     if (window->property(kCentred).toBool()) return;
     window->setProperty(kCentred, true);
-    window->installEventFilter(new DesignCentre(window));
+    window->installEventFilter(new DesignCentre(window, vertical));
 }
 
 void init_program_window(QWidget* window, const char* form_name) {

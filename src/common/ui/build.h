@@ -48,7 +48,8 @@ void init_program_window(QWidget* window, const char* form_name);
 // Keeps the design area of a window (its controls at their twips positions, with
 // the margins they have from the window's edge) centred in the window however large
 // it is; the controls keep their places relative to each other.
-void centre_design_area(QWidget* window);
+// With `vertical` false the design keeps its top (a banner across the top of the window).
+void centre_design_area(QWidget* window, bool vertical = true);
 // The offset the design area has in the window now.
 QPoint design_offset(const QWidget* window);
 

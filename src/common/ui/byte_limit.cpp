@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace kiv::ui {
 namespace {
@@ -86,7 +87,8 @@ bool refuse_non_big5(QLineEdit* field) {
     const int caret = int(big5_only(QStringView(text).left(field->cursorPosition())).size());
     field->setText(big5_only(text));
     field->setCursorPosition(caret);
-    dialogs::inform(message, field->window());
+    // Once the edit is over: a cell editor may close while the box is up.
+    QTimer::singleShot(0, qApp, [message, window = QPointer<QWidget>(field->window())] { dialogs::inform(message, window); });
     return true;
 }
 

@@ -72,7 +72,7 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     // Enter on a focused button presses it: Enter in the password box moves to "登  入", Enter again signs in.
     for (QPushButton* b : {Cmd_enter, Cmd_exit}) b->setAutoDefault(true);
 
-    kiv::ui::centre_design_area(this);
+    kiv::ui::centre_design_area(this, false);
     connect(Cmd_enter, &QPushButton::clicked, this, &Kiv000::Cmd_enter_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv000::Cmd_exit_Click);
     T_account->setFocus();

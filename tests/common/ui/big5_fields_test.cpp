@@ -41,6 +41,7 @@ TEST(Big5Fields, TypedOrPastedCharactersBig5CannotHoldAreRefusedByName) {
         } else {
             test::type_keys(field, k.input);
         }
+        QApplication::processEvents();  // the message follows the edit
         EXPECT_EQ(field->text(), k.kept);
         // Typing a whole text that holds one refused character shows the message once per try.
         const QStringList shown = dialogs::script::texts();
