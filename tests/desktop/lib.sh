@@ -25,7 +25,7 @@ wm_ready() { xdotool get_desktop >/dev/null 2>&1; }
 start_window_manager() {
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   WM_PID=$!
-  poll 10 wm_ready || fail "the window manager did not come up"
+  poll 30 wm_ready || fail "the window manager did not come up"
 }
 
 cleanup() {

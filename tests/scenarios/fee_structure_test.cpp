@@ -257,7 +257,8 @@ void OfficeMorningScenario::items_of_each_group() {
         SCOPED_TRACE(group.toStdString());
         pick("CBO_GrpID4", group);
         // The lists follow the choice on the window's timer.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return all->grid()->data_rows() == 3; }, 5000));
+        ASSERT_GT(test::run_timers(), 0);
+        ASSERT_EQ(all->grid()->data_rows(), 3);
         EXPECT_EQ(offered->grid()->data_rows(), 0);
         for (const QString& name : names) {
             const int row = row_showing(all, QStringLiteral("ItemName"), name);
@@ -291,7 +292,8 @@ void OfficeMorningScenario::amounts_per_grade() {
     for (const GradeAmounts& g : plan) {
         SCOPED_TRACE(g.group.toStdString());
         pick("CBO_GrpID", g.group);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 15; }, 5000));
+        ASSERT_GT(test::run_timers(), 0);
+        ASSERT_EQ(grid->rowCount(), 15);
         for (const auto& [row, header, amount] : g.cells) {
             const int column = column_headed(grid, header);
             ASSERT_GT(column, 0) << header.toStdString();
@@ -347,7 +349,8 @@ void OfficeMorningScenario::identities_and_adjustments() {
         box->showPopup();  // the list is filled as it opens
         box->hidePopup();
         pick("CBO_StsID", identity);
-        return QTest::qWaitFor([&] { return w->loaded() && remaining->grid()->data_rows() == 3; }, 5000);
+        test::run_timers();
+        return w->loaded() && remaining->grid()->data_rows() == 3;
     };
     auto move_in = [&](const QString& item) {
         const int row = row_showing(remaining, QStringLiteral("ItemName"), item);
@@ -419,7 +422,8 @@ void OfficeMorningScenario::looks_again() {
     show_tab(1);
     pick("CBO_GrpID", QStringLiteral("註冊費"));
     auto* grades = f<QTableWidget>("Dgrd_item_group");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grades->rowCount() == 15; }, 5000));
+    ASSERT_GT(test::run_timers(), 0);
+    ASSERT_EQ(grades->rowCount(), 15);
     const int tuition = column_headed(grades, QStringLiteral("學費"));
     const int misc = column_headed(grades, QStringLiteral("雜費"));
     ASSERT_GT(tuition, 0);
@@ -437,7 +441,8 @@ void OfficeMorningScenario::looks_again() {
     box->hidePopup();
     pick("CBO_StsID", QStringLiteral("原住民"));
     auto* adjusted = f<CodeGrid>("Dgrd_Stsitem");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->loaded(); }, 5000));
+    ASSERT_GT(test::run_timers(), 0);
+    ASSERT_TRUE(w->loaded());
     ASSERT_EQ(adjusted->grid()->data_rows(), 1);
     EXPECT_EQ(adjusted->grid()->text(0, QStringLiteral("ItemName")), QStringLiteral("雜費"));
     EXPECT_EQ(adjusted->grid()->text(0, QStringLiteral("reviserate")), QStringLiteral("50"));

@@ -40,10 +40,13 @@ TempRoot::TempRoot() {
     if (!QFile::copy(db, file(QStringLiteral("mdb/KIV.mdb"))) || !QFile::copy(db, file(QStringLiteral("mdb/KIV_B.mdb"))))
         throw std::runtime_error("cannot copy the database into the root");
     app::session() = app::Session{};
-    app::session().root = dir_.path();
+    files::set_root(dir_.path());
 }
 
-TempRoot::~TempRoot() { app::session() = app::Session{}; }
+TempRoot::~TempRoot() {
+    app::session() = app::Session{};
+    files::set_root(QString());
+}
 
 void TempRoot::write(const QString& relative, const QByteArray& bytes) const {
     const QString p = file(relative);

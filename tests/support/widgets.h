@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace kiv::test {
@@ -58,6 +59,20 @@ inline bool close_by_window_manager(QWidget* window) {
     QApplication::instance()->notify(window, &e);
     QApplication::processEvents();
     return e.isAccepted();
+}
+
+// Runs one tick of every running timer of the open windows now, as if their
+// intervals had passed, so no test waits on real time. Returns how many ran.
+inline int run_timers() {
+    int ran = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QTimer* t : top->findChildren<QTimer*>()) {
+            if (!t->isActive() || t->objectName().isEmpty()) continue;  // the window's own, named timers
+            QMetaObject::invokeMethod(t, "timeout");
+            ++ran;
+        }
+    }
+    return ran;
 }
 
 }  // namespace kiv::test

@@ -43,7 +43,7 @@ bool read_start_arguments(const QStringList& arguments, const QString& program_d
     const bool has_user = get_command(argument_text(arguments));
     // The password is taken out of the environment even when unused, so it is never passed on.
     const QString password = take_password_from_environment();
-    session().root = root_of_program_dir(program_dir);
+    set_root(root_of_program_dir(program_dir));
     if (!has_user) return false;
     session().password = password;
     return true;
@@ -67,7 +67,7 @@ UserCheck verify_session_user(VerifiedUser* out) {
     return UserCheck::Verified;
 }
 
-QString window_caption() { return QStringLiteral("郵政Morvane(") + session().root + QLatin1Char(')'); }
+QString window_caption() { return QStringLiteral("郵政Morvane(") + root() + QLatin1Char(')'); }
 
 QString program_file(const QString& name) { return resolve_case_insensitive(exe_dir(), name); }
 

@@ -3,6 +3,8 @@
 // are resolved without regard to case, as the system's files were named on a
 // platform that ignored it.
 
+#include "files/root.h"
+
 #include <QString>
 
 namespace kiv::app {
@@ -10,14 +12,12 @@ namespace kiv::app {
 // The root of a program file's folder: the folder with its last four characters ("/exe") cut.
 QString root_of_program_dir(const QString& program_dir);
 
-// Path below the session's root, e.g. root_path("mdb/KIV.mdb"). Existing components
-// are matched case-insensitively; missing ones are kept as given.
-QString root_path(const QString& relative);
-
-// Resolves `relative` below `base` case-insensitively, component by component.
-QString resolve_case_insensitive(const QString& base, const QString& relative);
-
-QString database_path();  // root/mdb/KIV.mdb
+// The root itself and the names below it live with the files layer (the database needs them too).
+using files::database_path;  // root/mdb/KIV.mdb
+using files::resolve_case_insensitive;
+using files::root;
+using files::root_path;
+using files::set_root;
 QString template_path();  // root/mdb/KIV_B.mdb
 QString exe_dir();
 QString rpt_dir();

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide values of a program: the command line text, the signed-in user
-// and the installation root. Filled at start, read by starters, paths and printing.
+// Filled at start, read by starters and printing. The installation root is
+// files::root() (app::root()), set by the start from the program's folder.
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@ struct Session {
     QString user_id;
     QString password;
     QString rights;  // "1" supervisor, "2" clerk
-    QString root;    // installation root, no trailing separator
 };
 
 Session& session();

@@ -1,9 +1,8 @@
 #include "db/compact.h"
 
-#include "app/paths.h"
 #include "db/database.h"
 #include "db/owner_only.h"
-#include "dialogs/message_box.h"
+#include "files/root.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,11 +23,21 @@ std::function<testing::Fault(const QString&)>& fault_hook() {
     return hook;
 }
 
-struct Failure {
-    QString description;
-    int number = 0;
-    QString step;  // the step code of program 2200's report
-};
+Compaction failed(const QString& description, int number, const QString& step) {
+    Compaction c;
+    c.ok = false;
+    c.description = description;
+    c.number = number;
+    c.step = step;
+    return c;
+}
+
+Compaction crashed() {
+    Compaction c;
+    c.ok = false;
+    c.stopped = true;
+    return c;
+}
 
 // A step of the compaction: runs `action`, or the fault a test asked for.
 enum class Step { Ok, Failed, Crashed };
@@ -52,20 +61,7 @@ bool sync_path(const QString& path, bool directory) {
     return ok;
 }
 
-Failure errno_failure(const QString& step) { return {QString::fromLocal8Bit(std::strerror(errno)), errno, step}; }
-
-void report(const Failure& f, CompactReport style, QWidget* parent) {
-    dialogs::Message m;
-    m.icon = dialogs::Icon::Critical;
-    if (style == CompactReport::Batch) {
-        m.text = QStringLiteral("錯 誤:%1(%2)(%3)").arg(f.description).arg(f.number).arg(f.step);
-        m.title = QString();
-    } else {
-        m.text = QStringLiteral("錯誤:%1(%2)").arg(f.description).arg(f.number);
-        m.title = QStringLiteral("Morvane");
-    }
-    dialogs::show(m, parent);
-}
+Compaction errno_failure(const QString& step) { return failed(QString::fromLocal8Bit(std::strerror(errno)), errno, step); }
 
 const QString simulated = QStringLiteral("simulated failure");
 
@@ -75,16 +71,11 @@ namespace testing {
 void set_compaction_fault(std::function<Fault(const QString&)> fault) { fault_hook() = std::move(fault); }
 }  // namespace testing
 
-bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* parent) {
-    const QString database = app::database_path();
+Compaction compact_database(const QString& temp_file_name, CompactReport style) {
+    const QString database = files::database_path();
     const QString folder = QFileInfo(database).absolutePath();
     const QString temp = folder + QLatin1Char('/') + temp_file_name;
-    const QString old = app::resolve_case_insensitive(folder, QStringLiteral("KIV1.mdb"));
-
-    auto fail = [&](const Failure& f) {
-        report(f, style, parent);
-        return false;
-    };
+    const QString old = files::resolve_case_insensitive(folder, QStringLiteral("KIV1.mdb"));
 
     // A database left only as KIV1.mdb by an interrupted compaction of the old
     // kind gets its name back; with neither, nothing is touched.
@@ -93,40 +84,40 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
             std::rename(QFile::encodeName(old).constData(), QFile::encodeName(database).constData()) == 0) {
             sync_path(folder, true);
         } else {
-            return fail({QStringLiteral("找不到資料庫檔案 %1").arg(database), ENOENT, QStringLiteral("A001")});
+            return failed(QStringLiteral("找不到資料庫檔案 %1").arg(database), ENOENT, QStringLiteral("A001"));
         }
     }
 
     // Leftovers of an earlier run. Program 2200 ignores a failure here; the
     // compaction then fails on its own when the temporary file is still there.
     switch (injected(QStringLiteral("leftovers"))) {
-        case Step::Crashed: return false;
+        case Step::Crashed: return crashed();
         case Step::Failed:
-            if (style == CompactReport::Standard) return fail({simulated, EACCES, QStringLiteral("A002")});
+            if (style == CompactReport::Standard) return failed(simulated, EACCES, QStringLiteral("A002"));
             break;
         case Step::Ok:
             for (const QString& f : {old, temp}) {
                 if (QFileInfo::exists(f) && !QFile::remove(f) && style == CompactReport::Standard)
-                    return fail({QStringLiteral("無法刪除 %1").arg(f), EACCES, QStringLiteral("A002")});
+                    return failed(QStringLiteral("無法刪除 %1").arg(f), EACCES, QStringLiteral("A002"));
             }
             break;
     }
 
     Connection c(database);
-    if (!c.is_open()) return fail({c.error_text(), 0, QStringLiteral("A002-01")});
+    if (!c.is_open()) return failed(c.error_text(), 0, QStringLiteral("A002-01"));
 
     const QString step_compact = QStringLiteral("A002-01");
     Outcome o;
     const QVariant version = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
-    if (!o) return fail({o.description, o.number, step_compact});
+    if (!o) return failed(o.description, o.number, step_compact);
 
     // The compacted copy.
     switch (injected(QStringLiteral("vacuum"))) {
-        case Step::Crashed: return false;
-        case Step::Failed: QFile::remove(temp); return fail({simulated, 0, step_compact});
+        case Step::Crashed: return crashed();
+        case Step::Failed: QFile::remove(temp); return failed(simulated, 0, step_compact);
         case Step::Ok: break;
     }
-    if (QFileInfo::exists(temp)) return fail({QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact});
+    if (QFileInfo::exists(temp)) return failed(QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact);
     {
         // The copy holds everything KIV.mdb holds: owner only from its first byte.
         OwnerOnlyFiles owner_only;
@@ -134,58 +125,58 @@ bool compress_mdb(const QString& temp_file_name, CompactReport style, QWidget* p
     }
     if (!o) {
         QFile::remove(temp);
-        return fail({o.description, o.number, step_compact});
+        return failed(o.description, o.number, step_compact);
     }
     switch (injected(QStringLiteral("sync"))) {
-        case Step::Crashed: return false;
-        case Step::Failed: QFile::remove(temp); return fail({simulated, EIO, step_compact});
+        case Step::Crashed: return crashed();
+        case Step::Failed: QFile::remove(temp); return failed(simulated, EIO, step_compact);
         case Step::Ok: break;
     }
     if (!sync_path(temp, false)) {
-        const Failure f = errno_failure(step_compact);
+        const Compaction f = errno_failure(step_compact);
         QFile::remove(temp);
-        return fail(f);
+        return f;
     }
 
     // Nobody may write between the copy and the swap: hold the database
     // exclusively and make sure no commit came in since the copy began.
     const QString step_lock = QStringLiteral("A003");
     switch (injected(QStringLiteral("lock"))) {
-        case Step::Crashed: return false;
-        case Step::Failed: QFile::remove(temp); return fail({simulated, 5, step_lock});
+        case Step::Crashed: return crashed();
+        case Step::Failed: QFile::remove(temp); return failed(simulated, 5, step_lock);
         case Step::Ok: break;
     }
     o = exec(c, QStringLiteral("BEGIN EXCLUSIVE"));
     if (!o) {
         QFile::remove(temp);
-        return fail({o.description, o.number, step_lock});
+        return failed(o.description, o.number, step_lock);
     }
     const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
     if (!o || now != version) {
         exec(c, QStringLiteral("ROLLBACK"));
         QFile::remove(temp);
-        return fail({o ? QStringLiteral("資料庫在壓縮時被修改") : o.description, o.number, step_lock});
+        return failed(o ? QStringLiteral("資料庫在壓縮時被修改") : o.description, o.number, step_lock);
     }
 
     // The swap: one rename, so KIV.mdb is the old or the compacted database, never missing.
     const QString step_swap = QStringLiteral("A004");
     switch (injected(QStringLiteral("rename"))) {
-        case Step::Crashed: return false;
+        case Step::Crashed: return crashed();
         case Step::Failed:
             exec(c, QStringLiteral("ROLLBACK"));
             QFile::remove(temp);
-            return fail({simulated, EACCES, step_swap});
+            return failed(simulated, EACCES, step_swap);
         case Step::Ok: break;
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(database).constData()) != 0) {
-        const Failure f = errno_failure(step_swap);
+        const Compaction f = errno_failure(step_swap);
         exec(c, QStringLiteral("ROLLBACK"));
         QFile::remove(temp);
-        return fail(f);
+        return f;
     }
     sync_path(folder, true);
     exec(c, QStringLiteral("ROLLBACK"));
-    return true;
+    return {};
 }
 
 }  // namespace kiv::db

@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace kiv::db {
 
 enum class CompactReport {
@@ -23,11 +21,23 @@ inline constexpr const char* compact_temp_6100 = "kiv6100tmp.mdb";
 inline constexpr const char* compact_temp_6400 = "kiv6400tmp.mdb";
 inline constexpr const char* compact_temp_6600 = "kiv6600tmp.mdb";
 
-// Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name>. Shows its own
-// error box on failure; the result is for callers that care (the programs do not).
+// How a compaction ended. On failure: the reason, its number (errno or the
+// engine's code) and the step code the batch report shows.
+struct Compaction {
+    bool ok = true;
+    bool stopped = false;  // stopped on the spot by a test's simulated crash: nothing to report
+    QString description;
+    int number = 0;
+    QString step;
+    explicit operator bool() const { return ok; }
+};
+
+// Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name> and says how it
+// ended; app::compress_mdb shows the box. With the Batch style a leftover that
+// cannot be removed is not a failure of its own.
 // Every connection of the caller to KIV.mdb must be closed.
-bool compress_mdb(const QString& temp_file_name = QString::fromLatin1(compact_temp_6200),
-                  CompactReport report = CompactReport::Standard, QWidget* parent = nullptr);
+Compaction compact_database(const QString& temp_file_name = QString::fromLatin1(compact_temp_6200),
+                            CompactReport style = CompactReport::Standard);
 
 namespace testing {
 // Steps a test can break: "leftovers", "vacuum", "sync", "lock", "rename".

@@ -1,9 +1,7 @@
 #include "db/database.h"
 
-#include "app/paths.h"
-#include "dialogs/message_box.h"
+#include "files/root.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,7 +18,7 @@ namespace kiv::db {
 namespace {
 
 std::atomic<quint64> next_connection{0};
-std::atomic<int> busy_wait_ms{kDefaultBusyWaitMs};
+std::atomic<int> busy_timeout{kDefaultBusyWaitMs};
 constexpr int sqlite_busy = 5;
 
 // SQLite result codes the executor tells apart.
@@ -60,9 +58,19 @@ Outcome not_open(const Connection& c) {
     return o;
 }
 
-bool run_plain(QSqlDatabase& db, const QString& sql) {
+bool run_plain(QSqlDatabase& db, const QString& sql, QSqlError* error = nullptr) {
     QSqlQuery q(db);
-    return q.exec(sql);
+    if (q.exec(sql)) return true;
+    if (error) *error = q.lastError();
+    return false;
+}
+
+Outcome refused_outcome(const QString& why) {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.description = why.trimmed().isEmpty() ? QStringLiteral("database is locked") : why;
+    return o;
 }
 
 // Binds the parameters and runs a prepared statement.
@@ -99,14 +107,14 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
 // ---- Connection -------------------------------------------------------------
 
 Connection::Connection(const QString& path)
-    : name_(QStringLiteral("kiv_db_%1").arg(++next_connection)), path_(path.isEmpty() ? app::database_path() : path) {
+    : name_(QStringLiteral("kiv_db_%1").arg(++next_connection)), path_(path.isEmpty() ? files::database_path() : path) {
     if (!QFileInfo(path_).isFile()) {
         error_ = QStringLiteral("找不到資料庫檔案 %1").arg(path_);
         return;
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_wait_ms.load()));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout.load()));
     if (!db_.open()) {
         error_ = db_.lastError().text();
         return;
@@ -133,8 +141,8 @@ Connection::~Connection() {
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
 
-void set_busy_wait(int milliseconds) { busy_wait_ms = std::max(0, milliseconds); }
-int busy_wait() { return busy_wait_ms; }
+void set_busy_wait(int milliseconds) { busy_timeout = std::max(0, milliseconds); }
+int busy_wait() { return busy_timeout; }
 
 bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
@@ -167,10 +175,13 @@ Transaction::Transaction(Connection& c) : c_(c) {
     if (begin.exec(sql)) {
         active_ = true;
         ++c_.depth_;
-    } else if (c_.refused_.isEmpty()) {
-        refused_ = true;
-        c_.refused_ = begin.lastError().databaseText();
-        if (c_.refused_.isEmpty()) c_.refused_ = QStringLiteral("database is locked");
+    } else {
+        begin_error_ = begin.lastError().databaseText();
+        if (begin_error_.isEmpty()) begin_error_ = QStringLiteral("database is locked");
+        if (c_.refused_.isEmpty()) {
+            refused_ = true;
+            c_.refused_ = begin_error_;
+        }
     }
 }
 
@@ -192,17 +203,36 @@ void Transaction::rollback() {
     --c_.depth_;
 }
 
-bool Transaction::commit() {
-    if (!active_) return false;
+Outcome Transaction::commit() {
+    if (!active_) {
+        if (!c_.is_open()) return not_open(c_);
+        // It never began (another writer held the file) or has already ended.
+        return refused_outcome(c_.refused_.isEmpty() ? begin_error_ : c_.refused_);
+    }
     for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
     const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kiv_%1").arg(level_);
-    if (!run_plain(c_.db_, sql)) {
+    QSqlError error;
+    if (!run_plain(c_.db_, sql, &error)) {
+        Outcome o = failure(error);
+        if (o.description.trimmed().isEmpty()) o.description = QStringLiteral("database is locked");
         rollback();
-        return false;
+        return o;
     }
     active_ = false;
     --c_.depth_;
-    return true;
+    return {};
+}
+
+Outcome in_transaction(Connection& c, const std::function<Outcome()>& work) {
+    if (!c.is_open()) return not_open(c);
+    Transaction t(c);
+    // Without a transaction each statement would commit on its own: write nothing.
+    if (!t.active()) return t.commit();
+    const Outcome done = work();
+    if (!done) return done;  // the transaction rolls back as it goes
+    const Outcome committed = t.commit();
+    if (!committed) return committed;
+    return done;
 }
 
 // ---- statements ---------------------------------------------------------------
@@ -276,36 +306,9 @@ QString too_long_text(const QString& field, int chars) {
     return QStringLiteral("「%1」太長,最多 %2 個字,無法儲存").arg(field).arg(chars);
 }
 
-void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent) {
-    if (outcome.ok) return;
-    QApplication::restoreOverrideCursor();
-    if (outcome.kind == ErrorKind::Duplicate) {
-        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-        if (verb == QLatin1String("INSERT"))
-            dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
-        else if (verb == QLatin1String("UPDATE"))
-            dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
-        else
-            dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
-        return;
-    }
-    if (outcome.kind == ErrorKind::TooLong) {
-        dialogs::inform(outcome.description, parent);
-        return;
-    }
-    dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
-}
-
-bool exe_sql(Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {
-    const Outcome o = exec(c, sql, params);
-    show_failure(sql, o, parent);
-    return o.ok;
-}
-
-bool exe_sql(const QString& sql, const QVariantList& params, QWidget* parent) {
-    Connection c;
-    return exe_sql(c, sql, params, parent);
-}
+namespace testing {
+void set_busy_timeout(int milliseconds) { busy_timeout = milliseconds; }
+}  // namespace testing
 
 // ---- values -----------------------------------------------------------------
 

@@ -10,8 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
-class QWidget;
+#include <functional>
 
 namespace kiv::db {
 
@@ -57,27 +56,6 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 void set_busy_wait(int milliseconds);
 int busy_wait();
 
-// Begins on construction; rolls back on destruction unless commit() succeeded.
-// Nested on the same connection, it becomes a savepoint of the outer one.
-// When it cannot begin (another writer holds the file), every statement on the
-// connection fails until it goes, so nothing is written half.
-class Transaction {
-public:
-    explicit Transaction(Connection& c);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    bool commit();
-    bool active() const { return active_; }
-
-private:
-    void rollback();
-    Connection& c_;
-    bool active_ = false;
-    bool refused_ = false;
-    int level_ = 0;
-};
-
 enum class ErrorKind { None, Duplicate, TooLong, Other };
 
 // The refusal of a text longer than its column: "「繳費項目名稱」太長,最多 7 個字,無法儲存".
@@ -93,6 +71,30 @@ struct Outcome {
     explicit operator bool() const { return ok; }
 };
 
+// Begins on construction; rolls back on destruction unless commit() succeeded.
+// Nested on the same connection, it becomes a savepoint of the outer one.
+// When it cannot begin (another writer holds the file), every statement on the
+// connection fails until it goes, so nothing is written half.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Ends the transaction; on failure it is rolled back and the outcome carries
+    // the engine's reason (also when it never began).
+    Outcome commit();
+    bool active() const { return active_; }
+
+private:
+    void rollback();
+    Connection& c_;
+    bool active_ = false;
+    bool refused_ = false;
+    QString begin_error_;  // the engine's reason when it could not begin
+    int level_ = 0;
+};
+
 // Runs one statement with bound parameters (positional "?" placeholders) and reports the outcome.
 // QDate binds as "yyyy-MM-dd", QDateTime as "yyyy-MM-dd HH:mm:ss", bool as 0/1.
 Outcome exec(Connection& c, const QString& sql, const QVariantList& params = {});
@@ -105,14 +107,10 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
 // First column of the first row, or an invalid QVariant.
 QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
 
-// The statement executor of the windows: runs the statement and, on failure, shows
-// "新 增 重 覆" / "修 改 重 覆" for a duplicate key (insert / update; nothing for other
-// statements) and "錯誤:" with the description for anything else. Returns true on success.
-bool exe_sql(Connection& c, const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
-// The same on a connection of its own to the session's KIV.mdb, as the windows do.
-bool exe_sql(const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
-// Shows the executor's message for a failed outcome of `sql` (used by callers that ran exec themselves).
-void show_failure(const QString& sql, const Outcome& outcome, QWidget* parent = nullptr);
+// Runs `work` inside one transaction on `c`: commits when it returns ok and rolls
+// back otherwise. Returns work's outcome, or why the transaction could not begin
+// or commit (another writer holding the file, the engine's text).
+Outcome in_transaction(Connection& c, const std::function<Outcome()>& work);
 
 // Escapes %, _ and the escape character itself for `LIKE ? ESCAPE '\'`.
 QString like_escape(const QString& text);
@@ -123,5 +121,11 @@ QString text(const QVariant& v);
 qint64 number(const QVariant& v);
 // A value as it is bound: dates to ISO text, bool to 0/1, others unchanged.
 QVariant bindable(const QVariant& v);
+
+namespace testing {
+// How long connections opened from now on wait for another program holding the
+// file (5000 ms). Tests that hold the file on purpose shorten it.
+void set_busy_timeout(int milliseconds);
+}  // namespace testing
 
 }  // namespace kiv::db

@@ -95,4 +95,8 @@ QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString&
     return frame;
 }
 
+void disconnect_controls(QWidget* window) {
+    for (QObject* child : window->findChildren<QObject*>()) QObject::disconnect(child, nullptr, window, nullptr);
+}
+
 }  // namespace kiv::ui

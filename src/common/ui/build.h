@@ -52,6 +52,10 @@ void init_program_window(QWidget* window, const char* form_name);
 void centre_design_area(QWidget* window, bool vertical = true);
 // The offset the design area has in the window now.
 QPoint design_offset(const QWidget* window);
+// For a window's destructor: its controls are deleted after the window's own
+// members are gone, and a control that signals on its way out (a grid ending
+// its edit) must not reach the window's handlers any more.
+void disconnect_controls(QWidget* window);
 
 // The frame every program window opens with: "程式代號 KIV 1100" around
 // "程式名稱" and the program's name underlined. Returns the frame.

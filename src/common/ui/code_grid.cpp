@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSet>
-#include <QSqlError>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -45,29 +44,6 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
     s.max_rows = max_rows;
     s.enter_adds_rows = true;
     return s;
-}
-
-db::Outcome write_batch(db::Connection& c, const std::function<db::Outcome()>& write) {
-    db::Outcome out;
-    out.ok = false;
-    out.kind = db::ErrorKind::Other;
-    if (!c.is_open()) {
-        out.description = c.error_text();
-        return out;
-    }
-    // A transaction that does not begin or end is another writer holding the file.
-    const auto locked = [&c, &out] {
-        out.description = c.handle().lastError().text();
-        if (out.description.trimmed().isEmpty()) out.description = QStringLiteral("database is locked");
-        return out;
-    };
-    db::Transaction t(c);
-    // Without a transaction each statement would commit on its own: write nothing.
-    if (!t.active()) return locked();
-    const db::Outcome written = write();
-    if (!written) return written;
-    if (!t.commit()) return locked();
-    return written;
 }
 
 bool digit_key_passes(QChar c) {
@@ -281,7 +257,7 @@ db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     failed_row_ = failed_column_ = -1;
     if (const db::Outcome refused = check_fit(table); !refused) return refused;
 
-    const db::Outcome out = write_batch(c, [&] {
+    const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o;
         for (const QVariantList& gone : deleted_) {
             if (!(o = db::exec(c, del, {bound(key, gone.at(key))}))) return o;

@@ -196,10 +196,6 @@ private:
     int ime_column_ = -2;           // none seen
 };
 
-// Runs `write` in one transaction on `c` and commits it; on any failure (also when
-// the transaction cannot begin) nothing is written and the failure is returned.
-db::Outcome write_batch(db::Connection& c, const std::function<db::Outcome()>& write);
-
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
 bool digit_key_passes(QChar c);
 

@@ -116,7 +116,7 @@ int TwoLists::remove_all() {
 db::Outcome TwoLists::save(db::Connection& c, const QString& table,
                            const std::function<QVariantMap(int right_row)>& values) const {
     const GridModel* r = right_->grid();
-    return write_batch(c, [&] {
+    return db::in_transaction(c, [&] {
         db::Outcome out = db::exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, setup_.owner_column), {owner_});
         for (int row = 0; out && row < r->data_rows(); ++row) {
             QVariantMap v;

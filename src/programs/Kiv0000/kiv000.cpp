@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 
 #include <algorithm>
 
@@ -210,20 +209,23 @@ bool Kiv000::Kiv0000exe_update_data() {
     const auto rows = db::select(c, QStringLiteral("SELECT StdID, StdName FROM KIV7_Student"), {}, &o);
     if (!o.ok) return fail(o.description);
     step_ = QStringLiteral("AS055");
-    db::Transaction t(c);
-    for (const QVariantMap& r : rows) {
-        QString name = r.value(QStringLiteral("StdName")).toString();
-        if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))) continue;
-        // Blanks at either end go first, then every line break.
-        while (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
-        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-        name.remove(QLatin1Char('\r'));
-        name.remove(QLatin1Char('\n'));
-        o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ?"),
-                     {name, db::text(r.value(QStringLiteral("StdID")))});
-        if (!o.ok) return fail(o.description);
-    }
-    if (!t.commit()) return fail(c.handle().lastError().text());
+    o = db::in_transaction(c, [&] {
+        db::Outcome written;
+        for (const QVariantMap& r : rows) {
+            QString name = r.value(QStringLiteral("StdName")).toString();
+            if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))) continue;
+            // Blanks at either end go first, then every line break.
+            while (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
+            while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+            name.remove(QLatin1Char('\r'));
+            name.remove(QLatin1Char('\n'));
+            written = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ?"),
+                               {name, db::text(r.value(QStringLiteral("StdID")))});
+            if (!written) return written;
+        }
+        return written;
+    });
+    if (!o.ok) return fail(o.description);
     step_ = QStringLiteral("AS056");
     return true;
 }

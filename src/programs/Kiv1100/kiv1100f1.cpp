@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/paths.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlError>
 #include <QTabWidget>
 #include <cmath>
 
@@ -693,26 +693,26 @@ void KIV1100F1::confirm_click() {
         kiv::dialogs::inform(QStringLiteral("錯誤:") + c.error_text(), this);
         return;
     }
-    kiv::db::Transaction transaction(c);
-    // The table keeps one row: whatever the mode says, a row already there is
-    // updated (a load that failed half way leaves the mode at insert).
-    kiv::db::Outcome counted;
-    const qint64 rows = kiv::db::number(kiv::db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, &counted));
-    if (!counted.ok) {
-        kiv::db::show_failure(QString(), counted, this);
-        return;
-    }
+    qint64 rows = 0;
     QString sql;
-    if (rows == 0) {
-        const QStringList marks(columns.size(), QStringLiteral("?"));
-        sql = QStringLiteral("INSERT INTO KIV2_School (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-              marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-    } else {
-        sql = QStringLiteral("UPDATE KIV2_School SET ") + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
-    }
-    if (!kiv::db::exe_sql(c, sql, values, this)) return;
-    if (!transaction.commit()) {
-        kiv::dialogs::inform(QStringLiteral("錯誤:") + c.handle().lastError().text(), this);
+    const kiv::db::Outcome written = kiv::db::in_transaction(c, [&] {
+        // The table keeps one row: whatever the mode says, a row already there is
+        // updated (a load that failed half way leaves the mode at insert).
+        kiv::db::Outcome o;
+        rows = kiv::db::number(kiv::db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, &o));
+        if (!o) return o;
+        if (rows == 0) {
+            const QStringList marks(columns.size(), QStringLiteral("?"));
+            sql = QStringLiteral("INSERT INTO KIV2_School (") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        } else {
+            sql = QStringLiteral("UPDATE KIV2_School SET ") + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+        }
+        return kiv::db::exec(c, sql, values);
+    });
+    if (!written) {
+        // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
+        kiv::app::show_failure(sql, written, this);
         return;
     }
     kiv::dialogs::inform(rows == 0 ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
@@ -721,7 +721,7 @@ void KIV1100F1::confirm_click() {
 }
 
 bool KIV1100F1::Kiv1100exe_update_flownumber() {
-    return kiv::db::exe_sql(QStringLiteral("UPDATE KIV2_School SET Flow_number = 0"), {}, this);
+    return kiv::app::exe_sql(QStringLiteral("UPDATE KIV2_School SET Flow_number = 0"), {}, this);
 }
 
 void KIV1100F1::flownumber_click() {

@@ -1,6 +1,7 @@
 #include "KIV1300F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -58,10 +59,7 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Dgrd_Group->follow_ime();
-        Dgrd_item->follow_ime();
-    });
+    connect(Timer1, &QTimer::timeout, this, &KIV1300F1::Timer1_Timer);
 
     connect(Dgrd_Group, &CodeGrid::clicked_grid, this, [this] { group_changed_ = true; });
     connect(Dgrd_Group, &CodeGrid::changed, this, [this] { group_changed_ = true; });
@@ -92,8 +90,13 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
 
 void KIV1300F1::load() {
     kiv::db::Connection c;
-    Dgrd_Group->grid()->load(kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1")));
-    Dgrd_item->grid()->load(kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1")));
+    kiv::db::Outcome groups, items;
+    Dgrd_Group->grid()->load(
+        kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, nullptr, &groups));
+    Dgrd_item->grid()->load(
+        kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, nullptr, &items));
+    // A list that cannot be read is not shown as an empty one without a word.
+    kiv::app::show_failure(QString(), groups.ok ? items : groups, this);
     mark_in_use();
     Dgrd_Group->set_current(0, 0);
     Dgrd_item->set_current(0, 0);
@@ -180,3 +183,10 @@ void KIV1300F1::exit() {
     if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
+
+void KIV1300F1::Timer1_Timer() {
+    Dgrd_Group->follow_ime();
+    Dgrd_item->follow_ime();
+}
+
+KIV1300F1::~KIV1300F1() { kiv::ui::disconnect_controls(this); }

@@ -17,20 +17,24 @@ class KIV1300F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1300F1(QWidget* parent = nullptr);
+    ~KIV1300F1() override;
 
-    QGroupBox* fra_00;
-    QLabel* lbl_00;
-    QLabel* lbl_01;
-    QTabWidget* SSTab1;
-    kiv::ui::CodeGrid* Dgrd_Group;
-    kiv::ui::CodeGrid* Dgrd_item;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_del_group;
-    QPushButton* Cmd_exit;
-    QPushButton* Cmd_confirm2;
-    QPushButton* Cmd_del_item;
-    QPushButton* Cmd_exit2;
-    QTimer* Timer1;
+    QGroupBox* fra_00 = nullptr;
+    QLabel* lbl_00 = nullptr;
+    QLabel* lbl_01 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    kiv::ui::CodeGrid* Dgrd_Group = nullptr;
+    kiv::ui::CodeGrid* Dgrd_item = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_del_group = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+    QPushButton* Cmd_confirm2 = nullptr;
+    QPushButton* Cmd_del_item = nullptr;
+    QPushButton* Cmd_exit2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // Timer1's tick: the grids' input method follows their current column.
+    void Timer1_Timer();
 
     bool group_changed() const { return group_changed_; }
     bool item_changed() const { return item_changed_; }

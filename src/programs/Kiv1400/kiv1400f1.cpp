@@ -1,6 +1,7 @@
 #include "kiv1400f1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -216,7 +217,7 @@ void KIV1400F1::confirm_click() {
                                  net_small,
                                  net_between,
                                  net_exceed};
-    const bool ok = kiv::db::exe_sql(
+    const bool ok = kiv::app::exe_sql(
         QStringLiteral("UPDATE KIV2_School SET TranFee = ?, SndAmt = ?, TrdAmt = ?, SmallFee = ?, BtwnFee = ?, ExcdFee = ?, "
                        "NetATMsndamt = ?, NetATMTrdAmt = ?, NetATMsmallFee = ?, NetATMBtwnFee = ?, NetATMexcdFee = ?"),
         values, this);

@@ -1,6 +1,7 @@
 #include "kiv1410f1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -353,7 +354,7 @@ void Kiv1410F1::confirm_click() {
             return;
         }
     }
-    const bool ok = kiv::db::exe_sql(
+    const bool ok = kiv::app::exe_sql(
         QStringLiteral("UPDATE KIV2_School SET IsUseCVS = ?, CVSName = ?, CVSItem1 = ?, CVSSmallUserFee = ?, "
                        "CVSSmallGiroFee = ?, CVSSmallamt = ?, CVSItem2 = ?, CVSBtwnAmt = ?, CVSBtwnUserFee = ?, "
                        "CVSBtwnGiroFee = ?, CVSItem3 = ?, CVSExcdUserFee = ?, CVSExcdGiroFee = ?, CVSMaxAmt = ?"),

@@ -1,6 +1,7 @@
 #include "KIV1500F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -166,7 +167,7 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { follow_choice(); });
     Timer2 = named(new QTimer(this), "Timer2");
     Timer2->setInterval(1000);
-    connect(Timer2, &QTimer::timeout, this, [this] { Dgrd_Status->follow_ime(); });
+    connect(Timer2, &QTimer::timeout, this, &KIV1500F1::Timer2_Timer);
 
     // Category grid
     connect(Dgrd_Status, &CodeGrid::clicked_grid, this, [this] { status_changed_ = true; });
@@ -206,7 +207,11 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
 void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
-    m->load(kiv::db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID")));
+    kiv::db::Outcome read;
+    m->load(kiv::db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, nullptr,
+                                 &read));
+    // A list that cannot be read is not shown as an empty one without a word.
+    kiv::app::show_failure(QString(), read, this);
     m->mark_in_use(kiv::db::select_rows(
         c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1")));
     Dgrd_Status->set_current(0, 0);
@@ -278,22 +283,31 @@ void KIV1500F1::insert_CBO_StsID() {
 
 void KIV1500F1::follow_choice() {
     const QString chosen = status_codes_.value(kiv::ui::list_index(CBO_StsID));
-    if (chosen == shown_ && (chosen.isEmpty() || lists_->loaded())) return;
+    // A choice whose lists could not be read is told once, not on every tick.
+    if (chosen == shown_ && (chosen.isEmpty() || lists_->loaded() || read_failed_)) return;
     lists_->clear();
     shown_ = chosen;
+    read_failed_ = false;
     if (chosen.isEmpty()) return;
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
+    kiv::db::Outcome read, read_right;
     const QList<QVariantList> left = kiv::db::select_rows(
         c,
         QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
                        "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
-        {code});
+        {code}, nullptr, &read);
     QList<QVariantList> right = kiv::db::select_rows(
         c,
         QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
                        "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
-        {code});
+        {code}, nullptr, &read_right);
+    if (!read || !read_right) {
+        // Nothing is loaded, so nothing can be saved over the rows that could not be read.
+        read_failed_ = true;
+        kiv::app::show_failure(QString(), read ? read_right : read, this);
+        return;
+    }
     for (QVariantList& r : right) {
         for (int col : {kSubamt, kAddamt, kRate})
             if (r[col].isNull()) r[col] = 0;
@@ -429,3 +443,7 @@ void KIV1500F1::exit() {
     }
     kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
+
+void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }
+
+KIV1500F1::~KIV1500F1() { kiv::ui::disconnect_controls(this); }

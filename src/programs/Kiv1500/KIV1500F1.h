@@ -21,39 +21,42 @@ class KIV1500F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1500F1(QWidget* parent = nullptr);
+    ~KIV1500F1() override;
 
-    QGroupBox* fra_00;
-    QLabel* lbl_00;
-    QLabel* lbl_01;
-    QTabWidget* SSTab1;
+    QGroupBox* fra_00 = nullptr;
+    QLabel* lbl_00 = nullptr;
+    QLabel* lbl_01 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
     // Tab "身分設定"
-    kiv::ui::CodeGrid* Dgrd_Status;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_del_status;
-    QPushButton* Cmd_exit;
+    kiv::ui::CodeGrid* Dgrd_Status = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_del_status = nullptr;
+    QPushButton* Cmd_exit = nullptr;
     // Tab "身分之調整費用設定"
-    QLabel* Label1;
-    kiv::ui::RefillComboBox* CBO_StsID;
-    QGroupBox* Frame1;
-    kiv::ui::CodeGrid* Dgrd_item;
-    QGroupBox* Frame2;
-    kiv::ui::CodeGrid* Dgrd_Stsitem;
-    QLabel* Label2;
-    QPushButton* Cmd_insert;
-    QPushButton* Cmd_insert_all;
-    QPushButton* Cmd_delete;
-    QPushButton* Cmd_delete_all;
-    QPushButton* Cmd_confirm2;
-    QPushButton* Cmd_exit2;
-    QPushButton* Cmd_Clear;
-    QTimer* Timer1;  // follows the identity chosen
-    QTimer* Timer2;  // input method of the category grid
+    QLabel* Label1 = nullptr;
+    kiv::ui::RefillComboBox* CBO_StsID = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    kiv::ui::CodeGrid* Dgrd_item = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    kiv::ui::CodeGrid* Dgrd_Stsitem = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Cmd_insert = nullptr;
+    QPushButton* Cmd_insert_all = nullptr;
+    QPushButton* Cmd_delete = nullptr;
+    QPushButton* Cmd_delete_all = nullptr;
+    QPushButton* Cmd_confirm2 = nullptr;
+    QPushButton* Cmd_exit2 = nullptr;
+    QPushButton* Cmd_Clear = nullptr;
+    QTimer* Timer1 = nullptr;  // follows the identity chosen
+    QTimer* Timer2 = nullptr;  // input method of the category grid
 
     bool status_changed() const { return status_changed_; }
     bool adjustments_changed() const { return adjustments_changed_; }
     bool loaded() const;
     // Timer1's step: loads the chosen identity's lists when the choice changed.
     void follow_choice();
+    // Timer2's tick: the category grid's input method follows its current column.
+    void Timer2_Timer();
 
 private:
     // Tab "身分設定"
@@ -73,7 +76,8 @@ private:
 
     QStringList status_codes_;  // codes of the identity box's entries, by position
     QString shown_;             // code of the identity whose rows are shown; empty: none
+    bool read_failed_ = false;  // the shown choice's lists could not be read
     bool status_changed_ = false;
     bool adjustments_changed_ = false;
-    kiv::ui::TwoLists* lists_;
+    kiv::ui::TwoLists* lists_ = nullptr;
 };

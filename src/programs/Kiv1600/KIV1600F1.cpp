@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -151,7 +150,7 @@ KIV1600F1::KIV1600F1(QWidget* parent) : QWidget(parent) {
     Form_Load();
 }
 
-KIV1600F1::~KIV1600F1() = default;
+KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
 
 void KIV1600F1::show_error(const QString& description) {
     QApplication::restoreOverrideCursor();
@@ -170,21 +169,9 @@ std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const Q
 
 bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work) {
     kiv::db::Connection con;
-    if (!con.is_open()) {
-        show_error(con.error_text());
-        return false;
-    }
-    kiv::db::Transaction tx(con);
-    const kiv::db::Outcome out = work(con);
-    if (!out) {
-        show_error(out.description);
-        return false;
-    }
-    if (!tx.commit()) {
-        show_error(con.handle().lastError().text());
-        return false;
-    }
-    return true;
+    const kiv::db::Outcome out = kiv::db::in_transaction(con, [&] { return work(con); });
+    if (!out) show_error(out.description);
+    return out.ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -201,13 +188,16 @@ void KIV1600F1::build_frame() {
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
                                  QStringLiteral("設定特殊班級繳費金額"), QStringLiteral("清除金額設定值")};
-    void (KIV1600F1::*const builders[4])(QWidget*) = {&KIV1600F1::build_tab0, &KIV1600F1::build_tab1, &KIV1600F1::build_tab2,
-                                                      &KIV1600F1::build_tab3};
     for (int i = 0; i < 4; ++i) {
         auto* page = new QWidget(SSTab1);
         page->setObjectName(QStringLiteral("SSTab1_page%1").arg(i));
         SSTab1->addTab(page, captions[i]);
-        (this->*builders[i])(page);
+        switch (i) {
+            case 0: build_tab0(page); break;
+            case 1: build_tab1(page); break;
+            case 2: build_tab2(page); break;
+            default: build_tab3(page); break;
+        }
     }
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { SSTab1_Click(shown_tab_); });
 

@@ -6,6 +6,7 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -217,7 +218,7 @@ void KIV6500F1::Cmd_exit_Click() {
 
 bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return app::read_account(id, out); }
 
-bool KIV6500F1::Kiv6500exe_sql(const QString& sql, const QVariantList& params) { return db::exe_sql(sql, params, this); }
+bool KIV6500F1::Kiv6500exe_sql(const QString& sql, const QVariantList& params) { return app::exe_sql(sql, params, this); }
 
 bool KIV6500F1::check_Text() {
     CBO_Userid->setEditText(CBO_Userid->currentText().trimmed());

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 #include "app/passwords.h"
+#include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
@@ -43,7 +44,7 @@ TEST_F(Frame, AVerifiedUserStartsWithTheRightsStoredForHim) {
     add_user(QStringLiteral("CLERK1"), app::hash_password(QStringLiteral("PASS12")), QStringLiteral("2"));
     ASSERT_TRUE(start(QStringLiteral("CLERK1//1"), QStringLiteral("PASS12")));  // "1" on the command line is forged
     EXPECT_EQ(app::session().rights, QStringLiteral("2"));
-    EXPECT_EQ(app::session().root, root.path());
+    EXPECT_EQ(app::root(), root.path());
     EXPECT_TRUE(qgetenv(app::kPasswordVariable).isEmpty()) << "the password must leave the environment once read";
 }
 

@@ -1,4 +1,4 @@
-#include "db/compact.h"
+#include "app/compact.h"
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(CompactTest, CompactsInPlaceAndLeavesNoOtherFile) {
     const qint64 before = QFileInfo(mdb(QStringLiteral("KIV.mdb"))).size();
-    EXPECT_TRUE(db::compress_mdb());
+    EXPECT_TRUE(app::compress_mdb());
     expect_complete();
     EXPECT_LT(QFileInfo(mdb(QStringLiteral("KIV.mdb"))).size(), before);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
@@ -58,7 +58,7 @@ TEST_F(CompactTest, CompactsInPlaceAndLeavesNoOtherFile) {
 TEST_F(CompactTest, LeftoversOfAnEarlierRunAreRemovedFirst) {
     root.write(QStringLiteral("mdb/kiv2700tmp.mdb"), "half written");
     root.write(QStringLiteral("mdb/KIV1.mdb"), "old copy");
-    EXPECT_TRUE(db::compress_mdb(QString::fromLatin1(db::compact_temp_2700)));
+    EXPECT_TRUE(app::compress_mdb(QString::fromLatin1(db::compact_temp_2700)));
     expect_complete();
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv2700tmp.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV1.mdb"))));
@@ -73,7 +73,7 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             SCOPED_TRACE(step.toStdString() + (fault == db::testing::Fault::Fail ? " fail" : " crash"));
             dialogs::script::clear_shown();
             db::testing::set_compaction_fault([&](const QString& s) { return s == step ? fault : db::testing::Fault::None; });
-            EXPECT_FALSE(db::compress_mdb());
+            EXPECT_FALSE(app::compress_mdb());
             expect_complete();
             if (fault == db::testing::Fault::Fail) {
                 ASSERT_EQ(dialogs::script::shown().size(), 1);
@@ -86,7 +86,7 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             db::testing::set_compaction_fault({});
         }
     }
-    EXPECT_TRUE(db::compress_mdb());
+    EXPECT_TRUE(app::compress_mdb());
     expect_complete();
 }
 
@@ -101,7 +101,7 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
         dialogs::script::clear_shown();
         db::testing::set_compaction_fault(
             [&](const QString& s) { return s == k.step ? db::testing::Fault::Fail : db::testing::Fault::None; });
-        EXPECT_FALSE(db::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
+        EXPECT_FALSE(app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
         ASSERT_EQ(dialogs::script::shown().size(), 1);
         const dialogs::Shown& box = dialogs::script::shown().first();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("錯 誤:"))) << box.text.toStdString();
@@ -113,7 +113,7 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
     db::testing::set_compaction_fault(
         [](const QString& s) { return s == QStringLiteral("leftovers") ? db::testing::Fault::Fail : db::testing::Fault::None; });
     dialogs::script::clear_shown();
-    EXPECT_TRUE(db::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
+    EXPECT_TRUE(app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
         }
         return db::testing::Fault::None;
     });
-    EXPECT_FALSE(db::compress_mdb());
+    EXPECT_FALSE(app::compress_mdb());
     db::Connection c;
     EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 1);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
@@ -135,14 +135,14 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
 
 TEST_F(CompactTest, DatabaseLeftOnlyUnderTheOldNameIsTakenBack) {
     ASSERT_TRUE(QFile::rename(mdb(QStringLiteral("KIV.mdb")), mdb(QStringLiteral("KIV1.mdb"))));
-    EXPECT_TRUE(db::compress_mdb());
+    EXPECT_TRUE(app::compress_mdb());
     expect_complete();
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV1.mdb"))));
 }
 
 TEST_F(CompactTest, NoDatabaseAtAllTouchesNothing) {
     ASSERT_TRUE(QFile::rename(mdb(QStringLiteral("KIV.mdb")), mdb(QStringLiteral("kiv6200tmp.mdb"))));
-    EXPECT_FALSE(db::compress_mdb());
+    EXPECT_FALSE(app::compress_mdb());
     EXPECT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV.mdb"))));

@@ -1,7 +1,9 @@
 #include "db/database.h"
 
 #include "app/paths.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -147,12 +149,54 @@ TEST_F(DatabaseTest, ATransactionThatCannotBeginLetsNothingBeWrittenHalf) {
         << "the connection works again once the refused transaction is gone";
 }
 
+TEST_F(DatabaseTest, AFailedBeginOrCommitSaysWhyAndWritesNothing) {
+    const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
+    const auto count = [] {
+        db::Connection c;
+        return db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item")));
+    };
+    // A writer lets the transaction not begin; a reader lets it begin but not commit.
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        test::HeldFile held(by);
+        db::Connection c;
+        const db::Outcome o = db::in_transaction(c, [&] { return db::exec(c, insert, {1, QStringLiteral("A")}); });
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.description, QStringLiteral("database is locked"));
+    }
+    EXPECT_EQ(count(), 0);
+    {
+        test::HeldFile held(test::HeldFile::By::Reader);
+        db::Connection c;
+        db::Transaction t(c);
+        ASSERT_TRUE(t.active());
+        ASSERT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok);
+        const db::Outcome o = t.commit();
+        EXPECT_FALSE(o);
+        EXPECT_EQ(o.description, QStringLiteral("database is locked"));
+        EXPECT_FALSE(t.active());
+    }
+    EXPECT_EQ(count(), 0);
+
+    // The work's own failure rolls back what it wrote before; success commits.
+    db::Connection c;
+    db::Outcome o = db::in_transaction(c, [&] {
+        db::exec(c, insert, {1, QStringLiteral("A")});
+        return db::exec(c, insert, {1, QStringLiteral("B")});
+    });
+    EXPECT_EQ(o.kind, db::ErrorKind::Duplicate);
+    EXPECT_EQ(count(), 0);
+    o = db::in_transaction(c, [&] { return db::exec(c, insert, {1, QStringLiteral("A")}); });
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.rows_affected, 1);
+    EXPECT_EQ(count(), 1);
+}
+
 TEST_F(DatabaseTest, ExecutorMessages) {
     db::Connection c;
     ASSERT_TRUE(
-        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
+        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
     ASSERT_TRUE(
-        db::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
+        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 
     struct Case {
@@ -176,7 +220,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
     };
     for (const Case& k : cases) {
         dialogs::script::clear_shown();
-        EXPECT_FALSE(db::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
+        EXPECT_FALSE(app::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
         const QStringList texts = dialogs::script::texts();
         ASSERT_EQ(texts.size(), 1) << k.sql.toStdString();
         if (k.message.endsWith(QLatin1Char(':'))) {
@@ -208,8 +252,9 @@ TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
 
 TEST_F(DatabaseTest, ExecutorWithoutConnectionUsesTheSessionDatabase) {
     EXPECT_TRUE(
-        db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
-    EXPECT_FALSE(db::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
+        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
+    EXPECT_FALSE(
+        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 重 覆")});
 }
 

@@ -59,12 +59,12 @@ TEST_F(OwnerOnly, ACompactionKilledAfterTheCopyLeavesNoReadableCopy) {
     // Killed right after the copy was written, before it was synced and renamed.
     db::testing::set_compaction_fault(
         [](const QString& step) { return step == QLatin1String("sync") ? db::testing::Fault::Crash : db::testing::Fault::None; });
-    EXPECT_FALSE(db::compress_mdb());
+    EXPECT_FALSE(db::compact_database().ok);
     ASSERT_TRUE(QFileInfo::exists(temp));
     EXPECT_EQ(mode_of(temp), 0600);
     // A whole run leaves KIV.mdb owner only too.
     db::testing::set_compaction_fault({});
-    EXPECT_TRUE(db::compress_mdb());
+    EXPECT_TRUE(db::compact_database().ok);
     EXPECT_EQ(mode_of(root.file(QStringLiteral("mdb/KIV.mdb"))), 0600);
     EXPECT_FALSE(QFileInfo::exists(temp));
 }

@@ -202,30 +202,3 @@ TEST(PreviewText, FontSequenceInsideALineDiffersByReader) {
 }
 
 }  // namespace
-
-namespace {
-
-// Set KIV_KEEP_PICTURES to a folder to keep a picture of the window (best
-// under xvfb-run with QT_QPA_PLATFORM=xcb).
-TEST_F(Preview, WindowPicture) {
-    QStringList lines{kFs + "31100",
-                      kFs + "W7",
-                      "                                 學生名冊",
-                      kFs + "W1",
-                      kFs + "31200",
-                      u"┌──┬─┬──┬──────┐"_qs,
-                      u"│年  │班│座號│ 姓    名   │"_qs,
-                      u"├──┼─┼──┼──────┤"_qs,
-                      u"│12  │ 1│   1│王小明      │"_qs,
-                      u"│幼小│ 2│   8│Lee Ann Wu  │"_qs,
-                      u"└──┴─┴──┴──────┘"_qs,
-                      kPageEnd,
-                      "page 2"};
-    PREPRINT* w = open(lines, 2);
-    const QString keep = qEnvironmentVariable("KIV_KEEP_PICTURES");
-    if (keep.isEmpty()) GTEST_SKIP();
-    QTest::qWait(300);
-    EXPECT_TRUE(w->grab().save(keep + "/preview.png"));
-}
-
-}  // namespace

@@ -2,6 +2,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "support/grid.h"
+#include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "ui/two_lists.h"
@@ -90,6 +91,23 @@ TEST_F(Grid, AFailedSaveWritesNothingAndKeepsEveryChangePending) {
     m.setData(m.index(r + 1, 0), "6");
     ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{2, "改", "-"}, {5, "戊", "-"}, {6, "重", "-"}}));
+}
+
+TEST_F(Grid, ASaveWhileAnotherProgramHoldsTheFileSaysWhy) {
+    load_groups("(1,'甲')");
+    ui::GridModel& m = model_;
+    m.setData(m.index(0, 1), "改");
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        test::HeldFile held(by);
+        db::Connection c;
+        const db::Outcome o = m.save(c, "KIV6_Group");
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.description, QStringLiteral("database is locked"));
+    }
+    EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "甲", "-"}}));
+    db::Connection c;
+    ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
+    EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "改", "-"}}));
 }
 
 TEST_F(Grid, ARowInUseKeepsItsKey) {

@@ -3,6 +3,7 @@
 #include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -483,6 +484,22 @@ TEST_F(School, SavedRecordIsUpdatedNeverInsertedTwiceEvenAfterAFailedLoad) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     EXPECT_EQ(row_count(), 1);
     EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("更名國小"));
+}
+
+TEST_F(School, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {
+    seed(QString());
+    open();
+    enter("T_Schname", QStringLiteral("更名國小"));
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        test::HeldFile held(by);
+        dialogs::script::clear_shown();
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:database is locked")});
+    }
+    EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("測試國小"));
+    dialogs::script::clear_shown();
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
 }
 
 TEST_F(School, MissingPictureFileIsReportedAndItsPathKept) {

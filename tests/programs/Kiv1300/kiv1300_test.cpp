@@ -304,11 +304,18 @@ TEST_F(Kiv1300, TheInputMethodIsOnForNamesAndOffForCodes) {
     CodeGrid* g = w->Dgrd_item;
     g->setFocus();
     g->set_current(0, 0);
-    QTest::qWait(1200);  // Timer1 sees the code column
+    ASSERT_TRUE(w->Timer1->isActive());
+    w->Timer1_Timer();  // Timer1 sees the code column
     EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
     test::type_cell(g, 0, 1, "x");  // the start of an edit switches at once
     ASSERT_NE(g->open_editor(), nullptr);
     EXPECT_TRUE(g->open_editor()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {
+    sql("alter table KIV4_Item rename to KIV4_gone");
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV4_Item")});
 }
 
 }  // namespace

@@ -376,11 +376,22 @@ TEST_F(Kiv1500, TheInputMethodFollowsTheCategoryColumnWhicheverTabIsShown) {
     g->setFocus();
     g->set_current(0, 1);
     w->SSTab1->setCurrentIndex(1);
-    QTest::qWait(1200);  // Timer2 sees the name column
+    ASSERT_TRUE(w->Timer2->isActive());
+    w->Timer2_Timer();  // Timer2 sees the name column
     EXPECT_TRUE(g->testAttribute(Qt::WA_InputMethodEnabled));
     g->set_current(0, 0);
-    QTest::qWait(1200);
+    w->Timer2_Timer();
     EXPECT_FALSE(g->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(Kiv1500, AdjustmentsThatCannotBeReadAreToldOnceAndNothingIsLoaded) {
+    seed_adjustments();
+    open();
+    sql("alter table KIV5_StsItem rename to KIV5_gone");
+    choose("原住民");
+    w_->follow_choice();  // the next tick does not tell it again
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV5_StsItem")});
+    EXPECT_FALSE(w_->loaded());
 }
 
 }  // namespace

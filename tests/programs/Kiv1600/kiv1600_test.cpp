@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -190,6 +191,25 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"2,1"});
 }
 
+TEST_F(Kiv1600Test, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {
+    test::seed_group(1, QStringLiteral("學費"));
+    item(1, QStringLiteral("項目1"));
+    auto* win = open();
+    pick("CBO_GrpID4", QStringLiteral("學費"));
+    win->Timer2_Timer();
+    w<ui::CodeGrid>("Dgrd_item")->set_current(0, 0);
+    test::click(win, "Cmd_insert");
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        test::HeldFile held(by);
+        alt(Qt::Key_S);
+        EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("database is locked"));
+    }
+    EXPECT_TRUE(rows("select GrpID, ItemID from KIV16_Group_Item").isEmpty());
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("存 檔 成 功"));
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"1,1"});
+}
+
 TEST_F(Kiv1600Test, MovingAllStopsAtFifteenItems) {
     test::seed_group(1, QStringLiteral("學費"));
     for (int i = 1; i <= 30; ++i) item(i, QStringLiteral("項%1").arg(i));
@@ -356,7 +376,9 @@ TEST_F(Kiv1600Test, GradeGridLoadsByTheTimer) {
     offer(1, 1);
     open();
     pick("CBO_GrpID", QStringLiteral("學費"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w<QTableWidget>("Dgrd_item_group")->rowCount() == 15; }, 3000));
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 0);
+    ASSERT_GT(test::run_timers(), 0);  // the window's timers tick
+    EXPECT_EQ(w<QTableWidget>("Dgrd_item_group")->rowCount(), 15);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,8 @@ struct SlipLabels {
     const char* title3;
 };
 
-// S1: the receiving account in its boxes (or one text) and as a barcode.
+// The receiving account: one digit per box on the plain slip (or the whole
+// account as one text on the store slip), and as a Code 39 barcode.
 void receiving_account(Report& r, const QVariantMap& s, const SlipLabels& l) {
     const QString g = text_of(s, QStringLiteral("Girono"));
     for (int i = 0; i < l.digit_boxes.size(); ++i) r[l.digit_boxes[i]].caption = i < g.size() ? QString(g.at(i)) : QString();
@@ -32,16 +33,19 @@ void receiving_account(Report& r, const QVariantMap& s, const SlipLabels& l) {
     r[l.account_barcode].caption = g.isEmpty() ? QString() : QStringLiteral("*") + g + QStringLiteral("*");
 }
 
+// The school year and term on every part that shows them.
 void year_and_term(Report& r, const QVariantMap& s, const SlipLabels& l) {
     for (const char* n : l.year) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("Annual"));
     for (const char* n : l.term) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("Term"));
 }
 
+// The school's stated basis for the fees, as stored.
 void fee_basis(Report& r, const QVariantMap& s, const SlipLabels& l) {
     for (const char* n : l.basis) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("PayBasis"));
 }
 
-// S5, S6: a deadline column, read top to bottom; no date empties it, caption included.
+// One deadline as a column read top to bottom: caption, ROC year, 年, month,
+// 月, day, 日. Without a date the column stays empty, caption included.
 void deadline(Report& r, const QDate& d, const DeadlineColumn& c, const QString& caption) {
     const std::array<QString, 7> texts =
         d.isValid() ? std::array<QString, 7>{caption,
@@ -55,20 +59,24 @@ void deadline(Report& r, const QDate& d, const DeadlineColumn& c, const QString&
     for (int i = 0; i < 7; ++i) r[QLatin1String(c.labels[i])].caption = texts[i];
 }
 
+// The last day to pay at a convenience store.
 void store_deadline(Report& r, const QVariantMap& s, const SlipLabels& l) {
     deadline(r, date_of(s, QStringLiteral("Deadline")), l.store, QStringLiteral("超商繳費期限 ："));
 }
 
+// The last day to pay at a post office counter.
 void counter_deadline(Report& r, const QVariantMap& s, const SlipLabels& l) {
     deadline(r, date_of(s, QStringLiteral("Deadline_post")), l.counter, QStringLiteral("郵局臨櫃繳費截止日期："));
 }
 
+// The school's name and the name of the receiving account.
 void names(Report& r, const QVariantMap& s, const SlipLabels& l) {
     for (const char* n : l.school_name) r[QLatin1String(n)].caption = text_of(s, QStringLiteral("SchName"));
     r[QLatin1String(l.account_name)].caption = text_of(s, QStringLiteral("GiroName"));
 }
 
-// S8: the third part takes the second set's titles only when that set is in use.
+// The signatories' titles: the second part always shows the first set; the
+// third part shows the second set only when the school uses it.
 void signatory_titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
     static const std::array<QString, 3> first = {QStringLiteral("mast1"), QStringLiteral("mast2"), QStringLiteral("mast3")};
     static const std::array<QString, 3> second = {QStringLiteral("Mast11"), QStringLiteral("Mast12"), QStringLiteral("Mast13")};
@@ -79,6 +87,8 @@ void signatory_titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
     }
 }
 
+// The slip's heading and the names of its second and third parts, with the
+// standard texts where the school left them blank.
 void titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
     const QString title = text_of(s, QStringLiteral("Title_kiv"));
     const QString heading = title.isEmpty() ? QStringLiteral("學期收費收據") : QStringLiteral("學期收費") + title;
@@ -89,16 +99,19 @@ void titles(Report& r, const QVariantMap& s, const SlipLabels& l) {
     r[QLatin1String(l.title3)].caption = third.isEmpty() ? QStringLiteral("學生存根聯") : third;
 }
 
+// The seal pictures of the school's signatories, in their two blocks.
 bool seals(Report& r, const QVariantMap& s, QString* error, QWidget* parent) {
     return place_seals(r, s, two_block_seals(), error, parent);
 }
 
+// A control the set-up filled that the layout does not have is an error.
 bool finish(const Report& r, QString* error) {
     if (r.missing().isEmpty()) return true;
     if (error) *error = QStringLiteral("%1: no control named %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
     return false;
 }
 
+// The controls both slips name alike.
 SlipLabels common_labels() {
     SlipLabels l;
     l.year = {"Label67", "Label68"};
