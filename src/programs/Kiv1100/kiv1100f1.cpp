@@ -734,5 +734,6 @@ void KIV1100F1::flownumber_click() {
 }
 
 void KIV1100F1::exit_click() {
-    kiv::app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"));
+    kiv::app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"),
+                                  {kiv::app::Starter::EndOnError, false, {}});
 }

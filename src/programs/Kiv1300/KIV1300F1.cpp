@@ -181,7 +181,7 @@ void KIV1300F1::delete_key(CodeGrid* grid, bool* changed) {
 void KIV1300F1::exit() {
     if (group_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
-    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"), {kiv::app::Starter::EndOnError, false, {}});
 }
 
 void KIV1300F1::Timer1_Timer() {

@@ -217,6 +217,8 @@ void KIV1500F1::load_status() {
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
+    // Typing goes into the category grid at once, not into the tab bar.
+    Dgrd_Status->setFocus(Qt::OtherFocusReason);
     Dgrd_Status->forget_ime_column();
 }
 

@@ -292,6 +292,8 @@ void KIV6500F1::confirm_update() {
     if (!Kiv6500exe_sql(QStringLiteral("UPDATE KIV1_userid SET Passwd = ?, ChgTime = ? WHERE Userid = ?"),
                         {stored, values_.chg_time, target.userid}))
         return;
+    // The signed-in user's own new password is what the launcher must be handed at exit.
+    if (same_id(target.userid, app::session().user_id)) app::session().password = values_.passwd;
     say(QStringLiteral("修 改 成 功"));
 }
 

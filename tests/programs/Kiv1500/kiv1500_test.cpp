@@ -109,6 +109,13 @@ TEST_F(Kiv1500, SaveChecksRowsFromTheFirstAndRefusesDuplicates) {
     }
 }
 
+TEST_F(Kiv1500, TheCategoryGridTakesTypingAsSoonAsTheWindowOpens) {
+    auto* w = open();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(test::focused(), w->Dgrd_Status);
+}
+
 TEST_F(Kiv1500, ANameCellHoldsItsTwentyBytesWhileTyping) {
     auto* w = open();
     CodeGrid* g = w->Dgrd_Status;
