@@ -30,6 +30,11 @@ using kiv::ui::control;
 using kiv::ui::label;
 
 namespace {
+// A record that could not be read is never overwritten.
+const QString kNotLoaded = QStringLiteral("學校資料未能讀取,不能存檔");
+}  // namespace
+
+namespace {
 
 const QString kInsertMode = QStringLiteral("新增");
 const QString kUpdateMode = QStringLiteral("修改");
@@ -347,6 +352,8 @@ void KIV1100F1::Clear_Text() {
 }
 
 bool KIV1100F1::Kiv1100select_sql(const QString& query) {
+    // Until the record has been read, a save would overwrite it with the form's blanks.
+    load_failed_ = true;
     kiv::db::Connection c;
     if (!c.is_open()) {
         kiv::dialogs::inform(c.error_text(), this);
@@ -358,6 +365,7 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
         kiv::dialogs::inform(outcome.description, this);
         return false;
     }
+    load_failed_ = false;
     if (rows.isEmpty()) {
         propose_defaults();
         fra_flow->setEnabled(false);
@@ -424,9 +432,9 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
             paths_[k] = path;
             return true;
         }
+        // A picture that cannot be shown keeps its path and an empty box; the load goes on,
+        // so that every other field holds what is stored and a save keeps it.
         kiv::dialogs::inform(load.description, this);
-        // A picture moved or deleted keeps its path; anything else ends the load.
-        if (!load.missing()) return false;
         Picture[k]->clear();
         paths_[k] = path;
         return true;
@@ -636,6 +644,10 @@ bool KIV1100F1::check_Text() {
 }
 
 void KIV1100F1::confirm_click() {
+    if (load_failed_) {
+        kiv::dialogs::inform(kNotLoaded, this);
+        return;
+    }
     if (mode_ != kInsertMode && mode_ != kUpdateMode) {
         kiv::dialogs::inform(QStringLiteral("使 用 者 查 詢 錯 誤"), this);
         return;
