@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
+#include "ui/help_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -285,8 +286,8 @@ void Kiv001::leave() {
 }
 
 void Kiv001::show_help() {
-    // The viewer deals with a missing page; the menu carries on either way.
-    dialogs::open_document(app::root_path(QStringLiteral("exe/HELP/index.htm")));
+    // The suite's own help window: help works whether or not a desktop viewer is installed.
+    kiv::ui::show_help(app::root_path(QStringLiteral("exe/HELP/index.htm")), this);
 }
 
 void Kiv001::closeEvent(QCloseEvent* event) {
