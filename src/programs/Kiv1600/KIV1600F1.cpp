@@ -8,6 +8,7 @@
 #include "ui/byte_limit.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
+#include "ui/frozen_column.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
@@ -462,6 +463,8 @@ void KIV1600F1::build_tab1(QWidget* page) {
             return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && is_numeric(text));
         },
         &KIV1600F1::grade_grid_enter);
+    // The grade stays in view while the items scroll sideways.
+    kiv::ui::freeze_first_column(Dgrd_item_group);
     lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
