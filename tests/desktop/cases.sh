@@ -32,16 +32,18 @@ case_bootstrap() {
 case_close_each_program() {
   seed_supervisor SUP001 PW1234
   seed_school
+  sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"  # every item enabled
   sign_in SUP001 PW1234
   wait_active "$MENU"
-  # Items of 基本資料設定 in order: 1100 1200 1300 1400 1410 1500 1600.
-  local downs=0
-  for program in Kiv1100P1 KIV1200P1 Kiv1300P1 Kiv1400P1 Kiv1410P1 Kiv1500P1 Kiv1600P1; do
-    note "menu item $((downs + 1)): $program"
-    keys alt+s
-    [ $downs -gt 0 ] && keys $(printf 'Down %.0s' $(seq $downs))
+  # Menu key, items to pass, program: 基本資料設定 1.1-1.6, 轉帳作業 2.2, 系統維護 6.5.
+  local entry key downs program
+  for entry in "s 0 Kiv1100P1" "s 1 KIV1200P1" "s 2 Kiv1300P1" "s 3 Kiv1400P1" "s 4 Kiv1410P1" \
+               "s 5 Kiv1500P1" "s 6 Kiv1600P1" "a 1 Kiv2200P1" "f 4 Kiv6500P1"; do
+    read -r key downs program <<<"$entry"
+    note "menu $key item $((downs + 1)): $program"
+    keys "alt+$key"
+    [ "$downs" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$downs"))
     keys Return
-    downs=$((downs + 1))
     if [ ! -e "$ROOT/exe/$program" ]; then
       answer_box Return  # the failed start, naming the program
       wait_active "$MENU"
