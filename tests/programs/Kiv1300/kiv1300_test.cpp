@@ -319,3 +319,18 @@ TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {
 }
 
 }  // namespace
+
+// Tab from the code being typed to the name: what is typed next goes where the
+// keyboard focus is, which must be the name cell's editor.
+TEST_F(Kiv1300, TypingAfterTabGoesIntoTheNameCell) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+    test::type_cell(g, 0, 0, "1");
+    test::grid_key(g, Qt::Key_Tab);
+    QWidget* typed_into = QApplication::focusWidget();
+    ASSERT_NE(typed_into, nullptr);
+    for (QChar c : QStringLiteral("AB")) test::type_char(typed_into, c);
+    QApplication::processEvents();
+    g->commit_edit();
+    EXPECT_EQ(g->grid()->text(0, 1), "AB");
+}
