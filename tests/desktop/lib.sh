@@ -98,12 +98,22 @@ sign_in() {
 start_program() {
   KIV_PASSWORD=$3 "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
   wait_active "$PROGRAM"
+  wait_maximized
 }
 
 # Clicks a point given in pixels of a form's design (a control's place at 96 dpi)
 # in the active window, whose design area of DW x DH pixels is centred in it.
+# The active window has taken the screen's width (maximized and laid out).
+full_width() {
+  local WIDTH=0
+  eval "$(xdotool getactivewindow getwindowgeometry --shell 2>/dev/null)"
+  [ "$WIDTH" -ge "$(xdotool getdisplaygeometry | cut -d' ' -f1)" ]
+}
+wait_maximized() { poll "${1:-10}" full_width || fail "the window did not take the screen"; }
+
 click_design() {
   local dw=$1 dh=$2 x=$3 y=$4
+  wait_maximized
   eval "$(xdotool getactivewindow getwindowgeometry --shell)"
   local ox=$(((WIDTH - dw) / 2)) oy=$(((HEIGHT - dh) / 2))
   [ $ox -lt 0 ] && ox=0
