@@ -87,8 +87,7 @@ case_grid_typing() {
   seed_supervisor SUP001 PW1234
   start_program Kiv1300P1 SUP001 PW1234
   click_design 776 588 86 137  # the first cell of the group grid
-  type_text 1
-  click_design 776 588 286 137  # its name cell
+  type_text 1; keys Tab
   type_text "这"
   answer_box Return  # 「这」無法以 Big5 儲存
   type_text "是學費一二三四五六七八"  # 22 bytes typed into 14
