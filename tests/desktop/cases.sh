@@ -87,8 +87,9 @@ case_grid_typing() {
   seed_supervisor SUP001 PW1234
   start_program Kiv1300P1 SUP001 PW1234
   click_design 776 588 86 137  # the first cell of the group grid
-  type_text 1; keys Tab
-  type_text "这"
+  type_text 1
+  click_design 776 588 286 137  # its name cell
+  type_until_box "这"
   answer_box Return  # 「这」無法以 Big5 儲存
   type_text "是學費一二三四五六七八"  # 22 bytes typed into 14
   keys alt+s
@@ -113,6 +114,5 @@ case_missing_database() {
   wait_active "$LOGIN"
   wait_ended Kiv1100P1
   [ ! -e "$ROOT/mdb/KIV.mdb" ] || fail "a database was made"
-  keys alt+F4
-  wait_none_running
+  close_until_none_running
 }

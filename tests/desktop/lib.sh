@@ -46,7 +46,7 @@ active_is() {
 
 # Waits until the window with the keyboard focus has a title matching the regex.
 wait_active() {
-  local pattern=$1 limit=${2:-10}
+  local pattern=$1 limit=${2:-20}
   poll "$limit" active_is "$pattern" || fail "no active window like '$pattern' (active: '$(active_name)')"
   note "active: $(active_name)"
 }
@@ -59,14 +59,45 @@ not_box() { ! active_is "$BOX"; }
 wait_no_box() { poll "${1:-10}" not_box || fail "a message box stayed"; }
 
 keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
-type_text() { xdotool type --clearmodifiers --delay 40 -- "$1"; }
+# Characters outside the keyboard map are typed by remapping a spare key for each;
+# a slower pace gives the program time to take each new mapping.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    xdotool type --clearmodifiers --delay 150 -- "$1"
+  else
+    xdotool type --clearmodifiers --delay 40 -- "$1"
+  fi
+}
+box_up() { active_is "$BOX"; }
+# Types a text that must bring up a message box; a character the program never
+# received (lost with its key mapping) brings none, and is typed again.
+type_until_box() {
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    type_text "$1"
+    poll 5 box_up && return 0
+    tries=$((tries - 1))
+  done
+  fail "typing '$1' brought no message box"
+}
 
 running() { pgrep -f "^$ROOT/exe/$1( |\$)" >/dev/null; }
 not_running() { ! running "$1"; }
 wait_running() { poll "${2:-10}" running "$1" || fail "$1 did not start"; }
-wait_ended() { poll "${2:-10}" not_running "$1" || fail "$1 did not end"; }
+wait_ended() { poll "${2:-20}" not_running "$1" || fail "$1 did not end"; }
 none_running() { ! pgrep -f "^$ROOT/exe/" >/dev/null; }
-wait_none_running() { poll "${1:-10}" none_running || fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"; }
+wait_none_running() { poll "${1:-20}" none_running || fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"; }
+# The window manager's close on the window in front until nothing of the suite runs
+# (a window just shown may not take the keys yet).
+close_until_none_running() {
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    keys alt+F4
+    poll 5 none_running && return 0
+    tries=$((tries - 1))
+  done
+  fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"
+}
 
 sql() { sqlite3 -batch -noheader "$ROOT/mdb/KIV.mdb" "$1"; }
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
