@@ -44,12 +44,18 @@ case_close_each_program() {
     keys "alt+$key"
     [ "$downs" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$downs"))
     keys Return
-    if [ ! -e "$ROOT/exe/$program" ]; then
+    local file
+    file=$(find "$ROOT/exe" -maxdepth 1 -iname "$program" -printf '%f' -quit)
+    if [ -z "$file" ]; then
       answer_box Return  # the failed start, naming the program
       wait_active "$MENU"
       continue
     fi
+    program=$file
     wait_running "$program"
+    # A program may open with a message of its own (e.g. nothing set up yet).
+    wait_active "$PROGRAM|$BOX" 20
+    active_is "$BOX" && answer_box Return
     wait_active "$PROGRAM" 15
     keys alt+F4
     wait_active "$MENU" 15
