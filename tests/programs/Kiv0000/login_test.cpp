@@ -1,4 +1,4 @@
-#include "kiv000.h"
+#include "Kiv000.h"
 
 #include "app/passwords.h"
 #include "app/session.h"
@@ -17,7 +17,7 @@
 #include <memory>
 
 using namespace kiv;
-using kiv::launcher::Kiv000;
+using kiv::p0000::Kiv000;
 namespace script = kiv::dialogs::script;
 namespace process_script = kiv::dialogs::process_script;
 
@@ -65,8 +65,8 @@ TEST_F(Login, AHandBackOverADatabaseThatCannotBeOpenedSaysSo) {
     QFile::remove(root_.file(QStringLiteral("mdb/KIV.mdb")));
     app::session().user_id = QStringLiteral("CLK001");
     app::session().password = QStringLiteral("PW1234");
-    kiv::launcher::Kiv000 login;
-    EXPECT_EQ(login.start_up(true), kiv::launcher::Kiv000::Start::ShowLogin);
+    kiv::p0000::Kiv000 login;
+    EXPECT_EQ(login.start_up(true), kiv::p0000::Kiv000::Start::ShowLogin);
     ASSERT_EQ(script::texts().size(), 1);
     EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫無法開啟\n")));
     EXPECT_FALSE(script::texts().first().contains(QStringLiteral("查 無 此 使 用 者")));
