@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include "db/owner_only.h"
+
 #include <QPdfWriter>
 #include <cstdio>
 
@@ -98,6 +100,7 @@ int render_text(const QStringList& args) {
     const QPageLayout page(QPageSize(doc.setup.paper), doc.setup.orientation, QMarginsF());
     const QString out = args[3];
     if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        kiv::db::OwnerOnlyFiles owner_only;  // a report's names and accounts: owner only
         QPdfWriter pdf(out);
         pdf.setResolution(1200);
         pdf.setPageLayout(page);

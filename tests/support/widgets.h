@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +50,16 @@ inline void click(QWidget* window, const QString& button_name) {
 }
 
 inline QWidget* focused() { return QApplication::focusWidget(); }
+
+// The window manager's close (title-bar close button, Alt+F4): a spontaneous close
+// event, as the window system delivers it. Returns whether the window accepted it.
+inline bool close_by_window_manager(QWidget* window) {
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(window, &e);
+    QApplication::processEvents();
+    return e.isAccepted();
+}
 
 // Runs one tick of every running timer of the open windows now, as if their
 // intervals had passed, so no test waits on real time. Returns how many ran.

@@ -4,18 +4,24 @@
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
+#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 
+#include <sys/stat.h>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 #include <cstdlib>
@@ -95,7 +101,94 @@ void close_and_end(QWidget* window) {
     dialogs::exit_process(0);
 }
 
+const QString kLeaveCaption = QStringLiteral("離開 E");
+
+// The window's shown leave button, the one of the tab in front where each tab has its own.
+QAbstractButton* shown_leave_button(QWidget* window) {
+    QAbstractButton* any = nullptr;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->text() != kLeaveCaption) continue;
+        if (b->isVisible()) return b;
+        if (!any) any = b;
+    }
+    return any;
+}
+
+// A close that comes from the window manager presses the leave button instead.
+class LeaveOnClose : public QObject {
+public:
+    LeaveOnClose(QWidget* window, QAbstractButton* leave) : QObject(window), window_(window), leave_(leave) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::Close || !event->spontaneous()) return false;
+        event->ignore();
+        if (pressing_) return true;  // the leave question is already up
+        QAbstractButton* button = leave_ ? leave_.data() : shown_leave_button(window_);
+        if (!button || !button->isEnabled()) return true;
+        // After the close event is done with, so the question is not asked inside it.
+        QTimer::singleShot(0, this, [this, b = QPointer<QAbstractButton>(button)] {
+            if (!b || !b->isEnabled()) return;
+            pressing_ = true;
+            b->click();
+            pressing_ = false;
+        });
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    QPointer<QAbstractButton> leave_;
+    bool pressing_ = false;
+};
+
 }  // namespace
+
+void close_by_leave_button(QWidget* window, QAbstractButton* leave) {
+    window->installEventFilter(new LeaveOnClose(window, leave));
+}
+
+QString failed_start_text(const QString& program, const QString& reason) {
+    const QString file = program_file(program);
+    const QFileInfo info(file);
+    QString why = reason;
+    if (!info.exists())
+        why = QStringLiteral("找不到程式檔案 %1").arg(file);
+    else if (!info.isExecutable())
+        why = QStringLiteral("程式檔案無法執行 %1").arg(file);
+    return QStringLiteral("無法啟動程式 %1").arg(QFileInfo(program).fileName()) +
+           (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
+}
+
+bool database_usable(QWidget* parent) {
+    const auto refuse = [parent](const QString& what, const QString& reason) {
+        dialogs::error(
+            what + QStringLiteral("\n") + database_path() + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
+            parent);
+        return false;
+    };
+    const QString cannot_open = QStringLiteral("資料庫無法開啟");
+    db::Connection c;
+    if (!c.is_open()) {
+        if (c.busy())
+            return refuse(QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000), QString());
+        return refuse(cannot_open, c.error_text());
+    }
+    // A truncated or damaged file opens; reading it through tells.
+    db::Outcome o;
+    const QString check = db::scalar(c, QStringLiteral("PRAGMA quick_check(1)"), {}, &o).toString();
+    if (!o.ok) {
+        if ((o.number & 0xff) == 5)
+            return refuse(QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000), QString());
+        return refuse(cannot_open, o.description);
+    }
+    if (check != QLatin1String("ok")) return refuse(cannot_open, check);
+    // An empty file is an empty database to the engine, but not the suite's.
+    const QVariant users =
+        db::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'KIV1_userid'"), {}, &o);
+    if (!o.ok || users.toInt() == 0) return refuse(cannot_open, QStringLiteral("找不到使用者資料表 KIV1_userid"));
+    return true;
+}
 
 bool call_exe(QWidget* window, const QString& program, const StartOptions& options) {
     QString error;
@@ -106,14 +199,14 @@ bool call_exe(QWidget* window, const QString& program, const StartOptions& optio
     if (!dialogs::start_detached(start_request(program, options.without_user), &error)) {
         switch (options.starter) {
             case Starter::Login:
-                dialogs::inform(error + QStringLiteral(" AS031"), window);
+                dialogs::inform(failed_start_text(program, error) + QStringLiteral(" AS031"), window);
                 dialogs::exit_process(0);
                 return false;
             case Starter::EndOnError:
-                dialogs::inform(error, window);
+                dialogs::inform(failed_start_text(program, error), window);
                 close_and_end(window);
                 return false;
-            default: dialogs::inform(error, window); return false;
+            default: dialogs::inform(failed_start_text(program, error), window); return false;
         }
     }
     if (options.before_close) options.before_close();
@@ -151,12 +244,25 @@ bool program_may_start(const QStringList& arguments, const QString& program_dir)
     return true;
 }
 
+void owner_only_files() { ::umask(077); }
+
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
+    // Everything a program writes may hold personal data: owner only from the first byte.
+    owner_only_files();
     QApplication app(argc, argv);
     install_translations();
-    if (!program_may_start(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
+    if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
+    if (!database_usable()) {
+        // Back to the launcher, which says the same; the screen is never left empty.
+        call_exe(nullptr, QStringLiteral("Kiv0000P1"), {Starter::NoWait, false, {}});
+        return 0;
+    }
+    VerifiedUser user;
+    if (verify_session_user(&user) != UserCheck::Verified) return 0;
+    session().rights = user.rights;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());
+    close_by_leave_button(window.get());
     show_maximized(window.get());
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace kiv::app {
@@ -70,6 +71,21 @@ inline const QString kLeaveUnsavedQuestion = QStringLiteral("修 改 未 存 檔
 bool exit_button_handler(QWidget* window, bool modified, const QString& question = kLeaveUnsavedQuestion,
                          const StartOptions& options = {});
 
+// The window manager's close of a program window (title-bar close button, Alt+F4)
+// does what its leave button does: the button is pressed instead, and the window
+// goes only when the button's handler lets it (e.g. after the unsaved-changes
+// question). Without `leave`, the shown leave button "離開 E" of the window is
+// pressed. While no such button is shown and enabled the window stays.
+void close_by_leave_button(QWidget* window, QAbstractButton* leave = nullptr);
+
+// Opens the session's KIV.mdb once and reads it. When that fails, shows what is
+// wrong and which file ("資料庫無法開啟" or, while another process holds the file
+// past the wait, "資料庫使用中") and returns false.
+bool database_usable(QWidget* parent = nullptr);
+
+// The message of a failed start of `program` (its file missing, not a program, ...).
+QString failed_start_text(const QString& program, const QString& reason);
+
 // Shows a program window maximized; also where no window manager does it (the
 // window then takes the screen's available area itself).
 void show_maximized(QWidget* window);
@@ -81,8 +97,13 @@ void install_translations();
 // On success the session's rights level is the one stored for the user.
 bool program_may_start(const QStringList& arguments, const QString& program_dir);
 
-// Standard main(): checks the start arguments and the user, then shows the window
-// maximized with the standard caption. A program without a verified user ends silently.
+// Files the process creates are owner-only (umask 077) from here on.
+void owner_only_files();
+
+// Standard main(): checks the start arguments, the database and the user, then shows
+// the window maximized with the standard caption and its close by the window manager
+// tied to its leave button. A program without a verified user ends silently; one whose
+// database cannot be opened says so and hands back to the launcher.
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
 
 }  // namespace kiv::app

@@ -2,6 +2,9 @@
 
 #include "app/paths.h"
 
+#include "db/owner_only.h"
+
+#include <QFile>
 #include <QSettings>
 
 namespace kiv::app {
@@ -29,6 +32,8 @@ Settings settings() {
 }
 
 void write_default_settings(const QString& ini_path, const QString& root) {
+    // The file holds the set-up and database passwords: owner only from its first byte.
+    db::OwnerOnlyFiles owner_only;
     QSettings ini(ini_path, QSettings::IniFormat);
     ini.setValue(kDatabasePassword, QStringLiteral("QUBAX"));
     ini.setValue(kBootstrapId, QStringLiteral("58203"));
@@ -36,6 +41,7 @@ void write_default_settings(const QString& ini_path, const QString& root) {
     ini.setValue(kSpecialUser, QStringLiteral("740529"));
     ini.setValue(kRemovable, default_removable(root));
     ini.sync();
+    QFile::setPermissions(ini_path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace kiv::app

@@ -14,6 +14,13 @@ void show_failure(Statement statement, const db::Outcome& outcome, QWidget* pare
             dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
         else if (statement == Statement::Update)
             dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
+        else
+            dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
+        return;
+    }
+    // A text too long for its column: the suite's own refusal, never the engine's English.
+    if (outcome.kind == db::ErrorKind::TooLong) {
+        dialogs::inform(outcome.description, parent);
         return;
     }
     dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);

@@ -1,6 +1,7 @@
 #include "db/compact.h"
 
 #include "db/database.h"
+#include "db/owner_only.h"
 #include "files/root.h"
 
 #include <fcntl.h>
@@ -117,7 +118,11 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         case Step::Ok: break;
     }
     if (QFileInfo::exists(temp)) return failed(QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact);
-    o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    {
+        // The copy holds everything KIV.mdb holds: owner only from its first byte.
+        OwnerOnlyFiles owner_only;
+        o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    }
     if (!o) {
         QFile::remove(temp);
         return failed(o.description, o.number, step_compact);
@@ -132,7 +137,6 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         QFile::remove(temp);
         return f;
     }
-    QFile::setPermissions(temp, QFile::permissions(database));
 
     // Nobody may write between the copy and the swap: hold the database
     // exclusively and make sure no commit came in since the copy began.

@@ -5,9 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -16,12 +18,17 @@ namespace kiv::db {
 namespace {
 
 std::atomic<quint64> next_connection{0};
-std::atomic<int> busy_timeout{5000};
+std::atomic<int> busy_timeout{kDefaultBusyWaitMs};
+constexpr int sqlite_busy = 5;
 
 // SQLite result codes the executor tells apart.
-constexpr int constraint_check = 275;
 constexpr int constraint_primary_key = 1555;
 constexpr int constraint_unique = 2067;
+
+const QRegularExpression& too_long_pattern() {
+    static const QRegularExpression p(QStringLiteral(R"re(CHECK constraint failed: length\("?([^")]+)"?\) <= (\d+))re"));
+    return p;
+}
 
 Outcome failure(const QSqlError& e) {
     Outcome o;
@@ -33,8 +40,10 @@ Outcome failure(const QSqlError& e) {
         d.contains(QLatin1String("UNIQUE constraint failed")) || d.contains(QLatin1String("PRIMARY KEY must be unique")) ||
         d.contains(QLatin1String("is not unique"))) {
         o.kind = ErrorKind::Duplicate;
-    } else if (o.number == constraint_check || d.contains(QLatin1String("CHECK constraint failed"))) {
+    } else if (const auto m = too_long_pattern().match(d); m.hasMatch()) {
+        // The engine's English names the column; the clerk reads the suite's refusal.
         o.kind = ErrorKind::TooLong;
+        o.description = too_long_text(m.captured(1), m.captured(2).toInt());
     } else {
         o.kind = ErrorKind::Other;
     }
@@ -114,6 +123,7 @@ Connection::Connection(const QString& path)
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"))) {
         error_ = probe.lastError().databaseText();
+        busy_ = (probe.lastError().nativeErrorCode().toInt() & 0xff) == sqlite_busy;
         probe = QSqlQuery();
         db_.close();
         return;
@@ -130,6 +140,9 @@ Connection::~Connection() {
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
+
+void set_busy_wait(int milliseconds) { busy_timeout = std::max(0, milliseconds); }
+int busy_wait() { return busy_timeout; }
 
 bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
@@ -287,6 +300,10 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     }
     if (out) *out = o;
     return v;
+}
+
+QString too_long_text(const QString& field, int chars) {
+    return QStringLiteral("「%1」太長,最多 %2 個字,無法儲存").arg(field).arg(chars);
 }
 
 namespace testing {

@@ -25,6 +25,8 @@ public:
 
     bool is_open() const;
     QString error_text() const;  // why it did not open
+    // It did not open because another process held the file longer than the wait.
+    bool busy() const { return busy_; }
     QString path() const { return path_; }
     // Why statements are refused while a Transaction that could not begin lives; empty otherwise.
     QString refused() const { return refused_; }
@@ -41,13 +43,24 @@ private:
     QSqlDatabase db_;
     QString error_;
     QHash<QString, QSqlQuery*> statements_;
+    bool busy_ = false;
     int depth_ = 0;  // open transactions (outer one plus savepoints)
     // Set while a Transaction that could not begin lives: its statements must not
     // run one by one and commit on their own.
     QString refused_;
 };
 
+// How long a statement waits for a file another process holds before it fails
+// as busy (milliseconds; 5000 unless set, e.g. from the settings).
+inline constexpr int kDefaultBusyWaitMs = 5000;
+void set_busy_wait(int milliseconds);
+int busy_wait();
+
 enum class ErrorKind { None, Duplicate, TooLong, Other };
+
+// The refusal of a text longer than its column: "「繳費項目名稱」太長,最多 7 個字,無法儲存".
+// An outcome of kind TooLong carries it as its description.
+QString too_long_text(const QString& field, int chars);
 
 struct Outcome {
     bool ok = true;

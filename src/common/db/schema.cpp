@@ -1,5 +1,7 @@
 #include "db/schema.h"
 
+#include "db/owner_only.h"
+
 #include "db/database.h"
 
 #include <QFile>
@@ -477,6 +479,8 @@ bool create_database(const QString& path, QString* error) {
     // a failed creation never leaves a half-made database under the real name.
     const QString building = path + QStringLiteral(".new%1").arg(++next_creation);
     QFile::remove(building);
+    // Students' identity numbers and accounts live here: owner only from the first byte.
+    OwnerOnlyFiles owner_only;
     {
         const QString name = QStringLiteral("kiv_create_%1").arg(next_creation.load());
         bool ok = true;
@@ -526,7 +530,6 @@ bool create_database(const QString& path, QString* error) {
             return fail(why);
         }
     }
-    // Students' identity numbers and accounts live here: owner only.
     QFile::setPermissions(building, QFile::ReadOwner | QFile::WriteOwner);
     // A rename never replaces an existing file here: link() refuses, so a file
     // that appeared meanwhile is kept.

@@ -1,7 +1,9 @@
 #include "dialogs/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <QScreen>
 
 namespace kiv::dialogs {
 namespace {
@@ -82,12 +84,22 @@ Answer show(const Message& m, QWidget* parent) {
     // Messages keep the system's carriage returns; the box shows each as a line break.
     QString shown_text = m.text;
     shown_text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Over the window in front, centred on it; with none (a refusal at start-up) in
+    // the middle of the screen, never where the window manager would put a lone window.
+    if (parent && !parent->window()->isVisible()) parent = nullptr;  // a window not shown yet has no place
+    if (!parent) parent = QApplication::activeWindow();
     // An empty title would be replaced by the program's name: a blank shows as empty.
     QMessageBox box(qt_icon(m.icon), title.isEmpty() ? QStringLiteral(" ") : title, shown_text, QMessageBox::NoButton, parent);
     const auto list = buttons_of(m.buttons);
     for (auto b : list) box.addButton(b);
     const int i = (m.default_button >= 0 && m.default_button < list.size()) ? m.default_button : 0;
     box.setDefaultButton(list[i]);
+    if (!parent) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            box.adjustSize();
+            box.move(screen->availableGeometry().center() - box.rect().center());
+        }
+    }
     const int result = box.exec();
     return answer_of(static_cast<QMessageBox::StandardButton>(result));
 }

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <algorithm>
 
 namespace kiv::print {
 namespace {
@@ -218,6 +220,19 @@ void PREPRINT::CMD_PRINT_Click() {
 }
 
 void PREPRINT::CMD_EXCAPE_Click() { close(); }
+
+void PREPRINT::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The layout's own size is the least: a larger window shows more of the page.
+    const int width = std::max(ui::twips(11895), this->width());
+    const int gap = ui::twips(7560) - (ui::twips(840) + ui::twips(6615));
+    const int row = ui::twips(372);
+    const int text_bottom = std::max(ui::twips(840) + ui::twips(6615), height() - gap - row - ui::twips(120));
+    Frame1->resize(width, Frame1->height());
+    PREPRINT_TEXT->setGeometry(0, ui::twips(840), width, text_bottom - ui::twips(840));
+    for (QPushButton* b : {CMD_PRINT, CMD_FIRSTPAGE, CMD_PREPAGE, CMD_NEXTPAGE, CMD_LASTPAGE, CMD_EXCAPE})
+        b->move(b->x(), text_bottom + gap);
+}
 
 PREPRINT* preview_window() { return window_slot().data(); }
 

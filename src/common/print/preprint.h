@@ -23,6 +23,11 @@ public:
     void show_page(int n);
     int current_page() const { return current_page_; }
 
+protected:
+    // The page area takes the window's width and its height down to the button row.
+    void resizeEvent(QResizeEvent* event) override;
+
+public:
     QFrame* Frame1;
     QLabel* LBL_TOTALPAGE;
     QLabel* LBL_TOTPAGE;

@@ -1,5 +1,7 @@
 #include "print/print_module.h"
 
+#include "db/owner_only.h"
+
 #include "app/paths.h"
 #include "dialogs/message_box.h"
 #include "print/page_painter.h"
@@ -98,6 +100,8 @@ bool print_pages() {
     set_printer(*printer, doc.setup);
     printer->setFullPage(false);  // lines start at the printable area
 
+    // A PDF of the report (chosen in the print dialog or asked for) is owner only from its first byte.
+    db::OwnerOnlyFiles owner_only;
     QPainter painter;
     if (!painter.begin(printer.get())) return fail(QStringLiteral("印表機錯誤"));
     const double device_per_twip = printer->resolution() / 1440.0;

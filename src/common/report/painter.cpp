@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include "db/owner_only.h"
+
 #include <QPdfWriter>
 
 namespace kiv::report {
@@ -106,6 +108,8 @@ void paint_page(QPainter& p, const Page& page, double dpi, QPointF offset) {
 }
 
 bool write_pdf(const Document& doc, const QString& path, QString* error) {
+    // Pages of names, identity numbers and accounts: owner only from the first byte.
+    db::OwnerOnlyFiles owner_only;
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Kiv"));
     writer.setTitle(doc.caption);

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QPrintDialog>
+#include "db/owner_only.h"
+
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QQueue>
@@ -45,6 +47,8 @@ QPointF print_offset() {
 }
 
 bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error) {
+    // A PDF chosen in the print dialog is owner only from its first byte.
+    db::OwnerOnlyFiles owner_only;
     QPainter p;
     if (!p.begin(&printer)) {
         if (error) *error = QStringLiteral("The printer cannot start: ") + printer.printerName();

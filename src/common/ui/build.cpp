@@ -1,6 +1,11 @@
 #include "ui/build.h"
 
 #include "app/frame.h"
+#include "ui/byte_limit.h"
+#include "ui/caret_start.h"
+
+#include <QEvent>
+#include <algorithm>
 
 namespace kiv::ui {
 
@@ -23,10 +28,63 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+namespace {
+
+constexpr const char* kOffset = "kiv_design_offset";
+constexpr const char* kCentred = "kiv_design_centred";
+
+class DesignCentre : public QObject {
+public:
+    DesignCentre(QWidget* window, bool vertical) : QObject(window), window_(window), vertical_(vertical) {}
+
+    void apply() {
+        const QPoint old = design_offset(window_);
+        QRect area;
+        QList<QWidget*> controls;
+        for (QObject* o : window_->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow()) continue;
+            controls.append(w);
+            area |= w->geometry().translated(-old);
+        }
+        if (controls.isEmpty()) return;
+        // The design's own margins on both sides: the right and bottom ones mirror the left and top.
+        const QSize design(area.right() + 1 + area.left(), area.bottom() + 1 + area.top());
+        const QPoint now(std::max(0, (window_->width() - design.width()) / 2),
+                         vertical_ ? std::max(0, (window_->height() - design.height()) / 2) : 0);
+        if (now == old) return;
+        for (QWidget* w : controls) w->move(w->pos() - old + now);
+        window_->setProperty(kOffset, now);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) apply();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool vertical_;
+};
+
+}  // namespace
+
+QPoint design_offset(const QWidget* window) { return window->property(kOffset).toPoint(); }
+
+void centre_design_area(QWidget* window, bool vertical) {
+    if (window->property(kCentred).toBool()) return;
+    window->setProperty(kCentred, true);
+    window->installEventFilter(new DesignCentre(window, vertical));
+}
+
 void init_program_window(QWidget* window, const char* form_name) {
     window->setObjectName(QLatin1String(form_name));
     window->setWindowTitle(app::window_caption());
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    refuse_non_big5_everywhere();
+    install_field_entry_rules();
+    centre_design_area(window);
 }
 
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,

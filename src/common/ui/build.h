@@ -41,9 +41,17 @@ struct LabelStyle {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300, const LabelStyle& style = {},
               const char* name = nullptr);
 
-// The main window of a program: its form name, the standard caption, no control box.
+// The main window of a program: its form name, the standard caption, no control box,
+// its design area centred, and the field rules of every program.
 void init_program_window(QWidget* window, const char* form_name);
 
+// Keeps the design area of a window (its controls at their twips positions, with
+// the margins they have from the window's edge) centred in the window however large
+// it is; the controls keep their places relative to each other.
+// With `vertical` false the design keeps its top (a banner across the top of the window).
+void centre_design_area(QWidget* window, bool vertical = true);
+// The offset the design area has in the window now.
+QPoint design_offset(const QWidget* window);
 // For a window's destructor: its controls are deleted after the window's own
 // members are gone, and a control that signals on its way out (a grid ending
 // its edit) must not reach the window's handlers any more.

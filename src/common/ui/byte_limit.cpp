@@ -2,8 +2,14 @@
 
 #include "text/big5.h"
 
+#include "dialogs/message_box.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace kiv::ui {
 namespace {
@@ -48,6 +54,75 @@ void hold_to_bytes(QComboBox* combo, int bytes) {
     if (!combo->lineEdit()) return;
     QLineEdit* edit = combo->lineEdit();
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, bytes] { apply_byte_limit(edit, bytes); });
+}
+
+QString big5_refusal(QStringView text) {
+    const qsizetype at = text::big5_unencodable(text);
+    if (at < 0) return QString();
+    const qsizetype units = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return QStringLiteral("「%1」無法以 Big5 儲存").arg(text.mid(at, units).toString());
+}
+
+QString big5_only(QStringView text) {
+    QString kept;
+    kept.reserve(text.size());
+    while (!text.isEmpty()) {
+        const qsizetype at = text::big5_unencodable(text);
+        if (at < 0) {
+            kept += text;
+            break;
+        }
+        kept += text.left(at);
+        const qsizetype units = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        text = text.mid(at + units);
+    }
+    return kept;
+}
+
+bool refuse_non_big5(QLineEdit* field) {
+    const QString text = field->text();
+    const QString message = big5_refusal(text);
+    if (message.isEmpty()) return false;
+    // The caret stays after what was typed before it.
+    const int caret = int(big5_only(QStringView(text).left(field->cursorPosition())).size());
+    field->setText(big5_only(text));
+    field->setCursorPosition(caret);
+    // Once the edit is over: a cell editor may close while the box is up.
+    QTimer::singleShot(0, qApp, [message, window = QPointer<QWidget>(field->window())] { dialogs::inform(message, window); });
+    return true;
+}
+
+namespace {
+
+// Ties every line edit that takes the focus to the rule, once.
+class Big5Fields : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && !edit->property(kTied).toBool()) {
+                edit->setProperty(kTied, true);
+                QObject::connect(edit, &QLineEdit::textEdited, edit, [e = QPointer<QLineEdit>(edit)] {
+                    if (e) refuse_non_big5(e);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kTied = "kiv_big5_only";
+};
+
+}  // namespace
+
+void refuse_non_big5_everywhere() {
+    static QPointer<Big5Fields> installed;
+    if (installed || !qApp) return;
+    installed = new Big5Fields(qApp);
+    qApp->installEventFilter(installed);
 }
 
 }  // namespace kiv::ui

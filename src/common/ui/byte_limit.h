@@ -2,6 +2,7 @@
 // maxlen: a text field held to a byte limit in Big5 (a character outside
 // ASCII counts two bytes). Applied on every change of the field.
 
+#include <QString>
 #include <functional>
 
 class QLineEdit;
@@ -18,5 +19,17 @@ void hold_to_bytes(QLineEdit* field, int bytes, std::function<void()> on_change 
 
 // The same rule on an editable combo box's text (maxlen2).
 void hold_to_bytes(QComboBox* combo, int bytes);
+
+// Characters Big5 cannot hold (simplified-only, emoji, rare ones beyond it) never
+// reach a field: what the user types or pastes loses them, and a message names
+// the first one: "「这」無法以 Big5 儲存". Empty when every character can be held.
+QString big5_refusal(QStringView text);
+// The text without the characters Big5 cannot hold.
+QString big5_only(QStringView text);
+// Applies the rule to a field's text after a user's edit; true when something was taken out.
+bool refuse_non_big5(QLineEdit* field);
+// Every text field of the application, grid cell editors and editable combo boxes
+// included, follows the rule on every edit by the user. Safe to call more than once.
+void refuse_non_big5_everywhere();
 
 }  // namespace kiv::ui

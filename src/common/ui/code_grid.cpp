@@ -1,5 +1,6 @@
 #include "ui/code_grid.h"
 
+#include "db/schema.h"
 #include "ui/key_set.h"
 
 #include "text/big5.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace kiv::ui {
 
@@ -273,6 +275,9 @@ db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     const QString ins =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
+    failed_row_ = failed_column_ = -1;
+    if (const db::Outcome refused = check_fit(table); !refused) return refused;
+
     const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o;
         for (const QVariantList& gone : deleted_) {
@@ -298,6 +303,35 @@ db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     });
     if (out) accept_all();
     return out;
+}
+
+db::Outcome GridModel::check_fit(const QString& table) const {
+    const db::Table* t = db::find_table(table);
+    for (int r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_.at(r);
+        for (int i = 0; i < setup_.columns.size(); ++i) {
+            const GridColumn& col = setup_.columns.at(i);
+            if (!col.stored || col.numeric) continue;
+            const QVariant v = row.values.at(i);
+            if (v.isNull() || (!row.is_new && same(v, row.original.at(i)))) continue;
+            const QString value = v.toString();
+            const db::Column* column = t ? t->column(col.name) : nullptr;
+            const int chars = column && column->type == db::Type::Text ? column->size : 0;
+            QString why = big5_refusal(value);
+            if (why.isEmpty() &&
+                ((chars > 0 && value.size() > chars) || (col.byte_limit > 0 && text::big5_len(value) > col.byte_limit)))
+                why = db::too_long_text(col.header.isEmpty() ? col.name : col.header, chars > 0 ? chars : col.byte_limit);
+            if (why.isEmpty()) continue;
+            failed_row_ = r;
+            failed_column_ = i;
+            db::Outcome o;
+            o.ok = false;
+            o.kind = db::ErrorKind::TooLong;
+            o.description = why;
+            return o;
+        }
+    }
+    return {};
 }
 
 void GridModel::accept_all() {
@@ -357,6 +391,26 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& v, int role) {
 
 // ---------------------------------------------------------------- view
 
+// A cell being typed in keeps to its column's Big5 byte width: what goes past it
+// is not taken, and the caret stays where the typing was.
+void hold_while_typing(QLineEdit* edit, int bytes) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, bytes](const QString& typed) {
+        if (text::big5_len(typed) <= bytes) return;
+        const int caret = edit->cursorPosition();
+        // Drop what was just typed before the caret until the rest fits.
+        QString kept = typed;
+        int at = caret;
+        while (at > 0 && text::big5_len(kept) > bytes) {
+            const int units = at >= 2 && kept.at(at - 1).isLowSurrogate() ? 2 : 1;
+            kept.remove(at - units, units);
+            at -= units;
+        }
+        if (text::big5_len(kept) > bytes) kept = text::big5_left(kept, bytes);
+        edit->setText(kept);
+        edit->setCursorPosition(std::min<int>(at, int(kept.size())));
+    });
+}
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(CodeGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -367,6 +421,7 @@ public:
         const GridColumn& col = grid_->grid()->column(index.column());
         edit->setAttribute(Qt::WA_InputMethodEnabled, col.ime == Ime::On);
         if (col.digits_only) edit->installEventFilter(new DigitKeys(edit));
+        if (col.byte_limit > 0) hold_while_typing(edit, col.byte_limit);
         grid_->editor_ = edit;
         const QPersistentModelIndex at(index);
         CodeGrid* grid = grid_;

@@ -109,6 +109,11 @@ public:
     db::Outcome save(db::Connection& c, const QString& table);
     // The rows as they stand become the loaded state (after the window wrote them itself).
     void accept_all();
+    // The cell a save refused before writing (a text too long for its column, or
+    // holding a character Big5 cannot): the outcome is of kind TooLong and its
+    // description the message. -1 when the last save refused none.
+    int failed_row() const { return failed_row_; }
+    int failed_column() const { return failed_column_; }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -134,8 +139,11 @@ private:
 
     GridSetup setup_;
     QList<Row> rows_;
+    db::Outcome check_fit(const QString& table) const;
     QList<QVariantList> deleted_;  // loaded values of deleted rows
-    bool placeholder_ = false;     // the blank line for new rows is part of rowCount()
+    mutable int failed_row_ = -1;
+    mutable int failed_column_ = -1;
+    bool placeholder_ = false;  // the blank line for new rows is part of rowCount()
 };
 
 class CodeGrid : public QTableView {

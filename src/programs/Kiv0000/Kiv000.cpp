@@ -71,6 +71,7 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     // Enter on a focused button presses it: Enter in the password box moves to "登  入", Enter again signs in.
     for (QPushButton* b : {Cmd_enter, Cmd_exit}) b->setAutoDefault(true);
 
+    kiv::ui::centre_design_area(this, false);
     connect(Cmd_enter, &QPushButton::clicked, this, &Kiv000::Cmd_enter_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &Kiv000::Cmd_exit_Click);
     T_account->setFocus();
@@ -85,6 +86,8 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         end_launcher();
         return Start::Ended;
     }
+    // A program handing back over a database it could not open: say so, not "no such user".
+    if (!app::database_usable(this)) return Start::ShowLogin;
     app::Account row;
     if (!app::read_account(s.user_id, &row)) {
         dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
@@ -121,6 +124,10 @@ void Kiv000::Cmd_enter_Click() {
     T_password->setText(T_password->text().trimmed().toUpper());
     const QString id = T_account->text();
     const QString password = T_password->text();
+    if (!app::database_usable(this)) {
+        T_account->setFocus();
+        return;
+    }
 
     app::Session& s = app::session();
     if (app::is_bootstrap_account(id, password)) {

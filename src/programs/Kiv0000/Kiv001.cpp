@@ -8,6 +8,7 @@
 #include "dialogs/process.h"
 #include "kiv0000_core.h"
 #include "ui/build.h"
+#include "ui/help_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -224,6 +225,7 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
         this->*b.member = button;
     }
     connect(Cmd_end, &QPushButton::clicked, this, &Kiv001::leave);
+    kiv::ui::centre_design_area(central);
 
     // Form_Load
     leave_question_ = true;
@@ -269,8 +271,8 @@ void Kiv001::leave() {
 }
 
 void Kiv001::show_help() {
-    // The viewer deals with a missing page; the menu carries on either way.
-    dialogs::open_document(app::root_path(QStringLiteral("exe/HELP/index.htm")));
+    // The suite's own help window: help works whether or not a desktop viewer is installed.
+    kiv::ui::show_help(app::root_path(QStringLiteral("exe/HELP/index.htm")), this);
 }
 
 void Kiv001::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -32,6 +33,7 @@ bool first_copy() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kiv::app::owner_only_files();
     QApplication app(argc, argv);
     kiv::app::install_translations();
     kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     }
     const bool has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
     kiv::p0000::Kiv000 login;
+    kiv::app::close_by_leave_button(&login, login.Cmd_exit);
     switch (login.start_up(has_user)) {
         case kiv::p0000::Kiv000::Start::ShowLogin:
             kiv::app::show_maximized(&login);

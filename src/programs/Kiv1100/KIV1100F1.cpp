@@ -33,6 +33,9 @@ using ui::label;
 
 namespace {
 
+// A record that could not be read is never overwritten.
+const QString kNotLoaded = QStringLiteral("學校資料未能讀取,不能存檔");
+
 const QString kInsertMode = QStringLiteral("新增");
 const QString kUpdateMode = QStringLiteral("修改");
 
@@ -295,12 +298,15 @@ void KIV1100F1::Clear_Text() {
 }
 
 bool KIV1100F1::Kiv1100select_sql() {
+    // Until the record has been read, a save would overwrite it with the form's blanks.
+    load_failed_ = true;
     db::Connection c;
     const Loaded row = load(c);
     if (row.result == Loaded::Failed) {
         dialogs::inform(row.error, this);
         return false;
     }
+    load_failed_ = false;
     if (row.result == Loaded::Empty) {
         propose_defaults();
         fra_flow->setEnabled(false);
@@ -365,9 +371,9 @@ bool KIV1100F1::Kiv1100select_sql() {
             paths_[k] = path;
             return true;
         }
+        // A picture that cannot be shown keeps its path and an empty box; the load goes on,
+        // so that every other field holds what is stored and a save keeps it.
         dialogs::inform(load.description, this);
-        // A picture moved or deleted keeps its path; anything else ends the load.
-        if (!load.missing()) return false;
         Picture[k]->clear();
         paths_[k] = path;
         return true;
@@ -564,6 +570,10 @@ bool KIV1100F1::check_Text() {
 }
 
 void KIV1100F1::confirm_click() {
+    if (load_failed_) {
+        dialogs::inform(kNotLoaded, this);
+        return;
+    }
     if (mode_ != kInsertMode && mode_ != kUpdateMode) {
         dialogs::inform(QStringLiteral("使 用 者 查 詢 錯 誤"), this);
         return;
@@ -637,6 +647,9 @@ void KIV1100F1::flownumber_click() {
     cmd_flownumber->setEnabled(false);
 }
 
-void KIV1100F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?")); }
+void KIV1100F1::exit_click() {
+    app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"),
+                             {app::Starter::EndOnError, false, {}});
+}
 
 }  // namespace kiv::p1100

@@ -121,6 +121,7 @@ private:
     void focus_back(QWidget* field);
 
     QString mode_;
+    bool load_failed_ = false;  // the stored record could not be read: no save
     bool modified_ = false;
     bool shown_once_ = false;
     bool checking_account_ = false;

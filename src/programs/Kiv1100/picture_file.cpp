@@ -13,6 +13,12 @@ PictureLoad load_picture(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) return {481, QStringLiteral("無效的圖片")};
+    // A picture the reports cannot draw in a seal's box: refused by its stated size
+    // before anything is decoded, then by decoding it.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return {481, QStringLiteral("圖片太大,最大 %1×%1 像素").arg(kMaxPictureSide)};
+    if (reader.read().isNull()) return {481, QStringLiteral("無效的圖片")};
     return {};
 }
 

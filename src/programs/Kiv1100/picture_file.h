@@ -14,6 +14,9 @@ struct PictureLoad {
     bool missing() const { return number == 53 || number == 76; }
 };
 
+// The largest side of a picture a report draws in a seal's box (pixels).
+inline constexpr int kMaxPictureSide = 4000;
+
 PictureLoad load_picture(const QString& path);
 
 }  // namespace kiv::p1100

@@ -143,6 +143,7 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
     const kiv::db::Outcome o = m->save(c, table);
     if (!o.ok) {
         kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        if (m->failed_row() >= 0) grid->focus_cell(m->failed_row(), m->failed_column());
         return false;
     }
     *changed = false;
@@ -180,7 +181,7 @@ void KIV1300F1::delete_key(CodeGrid* grid, bool* changed) {
 void KIV1300F1::exit() {
     if (group_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
-    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"), {kiv::app::Starter::EndOnError, false, {}});
 }
 
 void KIV1300F1::Timer1_Timer() {

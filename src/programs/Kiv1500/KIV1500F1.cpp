@@ -213,6 +213,8 @@ void KIV1500F1::load_status() {
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
+    // Typing goes into the category grid at once, not into the tab bar.
+    Dgrd_Status->setFocus(Qt::OtherFocusReason);
     Dgrd_Status->forget_ime_column();
 }
 
@@ -238,9 +240,8 @@ void KIV1500F1::save_status() {
     kiv::db::Connection c;
     const kiv::db::Outcome o = m->save(c, QStringLiteral("KIV3_Status"));
     if (!o.ok) {
-        // The engine's refusals of a row (a code twice, a name too long) all read as one failure.
-        const bool refused = o.kind == kiv::db::ErrorKind::Duplicate || o.kind == kiv::db::ErrorKind::TooLong;
-        kiv::dialogs::inform(refused ? QStringLiteral("更 新 重 覆") : o.description, this);
+        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        if (m->failed_row() >= 0) Dgrd_Status->focus_cell(m->failed_row(), m->failed_column());
         return;
     }
     status_changed_ = false;

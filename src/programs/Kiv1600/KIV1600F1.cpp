@@ -8,6 +8,7 @@
 #include "ui/byte_limit.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
+#include "ui/frozen_column.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
@@ -48,6 +49,10 @@ const QString kGradeLabel = QStringLiteral("年級別");
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
 // An amount too large for its column.
 const QString kOverflow = QStringLiteral("溢位");
+// The overflow names where it happened: "溢位:一年級 學費".
+QString overflow_text(const QString& grade, const QString& item) {
+    return kOverflow + QStringLiteral(":") + grade.trimmed() + QLatin1Char(' ') + item.trimmed();
+}
 const QString kAllGroupsByIdSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID");
 
 constexpr int kMaxGroupItems = 15;
@@ -458,6 +463,8 @@ void KIV1600F1::build_tab1(QWidget* page) {
             return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && is_numeric(text));
         },
         &KIV1600F1::grade_grid_enter);
+    // The grade stays in view while the items scroll sideways.
+    kiv::ui::freeze_first_column(Dgrd_item_group);
     lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
@@ -625,7 +632,10 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem() {
             bool any_positive = false;
             for (int j = 1; j <= n; ++j) {
                 const auto v = leading_number(cell_text(Dgrd_item_group, r, j));
-                if (!v) return failure(kOverflow);
+                if (!v) {
+                    const QTableWidgetItem* header = Dgrd_item_group->horizontalHeaderItem(j);
+                    return failure(overflow_text(cell_text(Dgrd_item_group, r, 0), header ? header->text() : QString()));
+                }
                 values.push_back(*v);
                 any_positive = any_positive || *v > 0;
             }
@@ -879,7 +889,7 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
             const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
             const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-            if (!amount) return failure(kOverflow);
+            if (!amount) return failure(overflow_text(CBO_Grade->currentText(), cell_text(DGRD_ClsGrpItm2, r, 1)));
             out =
                 kiv::db::exec(con,
                               QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "

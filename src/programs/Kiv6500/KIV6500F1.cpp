@@ -277,6 +277,8 @@ void KIV6500F1::confirm_update() {
     if (!write(app::Statement::Update,
                [&](db::Connection& c) { return change_password(c, target.userid, stored, values_.chg_time); }))
         return;
+    // The signed-in user's own new password is what the launcher must be handed at exit.
+    if (same_id(target.userid, app::session().user_id)) app::session().password = values_.passwd;
     say(QStringLiteral("修 改 成 功"));
 }
 

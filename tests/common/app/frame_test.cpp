@@ -3,15 +3,22 @@
 #include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
+#include "support/widgets.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace kiv;
 
@@ -114,7 +121,8 @@ TEST_F(Frame, AFailedStartShowsTheErrorAndKeepsTheWindow) {
     QWidget window;
     dialogs::process_script::fail_next_start(QStringLiteral("找不到檔案"));
     EXPECT_FALSE(app::call_exe(&window, QStringLiteral("KIV2800P1")));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("找不到檔案")});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無法啟動程式 KIV2800P1\n找不到程式檔案 ") +
+                                                    app::program_file(QStringLiteral("KIV2800P1"))});
     EXPECT_FALSE(dialogs::process_script::exited());
 }
 
@@ -129,4 +137,103 @@ TEST(Translations, QtsOwnButtonsSpeakTraditionalChinese) {
     EXPECT_NE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
     EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")))
         << box.button(QMessageBox::No)->text().toStdString();
+}
+
+// The title-bar close or Alt+F4 does what the leave button does: the question
+// where there are changes, then the launcher with the same user.
+TEST_F(Frame, TheWindowManagersCloseDoesWhatTheLeaveButtonDoes) {
+    for (const bool modified : {false, true}) {
+        for (const bool yes : {true, false}) {
+            if (!modified && !yes) continue;
+            SCOPED_TRACE(modified ? (yes ? "changes, Yes" : "changes, No") : "no changes");
+            test::Scripted scripted;
+            QWidget window;
+            auto* other = new QPushButton(QStringLiteral("確認 S"), &window);
+            auto* leave = new QPushButton(QStringLiteral("離開 E"), &window);
+            leave->move(0, 40);
+            QObject::connect(other, &QPushButton::clicked, [] { ADD_FAILURE() << "the wrong button"; });
+            QObject::connect(leave, &QPushButton::clicked, [&] { app::exit_button_handler(&window, modified); });
+            app::close_by_leave_button(&window);
+            window.show();
+            QApplication::processEvents();
+            if (modified) dialogs::script::queue(yes ? dialogs::Answer::Yes : dialogs::Answer::No);
+            EXPECT_FALSE(test::close_by_window_manager(&window));  // the button decides, not the close
+            EXPECT_EQ(dialogs::script::texts(), modified ? QStringList{app::kLeaveUnsavedQuestion} : QStringList{});
+            EXPECT_EQ(dialogs::process_script::started().size(), yes ? 1 : 0);
+            if (yes) {
+                EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith(QStringLiteral("/exe/Kiv0000P1")));
+            }
+            EXPECT_EQ(dialogs::process_script::exited(), yes);
+        }
+    }
+}
+
+TEST_F(Frame, AClosedByCodeWindowClosesAndADisabledLeaveButtonKeepsTheWindow) {
+    test::Scripted scripted;
+    QWidget window;
+    auto* leave = new QPushButton(QStringLiteral("離開 E"), &window);
+    int pressed = 0;
+    QObject::connect(leave, &QPushButton::clicked, [&] { ++pressed; });
+    app::close_by_leave_button(&window);
+    window.show();
+    leave->setEnabled(false);  // long work runs
+    EXPECT_FALSE(test::close_by_window_manager(&window));
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.close());  // the frame's own close after the hand-over
+}
+
+// Missing, empty, truncated, not a database, locked: the box says what and which file.
+TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
+    const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    original.close();
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        QString first_line;
+    };
+    const QString cannot = QStringLiteral("資料庫無法開啟");
+    const QList<Case> cases = {
+        {"missing", [&] { QFile::remove(path); }, cannot},
+        {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, cannot},
+        {"truncated", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole.left(whole.size() / 3)); }, cannot},
+        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); }, cannot},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::Scripted scripted;
+        k.damage();
+        EXPECT_FALSE(app::database_usable());
+        ASSERT_EQ(dialogs::script::texts().size(), 1);
+        const QStringList lines = dialogs::script::texts().first().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), k.first_line);
+        EXPECT_EQ(lines.value(1), path);
+        EXPECT_FALSE(lines.value(2).isEmpty());  // the engine's or the file system's reason
+        root.write(QStringLiteral("mdb/KIV.mdb"), whole);
+    }
+    test::Scripted scripted;
+    EXPECT_TRUE(app::database_usable());
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+}
+
+TEST_F(Frame, ALockedDatabaseIsWaitedForBrieflyThenSaidToBeInUse) {
+    test::Scripted scripted;
+    db::set_busy_wait(300);
+    db::Connection holder;
+    ASSERT_TRUE(db::exec(holder, QStringLiteral("BEGIN EXCLUSIVE")).ok);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(app::database_usable());
+    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("資料庫使用中")))
+        << dialogs::script::texts().first().toStdString();
+    db::exec(holder, QStringLiteral("ROLLBACK"));
+    db::set_busy_wait(db::kDefaultBusyWaitMs);
+    dialogs::script::clear_shown();
+    EXPECT_TRUE(app::database_usable());
 }

@@ -215,7 +215,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
          QStringLiteral("新 增 重 覆")},
         {QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
          {9, QStringLiteral("12345678")},
-         QStringLiteral("錯誤:")},
+         QStringLiteral("「ItemName」太長,最多 7 個字,無法儲存")},
         {QStringLiteral("DELETE FROM NoSuchTable"), {}, QStringLiteral("錯誤:")},
     };
     for (const Case& k : cases) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace kiv::print;
 using kiv::test::click;
@@ -59,6 +60,20 @@ TEST_F(Preview, OpensOnPageOneWithTotalAndRange) {
                              "CMD_PREPAGE", "CMD_NEXTPAGE", "CMD_LASTPAGE", "CMD_EXCAPE", "Picture1"})
         find(w, name);
     EXPECT_FALSE(w->Picture1->isVisible());
+}
+
+// The preview draws no minimize or maximize button, and its page grows with the window.
+TEST_F(Preview, NoMinimizeOrMaximizeAndThePageGrowsWithTheWindow) {
+    PREPRINT* w = open(kiv::test::three_pages(), 3);
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    w->showNormal();
+    w->resize(1600, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PREPRINT_TEXT->width(), 1600);
+    EXPECT_GT(w->PREPRINT_TEXT->geometry().bottom(), 800);
+    EXPECT_GT(w->CMD_PRINT->y(), w->PREPRINT_TEXT->geometry().bottom());
+    EXPECT_LE(w->CMD_PRINT->geometry().bottom(), 1000);
 }
 
 TEST_F(Preview, PagesForwardAndBack) {

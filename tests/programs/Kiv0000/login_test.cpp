@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,25 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Login, TheLoginWindowHasNoMinimizeOrMaximizeButton) {
+    open();
+    EXPECT_FALSE(w_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w_->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// Started by a program that could not open the database, the launcher says so
+// (with the file), never that there is no such user, and shows its login.
+TEST_F(Login, AHandBackOverADatabaseThatCannotBeOpenedSaysSo) {
+    QFile::remove(root_.file(QStringLiteral("mdb/KIV.mdb")));
+    app::session().user_id = QStringLiteral("CLK001");
+    app::session().password = QStringLiteral("PW1234");
+    kiv::p0000::Kiv000 login;
+    EXPECT_EQ(login.start_up(true), kiv::p0000::Kiv000::Start::ShowLogin);
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫無法開啟\n")));
+    EXPECT_FALSE(script::texts().first().contains(QStringLiteral("查 無 此 使 用 者")));
+}
 
 TEST_F(Login, ALowerCaseIdWithATrailingBlankSignsInAsItsCapitalForm) {
     add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
@@ -259,6 +279,9 @@ TEST_F(Login, AFailedStartOfUserMaintenanceShowsTheStepCodeAndEnds) {
     open();
     process_script::fail_next_start(QStringLiteral("No such file or directory"));
     attempt(QStringLiteral("58203"), QStringLiteral("8647"));
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("No such file or directory AS031")});
+    // The program's name and the reason in Chinese, then the step code.
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 KIV6500P1\n找不到程式檔案 ")));
+    EXPECT_TRUE(script::texts()[0].endsWith(QStringLiteral(" AS031")));
     EXPECT_TRUE(process_script::exited());
 }

@@ -6,11 +6,14 @@
 #include "support/seed.h"
 #include "support/users.h"
 #include "support/widgets.h"
+#include "ui/help_window.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QPushButton>
 #include <QSet>
+#include <QTextBrowser>
+#include <QUrl>
 #include <memory>
 
 using namespace kiv;
@@ -120,7 +123,9 @@ TEST_F(Menu, AFailedStartKeepsTheMenuOpen) {
     open();
     process_script::fail_next_start(QStringLiteral("Program not found"));
     w_->mmu11->trigger();
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 KIV1100P1\n找不到程式檔案 ")))
+        << script::texts()[0].toStdString();
     EXPECT_TRUE(w_->isVisible());
     EXPECT_TRUE(w_->leave_question());
     EXPECT_FALSE(process_script::exited());
@@ -164,13 +169,31 @@ TEST_F(Menu, TheEndButtonAndTheEndCommandAskOnce) {
     }
 }
 
-TEST_F(Menu, HelpOpensTheSuitesHelpPages) {
-    root_.write(QStringLiteral("exe/help/index.htm"), "<html></html>");
+// Help opens in the suite's own window, links between its pages working; a missing
+// page is said with its path. No desktop viewer is asked.
+TEST_F(Menu, HelpOpensTheSuitesHelpPagesInItsOwnWindow) {
     open();
     w_->mmuDesc->trigger();
-    ASSERT_EQ(process_script::opened().size(), 1);
-    EXPECT_EQ(process_script::opened().first(), root_.file(QStringLiteral("exe/help/index.htm")));
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("找不到說明檔案 ")));
+    script::clear_shown();
+
+    root_.write(QStringLiteral("exe/help/index.htm"), "<html><body><a href=\"menu.htm\">主選單</a></body></html>");
+    root_.write(QStringLiteral("exe/help/menu.htm"), "<html><body><p>選單說明</p></body></html>");
+    w_->mmuDesc->trigger();
+    EXPECT_TRUE(script::texts().isEmpty());
+    EXPECT_TRUE(process_script::opened().isEmpty());
+    auto* help = qobject_cast<kiv::ui::HelpWindow*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr);
+    if (!help) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* h = qobject_cast<kiv::ui::HelpWindow*>(top); h && h->isVisible()) help = h;
+    }
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("主選單")));
+    help->browser()->setSource(QUrl(QStringLiteral("menu.htm")));
+    EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("選單說明")));
     EXPECT_TRUE(w_->isVisible());
+    help->close();
 }
 
 TEST_F(Menu, ADatabaseErrorShowsTheErrorAndLeavesTheDataItemsDisabled) {

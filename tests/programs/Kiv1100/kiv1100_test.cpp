@@ -1,5 +1,9 @@
 #include "KIV1100F1.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
 #include "app/paths.h"
 #include "app/session.h"
 #include "db/database.h"
@@ -293,6 +297,42 @@ TEST_F(School, EachCheckGivesItsMessageAndSavesNothing) {
     }
 }
 
+// A picture too large for a report to draw, by its size or only by what its header
+// claims, or one that does not decode, is refused with a message; the earlier path stays.
+TEST_F(School, APictureTooLargeOrBrokenIsRefusedAndTheEarlierOneKept) {
+    const QString good = picture("seal.png");
+    const QString wide = root_.file(QStringLiteral("pic/wide.png"));
+    QImage(4001, 1, QImage::Format_RGB32).save(wide, "PNG");
+    // A PNG signature and a header claiming 60000 x 60000, and nothing behind it.
+    QByteArray claim = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    claim += QByteArray::fromHex("0000ea600000ea600806000000");
+    claim += QByteArray(4, '\0');
+    claim += QByteArray(74 - claim.size(), '\0');
+    root_.write(QStringLiteral("pic/claim.png"), claim);
+    const QString broken = root_.file(QStringLiteral("pic/broken.png"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        QImage(40, 30, QImage::Format_RGB32).save(&b, "PNG");
+        f.write(png.left(png.size() / 2));  // cut halfway
+    }
+    seed(QStringLiteral("mast_pic1 = ?"), {good});
+    open();
+    for (const QString& path : {wide, root_.file(QStringLiteral("pic/claim.png")), broken}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs::script::clear_shown();
+        dialogs::file_script::queue(path);
+        test::click(w_.get(), QStringLiteral("Cmd_showpath"));
+        ASSERT_EQ(dialogs::script::texts().size(), 1);
+        EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("錯誤:")));
+    }
+    alt(Qt::Key_S);
+    EXPECT_EQ(row().value(QStringLiteral("mast_pic1")).toString(), good);
+}
+
 TEST_F(School, PicturesOfTheSmallSealAndTheSecondSetAreNotRequired) {
     const QString pic = picture("seal.png");
     open();
@@ -472,19 +512,49 @@ TEST_F(School, FieldKeysAdvancingAndLeaving) {
     EXPECT_EQ(f("T_Treasure")->text(), QStringLiteral(" 李 "));
 }
 
-TEST_F(School, SavedRecordIsUpdatedNeverInsertedTwiceEvenAfterAFailedLoad) {
+// A stored picture that is not one shows its message and an empty box; the rest of
+// the record loads, and a save keeps every column it did not change.
+TEST_F(School, APictureThatIsNotOneLeavesNothingToOverwrite) {
     const QString bad = picture("bad.png", false);
-    seed(QStringLiteral("mast_pic1 = ?"), {bad});
+    seed(QStringLiteral("mast_pic1 = ?, Mast11 = ?, Mast11_Name = ?, IsUseSubTitle = 1, CheckGATM = 1"),
+         {bad, QStringLiteral("副校長"), QStringLiteral("王大明")});
     open();
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無效的圖片")});
-    EXPECT_EQ(w_->mode(), QStringLiteral("新增"));
+    EXPECT_EQ(w_->mode(), QStringLiteral("修改"));
     EXPECT_EQ(f("T_Schname")->text(), QStringLiteral("測試國小"));
     dialogs::script::clear_shown();
     enter("T_Schname", QStringLiteral("更名國小"));
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("修 改 成 功")});
     EXPECT_EQ(row_count(), 1);
-    EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("更名國小"));
+    const QVariantMap r = row();
+    EXPECT_EQ(r.value(QStringLiteral("SchName")).toString(), QStringLiteral("更名國小"));
+    EXPECT_EQ(r.value(QStringLiteral("mast_pic1")).toString(), bad);
+    EXPECT_EQ(r.value(QStringLiteral("Mast11")).toString(), QStringLiteral("副校長"));
+    EXPECT_EQ(r.value(QStringLiteral("Mast11_Name")).toString(), QStringLiteral("王大明"));
+    EXPECT_EQ(r.value(QStringLiteral("IsUseSubTitle")).toInt(), 1);
+    EXPECT_EQ(r.value(QStringLiteral("CheckGATM")).toInt(), 1);
+}
+
+// A record that could not be read at all (another program held the file) is never
+// overwritten by the form's blanks: the save is refused until it loads.
+TEST_F(School, ARecordThatCouldNotBeReadIsNotSaved) {
+    seed(QStringLiteral("Mast11 = ?"), {QStringLiteral("副校長")});
+    kiv::db::testing::set_busy_timeout(100);
+    {
+        kiv::db::Connection holder;  // another program writing: nobody reads until it is done
+        ASSERT_TRUE(kiv::db::exec(holder, QStringLiteral("BEGIN EXCLUSIVE")).ok);
+        open();
+        kiv::db::exec(holder, QStringLiteral("ROLLBACK"));
+    }
+    kiv::db::testing::set_busy_timeout(kiv::db::kDefaultBusyWaitMs);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    dialogs::script::clear_shown();
+    enter("T_Schname", QStringLiteral("更名國小"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("學校資料未能讀取,不能存檔")});
+    EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("測試國小"));
+    EXPECT_EQ(row().value(QStringLiteral("Mast11")).toString(), QStringLiteral("副校長"));
 }
 
 TEST_F(School, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {

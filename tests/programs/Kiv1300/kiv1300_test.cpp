@@ -193,12 +193,43 @@ TEST_F(Kiv1300, CodeCellsTakeDigitsOnlyAndAClickCutsThem) {
     w->SSTab1->setCurrentIndex(1);
     CodeGrid* g = w->Dgrd_item;
     test::enter_cell(g, 1, 0, "1a2-3");
-    EXPECT_EQ(g->grid()->text(1, 0), "123");  // typed by keyboard alone: all three kept
+    EXPECT_EQ(g->grid()->text(1, 0), "12");  // the cell holds its two bytes while typing
     test::click_cell(g, 1, 0);
     EXPECT_EQ(g->grid()->text(1, 0), "12");
     test::enter_cell(g, 1, 1, "一二三四五六七八");
+    EXPECT_EQ(g->grid()->text(1, 1), "一二三四五六七");
     test::click_cell(g, 1, 1);
     EXPECT_EQ(g->grid()->text(1, 1), "一二三四五六七");
+}
+
+// A name within its 14 bytes but longer than the column's 7 characters, and one
+// with a character Big5 cannot hold set behind the typing's back: the save refuses
+// with the suite's message, makes the cell current and writes nothing.
+TEST_F(Kiv1300, ATextThatDoesNotFitItsColumnIsRefusedAtItsCell) {
+    struct Case {
+        QString name;
+        bool typed;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"ABCDEFGH", true, "「繳費項目名稱」太長,最多 7 個字,無法儲存"},
+        {"学费", false, "「学」無法以 Big5 儲存"},
+    };
+    for (const Case& k : cases) {
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        auto* w = open();
+        w->SSTab1->setCurrentIndex(1);
+        CodeGrid* g = w->Dgrd_item;
+        test::fill_rows(g, {"1", "學費", "2", k.typed ? k.name : "雜費"});
+        if (!k.typed) g->grid()->set_value(1, 1, k.name);
+        g->set_current(0, 0);
+        test::click(w, "Cmd_confirm2");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{k.message});
+        EXPECT_EQ(g->current_row(), 1);
+        EXPECT_EQ(g->current_column(), 1);
+        EXPECT_TRUE(rows("select * from KIV4_Item").isEmpty());
+    }
 }
 
 TEST_F(Kiv1300, AtAHundredItemsEnterAddsNothingUntilOneIsDeleted) {
@@ -288,3 +319,18 @@ TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {
 }
 
 }  // namespace
+
+// Tab from the code being typed to the name: what is typed next goes where the
+// keyboard focus is, which must be the name cell's editor.
+TEST_F(Kiv1300, TypingAfterTabGoesIntoTheNameCell) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Group;
+    test::type_cell(g, 0, 0, "1");
+    test::grid_key(g, Qt::Key_Tab);
+    QWidget* typed_into = QApplication::focusWidget();
+    ASSERT_NE(typed_into, nullptr);
+    for (QChar c : QStringLiteral("AB")) test::type_char(typed_into, c);
+    QApplication::processEvents();
+    g->commit_edit();
+    EXPECT_EQ(g->grid()->text(0, 1), "AB");
+}

@@ -92,7 +92,6 @@ TEST_F(Kiv1500, SaveChecksRowsFromTheFirstAndRefusesDuplicates) {
         {{"1", "", "", "乙", "3", "丙"}, "身 分 名 稱 不 能 空 白", 0},
         {{"", "", "", "乙", "3", ""}, " 身 分 代 號 不 能 空 白", 0},  // the blank first row is dropped first
         {{"4", "甲", "4", "乙"}, "更 新 重 覆", -1},
-        {{"5", "一二三四五六七八九十一二三四五六七八九十一"}, "更 新 重 覆", -1},  // 21 characters, never clicked
     };
     for (const Case& k : cases) {
         test::TempRoot root;
@@ -110,11 +109,28 @@ TEST_F(Kiv1500, SaveChecksRowsFromTheFirstAndRefusesDuplicates) {
     }
 }
 
+TEST_F(Kiv1500, TheCategoryGridTakesTypingAsSoonAsTheWindowOpens) {
+    auto* w = open();
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(test::focused(), w->Dgrd_Status);
+}
+
+TEST_F(Kiv1500, ANameCellHoldsItsTwentyBytesWhileTyping) {
+    auto* w = open();
+    CodeGrid* g = w->Dgrd_Status;
+    test::fill_rows(g, {"5", "一二三四五六七八九十一二三四五六七八九十一"});  // 21 characters, never clicked
+    EXPECT_EQ(g->grid()->text(0, 1), "一二三四五六七八九十");
+    test::click(w, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select StsName from KIV3_Status"), (QList<QVariantList>{{"一二三四五六七八九十"}}));
+}
+
 TEST_F(Kiv1500, AClickCutsTheCodeToThreeCharacters) {
     auto* w = open();
     CodeGrid* g = w->Dgrd_Status;
     test::enter_cell(g, 0, 0, "9876");
-    EXPECT_EQ(g->grid()->text(0, 0), "9876");
+    EXPECT_EQ(g->grid()->text(0, 0), "987");  // held to three bytes while typing
     test::click_cell(g, 0, 0);
     EXPECT_EQ(g->grid()->text(0, 0), "987");
 }

@@ -317,6 +317,24 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
 }
 
+// An amount too large for its column names the grade and the item it stands at; nothing is written.
+TEST_F(Kiv1600Test, AnOverflowNamesTheGradeAndTheItem) {
+    GradeFixture::seed();
+    offer(1, 1);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    auto* grid = w<QTableWidget>("Dgrd_item_group");
+    ASSERT_GE(grid->rowCount(), 2);
+    type_cell("Dgrd_item_group", 0, 1, "100");
+    grid->item(1, 1)->setText(QStringLiteral("99999999999999999999"));  // past what a cell takes by typing
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().last(),
+              QStringLiteral("溢位:") + cell("Dgrd_item_group", 1, 0) + QLatin1Char(' ') + grid->horizontalHeaderItem(1)->text());
+    EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), QStringList{"0"});
+}
+
 TEST_F(Kiv1600Test, GradeGridMinusSignFollowsTheCellText) {
     GradeFixture::seed();
     offer(1, 1);

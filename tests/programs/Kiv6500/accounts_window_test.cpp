@@ -1,5 +1,6 @@
 #include "KIV6500F1.h"
 
+#include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
@@ -232,6 +233,13 @@ TEST_F(Accounts, ChangingAPasswordNeedsANewOneAndResetsItsAge) {
     EXPECT_LE(std::abs(changed.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(r.value(QStringLiteral("Setype")).toString(), QStringLiteral("2"));
     EXPECT_EQ(w_->CBO_Userid->currentText(), QStringLiteral("CLK001")) << "the fields stay as they are";
+
+    // The exit hands the launcher the new password, which it verifies.
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
+    ASSERT_EQ(process_script::started().size(), 1);
+    const auto& start = process_script::started().first();
+    EXPECT_EQ(start.environment.value(QString::fromLatin1(app::kPasswordVariable)), QStringLiteral("NW5678"));
+    EXPECT_FALSE(start.arguments.join(' ').contains(QStringLiteral("NW5678")));
 }
 
 TEST_F(Accounts, TheNewPasswordIsComparedWithTheAccountBeingChanged) {
@@ -350,6 +358,7 @@ TEST_F(Accounts, AFailedStartAtExitIsShownAndEndsTheProgram) {
     sign_in(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"));
     process_script::fail_next_start(QStringLiteral("Program not found"));
     test::click(w_.get(), QStringLiteral("Cmd_exit"));
-    EXPECT_EQ(script::texts(), QStringList{QStringLiteral("Program not found")});
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 Kiv0000P1\n")));
     EXPECT_TRUE(process_script::exited());
 }

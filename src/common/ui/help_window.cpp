@@ -1,0 +1,49 @@
+#include "ui/help_window.h"
+
+#include "dialogs/message_box.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kiv::ui {
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("郵政Morvane 說明"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    browser_->setObjectName(QStringLiteral("help_browser"));
+    // Links between the pages open here; links out of the suite are not followed.
+    browser_->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser_);
+    resize(900, 700);
+}
+
+bool HelpWindow::open_page(const QString& page) {
+    const QFileInfo info(page);
+    if (!info.isFile() || !info.isReadable()) return false;
+    browser_->setSearchPaths({info.absolutePath()});
+    browser_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return true;
+}
+
+HelpWindow* show_help(const QString& page, QWidget* parent) {
+    static QPointer<HelpWindow> window;
+    if (!QFileInfo(page).isFile()) {
+        dialogs::inform(QStringLiteral("找不到說明檔案 %1").arg(page), parent);
+        return nullptr;
+    }
+    if (!window) window = new HelpWindow(parent);
+    window->open_page(page);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace kiv::ui

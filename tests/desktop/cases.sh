@@ -1,0 +1,124 @@
+# The desktop cases: each a function case_NAME, listed in cases.txt. Later
+# programs add their own. Programs are driven by keys and clicks only.
+
+# The bootstrap account opens user maintenance on an empty user table; a first
+# supervisor is added, the launcher comes back with its login, the supervisor
+# signs in to the menu, and leaving the menu by its close ends everything.
+case_bootstrap() {
+  start_launcher
+  wait_active "$LOGIN"
+  type_text 58203; keys Tab; type_text 8647; keys Return Return
+  wait_active "$PROGRAM"
+  wait_running Kiv6500P1
+  type_text SUP001; keys Return
+  type_text PW1234; type_text PW1234  # each full field moves on by itself
+  click_design 752 456 428 284        # rights: 主管
+  keys alt+s
+  answer_box Return  # 新 增 成 功; the bootstrap account's work is done: back to the login
+  expect_eq "$(sql "SELECT Userid || ' ' || Limits || ' ' || (Passwd <> 'PW1234') FROM KIV1_userid")" "SUP001 1 1" \
+    "the first supervisor, his password stored hashed"
+  wait_active "$LOGIN" 15
+  wait_ended Kiv6500P1
+  type_text SUP001; type_text PW1234; keys Return Return
+  wait_active "$MENU"
+  keys alt+F4
+  answer_box Return  # "你 要 離 開 系 統 嗎?" Yes
+  wait_none_running
+}
+
+# Every program of the first menu that is installed opens from the menu and is
+# left by the window manager's close back to the menu; one not installed says so
+# and the menu stays. Nothing is left running at the end.
+case_close_each_program() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"  # every item enabled
+  sign_in SUP001 PW1234
+  wait_active "$MENU"
+  # Menu key, items to pass, program: 基本資料設定 1.1-1.6, 轉帳作業 2.2, 系統維護 6.5.
+  local entry key downs program
+  for entry in "s 0 Kiv1100P1" "s 1 KIV1200P1" "s 2 Kiv1300P1" "s 3 Kiv1400P1" "s 4 Kiv1410P1" \
+               "s 5 Kiv1500P1" "s 6 Kiv1600P1" "a 1 Kiv2200P1" "f 4 Kiv6500P1"; do
+    read -r key downs program <<<"$entry"
+    note "menu $key item $((downs + 1)): $program"
+    keys "alt+$key"
+    [ "$downs" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$downs"))
+    keys Return
+    local file
+    file=$(find "$ROOT/exe" -maxdepth 1 -iname "$program" -printf '%f' -quit)
+    if [ -z "$file" ]; then
+      answer_box Return  # the failed start, naming the program
+      wait_active "$MENU"
+      continue
+    fi
+    program=$file
+    wait_running "$program"
+    # A program may open with a message of its own (e.g. nothing set up yet).
+    wait_active "$PROGRAM|$BOX" 20
+    active_is "$BOX" && answer_box Return
+    wait_active "$PROGRAM" 15
+    keys alt+F4
+    wait_active "$MENU" 15
+    wait_ended "$program"
+    [ "$(pgrep -fc "^$ROOT/exe/")" = 1 ] || fail "more than the launcher runs: $(pgrep -fa "^$ROOT/exe/")"
+  done
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# A program with typed changes asks before its close leaves; No keeps it with
+# the changes, Yes hands back to the launcher's menu.
+case_close_with_changes() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  start_program Kiv1400P1 SUP001 PW1234
+  keys ctrl+a; type_text 9
+  keys alt+F4
+  answer_box Escape  # No
+  wait_active "$PROGRAM"
+  running Kiv1400P1 || fail "No ended the program"
+  keys alt+F4
+  answer_box Return  # Yes
+  wait_active "$MENU" 15
+  wait_ended Kiv1400P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Typing into a fee group's name: a name longer than its cell's byte width is held
+# while typing; characters Big5 cannot hold are refused where typed.
+case_grid_typing() {
+  seed_supervisor SUP001 PW1234
+  start_program Kiv1300P1 SUP001 PW1234
+  click_design 776 588 86 137  # the first cell of the group grid
+  type_text 1
+  click_design 776 588 286 137  # its name cell
+  type_until_box "这"
+  answer_box Return  # 「这」無法以 Big5 儲存
+  type_text "是學費一二三四五六七八"  # 22 bytes typed into 14
+  keys alt+s
+  answer_box Return  # 存 檔 成 功
+  expect_eq "$(sql "SELECT GrpID || ':' || GrpName FROM KIV6_Group")" "1:是學費一二三四" "the group stored"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv1300P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# A program started against a missing database names the file and hands back
+# to the launcher, which says the database cannot be opened; no database is made.
+case_missing_database() {
+  seed_supervisor SUP001 PW1234
+  rm -f "$ROOT/mdb/KIV.mdb"
+  KIV_PASSWORD=PW1234 "$ROOT/exe/Kiv1100P1" "SUP001//1" >>"$work/programs.log" 2>&1 &
+  answer_box Return 15  # the program's box
+  answer_box Return 15  # the launcher's
+  wait_active "$LOGIN"
+  wait_ended Kiv1100P1
+  [ ! -e "$ROOT/mdb/KIV.mdb" ] || fail "a database was made"
+  close_until_none_running
+}

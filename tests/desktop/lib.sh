@@ -1,0 +1,172 @@
+# Helpers of the desktop cases: waiting for windows, processes and files by
+# polling with short time limits (never a fixed sleep), keys and clicks
+# through xdotool, the database through sqlite3.
+
+fail() {
+  echo "FAIL: $*" >&2
+  "$SHOT" "$work/screen.png" 2>/dev/null && echo "screen: $work/screen.png" >&2
+  exit 1
+}
+note() { echo "-- $*" >&2; }
+
+# Polls a command every 50 ms for at most $1 seconds.
+poll() {
+  local tries=$(($1 * 20)); shift
+  while [ $tries -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+wm_ready() { xdotool get_desktop >/dev/null 2>&1; }
+
+start_window_manager() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  WM_PID=$!
+  poll 30 wm_ready || fail "the window manager did not come up"
+}
+
+cleanup() {
+  # Only what this case started: the programs of its own root, then its window manager.
+  local pids
+  pids=$(pgrep -f "^$ROOT/exe/" || true)
+  [ -n "$pids" ] && kill $pids 2>/dev/null
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  return 0
+}
+
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+active_is() {
+  local name
+  name=$(active_name) || return 1  # no window has the focus
+  [[ "$name" =~ $1 ]]
+}
+
+# Waits until the window with the keyboard focus has a title matching the regex.
+wait_active() {
+  local pattern=$1 limit=${2:-20}
+  poll "$limit" active_is "$pattern" || fail "no active window like '$pattern' (active: '$(active_name)')"
+  note "active: $(active_name)"
+}
+
+# A message box of the suite: title "Morvane", "Kiv" or empty (shown as a blank).
+BOX='^(Morvane|Kiv| )$'
+wait_box() { wait_active "$BOX" "${1:-10}"; }
+# Waits until no message box has the focus any more.
+not_box() { ! active_is "$BOX"; }
+wait_no_box() { poll "${1:-10}" not_box || fail "a message box stayed"; }
+
+keys() { xdotool key --clearmodifiers --delay 30 "$@"; }
+# Characters outside the keyboard map are typed by remapping a spare key for each;
+# a slower pace gives the program time to take each new mapping.
+type_text() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    xdotool type --clearmodifiers --delay 150 -- "$1"
+  else
+    xdotool type --clearmodifiers --delay 40 -- "$1"
+  fi
+}
+box_up() { active_is "$BOX"; }
+# Types a text that must bring up a message box; a character the program never
+# received (lost with its key mapping) brings none, and is typed again.
+type_until_box() {
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    type_text "$1"
+    poll 5 box_up && return 0
+    tries=$((tries - 1))
+  done
+  fail "typing '$1' brought no message box"
+}
+
+running() { pgrep -f "^$ROOT/exe/$1( |\$)" >/dev/null; }
+not_running() { ! running "$1"; }
+wait_running() { poll "${2:-10}" running "$1" || fail "$1 did not start"; }
+wait_ended() { poll "${2:-20}" not_running "$1" || fail "$1 did not end"; }
+none_running() { ! pgrep -f "^$ROOT/exe/" >/dev/null; }
+wait_none_running() { poll "${1:-20}" none_running || fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"; }
+# The window manager's close on the window in front until nothing of the suite runs
+# (a window just shown may not take the keys yet).
+close_until_none_running() {
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    keys alt+F4
+    poll 5 none_running && return 0
+    tries=$((tries - 1))
+  done
+  fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"
+}
+
+sql() { sqlite3 -batch -noheader "$ROOT/mdb/KIV.mdb" "$1"; }
+expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
+
+# A supervisor with a loose password rule, stored as an old plain password (hashed at his first login).
+seed_supervisor() {
+  sql "INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES ('$1', '$2', '1', '1', datetime('now', 'localtime'));"
+}
+seed_school() {
+  sql "INSERT INTO KIV2_School (SchID, SchName) VALUES ('123', '測試國小');"
+}
+
+LOGIN='登錄畫面'
+MENU='^\[郵政Morvane\]$'
+PROGRAM="^郵政Morvane\\("
+
+# The launcher by hand, signed in as $1/$2, up to its menu.
+start_launcher() { "$ROOT/exe/Kiv0000P1" >>"$work/programs.log" 2>&1 & }
+sign_in() {
+  start_launcher
+  wait_active "$LOGIN"
+  type_text "$1"
+  [ ${#1} -lt 6 ] && keys Tab
+  type_text "$2"
+  keys Return Return
+}
+
+# A program started as the launcher starts it: user on the command line, password in the environment.
+start_program() {
+  KIV_PASSWORD=$3 "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
+  wait_active "$PROGRAM"
+  wait_maximized
+}
+
+# Clicks a point given in pixels of a form's design (a control's place at 96 dpi)
+# in the active window, whose design area of DW x DH pixels is centred in it.
+# The active window has taken the screen's width (maximized and laid out).
+full_width() {
+  local WIDTH=0
+  eval "$(xdotool getactivewindow getwindowgeometry --shell 2>/dev/null)"
+  [ "$WIDTH" -ge "$(xdotool getdisplaygeometry | cut -d' ' -f1)" ]
+}
+wait_maximized() { poll "${1:-10}" full_width || fail "the window did not take the screen"; }
+
+click_design() {
+  local dw=$1 dh=$2 x=$3 y=$4
+  wait_maximized
+  eval "$(xdotool getactivewindow getwindowgeometry --shell)"
+  local ox=$(((WIDTH - dw) / 2)) oy=$(((HEIGHT - dh) / 2))
+  [ $ox -lt 0 ] && ox=0
+  [ $oy -lt 0 ] && oy=0
+  xdotool mousemove --window "$WINDOW" $((ox + x)) $((oy + y)) click 1
+}
+
+# Answers the message box in front with a key and waits until it is gone.
+active_id() { xdotool getactivewindow 2>/dev/null; }
+# The window $1 no longer has the focus, or is gone (the window manager may leave
+# the focus record on a window that went when nothing else is there).
+not_active_id() { [ "$(active_id)" != "$1" ] || ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+answer_box() {
+  wait_box "${2:-10}"
+  local box
+  box=$(active_id)
+  # A box just mapped may not take keys yet: press again while it stays.
+  local tries=3
+  while [ $tries -gt 0 ]; do
+    keys "$1"
+    poll 5 not_active_id "$box" && return 0
+    tries=$((tries - 1))
+  done
+  fail "the message box stayed"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# run_case.sh CASE BUILD: one desktop case, inside the X server xvfb-run gave
+# it: a window manager, a fresh installation root, the real programs, xdotool.
+# Passes when the case function returns 0; on failure the screen is saved
+# beside the case's log in BUILD/desktop/CASE/.
+set -uo pipefail
+case_name=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+source "$here/cases.sh"
+
+work=$build/desktop/$case_name
+rm -rf "$work"
+mkdir -p "$work/tmp" && chmod 700 "$work/tmp"
+export TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/tmp
+# Real windows on this case's X server, whatever the other tests use.
+export QT_QPA_PLATFORM=xcb
+ROOT=$work/root
+SHOT=$build/bin/kiv-screenshot
+bash "$here/../../scripts/make-root.sh" "$ROOT" "$build" >/dev/null || fail "no root"
+
+start_window_manager
+trap 'cleanup' EXIT
+"case_$case_name"
