@@ -27,14 +27,15 @@ test: build
 	bash scripts/make-root.sh $(BUILD)/root $(BUILD)
 	cd $(BUILD) && $(CTEST)
 
-# The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# desktop cases, which drive the same programs through X, run in `make test`), in a
 # build of its own kept lean (-O1, no benchmarks) so that two cores manage it.
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
 		-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DKIV_SANITIZE=ON -DKIV_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	bash scripts/make-root.sh $(ASAN_BUILD)/root $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(CTEST)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(CTEST) -LE desktop
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
