@@ -32,6 +32,9 @@
 
 using namespace kiv;
 using ui::CodeGrid;
+using p1300::KIV1300F1;
+using p1500::KIV1500F1;
+using p1600::KIV1600F1;
 
 namespace {
 

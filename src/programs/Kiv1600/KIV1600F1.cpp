@@ -3,6 +3,7 @@
 #include "amount_delegate.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "kiv1600_core.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
@@ -28,9 +29,11 @@
 using kiv::dialogs::inform;
 using kiv::ui::control;
 using kiv::ui::label;
+
+namespace kiv::p1600 {
+
 using kiv1600::AmountDelegate;
 using kiv1600::is_numeric;
-using kiv1600::leading_number;
 
 namespace {
 
@@ -46,13 +49,6 @@ const QString kGroupLabel = QStringLiteral("繳費群組");
 const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
-// An amount too large for its column.
-const QString kOverflow = QStringLiteral("溢位");
-const QString kAllGroupsByIdSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID");
-
-constexpr int kMaxGroupItems = 15;
-constexpr int kWorkColumns = 30;  // Item1 ... Item30 of the grade work table
-constexpr int kMaxStagedRows = 999;
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
 constexpr int kComboHeight = 360;
@@ -117,30 +113,6 @@ void leave_grid(QWidget* grid) {
     }
 }
 
-// The class condition of tab 2 over the ClsID column `col`; empty when the
-// selection names no classes (the caller then finds none).
-QString class_condition(const QString& col, const QString& from_text, const QString& to_text, QVariantList* params) {
-    const qint64 f = leading_number(from_text).value_or(0);
-    if (to_text.trimmed().isEmpty()) {
-        *params << f;
-        return col + QStringLiteral(" >= ?");
-    }
-    const qint64 t = leading_number(to_text).value_or(0);
-    if (f > 0 && t > 0) {
-        *params << f << t;
-        return col + QStringLiteral(" >= ? and ") + col + QStringLiteral(" <= ?");
-    }
-    return {};
-}
-
-kiv::db::Outcome failure(const QString& description) {
-    kiv::db::Outcome out;
-    out.ok = false;
-    out.kind = kiv::db::ErrorKind::Other;
-    out.description = description;
-    return out;
-}
-
 }  // namespace
 
 KIV1600F1::KIV1600F1(QWidget* parent) : QWidget(parent) {
@@ -155,23 +127,6 @@ KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
 void KIV1600F1::show_error(const QString& description) {
     QApplication::restoreOverrideCursor();
     inform(description, this);
-}
-
-std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const QString& sql, const QVariantList& params) {
-    kiv::db::Outcome out;
-    Rows rows = kiv::db::select_rows(con, sql, params, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return std::nullopt;
-    }
-    return rows;
-}
-
-bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work) {
-    kiv::db::Connection con;
-    const kiv::db::Outcome out = kiv::db::in_transaction(con, [&] { return work(con); });
-    if (!out) show_error(out.description);
-    return out.ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -326,12 +281,12 @@ void KIV1600F1::insert_CBO() {
 
 void KIV1600F1::insert_CBO_GrpID2() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kAllGroupsByIdSql, {}, &error)) show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kiv::ui::kAllGroupsSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_GrpID4() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kAllGroupsByIdSql, {}, &error)) show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kiv::ui::kAllGroupsSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_ClsID3() {
@@ -385,19 +340,10 @@ void KIV1600F1::build_tab0(QWidget* page) {
 
 void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
-    kiv::db::Connection con;
-    const auto left = read(con,
-                           QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
-                                          "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
-                           {group});
-    if (!left) return;
-    const auto right = read(con,
-                            QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                           "from KIV16_Group_Item g inner join KIV4_Item i "
-                                           "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                            {group});
-    if (!right) return;
-    item_lists_->load(group, *left, *right);
+    ItemLists lists;
+    const kiv::db::Outcome out = read_item_lists(group, &lists);
+    if (!out) return show_error(out.description);
+    item_lists_->load(group, lists.left, lists.right);
 }
 
 void KIV1600F1::Timer2_Timer() {
@@ -507,145 +453,46 @@ void KIV1600F1::Timer1_Timer() {
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID, group_id_array);
     if (group_id.isEmpty()) return;
 
-    kiv::db::Connection con;
-    const auto items = read(con,
-                            QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
-                                           "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                           "where g.GrpID = ? order by g.ItemID"),
-                            {group_id.toLongLong()});
-    if (!items) return;
-    item_list.clear();
-    // The work table has room for thirty items.
-    for (const auto& r : *items) {
-        if (int(item_list.size()) == kWorkColumns) break;
-        item_list.emplace_back(kiv::db::text(r[0]), kiv::db::text(r[1]));
-    }
+    GradeGrid loaded;
+    const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
+    item_list = loaded.items;
+    if (!out) return show_error(out.description);
     if (item_list.empty()) {
-        CBO_GrpID->setEnabled(true);
         grid_group_id_ = group_id;
         grid_bound_ = true;
         return;
     }
-
-    const auto amounts = read(con,
-                              QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
-                                             "inner join KIV4_Item i on c.ItemID = i.ItemID "
-                                             "where c.ClsID = 0 and c.GrpID = ? "
-                                             "order by c.Grade, c.ItemID, i.ItemName"),
-                              {group_id.toLongLong()});
-    if (!amounts) return;
-    for (auto& row : grade_amt) row.fill(QString());
-    for (const auto& r : *amounts) {
-        const qint64 grade = kiv::db::number(r[0]);
-        if (grade < 0 || grade > 15) continue;
-        const QString code = kiv::db::text(r[1]);
-        for (size_t j = 0; j < item_list.size(); ++j) {
-            if (item_list[j].first == code) {
-                grade_amt[size_t(grade)][j + 1] = kiv::db::text(r[2]);
-                break;
-            }
-        }
-    }
-
-    if (!Kiv1600exe_insert_temp(group_id)) {
-        CBO_GrpID->setEnabled(true);
-        return;
-    }
-    if (!bind_grade_grid()) return;
+    bind_grade_grid(loaded.rows);
     grid_group_id_ = group_id;
     grid_bound_ = true;
     modified_tab1 = false;
 }
 
-bool KIV1600F1::Kiv1600exe_insert_temp(const QString& group_id) {
-    QString columns = QStringLiteral("Grade, GrpID");
-    QString marks = QStringLiteral("?, ?");
-    for (int j = 1; j <= kWorkColumns; ++j) {
-        columns += QStringLiteral(", Item%1").arg(j);
-        marks += QStringLiteral(", ?");
-    }
-    const QString sql = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from Kiv_item_group"));
-        for (int grade = 1; out && grade <= 15; ++grade) {
-            QVariantList params = {kiv::text::grade_text(grade), group_id.toLongLong()};
-            for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
-            params << grade;
-            out = kiv::db::exec(con, sql, params);
-        }
-        return out;
-    });
-}
-
-bool KIV1600F1::bind_grade_grid() {
+void KIV1600F1::bind_grade_grid(const QList<QVariantList>& rows) {
     const int n = int(item_list.size());
-    QString columns = QStringLiteral("Grade");
-    for (int j = 1; j <= n; ++j) columns += QStringLiteral(", Item%1").arg(j);
-    kiv::db::Connection con;
-    const auto rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(columns));
-    if (!rows) return false;
     QStringList headers = {QStringLiteral("年級")};
     for (const auto& item : item_list) headers << item.second;
     Dgrd_item_group->setColumnCount(n + 1);
     Dgrd_item_group->setHorizontalHeaderLabels(headers);
-    Dgrd_item_group->setRowCount(int(rows->size()));
-    for (int r = 0; r < int(rows->size()); ++r) {
-        const QVariantList& row = rows->at(r);
-        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(row[0]), Qt::AlignHCenter, false));
+    Dgrd_item_group->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QVariantList& row = rows.at(r);
+        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(row.value(0)), Qt::AlignHCenter, false));
         for (int j = 1; j <= n; ++j) {
             const bool editable = !item_list[size_t(j - 1)].second.isEmpty();
-            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(row[j])), Qt::AlignRight, editable));
+            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(row.value(j))), Qt::AlignRight, editable));
         }
     }
-    return true;
 }
 
-bool KIV1600F1::Check_grid() {
-    const int n = int(item_list.size());
+QList<QStringList> KIV1600F1::grade_amounts() const {
+    QList<QStringList> amounts;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) {
-        int positive = 0;
-        for (int j = 1; j <= n; ++j)
-            if (leading_number(cell_text(Dgrd_item_group, r, j)).value_or(0) > 0) ++positive;
-        if (positive > kMaxGroupItems) {
-            inform(QStringLiteral("第 ") + QString::number(r + 1) + QStringLiteral(" 年 級 所 選 項 目 超 過 15 個, 不 能 存 檔"),
-                   this);
-            return false;
-        }
+        QStringList row;
+        for (int j = 1; j <= int(item_list.size()); ++j) row << cell_text(Dgrd_item_group, r, j);
+        amounts << row;
     }
-    return true;
-}
-
-bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem() {
-    const qint64 group = grid_group_id_.toLongLong();
-    const int n = int(item_list.size());
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
-        for (int r = 0; out && r < Dgrd_item_group->rowCount(); ++r) {
-            std::vector<qint64> values;
-            bool any_positive = false;
-            for (int j = 1; j <= n; ++j) {
-                const auto v = leading_number(cell_text(Dgrd_item_group, r, j));
-                if (!v) return failure(kOverflow);
-                values.push_back(*v);
-                any_positive = any_positive || *v > 0;
-            }
-            if (!any_positive) continue;
-            const int grade = r + 1;  // rows stand in grade order, one per grade code
-            for (int j = 1; out && j <= n; ++j)
-                out = kiv::db::exec(con,
-                                    QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                                   "values (?, 0, ?, ?, ?)"),
-                                    {grade, group, item_list[size_t(j - 1)].first.toLongLong(), values[size_t(j - 1)]});
-        }
-        if (out)
-            out = kiv::db::exec(con,
-                                QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
-                                               "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
-                                               "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
-                                               "and w.ClsID = 0)"),
-                                {group});
-        return out;
-    });
+    return amounts;
 }
 
 void KIV1600F1::Cmd_confirm_Click() {
@@ -656,7 +503,10 @@ void KIV1600F1::Cmd_confirm_Click() {
         inform(QStringLiteral("必 須 查 尋 後 才 能 確 認"), this);
         return;
     }
-    if (!Check_grid() || !Kiv1600exe_insert_ClsGrpItem()) return;
+    const QList<QStringList> amounts = grade_amounts();
+    if (const QString refused = check_grade_rows(amounts); !refused.isEmpty()) return inform(refused, this);
+    if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts); !out)
+        return show_error(out.description);
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
@@ -755,96 +605,23 @@ void KIV1600F1::Cmd_select_Click() {
         show_error(kNoSuchEntry);
         return;
     }
-    const qint64 group = group_id.toLongLong();
-
-    QVariantList class_params;
-    const QString cond =
-        class_condition(QStringLiteral("ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &class_params);
-    kiv::db::Connection con;
-    qint64 class_count = 0;
-    if (!cond.isEmpty()) {
-        const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
-                            QVariantList{grade} + class_params);
-        if (!n) return;
-        class_count = n->isEmpty() ? 0 : kiv::db::number(n->first().value(0));
+    const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
+    switch (q.result) {
+        case ClassQuery::Failed: return show_error(q.out.description);
+        case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
+        case ClassQuery::TooMany: return show_error(kNoSuchEntry);
+        case ClassQuery::NoItems: return;
+        case ClassQuery::Shown: break;
     }
-    if (class_count == 0) {
-        inform(QStringLiteral("查無資料"), this);
-        return;
-    }
-
-    QVariantList cc_params;
-    const QString class_cond =
-        class_condition(QStringLiteral("c.ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &cc_params);
-    const auto staged = read(con,
-                             QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
-                                            "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                            "where c.Grade = ? and ") +
-                                 class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
-                             QVariantList{grade} + cc_params + QVariantList{group});
-    if (!staged) return;
-    class_item_rows.clear();
-    if (int(staged->size()) > kMaxStagedRows) {
-        show_error(kNoSuchEntry);
-        return;
-    }
-    for (const auto& r : *staged)
-        class_item_rows.push_back({grade, kiv::db::number(r[0]), group_id, kiv::db::number(r[1]), kiv::db::text(r[2]), {}});
-    if (class_item_rows.empty()) return;
-
-    // Stored amounts are offered only when every class of the range has the same ones.
-    const QVariantList stored_params = QVariantList{grade, group} + class_params;
-    const auto spread = read(con,
-                             QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
-                                            "where Grade = ? and GrpID = ? and ") +
-                                 cond + QStringLiteral(" group by ItemID"),
-                             stored_params);
-    if (!spread) return;
-    const bool uniform = !spread->isEmpty() && std::all_of(spread->begin(), spread->end(), [&](const QVariantList& r) {
-        return kiv::db::number(r[1]) == class_count && r[2] == r[3];
-    });
-    if (uniform) {
-        const auto stored =
-            read(con,
-                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
-                     QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-                 stored_params);
-        if (!stored) return;
-        for (const auto& r : *stored)
-            for (auto& row : class_item_rows)
-                if (row.item_id == kiv::db::number(r[0])) row.amount = kiv::db::text(r[1]);
-    }
-
-    if (!Kiv1600exe_insert_temp2(grade)) return;
-
-    const auto shown =
-        read(con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"));
-    if (!shown) return;
-    DGRD_ClsGrpItm2->setRowCount(int(shown->size()));
-    for (int r = 0; r < int(shown->size()); ++r) {
-        const QVariantList& row = shown->at(r);
-        DGRD_ClsGrpItm2->setItem(r, 0, cell(kiv::db::text(row[1]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 1, cell(kiv::db::text(row[2]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 2, cell(kiv::db::text(row[3]), Qt::AlignRight, true));
+    DGRD_ClsGrpItm2->setRowCount(int(q.rows.size()));
+    for (int r = 0; r < int(q.rows.size()); ++r) {
+        const QStringList& row = q.rows.at(r);
+        DGRD_ClsGrpItm2->setItem(r, 0, cell(row.value(0), Qt::AlignLeft, false));
+        DGRD_ClsGrpItm2->setItem(r, 1, cell(row.value(1), Qt::AlignLeft, false));
+        DGRD_ClsGrpItm2->setItem(r, 2, cell(row.value(2), Qt::AlignRight, true));
     }
     modified_tab2 = false;
     query_done = true;
-}
-
-bool KIV1600F1::Kiv1600exe_insert_temp2(int grade) {
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
-        for (size_t i = 0; out && i < class_item_rows.size(); ++i) {
-            const ClassItemRow& r = class_item_rows[i];
-            const QString amount = r.amount.trimmed();
-            out = kiv::db::exec(con,
-                                QStringLiteral("insert into KIV1600_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt) "
-                                               "values (?, ?, ?, ?, ?, ?)"),
-                                {grade, r.cls_id, r.grp_id.toLongLong(), r.item_id, r.item_name,
-                                 amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
-        }
-        return out;
-    });
 }
 
 void KIV1600F1::Cmd_conform2_Click() {
@@ -871,23 +648,12 @@ void KIV1600F1::Cmd_conform2_Click() {
 }
 
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
-    return write([&](kiv::db::Connection& con) {
-        auto out =
-            kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
-                                              "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
-                                              "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
-        for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
-            const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
-            const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-            if (!amount) return failure(kOverflow);
-            out =
-                kiv::db::exec(con,
-                              QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                             "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
-                              {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
-        }
-        return out;
-    });
+    QList<QPair<QString, QString>> amounts;
+    for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r)
+        amounts.append({cell_text(DGRD_ClsGrpItm2, r, 0), cell_text(DGRD_ClsGrpItm2, r, 2)});
+    const kiv::db::Outcome out = save_class_amounts(amounts);
+    if (!out) show_error(out.description);
+    return out.ok;
 }
 
 void KIV1600F1::class_grid_enter() {
@@ -924,9 +690,9 @@ bool KIV1600F1::Kiv1600exe_delete() {
         show_error(kNoSuchEntry);
         return false;
     }
-    const int grade = kiv::text::grade_num(CBO_Grade2->currentText());
-    return write([&](kiv::db::Connection& con) {
-        return kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and Grade = ?"),
-                             {group_id.toLongLong(), grade});
-    });
+    const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
+    if (!out) show_error(out.description);
+    return out.ok;
 }
+
+}  // namespace kiv::p1600

@@ -2,7 +2,7 @@
 // Fee amounts: the items each fee group offers (tab 0), the item amounts per
 // grade (tab 1) and per class range (tab 2), and clearing a grade's amounts (tab 3).
 
-#include "db/database.h"
+#include "kiv1600_core.h"
 #include "ui/lists.h"
 
 #include <QString>
@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -30,6 +29,8 @@ class TwoLists;
 namespace kiv1600 {
 class AmountDelegate;
 }
+
+namespace kiv::p1600 {
 
 class KIV1600F1 : public QWidget {
     Q_OBJECT
@@ -79,8 +80,6 @@ public:
     QPushButton *Cmd_clear3 = nullptr, *Cmd_exit3 = nullptr;
 
 private:
-    using Rows = QList<QVariantList>;
-
     // A button of a tab's bottom row.
     struct BottomButton {
         QPushButton* KIV1600F1::*member;
@@ -102,10 +101,6 @@ private:
     void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row, int column);
     void Form_Load();
     void show_error(const QString& description);
-    // Rows of a query; a failure is shown and gives none.
-    std::optional<Rows> read(kiv::db::Connection& con, const QString& sql, const QVariantList& params = {});
-    // Runs `work` in one transaction on a connection of its own; a failure rolls it back and is shown.
-    bool write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work);
 
     // Frame
     void SSTab1_Click(int previous);
@@ -128,26 +123,15 @@ private:
 
     // Tab 1
     void unbind_grade_grid();
-    bool Kiv1600exe_insert_temp(const QString& group_id);
-    bool bind_grade_grid();
-    bool Check_grid();
-    bool Kiv1600exe_insert_ClsGrpItem();
+    void bind_grade_grid(const QList<QVariantList>& rows);
+    QList<QStringList> grade_amounts() const;  // the amount texts of each grade row
     void Cmd_confirm_Click();
     void grade_grid_enter();
 
     // Tab 2
-    struct ClassItemRow {
-        int grade = 0;
-        qint64 cls_id = 0;
-        QString grp_id;
-        qint64 item_id = 0;
-        QString item_name;
-        QString amount;
-    };
     std::array<QComboBox*, 4> tab2_selection() const;  // grade, from and to class, group
     void unbind_class_grid();
     void Cmd_select_Click();
-    bool Kiv1600exe_insert_temp2(int grade);
     void Cmd_conform2_Click();
     bool Kiv1600exe_insert_ClsGrpItem2();
     void class_grid_enter();
@@ -166,18 +150,18 @@ private:
     kiv::ui::TwoLists* item_lists_ = nullptr;  // knows the group it was loaded for; the save writes that one
 
     // Tab 1 state
-    std::vector<std::pair<QString, QString>> item_list;  // (code, name) of the loaded group's items
-    std::array<std::array<QString, 31>, 16> grade_amt{};
+    std::vector<Item> item_list;  // (code, name) of the loaded group's items
     QString last_grp_text;
     QString grid_group_id_;  // the group whose amounts the grid shows; empty while unbound
     bool grid_bound_ = false;
     kiv1600::AmountDelegate* grade_delegate_ = nullptr;
 
     // Tab 2 state
-    std::vector<ClassItemRow> class_item_rows;
     bool query_done = false;
     kiv1600::AmountDelegate* class_delegate_ = nullptr;
 
     bool guarding_tabs_ = false;
     int shown_tab_ = 0;
 };
+
+}  // namespace kiv::p1600

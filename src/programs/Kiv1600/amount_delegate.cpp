@@ -3,24 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <limits>
 
 namespace kiv1600 {
-
-std::optional<qint64> leading_number(const QString& raw) {
-    QString text;  // blanks count for nothing, wherever they stand
-    for (QChar c : raw)
-        if (!c.isSpace()) text += c;
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max()) return std::nullopt;  // beyond what an amount column holds
-    }
-    return negative ? -value : value;
-}
 
 bool is_numeric(const QString& text) {
     const QString t = text.trimmed();

@@ -12,10 +12,6 @@ class QLineEdit;
 
 namespace kiv1600 {
 
-// The number at the start of a text, as the amounts are read: blanks skipped, an
-// optional sign, digits; 0 when there is none. Empty when it does not fit an amount.
-std::optional<qint64> leading_number(const QString& text);
-
 // Whether a text reads as a number as a whole (blanks around it allowed).
 bool is_numeric(const QString& text);
 
