@@ -1,10 +1,10 @@
 #include "KIV1600F1.h"
 
-#include "amount_delegate.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
 #include "kiv1600_core.h"
 #include "text/grades.h"
+#include "ui/amount_grid.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
 #include "ui/code_grid.h"
@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +30,6 @@ using kiv::ui::control;
 using kiv::ui::label;
 
 namespace kiv::p1600 {
-
-using kiv1600::AmountDelegate;
-using kiv1600::is_numeric;
 
 namespace {
 
@@ -59,20 +55,6 @@ constexpr int kLeftButton = 360;
 constexpr int kMiddleButton = 5040;
 constexpr int kRightButton = 9780;
 
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align, bool editable) {
-    auto* it = new QTableWidgetItem(text);
-    it->setTextAlignment(align | Qt::AlignVCenter);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable) f |= Qt::ItemIsEditable;
-    it->setFlags(f);
-    return it;
-}
-
-QString cell_text(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* it = grid->item(row, column);
-    return it ? it->text() : QString();
-}
-
 // Empties a list combo's shown text without touching its entries.
 void empty_text(QComboBox* combo) {
     combo->setCurrentIndex(-1);
@@ -85,32 +67,6 @@ Combo* list_combo(QWidget* page, const char* name, int left, int top, int width)
     auto* c = control<Combo>(page, name, left, top, width, kComboHeight);
     kiv::ui::make_list_combo(c);
     return c;
-}
-
-// Calls `hook` for each key press a widget receives; the hook returns true to eat it.
-class KeyHook : public QObject {
-public:
-    KeyHook(QObject* owner, std::function<bool(QKeyEvent*)> hook) : QObject(owner), hook_(std::move(hook)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress && hook_(static_cast<QKeyEvent*>(e)); }
-
-private:
-    std::function<bool(QKeyEvent*)> hook_;
-};
-
-// Moves the focus past a grid to the next control, as Tab would outside a grid
-// (inside one, Tab moves between cells).
-void leave_grid(QWidget* grid) {
-    for (QWidget* next = grid->nextInFocusChain(); next && next != grid; next = next->nextInFocusChain()) {
-        if (grid->isAncestorOf(next)) continue;
-        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-            // A focus moved by a key shows its focus frame, as after Tab.
-            grid->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 }  // namespace
@@ -173,33 +129,19 @@ void KIV1600F1::bottom_buttons(QWidget* page, std::initializer_list<BottomButton
 }
 
 // An amount grid filling its frame above the red note; Enter is the window's own.
-QTableWidget* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, AmountDelegate*& delegate,
-                                     std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)()) {
+kiv::ui::AmountGrid* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus,
+                                            void (KIV1600F1::*on_enter)()) {
     const int width = frame->width() * kiv::ui::kTwipsPerPixel;
     const int height = frame->height() * kiv::ui::kTwipsPerPixel;
-    auto* grid = control<QTableWidget>(frame, name, 120, 360, width - 240, height - 840);
-    grid->verticalHeader()->setVisible(false);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    delegate = new AmountDelegate(grid, std::move(accepts), [this, on_enter] { (this->*on_enter)(); });
-    grid->setItemDelegate(delegate);
-    kiv::ui::field_ime(grid, kiv::ui::Ime::Off);
-    grid->installEventFilter(new KeyHook(grid, [this, on_enter](QKeyEvent* k) {
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
-        (this->*on_enter)();
-        return true;
-    }));
+    auto* grid = control<kiv::ui::AmountGrid>(frame, name, 120, 360, width - 240, height - 840, minus);
+    grid->on_enter = [this, on_enter] { (this->*on_enter)(); };
     return grid;
 }
 
 // A click marks the tab changed and cuts the clicked amount to six bytes.
-void KIV1600F1::amount_cell_clicked(QTableWidget* grid, AmountDelegate* delegate, bool& modified, int row, int column) {
+void KIV1600F1::amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, int row, int column) {
     modified = true;
-    QTableWidgetItem* it = grid->item(row, column);
-    if (!it || !(it->flags() & Qt::ItemIsEditable)) return;
-    if (!delegate->editor()) grid->edit(grid->model()->index(row, column));
-    if (QLineEdit* e = delegate->editor()) kiv::ui::apply_byte_limit(e, 6);
+    grid->open_cut(row, column, 6);
 }
 
 void KIV1600F1::Form_Load() {
@@ -398,12 +340,7 @@ void KIV1600F1::build_tab1(QWidget* page) {
     Frame1 = control<QGroupBox>(page, "Frame1", 360, 840, 10920, 5760,
                                 QStringLiteral("輸入各年級繳費群組之繳費項目金額(最多不可超過15項)"));
     // A minus sign only in front of a number already typed.
-    Dgrd_item_group = amount_grid(
-        Frame1, "Dgrd_item_group", grade_delegate_,
-        [](const QString& text, QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && is_numeric(text));
-        },
-        &KIV1600F1::grade_grid_enter);
+    Dgrd_item_group = amount_grid(Frame1, "Dgrd_item_group", kiv::ui::MinusSign::AfterNumber, &KIV1600F1::grade_grid_enter);
     lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
@@ -423,16 +360,12 @@ void KIV1600F1::build_tab1(QWidget* page) {
         empty_text(CBO_GrpID);
         unbind_grade_grid();
     });
-    connect(Dgrd_item_group, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column); });
-    grade_delegate_->on_click = [this] {
-        amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, Dgrd_item_group->currentRow(),
-                            Dgrd_item_group->currentColumn());
-    };
+    connect(Dgrd_item_group, &kiv::ui::AmountGrid::clicked_cell, this,
+            [this](int row, int column) { amount_cell_clicked(Dgrd_item_group, modified_tab1, row, column); });
 }
 
 void KIV1600F1::unbind_grade_grid() {
-    if (grade_delegate_ && grade_delegate_->editor()) Dgrd_item_group->setCurrentIndex(QModelIndex());
+    Dgrd_item_group->drop_editor();
     Dgrd_item_group->clear();
     Dgrd_item_group->setRowCount(0);
     Dgrd_item_group->setColumnCount(0);
@@ -477,10 +410,10 @@ void KIV1600F1::bind_grade_grid(const QList<QVariantList>& rows) {
     Dgrd_item_group->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const QVariantList& row = rows.at(r);
-        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(row.value(0)), Qt::AlignHCenter, false));
+        Dgrd_item_group->set_cell(r, 0, kiv::db::text(row.value(0)), Qt::AlignHCenter, false);
         for (int j = 1; j <= n; ++j) {
             const bool editable = !item_list[size_t(j - 1)].second.isEmpty();
-            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(row.value(j))), Qt::AlignRight, editable));
+            Dgrd_item_group->set_cell(r, j, QString::number(kiv::db::number(row.value(j))), Qt::AlignRight, editable);
         }
     }
 }
@@ -489,14 +422,14 @@ QList<QStringList> KIV1600F1::grade_amounts() const {
     QList<QStringList> amounts;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) {
         QStringList row;
-        for (int j = 1; j <= int(item_list.size()); ++j) row << cell_text(Dgrd_item_group, r, j);
+        for (int j = 1; j <= int(item_list.size()); ++j) row << Dgrd_item_group->text(r, j);
         amounts << row;
     }
     return amounts;
 }
 
 void KIV1600F1::Cmd_confirm_Click() {
-    grade_delegate_->commit();
+    Dgrd_item_group->commit();
     // The save writes the group whose amounts the grid shows; a group picked since
     // and not yet loaded has nothing to save.
     if (CBO_GrpID->currentText().isEmpty() || !grid_bound_) {
@@ -527,7 +460,7 @@ void KIV1600F1::grade_grid_enter() {
     else if (cur.row() + 1 < Dgrd_item_group->rowCount())
         Dgrd_item_group->setCurrentCell(cur.row() + 1, 0);
     else
-        leave_grid(Dgrd_item_group);
+        Dgrd_item_group->leave();
 }
 
 // ---------------------------------------------------------------------------
@@ -550,13 +483,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
 
     Frame4 = control<QGroupBox>(page, "Frame4", 4200, 240, 7080, 6360, QStringLiteral("繳費項目之金額(最多不可超過15項)"));
     // A minus sign in front of digits, also into an empty amount.
-    DGRD_ClsGrpItm2 = amount_grid(
-        Frame4, "DGRD_ClsGrpItm2", class_delegate_,
-        [](const QString& text, QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                   (c == QLatin1Char('-') && is_numeric(text + QLatin1Char('0')));
-        },
-        &KIV1600F1::class_grid_enter);
+    DGRD_ClsGrpItm2 = amount_grid(Frame4, "DGRD_ClsGrpItm2", kiv::ui::MinusSign::BeforeDigits, &KIV1600F1::class_grid_enter);
     DGRD_ClsGrpItm2->setColumnCount(3);
     DGRD_ClsGrpItm2->setHorizontalHeaderLabels(
         {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱"), QStringLiteral("金   額")});
@@ -581,16 +508,13 @@ void KIV1600F1::build_tab2(QWidget* page) {
     connect(DGRD_ClsGrpItm2, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column != 2) DGRD_ClsGrpItm2->setCurrentCell(row, 2);
     });
-    connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this,
-            [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2); });
-    class_delegate_->on_click = [this] {
-        amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, DGRD_ClsGrpItm2->currentRow(), 2);
-    };
+    connect(DGRD_ClsGrpItm2, &kiv::ui::AmountGrid::clicked_cell, this,
+            [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, modified_tab2, row, 2); });
 }
 
 void KIV1600F1::unbind_class_grid() {
     if (!DGRD_ClsGrpItm2) return;
-    if (class_delegate_ && class_delegate_->editor()) DGRD_ClsGrpItm2->setCurrentIndex(QModelIndex());
+    DGRD_ClsGrpItm2->drop_editor();
     DGRD_ClsGrpItm2->clearContents();
     DGRD_ClsGrpItm2->setRowCount(0);
 }
@@ -616,23 +540,23 @@ void KIV1600F1::Cmd_select_Click() {
     DGRD_ClsGrpItm2->setRowCount(int(q.rows.size()));
     for (int r = 0; r < int(q.rows.size()); ++r) {
         const QStringList& row = q.rows.at(r);
-        DGRD_ClsGrpItm2->setItem(r, 0, cell(row.value(0), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 1, cell(row.value(1), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 2, cell(row.value(2), Qt::AlignRight, true));
+        DGRD_ClsGrpItm2->set_cell(r, 0, row.value(0), Qt::AlignLeft, false);
+        DGRD_ClsGrpItm2->set_cell(r, 1, row.value(1), Qt::AlignLeft, false);
+        DGRD_ClsGrpItm2->set_cell(r, 2, row.value(2), Qt::AlignRight, true);
     }
     modified_tab2 = false;
     query_done = true;
 }
 
 void KIV1600F1::Cmd_conform2_Click() {
-    class_delegate_->commit();
+    DGRD_ClsGrpItm2->commit();
     if (!query_done) {
         inform(QStringLiteral("必 須 查 詢 後 才 能 確 認"), this);
         return;
     }
     int filled = 0;
     for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r)
-        if (!cell_text(DGRD_ClsGrpItm2, r, 2).trimmed().isEmpty()) ++filled;
+        if (!DGRD_ClsGrpItm2->text(r, 2).trimmed().isEmpty()) ++filled;
     if (filled >= 16) {
         inform(QStringLiteral("繳 費 項 目 之 金 額,\n\n最 多 不 可 超 過 15 項"), this);
         return;
@@ -650,7 +574,7 @@ void KIV1600F1::Cmd_conform2_Click() {
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
     QList<QPair<QString, QString>> amounts;
     for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r)
-        amounts.append({cell_text(DGRD_ClsGrpItm2, r, 0), cell_text(DGRD_ClsGrpItm2, r, 2)});
+        amounts.append({DGRD_ClsGrpItm2->text(r, 0), DGRD_ClsGrpItm2->text(r, 2)});
     const kiv::db::Outcome out = save_class_amounts(amounts);
     if (!out) show_error(out.description);
     return out.ok;
@@ -662,7 +586,7 @@ void KIV1600F1::class_grid_enter() {
         DGRD_ClsGrpItm2->setCurrentCell(row + 1, 2);
         return;
     }
-    leave_grid(DGRD_ClsGrpItm2);
+    DGRD_ClsGrpItm2->leave();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 #include "kiv1600_core.h"
 #include "ui/lists.h"
 
+namespace kiv::ui {
+enum class MinusSign;
+}
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -17,18 +21,14 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 
 namespace kiv::ui {
+class AmountGrid;
 class CodeGrid;
 class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
-
-namespace kiv1600 {
-class AmountDelegate;
-}
 
 namespace kiv::p1600 {
 
@@ -63,7 +63,7 @@ public:
     // Tab 1: amounts per grade
     kiv::ui::RefillComboBox* CBO_GrpID = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QTableWidget* Dgrd_item_group = nullptr;
+    kiv::ui::AmountGrid* Dgrd_item_group = nullptr;
     QLabel* lbl_note1 = nullptr;
     QPushButton *Cmd_confirm = nullptr, *Cmd_exit = nullptr, *Cmd_search = nullptr, *Cmd_clear = nullptr;
 
@@ -71,7 +71,7 @@ public:
     kiv::ui::RefillComboBox *CBO_Grade = nullptr, *CBO_ClsID = nullptr, *CBO_GrpID2 = nullptr;
     QComboBox* CBO_ClsID_End = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QTableWidget* DGRD_ClsGrpItm2 = nullptr;
+    kiv::ui::AmountGrid* DGRD_ClsGrpItm2 = nullptr;
     QLabel* lbl_note2 = nullptr;
     QPushButton *Cmd_select = nullptr, *Cmd_conform2 = nullptr, *Cmd_clear2 = nullptr, *Cmd_exit2 = nullptr;
 
@@ -96,9 +96,8 @@ private:
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
     void bottom_buttons(QWidget* page, std::initializer_list<BottomButton> buttons);
-    QTableWidget* amount_grid(QGroupBox* frame, const char* name, kiv1600::AmountDelegate*& delegate,
-                              std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)());
-    void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row, int column);
+    kiv::ui::AmountGrid* amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus, void (KIV1600F1::*on_enter)());
+    void amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, int row, int column);
     void Form_Load();
     void show_error(const QString& description);
 
@@ -154,11 +153,9 @@ private:
     QString last_grp_text;
     QString grid_group_id_;  // the group whose amounts the grid shows; empty while unbound
     bool grid_bound_ = false;
-    kiv1600::AmountDelegate* grade_delegate_ = nullptr;
 
     // Tab 2 state
     bool query_done = false;
-    kiv1600::AmountDelegate* class_delegate_ = nullptr;
 
     bool guarding_tabs_ = false;
     int shown_tab_ = 0;
