@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 namespace kiv::p1500 {
 
@@ -70,9 +71,9 @@ private:
 
 KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1500F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 13800, 780, QStringLiteral("程式代號 KIV1500"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("各項身分調整費用設定"), 1560, 330, 3600, 330, {}, "lbl_01");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1500"), QStringLiteral("各項身分調整費用設定"), 120, 60,
+                           13800, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
+    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 13800, 8400);
 
     // Tab "身分設定"

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 using kiv::dialogs::inform;
 using kiv::ui::control;
@@ -90,11 +91,8 @@ void KIV1600F1::show_error(const QString& description) {
 
 void KIV1600F1::build_frame() {
     fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
-                                    12120, 9000);
-    // The frame's two labels, in the order it made them.
-    const auto labels = fra_00->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    lbl_00 = kiv::ui::named(labels.value(0), "lbl_00");
-    lbl_01 = kiv::ui::named(labels.value(1), "lbl_01");
+                                    12120, 9000, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
