@@ -1,6 +1,7 @@
 #include "ui/lists.h"
 
 #include "db/database.h"
+#include "text/roc_date.h"
 #include "ui/form_keys.h"
 
 #include <QComboBox>
@@ -83,6 +84,54 @@ bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos
     }
     for (QComboBox* c : combos) choose_none(c);
     return true;
+}
+
+void DateValueArray::clear() { days_.clear(); }
+
+bool DateValueArray::append(const QDate& day) {
+    if (days_.size() >= kListCapacity) return false;
+    days_.append(day);
+    return true;
+}
+
+QDate DateValueArray::at(int position) const {
+    if (position < 0 || position >= days_.size()) return {};
+    return days_.at(position);
+}
+
+QString DateValueArray::text_at(int position) const {
+    const QDate d = at(position);
+    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QDate chosen_date(const QComboBox* combo, const DateValueArray& days) { return days.at(list_index(combo)); }
+
+bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params, QString* error) {
+    db::Connection con;
+    if (!con.is_open()) {  // the list keeps what it showed
+        if (error) *error = con.error_text();
+        return false;
+    }
+    days.clear();
+    empty_combo(combo);
+    db::Outcome out;
+    const QList<QVariantList> rows = db::select_rows(con, sql, params, nullptr, &out);
+    if (!out) {
+        if (error) *error = out.description;
+        return false;
+    }
+    bool complete = true;
+    for (const QVariantList& row : rows) {
+        const QDate day = row.isEmpty() ? QDate() : QDate::fromString(db::text(row.at(0)).left(10), Qt::ISODate);
+        if (!day.isValid()) continue;
+        if (!days.append(day)) {  // the list indexes 501 dates at most: the oldest are left out
+            complete = false;
+            break;
+        }
+        combo->addItem(text::roc_list_date(day));
+    }
+    choose_none(combo);
+    return complete;
 }
 
 const QStringList& grade_list_texts() {

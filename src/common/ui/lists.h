@@ -4,6 +4,8 @@
 // list, the class lists of one grade, and the key filter of combos whose text
 // may only come from their list.
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -49,6 +51,38 @@ bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos
 
 // All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.
 inline const QString kAllGroupsSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group order by 1");
+
+// date_value_array: the collection date kept beside each entry of a date list, by
+// position (at most kListCapacity entries).
+class DateValueArray {
+public:
+    void clear();
+    bool append(const QDate& day);  // false when the array is full
+    // The date at a list position; a null date for -1 or a position without an entry.
+    QDate at(int position) const;
+    // The "mm/dd/yyyy" text the programs carry the date in; empty when there is none.
+    QString text_at(int position) const;
+    int size() const { return static_cast<int>(days_.size()); }
+
+private:
+    QList<QDate> days_;
+};
+
+// The date chosen in `combo` (null when its text names no entry).
+QDate chosen_date(const QComboBox* combo, const DateValueArray& days);
+
+// Collection dates of open collections, newest first: the date list's usual source.
+inline const QString kOpenCollectionDatesSql =
+    QStringLiteral("select distinct TranDay from KIV10_Agency where PayStas = 0 order by TranDay desc");
+
+// insert_CBO_TranDay, the collection-date list of the suite: empties the combo (list
+// and text) and `days`, then lists the first column of each row of `sql` (dates, in
+// the query's order, newest first) as ROC dates ("94/03/15", "100/09/01") with the
+// date kept beside each entry. Stops after 501 entries and returns false (without
+// *error) when the query had more; returns false with *error on a database failure
+// (the entries read before it stay). No entry is chosen afterwards.
+bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql = kOpenCollectionDatesSql,
+                        const QVariantList& params = {}, QString* error = nullptr);
 
 // The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
 const QStringList& grade_list_texts();
