@@ -82,11 +82,11 @@ public:
 private:
     // A button of a tab's bottom row.
     struct BottomButton {
-        QPushButton* KIV1600F1::*member;
-        const char* name;
+        QPushButton* KIV1600F1::*member = nullptr;
+        const char* name = nullptr;
         QString caption;
-        int left;
-        void (KIV1600F1::*click)();
+        int left = 0;
+        void (KIV1600F1::*click)() = nullptr;
         bool visible = true;
     };
 
