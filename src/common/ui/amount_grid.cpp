@@ -2,6 +2,7 @@
 
 #include "ui/byte_limit.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,12 +97,9 @@ bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
             if (on_enter_) QTimer::singleShot(0, this, on_enter_);
             return true;
         }
-        const QString t = key->text();
-        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && t.size() == 1 &&
-            t.at(0).unicode() >= 32 && t.at(0).unicode() != 127 &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!accepts_(e->text(), t.at(0))) return true;
-        }
+        // Backspace always edits the amount.
+        const QChar c = typed_char(key);
+        if (!c.isNull() && c.unicode() != 8 && !accepts_(e->text(), c)) return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -5,7 +5,7 @@
 
 #include <QFrame>
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 
 QFont ming(bool bold) { return app::ming_font(12, bold); }
 
@@ -15,4 +15,4 @@ void decoration(QWidget* parent, const char* name, const QString& style, int lef
     f->lower();
 }
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -1,14 +1,10 @@
 #include "kiv1500_core.h"
 
-#include <QRegularExpression>
+#include "text/number.h"
 
 namespace kiv::p1500 {
 
-double leading_number(const QVariant& v) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(v.toString());
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
+double leading_number(const QVariant& v) { return text::leading_number(v.toString()); }
 
 QVariant plain(double d) {
     if (d == static_cast<double>(static_cast<qlonglong>(d))) return static_cast<qlonglong>(d);

@@ -1,6 +1,7 @@
 #include "kiv1600_core.h"
 
 #include "text/grades.h"
+#include "text/number.h"
 
 #include <algorithm>
 #include <array>
@@ -25,18 +26,7 @@ QList<QVariantList> read(db::Connection& con, const QString& sql, const QVariant
 }  // namespace
 
 std::optional<qint64> leading_number(const QString& raw) {
-    QString text;  // blanks count for nothing, wherever they stand
-    for (QChar c : raw)
-        if (!c.isSpace()) text += c;
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max()) return std::nullopt;  // beyond what an amount column holds
-    }
-    return negative ? -value : value;
+    return text::leading_whole(raw, std::numeric_limits<qint32>::max());  // beyond what an amount column holds: none
 }
 
 db::Outcome read_item_lists(qint64 group, ItemLists* lists) {
