@@ -1,5 +1,7 @@
 #include "print/page_painter.h"
 
+#include "app/ming_faces.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -17,17 +19,7 @@ bool is_box_drawing(const QString& ch) {
 
 }  // namespace
 
-void ensure_ming_faces() {
-    static const bool done = [] {
-        const QStringList faces{QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")};
-        for (const char16_t* name : {kMingFace, kNewMingFace}) {
-            const QString family = QString::fromUtf16(name);
-            if (QFont::substitutes(family).isEmpty()) QFont::insertSubstitutions(family, faces);
-        }
-        return true;
-    }();
-    (void)done;
-}
+void ensure_ming_faces() { app::install_ming_substitutes(); }
 
 QFont ming_font(double points, bool bold) {
     ensure_ming_faces();

@@ -1,5 +1,7 @@
 #include "report/fonts.h"
 
+#include "app/ming_faces.h"
+
 #include <QHash>
 #include <memory>
 
@@ -18,12 +20,9 @@ Barcode barcode_face(const QString& name) {
 }
 
 QString family_of(const QString& name) {
-    static const QStringList ming = {QStringLiteral("新細明體"), QStringLiteral("細明體"), QStringLiteral("PMingLiU"),
-                                     QStringLiteral("MingLiU")};
-    for (const QString& m : ming)
-        if (name.compare(m, Qt::CaseInsensitive) == 0) return QStringLiteral("AR PL UMing TW");
+    if (app::is_ming_face(name)) return app::ming_substitutes().first();
     if (name.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return QStringLiteral("DejaVu Sans");
-    return QStringLiteral("AR PL UMing TW");
+    return app::ming_substitutes().first();
 }
 
 QFont qfont(const Font& f) {

@@ -88,11 +88,19 @@ void init_program_window(QWidget* window, const char* form_name) {
 }
 
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
-                         int left, int top, int width, int height) {
+                         int left, int top, int width, int height, const FrameLabels& labels) {
     auto* frame = control<QGroupBox>(window, frame_name, left, top, width, height, frame_caption);
-    label(frame, QStringLiteral("程式名稱"), 240, 360, 1000);
-    label(frame, program_name, 1260, 360, 3600, 300, {.underline = true});
+    const QRect& c = labels.caption;
+    const QRect& n = labels.name;
+    label(frame, QStringLiteral("程式名稱"), c.x(), c.y(), c.width(), c.height(), {}, labels.caption_object);
+    label(frame, program_name, n.x(), n.y(), n.width(), n.height(), {.underline = labels.underline}, labels.name_object);
     return frame;
+}
+
+std::pair<QLabel*, QLabel*> frame_labels(const QGroupBox* frame) {
+    // The frame's two labels, in the order it made them.
+    const auto labels = frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    return {labels.value(0), labels.value(1)};
 }
 
 void disconnect_controls(QWidget* window) {

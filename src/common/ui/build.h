@@ -7,8 +7,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 namespace kiv::ui {
 
@@ -57,9 +59,20 @@ QPoint design_offset(const QWidget* window);
 // its edit) must not reach the window's handlers any more.
 void disconnect_controls(QWidget* window);
 
+// Where a program frame puts its two labels, in twips within the frame.
+struct FrameLabels {
+    QRect caption{240, 360, 1000, 300};    // "程式名稱"
+    QRect name{1260, 360, 3600, 300};      // the program's name
+    bool underline = true;                 // the program's name underlined
+    const char* caption_object = nullptr;  // object names of the labels; none when null
+    const char* name_object = nullptr;
+};
+
 // The frame every program window opens with: "程式代號 KIV 1100" around
-// "程式名稱" and the program's name underlined. Returns the frame.
+// "程式名稱" and the program's name. Returns the frame.
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,
-                         int left, int top, int width, int height);
+                         int left, int top, int width, int height, const FrameLabels& labels = {});
+// The two labels of a program frame: "程式名稱" and the program's name.
+std::pair<QLabel*, QLabel*> frame_labels(const QGroupBox* frame);
 
 }  // namespace kiv::ui

@@ -1,8 +1,9 @@
 #include "KIV1300F1.h"
 
+#include "kiv1300_core.h"
+
 #include "app/frame.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <tuple>
+
+namespace kiv::p1300 {
 
 using namespace kiv::ui;
 
@@ -41,9 +44,9 @@ std::tuple<CodeGrid*, QPushButton*, QPushButton*, QPushButton*> code_tab(QTabWid
 
 KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1300F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 11400, 780, QStringLiteral("程式代號 KIV 1300"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("繳費項目資料設定"), 1560, 330, 3600, 330, {}, "lbl_01");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1300"), QStringLiteral("繳費項目資料設定"), 120, 60,
+                           11400, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
+    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
 
     std::tie(Dgrd_Group, Cmd_confirm, Cmd_del_group, Cmd_exit) =
@@ -91,10 +94,8 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
 void KIV1300F1::load() {
     kiv::db::Connection c;
     kiv::db::Outcome groups, items;
-    Dgrd_Group->grid()->load(
-        kiv::db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, nullptr, &groups));
-    Dgrd_item->grid()->load(
-        kiv::db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, nullptr, &items));
+    Dgrd_Group->grid()->load(read_groups(c, &groups));
+    Dgrd_item->grid()->load(read_items(c, &items));
     // A list that cannot be read is not shown as an empty one without a word.
     kiv::app::show_failure(QString(), groups.ok ? items : groups, this);
     mark_in_use();
@@ -111,30 +112,19 @@ void KIV1300F1::load() {
 
 void KIV1300F1::mark_in_use() {
     kiv::db::Connection c;
-    // A group with amounts or with a collection is in use.
-    Dgrd_Group->grid()->mark_in_use(kiv::db::select_rows(
-        c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1")));
-    // An item with amounts, with collected item rows or with identity adjustments is in use:
-    // deleting or re-coding it would leave those rows naming another item or none.
-    Dgrd_item->grid()->mark_in_use(
-        kiv::db::select_rows(c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
-                                               "union select ItemID from KIV5_StsItem order by 1")));
+    Dgrd_Group->grid()->mark_in_use(groups_in_use(c));
+    Dgrd_item->grid()->mark_in_use(items_in_use(c));
 }
 
 bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name, bool* changed) {
     grid->commit_edit();
     kiv::ui::GridModel* m = grid->grid();
     for (int r = m->data_rows() - 1; r >= 0; --r) {
-        const QString code = m->text(r, 0);
-        const QString name = m->text(r, 1);
-        if (code.isEmpty() && name.isEmpty()) {
+        const RowCheck check = check_row(m->text(r, 0), m->text(r, 1));
+        if (check == RowCheck::Blank) {
             m->remove_row(r);
-        } else if (code.isEmpty()) {
-            kiv::dialogs::inform(no_code, this);
-            grid->focus_cell(r, 0);
-            return false;
-        } else if (name.isEmpty()) {
-            kiv::dialogs::inform(no_name, this);
+        } else if (check != RowCheck::Fine) {
+            kiv::dialogs::inform(check == RowCheck::NoCode ? no_code : no_name, this);
             grid->focus_cell(r, 0);
             return false;
         }
@@ -142,7 +132,7 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
     kiv::db::Connection c;
     const kiv::db::Outcome o = m->save(c, table);
     if (!o.ok) {
-        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        kiv::dialogs::inform(save_failure_text(o), this);
         if (m->failed_row() >= 0) grid->focus_cell(m->failed_row(), m->failed_column());
         return false;
     }
@@ -190,3 +180,5 @@ void KIV1300F1::Timer1_Timer() {
 }
 
 KIV1300F1::~KIV1300F1() { kiv::ui::disconnect_controls(this); }
+
+}  // namespace kiv::p1300

@@ -13,6 +13,8 @@ namespace kiv::ui {
 class CodeGrid;
 }
 
+namespace kiv::p1300 {
+
 class KIV1300F1 : public QWidget {
     Q_OBJECT
 public:
@@ -50,3 +52,5 @@ private:
     bool group_changed_ = false;
     bool item_changed_ = false;
 };
+
+}  // namespace kiv::p1300

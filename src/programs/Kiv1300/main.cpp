@@ -3,5 +3,5 @@
 #include "app/frame.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_program(argc, argv, [] { return new KIV1300F1; });
+    return kiv::app::run_program(argc, argv, [] { return new kiv::p1300::KIV1300F1; });
 }

@@ -1,10 +1,10 @@
 #include "KIV1500F1.h"
 
+#include "kiv1500_core.h"
+
 #include "app/frame.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
-#include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -19,15 +19,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
+
+namespace kiv::p1500 {
 
 using namespace kiv::ui;
 
 namespace {
 
 const QString kRefuseDelete = QStringLiteral("此 筆 記 錄 已 有 相 關 資 料,不 能 刪 除");
-
-// Columns of the adjustment list, by position.
-enum Adj { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds, kStsID, kKind };
 
 GridColumn column(const char* name, const QString& header, int width, bool editable, bool digits = false) {
     GridColumn c;
@@ -46,15 +46,6 @@ GridColumn hidden(const char* name, bool stored) {
     c.hidden = true;
     c.stored = stored;
     return c;
-}
-
-// The usual leading-number reading: text that does not start with a number reads as 0.
-double leading_number(const QVariant& v) { return kiv::text::leading_number(v.toString()); }
-
-// A number as it is written: whole numbers without a fraction.
-QVariant plain(double d) {
-    if (d == static_cast<double>(static_cast<qlonglong>(d))) return static_cast<qlonglong>(d);
-    return d;
 }
 
 // Enter in the identity box with no identity chosen.
@@ -80,9 +71,9 @@ private:
 
 KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1500F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 13800, 780, QStringLiteral("程式代號 KIV1500"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("各項身分調整費用設定"), 1560, 330, 3600, 330, {}, "lbl_01");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1500"), QStringLiteral("各項身分調整費用設定"), 120, 60,
+                           13800, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
+    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 13800, 8400);
 
     // Tab "身分設定"
@@ -204,12 +195,10 @@ void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
     kiv::db::Outcome read;
-    m->load(kiv::db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, nullptr,
-                                 &read));
+    m->load(read_statuses(c, &read));
     // A list that cannot be read is not shown as an empty one without a word.
     kiv::app::show_failure(QString(), read, this);
-    m->mark_in_use(kiv::db::select_rows(
-        c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1")));
+    m->mark_in_use(statuses_in_use(c));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
@@ -222,15 +211,14 @@ void KIV1500F1::save_status() {
     Dgrd_Status->commit_edit();
     kiv::ui::GridModel* m = Dgrd_Status->grid();
     for (int r = 0; r < m->data_rows();) {
-        const QString code = m->text(r, 0);
-        const QString name = m->text(r, 1);
-        if (code.isEmpty() && name.isEmpty()) {
+        bool blank = false;
+        const QString problem = check_status_row(m->text(r, 0), m->text(r, 1), &blank);
+        if (blank) {
             m->remove_row(r);
             continue;
         }
-        if (code.isEmpty() || name.isEmpty()) {
-            kiv::dialogs::inform(
-                code.isEmpty() ? QStringLiteral(" 身 分 代 號 不 能 空 白") : QStringLiteral("身 分 名 稱 不 能 空 白"), this);
+        if (!problem.isEmpty()) {
+            kiv::dialogs::inform(problem, this);
             Dgrd_Status->focus_cell(r, 0);
             return;
         }
@@ -240,7 +228,7 @@ void KIV1500F1::save_status() {
     kiv::db::Connection c;
     const kiv::db::Outcome o = m->save(c, QStringLiteral("KIV3_Status"));
     if (!o.ok) {
-        kiv::dialogs::inform(o.kind == kiv::db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description, this);
+        kiv::dialogs::inform(status_save_failure_text(o), this);
         if (m->failed_row() >= 0) Dgrd_Status->focus_cell(m->failed_row(), m->failed_column());
         return;
     }
@@ -268,8 +256,7 @@ void KIV1500F1::insert_CBO_StsID() {
     CBO_StsID->clear();
     status_codes_.clear();
     kiv::db::Connection c;
-    for (const QVariantList& r :
-         kiv::db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"))) {
+    for (const QVariantList& r : status_choices(c)) {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }
@@ -289,32 +276,14 @@ void KIV1500F1::follow_choice() {
     if (chosen.isEmpty()) return;
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
-    kiv::db::Outcome read, read_right;
-    const QList<QVariantList> left = kiv::db::select_rows(
-        c,
-        QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
-                       "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
-        {code}, nullptr, &read);
-    QList<QVariantList> right = kiv::db::select_rows(
-        c,
-        QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
-                       "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
-        {code}, nullptr, &read_right);
-    if (!read || !read_right) {
+    const Adjustments a = read_adjustments(c, code);
+    if (!a.read) {
         // Nothing is loaded, so nothing can be saved over the rows that could not be read.
         read_failed_ = true;
-        kiv::app::show_failure(QString(), read ? read_right : read, this);
+        kiv::app::show_failure(QString(), a.read, this);
         return;
     }
-    for (QVariantList& r : right) {
-        for (int col : {kSubamt, kAddamt, kRate})
-            if (r[col].isNull()) r[col] = 0;
-        const bool other = leading_number(r[kSubamt]) > 0 || leading_number(r[kAddamt]) > 0 || leading_number(r[kRate]) > 0 ||
-                           !kiv::db::text(r[kOneThird]).isEmpty() || !kiv::db::text(r[kTwoThirds]).isEmpty();
-        r[kAllsub] = other ? QString() : QStringLiteral("V");
-        for (int col : {kSubamt, kAddamt, kRate}) r[col] = plain(leading_number(r[col]));
-    }
-    lists_->load(code, left, right);
+    lists_->load(code, a.free, a.adjusted);
     keep_off_fixed_columns();
 }
 
@@ -326,19 +295,8 @@ void KIV1500F1::keep_off_fixed_columns() {
 
 void KIV1500F1::cell_rule(int row, int c) {
     kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
-    if (row < 0 || row >= m->data_rows() || c < kSubamt || c > kTwoThirds) return;
-    for (int i : {kSubamt, kAddamt, kRate})
-        if (i != c && leading_number(m->value(row, i)) > 0) m->set_value(row, i, QStringLiteral("0"));
-    if (c <= kRate) {
-        m->set_value(row, kOneThird, QString());
-        m->set_value(row, kTwoThirds, QString());
-    } else {
-        m->set_value(row, c == kOneThird ? kTwoThirds : kOneThird, QString());
-    }
-    const bool other = m->text(row, kTwoThirds) == QLatin1String("V") || m->text(row, kOneThird) == QLatin1String("V") ||
-                       leading_number(m->value(row, c)) > 0;
-    m->set_value(row, kAllsub, other ? QString() : QStringLiteral("V"));
-    m->set_value(row, kKind, c);
+    if (row < 0 || row >= m->data_rows()) return;
+    for (const auto& [col, value] : one_kind(m->row_values(row), c)) m->set_value(row, col, value);
 }
 
 void KIV1500F1::double_click(int row, int c) {
@@ -356,24 +314,7 @@ void KIV1500F1::normalise_rows() {
     // One adjustment per row, whatever was typed since the row's last click: the
     // column last set wins; a row never touched keeps the kind it was loaded with.
     kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
-    for (int r = 0; r < m->data_rows(); ++r) {
-        const QVariant kind = m->value(r, kKind);
-        int c = kind.isNull() ? -1 : kind.toInt();
-        if (c < 0) {
-            c = kSubamt;
-            if (leading_number(m->value(r, kSubamt)) > 0)
-                c = kSubamt;
-            else if (leading_number(m->value(r, kAddamt)) > 0)
-                c = kAddamt;
-            else if (leading_number(m->value(r, kRate)) > 0)
-                c = kRate;
-            else if (m->text(r, kOneThird) == QLatin1String("V"))
-                c = kOneThird;
-            else if (m->text(r, kTwoThirds) == QLatin1String("V"))
-                c = kTwoThirds;
-        }
-        cell_rule(r, c);
-    }
+    for (int r = 0; r < m->data_rows(); ++r) cell_rule(r, kept_kind(m->row_values(r)));
 }
 
 void KIV1500F1::enter_in_adjustments() {
@@ -391,24 +332,7 @@ void KIV1500F1::save_adjustments() {
     Dgrd_Stsitem->commit_edit();
     normalise_rows();
     kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
-    auto values = [m](int r) {
-        auto amount = [&](int col) {
-            const double d = leading_number(m->value(r, col));
-            return d > 0 ? plain(d) : QVariant();
-        };
-        auto mark = [&](int col) {
-            return m->value(r, col).toString() == QLatin1String("V") ? QVariant(QStringLiteral("V")) : QVariant();
-        };
-        const QString rate = m->text(r, kRate);
-        return QVariantMap{{QStringLiteral("ItemID"), plain(leading_number(m->value(r, kItemID)))},
-                           {QStringLiteral("subamt"), amount(kSubamt)},
-                           {QStringLiteral("addamt"), amount(kAddamt)},
-                           {QStringLiteral("reviserate"),
-                            rate.isEmpty() || rate == QLatin1String("0") ? QVariant() : plain(leading_number(rate))},
-                           {QStringLiteral("onethird"), mark(kOneThird)},
-                           {QStringLiteral("twothirds"), mark(kTwoThirds)},
-                           {QStringLiteral("allsub"), m->text(r, kAllsub)}};
-    };
+    auto values = [m](int r) { return saved_values(m->row_values(r)); };
     kiv::db::Outcome o;
     {
         kiv::db::Connection c;
@@ -445,3 +369,5 @@ void KIV1500F1::exit() {
 void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }
 
 KIV1500F1::~KIV1500F1() { kiv::ui::disconnect_controls(this); }
+
+}  // namespace kiv::p1500

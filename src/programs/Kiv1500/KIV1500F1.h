@@ -17,6 +17,8 @@ class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
 
+namespace kiv::p1500 {
+
 class KIV1500F1 : public QWidget {
     Q_OBJECT
 public:
@@ -81,3 +83,5 @@ private:
     bool adjustments_changed_ = false;
     kiv::ui::TwoLists* lists_ = nullptr;
 };
+
+}  // namespace kiv::p1500

@@ -1,9 +1,10 @@
 #include "KIV1600F1.h"
 
-#include "amount_delegate.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "kiv1600_core.h"
 #include "text/grades.h"
+#include "ui/amount_grid.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
 #include "ui/code_grid.h"
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,13 +25,13 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 
 using kiv::dialogs::inform;
 using kiv::ui::control;
 using kiv::ui::label;
-using kiv1600::AmountDelegate;
-using kiv1600::is_numeric;
-using kiv1600::leading_number;
+
+namespace kiv::p1600 {
 
 namespace {
 
@@ -47,17 +47,6 @@ const QString kGroupLabel = QStringLiteral("繳費群組");
 const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
-// An amount too large for its column.
-const QString kOverflow = QStringLiteral("溢位");
-// The overflow names where it happened: "溢位:一年級 學費".
-QString overflow_text(const QString& grade, const QString& item) {
-    return kOverflow + QStringLiteral(":") + grade.trimmed() + QLatin1Char(' ') + item.trimmed();
-}
-const QString kAllGroupsByIdSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group  order by GrpID");
-
-constexpr int kMaxGroupItems = 15;
-constexpr int kWorkColumns = 30;  // Item1 ... Item30 of the grade work table
-constexpr int kMaxStagedRows = 999;
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
 constexpr int kComboHeight = 360;
@@ -67,20 +56,6 @@ constexpr int kButtonHeight = 495;
 constexpr int kLeftButton = 360;
 constexpr int kMiddleButton = 5040;
 constexpr int kRightButton = 9780;
-
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align, bool editable) {
-    auto* it = new QTableWidgetItem(text);
-    it->setTextAlignment(align | Qt::AlignVCenter);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable) f |= Qt::ItemIsEditable;
-    it->setFlags(f);
-    return it;
-}
-
-QString cell_text(const QTableWidget* grid, int row, int column) {
-    const QTableWidgetItem* it = grid->item(row, column);
-    return it ? it->text() : QString();
-}
 
 // Empties a list combo's shown text without touching its entries.
 void empty_text(QComboBox* combo) {
@@ -94,56 +69,6 @@ Combo* list_combo(QWidget* page, const char* name, int left, int top, int width)
     auto* c = control<Combo>(page, name, left, top, width, kComboHeight);
     kiv::ui::make_list_combo(c);
     return c;
-}
-
-// Calls `hook` for each key press a widget receives; the hook returns true to eat it.
-class KeyHook : public QObject {
-public:
-    KeyHook(QObject* owner, std::function<bool(QKeyEvent*)> hook) : QObject(owner), hook_(std::move(hook)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::KeyPress && hook_(static_cast<QKeyEvent*>(e)); }
-
-private:
-    std::function<bool(QKeyEvent*)> hook_;
-};
-
-// Moves the focus past a grid to the next control, as Tab would outside a grid
-// (inside one, Tab moves between cells).
-void leave_grid(QWidget* grid) {
-    for (QWidget* next = grid->nextInFocusChain(); next && next != grid; next = next->nextInFocusChain()) {
-        if (grid->isAncestorOf(next)) continue;
-        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-            // A focus moved by a key shows its focus frame, as after Tab.
-            grid->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-            next->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
-// The class condition of tab 2 over the ClsID column `col`; empty when the
-// selection names no classes (the caller then finds none).
-QString class_condition(const QString& col, const QString& from_text, const QString& to_text, QVariantList* params) {
-    const qint64 f = leading_number(from_text).value_or(0);
-    if (to_text.trimmed().isEmpty()) {
-        *params << f;
-        return col + QStringLiteral(" >= ?");
-    }
-    const qint64 t = leading_number(to_text).value_or(0);
-    if (f > 0 && t > 0) {
-        *params << f << t;
-        return col + QStringLiteral(" >= ? and ") + col + QStringLiteral(" <= ?");
-    }
-    return {};
-}
-
-kiv::db::Outcome failure(const QString& description) {
-    kiv::db::Outcome out;
-    out.ok = false;
-    out.kind = kiv::db::ErrorKind::Other;
-    out.description = description;
-    return out;
 }
 
 }  // namespace
@@ -162,33 +87,13 @@ void KIV1600F1::show_error(const QString& description) {
     inform(description, this);
 }
 
-std::optional<KIV1600F1::Rows> KIV1600F1::read(kiv::db::Connection& con, const QString& sql, const QVariantList& params) {
-    kiv::db::Outcome out;
-    Rows rows = kiv::db::select_rows(con, sql, params, nullptr, &out);
-    if (!out) {
-        show_error(out.description);
-        return std::nullopt;
-    }
-    return rows;
-}
-
-bool KIV1600F1::write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work) {
-    kiv::db::Connection con;
-    const kiv::db::Outcome out = kiv::db::in_transaction(con, [&] { return work(con); });
-    if (!out) show_error(out.description);
-    return out.ok;
-}
-
 // ---------------------------------------------------------------------------
 // Window frame
 
 void KIV1600F1::build_frame() {
     fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
-                                    12120, 9000);
-    // The frame's two labels, in the order it made them.
-    const auto labels = fra_00->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    lbl_00 = kiv::ui::named(labels.value(0), "lbl_00");
-    lbl_01 = kiv::ui::named(labels.value(1), "lbl_01");
+                                    12120, 9000, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
@@ -223,33 +128,19 @@ void KIV1600F1::bottom_buttons(QWidget* page, std::initializer_list<BottomButton
 }
 
 // An amount grid filling its frame above the red note; Enter is the window's own.
-QTableWidget* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, AmountDelegate*& delegate,
-                                     std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)()) {
+kiv::ui::AmountGrid* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus,
+                                            void (KIV1600F1::*on_enter)()) {
     const int width = frame->width() * kiv::ui::kTwipsPerPixel;
     const int height = frame->height() * kiv::ui::kTwipsPerPixel;
-    auto* grid = control<QTableWidget>(frame, name, 120, 360, width - 240, height - 840);
-    grid->verticalHeader()->setVisible(false);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    delegate = new AmountDelegate(grid, std::move(accepts), [this, on_enter] { (this->*on_enter)(); });
-    grid->setItemDelegate(delegate);
-    kiv::ui::field_ime(grid, kiv::ui::Ime::Off);
-    grid->installEventFilter(new KeyHook(grid, [this, on_enter](QKeyEvent* k) {
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
-        (this->*on_enter)();
-        return true;
-    }));
+    auto* grid = control<kiv::ui::AmountGrid>(frame, name, 120, 360, width - 240, height - 840, minus);
+    grid->on_enter = [this, on_enter] { (this->*on_enter)(); };
     return grid;
 }
 
 // A click marks the tab changed and cuts the clicked amount to six bytes.
-void KIV1600F1::amount_cell_clicked(QTableWidget* grid, AmountDelegate* delegate, bool& modified, int row, int column) {
+void KIV1600F1::amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, int row, int column) {
     modified = true;
-    QTableWidgetItem* it = grid->item(row, column);
-    if (!it || !(it->flags() & Qt::ItemIsEditable)) return;
-    if (!delegate->editor()) grid->edit(grid->model()->index(row, column));
-    if (QLineEdit* e = delegate->editor()) kiv::ui::apply_byte_limit(e, 6);
+    grid->open_cut(row, column, 6);
 }
 
 void KIV1600F1::Form_Load() {
@@ -331,12 +222,12 @@ void KIV1600F1::insert_CBO() {
 
 void KIV1600F1::insert_CBO_GrpID2() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kAllGroupsByIdSql, {}, &error)) show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kiv::ui::kAllGroupsSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_GrpID4() {
     QString error;
-    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kAllGroupsByIdSql, {}, &error)) show_error(error);
+    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kiv::ui::kAllGroupsSql, {}, &error)) show_error(error);
 }
 
 void KIV1600F1::insert_CBO_ClsID3() {
@@ -390,19 +281,10 @@ void KIV1600F1::build_tab0(QWidget* page) {
 
 void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
-    kiv::db::Connection con;
-    const auto left = read(con,
-                           QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
-                                          "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
-                           {group});
-    if (!left) return;
-    const auto right = read(con,
-                            QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                           "from KIV16_Group_Item g inner join KIV4_Item i "
-                                           "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                            {group});
-    if (!right) return;
-    item_lists_->load(group, *left, *right);
+    ItemLists lists;
+    const kiv::db::Outcome out = read_item_lists(group, &lists);
+    if (!out) return show_error(out.description);
+    item_lists_->load(group, lists.left, lists.right);
 }
 
 void KIV1600F1::Timer2_Timer() {
@@ -457,12 +339,7 @@ void KIV1600F1::build_tab1(QWidget* page) {
     Frame1 = control<QGroupBox>(page, "Frame1", 360, 840, 10920, 5760,
                                 QStringLiteral("輸入各年級繳費群組之繳費項目金額(最多不可超過15項)"));
     // A minus sign only in front of a number already typed.
-    Dgrd_item_group = amount_grid(
-        Frame1, "Dgrd_item_group", grade_delegate_,
-        [](const QString& text, QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('-') && is_numeric(text));
-        },
-        &KIV1600F1::grade_grid_enter);
+    Dgrd_item_group = amount_grid(Frame1, "Dgrd_item_group", kiv::ui::MinusSign::AfterNumber, &KIV1600F1::grade_grid_enter);
     // The grade stays in view while the items scroll sideways.
     kiv::ui::freeze_first_column(Dgrd_item_group);
     lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
@@ -484,16 +361,12 @@ void KIV1600F1::build_tab1(QWidget* page) {
         empty_text(CBO_GrpID);
         unbind_grade_grid();
     });
-    connect(Dgrd_item_group, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, row, column); });
-    grade_delegate_->on_click = [this] {
-        amount_cell_clicked(Dgrd_item_group, grade_delegate_, modified_tab1, Dgrd_item_group->currentRow(),
-                            Dgrd_item_group->currentColumn());
-    };
+    connect(Dgrd_item_group, &kiv::ui::AmountGrid::clicked_cell, this,
+            [this](int row, int column) { amount_cell_clicked(Dgrd_item_group, modified_tab1, row, column); });
 }
 
 void KIV1600F1::unbind_grade_grid() {
-    if (grade_delegate_ && grade_delegate_->editor()) Dgrd_item_group->setCurrentIndex(QModelIndex());
+    Dgrd_item_group->drop_editor();
     Dgrd_item_group->clear();
     Dgrd_item_group->setRowCount(0);
     Dgrd_item_group->setColumnCount(0);
@@ -514,159 +387,62 @@ void KIV1600F1::Timer1_Timer() {
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID, group_id_array);
     if (group_id.isEmpty()) return;
 
-    kiv::db::Connection con;
-    const auto items = read(con,
-                            QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
-                                           "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                           "where g.GrpID = ? order by g.ItemID"),
-                            {group_id.toLongLong()});
-    if (!items) return;
-    item_list.clear();
-    // The work table has room for thirty items.
-    for (const auto& r : *items) {
-        if (int(item_list.size()) == kWorkColumns) break;
-        item_list.emplace_back(kiv::db::text(r[0]), kiv::db::text(r[1]));
-    }
+    GradeGrid loaded;
+    const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
+    item_list = loaded.items;
+    if (!out) return show_error(out.description);
     if (item_list.empty()) {
-        CBO_GrpID->setEnabled(true);
         grid_group_id_ = group_id;
         grid_bound_ = true;
         return;
     }
-
-    const auto amounts = read(con,
-                              QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
-                                             "inner join KIV4_Item i on c.ItemID = i.ItemID "
-                                             "where c.ClsID = 0 and c.GrpID = ? "
-                                             "order by c.Grade, c.ItemID, i.ItemName"),
-                              {group_id.toLongLong()});
-    if (!amounts) return;
-    for (auto& row : grade_amt) row.fill(QString());
-    for (const auto& r : *amounts) {
-        const qint64 grade = kiv::db::number(r[0]);
-        if (grade < 0 || grade > 15) continue;
-        const QString code = kiv::db::text(r[1]);
-        for (size_t j = 0; j < item_list.size(); ++j) {
-            if (item_list[j].first == code) {
-                grade_amt[size_t(grade)][j + 1] = kiv::db::text(r[2]);
-                break;
-            }
-        }
-    }
-
-    if (!Kiv1600exe_insert_temp(group_id)) {
-        CBO_GrpID->setEnabled(true);
-        return;
-    }
-    if (!bind_grade_grid()) return;
+    bind_grade_grid(loaded.rows);
     grid_group_id_ = group_id;
     grid_bound_ = true;
     modified_tab1 = false;
 }
 
-bool KIV1600F1::Kiv1600exe_insert_temp(const QString& group_id) {
-    QString columns = QStringLiteral("Grade, GrpID");
-    QString marks = QStringLiteral("?, ?");
-    for (int j = 1; j <= kWorkColumns; ++j) {
-        columns += QStringLiteral(", Item%1").arg(j);
-        marks += QStringLiteral(", ?");
-    }
-    const QString sql = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from Kiv_item_group"));
-        for (int grade = 1; out && grade <= 15; ++grade) {
-            QVariantList params = {kiv::text::grade_text(grade), group_id.toLongLong()};
-            for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
-            params << grade;
-            out = kiv::db::exec(con, sql, params);
-        }
-        return out;
-    });
-}
-
-bool KIV1600F1::bind_grade_grid() {
+void KIV1600F1::bind_grade_grid(const QList<QVariantList>& rows) {
     const int n = int(item_list.size());
-    QString columns = QStringLiteral("Grade");
-    for (int j = 1; j <= n; ++j) columns += QStringLiteral(", Item%1").arg(j);
-    kiv::db::Connection con;
-    const auto rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(columns));
-    if (!rows) return false;
     QStringList headers = {QStringLiteral("年級")};
     for (const auto& item : item_list) headers << item.second;
     Dgrd_item_group->setColumnCount(n + 1);
     Dgrd_item_group->setHorizontalHeaderLabels(headers);
-    Dgrd_item_group->setRowCount(int(rows->size()));
-    for (int r = 0; r < int(rows->size()); ++r) {
-        const QVariantList& row = rows->at(r);
-        Dgrd_item_group->setItem(r, 0, cell(kiv::db::text(row[0]), Qt::AlignHCenter, false));
+    Dgrd_item_group->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const QVariantList& row = rows.at(r);
+        Dgrd_item_group->set_cell(r, 0, kiv::db::text(row.value(0)), Qt::AlignHCenter, false);
         for (int j = 1; j <= n; ++j) {
             const bool editable = !item_list[size_t(j - 1)].second.isEmpty();
-            Dgrd_item_group->setItem(r, j, cell(QString::number(kiv::db::number(row[j])), Qt::AlignRight, editable));
+            Dgrd_item_group->set_cell(r, j, QString::number(kiv::db::number(row.value(j))), Qt::AlignRight, editable);
         }
     }
-    return true;
 }
 
-bool KIV1600F1::Check_grid() {
-    const int n = int(item_list.size());
+QList<QStringList> KIV1600F1::grade_amounts() const {
+    QList<QStringList> amounts;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) {
-        int positive = 0;
-        for (int j = 1; j <= n; ++j)
-            if (leading_number(cell_text(Dgrd_item_group, r, j)).value_or(0) > 0) ++positive;
-        if (positive > kMaxGroupItems) {
-            inform(QStringLiteral("第 ") + QString::number(r + 1) + QStringLiteral(" 年 級 所 選 項 目 超 過 15 個, 不 能 存 檔"),
-                   this);
-            return false;
-        }
+        QStringList row;
+        for (int j = 1; j <= int(item_list.size()); ++j) row << Dgrd_item_group->text(r, j);
+        amounts << row;
     }
-    return true;
-}
-
-bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem() {
-    const qint64 group = grid_group_id_.toLongLong();
-    const int n = int(item_list.size());
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
-        for (int r = 0; out && r < Dgrd_item_group->rowCount(); ++r) {
-            std::vector<qint64> values;
-            bool any_positive = false;
-            for (int j = 1; j <= n; ++j) {
-                const auto v = leading_number(cell_text(Dgrd_item_group, r, j));
-                if (!v) {
-                    const QTableWidgetItem* header = Dgrd_item_group->horizontalHeaderItem(j);
-                    return failure(overflow_text(cell_text(Dgrd_item_group, r, 0), header ? header->text() : QString()));
-                }
-                values.push_back(*v);
-                any_positive = any_positive || *v > 0;
-            }
-            if (!any_positive) continue;
-            const int grade = r + 1;  // rows stand in grade order, one per grade code
-            for (int j = 1; out && j <= n; ++j)
-                out = kiv::db::exec(con,
-                                    QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                                   "values (?, 0, ?, ?, ?)"),
-                                    {grade, group, item_list[size_t(j - 1)].first.toLongLong(), values[size_t(j - 1)]});
-        }
-        if (out)
-            out = kiv::db::exec(con,
-                                QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
-                                               "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
-                                               "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
-                                               "and w.ClsID = 0)"),
-                                {group});
-        return out;
-    });
+    return amounts;
 }
 
 void KIV1600F1::Cmd_confirm_Click() {
-    grade_delegate_->commit();
+    Dgrd_item_group->commit();
     // The save writes the group whose amounts the grid shows; a group picked since
     // and not yet loaded has nothing to save.
     if (CBO_GrpID->currentText().isEmpty() || !grid_bound_) {
         inform(QStringLiteral("必 須 查 尋 後 才 能 確 認"), this);
         return;
     }
-    if (!Check_grid() || !Kiv1600exe_insert_ClsGrpItem()) return;
+    const QList<QStringList> amounts = grade_amounts();
+    if (const QString refused = check_grade_rows(amounts); !refused.isEmpty()) return inform(refused, this);
+    QStringList grades;
+    for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
+    if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
+        return show_error(out.description);
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
@@ -687,7 +463,7 @@ void KIV1600F1::grade_grid_enter() {
     else if (cur.row() + 1 < Dgrd_item_group->rowCount())
         Dgrd_item_group->setCurrentCell(cur.row() + 1, 0);
     else
-        leave_grid(Dgrd_item_group);
+        Dgrd_item_group->leave();
 }
 
 // ---------------------------------------------------------------------------
@@ -710,13 +486,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
 
     Frame4 = control<QGroupBox>(page, "Frame4", 4200, 240, 7080, 6360, QStringLiteral("繳費項目之金額(最多不可超過15項)"));
     // A minus sign in front of digits, also into an empty amount.
-    DGRD_ClsGrpItm2 = amount_grid(
-        Frame4, "DGRD_ClsGrpItm2", class_delegate_,
-        [](const QString& text, QChar c) {
-            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                   (c == QLatin1Char('-') && is_numeric(text + QLatin1Char('0')));
-        },
-        &KIV1600F1::class_grid_enter);
+    DGRD_ClsGrpItm2 = amount_grid(Frame4, "DGRD_ClsGrpItm2", kiv::ui::MinusSign::BeforeDigits, &KIV1600F1::class_grid_enter);
     DGRD_ClsGrpItm2->setColumnCount(3);
     DGRD_ClsGrpItm2->setHorizontalHeaderLabels(
         {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱"), QStringLiteral("金   額")});
@@ -741,16 +511,13 @@ void KIV1600F1::build_tab2(QWidget* page) {
     connect(DGRD_ClsGrpItm2, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         if (row >= 0 && column != 2) DGRD_ClsGrpItm2->setCurrentCell(row, 2);
     });
-    connect(DGRD_ClsGrpItm2, &QTableWidget::cellClicked, this,
-            [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, row, 2); });
-    class_delegate_->on_click = [this] {
-        amount_cell_clicked(DGRD_ClsGrpItm2, class_delegate_, modified_tab2, DGRD_ClsGrpItm2->currentRow(), 2);
-    };
+    connect(DGRD_ClsGrpItm2, &kiv::ui::AmountGrid::clicked_cell, this,
+            [this](int row, int) { amount_cell_clicked(DGRD_ClsGrpItm2, modified_tab2, row, 2); });
 }
 
 void KIV1600F1::unbind_class_grid() {
     if (!DGRD_ClsGrpItm2) return;
-    if (class_delegate_ && class_delegate_->editor()) DGRD_ClsGrpItm2->setCurrentIndex(QModelIndex());
+    DGRD_ClsGrpItm2->drop_editor();
     DGRD_ClsGrpItm2->clearContents();
     DGRD_ClsGrpItm2->setRowCount(0);
 }
@@ -765,107 +532,34 @@ void KIV1600F1::Cmd_select_Click() {
         show_error(kNoSuchEntry);
         return;
     }
-    const qint64 group = group_id.toLongLong();
-
-    QVariantList class_params;
-    const QString cond =
-        class_condition(QStringLiteral("ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &class_params);
-    kiv::db::Connection con;
-    qint64 class_count = 0;
-    if (!cond.isEmpty()) {
-        const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
-                            QVariantList{grade} + class_params);
-        if (!n) return;
-        class_count = n->isEmpty() ? 0 : kiv::db::number(n->first().value(0));
+    const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
+    switch (q.result) {
+        case ClassQuery::Failed: return show_error(q.out.description);
+        case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
+        case ClassQuery::TooMany: return show_error(kNoSuchEntry);
+        case ClassQuery::NoItems: return;
+        case ClassQuery::Shown: break;
     }
-    if (class_count == 0) {
-        inform(QStringLiteral("查無資料"), this);
-        return;
-    }
-
-    QVariantList cc_params;
-    const QString class_cond =
-        class_condition(QStringLiteral("c.ClsID"), CBO_ClsID->currentText(), CBO_ClsID_End->currentText(), &cc_params);
-    const auto staged = read(con,
-                             QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
-                                            "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                            "where c.Grade = ? and ") +
-                                 class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
-                             QVariantList{grade} + cc_params + QVariantList{group});
-    if (!staged) return;
-    class_item_rows.clear();
-    if (int(staged->size()) > kMaxStagedRows) {
-        show_error(kNoSuchEntry);
-        return;
-    }
-    for (const auto& r : *staged)
-        class_item_rows.push_back({grade, kiv::db::number(r[0]), group_id, kiv::db::number(r[1]), kiv::db::text(r[2]), {}});
-    if (class_item_rows.empty()) return;
-
-    // Stored amounts are offered only when every class of the range has the same ones.
-    const QVariantList stored_params = QVariantList{grade, group} + class_params;
-    const auto spread = read(con,
-                             QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
-                                            "where Grade = ? and GrpID = ? and ") +
-                                 cond + QStringLiteral(" group by ItemID"),
-                             stored_params);
-    if (!spread) return;
-    const bool uniform = !spread->isEmpty() && std::all_of(spread->begin(), spread->end(), [&](const QVariantList& r) {
-        return kiv::db::number(r[1]) == class_count && r[2] == r[3];
-    });
-    if (uniform) {
-        const auto stored =
-            read(con,
-                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
-                     QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-                 stored_params);
-        if (!stored) return;
-        for (const auto& r : *stored)
-            for (auto& row : class_item_rows)
-                if (row.item_id == kiv::db::number(r[0])) row.amount = kiv::db::text(r[1]);
-    }
-
-    if (!Kiv1600exe_insert_temp2(grade)) return;
-
-    const auto shown =
-        read(con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"));
-    if (!shown) return;
-    DGRD_ClsGrpItm2->setRowCount(int(shown->size()));
-    for (int r = 0; r < int(shown->size()); ++r) {
-        const QVariantList& row = shown->at(r);
-        DGRD_ClsGrpItm2->setItem(r, 0, cell(kiv::db::text(row[1]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 1, cell(kiv::db::text(row[2]), Qt::AlignLeft, false));
-        DGRD_ClsGrpItm2->setItem(r, 2, cell(kiv::db::text(row[3]), Qt::AlignRight, true));
+    DGRD_ClsGrpItm2->setRowCount(int(q.rows.size()));
+    for (int r = 0; r < int(q.rows.size()); ++r) {
+        const QStringList& row = q.rows.at(r);
+        DGRD_ClsGrpItm2->set_cell(r, 0, row.value(0), Qt::AlignLeft, false);
+        DGRD_ClsGrpItm2->set_cell(r, 1, row.value(1), Qt::AlignLeft, false);
+        DGRD_ClsGrpItm2->set_cell(r, 2, row.value(2), Qt::AlignRight, true);
     }
     modified_tab2 = false;
     query_done = true;
 }
 
-bool KIV1600F1::Kiv1600exe_insert_temp2(int grade) {
-    return write([&](kiv::db::Connection& con) {
-        auto out = kiv::db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
-        for (size_t i = 0; out && i < class_item_rows.size(); ++i) {
-            const ClassItemRow& r = class_item_rows[i];
-            const QString amount = r.amount.trimmed();
-            out = kiv::db::exec(con,
-                                QStringLiteral("insert into KIV1600_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt) "
-                                               "values (?, ?, ?, ?, ?, ?)"),
-                                {grade, r.cls_id, r.grp_id.toLongLong(), r.item_id, r.item_name,
-                                 amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
-        }
-        return out;
-    });
-}
-
 void KIV1600F1::Cmd_conform2_Click() {
-    class_delegate_->commit();
+    DGRD_ClsGrpItm2->commit();
     if (!query_done) {
         inform(QStringLiteral("必 須 查 詢 後 才 能 確 認"), this);
         return;
     }
     int filled = 0;
     for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r)
-        if (!cell_text(DGRD_ClsGrpItm2, r, 2).trimmed().isEmpty()) ++filled;
+        if (!DGRD_ClsGrpItm2->text(r, 2).trimmed().isEmpty()) ++filled;
     if (filled >= 16) {
         inform(QStringLiteral("繳 費 項 目 之 金 額,\n\n最 多 不 可 超 過 15 項"), this);
         return;
@@ -881,23 +575,15 @@ void KIV1600F1::Cmd_conform2_Click() {
 }
 
 bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
-    return write([&](kiv::db::Connection& con) {
-        auto out =
-            kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
-                                              "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
-                                              "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
-        for (int r = 0; out && r < DGRD_ClsGrpItm2->rowCount(); ++r) {
-            const QString text = cell_text(DGRD_ClsGrpItm2, r, 2).trimmed();
-            const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-            if (!amount) return failure(overflow_text(CBO_Grade->currentText(), cell_text(DGRD_ClsGrpItm2, r, 1)));
-            out =
-                kiv::db::exec(con,
-                              QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                             "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
-                              {*amount, cell_text(DGRD_ClsGrpItm2, r, 0).toLongLong()});
-        }
-        return out;
-    });
+    QList<QPair<QString, QString>> amounts;
+    QStringList names;
+    for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r) {
+        amounts.append({DGRD_ClsGrpItm2->text(r, 0), DGRD_ClsGrpItm2->text(r, 2)});
+        names << DGRD_ClsGrpItm2->text(r, 1);
+    }
+    const kiv::db::Outcome out = save_class_amounts(amounts, CBO_Grade->currentText(), names);
+    if (!out) show_error(out.description);
+    return out.ok;
 }
 
 void KIV1600F1::class_grid_enter() {
@@ -906,7 +592,7 @@ void KIV1600F1::class_grid_enter() {
         DGRD_ClsGrpItm2->setCurrentCell(row + 1, 2);
         return;
     }
-    leave_grid(DGRD_ClsGrpItm2);
+    DGRD_ClsGrpItm2->leave();
 }
 
 // ---------------------------------------------------------------------------
@@ -934,9 +620,9 @@ bool KIV1600F1::Kiv1600exe_delete() {
         show_error(kNoSuchEntry);
         return false;
     }
-    const int grade = kiv::text::grade_num(CBO_Grade2->currentText());
-    return write([&](kiv::db::Connection& con) {
-        return kiv::db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and Grade = ?"),
-                             {group_id.toLongLong(), grade});
-    });
+    const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
+    if (!out) show_error(out.description);
+    return out.ok;
 }
+
+}  // namespace kiv::p1600

@@ -2,15 +2,18 @@
 // Fee amounts: the items each fee group offers (tab 0), the item amounts per
 // grade (tab 1) and per class range (tab 2), and clearing a grade's amounts (tab 3).
 
-#include "db/database.h"
+#include "kiv1600_core.h"
 #include "ui/lists.h"
+
+namespace kiv::ui {
+enum class MinusSign;
+}
 
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -18,18 +21,16 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 
 namespace kiv::ui {
+class AmountGrid;
 class CodeGrid;
 class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
 
-namespace kiv1600 {
-class AmountDelegate;
-}
+namespace kiv::p1600 {
 
 class KIV1600F1 : public QWidget {
     Q_OBJECT
@@ -62,7 +63,7 @@ public:
     // Tab 1: amounts per grade
     kiv::ui::RefillComboBox* CBO_GrpID = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QTableWidget* Dgrd_item_group = nullptr;
+    kiv::ui::AmountGrid* Dgrd_item_group = nullptr;
     QLabel* lbl_note1 = nullptr;
     QPushButton *Cmd_confirm = nullptr, *Cmd_exit = nullptr, *Cmd_search = nullptr, *Cmd_clear = nullptr;
 
@@ -70,7 +71,7 @@ public:
     kiv::ui::RefillComboBox *CBO_Grade = nullptr, *CBO_ClsID = nullptr, *CBO_GrpID2 = nullptr;
     QComboBox* CBO_ClsID_End = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QTableWidget* DGRD_ClsGrpItm2 = nullptr;
+    kiv::ui::AmountGrid* DGRD_ClsGrpItm2 = nullptr;
     QLabel* lbl_note2 = nullptr;
     QPushButton *Cmd_select = nullptr, *Cmd_conform2 = nullptr, *Cmd_clear2 = nullptr, *Cmd_exit2 = nullptr;
 
@@ -79,15 +80,13 @@ public:
     QPushButton *Cmd_clear3 = nullptr, *Cmd_exit3 = nullptr;
 
 private:
-    using Rows = QList<QVariantList>;
-
     // A button of a tab's bottom row.
     struct BottomButton {
-        QPushButton* KIV1600F1::*member;
-        const char* name;
+        QPushButton* KIV1600F1::*member = nullptr;
+        const char* name = nullptr;
         QString caption;
-        int left;
-        void (KIV1600F1::*click)();
+        int left = 0;
+        void (KIV1600F1::*click)() = nullptr;
         bool visible = true;
     };
 
@@ -97,15 +96,10 @@ private:
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
     void bottom_buttons(QWidget* page, std::initializer_list<BottomButton> buttons);
-    QTableWidget* amount_grid(QGroupBox* frame, const char* name, kiv1600::AmountDelegate*& delegate,
-                              std::function<bool(const QString&, QChar)> accepts, void (KIV1600F1::*on_enter)());
-    void amount_cell_clicked(QTableWidget* grid, kiv1600::AmountDelegate* delegate, bool& modified, int row, int column);
+    kiv::ui::AmountGrid* amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus, void (KIV1600F1::*on_enter)());
+    void amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, int row, int column);
     void Form_Load();
     void show_error(const QString& description);
-    // Rows of a query; a failure is shown and gives none.
-    std::optional<Rows> read(kiv::db::Connection& con, const QString& sql, const QVariantList& params = {});
-    // Runs `work` in one transaction on a connection of its own; a failure rolls it back and is shown.
-    bool write(const std::function<kiv::db::Outcome(kiv::db::Connection&)>& work);
 
     // Frame
     void SSTab1_Click(int previous);
@@ -128,26 +122,15 @@ private:
 
     // Tab 1
     void unbind_grade_grid();
-    bool Kiv1600exe_insert_temp(const QString& group_id);
-    bool bind_grade_grid();
-    bool Check_grid();
-    bool Kiv1600exe_insert_ClsGrpItem();
+    void bind_grade_grid(const QList<QVariantList>& rows);
+    QList<QStringList> grade_amounts() const;  // the amount texts of each grade row
     void Cmd_confirm_Click();
     void grade_grid_enter();
 
     // Tab 2
-    struct ClassItemRow {
-        int grade = 0;
-        qint64 cls_id = 0;
-        QString grp_id;
-        qint64 item_id = 0;
-        QString item_name;
-        QString amount;
-    };
     std::array<QComboBox*, 4> tab2_selection() const;  // grade, from and to class, group
     void unbind_class_grid();
     void Cmd_select_Click();
-    bool Kiv1600exe_insert_temp2(int grade);
     void Cmd_conform2_Click();
     bool Kiv1600exe_insert_ClsGrpItem2();
     void class_grid_enter();
@@ -166,18 +149,16 @@ private:
     kiv::ui::TwoLists* item_lists_ = nullptr;  // knows the group it was loaded for; the save writes that one
 
     // Tab 1 state
-    std::vector<std::pair<QString, QString>> item_list;  // (code, name) of the loaded group's items
-    std::array<std::array<QString, 31>, 16> grade_amt{};
+    std::vector<Item> item_list;  // (code, name) of the loaded group's items
     QString last_grp_text;
     QString grid_group_id_;  // the group whose amounts the grid shows; empty while unbound
     bool grid_bound_ = false;
-    kiv1600::AmountDelegate* grade_delegate_ = nullptr;
 
     // Tab 2 state
-    std::vector<ClassItemRow> class_item_rows;
     bool query_done = false;
-    kiv1600::AmountDelegate* class_delegate_ = nullptr;
 
     bool guarding_tabs_ = false;
     int shown_tab_ = 0;
 };
+
+}  // namespace kiv::p1600

@@ -15,6 +15,7 @@
 
 using namespace kiv;
 using kiv::dialogs::Answer;
+using kiv::p1300::KIV1300F1;
 using kiv::ui::CodeGrid;
 
 namespace {

@@ -17,6 +17,7 @@
 
 using namespace kiv;
 using kiv::dialogs::Answer;
+using kiv::p1500::KIV1500F1;
 using kiv::ui::CodeGrid;
 
 namespace {

@@ -21,6 +21,7 @@
 
 using namespace kiv;
 using dialogs::Answer;
+using p1600::KIV1600F1;
 
 namespace {
 

@@ -1,0 +1,34 @@
+#include "kiv1300_core.h"
+
+namespace kiv::p1300 {
+
+QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out) {
+    return db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, nullptr, out);
+}
+
+QList<QVariantList> read_items(db::Connection& c, db::Outcome* out) {
+    return db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, nullptr, out);
+}
+
+QList<QVariantList> groups_in_use(db::Connection& c) {
+    return db::select_rows(c,
+                           QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
+}
+
+QList<QVariantList> items_in_use(db::Connection& c) {
+    return db::select_rows(c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
+                                             "union select ItemID from KIV5_StsItem order by 1"));
+}
+
+RowCheck check_row(const QString& code, const QString& name) {
+    if (code.isEmpty() && name.isEmpty()) return RowCheck::Blank;
+    if (code.isEmpty()) return RowCheck::NoCode;
+    if (name.isEmpty()) return RowCheck::NoName;
+    return RowCheck::Fine;
+}
+
+QString save_failure_text(const db::Outcome& o) {
+    return o.kind == db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description;
+}
+
+}  // namespace kiv::p1300

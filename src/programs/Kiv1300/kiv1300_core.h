@@ -1,0 +1,37 @@
+#pragma once
+// Program 1300's data work: reading the fee groups and the fee items with the
+// codes other tables still use, the check of a row before a save, and what a
+// failed save says. No widgets here.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace kiv::p1300 {
+
+// The rows of a code table as its grid shows them: code, name, Can_del.
+QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out);
+QList<QVariantList> read_items(db::Connection& c, db::Outcome* out);
+
+// Codes that other tables use (one code per row): those rows keep their code.
+// A group with amounts or with a collection is in use.
+QList<QVariantList> groups_in_use(db::Connection& c);
+// An item with amounts, with collected item rows or with identity adjustments is in use:
+// deleting or re-coding it would leave those rows naming another item or none.
+QList<QVariantList> items_in_use(db::Connection& c);
+
+// A row of a code table before a save.
+enum class RowCheck {
+    Fine,
+    Blank,   // neither code nor name: the row is dropped
+    NoCode,  // a name without a code
+    NoName,  // a code without a name
+};
+RowCheck check_row(const QString& code, const QString& name);
+
+// What a failed save of a code table says.
+QString save_failure_text(const db::Outcome& o);
+
+}  // namespace kiv::p1300

@@ -1,0 +1,116 @@
+#include "kiv1500_core.h"
+
+#include "text/number.h"
+
+namespace kiv::p1500 {
+
+double leading_number(const QVariant& v) { return text::leading_number(v.toString()); }
+
+QVariant plain(double d) {
+    if (d == static_cast<double>(static_cast<qlonglong>(d))) return static_cast<qlonglong>(d);
+    return d;
+}
+
+QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out) {
+    return db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, nullptr, out);
+}
+
+QList<QVariantList> statuses_in_use(db::Connection& c) {
+    return db::select_rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"));
+}
+
+QList<QVariantList> status_choices(db::Connection& c) {
+    return db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"));
+}
+
+QString check_status_row(const QString& code, const QString& name, bool* blank) {
+    *blank = code.isEmpty() && name.isEmpty();
+    if (*blank || (!code.isEmpty() && !name.isEmpty())) return {};
+    return code.isEmpty() ? QStringLiteral(" 身 分 代 號 不 能 空 白") : QStringLiteral("身 分 名 稱 不 能 空 白");
+}
+
+QString status_save_failure_text(const db::Outcome& o) {
+    const bool refused = o.kind == db::ErrorKind::Duplicate || o.kind == db::ErrorKind::TooLong;
+    return refused ? QStringLiteral("更 新 重 覆") : o.description;
+}
+
+Adjustments read_adjustments(db::Connection& c, qint64 status) {
+    Adjustments a;
+    db::Outcome read_right;
+    a.free =
+        db::select_rows(c,
+                        QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
+                                       "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
+                        {status}, nullptr, &a.read);
+    a.adjusted = db::select_rows(
+        c,
+        QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
+                       "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
+        {status}, nullptr, &read_right);
+    if (a.read) a.read = read_right;
+    for (QVariantList& r : a.adjusted) {
+        for (int col : {kSubamt, kAddamt, kRate})
+            if (r[col].isNull()) r[col] = 0;
+        const bool other = leading_number(r[kSubamt]) > 0 || leading_number(r[kAddamt]) > 0 || leading_number(r[kRate]) > 0 ||
+                           !db::text(r[kOneThird]).isEmpty() || !db::text(r[kTwoThirds]).isEmpty();
+        r[kAllsub] = other ? QString() : QStringLiteral("V");
+        for (int col : {kSubamt, kAddamt, kRate}) r[col] = plain(leading_number(r[col]));
+    }
+    return a;
+}
+
+QList<QPair<int, QVariant>> one_kind(const QVariantList& row, int c) {
+    QList<QPair<int, QVariant>> set;
+    if (c < kSubamt || c > kTwoThirds) return set;
+    QVariantList r = row;
+    while (r.size() <= kKind) r.append(QVariant());
+    auto put = [&](int col, const QVariant& v) {
+        r[col] = v;
+        set.append({col, v});
+    };
+    for (int i : {kSubamt, kAddamt, kRate})
+        if (i != c && leading_number(r[i]) > 0) put(i, QStringLiteral("0"));
+    if (c <= kRate) {
+        put(kOneThird, QString());
+        put(kTwoThirds, QString());
+    } else {
+        put(c == kOneThird ? kTwoThirds : kOneThird, QString());
+    }
+    auto mark = [&](int col) { return db::text(r[col]) == QLatin1String("V"); };
+    const bool other = mark(kTwoThirds) || mark(kOneThird) || leading_number(r[c]) > 0;
+    put(kAllsub, other ? QString() : QStringLiteral("V"));
+    put(kKind, c);
+    return set;
+}
+
+int kept_kind(const QVariantList& row) {
+    const QVariant kind = row.value(kKind);
+    if (!kind.isNull()) return kind.toInt();
+    if (leading_number(row.value(kSubamt)) > 0) return kSubamt;
+    if (leading_number(row.value(kAddamt)) > 0) return kAddamt;
+    if (leading_number(row.value(kRate)) > 0) return kRate;
+    if (db::text(row.value(kOneThird)) == QLatin1String("V")) return kOneThird;
+    if (db::text(row.value(kTwoThirds)) == QLatin1String("V")) return kTwoThirds;
+    return kSubamt;
+}
+
+QVariantMap saved_values(const QVariantList& row) {
+    auto amount = [&](int col) {
+        const double d = leading_number(row.value(col));
+        return d > 0 ? plain(d) : QVariant();
+    };
+    auto mark = [&](int col) {
+        return row.value(col).toString() == QLatin1String("V") ? QVariant(QStringLiteral("V")) : QVariant();
+    };
+    const QString rate = db::text(row.value(kRate));
+    return QVariantMap{
+        {QStringLiteral("ItemID"), plain(leading_number(row.value(kItemID)))},
+        {QStringLiteral("subamt"), amount(kSubamt)},
+        {QStringLiteral("addamt"), amount(kAddamt)},
+        {QStringLiteral("reviserate"), rate.isEmpty() || rate == QLatin1String("0") ? QVariant() : plain(leading_number(rate))},
+        {QStringLiteral("onethird"), mark(kOneThird)},
+        {QStringLiteral("twothirds"), mark(kTwoThirds)},
+        {QStringLiteral("allsub"), db::text(row.value(kAllsub))}};
+}
+
+}  // namespace kiv::p1500

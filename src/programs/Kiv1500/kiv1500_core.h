@@ -1,0 +1,62 @@
+#pragma once
+// Program 1500's data work: the identity categories with the codes still in
+// use, an identity's items with and without adjustments, the one-kind rule of
+// an adjustment row and the values a row is saved with. No widgets here.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace kiv::p1500 {
+
+// Columns of an adjustment row, by position (the grid shows them in this order).
+enum Adj { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds, kStsID, kKind };
+
+// The number at the start of a text, as the amounts are read: text that does not
+// start with a number reads as 0.
+double leading_number(const QVariant& v);
+// A number as it is written: whole numbers without a fraction.
+QVariant plain(double d);
+
+// ---- identity categories
+
+// Code, name, Can_del of every category.
+QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out);
+// Categories with adjustments or with students are in use.
+QList<QVariantList> statuses_in_use(db::Connection& c);
+// Code and name of every category, for the identity list.
+QList<QVariantList> status_choices(db::Connection& c);
+
+// A category row before a save: the message for a half-filled one, empty when
+// the row is fine or blank (`blank` tells which).
+QString check_status_row(const QString& code, const QString& name, bool* blank);
+// What a failed save of the categories says: the engine's refusals of a row (a
+// code twice, a name too long) all read as one failure.
+QString status_save_failure_text(const db::Outcome& o);
+
+// ---- adjustments of one identity
+
+struct Adjustments {
+    QList<QVariantList> free;      // items without an adjustment: ItemID, ItemName
+    QList<QVariantList> adjusted;  // the adjustment rows, columns as Adj up to kStsID
+    db::Outcome read;
+};
+// The two lists of an identity; the adjusted rows come with their waived-entirely
+// mark worked out and their amounts as numbers.
+Adjustments read_adjustments(db::Connection& c, qint64 status);
+
+// The one-kind rule of a row: a click or a change in `column` (kSubamt ... kTwoThirds)
+// keeps that adjustment and clears the others; the waived-entirely mark stands when
+// no adjustment is left. Returns the cells to set, in order.
+QList<QPair<int, QVariant>> one_kind(const QVariantList& row, int column);
+// The column whose adjustment a row keeps at a save: the one last set (`kind`), or for
+// a row never touched the first adjustment it holds.
+int kept_kind(const QVariantList& row);
+// A row as it is written to KIV5_StsItem.
+QVariantMap saved_values(const QVariantList& row);
+
+}  // namespace kiv::p1500

@@ -1,0 +1,89 @@
+#pragma once
+// Program 1600's data work: the items a fee group offers, the amounts per grade
+// staged in their work table and written back, the amounts of a class range,
+// and clearing a grade's amounts. No widgets here.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kiv::p1600 {
+
+inline constexpr int kMaxGroupItems = 15;
+inline constexpr int kWorkColumns = 30;  // Item1 ... Item30 of the grade work table
+inline constexpr int kMaxStagedRows = 999;
+
+// An amount too large for its column.
+inline const QString kOverflow = QStringLiteral("溢位");
+// The overflow names where it happened: "溢位:一年級 學費".
+QString overflow_text(const QString& grade, const QString& item);
+
+// The number at the start of a text, as the amounts are read: blanks count for
+// nothing wherever they stand, an optional sign, digits; 0 when there is none.
+// Empty when it does not fit an amount.
+std::optional<qint64> leading_number(const QString& text);
+
+// ---- tab 0: the items of a group
+
+struct ItemLists {
+    QList<QVariantList> left;   // items the group does not offer: ItemID, ItemName
+    QList<QVariantList> right;  // items it offers: GrpID, ItemID, ItemName
+};
+db::Outcome read_item_lists(qint64 group, ItemLists* lists);
+
+// ---- tab 1: amounts per grade
+
+using Item = std::pair<QString, QString>;  // code, name
+
+struct GradeGrid {
+    std::vector<Item> items;   // the group's items, at most kWorkColumns
+    QList<QVariantList> rows;  // one per grade in grade order: the grade's text, then one amount per item
+};
+// Reads the group's items and their amounts per grade, stages them in the work
+// table and reads them back. With no items nothing is staged and `rows` stays empty.
+db::Outcome load_grade_grid(qint64 group, GradeGrid* grid);
+
+// The first grade row with more than kMaxGroupItems positive amounts, as the
+// message refusing the save; empty when every row is within the limit.
+QString check_grade_rows(const QList<QStringList>& amounts);
+
+// Rewrites the group's whole-grade amounts from the rows (one per grade in grade
+// order, one amount text per item); a grade without a positive amount gets none,
+// and class amounts of items the grade no longer has go. One transaction.
+// `grades` names the rows for the overflow message (none: the bare "溢位").
+db::Outcome save_grade_amounts(qint64 group, const std::vector<Item>& items, const QList<QStringList>& amounts,
+                               const QStringList& grades = {});
+
+// ---- tab 2: amounts of a class range
+
+// The condition on the ClsID column `column` for the classes from `from` to `to`
+// (to empty: from `from` on); empty when the range names no classes.
+QString class_condition(const QString& column, const QString& from, const QString& to, QVariantList* params);
+
+struct ClassQuery {
+    enum Result { Shown, NoClasses, NoItems, TooMany, Failed } result = Failed;
+    QList<QStringList> rows;  // ItemID, ItemName, ItemAmt of the range's items
+    db::Outcome out;          // why it failed
+};
+// The group's items for the classes of the range, staged in the work table; the
+// stored amounts come along only when every class of the range has the same ones.
+ClassQuery query_classes(int grade, qint64 group, const QString& from, const QString& to);
+
+// Rewrites the staged classes' amounts: (item code, amount text) per row. One transaction.
+// `grade` and `item_names` name an overflow for its message (none: the bare "溢位").
+db::Outcome save_class_amounts(const QList<QPair<QString, QString>>& amounts, const QString& grade = {},
+                               const QStringList& item_names = {});
+
+// ---- tab 3
+
+// Removes every amount of the group in the grade.
+db::Outcome clear_amounts(qint64 group, int grade);
+
+}  // namespace kiv::p1600

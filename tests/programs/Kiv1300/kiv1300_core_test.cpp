@@ -1,0 +1,60 @@
+#include "kiv1300_core.h"
+
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::p1300;
+
+namespace {
+
+TEST(Kiv1300Core, RowCheckNamesTheMissingHalf) {
+    const struct {
+        const char* code;
+        const char* name;
+        RowCheck want;
+    } cases[] = {
+        {"", "", RowCheck::Blank},
+        {"", "學費", RowCheck::NoCode},
+        {"12", "", RowCheck::NoName},
+        {"12", "學費", RowCheck::Fine},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check_row(QString::fromUtf8(c.code), QString::fromUtf8(c.name)), c.want) << c.code << "/" << c.name;
+}
+
+TEST(Kiv1300Core, AFailedSaveSaysDuplicateOrTheEnginesReason) {
+    db::Outcome dup;
+    dup.ok = false;
+    dup.kind = db::ErrorKind::Duplicate;
+    dup.description = QStringLiteral("UNIQUE constraint failed");
+    EXPECT_EQ(save_failure_text(dup), QStringLiteral("更 新 重 覆"));
+    db::Outcome busy;
+    busy.ok = false;
+    busy.kind = db::ErrorKind::Other;
+    busy.description = QStringLiteral("database is locked");
+    EXPECT_EQ(save_failure_text(busy), QStringLiteral("database is locked"));
+}
+
+TEST(Kiv1300Core, CodesInUseComeFromEveryTableThatNamesThem) {
+    test::TempRoot root;
+    for (int g : {1, 2, 3}) test::seed_group(g, QStringLiteral("群組%1").arg(g));
+    for (int i : {1, 2, 3, 4}) test::seed_item(i, QStringLiteral("項目%1").arg(i));
+    test::seed_amount(1, 1, 1, 100);  // group 1 and item 1 have amounts
+    test::seed_row(QStringLiteral("KIV10_Agency"), {{"TranDay", "2024-09-01"}, {"GrpID", 2}});
+    test::seed_row(QStringLiteral("KIV9_PayItem"),
+                   {{"StdID", "00001"}, {"TranDay", "2023-02-01"}, {"GrpID", 1}, {"ItemID", 2}, {"ItemAmt", 500}});
+    test::seed_row(QStringLiteral("KIV5_StsItem"), {{"StsID", 1}, {"ItemID", 3}, {"allsub", "V"}});
+
+    db::Connection c;
+    EXPECT_EQ(groups_in_use(c), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(items_in_use(c), (QList<QVariantList>{{1}, {2}, {3}}));
+    db::Outcome out;
+    EXPECT_EQ(read_groups(c, &out).size(), 3);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(read_items(c, &out).value(3).mid(0, 2), (QVariantList{4, QStringLiteral("項目4")}));
+}
+
+}  // namespace
