@@ -1,7 +1,10 @@
 #include "KIV1800F1.h"
 
+#include "app/clock.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "print/print_module.h"
+#include "print/report_writer.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -218,8 +221,11 @@ void KIV1800F1::build_tab3(QWidget* page) {
     Opt_All->setChecked(true);
     label(page, kAllIdentities, 5400, 900, 3600);
     Lst_status3 = identity_list(page, "Lst_status3", 5400, 1260);
-    CmdBookClear = button(page, "CmdBookClear", QStringLiteral("清除 X"), 360, 6000, 1300, 450);
-    CmdBookExit = button(page, "CmdBookExit", QStringLiteral("離開 E"), 1920, 6000, 1300, 450);
+    CmdBookPrePrint = button(page, "CmdBookPrePrint", QStringLiteral("預覽列印 Z"), 360, 6000, 1500, 450);
+    CmdBookPrint = button(page, "CmdBookPrint", QStringLiteral("列印 P"), 2040, 6000, 1300, 450);
+    CmdBookClear = button(page, "CmdBookClear", QStringLiteral("清除 X"), 3480, 6000, 1300, 450);
+    CmdBookExit = button(page, "CmdBookExit", QStringLiteral("離開 E"), 4920, 6000, 1300, 450);
+    Label11 = label(page, QString(), 360, 6600, 3600, 300, {.red = true}, "Label11");
 
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade4), static_cast<QWidget*>(CBO_ClsID5), static_cast<QWidget*>(CBO_ClsID6),
                        static_cast<QWidget*>(CBO_SeatNo5), static_cast<QWidget*>(CBO_SeatNo6), static_cast<QWidget*>(Txt_StdNo4),
@@ -247,6 +253,14 @@ void KIV1800F1::build_tab3(QWidget* page) {
         enter_next(w);
     for (QRadioButton* o : {Opt_All, Opt_Select})
         connect(o, &QRadioButton::clicked, this, [this] { Lst_status3->setEnabled(!Opt_All->isChecked()); });
+    connect(CmdBookPrePrint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = true;
+        select_bookdata();
+    });
+    connect(CmdBookPrint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = false;
+        select_bookdata();
+    });
     connect(CmdBookClear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     // Leaves without asking, even with unsaved marks on the grid tab.
     connect(CmdBookExit, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
@@ -532,6 +546,62 @@ void KIV1800F1::cmd_delete_Click() {
     }
     Cmd_search_Click();
     dialogs::inform(kDeleted, this);
+}
+
+// ---------------------------------------------------------------- register
+
+void KIV1800F1::select_bookdata() {
+    if (CBO_GrpID->currentText().trimmed().isEmpty()) {
+        dialogs::inform(QStringLiteral("請選擇繳費群組"), this);
+        return;
+    }
+    if (!Check_Text()) return;
+    RegisterCriteria cr;
+    cr.all_identities = Opt_All->isChecked();
+    if (!cr.all_identities) {
+        for (int i = 0; i < Lst_status3->count() && i < status_id_array_.size(); ++i)
+            if (Lst_status3->item(i)->checkState() == Qt::Checked) cr.chosen << status_id_array_[i].toLongLong();
+        if (cr.chosen.isEmpty()) {
+            dialogs::inform(QStringLiteral("請選擇身分別"), this);
+            return;
+        }
+    }
+    bool known = false;
+    cr.group = chosen_id(CBO_GrpID, group_id_array_).toLongLong(&known);
+    Label11->setText(QStringLiteral("執行中,請稍後"));
+    QApplication::processEvents();
+    if (!known) {
+        // A typed group name that names no entry of the list.
+        Label11->clear();
+        dialogs::inform(QStringLiteral("錯誤:") + QStringLiteral("查無繳費群組"), this);
+        return;
+    }
+    cr.grade = CBO_Grade4->currentText();
+    cr.cls_from = CBO_ClsID5->currentText();
+    cr.cls_to = CBO_ClsID6->currentText();
+    cr.seat_from = CBO_SeatNo5->currentText();
+    cr.seat_to = CBO_SeatNo6->currentText();
+    cr.name = CBO_StdName2->currentText();
+    cr.no_from = Txt_StdNo4->text();
+    cr.no_to = Txt_StdNo5->text();
+
+    const RegisterData data = load_register(cr);
+    if (data.status != RunStatus::Done) {
+        Label11->clear();
+        if (data.status == RunStatus::NothingFound)
+            dialogs::inform(data.message, this);
+        else
+            dialogs::inform(QStringLiteral("錯誤:") + data.outcome.description, this);
+        return;
+    }
+    Label11->clear();
+    print::ReportWriter w(QStringLiteral("1800"));
+    const int pages = write_register(w, data, CBO_GrpID->currentText(), app::today());
+    if (!w.finish()) return;  // the writer has said why; an earlier file stays
+    if (preview_flag_)
+        print::print_preview(QStringLiteral("rep_1800.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
+    else
+        print::print_report(QStringLiteral("rep_1800.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
 }
 
 }  // namespace kiv::p1800

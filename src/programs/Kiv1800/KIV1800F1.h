@@ -97,6 +97,9 @@ public:
     QRadioButton* Opt_All;
     QRadioButton* Opt_Select;
     QListWidget* Lst_status3;
+    QPushButton* CmdBookPrePrint;
+    QPushButton* CmdBookPrint;
+    QLabel* Label11;
     QPushButton* CmdBookClear;
     QPushButton* CmdBookExit;
 
@@ -129,6 +132,9 @@ private:
     void page_step(int delta);
     void cmd_delete_Click();
     void Command2_Click();
+
+    // Register
+    void select_bookdata();
 
     // Frame
     void tab_changed(int index);

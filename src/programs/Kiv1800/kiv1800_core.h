@@ -4,7 +4,9 @@
 // links, and the per-class changes the special-identity register prints.
 
 #include "db/database.h"
+#include "print/report_writer.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,6 +82,59 @@ enum class RuleKind { Waived, Percentage, AmountOff, Surcharge, None };
 RuleKind rule_kind(const QString& allsub, qint64 reviserate, qint64 subamt, qint64 addamt);
 
 // The signed change a rule gives an item of amount `amount`: negative a reduction.
-qint64 change_of(RuleKind kind, qint64 value, qint64 amount);
+qint64 change_of(RuleKind kind, double value, qint64 amount);
+
+// What the register covers, as the register tab holds it.
+struct RegisterCriteria {
+    qint64 group = 0;
+    QString grade, cls_from, cls_to;  // class condition (the change table and the students)
+    QString seat_from, seat_to, name, no_from, no_to;
+    bool all_identities = true;
+    QList<qint64> chosen;  // ticked identity codes when not all
+};
+
+struct GroupItem {
+    qint64 id = 0;
+    QString name;
+};
+
+enum class RunStatus { Done, NothingFound, Failed };
+
+struct ItemTable {
+    RunStatus status = RunStatus::Failed;
+    QList<GroupItem> items;
+    db::Outcome outcome;
+};
+// The change of every item of the group per class and identity (limited to
+// `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
+// transaction; nothing found or a failure leaves the table as it was.
+ItemTable select_cls_item(const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
+
+struct RegisterStudent {
+    QString std_id;
+    int grade = 0;
+    QString cls;   // at least two digits
+    QString seat;  // at least two digits
+    QString name;
+    QList<qint64> identities;     // ascending
+    QList<qint64> item_identity;  // per item: the identity its change belongs to (0: none)
+    QList<qint64> item_change;    // per item: that change
+};
+
+struct RegisterData {
+    RunStatus status = RunStatus::Failed;
+    QString message;             // what to show when nothing was found
+    QList<Identity> identities;  // the sections, ascending code
+    QList<GroupItem> items;
+    QList<RegisterStudent> students;
+    db::Outcome outcome;
+};
+// The register run after the window's checks: identities, change table, students,
+// each item of a student given to the identity with the lowest change.
+RegisterData load_register(const RegisterCriteria& criteria);
+
+// Writes the register into `w` (one section per identity that has students);
+// returns the number of pages begun.
+int write_register(print::ReportWriter& w, const RegisterData& data, const QString& group_name, const QDate& today);
 
 }  // namespace kiv::p1800
