@@ -77,7 +77,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void compare_golden(const char* name) {
-        const QString path = qEnvironmentVariable("KIV_TEST_DATA") + QStringLiteral("/golden/") + QLatin1String(name);
+        // The tests run in their own folder; KIV_TEST_DATA names it where it is set.
+        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
+        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(name);
         const QByteArray got = report();
         if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
             QFile out(path);
