@@ -20,7 +20,7 @@ namespace kiv::ui {
 void GroupIdArray::clear() { ids_.clear(); }
 
 bool GroupIdArray::append(const QString& id) {
-    if (ids_.size() >= kListCapacity) return false;
+    if (ids_.size() >= capacity_) return false;
     ids_.append(id);
     return true;
 }

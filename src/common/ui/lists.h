@@ -25,6 +25,7 @@ inline constexpr int kListCapacity = 501;
 
 class GroupIdArray {
 public:
+    explicit GroupIdArray(int capacity = kListCapacity) : capacity_(capacity) {}
     void clear();
     // Appends an id at the next position; false when the array is full.
     bool append(const QString& id);
@@ -35,6 +36,7 @@ public:
 
 private:
     QStringList ids_;
+    int capacity_;
 };
 
 // The list index of a combo as the programs read it: the chosen entry while the

@@ -1,0 +1,607 @@
+#include "KIV1800F1.h"
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "print/print_module.h"
+#include "print/report_writer.h"
+#include "text/grades.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/combo_digits.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/refill_combo.h"
+#include "ui/seat_no.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace kiv::p1800 {
+
+using namespace kiv::ui;
+
+namespace {
+
+const QString kSeatLimit = QStringLiteral("座號必須小於255");
+const QString kWholeSchool = QStringLiteral("你要印全校名冊嗎?");
+const QString kSwitchUnsaved = QStringLiteral("資料已修改未存檔,確定要換頁夾嗎?");
+const QString kLeaveUnsaved = QStringLiteral("資料已修改未存檔,確定要離開嗎?");
+const QString kNoIdentities = QStringLiteral("查無身分別基本資料");
+const QString kSearchFirst = QStringLiteral("請先查詢再確認");
+const QString kSaved = QStringLiteral("存檔成功");
+const QString kSearchBeforeDelete = QStringLiteral("請 先 查 尋 資 料 , 再 刪 除");
+const QString kDeleteAll = QStringLiteral("請 確 定 要 刪 除 全 部 身 分 別 設 定 嗎?");
+const QString kDeleted = QStringLiteral("刪 除 成 功");
+const QString kPageNote = QStringLiteral("本作業僅在畫面呈現20種身份別設定,請使用上/下鍵切換其他身份並儲存本頁設定");
+const QString kAllIdentities = QStringLiteral(" 所  有  身  分  別");
+constexpr int kFirstMark = 5;  // grid column of the page's first identity
+
+RefillComboBox* combo(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* c = control<RefillComboBox>(parent, name, left, top, width, 360);
+    make_list_combo(c);
+    return c;
+}
+
+QListWidget* identity_list(QWidget* parent, const char* name, int left, int top) {
+    auto* l = control<QListWidget>(parent, name, left, top, 3600, 4200);
+    return l;
+}
+
+void empty_combo(QComboBox* c) {
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+}
+
+}  // namespace
+
+KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV1800F1");
+    Frame1 = program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1800"), QStringLiteral("學生身分別異動調查表列印"), 120,
+                           60, 14880, 780);
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 14880, 9000);
+    const QStringList captions{QStringLiteral("身分別列印"), QStringLiteral("身分別設定"), QStringLiteral("身分別統計"),
+                               QStringLiteral("特殊身分增減清冊"), QStringLiteral("備註")};
+    QList<QWidget*> pages;
+    for (const QString& caption : captions) {
+        auto* page = new QWidget;
+        pages << page;
+        SSTab1->addTab(page, caption);
+    }
+    build_tab0(pages[0]);
+    build_tab1(pages[1]);
+    build_tab2(pages[2]);
+    build_tab3(pages[3]);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { tab_changed(i); });
+    // Alt with a letter presses the shown tab's button whose caption ends in it.
+    install_form_keys(this);
+    form_load();
+}
+
+KIV1800F1::~KIV1800F1() { disconnect_controls(this); }
+
+void KIV1800F1::build_tab0(QWidget* page) {
+    label(page, QStringLiteral("年級別"), 360, 480, 1200);
+    CBO_Grade = combo(page, "CBO_Grade", 1560, 440, 1200);
+    label(page, QStringLiteral("班別"), 360, 1000, 1200);
+    CBO_ClsID = combo(page, "CBO_ClsID", 1560, 960, 1200);
+    label(page, QStringLiteral("至"), 2880, 1000, 400);
+    CBO_ClsID4 = combo(page, "CBO_ClsID4", 3360, 960, 1200);
+    label(page, QStringLiteral("座號"), 360, 1520, 1200);
+    CBO_SeatNo1 = combo(page, "CBO_SeatNo1", 1560, 1480, 1200);
+    label(page, QStringLiteral("至"), 2880, 1520, 400);
+    CBO_SeatNo2 = combo(page, "CBO_SeatNo2", 3360, 1480, 1200);
+    label(page, QStringLiteral("學生姓名"), 360, 2040, 1200);
+    CBO_StdName = combo(page, "CBO_StdName", 1560, 2000, 3000);
+    label(page, QStringLiteral("學號"), 360, 2560, 1200);
+    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 1560, 2520, 1200, 360);
+    label(page, QStringLiteral("至"), 2880, 2560, 400);
+    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 3360, 2520, 1200, 360);
+    Chk_spec = control<QCheckBox>(page, "Chk_spec", 360, 3120, 3000, 360, QStringLiteral("具特殊身分別"));
+    CheckClss = control<QCheckBox>(page, "CheckClss", 360, 3600, 3000, 360, QStringLiteral("班級合併列印"));
+    Opt1 = control<QRadioButton>(page, "Opt1", 5400, 440, 1200, 360, QStringLiteral("全部"));
+    Opt2 = control<QRadioButton>(page, "Opt2", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
+    label(page, kAllIdentities, 5400, 900, 3600);
+    Lst_status = identity_list(page, "Lst_status", 5400, 1260);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 360, 6000, 1300, 450);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 1920, 6000, 1300, 450);
+
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID4),
+                       static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
+                       static_cast<QWidget*>(Txt_StdNo2)})
+        field_ime(w, Ime::Off);
+    field_ime(CBO_StdName, Ime::On);
+    CBO_Grade->set_filler([](QComboBox*) {});  // the fixed grade list
+    combo_digits_keypress(CBO_Grade, grade_entry());
+    combo_digits_keypress(CBO_ClsID, class_entry());
+    combo_digits_keypress(CBO_ClsID4, class_entry());
+    combo_digits_keypress(CBO_SeatNo1, seat_entry());
+    combo_digits_keypress(CBO_SeatNo2, seat_entry());
+    enter_next(CBO_StdName);
+    for (QRadioButton* o : {Opt1, Opt2})
+        connect(o, &QRadioButton::clicked, this, [this] { Lst_status->setEnabled(!Opt1->isChecked()); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
+}
+
+void KIV1800F1::build_tab1(QWidget* page) {
+    label(page, QStringLiteral("年級別"), 360, 300, 900);
+    CBO_Grade2 = combo(page, "CBO_Grade2", 1260, 260, 1200);
+    label(page, QStringLiteral("班別"), 2700, 300, 700);
+    CBO_Clsid2 = combo(page, "CBO_Clsid2", 3420, 260, 1200);
+    Cmd_search = button(page, "Cmd_search", QStringLiteral("查詢 Q"), 4920, 220, 1300, 450);
+    cmd_delete = button(page, "cmd_delete", QStringLiteral("全部刪除 A"), 6360, 220, 1600, 450);
+    Label3 = label(page, QString(), 8280, 300, 1800, 300, {}, "Label3");
+    Label12 = label(page, kPageNote, 360, 780, 12000, 300, {.red = true}, "Label12");
+    Dgrd_item_group = control<CodeGrid>(page, "Dgrd_item_group", 360, 1140, 14000, 6360);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 360, 7700, 1300, 450);
+    Command1 = button(page, "Command1", QStringLiteral("清除 X"), 1800, 7700, 1300, 450);
+    Command2 = button(page, "Command2", QStringLiteral("離開 E"), 3240, 7700, 1300, 450);
+    CommandUpload = button(page, "CommandUpload", QStringLiteral("上"), 5400, 7700, 900, 450);
+    CommandDown = button(page, "CommandDown", QStringLiteral("下"), 6420, 7700, 900, 450);
+    Cmd_left = button(page, "Cmd_left", QStringLiteral("左"), 7680, 7700, 900, 450);
+    Cmd_right = button(page, "Cmd_right", QStringLiteral("右"), 8700, 7700, 900, 450);
+    CommandUpload->setEnabled(false);
+    CommandDown->setEnabled(false);
+
+    field_ime(CBO_Grade2, Ime::Off);
+    CBO_Grade2->set_filler([](QComboBox*) {});
+    CBO_Clsid2->set_filler([this](QComboBox* c) {
+        fill_class_list({c}, text::grade_num(CBO_Grade2->currentText().trimmed()), ClassSource::AllStudents);
+    });
+    combo_digits_keypress(CBO_Grade2, grade_entry());
+    combo_digits_keypress(CBO_Clsid2, class_entry(false));
+
+    GridSetup setup;
+    setup.double_click_edits = false;
+    Dgrd_item_group->set_setup(setup);
+    connect(Dgrd_item_group, &CodeGrid::double_clicked, this, [this](int row, int column) { grid_double_click(row, column); });
+    connect(Cmd_search, &QPushButton::clicked, this, [this] { Cmd_search_Click(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { Cmd_confirm_Click(); });
+    connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(CommandDown, &QPushButton::clicked, this, [this] { page_step(1); });
+    connect(CommandUpload, &QPushButton::clicked, this, [this] { page_step(-1); });
+    connect(Cmd_left, &QPushButton::clicked, this, [this] { Cmd_left_Click(); });
+    connect(Cmd_right, &QPushButton::clicked, this, [this] { Cmd_right_Click(); });
+}
+
+void KIV1800F1::build_tab2(QWidget* page) {
+    label(page, QStringLiteral("年級別"), 360, 480, 1200);
+    CBO_grade3 = combo(page, "CBO_grade3", 1560, 440, 1200);
+    CBO_grade3->set_filler([](QComboBox*) {});
+    label(page, QStringLiteral("班別"), 360, 1000, 1200);
+    CBO_Clsid3 = combo(page, "CBO_Clsid3", 1560, 960, 1200);
+    CBO_Clsid3->set_filler([this](QComboBox* c) {
+        fill_class_list({c}, text::grade_num(CBO_grade3->currentText().trimmed()), ClassSource::AllStudents);
+    });
+    Opt3 = control<QRadioButton>(page, "Opt3", 5400, 440, 1200, 360, QStringLiteral("全部"));
+    Opt4 = control<QRadioButton>(page, "Opt4", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
+    label(page, kAllIdentities, 5400, 900, 3600);
+    Lst_status2 = identity_list(page, "Lst_status2", 5400, 1260);
+    Cmd_exit3 = button(page, "Cmd_exit3", QStringLiteral("離開 E"), 360, 6000, 1300, 450);
+    for (QRadioButton* o : {Opt3, Opt4})
+        connect(o, &QRadioButton::clicked, this, [this] { Lst_status2->setEnabled(!Opt3->isChecked()); });
+    connect(Cmd_exit3, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
+}
+
+void KIV1800F1::build_tab3(QWidget* page) {
+    label(page, QStringLiteral("繳費群組"), 360, 480, 1200);
+    CBO_GrpID = control<QComboBox>(page, "CBO_GrpID", 1560, 440, 3000, 360);
+    make_list_combo(CBO_GrpID);
+    label(page, QStringLiteral("年級別"), 360, 1000, 1200);
+    CBO_Grade4 = combo(page, "CBO_Grade4", 1560, 960, 1200);
+    label(page, QStringLiteral("班別"), 360, 1520, 1200);
+    CBO_ClsID5 = combo(page, "CBO_ClsID5", 1560, 1480, 1200);
+    label(page, QStringLiteral("至"), 2880, 1520, 400);
+    CBO_ClsID6 = combo(page, "CBO_ClsID6", 3360, 1480, 1200);
+    label(page, QStringLiteral("座號"), 360, 2040, 1200);
+    CBO_SeatNo5 = combo(page, "CBO_SeatNo5", 1560, 2000, 1200);
+    label(page, QStringLiteral("至"), 2880, 2040, 400);
+    CBO_SeatNo6 = combo(page, "CBO_SeatNo6", 3360, 2000, 1200);
+    label(page, QStringLiteral("學生姓名"), 360, 2560, 1200);
+    CBO_StdName2 = combo(page, "CBO_StdName2", 1560, 2520, 3000);
+    label(page, QStringLiteral("學號"), 360, 3080, 1200);
+    Txt_StdNo4 = control<QLineEdit>(page, "Txt_StdNo4", 1560, 3040, 1200, 360);
+    label(page, QStringLiteral("至"), 2880, 3080, 400);
+    Txt_StdNo5 = control<QLineEdit>(page, "Txt_StdNo5", 3360, 3040, 1200, 360);
+    Opt_All = control<QRadioButton>(page, "Opt_All", 5400, 440, 1200, 360, QStringLiteral("全部"));
+    Opt_Select = control<QRadioButton>(page, "Opt_Select", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
+    Opt_All->setChecked(true);
+    label(page, kAllIdentities, 5400, 900, 3600);
+    Lst_status3 = identity_list(page, "Lst_status3", 5400, 1260);
+    CmdBookPrePrint = button(page, "CmdBookPrePrint", QStringLiteral("預覽列印 Z"), 360, 6000, 1500, 450);
+    CmdBookPrint = button(page, "CmdBookPrint", QStringLiteral("列印 P"), 2040, 6000, 1300, 450);
+    CmdBookClear = button(page, "CmdBookClear", QStringLiteral("清除 X"), 3480, 6000, 1300, 450);
+    CmdBookExit = button(page, "CmdBookExit", QStringLiteral("離開 E"), 4920, 6000, 1300, 450);
+    Label11 = label(page, QString(), 360, 6600, 3600, 300, {.red = true}, "Label11");
+
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade4), static_cast<QWidget*>(CBO_ClsID5), static_cast<QWidget*>(CBO_ClsID6),
+                       static_cast<QWidget*>(CBO_SeatNo5), static_cast<QWidget*>(CBO_SeatNo6), static_cast<QWidget*>(Txt_StdNo4),
+                       static_cast<QWidget*>(Txt_StdNo5)})
+        field_ime(w, Ime::Off);
+    field_ime(CBO_StdName2, Ime::On);
+    CBO_Grade4->set_filler([](QComboBox*) {});
+    const auto classes = [this](QComboBox* c) {
+        fill_class_list({c}, text::grade_num(CBO_Grade4->currentText().trimmed()), ClassSource::AllStudents);
+    };
+    CBO_ClsID5->set_filler(classes);
+    CBO_ClsID6->set_filler(classes);
+    // Both seat lists take the class from the class-from box.
+    CBO_SeatNo5->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade4, CBO_ClsID5, c); });
+    CBO_SeatNo6->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade4, CBO_ClsID5, c); });
+    CBO_StdName2->set_filler([this](QComboBox* c) { insert_CBO_StdName(CBO_Grade4, CBO_ClsID5, CBO_SeatNo5, CBO_SeatNo6, c); });
+    combo_digits_keypress(CBO_Grade4, grade_entry());
+    combo_digits_keypress(CBO_ClsID5, class_entry());
+    combo_digits_keypress(CBO_ClsID6, class_entry());
+    combo_digits_keypress(CBO_SeatNo5, seat_entry());
+    combo_digits_keypress(CBO_SeatNo6, seat_entry());
+    seat_no_change(CBO_SeatNo5->lineEdit(), kSeatLimit);
+    seat_no_change(CBO_SeatNo6->lineEdit(), kSeatLimit);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_StdName2), static_cast<QWidget*>(Txt_StdNo4), static_cast<QWidget*>(Txt_StdNo5)})
+        enter_next(w);
+    for (QRadioButton* o : {Opt_All, Opt_Select})
+        connect(o, &QRadioButton::clicked, this, [this] { Lst_status3->setEnabled(!Opt_All->isChecked()); });
+    connect(CmdBookPrePrint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = true;
+        select_bookdata();
+    });
+    connect(CmdBookPrint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = false;
+        select_bookdata();
+    });
+    connect(CmdBookClear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    // Leaves without asking, even with unsaved marks on the grid tab.
+    connect(CmdBookExit, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
+}
+
+// ---------------------------------------------------------------- frame
+
+void KIV1800F1::form_load() {
+    Clear_Text();
+    insert_CBO_GrpID();
+    insert_CBO_grade();
+    preview_flag_ = false;
+    {
+        const QSignalBlocker block(SSTab1);
+        SSTab1->setCurrentIndex(0);
+    }
+    shown_tab_ = 0;
+    g_.modified_flag = false;
+}
+
+void KIV1800F1::Clear_Text() {
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1),
+          static_cast<QComboBox*>(CBO_SeatNo2), static_cast<QComboBox*>(CBO_StdName)})
+        empty_combo(c);
+    Txt_StdNo1->clear();
+    Txt_StdNo2->clear();
+    Chk_spec->setChecked(false);
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_ClsID4), static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(CBO_Clsid3),
+          static_cast<QComboBox*>(CBO_Grade2), static_cast<QComboBox*>(CBO_Clsid2), CBO_GrpID,
+          static_cast<QComboBox*>(CBO_Grade4), static_cast<QComboBox*>(CBO_ClsID5), static_cast<QComboBox*>(CBO_ClsID6),
+          static_cast<QComboBox*>(CBO_SeatNo5), static_cast<QComboBox*>(CBO_SeatNo6), static_cast<QComboBox*>(CBO_StdName2)})
+        empty_combo(c);
+    Txt_StdNo4->clear();
+    Txt_StdNo5->clear();
+
+    for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) l->clear();
+    status_id_array_.clear();
+    for (const Identity& s : all_identities()) {
+        for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
+            auto* item = new QListWidgetItem(s.name, l);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        status_id_array_ << QString::number(s.id);
+    }
+
+    // The grid and the last search are forgotten, so that a save or a delete-all
+    // cannot act on students no longer shown.
+    Dgrd_item_group->grid()->load({});
+    GridSetup empty;
+    empty.double_click_edits = false;
+    Dgrd_item_group->set_setup(empty);
+    g_.shown_columns = 0;
+    g_.hidden_columns = 0;
+    g_.page_size = 0;
+    g_.page_identities.clear();
+    g_.student_id_list.clear();
+    Cmd_left->setEnabled(false);
+    Cmd_right->setEnabled(false);
+    CommandUpload->setEnabled(false);
+    CommandDown->setEnabled(false);
+    Label3->clear();
+    g_.modified_flag = false;
+
+    Opt1->setChecked(true);
+    Opt3->setChecked(true);
+    Lst_status->setEnabled(!Opt1->isChecked());
+    Lst_status2->setEnabled(!Opt3->isChecked());
+    Lst_status3->setEnabled(!Opt_All->isChecked());
+}
+
+bool KIV1800F1::Check_Text() {
+    bool empty = true;
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1),
+          static_cast<QComboBox*>(CBO_SeatNo2), static_cast<QComboBox*>(CBO_StdName)}) {
+        c->setEditText(c->currentText().trimmed());
+        empty = empty && c->currentText().isEmpty();
+    }
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setText(e->text().trimmed());
+        empty = empty && e->text().isEmpty();
+    }
+    if (preview_flag_) return true;
+    if (empty && !dialogs::ask_yes_no(kWholeSchool, std::nullopt, this)) return false;
+    return true;
+}
+
+void KIV1800F1::insert_CBO_grade() {
+    for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_Grade2),
+                         static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(CBO_Grade4)}) {
+        fill_grade_list(c);
+        empty_combo(c);
+    }
+}
+
+void KIV1800F1::insert_CBO_GrpID() {
+    fill_group_list(group_id_array_, {CBO_GrpID}, kAllGroupsSql);
+    empty_combo(CBO_GrpID);
+}
+
+void KIV1800F1::tab_changed(int index) {
+    const int left = shown_tab_;
+    if (left != 1 || !g_.modified_flag) {
+        shown_tab_ = index;
+        return;
+    }
+    {
+        const QSignalBlocker block(SSTab1);
+        SSTab1->setCurrentIndex(1);
+    }
+    if (!dialogs::ask_yes_no(kSwitchUnsaved, QString(), this)) return;
+    g_.modified_flag = false;
+    {
+        const QSignalBlocker block(SSTab1);
+        SSTab1->setCurrentIndex(0);
+    }
+    shown_tab_ = 0;
+}
+
+void KIV1800F1::Cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); }
+
+void KIV1800F1::Command2_Click() {
+    if (g_.modified_flag && !dialogs::ask_yes_no(kLeaveUnsaved, QString(), this)) return;
+    Cmd_exit_Click();
+}
+
+// ---------------------------------------------------------------- identity grid
+
+void KIV1800F1::Cmd_search_Click() {
+    g_.page_start = QList<qint64>(kPages, 0);
+    g_.page_no = 0;
+    select_item_group();
+}
+
+bool KIV1800F1::select_item_group() {
+    g_.hidden_columns = 0;
+    const StudentFilter filter = student_filter(CBO_Grade2->currentText(), CBO_Clsid2->currentText());
+    g_.modified_flag = false;
+    g_.page_size = 0;
+    g_.shown_columns = 0;
+    g_.page_identities.clear();
+    g_.student_id_list.clear();
+    show_page(0);
+
+    const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
+    if (!page.outcome) {
+        dialogs::inform(page.outcome.description, this);
+        return false;
+    }
+    if (page.identities.isEmpty()) {
+        dialogs::inform(kNoIdentities, this);
+        CommandDown->setEnabled(false);
+        CommandUpload->setEnabled(g_.page_no > 0);
+        return false;
+    }
+    g_.page_start[g_.page_no] = page.identities.first().id;
+    const bool next = page.has_next && g_.page_no < kPages - 1;
+    if (next) g_.page_start[g_.page_no + 1] = page.next_first;
+    CommandDown->setEnabled(next);
+    CommandUpload->setEnabled(g_.page_no > 0);
+
+    QList<qint64> ids;
+    for (const Identity& s : page.identities) ids << s.id;
+    const PageBuild built = build_page(filter, ids);
+    if (!built.outcome) {
+        dialogs::inform(built.outcome.description, this);
+        return false;
+    }
+    g_.page_identities = page.identities;
+    for (const GridRow& r : built.rows) g_.student_id_list << r.std_id;
+    Label3->setText(QStringLiteral("共 ") + QStringLiteral(" %1").arg(built.rows.size()) + QStringLiteral(" 人"));
+    g_.page_size = int(page.identities.size());
+    show_page(g_.page_size);
+    g_.shown_columns = g_.page_size;
+    set_scroll_buttons();
+    return true;
+}
+
+void KIV1800F1::show_page(int page_size) {
+    GridSetup setup;
+    setup.double_click_edits = false;
+    if (page_size > 0) {
+        auto locked = [](const QString& name, const QString& header, int width) {
+            GridColumn c;
+            c.name = name;
+            c.header = header;
+            c.width = width;
+            c.editable = false;
+            return c;
+        };
+        GridColumn key = locked(QStringLiteral("StdID"), QString(), 0);
+        key.hidden = true;
+        setup.columns << key << locked(QStringLiteral("Str_Grade"), QStringLiteral("年級"), 400)
+                      << locked(QStringLiteral("ClsID"), QStringLiteral("班別"), 400)
+                      << locked(QStringLiteral("SeatNo"), QStringLiteral("座號"), 400)
+                      << locked(QStringLiteral("StdName"), QStringLiteral("姓名"), 1100);
+        for (int i = 0; i < page_size; ++i)
+            setup.columns << locked(QStringLiteral("Stsid%1").arg(i + 1), g_.page_identities[i].name, 1200);
+        setup.key_column = QStringLiteral("StdID");
+    }
+    Dgrd_item_group->set_setup(setup);
+    if (page_size == 0) {
+        Dgrd_item_group->grid()->load({});
+        return;
+    }
+    db::Outcome out;
+    const auto rows = work_rows(page_size, &out);
+    Dgrd_item_group->grid()->load(rows);
+}
+
+void KIV1800F1::set_scroll_buttons() {
+    Cmd_right->setEnabled(g_.shown_columns >= 2 && g_.shown_columns - g_.hidden_columns >= 2);
+    Cmd_left->setEnabled(g_.shown_columns >= 2 && g_.hidden_columns >= 1);
+}
+
+void KIV1800F1::Cmd_right_Click() {
+    if (g_.shown_columns - g_.hidden_columns > 1 && g_.shown_columns > 1) {
+        ++g_.hidden_columns;
+        Dgrd_item_group->setColumnHidden(kFirstMark - 1 + g_.hidden_columns, true);
+    }
+    set_scroll_buttons();
+}
+
+void KIV1800F1::Cmd_left_Click() {
+    if (g_.shown_columns > 1 && g_.hidden_columns > 0) {
+        Dgrd_item_group->setColumnHidden(kFirstMark - 1 + g_.hidden_columns, false);
+        --g_.hidden_columns;
+    }
+    set_scroll_buttons();
+}
+
+void KIV1800F1::grid_double_click(int row, int column) {
+    if (row < 0 || column < kFirstMark || column >= kFirstMark + g_.page_size) return;
+    GridModel* m = Dgrd_item_group->grid();
+    const bool marked = db::text(m->value(row, column)) == QLatin1String("V");
+    m->set_value(row, column, marked ? QStringLiteral(" ") : QStringLiteral("V"));
+    g_.modified_flag = true;
+}
+
+void KIV1800F1::Cmd_confirm_Click() {
+    if (g_.page_size == 0) {
+        dialogs::inform(kSearchFirst, this);
+        return;
+    }
+    GridModel* m = Dgrd_item_group->grid();
+    QList<qint64> ids;
+    for (int i = 0; i < g_.page_size; ++i) ids << g_.page_identities[i].id;
+    QList<Link> links;
+    for (int r = 0; r < m->data_rows(); ++r)
+        for (int i = 0; i < g_.page_size; ++i)
+            if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
+    const db::Outcome o = save_page(g_.student_id_list, ids, links);
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    m->accept_all();
+    g_.modified_flag = false;
+    dialogs::inform(kSaved, this);
+}
+
+void KIV1800F1::page_step(int delta) {
+    if (g_.modified_flag) Cmd_confirm_Click();
+    const int page = g_.page_no + delta;
+    if (page < 0 || page >= kPages) return;
+    g_.page_no = page;
+    select_item_group();
+}
+
+void KIV1800F1::cmd_delete_Click() {
+    if (g_.page_size == 0) {
+        dialogs::inform(kSearchBeforeDelete, this);
+        return;
+    }
+    if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
+    const db::Outcome o = delete_links(g_.student_id_list);
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    Cmd_search_Click();
+    dialogs::inform(kDeleted, this);
+}
+
+// ---------------------------------------------------------------- register
+
+void KIV1800F1::select_bookdata() {
+    if (CBO_GrpID->currentText().trimmed().isEmpty()) {
+        dialogs::inform(QStringLiteral("請選擇繳費群組"), this);
+        return;
+    }
+    if (!Check_Text()) return;
+    RegisterCriteria cr;
+    cr.all_identities = Opt_All->isChecked();
+    if (!cr.all_identities) {
+        for (int i = 0; i < Lst_status3->count() && i < status_id_array_.size(); ++i)
+            if (Lst_status3->item(i)->checkState() == Qt::Checked) cr.chosen << status_id_array_[i].toLongLong();
+        if (cr.chosen.isEmpty()) {
+            dialogs::inform(QStringLiteral("請選擇身分別"), this);
+            return;
+        }
+    }
+    bool known = false;
+    cr.group = chosen_id(CBO_GrpID, group_id_array_).toLongLong(&known);
+    Label11->setText(QStringLiteral("執行中,請稍後"));
+    QApplication::processEvents();
+    if (!known) {
+        // A typed group name that names no entry of the list.
+        Label11->clear();
+        dialogs::inform(QStringLiteral("錯誤:") + QStringLiteral("查無繳費群組"), this);
+        return;
+    }
+    cr.grade = CBO_Grade4->currentText();
+    cr.cls_from = CBO_ClsID5->currentText();
+    cr.cls_to = CBO_ClsID6->currentText();
+    cr.seat_from = CBO_SeatNo5->currentText();
+    cr.seat_to = CBO_SeatNo6->currentText();
+    cr.name = CBO_StdName2->currentText();
+    cr.no_from = Txt_StdNo4->text();
+    cr.no_to = Txt_StdNo5->text();
+
+    const RegisterData data = load_register(cr);
+    if (data.status != RunStatus::Done) {
+        Label11->clear();
+        if (data.status == RunStatus::NothingFound)
+            dialogs::inform(data.message, this);
+        else
+            dialogs::inform(QStringLiteral("錯誤:") + data.outcome.description, this);
+        return;
+    }
+    Label11->clear();
+    print::ReportWriter w(QStringLiteral("1800"));
+    const int pages = write_register(w, data, CBO_GrpID->currentText(), app::today());
+    if (!w.finish()) return;  // the writer has said why; an earlier file stays
+    if (preview_flag_)
+        print::print_preview(QStringLiteral("rep_1800.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
+    else
+        print::print_report(QStringLiteral("rep_1800.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
+}
+
+}  // namespace kiv::p1800

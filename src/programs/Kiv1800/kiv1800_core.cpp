@@ -1,0 +1,619 @@
+#include "kiv1800_core.h"
+
+#include "text/big5.h"
+#include "text/grades.h"
+#include "text/roc_date.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include <QHash>
+
+namespace kiv::p1800 {
+
+namespace {
+
+// Students go into statements as bound parameters, a bounded number at a time.
+constexpr int kChunk = 400;
+
+QString placeholders(int n) {
+    QStringList marks;
+    marks.reserve(n);
+    for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+// Runs `statement` (with "%1" for the student placeholders) for each chunk of students.
+db::Outcome for_student_chunks(db::Connection& c, const QStringList& students, const QString& statement,
+                               const QVariantList& tail) {
+    for (qsizetype from = 0; from < students.size(); from += kChunk) {
+        const QStringList part = students.mid(from, kChunk);
+        QVariantList params;
+        for (const QString& s : part) params << s;
+        params << tail;
+        const db::Outcome o = db::exec(c, statement.arg(placeholders(int(part.size()))), params);
+        if (!o) return o;
+    }
+    return {};
+}
+
+qint64 leading_number(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype j = 0;
+    while (j < t.size() && t.at(j).isDigit() && t.at(j).unicode() < 128) ++j;
+    return t.left(j).toLongLong();
+}
+
+}  // namespace
+
+QList<Identity> all_identities(db::Outcome* out) {
+    db::Connection c;
+    QList<Identity> list;
+    for (const QVariantList& r :
+         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status order by rowid"), {}, nullptr, out))
+        list.append({db::number(r[0]), db::text(r[1])});
+    return list;
+}
+
+IdentityPage read_identity_page(qint64 first_id) {
+    IdentityPage page;
+    db::Connection c;
+    const auto rows =
+        db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status where StsID >= ? order by StsID limit ?"),
+                        {first_id, kPageColumns + 1}, nullptr, &page.outcome);
+    if (!page.outcome) return page;
+    for (const QVariantList& r : rows) {
+        if (page.identities.size() == kPageColumns) {
+            page.has_next = true;
+            page.next_first = db::number(r[0]);
+            break;
+        }
+        page.identities.append({db::number(r[0]), db::text(r[1])});
+    }
+    return page;
+}
+
+StudentFilter student_filter(const QString& grade_text, const QString& class_text) {
+    StudentFilter f;
+    const int grade = text::grade_num(grade_text.trimmed());
+    if (grade > 0) {
+        f.grade = grade;
+        const qint64 cls = leading_number(class_text);
+        if (cls >= 1) f.cls = int(cls);
+    }
+    return f;
+}
+
+PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids) {
+    PageBuild b;
+    db::Connection c;
+    QString sql = QStringLiteral(
+        "select s.StdID, s.SeatNo, s.StdName, s.Grade, s.ClsID, l.StsID from KIV7_Student s "
+        "left join KIV14_StuStas l on l.StdID = s.StdID where s.DelMark = 0 and s.Grade >= ?");
+    QVariantList params{filter.grade > 0 ? filter.grade : 0};
+    if (filter.grade > 0) {
+        sql += QStringLiteral(" and s.Grade = ?");
+        params << filter.grade;
+        if (filter.cls >= 1) {
+            sql += QStringLiteral(" and s.ClsID = ?");
+            params << filter.cls;
+        }
+    }
+    sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID");
+    const auto rows = db::select_rows(c, sql, params, nullptr, &b.outcome);
+    if (!b.outcome) return b;
+
+    QHash<qint64, int> column_of;
+    for (int i = 0; i < page_ids.size(); ++i) column_of.insert(page_ids[i], i);
+    for (const QVariantList& r : rows) {
+        const QString id = db::text(r[0]);
+        // A new row whenever the student changes (not the seat: two classes may share one).
+        if (b.rows.isEmpty() || b.rows.last().std_id != id) {
+            GridRow g;
+            g.std_id = id;
+            g.seat = db::number(r[1]);
+            g.name = db::text(r[2]);
+            g.grade = int(db::number(r[3]));
+            g.cls = db::number(r[4]);
+            g.marks = QList<bool>(page_ids.size(), false);
+            b.rows.append(g);
+        }
+        if (!r[5].isNull()) {
+            const auto it = column_of.constFind(db::number(r[5]));
+            if (it != column_of.constEnd()) b.rows.last().marks[*it] = true;
+        }
+    }
+
+    QStringList mark_columns;
+    for (int i = 1; i <= kPageColumns; ++i) mark_columns << QStringLiteral("Stsid%1").arg(i);
+    const QString insert =
+        QStringLiteral("insert into KIV1800_tmp (StdID, SeatNo, StdName, Grade, Str_Grade, ClsID, %1) values (?,?,?,?,?,?,%2)")
+            .arg(mark_columns.join(QLatin1Char(',')), placeholders(kPageColumns));
+    b.outcome = db::in_transaction(c, [&]() -> db::Outcome {
+        db::Outcome o = db::exec(c, QStringLiteral("delete from KIV1800_tmp"));
+        if (!o) return o;
+        for (const GridRow& g : b.rows) {
+            QVariantList p{g.std_id, g.seat, g.name, g.grade, text::grade_text(g.grade), g.cls};
+            for (int i = 0; i < kPageColumns; ++i)
+                p << (i < g.marks.size() && g.marks[i] ? QVariant(QStringLiteral("V")) : QVariant(QMetaType(QMetaType::QString)));
+            o = db::exec(c, insert, p);
+            if (!o) return o;
+        }
+        return {};
+    });
+    if (!b.outcome) b.rows.clear();
+    return b;
+}
+
+QList<QVariantList> work_rows(int page_size, db::Outcome* out) {
+    QString columns = QStringLiteral("StdID, Str_Grade, ClsID, SeatNo, StdName");
+    for (int i = 1; i <= page_size; ++i) columns += QStringLiteral(", Stsid%1").arg(i);
+    db::Connection c;
+    // rowid keeps the build's order among students of the same seat.
+    return db::select_rows(c, QStringLiteral("select %1 from KIV1800_tmp order by Grade, ClsID, SeatNo, rowid").arg(columns), {},
+                           nullptr, out);
+}
+
+db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links) {
+    db::Connection c;
+    return db::in_transaction(c, [&]() -> db::Outcome {
+        if (!page_ids.isEmpty()) {
+            QVariantList ids;
+            for (qint64 id : page_ids) ids << id;
+            const db::Outcome o =
+                for_student_chunks(c, students,
+                                   QStringLiteral("delete from KIV14_StuStas where StdID in (%1) and StsID in (") +
+                                       placeholders(int(page_ids.size())) + QStringLiteral(")"),
+                                   ids);
+            if (!o) return o;
+        }
+        for (const Link& l : links) {
+            const db::Outcome o =
+                db::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"), {l.std_id, l.sts_id});
+            if (!o) return o;
+        }
+        return {};
+    });
+}
+
+db::Outcome delete_links(const QStringList& students) {
+    db::Connection c;
+    return db::in_transaction(c, [&]() {
+        return for_student_chunks(c, students, QStringLiteral("delete from KIV14_StuStas where StdID in (%1)"), {});
+    });
+}
+
+RuleKind rule_kind(const QString& allsub, qint64 reviserate, qint64 subamt, qint64 addamt) {
+    // Compared here, case included: the column's collation would take "v" as well.
+    if (allsub.trimmed() == QLatin1String("V")) return RuleKind::Waived;
+    if (reviserate > 0) return RuleKind::Percentage;
+    if (subamt > 0) return RuleKind::AmountOff;
+    if (addamt > 0) return RuleKind::Surcharge;
+    return RuleKind::None;
+}
+
+qint64 change_of(RuleKind kind, double value, qint64 amount) {
+    if (amount < 0) return 0;
+    switch (kind) {
+        case RuleKind::Waived: return -amount;
+        case RuleKind::AmountOff: return amount >= value ? -value : -amount;
+        case RuleKind::Percentage: {
+            if (amount == 0) return 0;
+            const qint64 n = (value - 100) * amount;
+            // Rounded toward minus infinity.
+            return n >= 0 ? n / 100 : -((-n + 99) / 100);
+        }
+        case RuleKind::Surcharge: return value;
+        case RuleKind::None: break;
+    }
+    return 0;
+}
+
+}  // namespace kiv::p1800
+
+// ---------------------------------------------------------------- register
+
+namespace kiv::p1800 {
+
+namespace {
+
+struct Condition {
+    QString sql;
+    QVariantList params;
+};
+
+// The class condition of the register tab on the columns of `alias`.
+Condition class_condition(const RegisterCriteria& cr, const QString& alias) {
+    Condition c;
+    if (!cr.grade.isEmpty()) {
+        c.sql += QStringLiteral(" and %1.Grade = ?").arg(alias);
+        c.params << int(text::grade_num(cr.grade));
+    }
+    if (!cr.cls_from.isEmpty()) {
+        c.sql += QStringLiteral(" and %1.ClsID >= ?").arg(alias);
+        c.params << leading_number(cr.cls_from);
+    }
+    if (!cr.cls_to.isEmpty()) {
+        c.sql += QStringLiteral(" and %1.ClsID <= ?").arg(alias);
+        c.params << leading_number(cr.cls_to);
+    }
+    return c;
+}
+
+// The student condition: live students of the class condition, seat range, name and number range.
+Condition student_condition(const RegisterCriteria& cr) {
+    Condition c = class_condition(cr, QStringLiteral("s"));
+    c.sql = QStringLiteral(" s.DelMark = 0") + c.sql;
+    if (!cr.seat_from.isEmpty()) {
+        c.sql += QStringLiteral(" and s.SeatNo >= ?");
+        c.params << leading_number(cr.seat_from);
+    }
+    if (!cr.seat_to.isEmpty()) {
+        c.sql += QStringLiteral(" and s.SeatNo <= ?");
+        c.params << leading_number(cr.seat_to);
+    }
+    if (!cr.name.isEmpty()) {
+        c.sql += QStringLiteral(" and s.StdName = ?");
+        c.params << cr.name;
+    }
+    // Student numbers compare as text, so A0100 lies between A001 and A050.
+    if (!cr.no_from.isEmpty()) {
+        c.sql += QStringLiteral(" and s.StdNo >= ? collate binary");
+        c.params << cr.no_from;
+    }
+    if (!cr.no_to.isEmpty()) {
+        c.sql += QStringLiteral(" and s.StdNo <= ? collate binary");
+        c.params << cr.no_to;
+    }
+    return c;
+}
+
+QString in_list(const QString& column, const QList<qint64>& ids, QVariantList& params) {
+    for (qint64 id : ids) params << id;
+    return QStringLiteral(" and %1 in (%2)").arg(column, placeholders(int(ids.size())));
+}
+
+struct RuleRow {
+    qint64 grade = 0, cls = 0, item = 0, sts = 0;
+    RuleKind kind = RuleKind::None;
+    double value = 0;
+    qint64 amount = 0;
+    qint64 change = 0;
+};
+
+}  // namespace
+
+ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
+    ItemTable t;
+    db::Connection c;
+    auto failed = [&t](const db::Outcome& o) {
+        t.status = RunStatus::Failed;
+        t.outcome = o;
+        return t;
+    };
+    db::Outcome o;
+    const auto items = db::select_rows(c,
+                                       QStringLiteral("select gi.ItemID, i.ItemName from KIV16_Group_Item gi join KIV4_Item i on "
+                                                      "i.ItemID = gi.ItemID where gi.GrpID = ? order by gi.ItemID"),
+                                       {cr.group}, nullptr, &o);
+    if (!o) return failed(o);
+    t.status = RunStatus::NothingFound;
+    if (items.isEmpty()) return t;
+    for (const auto& r : items) t.items.append({db::number(r[0]), db::text(r[1])});
+
+    const Condition cc = class_condition(cr, QStringLiteral("c"));
+    const qint64 classes =
+        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class c where 1 = 1") + cc.sql, cc.params, &o));
+    if (!o) return failed(o);
+    if (classes == 0) return t;
+
+    QVariantList params{cr.group};
+    params << cc.params;
+    QString sql = QStringLiteral(
+                      "select gi.ItemID, c.Grade, c.ClsID, s.StsID, s.subamt, s.addamt, s.allsub, s.reviserate "
+                      "from KIV11_Class c, KIV16_Group_Item gi join KIV5_StsItem s on s.ItemID = gi.ItemID where gi.GrpID = ?") +
+                  cc.sql;
+    if (!sts_ids.isEmpty()) sql += in_list(QStringLiteral("s.StsID"), sts_ids, params);
+    sql += QStringLiteral(" order by c.Grade, c.ClsID, gi.ItemID, s.StsID");
+    const auto rules = db::select_rows(c, sql, params, nullptr, &o);
+    if (!o) return failed(o);
+    if (rules.isEmpty()) return t;
+
+    QList<RuleRow> rows;
+    QHash<QPair<qint64, qint64>, QList<int>> by_grade_item;
+    for (const auto& r : rules) {
+        RuleRow x;
+        x.item = db::number(r[0]);
+        x.grade = db::number(r[1]);
+        x.cls = db::number(r[2]);
+        x.sts = db::number(r[3]);
+        const double sub = r[4].toDouble(), add = r[5].toDouble(), rate = r[7].toDouble();
+        x.kind = rule_kind(r[6].toString(), rate > 0 ? 1 : 0, sub > 0 ? 1 : 0, add > 0 ? 1 : 0);
+        x.value = x.kind == RuleKind::Percentage ? rate : x.kind == RuleKind::AmountOff ? sub : add;
+        if (x.kind == RuleKind::Surcharge) x.change = qint64(add);
+        by_grade_item[{x.grade, x.item}].append(int(rows.size()));
+        rows.append(x);
+    }
+    auto set_amount = [&rows](int i, qint64 amount) {
+        rows[i].amount = amount;
+        rows[i].change = change_of(rows[i].kind, rows[i].value, amount);
+    };
+    // Whole-grade amounts first; a class's own amount then replaces them for that class.
+    {
+        QVariantList p{cr.group};
+        QString q = QStringLiteral("select Grade, ItemID, ItemAmt from KIV13_ClsGrpItem where ClsID = 0 and GrpID = ?");
+        if (!cr.grade.isEmpty()) {
+            q += QStringLiteral(" and Grade = ?");
+            p << int(text::grade_num(cr.grade));
+        }
+        const auto amounts = db::select_rows(c, q + QStringLiteral(" order by Grade, ClsID, ItemID"), p, nullptr, &o);
+        if (!o) return failed(o);
+        for (const auto& a : amounts)
+            for (int i : by_grade_item.value({db::number(a[0]), db::number(a[1])})) set_amount(i, db::number(a[2]));
+    }
+    {
+        const Condition k = class_condition(cr, QStringLiteral("k"));
+        QVariantList p{cr.group};
+        p << k.params;
+        const auto amounts = db::select_rows(
+            c,
+            QStringLiteral("select k.Grade, k.ClsID, k.ItemID, k.ItemAmt from KIV13_ClsGrpItem k where k.GrpID = ?") + k.sql +
+                QStringLiteral(" order by k.Grade, k.ClsID, k.ItemID"),
+            p, nullptr, &o);
+        if (!o) return failed(o);
+        for (const auto& a : amounts)
+            for (int i : by_grade_item.value({db::number(a[0]), db::number(a[2])}))
+                if (rows[i].cls == db::number(a[1])) set_amount(i, db::number(a[3]));
+    }
+
+    o = db::in_transaction(c, [&]() -> db::Outcome {
+        db::Outcome w = db::exec(c, QStringLiteral("delete from Kiv1800_StsItem_tmp"));
+        if (!w) return w;
+        for (const RuleRow& x : rows) {
+            if (x.amount < 0) continue;  // a negative amount gives the class no row for the item
+            w = db::exec(c,
+                         QStringLiteral("insert into Kiv1800_StsItem_tmp (Grade, ClsID, GrpID, ItemID, ItemName, ItemAmt, StsID) "
+                                        "values (?,?,?,?,?,?,?)"),
+                         {x.grade, x.cls, cr.group, x.item, QString(""), x.change, x.sts});
+            if (!w) return w;
+        }
+        return {};
+    });
+    if (!o) return failed(o);
+    t.status = RunStatus::Done;
+    return t;
+}
+
+RegisterData load_register(const RegisterCriteria& cr) {
+    RegisterData d;
+    const QString nothing = QStringLiteral("查無資料");
+    db::Connection c;
+    db::Outcome o;
+    auto failed = [&d](const db::Outcome& out) {
+        d.status = RunStatus::Failed;
+        d.outcome = out;
+        return d;
+    };
+    {
+        QVariantList p;
+        QString q = QStringLiteral("select distinct StsID, StsName from KIV3_Status where 1 = 1");
+        if (!cr.all_identities) q += in_list(QStringLiteral("StsID"), cr.chosen, p);
+        for (const auto& r : db::select_rows(c, q + QStringLiteral(" order by StsID"), p, nullptr, &o))
+            d.identities.append({db::number(r[0]), db::text(r[1])});
+        if (!o) return failed(o);
+    }
+    const Condition sc = student_condition(cr);
+    QList<qint64> sts_ids;
+    if (!cr.all_identities) {
+        QVariantList p = sc.params;
+        QString q =
+            QStringLiteral("select distinct l.StsID from KIV14_StuStas l join KIV7_Student s on s.StdID = l.StdID where") +
+            sc.sql + QStringLiteral(" and l.StdID in (select StdID from KIV14_StuStas where 1 = 1");
+        q += in_list(QStringLiteral("StsID"), cr.chosen, p) + QStringLiteral(") order by 1");
+        for (const auto& r : db::select_rows(c, q, p, nullptr, &o)) sts_ids << db::number(r[0]);
+        if (!o) return failed(o);
+        if (sts_ids.isEmpty()) {
+            d.status = RunStatus::NothingFound;
+            d.message = nothing;
+            return d;
+        }
+    }
+    const ItemTable table = select_cls_item(cr, sts_ids);
+    if (table.status != RunStatus::Done) {
+        d.status = table.status;
+        d.outcome = table.outcome;
+        if (table.status == RunStatus::NothingFound) d.message = nothing;
+        return d;
+    }
+    d.items = table.items;
+
+    QVariantList p = sc.params;
+    QString q = QStringLiteral(
+                    "select s.Grade, s.ClsID, s.SeatNo, s.StdName, l.StsID, s.StdID from KIV7_Student s "
+                    "join KIV14_StuStas l on l.StdID = s.StdID join KIV3_Status t on t.StsID = l.StsID where") +
+                sc.sql;
+    if (!sts_ids.isEmpty()) q += in_list(QStringLiteral("l.StsID"), sts_ids, p);
+    const auto students =
+        db::select_rows(c, q + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID"), p, nullptr, &o);
+    if (!o) return failed(o);
+    if (students.isEmpty()) {
+        d.status = RunStatus::NothingFound;
+        d.message = nothing;
+        return d;
+    }
+
+    // The change rows of each class and identity: (item, change).
+    QHash<QString, QList<QPair<qint64, qint64>>> changes;
+    auto key = [](qint64 g, qint64 cl, qint64 s) { return QStringLiteral("%1/%2/%3").arg(g).arg(cl).arg(s); };
+    for (const auto& r : db::select_rows(
+             c,
+             QStringLiteral(
+                 "select Grade, ClsID, StsID, ItemID, ItemAmt from Kiv1800_StsItem_tmp order by Grade, ClsID, StsID, ItemID"),
+             {}, nullptr, &o))
+        changes[key(db::number(r[0]), db::number(r[1]), db::number(r[2]))].append({db::number(r[3]), db::number(r[4])});
+    if (!o) return failed(o);
+    QHash<qint64, int> column_of;
+    for (int k = 0; k < d.items.size(); ++k) column_of.insert(d.items[k].id, k);
+
+    // Each item goes to the identity with the lowest change; rows come in ascending
+    // identity, so a tie stays with the lowest code.
+    for (const auto& r : students) {
+        const QString id = db::text(r[5]);
+        const qint64 grade = db::number(r[0]), cls = db::number(r[1]), sts = db::number(r[4]);
+        if (d.students.isEmpty() || d.students.last().std_id != id) {
+            RegisterStudent s;
+            s.std_id = id;
+            s.grade = int(grade);
+            s.cls = QStringLiteral("%1").arg(cls, 2, 10, QLatin1Char('0'));
+            s.seat = QStringLiteral("%1").arg(db::number(r[2]), 2, 10, QLatin1Char('0'));
+            s.name = db::text(r[3]);
+            s.item_identity = QList<qint64>(d.items.size(), 0);
+            s.item_change = QList<qint64>(d.items.size(), 0);
+            d.students.append(s);
+        }
+        RegisterStudent& s = d.students.last();
+        s.identities << sts;
+        for (const auto& [item, change] : changes.value(key(grade, cls, sts))) {
+            const auto it = column_of.constFind(item);
+            if (it == column_of.constEnd()) continue;
+            if (s.item_identity[*it] == 0 || change < s.item_change[*it]) {
+                s.item_identity[*it] = sts;
+                s.item_change[*it] = change;
+            }
+        }
+    }
+    d.status = RunStatus::Done;
+    return d;
+}
+
+namespace {
+
+QString spaces(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
+
+QString amount_field(qint64 v) {
+    const QString t = QLocale(QLocale::English, QLocale::UnitedStates).toString(v);
+    return spaces(10 - int(t.size())) + t;
+}
+
+}  // namespace
+
+int write_register(print::ReportWriter& w, const RegisterData& data, const QString& group_name, const QDate& today) {
+    const int m = int(data.items.size());
+    const int v = std::max(1, (m + 11) / 12);
+    const QString group = group_name.trimmed();
+    const int gw = text::big5_len(QStringLiteral("繳費群組:") + group);
+    const int g = (96 - gw) >= 0 ? (96 - gw) / 2 : -((gw - 96 + 1) / 2);
+
+    // Item-name lines: blocks of 12 columns, four characters of a name a line.
+    QStringList name_lines;
+    for (int b = 0; b < m; b += 12) {
+        const int end = std::min(m, b + 12);
+        for (int j = 0;; ++j) {
+            QString line;
+            bool further = false;
+            for (int k = b; k < end; ++k) {
+                const QString n = data.items[k].name.trimmed();
+                const int len = int(n.size());
+                line += QStringLiteral("  ");
+                if (len > 4 * (j + 1))
+                    line += n.mid(4 * j, 4);
+                else if (len > 4 * j)
+                    line += spaces(8 * (j + 1) - text::big5_len(n)) + n.mid(4 * j);
+                else
+                    line += spaces(8);
+                if (len > 4 * (j + 1)) further = true;
+            }
+            name_lines << line;
+            if (!further) break;
+        }
+    }
+    const QString underscore = spaces(4) + QString(159, QLatin1Char('_'));
+    int pages = 0;
+    auto head = [&](const QString& identity_name) {
+        ++pages;
+        if (pages > 1) w.page_end();
+        w.pull_back(100);
+        w.font_size(15);
+        w.bold(true);
+        w.line(spaces(45) + QStringLiteral("特殊身分增減清冊"));
+        w.font_size(12);
+        w.line(spaces(4) + QStringLiteral("KIV-1800") + spaces(g) + QStringLiteral("繳費群組:") + group + spaces(g) +
+               QStringLiteral("日期 : ") + text::roc_head_date(today));
+        w.font_size(10);
+        w.pull_back(150);
+        w.bold(false);
+        w.line(spaces(4) + QString(161, QLatin1Char('_')));
+        w.line(spaces(70) + QStringLiteral("身分別 : ") + identity_name);
+        w.line(spaces(4) + QString(79, QChar(0xFF0D)));
+        w.font_size(10);
+        w.pull_back(150);
+        w.bold(false);
+        for (int i = 0; i < name_lines.size(); ++i)
+            w.line((i == 0 ? spaces(4) + QStringLiteral("年    班 座號  學生姓名    ") : spaces(31)) + name_lines[i]);
+        w.line(underscore);
+    };
+
+    for (const Identity& section : data.identities) {
+        QList<qint64> sums(m, 0);
+        int count = 0;
+        int row_lines = 0;
+        bool head_due = true;
+        for (const RegisterStudent& s : data.students) {
+            if (!s.identities.contains(section.id)) continue;
+            ++count;
+            if (head_due) {
+                head(section.name);
+                head_due = false;
+            }
+            QString line = spaces(4) + text::grade_text(s.grade) +
+                           spaces(s.grade < 10    ? 2
+                                  : s.grade <= 12 ? 1
+                                                  : 0) +
+                           spaces(2) + s.cls + spaces(5 - int(s.seat.size())) + s.seat + spaces(2) + s.name +
+                           spaces(12 - text::big5_len(s.name));
+            for (int k = 0; k < m; ++k) {
+                if (s.item_identity[k] == section.id) {
+                    line += amount_field(s.item_change[k]);
+                    sums[k] += s.item_change[k];
+                } else {
+                    line += spaces(9) + QStringLiteral("0");
+                }
+                if ((k + 1) % 12 == 0 && k + 1 != m) {
+                    w.line(line);
+                    ++row_lines;
+                    line = spaces(28);
+                }
+            }
+            w.line(line);
+            ++row_lines;
+            if (row_lines > 30) {
+                w.line(underscore);
+                row_lines = 0;
+                head_due = true;
+            }
+        }
+        if (count == 0) continue;
+        qint64 total = 0;
+        for (qint64 x : sums) total += x;
+        if (!head_due) {
+            for (int i = row_lines; i < 31 - v; ++i) w.line();
+            w.line(underscore);
+            QString line = spaces(4) + QStringLiteral("小計:");
+            line += spaces(29 - int(line.size()));
+            for (int k = 0; k < m; ++k) {
+                line += amount_field(sums[k]);
+                if ((k + 1) % 12 == 0 && k + 1 != m) {
+                    w.line(line);
+                    line = spaces(28);
+                }
+            }
+            w.line(line);
+        }
+        w.line(spaces(4) + QStringLiteral("減免人數共計 : ") + QString::number(count) + QStringLiteral(" 人") + spaces(20) +
+               QStringLiteral("增減金額總計 : ") + QLocale(QLocale::English, QLocale::UnitedStates).toString(total));
+    }
+    return pages;
+}
+
+}  // namespace kiv::p1800

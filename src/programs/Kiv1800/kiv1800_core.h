@@ -1,0 +1,140 @@
+#pragma once
+// Program 1800's work on identities: the pages of the identity grid (students
+// against at most 20 identities), saving and deleting the students' identity
+// links, and the per-class changes the special-identity register prints.
+
+#include "db/database.h"
+#include "print/report_writer.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kiv::p1800 {
+
+inline constexpr int kPageColumns = 20;  // identity columns of one grid page
+inline constexpr int kPages = 51;        // pages 0 to 50 can be reached
+
+struct Identity {
+    qint64 id = 0;
+    QString name;
+};
+
+// Every identity in the order the table holds them (the identity lists).
+QList<Identity> all_identities(db::Outcome* out = nullptr);
+
+// The identities of a page: at most 21 from `first_id` up, in id order; a 21st
+// only tells that a next page exists.
+struct IdentityPage {
+    QList<Identity> identities;  // at most 20
+    bool has_next = false;
+    qint64 next_first = 0;  // the id that opens the next page
+    db::Outcome outcome;
+};
+IdentityPage read_identity_page(qint64 first_id);
+
+// Which students a search lists: a grade above 0 limits to that grade, and a
+// class of at least 1 limits further, but only together with a grade.
+struct StudentFilter {
+    int grade = 0;
+    int cls = 0;
+};
+StudentFilter student_filter(const QString& grade_text, const QString& class_text);
+
+struct GridRow {
+    QString std_id;
+    qint64 seat = 0;
+    QString name;
+    int grade = 0;
+    qint64 cls = 0;
+    QList<bool> marks;  // one per identity of the page
+};
+
+struct PageBuild {
+    QList<GridRow> rows;
+    db::Outcome outcome;
+};
+// The live students of the filter, ordered by grade, class and seat, each with
+// its marks for the page's identities; also rewrites KIV1800_tmp in one transaction.
+PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids);
+
+// KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
+QList<QVariantList> work_rows(int page_size, db::Outcome* out = nullptr);
+
+struct Link {
+    QString std_id;
+    qint64 sts_id = 0;
+};
+// Replaces the links of `students` to the page's identities by `links`, in one
+// transaction; links to other identities and of other students stay.
+db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links);
+
+// Deletes every identity link of `students`, in one transaction.
+db::Outcome delete_links(const QStringList& students);
+
+// ---------------------------------------------------------------- register changes
+
+enum class RuleKind { Waived, Percentage, AmountOff, Surcharge, None };
+
+// The kind of an identity's rule on an item: the first of waived ("V" exactly),
+// rate, amount off, surcharge that holds.
+RuleKind rule_kind(const QString& allsub, qint64 reviserate, qint64 subamt, qint64 addamt);
+
+// The signed change a rule gives an item of amount `amount`: negative a reduction.
+qint64 change_of(RuleKind kind, double value, qint64 amount);
+
+// What the register covers, as the register tab holds it.
+struct RegisterCriteria {
+    qint64 group = 0;
+    QString grade, cls_from, cls_to;  // class condition (the change table and the students)
+    QString seat_from, seat_to, name, no_from, no_to;
+    bool all_identities = true;
+    QList<qint64> chosen;  // ticked identity codes when not all
+};
+
+struct GroupItem {
+    qint64 id = 0;
+    QString name;
+};
+
+enum class RunStatus { Done, NothingFound, Failed };
+
+struct ItemTable {
+    RunStatus status = RunStatus::Failed;
+    QList<GroupItem> items;
+    db::Outcome outcome;
+};
+// The change of every item of the group per class and identity (limited to
+// `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
+// transaction; nothing found or a failure leaves the table as it was.
+ItemTable select_cls_item(const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
+
+struct RegisterStudent {
+    QString std_id;
+    int grade = 0;
+    QString cls;   // at least two digits
+    QString seat;  // at least two digits
+    QString name;
+    QList<qint64> identities;     // ascending
+    QList<qint64> item_identity;  // per item: the identity its change belongs to (0: none)
+    QList<qint64> item_change;    // per item: that change
+};
+
+struct RegisterData {
+    RunStatus status = RunStatus::Failed;
+    QString message;             // what to show when nothing was found
+    QList<Identity> identities;  // the sections, ascending code
+    QList<GroupItem> items;
+    QList<RegisterStudent> students;
+    db::Outcome outcome;
+};
+// The register run after the window's checks: identities, change table, students,
+// each item of a student given to the identity with the lowest change.
+RegisterData load_register(const RegisterCriteria& criteria);
+
+// Writes the register into `w` (one section per identity that has students);
+// returns the number of pages begun.
+int write_register(print::ReportWriter& w, const RegisterData& data, const QString& group_name, const QDate& today);
+
+}  // namespace kiv::p1800
