@@ -107,4 +107,51 @@ void seed_status(int sts_id, const QString& name) {
     seed_row(QStringLiteral("KIV3_Status"), {{QStringLiteral("StsID"), sts_id}, {QStringLiteral("StsName"), name}});
 }
 
+void seed_collection(const CollectionSeed& c) {
+    QVariantMap agency;
+    {
+        db::Connection con;
+        const QList<QVariantMap> school = db::select(con, QStringLiteral("SELECT * FROM KIV2_School LIMIT 1"));
+        const db::Table* t = db::find_table(QStringLiteral("KIV10_Agency"));
+        if (!school.isEmpty())
+            for (auto it = school.first().cbegin(); it != school.first().cend(); ++it)
+                if (t->column(it.key()) && !it.value().isNull()) agency.insert(it.key(), it.value());
+    }
+    for (auto it = c.agency.cbegin(); it != c.agency.cend(); ++it) agency.insert(it.key(), it.value());
+    agency.insert(QStringLiteral("TranDay"), c.day);
+    agency.insert(QStringLiteral("GrpID"), c.group);
+    agency.insert(QStringLiteral("PayStas"), c.written_off);
+    seed_row(QStringLiteral("KIV10_Agency"), agency);
+
+    for (const PaymentSeed& p : c.payments) {
+        qint64 total = 0;
+        for (const auto& item : p.items) {
+            total += item.second;
+            seed_row(QStringLiteral("KIV9_PayItem"), {{QStringLiteral("StdID"), p.id},
+                                                      {QStringLiteral("TranDay"), c.day},
+                                                      {QStringLiteral("GrpID"), c.group},
+                                                      {QStringLiteral("ItemID"), item.first},
+                                                      {QStringLiteral("ItemAmt"), item.second}});
+        }
+        const bool nothing_due = p.pre_way == QLatin1String("3");
+        QVariantMap row = {
+            {QStringLiteral("StdID"), p.id},
+            {QStringLiteral("TranDay"), c.day},
+            {QStringLiteral("GrpID"), c.group},
+            {QStringLiteral("PayAmt"), nothing_due ? 0 : total},
+            {QStringLiteral("Fee"), nothing_due ? 0 : p.fee},
+            {QStringLiteral("PreWay"), p.pre_way},
+            {QStringLiteral("PayStas"), p.paid},
+        };
+        if (!nothing_due) row.insert(QStringLiteral("lock_data"), p.lock);
+        if (!p.fail_fac.isEmpty()) {
+            row.insert(QStringLiteral("FailFac"), p.fail_fac);
+            row.insert(QStringLiteral("PayWay"), QStringLiteral("1"));
+            row.insert(QStringLiteral("Pay_record"), QStringLiteral("1"));
+        }
+        for (auto it = p.more.cbegin(); it != p.more.cend(); ++it) row.insert(it.key(), it.value());
+        seed_row(QStringLiteral("KIV8_Payment"), row);
+    }
+}
+
 }  // namespace kiv::test

@@ -4,12 +4,15 @@
 // list, the class lists of one grade, and the key filter of combos whose text
 // may only come from their list.
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <initializer_list>
 
 class QComboBox;
+class QKeyEvent;
 class QWidget;
 
 namespace kiv::ui {
@@ -50,6 +53,38 @@ bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos
 // All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.
 inline const QString kAllGroupsSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group order by 1");
 
+// date_value_array: the collection date kept beside each entry of a date list, by
+// position (at most kListCapacity entries).
+class DateValueArray {
+public:
+    void clear();
+    bool append(const QDate& day);  // false when the array is full
+    // The date at a list position; a null date for -1 or a position without an entry.
+    QDate at(int position) const;
+    // The "mm/dd/yyyy" text the programs carry the date in; empty when there is none.
+    QString text_at(int position) const;
+    int size() const { return static_cast<int>(days_.size()); }
+
+private:
+    QList<QDate> days_;
+};
+
+// The date chosen in `combo` (null when its text names no entry).
+QDate chosen_date(const QComboBox* combo, const DateValueArray& days);
+
+// Collection dates of open collections, newest first: the date list's usual source.
+inline const QString kOpenCollectionDatesSql =
+    QStringLiteral("select distinct TranDay from KIV10_Agency where PayStas = 0 order by TranDay desc");
+
+// insert_CBO_TranDay, the collection-date list of the suite: empties the combo (list
+// and text) and `days`, then lists the first column of each row of `sql` (dates, in
+// the query's order, newest first) as ROC dates ("94/03/15", "100/09/01") with the
+// date kept beside each entry. Stops after 501 entries and returns false (without
+// *error) when the query had more; returns false with *error on a database failure
+// (the entries read before it stay). No entry is chosen afterwards.
+bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql = kOpenCollectionDatesSql,
+                        const QVariantList& params = {}, QString* error = nullptr);
+
 // The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
 const QStringList& grade_list_texts();
 // Empties the combo and adds the fifteen grades.
@@ -89,5 +124,37 @@ bool listonly_passes(ListOnly variant, QChar c);
 // Makes a combo behave as the system's drop-down combos: an editable text above a
 // list, typed text never added to the list, no completion.
 void make_list_combo(QComboBox* combo);
+
+// The character a key press types, as the old KeyPress event saw it (Backspace,
+// Tab and Enter included, Ctrl with a letter as its control character); a null
+// QChar for keys that type nothing (arrows, Delete, F-keys) and Alt combinations.
+QChar typed_char(const QKeyEvent* key);
+
+// The seat-list family (insert_CBO_SeatNo1 for the from-seat list,
+// insert_CBO_SeatNo2 for the to-seat list): empties `seat`; with a grade and a
+// class text, adds the seat of every distinct (grade, class, seat, name) of the
+// live students of that grade (grade_num) and class (its leading number).
+enum class ListOrder {
+    BySeat,    // the standard members: ordered by grade, class and seat
+    AsStored,  // program 1200's members: no order requested
+};
+bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order = ListOrder::BySeat,
+                       QString* error = nullptr);
+
+// The name-list family, standard member (insert_CBO_StdName): keeps the typed
+// text, refills the list with the names of the live students of the grade and
+// class, narrowed to the seat range where the seat lists hold text and to names
+// beginning with the typed text, ordered by grade, class and seat.
+bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
+                        QComboBox* name, QString* error = nullptr);
+// Program 1200's member: every name of the grade and class, no order, and the
+// list's text is empty afterwards.
+bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr);
+
+// The one-value lookup family (select_CBO; Kiv1200select_CBO): the first column
+// of the first row written as a decimal number into *lookup_value (emptied
+// first). False when there is no row, the value is no number (a text, an empty
+// value) or the database fails; nothing is shown.
+bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_value);
 
 }  // namespace kiv::ui

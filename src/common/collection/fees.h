@@ -1,0 +1,94 @@
+#pragma once
+// What a payment costs the payer on top of its amount: the handling-fee rule
+// of a tier table, the convenience-store tier a counter payment may use, and
+// the fee table a collection keeps as its snapshot in its agency row.
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+namespace kiv::db {
+class Connection;
+struct Outcome;
+}  // namespace kiv::db
+
+namespace kiv::collection {
+
+// One tier table: below `lower` the small fee, from `lower` up to and including
+// `upper` the between fee, above `upper` the excess fee.
+struct Tiers {
+    qint64 lower = 0;
+    qint64 upper = 0;
+    qint64 small = 0;
+    qint64 between = 0;
+    qint64 excess = 0;
+};
+
+qint64 handling_fee(qint64 amount, const Tiers& tiers);
+
+// The store settings of a school row or snapshot. Tier 3 counts only with tier 2.
+struct StoreTiers {
+    bool use = false;  // IsUseCVS
+    QString name;      // CVSName
+    QString item1, item2, item3;
+    qint64 small_amt = 0, btwn_amt = 0, max_amt = 0;
+    qint64 small_user_fee = 0, btwn_user_fee = 0, excd_user_fee = 0;
+    qint64 small_giro_fee = 0, btwn_giro_fee = 0, excd_giro_fee = 0;
+};
+
+struct StoreChoice {
+    bool can_use = false;
+    qint64 fee = 0;                     // the payer's store fee of the tier
+    QString item = QStringLiteral("");  // the store item code of the tier; written as the empty text when none
+};
+
+// The store eligibility rule of a counter payment of `amount`. A tier is given
+// only when the amount is above the fee the store charges the school for it.
+// No store when `tiers.use` is false.
+StoreChoice store_tier(qint64 amount, const StoreTiers& tiers);
+
+// The fee table: read from the school row when a collection is made, kept in
+// the collection's agency row for every later fee computation of it.
+struct FeeTable {
+    qint64 tran_fee = 0;  // TranFee: a transfer payment's fee
+    Tiers counter;        // SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee
+    Tiers net;            // NetSndAmt ... NetExcdFee
+    Tiers net_atm;        // NetATMsndamt ... NetATMexcdFee
+    StoreTiers store;
+};
+
+// The fees of one payment row.
+struct PaymentFees {
+    QString pre_way;  // "1" transfer, "2" counter
+    qint64 fee = 0;
+    qint64 net_fee = 0;
+    qint64 net_atm_fee = 0;
+    StoreChoice store;
+};
+
+// A transfer row pays TranFee and nothing else; a counter row pays by the
+// counter tiers, with its Net and NetATM alternatives and its store tier.
+PaymentFees payment_fees(qint64 amount, bool counter, const FeeTable& table);
+
+struct FeeTableRead {
+    FeeTable table;
+    QString null_column;  // a column read as a number or flag that has no value; empty when none
+    bool ok() const { return null_column.isEmpty(); }
+};
+
+// Reads the fee table from a school row or an agency row (columns by name): the
+// sixteen tier values and IsUseCVS; with IsUseCVS the store name, item codes and
+// tier 1; tier 2 only with CVSItem2, tier 3 only with CVSItem2 and CVSItem3.
+// Values not read stay 0.
+FeeTableRead fee_table_from_row(const QVariantMap& row);
+
+// The school row's fee table; `found` tells whether a school row exists.
+FeeTableRead read_school_fee_table(db::Connection& c, bool* found, db::Outcome* out);
+// A collection's snapshot from its agency row; `found` tells whether the row exists.
+FeeTableRead read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group, bool* found, db::Outcome* out);
+
+// Inserts the agency row of a collection with the table as its snapshot: the store
+// columns only when the store is used; PayStas and Make keep their defaults.
+db::Outcome insert_agency_row(db::Connection& c, const QDate& day, qint64 group, const FeeTable& table);
+
+}  // namespace kiv::collection

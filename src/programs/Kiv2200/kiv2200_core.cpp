@@ -1,0 +1,544 @@
+#include "kiv2200_core.h"
+
+#include "collection/codes.h"
+#include "collection/identity.h"
+#include "ui/lists.h"
+
+#include <QSqlError>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kiv::p2200 {
+
+using collection::FeeTable;
+using collection::FeeTableRead;
+
+namespace {
+
+const QString kInsertItems = QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ");
+const QString kInsertGenerated = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
+    "CVSItem, Check_DL) VALUES ");
+const QString kInsertRedated = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
+    "CVSItem) VALUES ");
+const QString kInsertRecollected = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, TranDay2, lock_data, NetFee, NetATMfee, CanUseCVS, "
+    "CVSFee, CVSItem) VALUES ");
+// Every live student without a payment row of the collection owes nothing in it.
+const QString kInsertNothingDue = QStringLiteral(
+    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay) SELECT trim(s.StdID), ?, ?, 0, 0, ? "
+    "FROM KIV7_Student s WHERE s.DelMark = 0 AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p "
+    "WHERE p.StdID = trim(s.StdID) AND p.TranDay = ? AND p.GrpID = ?)");
+
+// The group's fee rows by grade and class (class 0: the whole grade), and the live
+// students in student-id order: the class pass takes the rows of a student's own
+// grade and class; the grade pass the whole-grade rows of students whose class has
+// no row of the group.
+const QString kFeeRows = QStringLiteral(
+    "SELECT Grade, ClsID, ItemID, ItemAmt FROM KIV13_ClsGrpItem WHERE GrpID = ? AND Grade IS NOT NULL AND ClsID IS NOT NULL "
+    "ORDER BY Grade, ClsID, ItemID");
+const QString kLiveStudents = QStringLiteral(
+    "SELECT StdID, Giro, Grade, ClsID FROM KIV7_Student WHERE DelMark = 0 AND Grade IS NOT NULL AND ClsID IS NOT NULL "
+    "ORDER BY StdID");
+// The students of an old collection with item rows, live ones only: the trimmed id,
+// the current way of paying, the sum of the items and the number of items without
+// value. Walked payment by payment (3,000 rows), each student's items found by key.
+const QString kOldStudents = QStringLiteral(
+    "SELECT id, giro, amount, missing FROM (SELECT p.StdID AS k, trim(p.StdID) AS id, s.Giro AS giro, "
+    "(SELECT sum(i.ItemAmt) FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID) "
+    "AS amount, (SELECT count(*) - count(i.ItemAmt) FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = p.TranDay "
+    "AND i.GrpID = p.GrpID) AS missing, EXISTS (SELECT 1 FROM KIV9_PayItem i WHERE i.StdID = p.StdID AND i.TranDay = "
+    "p.TranDay AND i.GrpID = p.GrpID) AS has_items FROM KIV8_Payment p CROSS JOIN KIV7_Student s WHERE s.StdID = p.StdID "
+    "AND p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1) WHERE has_items ORDER BY k");
+// Their item rows, copied unchanged under the new date.
+const QString kCopyItems = QStringLiteral(
+    "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) SELECT trim(p.StdID), ?, ?, i.ItemID, i.ItemAmt "
+    "FROM KIV8_Payment p CROSS JOIN KIV7_Student s CROSS JOIN KIV9_PayItem i WHERE s.StdID = p.StdID AND i.StdID = p.StdID "
+    "AND i.TranDay = p.TranDay AND i.GrpID = p.GrpID AND p.GrpID = ? AND p.TranDay = ? AND s.DelMark = 0%1");
+// Re-collection takes the failed, unpaid transfers only.
+const QString kFailedOnly = QStringLiteral(" AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> ''");
+
+db::Outcome failed(const QString& description) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.description = description;
+    return o;
+}
+
+db::Outcome commit(db::Connection& c, db::Transaction& t) {
+    if (t.commit()) return {};
+    const QString why = c.handle().lastError().databaseText();
+    return failed(why.isEmpty() ? QStringLiteral("commit failed") : why);
+}
+
+void say(const Progress& progress, const QString& caption) {
+    if (progress) progress(caption);
+}
+
+QString running_count(qint64 n) { return QStringLiteral("執行第%1筆").arg(n); }
+
+// The statements of one run on its connection; remembers the statement built last.
+class Run {
+public:
+    Run(db::Connection& c, RunResult& result) : c_(c), r_(result) {}
+    // `shown`: the statement as a failure message names it, when not `sql` itself.
+    bool exec(const QString& sql, const QVariantList& params, const QString& shown = QString()) {
+        r_.statement = shown.isEmpty() ? sql : shown;
+        const db::Outcome o = db::exec(c_, sql, params);
+        if (!o) r_.outcome = o;
+        return o.ok;
+    }
+    bool select(const QString& sql, const QVariantList& params, QList<QVariantList>* rows) {
+        r_.statement = sql;
+        db::Outcome o;
+        *rows = db::select_rows(c_, sql, params, nullptr, &o);
+        if (!o) r_.outcome = o;
+        return o.ok;
+    }
+    bool fail(const db::Outcome& o) {
+        r_.outcome = o;
+        return false;
+    }
+
+private:
+    db::Connection& c_;
+    RunResult& r_;
+};
+
+// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
+// thousands of rows cost a few hundred statements.
+class BatchInsert {
+public:
+    BatchInsert(Run& run, const QString& head, int columns) : run_(run), head_(head), columns_(columns) {}
+    bool add(const QVariantList& values) {
+        params_ << values;
+        return ++rows_ < kRowsPerStatement || flush();
+    }
+    bool flush() {
+        if (rows_ == 0) return true;
+        QString one = QStringLiteral("(?");
+        for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
+        one += QLatin1Char(')');
+        QStringList all;
+        for (int i = 0; i < rows_; ++i) all << one;
+        // A failure names the statement of one row, not the hundred placeholders.
+        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_, head_ + one);
+        params_.clear();
+        rows_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 100;
+    Run& run_;
+    QString head_;
+    int columns_;
+    QVariantList params_;
+    int rows_ = 0;
+};
+
+db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QString* statement) {
+    for (const char* table : {"KIV9_PayItem", "KIV8_Payment", "KIV10_Agency"}) {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE TranDay = ? AND GrpID = ?").arg(QLatin1String(table));
+        if (statement) *statement = sql;
+        const db::Outcome o = db::exec(c, sql, {day, group});
+        if (!o) return o;
+    }
+    return {};
+}
+
+// One student being walked: its items as the pass reaches them.
+struct Student {
+    QString id;
+    bool giro = false;
+    qint64 total = 0;
+    std::vector<std::pair<qint64, qint64>> items;  // (ItemID, amount due)
+};
+
+// Opens the connection and the transaction of one confirm and deletes the target collection.
+struct Confirm {
+    db::Connection c;
+    std::unique_ptr<db::Transaction> t;
+    bool begin(RunResult& r, const QDate& day, qint64 group, const Progress& progress) {
+        if (!c.is_open()) {
+            r.outcome = failed(c.error_text());
+            r.in_deletion = true;
+            return false;
+        }
+        t = std::make_unique<db::Transaction>(c);
+        say(progress, QStringLiteral("執行刪資料"));
+        const db::Outcome o = delete_rows(c, day, group, &r.statement);
+        if (!o) {
+            r.outcome = o;
+            r.in_deletion = true;
+            return false;
+        }
+        return true;
+    }
+    bool finish(RunResult& r, Status status) {
+        const db::Outcome o = commit(c, *t);
+        if (!o) {
+            r.outcome = o;
+            r.status = Status::Failed;
+            return false;
+        }
+        r.status = status;
+        return true;
+    }
+};
+
+}  // namespace
+
+GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, const Progress& progress) {
+    GuardResult g;
+    say(progress, QStringLiteral("執行 Kiv10_conn"));
+    db::Connection c;
+    if (!c.is_open()) {
+        g.verdict = Verdict::Failed;
+        g.outcome = failed(c.error_text());
+        return g;
+    }
+    if (test_lock) {
+        const QVariant locked =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND lock_data = ?"),
+                       {day, group, collection::lock::kLocked}, &g.outcome);
+        if (!g.outcome) {
+            g.verdict = Verdict::Failed;
+            return g;
+        }
+        if (db::number(locked) > 0) {
+            g.verdict = Verdict::Locked;
+            return g;
+        }
+    }
+    say(progress, QStringLiteral("執行 Kiv10"));
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("SELECT PayStas FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
+                        {day, group}, nullptr, &g.outcome);
+    if (!g.outcome)
+        g.verdict = Verdict::Failed;
+    else if (rows.isEmpty())
+        g.verdict = Verdict::Go;
+    else
+        g.verdict = db::number(rows.first().first()) != 0 ? Verdict::WrittenOff : Verdict::Exists;
+    return g;
+}
+
+db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress) {
+    db::Connection c;
+    if (!c.is_open()) return failed(c.error_text());
+    say(progress, QStringLiteral("執行 刪除"));
+    db::Transaction t(c);
+    db::Outcome o = delete_rows(c, day, group, nullptr);
+    if (!o) return o;
+    o = commit(c, t);
+    if (o) say(progress, QStringLiteral("執行 刪除結束"));
+    return o;
+}
+
+namespace {
+// "," between thousands, whatever the desktop's settings: 0, 1,006, 12,355.
+QString thousands(qint64 n) {
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+}  // namespace
+
+QString summary_text(const Totals& t) {
+    const QString cr2 = QStringLiteral("\r\r");
+    return QStringLiteral("轉 帳 總 數       %1 筆").arg(thousands(t.transfer_count)) + cr2 +
+           QStringLiteral("轉 帳 總 金 額  %1 元").arg(thousands(t.transfer_total)) + cr2 +
+           QStringLiteral("臨 櫃 總 數       %1 筆").arg(thousands(t.counter_count)) + cr2 +
+           QStringLiteral("臨 櫃 總 金 額  %1 元").arg(thousands(t.counter_total));
+}
+
+RunResult generate(const GenerateInput& in, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, in.day, in.group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool school = false;
+    db::Outcome o;
+    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    // A tier the school never set counts as 0 here, as a missing school row does: a
+    // generation that failed silently on it could never be run at all.
+    const FeeTable table = school ? fees.table : FeeTable{};
+
+    say(progress, QStringLiteral("查詢學生資料"));
+    collection::IdentityTable identities;
+    o = identities.load(c);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+
+    bool data_found = false;
+    qint64 rows_written = 0;
+    Student st;
+    BatchInsert item_rows(run, kInsertItems, 5);
+    BatchInsert payment_rows(run, kInsertGenerated, 13);
+    // A student's item rows and payment row, once its last item is read. A total of
+    // 0 or below leaves neither: the nothing-due pass gives the student a row.
+    auto complete = [&](bool last_of_pass) -> bool {
+        if (st.total <= 0) return true;
+        for (const auto& [item, due] : st.items)
+            if (!item_rows.add({st.id, in.day, in.group, item, due})) return false;
+        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, table);
+        if (st.giro) {
+            ++r.totals.counter_count;
+            r.totals.counter_total += f.fee + st.total;
+        } else {
+            ++r.totals.transfer_count;
+            r.totals.transfer_total += f.fee + st.total;
+        }
+        if (!payment_rows.add({st.id, in.day, in.group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
+                               f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item, in.check_dl}))
+            return false;
+        ++rows_written;
+        if (last_of_pass || rows_written % 5 == 1) say(progress, running_count(rows_written));
+        return true;
+    };
+
+    QList<QVariantList> fee_rows;
+    QList<QVariantList> students;
+    if (!run.select(kFeeRows, {in.group}, &fee_rows) || !run.select(kLiveStudents, {}, &students)) return r;
+    using Class = std::pair<qint64, qint64>;                          // (Grade, ClsID)
+    std::map<Class, std::vector<std::pair<qint64, qint64>>> fees_of;  // (ItemID, ItemAmt) by ItemID
+    for (const QVariantList& row : fee_rows)
+        fees_of[{db::number(row[0]), db::number(row[1])}].emplace_back(db::number(row[2]), db::number(row[3]));
+    auto find = [&](qint64 grade, qint64 cls) -> const std::vector<std::pair<qint64, qint64>>* {
+        auto it = fees_of.find({grade, cls});
+        return it == fees_of.end() ? nullptr : &it->second;
+    };
+
+    for (const bool class_pass : {true, false}) {
+        std::vector<std::pair<const QVariantList*, const std::vector<std::pair<qint64, qint64>>*>> pass;
+        for (const QVariantList& s : students) {
+            const qint64 grade = db::number(s[2]);
+            const qint64 cls = db::number(s[3]);
+            const auto* own = find(grade, cls);
+            const auto* fees = class_pass ? own : (own ? nullptr : find(grade, 0));
+            if (fees) pass.emplace_back(&s, fees);
+        }
+        if (pass.empty()) continue;
+        data_found = true;
+        for (std::size_t i = 0; i < pass.size(); ++i) {
+            const QVariantList& s = *pass[i].first;
+            st = Student{db::text(s[0]), db::number(s[1]) != 0, 0, {}};
+            for (const auto& [item, amount] : *pass[i].second) {
+                const qint64 due = identities.amount_due(st.id, item, amount);
+                st.items.emplace_back(item, due);
+                st.total += due;
+            }
+            if (!complete(i + 1 == pass.size())) return r;
+        }
+    }
+
+    if (!item_rows.flush() || !payment_rows.flush()) return r;
+    if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    if (!data_found) {
+        // The nothing-due rows stay; no agency row is written.
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, in.day, in.group, table);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+namespace {
+
+struct OldStudent {
+    QString id;
+    bool giro = false;
+    qint64 total = 0;
+};
+
+// The students of the old collection (all with item rows, or the failed transfers),
+// read before anything is written; nullopt after a failure.
+std::optional<QList<OldStudent>> old_students(Run& run, const QDate& old_day, qint64 group, bool failed_only) {
+    QList<QVariantList> rows;
+    if (!run.select(kOldStudents.arg(failed_only ? kFailedOnly : QString()), {group, old_day}, &rows)) return std::nullopt;
+    QList<OldStudent> students;
+    students.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        if (db::number(row[3]) > 0) {  // an item amount without value cannot be summed
+            run.fail(failed(QStringLiteral("Invalid use of Null (ItemAmt)")));
+            return std::nullopt;
+        }
+        students.append({db::text(row[0]), db::number(row[1]) != 0, db::number(row[2])});
+    }
+    return students;
+}
+
+// The old item rows under the new date, then one payment row per student from `values`.
+bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& old_day, const QDate& new_day, qint64 group,
+                     bool failed_only, const Progress& progress, const QString& insert_payment, int columns,
+                     const std::function<QVariantList(const OldStudent&)>& values) {
+    if (!run.exec(kCopyItems.arg(failed_only ? kFailedOnly : QString()), {new_day, group, group, old_day})) return false;
+    BatchInsert payment_rows(run, insert_payment, columns);
+    qint64 done = 0;
+    for (const OldStudent& st : students) {
+        ++done;
+        if (done % 5 == 1 || done == students.size()) say(progress, running_count(done));
+        if (!payment_rows.add(values(st))) return false;
+    }
+    return payment_rows.flush();
+}
+
+}  // namespace
+
+RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, new_day, group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool school = false;
+    db::Outcome o;
+    r.statement = QStringLiteral("SELECT * FROM KIV2_School");
+    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    if (!school) {
+        confirm.finish(r, Status::NoSource);
+        return r;
+    }
+    if (!fees.ok()) {
+        r.null_column = fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
+        return r;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    const auto students = old_students(run, old_day, group, false);
+    if (!students) return r;
+    if (students->isEmpty()) {
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    // The way of paying and the fees are today's, not the old collection's.
+    auto values = [&](const OldStudent& st) {
+        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
+        if (st.giro) {
+            ++r.totals.counter_count;
+            r.totals.counter_total += f.fee + st.total;
+        } else {
+            ++r.totals.transfer_count;
+            r.totals.transfer_total += f.fee + st.total;
+        }
+        return QVariantList{
+            st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
+            f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
+    };
+    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
+    if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, new_day, group, fees.table);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r;
+    Confirm confirm;
+    if (!confirm.begin(r, new_day, group, progress)) return r;
+    db::Connection& c = confirm.c;
+    Run run(c, r);
+
+    bool agency = false;
+    db::Outcome o;
+    r.statement = QStringLiteral("SELECT * FROM KIV10_Agency");
+    const FeeTableRead fees = collection::read_agency_fee_table(c, old_day, group, &agency, &o);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    if (!agency) {
+        confirm.finish(r, Status::NoSource);
+        return r;
+    }
+    if (!fees.ok()) {
+        r.null_column = fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
+        return r;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    const auto students = old_students(run, old_day, group, true);
+    if (!students) return r;
+    if (students->isEmpty()) {
+        confirm.finish(r, Status::NothingFound);
+        return r;
+    }
+    // A transfer again, whatever the student pays by now, with the old snapshot's fee.
+    const qint64 fee = fees.table.tran_fee;
+    auto values = [&](const OldStudent& st) {
+        ++r.totals.transfer_count;
+        r.totals.transfer_total += st.total + fee;
+        return QVariantList{
+            st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
+            0,     false,   0,     QStringLiteral("")};
+    };
+    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    o = collection::insert_agency_row(c, new_day, group, fees.table);
+    if (!o) {
+        run.fail(o);
+        return r;
+    }
+    confirm.finish(r, Status::Done);
+    return r;
+}
+
+QString open_groups_sql(bool with_day) {
+    return QStringLiteral(
+               "select distinct a.GrpID, trim(coalesce(g.GrpName, '')) from KIV10_Agency a left join KIV6_Group g "
+               "on g.GrpID = a.GrpID where a.PayStas = 0%1 order by 1")
+        .arg(with_day ? QStringLiteral(" and a.TranDay = ?") : QString());
+}
+
+bool group_list_unusable(QString* error) {
+    db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, nullptr, &o);
+    if (!o || rows.isEmpty()) {
+        if (error) *error = o.description;
+        return !o.ok;
+    }
+    if (db::number(rows[0][1]) > 0) {
+        if (error) *error = QStringLiteral("Invalid use of Null");
+        return true;
+    }
+    if (db::number(rows[0][0]) > ui::kListCapacity) {
+        if (error) *error = QStringLiteral("Subscript out of range");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kiv::p2200

@@ -1,0 +1,170 @@
+#include "collection/codes.h"
+#include "collection/fees.h"
+#include "collection/identity.h"
+
+#include "db/database.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::collection;
+
+namespace {
+
+// One identity's KIV5_StsItem values for an item; unset values stay without value.
+struct Identity {
+    QVariant subamt, addamt, rate, onethird, twothirds, allsub;
+};
+
+const QVariant V = QStringLiteral("V");
+
+IdentityTerms terms_of(std::initializer_list<Identity> identities) {
+    IdentityTerms t;
+    for (const Identity& i : identities) t.add(i.subamt, i.addamt, i.rate, i.onethird, i.twothirds, i.allsub);
+    return t;
+}
+
+}  // namespace
+
+TEST(IdentityAdjustment, EachRuleOfTheAdjustment) {
+    struct Case {
+        const char* what;
+        qint64 amount;
+        std::initializer_list<Identity> identities;
+        qint64 due;
+    };
+    const Case cases[] = {
+        {"no identity", 1000, {}, 1000},
+        {"amount off loses to a rate that takes more", 2000, {{.subamt = 500, .rate = 70}}, 1400},
+        {"amount off on one identity beats a surcharge on another", 1000, {{.subamt = 100}, {.addamt = 50}}, 900},
+        {"rate half goes to the even neighbour below", 2001, {{.rate = 50}}, 1000},
+        {"rate half goes to the even neighbour above", 2003, {{.rate = 50}}, 1002},
+        {"one third of a small item", 5, {{.onethird = V}}, 2},
+        {"two thirds", 3000, {{.twothirds = V}}, 2000},
+        {"a deduction item is untouched", -500, {{.subamt = 100, .allsub = V}}, -500},
+        {"a waiver on any identity", 1000, {{.subamt = 100}, {.allsub = V}}, 0},
+        {"the largest amount off", 1000, {{.subamt = 300}, {.subamt = 500}}, 500},
+        {"the smallest surcharge", 1000, {{.addamt = 200}, {.addamt = 100}}, 1100},
+        {"amount off beats a rate that takes less", 1000, {{.subamt = 300, .rate = 80}}, 700},
+        {"the smallest rate, 0, is no rate", 1000, {{.rate = 80}, {.rate = 0}}, 1000},
+        {"the third that takes more wins", 1000, {{.onethird = V, .twothirds = V}}, 333},
+        {"a third replaces a surcharge", 1000, {{.addamt = 200, .onethird = V}}, 333},
+        {"never below 0", 1000, {{.subamt = 1500}}, 0},
+        {"a surcharge on an item of 0", 0, {{.addamt = 200}}, 200},
+        {"a third on an item of 0 cancels the surcharge", 0, {{.addamt = 200, .onethird = V}}, 0},
+        {"a rate of 90 on 40,000 is no overflow", 40000, {{.rate = 90}}, 36000},
+        {"two thirds of 49,152 is no overflow", 49152, {{.twothirds = V}}, 32768},
+    };
+    for (const Case& c : cases) EXPECT_EQ(amount_due(c.amount, terms_of(c.identities)), c.due) << c.what;
+}
+
+TEST(IdentityAdjustment, ReadsEveryIdentityOfTheStudentOnce) {
+    test::TempRoot root;
+    test::seed_status(1, QStringLiteral("低收入戶"));
+    test::seed_status(2, QStringLiteral("原住民"));
+    test::seed_row(QStringLiteral("KIV14_StuStas"),
+                   {{QStringLiteral("StdID"), QStringLiteral("00001")}, {QStringLiteral("StsID"), 1}});
+    test::seed_row(QStringLiteral("KIV14_StuStas"),
+                   {{QStringLiteral("StdID"), QStringLiteral("00001")}, {QStringLiteral("StsID"), 2}});
+    test::seed_row(QStringLiteral("KIV5_StsItem"),
+                   {{QStringLiteral("StsID"), 1}, {QStringLiteral("ItemID"), 7}, {QStringLiteral("subamt"), 100}});
+    test::seed_row(QStringLiteral("KIV5_StsItem"),
+                   {{QStringLiteral("StsID"), 2}, {QStringLiteral("ItemID"), 7}, {QStringLiteral("addamt"), 50}});
+    test::seed_row(
+        QStringLiteral("KIV5_StsItem"),
+        {{QStringLiteral("StsID"), 2}, {QStringLiteral("ItemID"), 8}, {QStringLiteral("allsub"), QStringLiteral("V")}});
+    db::Connection c;
+    IdentityTable table;
+    ASSERT_TRUE(table.load(c).ok);
+    EXPECT_EQ(table.amount_due(QStringLiteral("00001"), 7, 1000), 900);
+    EXPECT_EQ(table.amount_due(QStringLiteral("00001"), 8, 1000), 0);
+    EXPECT_EQ(table.amount_due(QStringLiteral("00001"), 9, 1000), 1000);  // no terms for the item
+    EXPECT_EQ(table.amount_due(QStringLiteral("00002"), 7, 1000), 1000);  // no identity
+}
+
+TEST(HandlingFee, ThresholdsBelongToTheBetweenFee) {
+    const Tiers tiers{500, 5000, 15, 20, 30};
+    const std::pair<qint64, qint64> cases[] = {{499, 15}, {500, 20}, {5000, 20}, {5001, 30}};
+    for (auto [amount, fee] : cases) EXPECT_EQ(handling_fee(amount, tiers), fee) << amount;
+}
+
+TEST(StoreTier, TiersByAmountAndTheSchoolsFee) {
+    StoreTiers t;
+    t.use = true;
+    t.item1 = QStringLiteral("A01");
+    t.item2 = QStringLiteral("B02");
+    t.item3 = QStringLiteral("C03");
+    t.small_amt = 10001;
+    t.btwn_amt = 20000;
+    t.max_amt = 30000;
+    t.small_giro_fee = t.btwn_giro_fee = t.excd_giro_fee = 12;
+    t.small_user_fee = 20;
+    t.btwn_user_fee = 25;
+    t.excd_user_fee = 30;
+    struct Case {
+        qint64 amount;
+        QString item;  // empty: no store
+        qint64 fee;
+    };
+    const Case cases[] = {{10000, t.item1, 20}, {10001, t.item2, 25}, {20000, t.item2, 25}, {20001, t.item3, 30},
+                          {30000, t.item3, 30}, {30001, {}, 0},       {12, {}, 0},          {13, t.item1, 20}};
+    for (const Case& c : cases) {
+        const StoreChoice s = store_tier(c.amount, t);
+        EXPECT_EQ(s.can_use, !c.item.isEmpty()) << c.amount;
+        EXPECT_EQ(s.item, c.item) << c.amount;
+        EXPECT_EQ(s.fee, c.fee) << c.amount;
+    }
+    StoreTiers no_tier3 = t;
+    no_tier3.item3.clear();
+    EXPECT_FALSE(store_tier(20001, no_tier3).can_use);
+    StoreTiers only_tier1 = t;
+    only_tier1.item2.clear();
+    for (qint64 amount : {10001, 20001, 30000}) EXPECT_FALSE(store_tier(amount, only_tier1).can_use) << amount;
+    EXPECT_TRUE(store_tier(10000, only_tier1).can_use);
+    StoreTiers unused = t;
+    unused.use = false;
+    EXPECT_FALSE(store_tier(10000, unused).can_use);
+}
+
+TEST(FeeTable, SnapshotReadsOnlyTheTiersInUse) {
+    test::TempRoot root;
+    test::seed_school({{QStringLiteral("IsUseCVS"), true},
+                       {QStringLiteral("CVSName"), QStringLiteral(" 超商 ")},
+                       {QStringLiteral("CVSItem1"), QStringLiteral("A01")},
+                       {QStringLiteral("CVSSmallamt"), 20001},
+                       {QStringLiteral("CVSSmallUserFee"), 15},
+                       {QStringLiteral("CVSSmallGiroFee"), 10},
+                       {QStringLiteral("CVSBtwnAmt"), 40000},  // tier 2 unused: not read
+                       {QStringLiteral("CVSBtwnUserFee"), 20},
+                       {QStringLiteral("CVSBtwnGiroFee"), 10}});
+    db::Connection c;
+    bool found = false;
+    const FeeTableRead read = read_school_fee_table(c, &found, nullptr);
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(read.ok()) << read.null_column.toStdString();
+    EXPECT_EQ(read.table.store.name, QStringLiteral("超商"));
+    EXPECT_EQ(read.table.store.btwn_amt, 0);
+    ASSERT_TRUE(insert_agency_row(c, QDate(2026, 9, 1), 3, read.table).ok);
+    const QList<QVariantMap> rows = db::select(c, QStringLiteral("SELECT * FROM KIV10_Agency"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(db::number(rows[0][QStringLiteral("TranFee")]), 10);
+    EXPECT_EQ(db::number(rows[0][QStringLiteral("CVSBtwnAmt")]), 0);
+    EXPECT_EQ(db::number(rows[0][QStringLiteral("CVSSmallamt")]), 20001);
+    EXPECT_EQ(db::number(rows[0][QStringLiteral("PayStas")]), 0);
+
+    // A tier column without value is reported, not read as 0.
+    ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET NetSmallFee = NULL")).ok);
+    bool agency_found = false;
+    const FeeTableRead old = read_agency_fee_table(c, QDate(2026, 9, 1), 3, &agency_found, nullptr);
+    EXPECT_TRUE(agency_found);
+    EXPECT_EQ(old.null_column, QStringLiteral("NetSmallFee"));
+}
+
+TEST(Codes, TextsOfFailureAndAnomalyCodes) {
+    EXPECT_EQ(fail_fac_text(QStringLiteral("01")), QStringLiteral("結存不足"));
+    EXPECT_EQ(fail_fac_text(QStringLiteral("18")), QStringLiteral("檢號錯誤"));
+    EXPECT_TRUE(fail_fac_text(QStringLiteral("06")).isEmpty());
+    EXPECT_EQ(unusual_text(QStringLiteral("d")), QStringLiteral("資料庫中無此繳費記錄且學生資料已刪除"));
+}

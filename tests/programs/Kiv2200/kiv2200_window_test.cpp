@@ -1,0 +1,351 @@
+// The batch window driven as the office uses it: choose on a tab, confirm,
+// answer the boxes; then the rows and the messages.
+#include "KIV2200F1.h"
+
+#include "app/clock.h"
+#include "app/session.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "ui/refill_combo.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+// Texts print readably when an expectation fails.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace kiv;
+using dialogs::Answer;
+using kiv::p2200::KIV2200F1;
+
+namespace {
+
+const QDate kToday(2026, 9, 1);
+const QString kAdded = QStringLiteral("新 增 成 功");
+const QString kOverwrite = QStringLiteral("此 筆 資 料 已 存 在,\r\r是 否 要 覆 蓋 之 前 所 有 的 資 料");
+
+class Kiv2200Test : public test::ProgramTest<KIV2200F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app::clock::set(QDateTime(kToday, QTime(9, 0)));
+        test::seed_school({{QStringLiteral("TranFee"), 10}});
+        test::seed_group(1, QStringLiteral("註冊費"));
+        test::seed_group(2, QStringLiteral("午餐費"));
+        test::seed_item(1, QStringLiteral("學費"));
+    }
+
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return test::find<T>(w_.get(), QLatin1String(name));
+    }
+
+    // Opens the list (it refills) and picks the entry with that text, as with the mouse.
+    void pick(const char* combo, const QString& text) {
+        auto* c = w<QComboBox>(combo);
+        c->showPopup();
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo;
+        c->setCurrentIndex(i);
+        c->hidePopup();
+        test::focus(c);  // a choice leaves the focus on the list
+    }
+    QStringList entries(const char* combo) {
+        auto* c = w<QComboBox>(combo);
+        c->showPopup();
+        c->hidePopup();
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        return out;
+    }
+    void show_tab(int i) {
+        w<QTabWidget>("SSTab1")->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    QStringList press(const char* button) {
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QLatin1String(button));
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+    QStringList alt(Qt::Key k, Qt::KeyboardModifiers mods = Qt::AltModifier) {
+        dialogs::script::clear_shown();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+        test::key(target, k, mods);
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+    // The control that has (or, with the window inactive, would have) the focus is `name` or inside it.
+    bool focus_in(const char* name) {
+        QWidget* f = w_->focusWidget();
+        QWidget* c = w(name);
+        return f && (f == c || c->isAncestorOf(f));
+    }
+    qint64 count(const QString& query, const QVariantList& params = {}) {
+        db::Connection c;
+        return db::number(db::scalar(c, query, params));
+    }
+};
+
+TEST_F(Kiv2200Test, GeneratesAndReportsTheSummary) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_amount(1, 1, 1, 12345);
+    open();
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    EXPECT_EQ(press("cmd_confirm"),
+              (QStringList{QStringLiteral("轉 帳 總 數       1 筆\r\r轉 帳 總 金 額  12,355 元\r\r臨 櫃 總 數       0 筆\r\r"
+                                          "臨 櫃 總 金 額  0 元"),
+                           kAdded}));
+    EXPECT_EQ(count(QStringLiteral("SELECT PayAmt + Fee FROM KIV8_Payment WHERE TranDay = ? AND GrpID = 1"), {kToday}), 12355);
+    EXPECT_TRUE(w<QPushButton>("cmd_confirm")->isEnabled());
+    EXPECT_FALSE(w<QLabel>("Label4")->isVisible());
+    EXPECT_FALSE(w_->running());
+    // The choice stays: the same confirm reaches the overwrite question; No changes nothing.
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("cmd_confirm"), QStringList{kOverwrite});
+    EXPECT_EQ(dialogs::script::shown().first().title, QString());
+    EXPECT_EQ(dialogs::script::shown().first().icon, dialogs::Icon::None);
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("cmd_confirm").size(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 1);
+}
+
+TEST_F(Kiv2200Test, DeadlineNoticesComeFirstAndMarkTheRows) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_student({.id = QStringLiteral("00002"), .grade = 2});
+    test::seed_amount(1, 1, 1, 500);
+    open();
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    w<QCheckBox>("Chk_DL")->setChecked(true);
+    const QStringList said = press("cmd_confirm");
+    ASSERT_EQ(said.size(), 4);
+    EXPECT_EQ(said[0], QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式"));
+    EXPECT_EQ(said[1], QStringLiteral("ATM繳費無法控管繳費期限"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Check_DL FROM KIV8_Payment WHERE StdID = '00001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Check_DL FROM KIV8_Payment WHERE StdID = '00002'")), 0);  // nothing due
+}
+
+TEST_F(Kiv2200Test, NothingToGenerateSaysSoAndDoesNotCompact) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    open();
+    pick("CBO_GrpID", QStringLiteral("午餐費"));
+    EXPECT_EQ(press("cmd_confirm"), QStringList{QStringLiteral("無資料可產生")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE PreWay = '3'")), 1);
+}
+
+TEST_F(Kiv2200Test, InputChecksRefuseWithTheirMessageAndFocus) {
+    test::seed_collection({.day = kToday, .group = 1, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    open();
+    // Generate: yesterday, then no group.
+    w<QCalendarWidget>("CC_TranDay")->setSelectedDate(kToday.addDays(-1));
+    EXPECT_EQ(press("cmd_confirm"), QStringList{QStringLiteral("收 款 日 期 必 須 大 於 或 等 於 今 日")});
+    EXPECT_TRUE(focus_in("CC_TranDay"));
+    EXPECT_TRUE(w<QPushButton>("cmd_confirm")->isEnabled());
+    w<QCalendarWidget>("CC_TranDay")->setSelectedDate(kToday);
+    EXPECT_EQ(press("cmd_confirm"), QStringList{QStringLiteral("繳 費 群 組 必 須 選 取")});
+    EXPECT_TRUE(focus_in("CBO_GrpID"));
+
+    // Delete: no date; the group is not looked at.
+    show_tab(1);
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("收 款 日 期 必 須 輸 入")});
+    EXPECT_FALSE(w<QLabel>("Label6")->isVisible());
+    EXPECT_TRUE(w<QLabel>("Label6")->text().isEmpty());
+
+    // Apply: no date; a typed date; a new date equal to the old one.
+    show_tab(2);
+    EXPECT_EQ(press("cmd_confirm3"), QStringList{QStringLiteral("收 款 日 期 必 須 輸 入")});
+    EXPECT_TRUE(focus_in("CBO_TranDay3"));
+    pick("CBO_GrpID3", QStringLiteral("1:註冊費"));
+    w<QComboBox>("CBO_TranDay3")->setEditText(QStringLiteral("115/09/01x"));
+    EXPECT_EQ(press("cmd_confirm3"), QStringList{QStringLiteral("收 款 日 期 必 須 輸 入")});
+    pick("CBO_TranDay3", QStringLiteral("115/09/01"));
+    EXPECT_EQ(press("cmd_confirm3"), QStringList{QStringLiteral("新 收 款 日 期 必 須 大 於 原 收 款 日 期")});
+    EXPECT_TRUE(focus_in("CC_TranDay3"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
+}
+
+TEST_F(Kiv2200Test, ListsOfferOpenCollectionsOnTheDeleteTabOnly) {
+    test::seed_group(3, QStringLiteral("校外教學"));
+    test::seed_collection({.day = kToday, .group = 2});
+    test::seed_collection({.day = kToday, .group = 1});
+    test::seed_collection({.day = QDate(2011, 9, 1), .group = 1});
+    test::seed_collection({.day = QDate(2026, 8, 1), .group = 3, .written_off = true});
+    open();
+    EXPECT_EQ(entries("CBO_GrpID"), (QStringList{"註冊費", "午餐費", "校外教學"}));
+    show_tab(1);
+    EXPECT_EQ(entries("CBO_TranDay"), (QStringList{"115/09/01", "100/09/01"}));
+    EXPECT_TRUE(entries("CBO_GrpID2").isEmpty());  // no date chosen yet
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    EXPECT_EQ(entries("CBO_GrpID2"), (QStringList{"註冊費", "午餐費"}));
+    show_tab(2);
+    EXPECT_EQ(entries("CBO_GrpID3"), (QStringList{"1:註冊費", "2:午餐費", "3:校外教學"}));
+    pick("CBO_GrpID3", QStringLiteral("3:校外教學"));
+    EXPECT_EQ(entries("CBO_TranDay3"), QStringList{"115/08/01"});
+    pick("CBO_GrpID3", QStringLiteral("1:註冊費"));
+    EXPECT_EQ(entries("CBO_TranDay3"), (QStringList{"115/09/01", "100/09/01"}));
+    show_tab(3);
+    EXPECT_EQ(entries("CBO_GrpID4"), (QStringList{"1:註冊費", "2:午餐費", "3:校外教學"}));
+}
+
+TEST_F(Kiv2200Test, TheDateListTakesNoTypingAndEnterMovesOn) {
+    test::seed_collection({.day = kToday, .group = 1});
+    open();
+    show_tab(1);
+    auto* days = w<QComboBox>("CBO_TranDay");
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    test::focus(days);
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_Backspace, Qt::Key_5}) test::key(days, k);
+    EXPECT_EQ(days->currentText(), QStringLiteral("115/09/01"));
+    test::key(days, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(focus_in("CBO_GrpID2"));
+}
+
+TEST_F(Kiv2200Test, AltSOnTheDeleteTabDeletesAndEmptiesTheLists) {
+    test::seed_collection({.day = kToday, .group = 1, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    test::seed_collection({.day = kToday, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    open();
+    show_tab(1);
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID2", QStringLiteral("註冊費"));
+    EXPECT_TRUE(alt(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 2);
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{QStringLiteral("刪 除 成 功")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE GrpID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV9_PayItem WHERE GrpID = 2")), 1);
+    EXPECT_EQ(w<QComboBox>("CBO_TranDay")->count(), 0);
+    EXPECT_TRUE(w<QComboBox>("CBO_GrpID2")->currentText().isEmpty());
+}
+
+TEST_F(Kiv2200Test, DeleteRefusesLockedAndWrittenOffCollectionsAndRollsBackAFailure) {
+    test::seed_collection(
+        {.day = kToday,
+         .group = 1,
+         .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}, .paid = true, .lock = QStringLiteral("1")}}});
+    test::seed_collection({.day = kToday, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    open();
+    show_tab(1);
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID2", QStringLiteral("註冊費"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ")});
+    // Written off since the list was filled.
+    pick("CBO_GrpID2", QStringLiteral("午餐費"));
+    sql(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE GrpID = 2"));
+    EXPECT_EQ(
+        press("Cmd_confirm2"),
+        QStringList{QStringLiteral("此 <收 款 日 期> 及 <繳 費 群 組>\r\r之 整 批 資 料 已 存 在，\r\r且 有 部 份 學 生 已 經 "
+                                   "銷 帳 \r\r不 能 刪 除 資 料")});
+    sql(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 0 WHERE GrpID = 2"));
+    sql(QStringLiteral("CREATE TRIGGER third BEFORE DELETE ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("錯誤:forced")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV9_PayItem WHERE GrpID = 2")), 1);
+    EXPECT_TRUE(w<QPushButton>("Cmd_confirm2")->isEnabled());
+}
+
+TEST_F(Kiv2200Test, RedatingOntoAnOpenLockedCollectionAsksAndReplacesIt) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection(
+        {.day = QDate(2026, 8, 1), .group = 1, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 700}}}}});
+    test::seed_collection({.day = QDate(2026, 9, 5),
+                           .group = 1,
+                           .payments = {{.id = QStringLiteral("00009"), .items = {{1, 1}}, .lock = QStringLiteral("1")}}});
+    open();
+    show_tab(2);
+    pick("CBO_GrpID3", QStringLiteral("1:註冊費"));
+    pick("CBO_TranDay3", QStringLiteral("115/08/01"));
+    w<QCalendarWidget>("CC_TranDay3")->setSelectedDate(QDate(2026, 9, 5));
+    dialogs::script::queue(Answer::Yes);
+    const QStringList said = press("cmd_confirm3");
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_EQ(said[0], kOverwrite);
+    EXPECT_EQ(said[2], kAdded);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = '2026-09-05'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT PayAmt FROM KIV8_Payment WHERE TranDay = '2026-09-05' AND StdID = '00001'")), 700);
+}
+
+TEST_F(Kiv2200Test, ATypedGroupOnTheApplyTabIsRefusedSilently) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection(
+        {.day = QDate(2026, 8, 1), .group = 1, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 700}}}}});
+    open();
+    show_tab(2);
+    pick("CBO_GrpID3", QStringLiteral("1:註冊費"));
+    pick("CBO_TranDay3", QStringLiteral("115/08/01"));
+    w<QComboBox>("CBO_GrpID3")->setEditText(QStringLiteral("註冊費"));
+    w<QCalendarWidget>("CC_TranDay3")->setSelectedDate(QDate(2026, 9, 5));
+    EXPECT_TRUE(press("cmd_confirm3").isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
+    EXPECT_TRUE(w<QPushButton>("cmd_confirm3")->isEnabled());
+    EXPECT_FALSE(w<QLabel>("Label10")->isVisible());
+}
+
+TEST_F(Kiv2200Test, RecollectsOnItsTabAndReportsOnlyTransfers) {
+    test::seed_student({.id = QStringLiteral("00001"), .giro = true});
+    test::seed_collection({.day = QDate(2026, 8, 1),
+                           .group = 1,
+                           .payments = {{.id = QStringLiteral("00001"), .items = {{1, 700}}, .fail_fac = QStringLiteral("01")}}});
+    open();
+    show_tab(3);
+    pick("CBO_GrpID4", QStringLiteral("1:註冊費"));
+    pick("CBO_TranDay4", QStringLiteral("115/08/01"));
+    w<QCalendarWidget>("CC_TranDay4")->setSelectedDate(QDate(2026, 9, 5));
+    EXPECT_EQ(press("cmd_confirm4"),
+              (QStringList{QStringLiteral("轉 帳 總 數       1 筆\r\r轉 帳 總 金 額  710 元\r\r臨 櫃 總 數       0 筆\r\r"
+                                          "臨 櫃 總 金 額  0 元"),
+                           kAdded}));
+    // An old snapshot without its Net tiers cannot be collected again.
+    sql(QStringLiteral("UPDATE KIV10_Agency SET NetExcdFee = NULL WHERE TranDay = '2026-08-01'"));
+    w<QCalendarWidget>("CC_TranDay4")->setSelectedDate(QDate(2026, 9, 6));
+    EXPECT_EQ(press("cmd_confirm4"), QStringList{QStringLiteral("新程式須網路郵局費用,套用日期無此費用")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = '2026-09-06'")), 0);
+}
+
+TEST_F(Kiv2200Test, WhileAGenerationRunsNothingElseIsActedOn) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_amount(1, 1, 1, 500);
+    open();
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    // Runs at the run's first look at pending events, as a click or key queued by the user would.
+    bool label_shown = false;
+    int enabled = 0;
+    QTimer::singleShot(0, w_.get(), [&] {
+        label_shown = w<QLabel>("Label4")->isVisible() && w<QLabel>("Label4")->text() == QStringLiteral("執 行 中, 請 稍 後");
+        for (const char* b :
+             {"cmd_confirm", "Cmd_confirm2", "cmd_confirm3", "cmd_confirm4", "Cmd_exit", "Cmd_exit2", "Cmd_exit3", "Cmd_exit4"})
+            enabled += w<QPushButton>(b)->isEnabled();
+        test::key(w_.get(), Qt::Key_E, Qt::AltModifier);
+        test::click(w_.get(), QStringLiteral("Cmd_exit"));
+    });
+    EXPECT_EQ(press("cmd_confirm").last(), kAdded);
+    EXPECT_TRUE(label_shown);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
+}
+
+TEST_F(Kiv2200Test, AGroupListThatCannotBeShownEndsTheStart) {
+    sql(QStringLiteral("INSERT INTO KIV6_Group (GrpID) VALUES (9)"));  // a group without a name
+    open();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("Invalid use of NullAS004")});
+    EXPECT_TRUE(dialogs::process_script::exited());
+}
+
+TEST_F(Kiv2200Test, AltEReturnsToTheMenu) {
+    open();
+    show_tab(3);
+    alt(Qt::Key_E);
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith(QStringLiteral("Kiv0000P1"), Qt::CaseInsensitive));
+}
+
+}  // namespace
