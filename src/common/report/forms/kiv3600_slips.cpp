@@ -262,6 +262,9 @@ bool setup_kiv3600r3(Report& r, const QVariantMap& s, QString* error, QWidget* p
 }
 
 std::optional<Report> open_kiv3600(const QString& report_name, const QVariantMap& school, QString* error, QWidget* parent) {
+    if (report_name.compare(QLatin1String("Kiv3600R4"), Qt::CaseInsensitive) == 0 ||
+        report_name.compare(QLatin1String("Kiv3600R5"), Qt::CaseInsensitive) == 0)
+        return open_kiv3600(report_name, SlipSetupContext{school, {}, {}}, error, parent);
     auto r = Report::open(report_name, error);
     if (!r) return std::nullopt;
     bool ok = false;
