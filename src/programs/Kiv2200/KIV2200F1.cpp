@@ -1,8 +1,8 @@
 #include "KIV2200F1.h"
 
 #include "app/clock.h"
+#include "app/compact.h"
 #include "app/frame.h"
-#include "db/compact.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
@@ -389,7 +389,7 @@ bool KIV2200F1::report(const RunResult& r, int tab) {
 
 void KIV2200F1::finish_write() {
     // Every connection of the operation is closed by now.
-    db::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch, this);
+    app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch, this);
 }
 
 // ---- the four confirms --------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "collection/identity.h"
 #include "ui/lists.h"
 
-#include <QSqlError>
 #include <map>
 #include <optional>
 #include <vector>
@@ -66,12 +65,6 @@ db::Outcome failed(const QString& description) {
     o.kind = db::ErrorKind::Other;
     o.description = description;
     return o;
-}
-
-db::Outcome commit(db::Connection& c, db::Transaction& t) {
-    if (t.commit()) return {};
-    const QString why = c.handle().lastError().databaseText();
-    return failed(why.isEmpty() ? QStringLiteral("commit failed") : why);
 }
 
 void say(const Progress& progress, const QString& caption) {
@@ -179,7 +172,7 @@ struct Confirm {
         return true;
     }
     bool finish(RunResult& r, Status status) {
-        const db::Outcome o = commit(c, *t);
+        const db::Outcome o = t->commit();
         if (!o) {
             r.outcome = o;
             r.status = Status::Failed;
@@ -234,7 +227,7 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
     db::Transaction t(c);
     db::Outcome o = delete_rows(c, day, group, nullptr);
     if (!o) return o;
-    o = commit(c, t);
+    o = t.commit();
     if (o) say(progress, QStringLiteral("執行 刪除結束"));
     return o;
 }
