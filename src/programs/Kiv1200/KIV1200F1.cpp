@@ -84,11 +84,14 @@ void trim(QComboBox* combo) {
 // (not to a message box or a list popup).
 class LostFocus : public QObject {
 public:
-    LostFocus(QWidget* w, std::function<void()> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
+    LostFocus(QWidget* w, std::function<void()> fn, QEvent::Type type = QEvent::FocusOut)
+        : QObject(w), fn_(std::move(fn)), type_(type) {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusOut) {
+        if (e->type() == type_) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) fn_();
         }
@@ -97,9 +100,11 @@ protected:
 
 private:
     std::function<void()> fn_;
+    QEvent::Type type_;
 };
 
 void on_leave(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn)); }
+void on_enter(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusIn); }
 
 // Up and Down move between the fields of the single-entry tab.
 class Arrows : public QObject {
@@ -213,6 +218,20 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
              return SST_Single->currentIndex() != 1;
          }});
     form_load();
+}
+
+KIV1200F1::~KIV1200F1() {
+    // Controls that signal on their way out (a grid ending its edit, the focus moving)
+    // must not reach handlers whose state is already gone.
+    ui::disconnect_controls(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    CodeGrid* g = DGRD_student2;
+    g->before_col_edit = {};
+    g->before_col_update = {};
+    g->after_col_edit = {};
+    g->on_cell_change = {};
+    g->on_key = {};
+    g->key_rules_active = {};
 }
 
 // ---------------------------------------------------------------- building
@@ -538,6 +557,9 @@ void KIV1200F1::wire_single() {
     on_leave(Msk_AcctNo, [this] { account_lost_focus(Msk_AcctNo, 7, QStringLiteral("帳 號 錯 誤")); });
     on_leave(Msk_GiroNo, [this] { account_lost_focus(Msk_GiroNo, 8, QStringLiteral("帳 號 錯 誤")); });
     on_leave(MSK_AcctID, [this] { acct_id_lost_focus(); });
+    on_enter(MSK_AcctID, [this] {
+        if (!refocusing_) st_.acct_id_changed = false;
+    });
 
     connect(Chk_Giro, &QCheckBox::toggled, this, [this] {
         track();

@@ -47,6 +47,7 @@ class KIV1200F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1200F1(QWidget* parent = nullptr);
+    ~KIV1200F1() override;
 
     QGroupBox* Frame1;
     QLabel* Label7;

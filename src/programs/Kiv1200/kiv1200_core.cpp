@@ -5,7 +5,6 @@
 #include "ui/lists.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <functional>
 
 namespace kiv::p1200 {
@@ -19,23 +18,12 @@ db::Outcome failed(const QString& why) {
     return o;
 }
 
-// Runs `write` in one transaction on a connection of its own and commits it;
-// on any failure nothing is written and the failure is returned.
+// Runs `write` in one transaction on a connection of its own; on any failure
+// nothing is written and the failure is returned.
 db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& write) {
     db::Connection c;
     if (!c.is_open()) return failed(c.error_text());
-    db::Transaction t(c);
-    if (!t.active()) {
-        const QString why = c.handle().lastError().text();
-        return failed(why.trimmed().isEmpty() ? QStringLiteral("database is locked") : why);
-    }
-    const db::Outcome o = write(c);
-    if (!o) return o;
-    if (!t.commit()) {
-        const QString why = c.handle().lastError().text();
-        return failed(why.trimmed().isEmpty() ? QStringLiteral("commit failed") : why);
-    }
-    return o;
+    return db::in_transaction(c, [&] { return write(c); });
 }
 
 // The number at the start of a text, 0 when there is none ("07" 7, "3B" 3, "B3" 0).

@@ -523,29 +523,3 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
 
 }  // namespace
 
-namespace {
-
-// Pictures of the two tabs for people to look at (KIV_KEEP_PICTURES names the folder).
-TEST_F(Kiv1200, WindowPictures) {
-    const QString keep = qEnvironmentVariable("KIV_KEEP_PICTURES");
-    if (keep.isEmpty()) GTEST_SKIP();
-    test::seed_student(
-        {.id = "30001",
-         .grade = 3,
-         .cls = 2,
-         .seat = 15,
-         .name = "陳小華",
-         .more = {{"AcctName", "陳大文"}, {"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}, {"StdNo", "1130015"}}});
-    test::seed_student({.id = "30002", .grade = 14, .cls = 1, .seat = 4, .name = "林小美", .giro = true});
-    start();
-    w_->resize(1280, 900);
-    type_student("3", "2", "16", "王大明");
-    QTest::qWait(200);
-    EXPECT_TRUE(w_->grab().save(keep + "/kiv1200_tab0.png"));
-    w_->clear_Text();
-    query_all();
-    QTest::qWait(200);
-    EXPECT_TRUE(w_->grab().save(keep + "/kiv1200_tab2.png"));
-}
-
-}  // namespace
