@@ -202,7 +202,9 @@ SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns) : c_(c), columns
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 
-db::Outcome SlipWriter::write(const SlipRow& r) {
+db::Outcome SlipWriter::write(const SlipRow& r) { return db::exec(c_, sql_, values(r)); }
+
+QVariantList SlipWriter::values(const SlipRow& r) const {
     QVariantList v{r.grade, r.grade_name, r.clsid, r.seatno, r.stdname};
     if (columns_.store)
         v << r.need_cvs << r.cvs_barcode1 << r.cvs_barcode2 << r.cvs_barcode3 << r.cvs_fee << r.cvs_memo1 << r.cvs_memo2;
@@ -212,7 +214,7 @@ db::Outcome SlipWriter::write(const SlipRow& r) {
     for (int i = kItemsTaken; i < columns_.places; ++i) v << r.itemname[i] << r.itemamt[i];
     if (columns_.subtotals) v << r.stotalamt1 << r.stotalamt2 << r.stotalname1 << r.stotalname2;
     if (columns_.autonum) v << r.autonum;
-    return db::exec(c_, sql_, v);
+    return v;
 }
 
 }  // namespace kiv::slips

@@ -115,6 +115,8 @@ public:
     // Empties the table before a fill.
     db::Outcome clear();
     db::Outcome write(const SlipRow& row);
+    // The values write() binds, in the order of column_list().
+    QVariantList values(const SlipRow& row) const;
     // The insert statement, for the builders' error message.
     const QString& statement() const { return sql_; }
 
