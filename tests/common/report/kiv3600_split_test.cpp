@@ -1,7 +1,9 @@
 // The item-split counter deposit slips Kiv3600R4 and Kiv3600R5: the set-up
 // from the print row and the group titles, and the seals on four receipts.
+#include "dialogs/message_box.h"
 #include "report/forms/kiv3600_slips.h"
 #include "report/report.h"
+#include "report/seals.h"
 #include "support/scripted.h"
 
 #include "slip_fixture.h"
@@ -65,4 +67,66 @@ TEST(Kiv3600Split, SetUpFillsFourReceiptsAndTheGroupTitles) {
         EXPECT_EQ(text(page, r4 ? "Label19" : "Label32"), r4 ? QStringLiteral("1") : text(page, "Label32"));
         EXPECT_NE(page.find(QStringLiteral("Label10")), nullptr);
     }
+}
+
+namespace {
+
+// A layout with just the controls a placement names.
+Report seal_layout(const report::SealPlacement& p) {
+    report::Layout l;
+    l.detail.height = 16000;
+    for (const report::SealBlock& b : p.blocks)
+        for (int i = 0; i < 3; ++i) {
+            report::Control label;
+            label.name = b.labels[i];
+            label.top = 100;
+            report::Control image = label;
+            image.kind = report::Kind::Image;
+            image.name = b.images[i];
+            l.detail.controls << label << image;
+        }
+    for (const QString& n : p.small_seal) {
+        report::Control image;
+        image.kind = report::Kind::Image;
+        image.name = n;
+        l.detail.controls << image;
+    }
+    return Report(l);
+}
+
+}  // namespace
+
+TEST(SealRendering, OverlayAndThreeRowPlacements) {
+    test::Scripted guard;
+    QVariantMap school = test::slips::school_row();
+    school["print_select"] = "2";
+    school["IsUseSubTitle"] = 1;
+    school["Presidet"] = "王大明";
+    school["Mast11_Name"] = "林董事";
+    school["mast_pic5"] = "/no/such/seal.bmp";
+
+    // Overlay: the main set on both parts, and a missing small seal fails without a message.
+    report::SealPlacement overlay = report::overlay_seals();
+    Report r = seal_layout(overlay);
+    QString error;
+    EXPECT_FALSE(report::place_seals(r, school, overlay, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(dialogs::script::shown().isEmpty());
+    school["mast_pic5"] = "";
+    r = seal_layout(overlay);
+    ASSERT_TRUE(report::place_seals(r, school, overlay, &error)) << error.toStdString();
+    EXPECT_EQ(r.find("Label73")->caption, "明王印大");
+    EXPECT_EQ(r.find("Label74")->caption, "明王印大");
+    EXPECT_EQ(r.find("Label74")->top, 14780);
+    EXPECT_FALSE(r.find("Image7")->visible);
+
+    // Three rows: stamps at each row's top, the second set nowhere.
+    const report::SealPlacement three = report::three_row_seals();
+    r = seal_layout(three);
+    ASSERT_TRUE(report::place_seals(r, school, three, &error)) << error.toStdString();
+    EXPECT_EQ(r.find("Label73")->top, 10020);
+    EXPECT_EQ(r.find("Label95")->top, 15356);
+    EXPECT_EQ(r.find("Label125")->caption, "明王印大");
+    EXPECT_EQ(three.small_seal.size(), 3);
+    for (const QString& n : three.small_seal) EXPECT_FALSE(r.find(n)->visible);
 }
