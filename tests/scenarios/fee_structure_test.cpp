@@ -3,12 +3,12 @@
 // morning; then the database must hold exactly what was typed, and hold
 // together: every amount belongs to an item its group offers.
 
+#include "KIV1100F1.h"
 #include "KIV1300F1.h"
+#include "KIV1400F1.h"
 #include "KIV1500F1.h"
 #include "KIV1600F1.h"
-#include "kiv1100f1.h"
-#include "kiv1400f1.h"
-#include "kiv1410f1.h"
+#include "Kiv1410F1.h"
 
 #include "app/session.h"
 #include "db/database.h"
@@ -32,6 +32,9 @@
 #include <memory>
 
 using namespace kiv;
+using p1100::KIV1100F1;
+using p1400::KIV1400F1;
+using p1410::Kiv1410F1;
 using ui::CodeGrid;
 
 namespace {

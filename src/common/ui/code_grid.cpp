@@ -1,5 +1,7 @@
 #include "ui/code_grid.h"
 
+#include "ui/key_set.h"
+
 #include "text/big5.h"
 #include "ui/byte_limit.h"
 #include "ui/lists.h"
@@ -45,10 +47,7 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
     return s;
 }
 
-bool digit_key_passes(QChar c) {
-    const ushort code = c.unicode();
-    return code == 8 || code == 9 || code == 13 || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
+bool digit_key_passes(QChar c) { return digit_keys(c); }
 
 namespace {
 
@@ -71,8 +70,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
-        const QString t = static_cast<QKeyEvent*>(event)->text();
-        return t.size() == 1 && t.at(0).isPrint() && !digit_key_passes(t.at(0));
+        const QChar c = typed_char(static_cast<QKeyEvent*>(event));
+        return !c.isNull() && !digit_key_passes(c);
     }
 };
 
@@ -540,7 +539,7 @@ bool CodeGrid::refuses(int column, const QKeyEvent* key, const QLineEdit* editor
     const GridColumn& col = model_->column(column);
     if (!col.takes && col.full_at <= 0) return false;
     if (key_rules_active && !key_rules_active()) return false;
-    const QChar c = typed_char(key);
+    const QChar c = typed_char(key, true);
     if (c.isNull()) return false;
     const ushort code = c.unicode();
     if (code == 8 || code == 9 || code == 13 || code < 32) return false;
@@ -617,12 +616,10 @@ void CodeGrid::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        const QString t = event->text();
-        const int c = current_column();
         // Alt or Ctrl with a letter is a command, not a typed character: it passes on to the window.
-        const bool command = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-        if (!command && t.size() == 1 && t.at(0).isPrint() && c >= 0 && model_->column(c).digits_only &&
-            !digit_key_passes(t.at(0))) {
+        const QChar t = typed_char(event);
+        const int c = current_column();
+        if (!t.isNull() && c >= 0 && model_->column(c).digits_only && !digit_key_passes(t)) {
             event->accept();
             return;
         }

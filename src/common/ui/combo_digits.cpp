@@ -29,7 +29,7 @@ protected:
         if (event->type() == QEvent::InputMethod) return true;  // composed text is no digit
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QChar c = typed_char(key);
+        const QChar c = typed_char(key, true);  // Ctrl+V pastes no digits past the rule
         if (c.isNull()) return false;
         if (!digit_entry_passes(rule_, c, int(text().size()))) return true;
         if (c.unicode() == 13 && rule_.enter_moves) {

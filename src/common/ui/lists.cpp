@@ -1,5 +1,7 @@
 #include "ui/lists.h"
 
+#include "ui/key_set.h"
+
 #include "db/database.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
@@ -178,25 +180,6 @@ bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassS
     return fill_text_list(combos, sql, {grade}, error);
 }
 
-// Ctrl+V types its control character, so that a filtered field pastes nothing.
-QChar typed_char(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Backspace: return QChar(8);
-        case Qt::Key_Tab: return QChar(9);
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return QChar(13);
-        default: break;
-    }
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-        return QChar(char16_t(key->key() - Qt::Key_A + 1));
-    const QString t = key->text();
-    if (t.isEmpty() || mods) return {};
-    const QChar c = t.at(0);
-    if (c.unicode() == 127) return {};  // Delete is a key, not a character
-    return c;
-}
-
 bool listonly_passes(ListOnly variant, QChar c) {
     const ushort code = c.unicode();
     if (code == 13 || code == 10 || code == 9) return true;
@@ -229,7 +212,8 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         // Pasting and cutting by Shift+Insert and Shift+Delete change the text as typing would.
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) return true;
-        const QChar c = typed_char(key);
+        // Ctrl with a letter counts as its control character, so that Ctrl+V pastes nothing.
+        const QChar c = typed_char(key, true);
         if (c.isNull()) return false;
         if (!listonly_passes(variant_, c)) return true;
         if (c.unicode() == 13 && moves_on(variant_)) {

@@ -4,6 +4,8 @@
 // list, the class lists of one grade, and the key filter of combos whose text
 // may only come from their list.
 
+#include "ui/key_set.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -124,11 +126,6 @@ bool listonly_passes(ListOnly variant, QChar c);
 // Makes a combo behave as the system's drop-down combos: an editable text above a
 // list, typed text never added to the list, no completion.
 void make_list_combo(QComboBox* combo);
-
-// The character a key press types, as the old KeyPress event saw it (Backspace,
-// Tab and Enter included, Ctrl with a letter as its control character); a null
-// QChar for keys that type nothing (arrows, Delete, F-keys) and Alt combinations.
-QChar typed_char(const QKeyEvent* key);
 
 // The seat-list family (insert_CBO_SeatNo1 for the from-seat list,
 // insert_CBO_SeatNo2 for the to-seat list): empties `seat`; with a grade and a

@@ -136,7 +136,7 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::InputMethod) return true;
         if (e->type() != QEvent::KeyPress) return false;
-        const QChar c = ui::typed_char(static_cast<QKeyEvent*>(e));
+        const QChar c = ui::typed_char(static_cast<QKeyEvent*>(e), true);
         if (c.isNull()) return false;
         const ushort u = c.unicode();
         return !(u == 8 || u == 9 || u == 13 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'));
