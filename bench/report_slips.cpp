@@ -1,5 +1,5 @@
 // A print run of 1,000 counter deposit slips: set-up, page model and the PDF
-// written to disk, for both slip layouts (Kiv3600R3 adds three store barcodes).
+// written to disk, for the slip layouts (R3 and R5 add three store barcodes, R4 and R5 split the items).
 #include "report/forms/kiv3600_slips.h"
 #include "report/painter.h"
 
@@ -28,6 +28,13 @@ QList<QVariantMap> rows(bool store) {
             r[QStringLiteral("itemname%1").arg(k)] = k <= 6 ? QStringLiteral("收費項目%1").arg(k) : QString();
             r[QStringLiteral("itemamt%1").arg(k)] = k <= 6 ? QVariant(1500 + k) : QVariant();
         }
+        // The split slips' second band and subtotals (the all-items slips print none of them).
+        r["itemname16"] = QStringLiteral("代辦費");
+        r["itemamt16"] = 300;
+        r["Stotalamt1"] = total - 300;
+        r["Stotalamt2"] = 300;
+        r["StotalName1"] = "捌仟柒佰";
+        r["StotalName2"] = "參佰";
         r["Totalamt"] = total;
         r["Totalamt1"] = QStringLiteral("*%1*").arg(total + 15);
         r["TotalName"] = "玖仟元";
@@ -92,9 +99,13 @@ void run(benchmark::State& state, const char* name, bool store) {
 
 void BM_Kiv3600R1_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R1", false); }
 void BM_Kiv3600R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R3", true); }
+void BM_Kiv3600R4_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R4", false); }
+void BM_Kiv3600R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R5", true); }
 
 BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3600R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3600R5_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

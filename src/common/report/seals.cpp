@@ -67,6 +67,34 @@ SealPlacement four_block_seals() {
     return p;
 }
 
+SealPlacement overlay_seals() {
+    SealPlacement p = two_block_seals();
+    p.blocks[1].second_set = false;
+    p.test_small_seal = false;
+    return p;
+}
+
+SealPlacement three_row_seals() {
+    SealPlacement p;
+    p.blocks = {
+        {{QStringLiteral("Label73"), QStringLiteral("Label75"), QStringLiteral("Label77")},
+         {QStringLiteral("Image1"), QStringLiteral("Image2"), QStringLiteral("Image3")},
+         false,
+         10020},
+        {{QStringLiteral("Label95"), QStringLiteral("Label96"), QStringLiteral("Label97")},
+         {QStringLiteral("Image4"), QStringLiteral("Image5"), QStringLiteral("Image6")},
+         false,
+         15356},
+        {{QStringLiteral("Label125"), QStringLiteral("Label126"), QStringLiteral("Label127")},
+         {QStringLiteral("Image7"), QStringLiteral("Image8"), QStringLiteral("Image9")},
+         false,
+         15356},
+    };
+    p.small_seal = {QStringLiteral("Image10"), QStringLiteral("Image11"), QStringLiteral("Image12")};
+    p.test_small_seal = false;
+    return p;
+}
+
 QString stamp_text(const QString& name) {
     switch (name.size()) {
         case 2: return name.at(0) + QStringLiteral("\r") + name.at(1);
@@ -90,7 +118,7 @@ bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& plac
             const QString name = text_of(school, names[i]);
             if (mode == QLatin1String("2")) {
                 label.caption = stamp_text(name);
-                stamp_box(label, placement.stamp_top);
+                stamp_box(label, block.stamp_top ? block.stamp_top : placement.stamp_top);
                 image.visible = false;
             } else if (mode == QLatin1String("3")) {
                 label.visible = false;
@@ -105,7 +133,7 @@ bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& plac
     const QString seal = text_of(school, QStringLiteral("mast_pic5"));
     bool show_seal = false;
     if (!seal.isEmpty()) {
-        if (QFileInfo::exists(seal)) {
+        if (!placement.test_small_seal || QFileInfo::exists(seal)) {
             for (const QString& name : placement.small_seal)
                 if (!r.load_picture(name, seal, error)) return false;
             show_seal = true;

@@ -21,19 +21,29 @@ namespace kiv::report {
 struct SealBlock {
     std::array<QString, 3> labels;
     std::array<QString, 3> images;
-    bool second_set = false;  // shows the second signatory set when IsUseSubTitle is true
+    bool second_set = false;       // shows the second signatory set when IsUseSubTitle is true
+    std::optional<int> stamp_top;  // this block's stamps move here (else the placement's)
 };
 
 struct SealPlacement {
     QList<SealBlock> blocks;
-    std::array<QString, 2> small_seal;
+    QList<QString> small_seal;
     std::optional<int> stamp_top;  // name stamps move to this top, or keep the layout's
+    // The small seal's file is looked for first, and a missing one is told and
+    // hidden; without the test a missing file fails like any picture.
+    bool test_small_seal = true;
 };
 
 // Kiv3600R1, Kiv3600R3 and the other slips with two receipt parts.
 SealPlacement two_block_seals();
 // The item-split slips with four receipt parts.
 SealPlacement four_block_seals();
+// The overlay slips on pre-printed stock: the main set on both parts, the small
+// seal loaded without a test (the print run tested it).
+SealPlacement overlay_seals();
+// Kiv3600R2: three rows of signatories, stamps at 10020 and 15356, the small
+// seal three times, loaded without a test.
+SealPlacement three_row_seals();
 
 // A name stamp's text: two characters stack with a carriage return; three
 // become c3 c1 "印" c2 and four c3 c1 c4 c2, read as a seal is read; any other

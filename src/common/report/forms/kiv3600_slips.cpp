@@ -129,7 +129,104 @@ SlipLabels common_labels() {
     return l;
 }
 
+// The labels of the item-split slips, each receipt's in the order L3, L2, U2, U3
+// (as the set-up fills them).
+struct SplitLabels {
+    QList<QString> digit_boxes;
+    QString account_text;
+    DeadlineColumn counter;
+};
+
+void split_setup_fill(Report& r, const QVariantMap& s, const QString& t1, const QString& t2) {
+    auto put = [&](std::initializer_list<const char*> names, const QString& v) {
+        for (const char* n : names) r[QLatin1String(n)].caption = v;
+    };
+    // S2 year and term
+    put({"Label67", "Label142", "Label52", "Label105"}, text_of(s, QStringLiteral("Annual")));
+    put({"Label69", "Label143", "Label53", "Label106"}, text_of(s, QStringLiteral("Term")));
+    // G the titles of the two item groups: the first band's on the upper pair
+    put({"Label22", "Label39"}, t2);
+    put({"Label70", "Label111"}, t1);
+}
+
+void split_setup_rest(Report& r, const QVariantMap& s, const SplitLabels& l) {
+    auto put = [&](std::initializer_list<const char*> names, const QString& v) {
+        for (const char* n : names) r[QLatin1String(n)].caption = v;
+    };
+    // S4 fee basis
+    put({"Label71", "Label145", "Label72", "Label112"}, text_of(s, QStringLiteral("PayBasis")));
+    // S5, S6 deadlines
+    deadline(r, date_of(s, QStringLiteral("Deadline")),
+             {{"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}}, QStringLiteral("超商繳費期限 ："));
+    deadline(r, date_of(s, QStringLiteral("Deadline_post")), l.counter, QStringLiteral("郵局臨櫃繳費截止日期："));
+    // S7 school and account name
+    put({"Label82", "Label54", "Label107"}, text_of(s, QStringLiteral("SchName")));
+    r[QStringLiteral("Label114")].caption = text_of(s, QStringLiteral("GiroName"));
+    put({"Label144"}, text_of(s, QStringLiteral("SchName")));
+    // S8 signatory titles: the upper pair always the first set, the lower pair the
+    // second set when the school uses it
+    const bool use_second = flag_of(s, QStringLiteral("IsUseSubTitle"));
+    const std::array<std::array<const char*, 2>, 3> upper = {
+        {{"Label92", "Label33"}, {"Label93", "Label98"}, {"Label94", "Label128"}}};
+    const std::array<std::array<const char*, 2>, 3> lower = {
+        {{"Label122", "Label35"}, {"Label123", "Label36"}, {"Label124", "Label37"}}};
+    for (int i = 0; i < 3; ++i) {
+        const QString first = text_of(s, QStringLiteral("mast%1").arg(i + 1));
+        const QString second = use_second ? text_of(s, QStringLiteral("Mast1%1").arg(i + 1)) : first;
+        for (const char* n : upper[i]) r[QLatin1String(n)].caption = first;
+        for (const char* n : lower[i]) r[QLatin1String(n)].caption = second;
+    }
+    // S9 titles
+    const QString title = text_of(s, QStringLiteral("Title_kiv"));
+    put({"Label21", "Label51", "Label104", "Label138"},
+        title.isEmpty() ? QStringLiteral("學期收費收據") : QStringLiteral("學期收費") + title);
+    const QString second = text_of(s, QStringLiteral("second_kiv"));
+    const QString third = text_of(s, QStringLiteral("third_kiv"));
+    put({"Label31", "Label30"}, second.isEmpty() ? QStringLiteral("第二聯學生註冊聯︵送交學校︶") : second);
+    put({"Label74", "Label113"}, third.isEmpty() ? QStringLiteral("第三聯學生收執聯") : third);
+}
+
+bool split_setup(Report& r, const SlipSetupContext& cx, const SplitLabels& l, QString* error, QWidget* parent) {
+    const QVariantMap& s = cx.school;
+    // S1 receiving account
+    SlipLabels account;
+    account.digit_boxes = l.digit_boxes;
+    account.account_text = l.account_text;
+    account.account_barcode = QStringLiteral("Label10");
+    receiving_account(r, s, account);
+    split_setup_fill(r, s, cx.band_title1, cx.band_title2);
+    // S3 the four signatory blocks and the small seal
+    if (!place_seals(r, s, four_block_seals(), error, parent)) return false;
+    split_setup_rest(r, s, l);
+    return finish(r, error);
+}
+
 }  // namespace
+
+bool setup_kiv3600r4(Report& r, const SlipSetupContext& cx, QString* error, QWidget* parent) {
+    SplitLabels l;
+    for (const char* n : {"Label19", "Label50", "Label57", "Label58", "Label59", "Label60", "Label61", "Label62"})
+        l.digit_boxes.append(QLatin1String(n));
+    l.counter = {{"Label152", "Label146", "Label147", "Label148", "Label149", "Label150", "Label151"}};
+    return split_setup(r, cx, l, error, parent);
+}
+
+bool setup_kiv3600r5(Report& r, const SlipSetupContext& cx, QString* error, QWidget* parent) {
+    SplitLabels l;
+    l.account_text = QStringLiteral("Label32");
+    l.counter = {{"Label1", "Label16", "Label17", "Label19", "Label48", "Label50", "Label56"}};
+    return split_setup(r, cx, l, error, parent);
+}
+
+std::optional<Report> open_kiv3600(const QString& report_name, const SlipSetupContext& cx, QString* error, QWidget* parent) {
+    auto is = [&](const char* n) { return report_name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (!is("Kiv3600R4") && !is("Kiv3600R5")) return open_kiv3600(report_name, cx.school, error, parent);
+    auto r = Report::open(report_name, error);
+    if (!r) return std::nullopt;
+    const bool ok = is("Kiv3600R4") ? setup_kiv3600r4(*r, cx, error, parent) : setup_kiv3600r5(*r, cx, error, parent);
+    if (!ok) return std::nullopt;
+    return r;
+}
 
 bool setup_kiv3600r1(Report& r, const QVariantMap& s, QString* error, QWidget* parent) {
     SlipLabels l = common_labels();
@@ -165,6 +262,9 @@ bool setup_kiv3600r3(Report& r, const QVariantMap& s, QString* error, QWidget* p
 }
 
 std::optional<Report> open_kiv3600(const QString& report_name, const QVariantMap& school, QString* error, QWidget* parent) {
+    if (report_name.compare(QLatin1String("Kiv3600R4"), Qt::CaseInsensitive) == 0 ||
+        report_name.compare(QLatin1String("Kiv3600R5"), Qt::CaseInsensitive) == 0)
+        return open_kiv3600(report_name, SlipSetupContext{school, {}, {}}, error, parent);
     auto r = Report::open(report_name, error);
     if (!r) return std::nullopt;
     bool ok = false;

@@ -1,0 +1,220 @@
+#include "slips/rows.h"
+
+#include "slips/codes.h"
+#include "text/amounts.h"
+#include "text/big5.h"
+#include "text/grades.h"
+
+namespace kiv::slips {
+namespace {
+
+const QChar kCr(13);
+constexpr qint64 kInt16Max = 32767;
+
+QVariant null_if_empty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+QDate date_value(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+bool flag(const QVariant& v) { return !v.isNull() && (v.toBool() || v.toLongLong() != 0); }
+
+}  // namespace
+
+SelectionRow selection_row(const QVariantMap& r) {
+    SelectionRow s;
+    s.stdid = db::text(r.value(QStringLiteral("Stdid")));
+    s.grade = db::number(r.value(QStringLiteral("Grade")));
+    s.clsid = db::number(r.value(QStringLiteral("Clsid")));
+    s.seatno = db::number(r.value(QStringLiteral("Seatno")));
+    s.grpid = db::number(r.value(QStringLiteral("Grpid")));
+    s.grade_name = db::text(r.value(QStringLiteral("Grade_name")));
+    s.clsid_name = db::text(r.value(QStringLiteral("Clsid_name")));
+    s.stdname = db::text(r.value(QStringLiteral("StdName")));
+    s.stdaddr = db::text(r.value(QStringLiteral("StdAddr")));
+    s.stdtel = db::text(r.value(QStringLiteral("StdTel")));
+    s.tranday = date_value(r.value(QStringLiteral("TranDay")));
+    s.fee = db::number(r.value(QStringLiteral("Fee")));
+    s.atm_fee = db::number(r.value(QStringLiteral("NetATMFee")));
+    s.store_fee = db::number(r.value(QStringLiteral("CVSFee")));
+    s.can_use_cvs = flag(r.value(QStringLiteral("CanUseCVS")));
+    s.cvs_item = db::text(r.value(QStringLiteral("CVSItem")));
+    s.flow_number = db::text(r.value(QStringLiteral("flow_number")));
+    s.itemid = db::number(r.value(QStringLiteral("Itemid")));
+    s.itemname = db::text(r.value(QStringLiteral("itemname")));
+    s.itemamt = db::number(r.value(QStringLiteral("Itemamt")));
+    return s;
+}
+
+QList<StudentSpan> student_spans(const QList<SelectionRow>& rows) {
+    QList<StudentSpan> spans;
+    int i = 0;
+    while (i < rows.size()) {
+        const SelectionRow& f = rows[i];
+        int j = i + 1;
+        while (j < rows.size() && rows[j].grade == f.grade && rows[j].clsid == f.clsid && rows[j].seatno == f.seatno &&
+               rows[j].grpid == f.grpid)
+            ++j;
+        spans.append({i, j});
+        i = j;
+    }
+    return spans;
+}
+
+std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& cx,
+                                  const Placement& placement, const QString& autonum, QString* error) {
+    auto fail = [&](const QString& why) -> std::optional<SlipRow> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const SelectionRow& f = rows[span.begin];
+    const bool split = placement.kind == Placement::Kind::Split;
+    SlipRow r;
+    r.grade = f.grade;
+    r.grade_name = text::grade_chinese(QString::number(f.grade));
+    r.grade_name2 = f.grade_name;
+    r.clsid = f.clsid;
+    r.clsid_name = f.clsid_name;
+    r.seatno = f.seatno;
+    r.stdname = f.stdname;
+    r.stdaddr = f.stdaddr;
+    r.stdtel = f.stdtel;
+
+    // Handling fees the slip holds in 16 bits; a larger one does not fit.
+    const qint64 atm_fee = f.atm_fee > 0 ? f.atm_fee : 0;
+    if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+    if (split && f.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+    r.cvs_fee = f.store_fee;
+    r.need_cvs = f.can_use_cvs;
+
+    QString fee_note;
+    qint64 counter_fee = 0;
+    if (f.fee > 0) {
+        if (f.fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        counter_fee = f.fee;
+        if (!cx.hide_fee_note)
+            fee_note = QStringLiteral("至郵局窗口繳款加收手續費 ") + QString::number(f.fee) + QStringLiteral(" 元") + kCr;
+        r.stdfee = cx.use_cvs ? QStringLiteral("郵局繳款金額已含手續費") + kCr
+                              : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
+    }
+    r.autonum = autonum;
+
+    QString identity_line;
+    const QStringList names = cx.identities.value(f.stdid);
+    QStringList kept;
+    for (const QString& n : names)
+        if (!n.trimmed().isEmpty()) kept << n.trimmed();
+    if (!kept.isEmpty()) identity_line = QStringLiteral("身分別:") + kept.join(u',') + kCr;
+
+    // Items: the first 15 rows of the student count; the placement says where each goes.
+    qint64 total = 0;
+    int first = 0, second = kFirstBand;
+    int taken = 0;
+    for (int i = span.begin; i < span.end; ++i) {
+        if (++taken > kItemsTaken) break;
+        const SelectionRow& item = rows[i];
+        total += item.itemamt;
+        int place = -1;
+        if (!split) {
+            place = taken - 1;
+        } else if (placement.listed.contains(item.itemid)) {
+            if (placement.ticked.contains(item.itemid)) {
+                if (second >= kPlaces) return fail(QStringLiteral("陣列索引超出範圍"));
+                place = second++;
+                r.stotalamt2 += item.itemamt;
+            } else {
+                place = first++;
+                r.stotalamt1 += item.itemamt;
+            }
+        }
+        if (place >= 0) {
+            r.itemname[place] = item.itemname;
+            r.itemamt[place] = item.itemamt;
+        }
+    }
+
+    CodeInput in;
+    in.unitno = cx.unitno;
+    in.stdid = f.stdid;
+    in.tranday = f.tranday;
+    in.grpid = f.grpid;
+    in.post_deadline = cx.deadline_post;
+    in.use_post_deadline = cx.post_deadline;
+    in.check_gatm = cx.check_gatm;
+    in.use_cvs = cx.use_cvs;
+    in.store_deadline = cx.deadline;
+    in.store_name = cx.store_name;
+    in.store_item = f.cvs_item;
+    in.store_fee = f.store_fee;
+    in.atm_fee = atm_fee;
+    in.total = total;
+    in.counter_fee = counter_fee;
+    in.hide_remitter = cx.hide_remitter;
+    const SlipCodes codes = make_codes(in);
+    r.mailid = codes.mailid;
+    r.totalamt1 = codes.totalamt1;
+    r.cvs_barcode1 = codes.cvs_barcode1;
+    r.cvs_barcode2 = codes.cvs_barcode2;
+    r.cvs_barcode3 = codes.cvs_barcode3;
+    r.cvs_memo1 = codes.cvs_memo1;
+    r.cvs_memo2 = codes.cvs_memo2;
+
+    r.memo1 = text::big5_left(QString(fee_note + codes.atm_section + identity_line + cx.giro_note + kCr), 400);
+    r.totalamt = total;
+    r.totalname = null_if_empty(text::amount_chinese(QString::number(total)));
+    r.alltotalname = null_if_empty(text::amount_chinese(QString::number(total + counter_fee)));
+    if (split) {
+        r.stotalname1 = null_if_empty(text::amount_chinese(QString::number(r.stotalamt1)));
+        r.stotalname2 = null_if_empty(text::amount_chinese(QString::number(r.stotalamt2)));
+    }
+    return r;
+}
+
+QStringList column_list(const WriteColumns& w) {
+    QStringList c{QStringLiteral("Grade"), QStringLiteral("grade_name"), QStringLiteral("Clsid"), QStringLiteral("Seatno"),
+                  QStringLiteral("Stdname")};
+    if (w.store)
+        c << QStringLiteral("NeedCVS") << QStringLiteral("CVSBarcode1") << QStringLiteral("CVSBarcode2")
+          << QStringLiteral("CVSBarcode3") << QStringLiteral("CVSFee") << QStringLiteral("CVSMemo1")
+          << QStringLiteral("CVSMemo2");
+    for (int i = 1; i <= kItemsTaken; ++i) c << QStringLiteral("itemname%1").arg(i) << QStringLiteral("itemamt%1").arg(i);
+    c << QStringLiteral("Totalamt") << QStringLiteral("Totalamt1") << QStringLiteral("TotalName")
+      << QStringLiteral("AllTotalName") << QStringLiteral("Memo1") << QStringLiteral("stdaddr") << QStringLiteral("stdtel")
+      << QStringLiteral("mailid") << QStringLiteral("Clsid_name") << QStringLiteral("Grade_name2") << QStringLiteral("stdfee");
+    for (int i = kItemsTaken + 1; i <= w.places; ++i)
+        c << QStringLiteral("itemname%1").arg(i) << QStringLiteral("itemamt%1").arg(i);
+    if (w.subtotals)
+        c << QStringLiteral("Stotalamt1") << QStringLiteral("Stotalamt2") << QStringLiteral("StotalName1")
+          << QStringLiteral("StotalName2");
+    if (w.autonum) c << QStringLiteral("autonum");
+    return c;
+}
+
+SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns) : c_(c), columns_(columns) {
+    const QStringList names = column_list(columns_);
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    sql_ = QStringLiteral("insert into KIV3500_tmp (%1) values (%2)")
+               .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
+
+db::Outcome SlipWriter::write(const SlipRow& r) { return db::exec(c_, sql_, values(r)); }
+
+QVariantList SlipWriter::values(const SlipRow& r) const {
+    QVariantList v{r.grade, r.grade_name, r.clsid, r.seatno, r.stdname};
+    if (columns_.store)
+        v << r.need_cvs << r.cvs_barcode1 << r.cvs_barcode2 << r.cvs_barcode3 << r.cvs_fee << r.cvs_memo1 << r.cvs_memo2;
+    for (int i = 0; i < kItemsTaken; ++i) v << r.itemname[i] << r.itemamt[i];
+    v << r.totalamt << r.totalamt1 << r.totalname << r.alltotalname << r.memo1 << r.stdaddr << r.stdtel << r.mailid
+      << r.clsid_name << r.grade_name2 << r.stdfee;
+    for (int i = kItemsTaken; i < columns_.places; ++i) v << r.itemname[i] << r.itemamt[i];
+    if (columns_.subtotals) v << r.stotalamt1 << r.stotalamt2 << r.stotalname1 << r.stotalname2;
+    if (columns_.autonum) v << r.autonum;
+    return v;
+}
+
+}  // namespace kiv::slips

@@ -1,0 +1,129 @@
+#pragma once
+// Slip rows of KIV3500_tmp: one row per student and collection, built from the
+// student's payment-item rows. The builders of programs 3600, 3500, 2900, 3900
+// and 2310 differ only in where a student's items go (Placement) and in which
+// columns they write (WriteColumns).
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+
+namespace kiv::slips {
+
+inline constexpr int kPlaces = 28;      // item places of a slip row
+inline constexpr int kItemsTaken = 15;  // item rows of a student that reach the slip
+inline constexpr int kFirstBand = 14;   // places of the first receipt band of a split slip
+
+// One row of the payment selection: a student, a payment and one fee item.
+struct SelectionRow {
+    QString stdid;
+    qint64 grade = 0, clsid = 0, seatno = 0, grpid = 0;
+    QString grade_name, clsid_name, stdname, stdaddr, stdtel;
+    QDate tranday;
+    qint64 fee = 0, atm_fee = 0, store_fee = 0;
+    bool can_use_cvs = false;
+    QString cvs_item, flow_number;
+    qint64 itemid = 0;
+    QString itemname;
+    qint64 itemamt = 0;
+};
+// From a selection query's row (column names as the payment query gives them).
+SelectionRow selection_row(const QVariantMap& row);
+
+// Consecutive rows of one student and fee group: [begin, end) of the selection.
+struct StudentSpan {
+    int begin = 0, end = 0;
+};
+QList<StudentSpan> student_spans(const QList<SelectionRow>& rows);
+
+// Where a student's items go on the slip.
+struct Placement {
+    enum class Kind { AllItems, Split } kind = Kind::AllItems;
+    // Split: the item ids of the list (an item in none takes no place) and those
+    // ticked, which go to the second band from place 15.
+    QList<qint64> listed;
+    QSet<qint64> ticked;
+    static Placement all_items() { return {}; }
+    static Placement split(QList<qint64> listed, QSet<qint64> ticked) {
+        return {Kind::Split, std::move(listed), std::move(ticked)};
+    }
+};
+
+// What a run shares for every slip.
+struct SlipContext {
+    QString unitno;       // school row, trimmed
+    QString giro_note;    // the school's slip note, trimmed
+    QString store_name;   // CVSName
+    QDate deadline;       // store deadline
+    QDate deadline_post;  // post-office deadline
+    bool check_gatm = false;
+    bool use_cvs = false;
+    bool post_deadline = false;  // the collection uses the post-office deadline
+    bool hide_fee_note = false;  // Chk_memo
+    bool hide_remitter = false;  // Chk_net
+    // Identity names per student id, in identity order; empty when not shown.
+    QHash<QString, QStringList> identities;
+};
+
+struct SlipRow {
+    qint64 grade = 0, clsid = 0, seatno = 0;
+    QString grade_name, stdname;
+    bool need_cvs = false;
+    QString cvs_barcode1, cvs_barcode2, cvs_barcode3;
+    qint64 cvs_fee = 0;
+    QString cvs_memo1, cvs_memo2;
+    std::array<QString, kPlaces> itemname;
+    std::array<QVariant, kPlaces> itemamt;  // null for a free place
+    qint64 totalamt = 0;
+    QVariant totalamt1, totalname, alltotalname;  // null when empty
+    QString memo1, stdaddr, stdtel, mailid, clsid_name, grade_name2, stdfee;
+    qint64 stotalamt1 = 0, stotalamt2 = 0;
+    QVariant stotalname1, stotalname2;
+    QString autonum;
+};
+
+// The slip of the student rows [span.begin, span.end). Fails (nullopt, *error
+// the description) when a value does not fit the slip: a counter, ATM or split
+// store fee above 32767, or a 15th ticked item with no place left.
+std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& context,
+                                  const Placement& placement, const QString& autonum, QString* error = nullptr);
+
+// The columns a writer names, in the table's order.
+struct WriteColumns {
+    int places = kItemsTaken;  // 15 (all items) or 28 (split)
+    bool subtotals = false;    // Stotalamt1/2, StotalName1/2
+    bool store = true;         // NeedCVS ... CVSMemo2
+    bool autonum = true;
+    static WriteColumns all_items() { return {}; }
+    static WriteColumns split() { return {kPlaces, true, true, true}; }
+};
+QStringList column_list(const WriteColumns& columns);
+
+// Writes slip rows into KIV3500_tmp on one connection (the caller's transaction).
+class SlipWriter {
+public:
+    SlipWriter(db::Connection& c, WriteColumns columns);
+    // Empties the table before a fill.
+    db::Outcome clear();
+    db::Outcome write(const SlipRow& row);
+    // The values write() binds, in the order of column_list().
+    QVariantList values(const SlipRow& row) const;
+    // The insert statement, for the builders' error message.
+    const QString& statement() const { return sql_; }
+
+private:
+    db::Connection& c_;
+    WriteColumns columns_;
+    QString sql_;
+};
+
+}  // namespace kiv::slips

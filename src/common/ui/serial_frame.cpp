@@ -1,0 +1,63 @@
+#include "ui/serial_frame.h"
+
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/place.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace kiv::ui {
+
+SerialFrame::SerialFrame(QWidget* parent, int left, int top, SerialFrameOptions options)
+    : QGroupBox(QStringLiteral("收據流水號"), parent), options_(std::move(options)) {
+    setObjectName(QStringLiteral("Frame5"));
+    place(this, left, top, 3000, 1920);
+    label(this, QStringLiteral("前置碼(最多7位)"), 120, 270, 1500, 300, {}, "Label15");
+    T_abc = control<QLineEdit>(this, "T_abc", 1650, 240, 1200, 330);
+    T_abc->setMaxLength(7);
+    Option1 = control<QRadioButton>(this, "Option1", 120, 630, 1200, 300, QStringLiteral("流水號"));
+    T_NUMBER = control<QLineEdit>(this, "T_NUMBER", 1650, 600, 1200, 330);
+    T_NUMBER->setMaxLength(5);
+    Option2 = control<QRadioButton>(this, "Option2", 120, 990, 1500, 300, QStringLiteral("學生識別碼"));
+    Option3 = control<QRadioButton>(this, "Option3", 1650, 990, 1300, 300, QStringLiteral("不印流水號"));
+    Opt_computer = control<QRadioButton>(this, "Opt_computer", 120, 1350, 1500, 300, QStringLiteral("電腦流水號"));
+    Option1->setChecked(true);
+    T_NUMBER->setText(QStringLiteral("1"));
+    setTabOrder(T_abc, Option1);
+    setTabOrder(Option1, T_NUMBER);
+    setTabOrder(T_NUMBER, Option2);
+    setTabOrder(Option2, Option3);
+    setTabOrder(Option3, Opt_computer);
+    for (QRadioButton* o : {Option1, Option2, Option3, Opt_computer})
+        connect(o, &QRadioButton::clicked, this, [this] { set_box_state(); });
+    connect(T_NUMBER, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (Opt_computer->isChecked() || options_.warn_above <= 0) return;
+        if (slips::start_number(t) > options_.warn_above) dialogs::inform(options_.warning, window());
+    });
+}
+
+slips::SerialMode SerialFrame::mode() const {
+    if (Opt_computer->isChecked()) return slips::SerialMode::Computer;
+    if (Option2->isChecked()) return slips::SerialMode::StudentId;
+    if (Option3->isChecked()) return slips::SerialMode::None;
+    return slips::SerialMode::Typed;
+}
+
+void SerialFrame::set_box_state() {
+    const bool typed = !Opt_computer->isChecked();
+    T_abc->setEnabled(typed);
+    T_NUMBER->setEnabled(typed);
+}
+
+void SerialFrame::clear() {
+    set_box_state();
+    if (Opt_computer->isChecked()) T_NUMBER->clear();
+}
+
+void SerialFrame::show_run(const QString& prefix, const QString& number) {
+    T_abc->setText(prefix);
+    T_NUMBER->setText(number);
+}
+
+}  // namespace kiv::ui

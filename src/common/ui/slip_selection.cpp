@@ -1,0 +1,235 @@
+#include "ui/slip_selection.h"
+
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "text/grades.h"
+#include "ui/build.h"
+#include "ui/combo_digits.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/refill_combo.h"
+#include "ui/seat_no.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace kiv::ui {
+namespace {
+
+template <typename Combo>
+Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* c = control<Combo>(parent, name, left, top, width, 330);
+    make_list_combo(c);
+    return c;
+}
+
+// The deadline month and day lists and the year box take digits only.
+void deadline_digits(QWidget* w) { combo_digits_keypress(w, open_digits()); }
+
+}  // namespace
+
+SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOptions options)
+    : QObject(page), options_(std::move(options)) {
+    const int x = left + 1200;
+    int y = top;
+    const int row = 420;
+    label(page, QStringLiteral("收款日期"), left, y, 1150, 300, {true});
+    CBO_TranDay = list_combo<RefillComboBox>(page, "CBO_TranDay", x, y, 1500);
+    y += row;
+    label(page, QStringLiteral("繳費群組"), left, y, 1150);
+    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", x, y, 2600);
+    y += row;
+    label(page, QStringLiteral("年級別"), left, y, 1150);
+    CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", x, y, 900);
+    y += row;
+    label(page, QStringLiteral("班別"), left, y, 1150);
+    CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", x, y, 900);
+    label(page, QStringLiteral("至"), x + 1000, y, 300);
+    CBO_ClsID2 = list_combo<RefillComboBox>(page, "CBO_ClsID2", x + 1350, y, 900);
+    y += row;
+    label(page, QStringLiteral("座號"), left, y, 1150);
+    CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", x, y, 900);
+    label(page, QStringLiteral("至"), x + 1000, y, 300);
+    CBO_SeatNo2 = list_combo<RefillComboBox>(page, "CBO_SeatNo2", x + 1350, y, 900);
+    y += row;
+    label(page, QStringLiteral("學生姓名"), left, y, 1150);
+    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", x, y, 2250);
+    y += row;
+    label(page, QStringLiteral("學號"), left, y, 1150);
+    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", x, y, 1100, 330);
+    label(page, QStringLiteral("至"), x + 1150, y, 300);
+    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", x + 1450, y, 1100, 330);
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setMaxLength(10);
+        enter_next(e);
+        field_ime(e, Ime::Off);
+    }
+    auto deadline_row = [&](const QString& caption, const char* year, const char* mm, const char* dd, QLineEdit** ye,
+                            QComboBox** me, QComboBox** de) {
+        y += row;
+        label(page, caption, left, y, 1150);
+        label(page, QStringLiteral("民 國"), x, y, 500);
+        *ye = control<QLineEdit>(page, year, x + 500, y, 500, 330);
+        (*ye)->setMaxLength(3);
+        label(page, QStringLiteral("年"), x + 1020, y, 250);
+        *me = list_combo<QComboBox>(page, mm, x + 1270, y, 650);
+        label(page, QStringLiteral("月"), x + 1940, y, 250);
+        *de = list_combo<QComboBox>(page, dd, x + 2190, y, 650);
+        label(page, QStringLiteral("日"), x + 2860, y, 250);
+        for (QWidget* w : {static_cast<QWidget*>(*ye), static_cast<QWidget*>(*me), static_cast<QWidget*>(*de)}) {
+            deadline_digits(w);
+            field_ime(w, Ime::Off);
+        }
+    };
+    if (options_.deadlines) {
+        deadline_row(QStringLiteral("超商截止日期"), "Txt_year", "CBO_mm", "CBO_dd", &Txt_year, &CBO_mm, &CBO_dd);
+        deadline_row(QStringLiteral("郵局截止日期"), "Txt_year_post", "CBO_mm_post", "CBO_dd_post", &Txt_year_post, &CBO_mm_post,
+                     &CBO_dd_post);
+    }
+
+    combo_listonly_keypress(CBO_TranDay);
+    combo_listonly_keypress(CBO_GrpID);
+    combo_digits_keypress(CBO_Grade, grade_entry());
+    combo_digits_keypress(CBO_ClsID, class_entry());
+    combo_digits_keypress(CBO_ClsID2, class_entry());
+    combo_digits_keypress(CBO_SeatNo1, seat_entry());
+    combo_digits_keypress(CBO_SeatNo2, seat_entry());
+    enter_next(CBO_StdName);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CBO_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2})
+        field_ime(w, Ime::Off);
+    field_ime(CBO_StdName, Ime::On);
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) seat_no_change(seat->lineEdit(), QStringLiteral("座號必須小於255"));
+
+    CBO_GrpID->set_filler([this](QComboBox*) {
+        group_value_array.clear();
+        CBO_GrpID->clear();
+        if (CBO_TranDay->currentText().isEmpty()) return;
+        const auto day = chosen_date();
+        QString sql = options_.groups_sql;
+        QVariantList params;
+        if (day)
+            params << *day;
+        else
+            sql = QString(sql).replace(QStringLiteral(" and p.TranDay = ?"), QString());
+        QString error;
+        if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error)) fail(error);
+    });
+    for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2})
+        cls->set_filler([this](QComboBox* c) {
+            QString error;
+            if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error)) fail(error);
+        });
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
+        seat->set_filler([this](QComboBox* c) {
+            QString error;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat, &error)) fail(error);
+        });
+    CBO_StdName->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) fail(error);
+    });
+}
+
+void SlipSelection::fail(const QString& description) const {
+    if (options_.on_error)
+        options_.on_error(description);
+    else
+        dialogs::inform(QStringLiteral("資料庫發生異常") + description);
+}
+
+void SlipSelection::insert_CBO_TranDay() {
+    QString error;
+    if (!ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error) && !error.isEmpty()) fail(error);
+}
+
+void SlipSelection::insert_CBO_grade() {
+    fill_grade_list(CBO_Grade);
+    CBO_Grade->setCurrentIndex(-1);
+    if (!options_.deadlines) return;
+    QStringList months, days;
+    for (int i = 1; i <= 12; ++i) months << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 31; ++i) days << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (QComboBox* c : {CBO_mm, CBO_mm_post}) {
+        c->clear();
+        c->addItems(months);
+        c->setCurrentIndex(-1);
+    }
+    for (QComboBox* c : {CBO_dd, CBO_dd_post}) {
+        c->clear();
+        c->addItems(days);
+        c->setCurrentIndex(-1);
+    }
+}
+
+void SlipSelection::close_post_deadline() {
+    post_deadline_flag = false;
+    if (!options_.deadlines) return;
+    for (QWidget* w :
+         {static_cast<QWidget*>(Txt_year_post), static_cast<QWidget*>(CBO_mm_post), static_cast<QWidget*>(CBO_dd_post)})
+        w->setEnabled(false);
+}
+
+void SlipSelection::enable_deadline() {
+    close_post_deadline();
+    QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
+    QVariantList params;
+    if (const auto day = chosen_date()) {
+        sql += QStringLiteral(" and TranDay = ?");
+        params << *day;
+        if (const auto grp = chosen_group()) {
+            sql += QStringLiteral(" and GrpID = ?");
+            params << *grp;
+        }
+    }
+    db::Connection c;
+    db::Outcome out;
+    const bool used = c.is_open() && db::number(db::scalar(c, sql, params, &out)) > 0;
+    if (!c.is_open())
+        fail(c.error_text());
+    else if (!out)
+        fail(out.description);
+    if (!used) return;
+    post_deadline_flag = true;
+    if (!options_.deadlines) return;
+    for (QWidget* w :
+         {static_cast<QWidget*>(Txt_year_post), static_cast<QWidget*>(CBO_mm_post), static_cast<QWidget*>(CBO_dd_post)})
+        w->setEnabled(true);
+}
+
+void SlipSelection::clear() {
+    CBO_TranDay->setCurrentIndex(-1);
+    CBO_TranDay->setEditText(QString());
+    CBO_Grade->setCurrentIndex(-1);
+    CBO_Grade->setEditText(QString());
+    group_value_array.clear();
+    for (QComboBox* c :
+         std::initializer_list<QComboBox*>{CBO_GrpID, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    Txt_StdNo1->clear();
+    Txt_StdNo2->clear();
+}
+
+std::optional<QDate> SlipSelection::chosen_date() const {
+    const QDate d = ui::chosen_date(CBO_TranDay, date_value_array);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> SlipSelection::chosen_group() const {
+    if (CBO_GrpID->currentText().isEmpty()) return std::nullopt;
+    const QString id = chosen_id(CBO_GrpID, group_value_array);
+    if (id.isEmpty()) return std::nullopt;
+    return id.toLongLong();
+}
+
+void SlipSelection::trim_texts() {
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
+        if (c->currentText() != c->currentText().trimmed()) c->setEditText(c->currentText().trimmed());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2})
+        if (e->text() != e->text().trimmed()) e->setText(e->text().trimmed());
+}
+
+}  // namespace kiv::ui

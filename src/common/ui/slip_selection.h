@@ -1,0 +1,85 @@
+#pragma once
+// The selection block of the slip and receipt printing windows: collection
+// date and fee group, grade, class and seat ranges, one student's name, a
+// student-number range, and the two deadlines (convenience store, post office).
+// Each window's differences are data: where its dates come from and whether it
+// shows the deadlines.
+
+#include "ui/lists.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace kiv::ui {
+
+class RefillComboBox;
+
+struct SlipSelectionOptions {
+    // Distinct collection dates, newest first.
+    QString dates_sql =
+        QStringLiteral("select distinct TranDay from KIV8_Payment where coalesce(PayStas, 0) = 0 order by TranDay desc");
+    // Groups of the chosen date (bound first), as (GrpID, GrpName).
+    QString groups_sql = QStringLiteral(
+        "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV8_Payment p left join KIV6_Group g on g.GrpID = p.GrpID"
+        " where coalesce(p.PayStas, 0) = 0 and p.TranDay = ? order by p.GrpID");
+    bool deadlines = true;  // the store and post-office deadline boxes
+    // How a list that cannot be read is told (the description follows).
+    std::function<void(const QString& description)> on_error;
+};
+
+class SlipSelection : public QObject {
+    Q_OBJECT
+public:
+    // Builds the block's controls on `page`, its labels and boxes from `top` down.
+    SlipSelection(QWidget* page, int left, int top, SlipSelectionOptions options = {});
+
+    RefillComboBox* CBO_TranDay;
+    RefillComboBox* CBO_GrpID;
+    QComboBox* CBO_Grade;
+    RefillComboBox* CBO_ClsID;
+    RefillComboBox* CBO_ClsID2;
+    RefillComboBox* CBO_SeatNo1;
+    RefillComboBox* CBO_SeatNo2;
+    RefillComboBox* CBO_StdName;
+    QLineEdit* Txt_StdNo1;
+    QLineEdit* Txt_StdNo2;
+    QLineEdit* Txt_year = nullptr;
+    QComboBox* CBO_mm = nullptr;
+    QComboBox* CBO_dd = nullptr;
+    QLineEdit* Txt_year_post = nullptr;
+    QComboBox* CBO_mm_post = nullptr;
+    QComboBox* CBO_dd_post = nullptr;
+
+    DateValueArray date_value_array;
+    GroupIdArray group_value_array;
+    bool post_deadline_flag = false;
+
+    // Window start: the dates, the grades and deadline parts, the post-office deadline.
+    void insert_CBO_TranDay();
+    void insert_CBO_grade();
+    // Opens the post-office deadline boxes when an unpaid payment of the chosen
+    // collection (all unpaid ones while none is chosen) was generated with it.
+    void enable_deadline();
+    void close_post_deadline();
+    // Clear_Text's part: every selection text, and the lists that refill.
+    void clear();
+
+    // The chosen date and group (nullopt when the text names no entry).
+    std::optional<QDate> chosen_date() const;
+    std::optional<qint64> chosen_group() const;
+    // The texts the whole-school question and the query read, trimmed in place.
+    void trim_texts();
+
+private:
+    void fail(const QString& description) const;
+    SlipSelectionOptions options_;
+};
+
+}  // namespace kiv::ui

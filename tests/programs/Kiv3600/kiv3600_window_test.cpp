@@ -1,0 +1,180 @@
+#include "KIV3600F1.h"
+#include "fixture.h"
+
+#include "app/clock.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "report/printing.h"
+#include "support/program_fixture.h"
+#include "support/widgets.h"
+#include "ui/refill_combo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::p3600;
+using namespace kiv::p3600::testing;
+using namespace kiv::test;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class Kiv3600Window : public ProgramTest<KIV3600F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app::clock::set(QDateTime(QDate(2024, 2, 20), QTime(9, 0)));
+    }
+    void school(QVariantMap values = {}) {
+        values.insert(QStringLiteral("GiroNote"), u("請於期限內繳費"));
+        seed_school(values);
+        for (int i = 1; i <= 9; ++i) seed_item(i, QStringLiteral("費%1").arg(i));
+        seed_group(kGroup, u("註冊費"));
+    }
+    // Chooses the collection and lets the timer follow it.
+    void choose(KIV3600F1* w) {
+        auto* date = find<QComboBox>(w, QStringLiteral("CBO_TranDay"));
+        date->setCurrentIndex(0);
+        auto* group = find<ui::RefillComboBox>(w, QStringLiteral("CBO_GrpID"));
+        group->refill();
+        group->setCurrentIndex(0);
+        run_timers();
+    }
+    void deadline(KIV3600F1* w, const char* prefix, const QString& y, const QString& m, const QString& d) {
+        const QString p = QLatin1String(prefix);
+        find<QLineEdit>(w, QStringLiteral("Txt_year") + p)->setText(y);
+        find<QComboBox>(w, QStringLiteral("CBO_mm") + p)->setEditText(m);
+        find<QComboBox>(w, QStringLiteral("CBO_dd") + p)->setEditText(d);
+    }
+    QStringList shown() {
+        QStringList t;
+        for (const auto& s : dialogs::script::shown()) t << s.text;
+        return t;
+    }
+    int locked() { return rows(QStringLiteral("select * from KIV8_Payment where lock_data = '1'")).size(); }
+};
+
+}  // namespace
+
+TEST_F(Kiv3600Window, StartsWithTheSchoolTextsAndTheNotice) {
+    school({{QStringLiteral("Annual"), QStringLiteral("113")},
+            {QStringLiteral("Term"), u("一")},
+            {QStringLiteral("Flow_abc"), QStringLiteral("Q")}});
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
+    auto* w = open();
+    EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("Txt_Annual"))->text(), QStringLiteral("113"));
+    EXPECT_TRUE(find<QRadioButton>(w, QStringLiteral("Opt_Term1"))->isChecked());
+    EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("T_abc"))->text(), QStringLiteral("Q"));
+    EXPECT_TRUE(find<QLabel>(w, QStringLiteral("Label11"))->text().startsWith(u("注意事項:")));
+    EXPECT_EQ(find<QComboBox>(w, QStringLiteral("CBO_TranDay"))->itemText(0), QStringLiteral("113/03/01"));
+    EXPECT_FALSE(w->modified_flag());
+    // unitno "0000": the store deadline boxes take no input.
+    EXPECT_FALSE(find<QLineEdit>(w, QStringLiteral("Txt_year"))->isEnabled());
+}
+
+TEST_F(Kiv3600Window, DeadlinesAreCheckedAndStored) {
+    school({{QStringLiteral("IsUseCVS"), true}, {QStringLiteral("unitno"), QStringLiteral("5310")}});
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
+    auto* w = open();
+    choose(w);
+    deadline(w, "", QStringLiteral("113"), QStringLiteral("02"), QStringLiteral("20"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown().value(0), u("日 期 必 須 大 於 系 統 日 期"));
+    dialogs::script::clear_shown();
+    deadline(w, "", QStringLiteral("103"), QStringLiteral("02"), QStringLiteral("30"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown().value(0), u("日 期 輸 入 錯 誤"));
+    EXPECT_EQ(locked(), 0);
+    // A print of the whole school asks; No prints nothing but the deadline is stored.
+    dialogs::script::clear_shown();
+    deadline(w, "", QStringLiteral("113"), QStringLiteral("03"), QStringLiteral("15"));
+    dialogs::script::queue(dialogs::Answer::No);
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_EQ(shown(), QStringList{u("你 要 顯 示 全 校 名 冊 嗎?")});
+    EXPECT_EQ(locked(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select Deadline from KIV2_School")).value(0).value(0).toString(),
+              QStringLiteral("2024-03-15"));
+    // The print cleared the selection; a preview asks nothing.
+    EXPECT_TRUE(find<QComboBox>(w, QStringLiteral("CBO_TranDay"))->currentText().isEmpty());
+    choose(w);
+    dialogs::script::clear_shown();
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(locked(), 1);
+}
+
+TEST_F(Kiv3600Window, StoreWithoutUnitPrintsWithItsBoxesDisabled) {
+    school({{QStringLiteral("IsUseCVS"), true}});
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
+    auto* w = open();
+    EXPECT_FALSE(find<QLineEdit>(w, QStringLiteral("Txt_year"))->isEnabled());
+    choose(w);
+    dialogs::script::queue(dialogs::Answer::Yes);
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_EQ(report::print_script::jobs().size(), 1) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(locked(), 1);
+}
+
+TEST_F(Kiv3600Window, SeatLimitAndPostOfficeDeadline) {
+    school();
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}}, {{QStringLiteral("Check_DL"), true}});
+    auto* w = open();
+    auto* seat = find<QComboBox>(w, QStringLiteral("CBO_SeatNo1"));
+    type(seat, QStringLiteral("256"));
+    EXPECT_EQ(seat->currentText(), QStringLiteral("25"));
+    EXPECT_EQ(shown().value(0), u("座號必須小於255"));
+    auto* post = find<QLineEdit>(w, QStringLiteral("Txt_year_post"));
+    run_timers();
+    EXPECT_FALSE(post->isEnabled());
+    choose(w);
+    EXPECT_TRUE(post->isEnabled());
+    // The collection's item list followed within the tick.
+    EXPECT_EQ(find<QListWidget>(w, QStringLiteral("Lst_item"))->count(), 1);
+}
+
+TEST_F(Kiv3600Window, NotesTabLimitsAndLeaving) {
+    school();
+    auto* w = open();
+    auto* annual = find<QLineEdit>(w, QStringLiteral("Txt_Annual"));
+    annual->setText(u("一二三四五"));
+    EXPECT_EQ(annual->text(), u("一二三四"));
+    auto* note = find<QPlainTextEdit>(w, QStringLiteral("Txt_GiroNote"));
+    note->setPlainText(QString(199, u'x') + QStringLiteral("\nyy"));
+    EXPECT_EQ(note->toPlainText(), QString(199, u'x'));
+    find<QLineEdit>(w, QStringLiteral("T_second_kiv"))->setText(u("一二三四五六七"));
+    EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("T_second_kiv"))->text(), u("一二三四五"));
+
+    // A term change asks on the notes tab's exit only.
+    find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+    click(w, QStringLiteral("Opt_Term1"));
+    dialogs::script::clear_shown();
+    dialogs::script::queue(dialogs::Answer::No);
+    click(w, QStringLiteral("Cmd_exit2"));
+    EXPECT_EQ(shown(), QStringList{u("修 改 未 存 檔,你 要 離 開 嗎?")});
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    click(w, QStringLiteral("Cmd_confirm"));
+    EXPECT_EQ(rows(QStringLiteral("select Term, Annual from KIV2_School")).value(0).value(0).toString(), u("一"));
+    EXPECT_FALSE(w->modified_flag());
+}
+
+TEST_F(Kiv3600Window, AltKeysFollowTheTab) {
+    school();
+    auto* w = open();
+    key(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(shown().isEmpty());
+    key(w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started()[0].program.contains(QStringLiteral("Kiv0000P1"), Qt::CaseInsensitive));
+}
