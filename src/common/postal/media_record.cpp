@@ -1,0 +1,162 @@
+#include "postal/media_record.h"
+
+#include "text/roc_date.h"
+
+namespace kiv::postal {
+namespace {
+
+// Appending in place keeps a line to one allocation.
+void put_right(QString& s, QStringView value, int width) {
+    const QStringView v = value.trimmed();
+    s += v;
+    for (qsizetype i = v.size(); i < width; ++i) s += u' ';
+}
+
+void put_left(QString& s, QStringView value, int width, QChar fill) {
+    const QStringView v = value.trimmed();
+    for (qsizetype i = v.size(); i < width; ++i) s += fill;
+    s += v;
+}
+
+void put_number(QString& s, qint64 v, int width) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 24);
+    for (int i = n; i < width; ++i) s += u'0';
+    while (n > 0) s += QLatin1Char(digits[--n]);
+}
+
+// Positions are 1-based and inclusive, as the layout counts them.
+QString field(QStringView line, int from, int to) {
+    if (from > line.size()) return {};
+    return line.mid(from - 1, to - from + 1).trimmed().toString();
+}
+
+qint64 field_number(QStringView line, int from, int to) { return field(line, from, to).toLongLong(); }
+
+}  // namespace
+
+QString pad_right(QStringView value, int width) {
+    QString v = value.trimmed().toString();
+    if (v.size() < width) v += QString(width - v.size(), u' ');
+    return v;
+}
+
+QString pad_left(QStringView value, int width, QChar fill) {
+    QString v = value.trimmed().toString();
+    if (v.size() < width) v.prepend(QString(width - v.size(), fill));
+    return v;
+}
+
+QString grade_letter(QStringView grade) {
+    const QString g = grade.trimmed().toString();
+    static const QString kLetters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                       QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
+    bool ok = false;
+    const int n = g.toInt(&ok);
+    if (ok && n >= 10 && n <= 15 && g == QString::number(n)) return kLetters[n - 10];
+    return g;
+}
+
+QString account_text(QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no) {
+    if (deposit.trimmed() == u"G") return QStringLiteral("000000") + pad_right(giro_no, 8);
+    return pad_right(off_no, 7) + pad_right(acct_no, 7);
+}
+
+QString media_date(const QDate& date) {
+    const QString t = text::roc_date7(date);
+    return t.right(7);
+}
+
+QString media_year_month(const QDate& date) { return media_date(date).left(5); }
+
+QString compose_detail(const Detail& d) {
+    const QString date = media_date(d.tranday);
+    QString s;
+    s.reserve(kRecordWidth);
+    s += u'1';
+    put_right(s, d.deposit, 1);
+    put_right(s, d.schid, 3);
+    put_left(s, d.stopid, 4, u' ');
+    s += date;
+    s += QLatin1String("   ");
+    s += d.account;
+    put_right(s, d.acct_id, 10);
+    put_number(s, d.amount, 9);
+    s += QLatin1String("00");
+    s += grade_letter(d.grade);
+    put_number(s, d.cls, 2);
+    put_number(s, d.seat, 3);
+    s += d.merged ? u'1' : u' ';
+    s += QLatin1String("   ");
+    put_right(s, d.std_id, 5);
+    put_right(s, d.grp_id, 2);
+    s += QLatin1String("   1     ");
+    s += QStringView(date).left(5);
+    s += QLatin1String("     ");
+    return s;
+}
+
+QString compose_trailer(const Trailer& t) {
+    QString s;
+    s.reserve(kRecordWidth);
+    s += QLatin1String("2 ");
+    put_right(s, t.schid, 3);
+    put_left(s, t.stopid, 4, u' ');
+    s += media_date(t.tranday);
+    s += QLatin1String("000");
+    put_number(s, t.count, 7);
+    put_number(s, t.total, 11);
+    s += QLatin1String("00");
+    put_right(s, t.girono, 8);
+    put_right(s, t.fee_girono, 8);
+    s += QLatin1String("0000000");
+    s += QLatin1String("0000000000000");
+    s += QString(15, u' ');
+    return s;
+}
+
+QChar record_type(QStringView line) {
+    if (line.isEmpty()) return {};
+    const QChar c = line.front();
+    return (c == u'1' || c == u'2') ? c : QChar();
+}
+
+ReadDetail read_detail(QStringView line) {
+    ReadDetail d;
+    d.deposit = field(line, 2, 2);
+    d.schid = field(line, 3, 5);
+    d.stopid = field(line, 6, 9);
+    d.date = field(line, 10, 16);
+    d.account = line.size() >= 33 ? line.mid(19, 14).toString() : field(line, 20, 33);
+    d.acct_id = field(line, 34, 43);
+    d.amount = field_number(line, 44, 52);
+    d.grade = field(line, 55, 55);
+    d.cls = field(line, 56, 57);
+    d.seat = field(line, 58, 60);
+    d.merged = field(line, 61, 61) == u"1";
+    d.std_id = field(line, 65, 69);
+    d.grp_id = field(line, 70, 71);
+    d.result = field(line, 79, 80);
+    d.year_month = field(line, 81, 85);
+    return d;
+}
+
+ReadTrailer read_trailer(QStringView line) {
+    ReadTrailer t;
+    t.schid = field(line, 3, 5);
+    t.stopid = field(line, 6, 9);
+    t.date = field(line, 10, 16);
+    t.count = field_number(line, 20, 26);
+    t.total = field_number(line, 27, 37);
+    t.girono = field(line, 40, 47);
+    t.fee_girono = field(line, 48, 55);
+    t.done_count = field_number(line, 56, 62);
+    t.done_amount = field_number(line, 63, 73);
+    return t;
+}
+
+}  // namespace kiv::postal

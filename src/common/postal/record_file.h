@@ -1,0 +1,44 @@
+#pragma once
+// A file of records written the way files of personal data are: owner-only
+// (0600) from the first byte, Big5 lines ended by CR LF, and, when it replaces
+// a file, written beside it and renamed over it only when the caller commits,
+// so a failed run leaves the earlier file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+namespace kiv::postal {
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();  // an uncommitted file is discarded
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Opens a new file beside `path`; false (with error()) when it cannot be created.
+    bool open(const QString& path);
+    // Appends one line and CR LF. False when the line has a character Big5 cannot hold.
+    bool line(const QString& text);
+    // Writes what was collected to the file beside `path`.
+    bool write();
+    // Renames the written file over `path`.
+    bool commit();
+    void discard();
+
+    QString path() const { return path_; }
+    QString error() const { return error_; }
+    // Bytes of the lines so far, CR LF included.
+    qsizetype size() const { return bytes_.size(); }
+
+private:
+    QString path_;
+    QString temp_;
+    QByteArray bytes_;
+    QString error_;
+};
+
+// Writes `bytes` to `path` (owner-only), beside and renamed; false with *error on failure.
+bool replace_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace kiv::postal

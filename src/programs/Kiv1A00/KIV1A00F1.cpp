@@ -1,0 +1,154 @@
+#include "KIV1A00F1.h"
+
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p1a00 {
+
+using ui::control;
+using ui::label;
+
+KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV1A00F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 1A00"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("測試檔案製作"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+
+    Opt1_1 = control<QRadioButton>(fra_00, "Opt1_1", 600, 1140, 7200, 360,
+                                   QStringLiteral("使用業務資料傳輸系統 (資料及檔案格式檢核)"));
+    Opt1_2 = control<QRadioButton>(fra_00, "Opt1_2", 600, 1620, 7200, 360, QStringLiteral("郵局人員協助使用 (資料檢核)"));
+    Opt1_3 =
+        control<QRadioButton>(fra_00, "Opt1_3", 600, 2100, 7200, 360, QStringLiteral("轉帳學生資料轉換至代發轉存系統備份檔"));
+    // The remittance-system backup is not made by this suite.
+    Opt1_3->setEnabled(false);
+    Opt1_1->setChecked(true);
+
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 2760, 10200, 1500, QStringLiteral("請選擇磁碟機代號"));
+    Opt2_1 = control<QRadioButton>(Frame1, "Opt2_1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
+    Opt2_2 = control<QRadioButton>(Frame1, "Opt2_2", 240, 900, 300, 330);
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
+    txt_path->setReadOnly(true);
+    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
+    Opt2_1->setChecked(true);
+
+    lbl_msg = label(fra_00, QStringLiteral("檔案製作中，請稍後......"), 600, 4560, 6000, 330, {.red = true}, "lbl_msg");
+    lbl_msg->hide();
+    cmd_confirm = ui::button(fra_00, "cmd_confirm", QStringLiteral("確認 S"), 600, 5880, 1500, 495);
+    cmd_exit = ui::button(fra_00, "cmd_exit", QStringLiteral("離開 E"), 9300, 5880, 1500, 495);
+
+    connect(Opt1_1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) follow_folder();
+    });
+    connect(Opt1_2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) follow_folder();
+    });
+    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV1A00F1::Cmd_showpath_Click);
+    connect(cmd_confirm, &QPushButton::clicked, this, &KIV1A00F1::cmd_confirm_Click);
+    connect(cmd_exit, &QPushButton::clicked, this, &KIV1A00F1::cmd_exit_Click);
+    setTabOrder(Opt1_1, Opt1_2);
+    setTabOrder(Opt1_2, Opt2_1);
+    setTabOrder(Opt2_1, Opt2_2);
+    setTabOrder(Opt2_2, Cmd_showpath);
+    setTabOrder(Cmd_showpath, cmd_confirm);
+    setTabOrder(cmd_confirm, cmd_exit);
+    ui::install_form_keys(this);
+
+    // Start-up: the remembered test folder, or medi.
+    QDir().mkpath(app::medi_dir());
+    folder_ = app::get_dir(app::kTestFolder, app::medi_dir(), this);
+    follow_folder();
+    kill_tmpfile();
+}
+
+KIV1A00F1::~KIV1A00F1() { kill_tmpfile(); }
+
+Kind KIV1A00F1::kind() const {
+    if (Opt1_2->isChecked()) return Kind::DataCheck;
+    if (Opt1_3->isChecked()) return Kind::Backup;
+    return Kind::TestMedia;
+}
+
+void KIV1A00F1::follow_folder() { txt_path->setText(join_path(folder_, file_name(kind()))); }
+
+void KIV1A00F1::Cmd_showpath_Click() {
+    Opt2_2->setChecked(true);
+    const QString chosen = dialogs::choose_folder(this, QStringLiteral("請選擇磁碟機代號"), folder_);
+    if (!chosen.isEmpty()) {
+        if (app::folder_state(chosen) == app::FolderState::Usable) {
+            folder_ = chosen;
+        } else {
+            // A medium that is not ready never leaves the choice on it.
+            app::show_error(QStringLiteral("磁碟未就緒"), 68, this);
+        }
+    }
+    if (kind() != Kind::Backup) follow_folder();
+}
+
+void KIV1A00F1::clear_all() {
+    Opt1_1->setChecked(true);
+    Opt2_1->setChecked(true);
+    follow_folder();
+}
+
+void KIV1A00F1::cmd_exit_Click() {
+    const db::Outcome o = app::update_drive(app::kTestFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    kill_tmpfile();
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+void KIV1A00F1::cmd_confirm_Click() {
+    if (kind() == Kind::Backup) return;
+    const bool to_medium = Opt2_1->isChecked();
+    cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    last_ = generate(kind(), to_medium, txt_path->text());
+    QApplication::restoreOverrideCursor();
+    switch (last_.end) {
+        case End::Inform: dialogs::show({.text = last_.text, .icon = dialogs::Icon::Information}, this); break;
+        case End::Failure: app::show_error(last_.text, last_.number, this); break;
+        case End::Written:
+            if (to_medium) {
+                lbl_msg->show();
+                if (!copy_file()) {
+                    kill_tmpfile();
+                    dialogs::show({.text = QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), .icon = dialogs::Icon::Critical}, this);
+                }
+            } else {
+                qint64 sum = 0;
+                for (qint64 n : last_.part_counts) sum += n;
+                dialogs::show({.text = summary_text(sum), .icon = dialogs::Icon::Information}, this);
+                clear_all();
+            }
+            break;
+    }
+    cmd_confirm->setEnabled(true);
+    QString error;
+    if (!kill_tmpfile(&error)) app::show_error(error, 75, this);
+}
+
+bool KIV1A00F1::copy_file() {
+    app::MediumCopy copy;
+    copy.parts = last_.parts;
+    copy.target_name = file_name(kind());
+    copy.after_copy = [this](int i) { return part_copied_text(last_.part_counts.value(i)); };
+    const bool ok = app::copy_file(copy, this);
+    if (ok) clear_all();
+    lbl_msg->hide();
+    return ok;
+}
+
+}  // namespace kiv::p1a00

@@ -1,0 +1,213 @@
+#include "kiv1a00_core.h"
+
+#include "app/clock.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "db/database.h"
+#include "postal/media_record.h"
+#include "postal/record_file.h"
+#include "text/big5.h"
+
+#include <QDir>
+
+namespace kiv::p1a00 {
+namespace {
+
+using postal::pad_left;
+using postal::pad_right;
+
+const QString kNoSchool = QStringLiteral("查 無 學 校 基 本 資 料");
+const QString kNoAcctno = QStringLiteral("查 無 學 校 基 本 資 料 之 受 託 局 號");
+const QString kNoSchid = QStringLiteral("查 無 學 校 基 本 資 料 之 事 業 單 位 代 號");
+const QString kNoGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 撥 款 劃 撥 帳 號");
+const QString kNoFeeGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號");
+const QString kNoData = QStringLiteral("查 無 資 料");
+constexpr int kPathFileAccess = 75;
+
+Result inform(const QString& text) {
+    Result r;
+    r.end = End::Inform;
+    r.text = text;
+    return r;
+}
+
+Result fail(const QString& description, int number) {
+    Result r;
+    r.end = End::Failure;
+    r.text = description;
+    r.number = number;
+    return r;
+}
+
+}  // namespace
+
+QString file_name(Kind kind) {
+    switch (kind) {
+        case Kind::TestMedia: return QStringLiteral("post0001.dat");
+        case Kind::DataCheck: return QStringLiteral("vlmr-pay");
+        case Kind::Backup: return QStringLiteral("paybak.mdb");
+    }
+    return {};
+}
+
+QString join_path(const QString& folder, const QString& name) {
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\')) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString test_detail(const School& school, const Student& s, const QDate& today) {
+    QString line;
+    line.reserve(postal::kRecordWidth);
+    line += u'1';
+    line += pad_right(s.deposit, 1);
+    line += pad_right(school.schid, 3);
+    line += pad_left(school.stopid, 4, u' ');
+    line += postal::media_date(today);
+    line += QStringLiteral("   ");
+    line += postal::account_text(s.deposit, s.off_no, s.acct_no, s.giro_no);
+    line += pad_right(s.acct_id, 10);
+    line += QStringLiteral("00000000000");
+    line += postal::grade_letter(s.grade);
+    line += pad_left(s.cls, 2, u'0');
+    line += pad_left(s.seat, 3, u'0');
+    line += QStringLiteral("    ");
+    line += pad_right(s.std_no, 10);
+    line += u'1';
+    line += QStringLiteral("     ");
+    line += postal::media_year_month(today);
+    line += QStringLiteral("     ");
+    return line;
+}
+
+QString test_trailer(const School& school, qint64 count, const QDate& today) {
+    QString line = QStringLiteral("2 ");
+    line += pad_right(school.schid, 3);
+    line += pad_left(school.stopid, 4, u' ');
+    line += postal::media_date(today);
+    line += QStringLiteral("000");
+    line += pad_left(QString::number(count), 7, u'0');
+    line += QStringLiteral("0000000000000");
+    line += pad_right(school.girono, 8);
+    line += pad_right(school.fee_girono, 8);
+    line += QStringLiteral("0000000");
+    line += QStringLiteral("0000000000000");
+    line += QStringLiteral("     ");
+    return line;
+}
+
+// Exactly "P": the schema compares text without case, this file does not.
+bool takes_check_line(const Student& s) { return s.deposit == u"P"; }
+
+QString check_line(const School& school, const Student& s, const QDate& today) {
+    QString line = QStringLiteral("033");
+    line += pad_right(school.acctno, 7);
+    line += QStringLiteral("      ");
+    line += pad_right(school.girono, 8);
+    line += postal::media_date(today);
+    line += pad_right(s.off_no, 7);
+    line += pad_right(s.acct_no, 7);
+    line += pad_right(s.acct_id, 10);
+    line += QStringLiteral("00");
+    line += postal::grade_letter(s.grade);
+    line += pad_left(s.cls, 2, u'0');
+    line += pad_left(s.seat, 3, u'0');
+    line += QString(15, u' ');
+    return line;
+}
+
+bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kPartPrefix, error); }
+
+Result generate(Kind kind, bool to_medium, const QString& path) {
+    QDir().mkpath(app::medi_dir());
+    db::Connection c;
+    if (!c.is_open()) return fail(c.error_text(), 0);
+
+    db::Outcome o;
+    const auto schools =
+        db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
+    if (!o.ok) return fail(o.description, o.number);
+    const auto found = db::select_rows(c,
+                                       QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
+                                                      "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
+                                                      "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
+                                       {}, nullptr, &o);
+    if (!o.ok) return fail(o.description, o.number);
+
+    if (schools.isEmpty()) return inform(kNoSchool);
+    const auto& row = schools[0];
+    const School school{db::text(row[0]), db::text(row[1]), db::text(row[2]), db::text(row[3]), db::text(row[4])};
+    if (school.acctno.isEmpty()) return inform(kNoAcctno);
+    if (school.schid.isEmpty()) return inform(kNoSchid);
+    if (school.girono.isEmpty()) return inform(kNoGirono);
+    if (school.fee_girono.isEmpty()) return inform(kNoFeeGirono);
+    if (found.isEmpty()) return inform(kNoData);
+
+    const QDate today = app::today();
+    Result r;
+    r.path = to_medium ? QDir(app::medi_dir()).filePath(file_name(kind)) : path;
+    postal::RecordFile whole;
+    if (!whole.open(r.path)) return fail(whole.error(), kPathFileAccess);
+
+    QByteArray part;
+    qint64 part_bytes = 0, part_lines = 0;
+    const auto close_part = [&]() -> bool {
+        // Each part carries the count of its own lines.
+        if (kind == Kind::TestMedia) part += test_trailer(school, part_lines, today).toLatin1() + "\r\n";
+        const QString file = app::part_file(app::medi_dir(), kPartPrefix, int(r.parts.size()) + 1);
+        QString error;
+        if (!postal::replace_file(file, part, &error)) {
+            r.text = error;
+            return false;
+        }
+        r.parts << file;
+        r.part_counts << part_lines;
+        part.clear();
+        part_bytes = part_lines = 0;
+        return true;
+    };
+
+    for (const auto& f : found) {
+        const Student s{db::text(f[0]), db::text(f[1]), db::text(f[2]), db::text(f[3]), db::text(f[4]),
+                        db::text(f[5]), db::text(f[6]), db::text(f[7]), db::text(f[8])};
+        QString line;
+        if (kind == Kind::TestMedia) {
+            line = test_detail(school, s, today);
+        } else {
+            if (!takes_check_line(s)) continue;
+            line = check_line(school, s, today);
+        }
+        const std::optional<QByteArray> bytes = text::big5_encode(line);
+        if (!bytes) {
+            kill_tmpfile();
+            return fail(QStringLiteral("Big5"), kPathFileAccess);
+        }
+        part_bytes += bytes->size();
+        if (part_bytes > kPartBytes) {
+            if (!close_part()) {
+                kill_tmpfile();
+                return fail(r.text, kPathFileAccess);
+            }
+            part_bytes = bytes->size();
+        }
+        part += *bytes + "\r\n";
+        ++part_lines;
+        whole.line(line);
+        ++r.lines;
+    }
+    if (!close_part()) {
+        kill_tmpfile();
+        return fail(r.text, kPathFileAccess);
+    }
+    if (kind == Kind::TestMedia) whole.line(test_trailer(school, found.size(), today));
+    if (!whole.write() || !whole.commit()) {
+        kill_tmpfile();
+        return fail(whole.error(), kPathFileAccess);
+    }
+    return r;
+}
+
+QString part_copied_text(qint64 count) { return QStringLiteral("本 張 磁 片 共 %1 筆 資 料\r\n\r\n總 金 額 為 0").arg(count); }
+
+QString summary_text(qint64 lines) { return QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 %1\r\n\r\n總 金 額 為 0").arg(lines); }
+
+}  // namespace kiv::p1a00

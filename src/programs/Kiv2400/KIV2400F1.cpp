@@ -1,0 +1,220 @@
+#include "KIV2400F1.h"
+
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p2400 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+// The notice's lines, broken where the system breaks them with a carriage return.
+const QString kNotice = QStringLiteral(
+    "注意事項:\n  1.產生後將鎖定該次收款資料\n  2.鎖定後將無法刪除及調整費用\n  3.解除鎖定,請至[6800資料解鎖作業]");
+
+void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
+
+}  // namespace
+
+KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV2400F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 2400"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("媒體檔案製作"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+
+    lbl_08 = label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
+    Cmb_tranday = control<QComboBox>(fra_00, "Cmb_tranday", 1800, 1200, 1800, 330);
+    Label3 = label(fra_00, QStringLiteral("繳費群組"), 600, 1800, 1100, 330, {}, "Label3");
+    Cmb_group = control<QComboBox>(fra_00, "Cmb_group", 1800, 1800, 3000, 330);
+
+    Label1 = label(fra_00, QString(), 5400, 1080, 5700, 1500, {.align = Qt::AlignLeft | Qt::AlignTop}, "Label1");
+    Label1->setStyleSheet(QStringLiteral("color: blue;"));
+
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 2880, 10200, 1500, QStringLiteral("請選擇磁碟機代號"));
+    Opt1 = control<QRadioButton>(Frame1, "Opt1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
+    Opt2 = control<QRadioButton>(Frame1, "Opt2", 240, 900, 300, 330);
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
+    txt_path->setReadOnly(true);
+    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
+    Opt1->setChecked(true);
+
+    lbl_msg = label(fra_00, QStringLiteral("檔案製作中，請稍後......"), 600, 4680, 6000, 330, {.red = true}, "lbl_msg");
+    lbl_msg->hide();
+
+    cmd_confirm = ui::button(fra_00, "cmd_confirm", QStringLiteral("確認 S"), 600, 5880, 1500, 495);
+    CMD_clear = ui::button(fra_00, "CMD_clear", QStringLiteral("清除 X"), 4950, 5880, 1500, 495);
+    cmd_exit = ui::button(fra_00, "cmd_exit", QStringLiteral("離開 E"), 9300, 5880, 1500, 495);
+
+    connect(Cmb_tranday, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) get_groupdata();
+    });
+    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV2400F1::Cmd_showpath_Click);
+    connect(cmd_confirm, &QPushButton::clicked, this, &KIV2400F1::cmd_confirm_Click);
+    connect(CMD_clear, &QPushButton::clicked, this, &KIV2400F1::clear_all);
+    connect(cmd_exit, &QPushButton::clicked, this, &KIV2400F1::cmd_exit_Click);
+
+    setTabOrder(Cmb_tranday, Cmb_group);
+    setTabOrder(Cmb_group, Opt1);
+    setTabOrder(Opt1, Opt2);
+    setTabOrder(Opt2, Cmd_showpath);
+    setTabOrder(Cmd_showpath, cmd_confirm);
+    setTabOrder(cmd_confirm, CMD_clear);
+    setTabOrder(CMD_clear, cmd_exit);
+    ui::install_form_keys(this);
+
+    // Start-up: the window always starts with the media file in medi.
+    QDir().mkpath(app::medi_dir());
+    kill_tmpfile();
+    txt_path->setText(QDir(app::medi_dir()).filePath(kMediaName));
+    get_tranday();
+    Label1->setText(kNotice);
+    Cmb_tranday->setFocus();
+}
+
+KIV2400F1::~KIV2400F1() = default;
+
+void KIV2400F1::get_tranday() {
+    filling_ = true;
+    Cmb_tranday->clear();
+    Cmb_group->clear();
+    db::Outcome o;
+    Cmb_tranday->addItems(tranday_entries(&o));
+    Cmb_tranday->setCurrentIndex(-1);
+    filling_ = false;
+    if (!o.ok) app::show_error(o.description, o.number, this);
+}
+
+void KIV2400F1::get_groupdata() {
+    if (Cmb_tranday->currentText().trimmed().isEmpty()) {
+        inform(kChooseDate, this);
+        Cmb_tranday->setFocus();
+        return;
+    }
+    Cmb_group->clear();
+    group_ids_.clear();
+    const auto date = entry_date(Cmb_tranday->currentText());
+    db::Outcome o;
+    const QList<GroupEntry> entries = date ? group_entries(*date, &o) : QList<GroupEntry>{};
+    // The empty first entry stands for all groups of the date.
+    Cmb_group->addItem(QString());
+    for (const GroupEntry& e : entries) {
+        group_ids_ << e.id.toInt();
+        Cmb_group->addItem(e.text);
+    }
+    Cmb_group->setCurrentIndex(0);
+    if (!o.ok) app::show_error(o.description, o.number, this);
+}
+
+void KIV2400F1::Cmd_showpath_Click() {
+    Opt2->setChecked(true);
+    const QString file = dialogs::save_file(this, QStringLiteral("存檔路徑"), app::medi_dir(), QStringLiteral("DAT(*.dat)"));
+    if (file.isEmpty()) return;
+    // The dialog's default extension.
+    txt_path->setText(QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".dat") : file);
+}
+
+void KIV2400F1::clear_all() {
+    Opt1->setChecked(true);
+    get_tranday();
+}
+
+void KIV2400F1::cmd_exit_Click() {
+    // A failed store does not keep the user in the program.
+    const db::Outcome o = app::update_drive(app::kMakeFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+void KIV2400F1::cmd_confirm_Click() {
+    if (Cmb_tranday->currentText().isEmpty()) {
+        inform(kChooseDate, this);
+        Cmb_tranday->setFocus();
+        return;
+    }
+    const auto date = entry_date(Cmb_tranday->currentText());
+    if (!date) {
+        inform(kChooseDate, this);
+        Cmb_tranday->setFocus();
+        return;
+    }
+    Request request;
+    request.date = *date;
+    request.list_groups = group_ids_;
+    request.list_entries = Cmb_group->count();
+    if (!Cmb_group->currentText().trimmed().isEmpty()) {
+        const int index = Cmb_group->currentIndex();
+        if (index >= 1 && index - 1 < group_ids_.size())
+            request.group = group_ids_[index - 1];
+        else
+            request.group = Cmb_group->currentText().left(2).trimmed().toInt();
+    }
+    request.to_medium = Opt1->isChecked();
+    request.path = txt_path->text();
+
+    cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    last_ = generate(request, [this](const QString& q) {
+        return dialogs::show({.text = q, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
+               dialogs::Answer::Yes;
+    });
+    QApplication::restoreOverrideCursor();
+
+    switch (last_.end) {
+        case End::Inform: inform(last_.text, this); break;
+        case End::Refuse: dialogs::inform(last_.text, this); break;
+        case End::Silent: break;
+        case End::Failure: app::show_error(last_.text, last_.number, this); break;
+        case End::Written:
+            if (request.to_medium) {
+                lbl_msg->show();
+                if (!copy_file()) {
+                    kill_tmpfile();
+                    dialogs::show({.text = kCopyFailed, .icon = dialogs::Icon::Critical}, this);
+                    break;
+                }
+                const db::Outcome o = mark_made(request.date, last_.groups);
+                if (!o.ok) app::show_error(o.description, o.number, this);
+            } else {
+                const db::Outcome o = mark_made(request.date, last_.groups);
+                if (!o.ok) app::show_error(o.description, o.number, this);
+                inform(summary_text(last_), this);
+            }
+            break;
+    }
+    finish_run();
+}
+
+bool KIV2400F1::copy_file() {
+    app::MediumCopy copy;
+    copy.parts = last_.parts;
+    copy.target_name = kMediaName;
+    copy.after_copy = [this](int i) { return part_copied_text(last_, i); };
+    const bool ok = app::copy_file(copy, this);
+    lbl_msg->hide();
+    return ok;
+}
+
+void KIV2400F1::finish_run() {
+    cmd_confirm->setEnabled(true);
+    QString error;
+    if (!kill_tmpfile(&error)) app::show_error(error, 75, this);
+}
+
+}  // namespace kiv::p2400

@@ -1,0 +1,465 @@
+#include "kiv2400_core.h"
+
+#include "app/medium.h"
+#include "app/paths.h"
+#include "postal/check_value.h"
+#include "postal/media_record.h"
+#include "postal/record_file.h"
+#include "text/roc_date.h"
+
+#include <QDir>
+#include <algorithm>
+#include <tuple>
+
+namespace kiv::p2400 {
+namespace {
+
+const QString kNoSchool = QStringLiteral("查 無 學 校 基 本 資 料");
+const QString kNoAcctno = QStringLiteral("查 無 學 校 基 本 資 料 之 受 託 局 號");
+const QString kNoSchid = QStringLiteral("查 無 學 校 基 本 資 料 之 事 業 單 位 代 號");
+const QString kNoGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 撥 款 劃 撥 帳 號");
+const QString kNoFeeGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號");
+const QString kNoGroups = QStringLiteral("無 繳 費 群 組");
+const QString kNoAgency = QStringLiteral("查 無 資 料 ( KIV10_agency )");
+const QString kOverLimit = QStringLiteral("超過扣款上限不能執行");
+
+// Stamps written by one statement (four values each, well within SQLite's limit).
+constexpr qsizetype kStampsPerStatement = 50;
+
+struct School {
+    QString acctno, schid, stopid, girono, fee_girono;
+    qint64 sublimit = 0;
+};
+
+// "GrpID IN (?,?)" with the ids appended to `params`.
+QString in_groups(const QString& column, const QList<int>& groups, QVariantList& params) {
+    QStringList marks;
+    for (int g : groups) {
+        marks << QStringLiteral("?");
+        params << g;
+    }
+    return column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The open transfer payments of the run, as every step names them.
+QString open_transfers(const QString& p, const QDate& date, const QList<int>& groups, QVariantList& params) {
+    params << date << kPreWayTransfer;
+    return p + QStringLiteral("TranDay = ? AND ") + p + QStringLiteral("PreWay = ? AND COALESCE(") + p +
+           QStringLiteral("PayStas, 0) = 0 AND ") + in_groups(p + QStringLiteral("GrpID"), groups, params);
+}
+
+QString failure_text(const db::Outcome& o) { return o.description; }
+
+Result fail(const db::Outcome& o) {
+    Result r;
+    r.end = End::Failure;
+    r.text = failure_text(o);
+    r.number = o.number;
+    return r;
+}
+
+Result fail(const QString& description, int number) {
+    Result r;
+    r.end = End::Failure;
+    r.text = description;
+    r.number = number;
+    return r;
+}
+
+Result message(End end, const QString& text) {
+    Result r;
+    r.end = end;
+    r.text = text;
+    return r;
+}
+
+QString seat_text(const QVariant& grade, const QVariant& cls, const QVariant& seat) {
+    return QString::number(db::number(grade)) + QStringLiteral("年") + QString::number(db::number(cls)) + QStringLiteral("班") +
+           QString::number(db::number(seat)) + QStringLiteral("號") + kOverLimit;
+}
+
+// One payment row of the file, in query order.
+struct Row {
+    QString deposit, giro_no, off_no, acct_no, acct_id, std_id;
+    QVariant grade, cls, seat;
+    qint64 pay_amt = 0, fee = 0;
+    int grp_id = 0;
+    QString key() const { return off_no.isEmpty() && acct_no.isEmpty() ? giro_no : off_no + acct_no; }
+};
+
+// One detail line: a run of rows debited from one account in one group.
+struct Line {
+    int first = 0;  // index of its first row
+    int rows = 0;
+    qint64 amount = 0;
+};
+
+}  // namespace
+
+// ---- lists ---------------------------------------------------------------------
+
+QStringList tranday_entries(db::Outcome* out) {
+    db::Connection c;
+    db::Outcome o;
+    const auto rows =
+        db::select_rows(c, QStringLiteral("SELECT DISTINCT TranDay FROM KIV10_Agency ORDER BY TranDay DESC"), {}, nullptr, &o);
+    if (out) *out = o;
+    QStringList entries;
+    for (const auto& row : rows) {
+        const QDate d = QDate::fromString(db::text(row[0]).left(10), Qt::ISODate);
+        if (d.isValid()) entries << text::roc_list_date(d);
+    }
+    return entries;
+}
+
+std::optional<QDate> entry_date(const QString& entry) { return text::parse_roc_date(entry.trimmed()); }
+
+QString group_entry_text(const QString& id, const QString& name) {
+    return id + (id.size() >= 2 ? QStringLiteral(" ") : QStringLiteral("   ")) + name;
+}
+
+QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out) {
+    db::Connection c;
+    db::Outcome o;
+    const auto rows = db::select_rows(c,
+                                      QStringLiteral("SELECT DISTINCT a.GrpID, g.GrpName FROM KIV10_Agency a "
+                                                     "LEFT JOIN KIV6_Group g ON g.GrpID = a.GrpID "
+                                                     "WHERE a.TranDay = ? ORDER BY a.GrpID"),
+                                      {date}, nullptr, &o);
+    if (out) *out = o;
+    QList<GroupEntry> entries;
+    for (const auto& row : rows) {
+        const QString id = db::text(row[0]);
+        if (id.isEmpty()) continue;
+        entries.push_back({id, group_entry_text(id, db::text(row[1]))});
+    }
+    return entries;
+}
+
+// ---- the run ---------------------------------------------------------------------
+
+QString part_folder() { return app::medi_dir(); }
+
+bool kill_tmpfile(QString* error) { return app::kill_tmpfile(part_folder(), kPartPrefix, error); }
+
+Result generate(const Request& request, const Ask& ask) {
+    QDir().mkpath(app::medi_dir());
+    db::Connection c;
+    if (!c.is_open()) return fail(c.error_text(), 0);
+
+    // School row.
+    School school;
+    {
+        db::Outcome o;
+        const auto rows = db::select_rows(
+            c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, nullptr, &o);
+        if (!o.ok) return fail(o);
+        if (rows.isEmpty()) return message(End::Inform, kNoSchool);
+        const auto& s = rows[0];
+        school = {db::text(s[0]), db::text(s[1]), db::text(s[2]), db::text(s[3]), db::text(s[4]), db::number(s[5])};
+        if (school.acctno.isEmpty()) return message(End::Inform, kNoAcctno);
+        if (school.schid.isEmpty()) return message(End::Inform, kNoSchid);
+        if (school.girono.isEmpty()) return message(End::Inform, kNoGirono);
+        if (school.fee_girono.isEmpty()) return message(End::Inform, kNoFeeGirono);
+    }
+
+    // Groups and the re-make question.
+    const QDate date = request.date;
+    QList<int> groups;
+    const auto agency_made = [&](int g, bool* found) -> std::optional<bool> {
+        db::Outcome o;
+        const auto rows = db::select_rows(c, QStringLiteral("SELECT Make FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"),
+                                          {date, g}, nullptr, &o);
+        if (!o.ok) return std::nullopt;
+        *found = !rows.isEmpty();
+        return *found && db::number(rows[0][0]) != 0;
+    };
+    if (!request.group) {
+        if (request.list_entries == 0) return message(End::Inform, kNoGroups);
+        for (int g : request.list_groups) {
+            bool found = false;
+            const auto made = agency_made(g, &found);
+            if (!made) return fail(QStringLiteral("KIV10_Agency"), 0);
+            if (!found) continue;
+            if (*made && !ask(QStringLiteral("此 收 款 日 期 ( %1 ) 及 繳 費 群 組 ( %2 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 "
+                                             "否 要 再 製 作 一 次 ？")
+                                  .arg(date.toString(QStringLiteral("yyyy/MM/dd")))
+                                  .arg(g)))
+                continue;
+            groups << g;
+        }
+        if (groups.isEmpty()) return message(End::Silent, {});
+    } else {
+        bool found = false;
+        const auto made = agency_made(*request.group, &found);
+        if (!made) return fail(QStringLiteral("KIV10_Agency"), 0);
+        if (!found) return message(End::Inform, kNoAgency);
+        if (*made &&
+            !ask(QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")))
+            return message(End::Silent, {});
+        groups << *request.group;
+    }
+
+    // From here the run reads and writes as one transaction.
+    db::Transaction t(c);
+
+    // Debit limit on single payments.
+    if (school.sublimit > 0) {
+        QVariantList params;
+        const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
+        params << school.sublimit;
+        db::Outcome o;
+        const auto rows = db::select_rows(c,
+                                          QStringLiteral("SELECT s.Grade, s.ClsID, s.SeatNo FROM KIV8_Payment p "
+                                                         "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
+                                              where +
+                                              QStringLiteral(" AND COALESCE(s.DelMark, 0) = 0 AND "
+                                                             "COALESCE(p.PayAmt, 0) + COALESCE(p.Fee, 0) > ? "
+                                                             "ORDER BY p.GrpID, p.StdID LIMIT 1"),
+                                          params, nullptr, &o);
+        if (!o.ok) return fail(o);
+        if (!rows.isEmpty()) return message(End::Refuse, seat_text(rows[0][0], rows[0][1], rows[0][2]));
+    }
+
+    // The payments of the file; rows of one account and holder in one group lie together.
+    QList<Row> rows;
+    {
+        QVariantList params;
+        const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
+        db::Outcome o;
+        const auto found = db::select_rows(
+            c,
+            QStringLiteral("SELECT s.Deposit, s.GiroNo, s.OffNo, s.AcctNo, s.AcctID, s.Grade, s.ClsID, s.SeatNo, s.StdID, "
+                           "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
+                where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
+            params, nullptr, &o);
+        if (!o.ok) return fail(o);
+        rows.reserve(found.size());
+        for (const auto& f : found) {
+            Row r;
+            r.deposit = db::text(f[0]);
+            r.giro_no = db::text(f[1]);
+            r.off_no = db::text(f[2]);
+            r.acct_no = db::text(f[3]);
+            r.acct_id = db::text(f[4]);
+            r.grade = f[5];
+            r.cls = f[6];
+            r.seat = f[7];
+            r.std_id = db::text(f[8]);
+            r.pay_amt = db::number(f[9]);
+            r.fee = db::number(f[10]);
+            r.grp_id = int(db::number(f[11]));
+            rows.push_back(r);
+        }
+    }
+    if (rows.isEmpty()) return message(End::Inform, kNoData);
+    // Rows of one holder and account in one group lie together; ties go by student id.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.grp_id, a.acct_id, a.off_no, a.acct_no, a.giro_no, a.std_id) <
+               std::tie(b.grp_id, b.acct_id, b.off_no, b.acct_no, b.giro_no, b.std_id);
+    });
+
+    // Runs: one handling fee a line, whatever the number of payments in it.
+    QList<Line> lines;
+    for (int i = 0; i < rows.size();) {
+        const Row& head = rows[i];
+        Line line{i, 0, head.fee};
+        int j = i;
+        while (j < rows.size() && rows[j].key() == head.key() && rows[j].grp_id == head.grp_id &&
+               rows[j].acct_id == head.acct_id) {
+            line.amount += rows[j].pay_amt;
+            ++j;
+        }
+        line.rows = j - i;
+        lines.push_back(line);
+        i = j;
+    }
+
+    // The limit holds for what the post office will debit: every merged line.
+    if (school.sublimit > 0) {
+        for (const Line& line : lines) {
+            if (line.rows < 2 || line.amount <= school.sublimit) continue;
+            const Row& head = rows[line.first];
+            if (!head.acct_id.isEmpty()) return message(End::Refuse, QStringLiteral("身分證字號") + head.acct_id + kOverLimit);
+            return message(End::Refuse, seat_text(head.grade, head.cls, head.seat));
+        }
+    }
+
+    // Files: the media file beside its place until the commit, the parts in medi.
+    Result r;
+    r.groups = groups;
+    r.group_number = request.group ? *request.group : -1;
+    r.media_path = request.to_medium ? QDir(app::medi_dir()).filePath(kMediaName) : request.path;
+
+    postal::RecordFile media;
+    if (!media.open(r.media_path)) return fail(media.error(), 75);
+    postal::CheckValue check;
+    QByteArray part;
+    qint64 part_bytes = 0, part_count = 0, part_total = 0;
+    const auto trailer = [&](qint64 count, qint64 total) {
+        return postal::compose_trailer({.schid = school.schid,
+                                        .stopid = school.stopid,
+                                        .tranday = date,
+                                        .count = count,
+                                        .total = total,
+                                        .girono = school.girono,
+                                        .fee_girono = school.fee_girono});
+    };
+    const auto close_part = [&]() -> bool {
+        part += trailer(part_count, part_total).toLatin1() + "\r\n";
+        const QString path = app::part_file(part_folder(), kPartPrefix, int(r.parts.size()) + 1);
+        QString error;
+        if (!postal::replace_file(path, part, &error)) {
+            r.text = error;
+            return false;
+        }
+        r.parts << path;
+        r.part_counts << part_count;
+        r.part_amounts << part_total;
+        part.clear();
+        part_bytes = part_count = part_total = 0;
+        return true;
+    };
+
+    QList<QPair<int, int>> stamped;  // (first row, rows) of merged lines
+    for (const Line& line : lines) {
+        const Row& head = rows[line.first];
+        const bool merged = line.rows >= 2;
+        const QString text =
+            postal::compose_detail({.deposit = head.deposit,
+                                    .schid = school.schid,
+                                    .stopid = school.stopid,
+                                    .tranday = date,
+                                    .account = postal::account_text(head.deposit, head.off_no, head.acct_no, head.giro_no),
+                                    .acct_id = head.acct_id,
+                                    .amount = line.amount,
+                                    .grade = QString::number(db::number(head.grade)),
+                                    .cls = int(db::number(head.cls)),
+                                    .seat = int(db::number(head.seat)),
+                                    .merged = merged,
+                                    .std_id = head.std_id,
+                                    .grp_id = QString::number(head.grp_id)});
+        check.add_line(text);
+        if (merged) stamped.push_back({line.first, line.rows});
+
+        part_bytes += text.size();
+        if (part_bytes > kPartBytes) {
+            if (!close_part()) {
+                kill_tmpfile();
+                return fail(r.text, 75);
+            }
+            part_bytes = text.size();
+        }
+        part += text.toLatin1() + "\r\n";
+        ++part_count;
+        part_total += line.amount;
+        if (!media.line(text)) {
+            kill_tmpfile();
+            return fail(media.error(), 75);
+        }
+        ++r.count;
+        r.total += line.amount;
+        if (merged) r.merged_payments += line.rows - 1;
+    }
+    if (!close_part()) {
+        kill_tmpfile();
+        return fail(r.text, 75);
+    }
+    media.line(trailer(r.count, r.total));
+    if (!media.write()) {
+        kill_tmpfile();
+        return fail(media.error(), 75);
+    }
+    r.check_value = check.text();
+
+    // Database side: stamps, lock and check value, committed only with the files complete.
+    const auto run = [&]() -> db::Outcome {
+        QVariantList params;
+        const QString where = open_transfers(QString(), date, groups, params);
+        // Only rows that carry a stamp are rewritten.
+        db::Outcome o = db::exec(c,
+                                 QStringLiteral("UPDATE KIV8_Payment SET Acctid = NULL, offno = NULL WHERE ") + where +
+                                     QStringLiteral(" AND PayAmt > 0 AND (Acctid IS NOT NULL OR offno IS NOT NULL)"),
+                                 params);
+        if (!o) return o;
+        // The stamps of the merged rows, many rows a statement.
+        QList<QVariantList> values;
+        for (const auto& [first, count] : stamped) {
+            const Row& head = rows[first];
+            const QString acct_id = postal::pad_right(head.acct_id, 10);
+            const QString key = postal::pad_left(head.key(), 14, u'0');
+            for (int k = first; k < first + count; ++k) values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
+        }
+        for (qsizetype from = 0; from < values.size(); from += kStampsPerStatement) {
+            const qsizetype n = std::min<qsizetype>(kStampsPerStatement, values.size() - from);
+            QStringList marks;
+            QVariantList stamp_params;
+            for (qsizetype k = from; k < from + n; ++k) {
+                marks << QStringLiteral("(?, ?, ?, ?)");
+                stamp_params += values[k];
+            }
+            stamp_params << date << kPreWayTransfer;
+            o = db::exec(c,
+                         QStringLiteral("UPDATE KIV8_Payment SET Acctid = v.column3, offno = v.column4 FROM (VALUES ") +
+                             marks.join(QLatin1Char(',')) +
+                             QStringLiteral(") AS v WHERE KIV8_Payment.StdID = v.column1 AND KIV8_Payment.GrpID = v.column2 "
+                                            "AND KIV8_Payment.TranDay = ? AND COALESCE(KIV8_Payment.PayStas, 0) = 0 "
+                                            "AND KIV8_Payment.PayAmt > 0 AND KIV8_Payment.PreWay = ?"),
+                         stamp_params);
+            if (!o) return o;
+        }
+        params.clear();
+        const QString lock_where = open_transfers(QString(), date, groups, params);
+        o = db::exec(c,
+                     QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where +
+                         QStringLiteral(" AND PayAmt > 0 AND COALESCE(lock_data, '') <> '1'"),
+                     QVariantList{kLocked} + params);
+        if (!o) return o;
+        o = db::exec(c, QStringLiteral("DELETE FROM KIV20_Chkvalue WHERE Tranday = ? AND grpid = ?"), {date, r.group_number});
+        if (!o) return o;
+        return db::exec(c,
+                        QStringLiteral("INSERT INTO KIV20_Chkvalue (Tranday, grpid, check_value, count_point, total_amt) "
+                                       "VALUES (?, ?, ?, ?, ?)"),
+                        {date, r.group_number, r.check_value, r.count, r.total});
+    };
+    const db::Outcome o = run();
+    if (!o) {
+        kill_tmpfile();
+        return fail(o);
+    }
+    if (!t.commit()) {
+        kill_tmpfile();
+        return fail(QStringLiteral("COMMIT"), 0);
+    }
+    if (!media.commit()) {
+        kill_tmpfile();
+        return fail(media.error(), 75);
+    }
+    r.end = End::Written;
+    return r;
+}
+
+db::Outcome mark_made(const QDate& date, const QList<int>& groups) {
+    db::Connection c;
+    QVariantList params{date};
+    return db::exec(c,
+                    QStringLiteral("UPDATE KIV10_Agency SET Make = 1 WHERE TranDay = ? AND ") +
+                        in_groups(QStringLiteral("GrpID"), groups, params),
+                    params);
+}
+
+QString summary_text(const Result& r) {
+    return QStringLiteral("此 次 轉 帳 之 總 筆 數 為 %1\r\n\r\n合 併 轉 帳 之 筆 數 為 %2\r\n\r\n總 金 額 為 %3")
+        .arg(r.count)
+        .arg(r.merged_payments)
+        .arg(app::grouped_amount(r.total));
+}
+
+QString part_copied_text(const Result& r, int i) {
+    return QStringLiteral(
+               "本 張 磁 片 共 %1 筆 資 料\r\n\r\n總 金 額 為 %2\r\n\r\n請 使 用 者 將 筆 數 及 金 額 寫 在 此 磁 片 上 。")
+        .arg(r.part_counts.value(i))
+        .arg(app::grouped_amount(r.part_amounts.value(i)));
+}
+
+}  // namespace kiv::p2400

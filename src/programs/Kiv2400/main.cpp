@@ -1,0 +1,7 @@
+#include "KIV2400F1.h"
+
+#include "app/frame.h"
+
+int main(int argc, char** argv) {
+    return kiv::app::run_program(argc, argv, [] { return new kiv::p2400::KIV2400F1; });
+}

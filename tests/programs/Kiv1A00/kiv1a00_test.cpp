@@ -1,0 +1,232 @@
+#include "KIV1A00F1.h"
+
+#include "app/clock.h"
+#include "app/paths.h"
+#include "postal/media_record.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kiv;
+using namespace kiv::p1a00;
+using dialogs::Answer;
+
+namespace {
+
+QByteArray golden(const QString& name) {
+    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+class TestFiles : public test::ProgramTest<KIV1A00F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app::clock::set(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    }
+    void seed_school() {
+        test::seed_school({{QStringLiteral("Schid"), QStringLiteral("7")},
+                           {QStringLiteral("Stopid"), QStringLiteral("12")},
+                           {QStringLiteral("Acctno"), QStringLiteral("0001236")},
+                           {QStringLiteral("Girono"), QStringLiteral("12345678")},
+                           {QStringLiteral("FeeGirono"), QStringLiteral("87654321")}});
+    }
+    void student(const QString& id, int grade, int cls, int seat, const QString& deposit, const QString& std_no,
+                 const QVariantMap& more, bool giro = false, bool deleted = false) {
+        QVariantMap m = more;
+        m.insert(QStringLiteral("Deposit"), deposit);
+        m.insert(QStringLiteral("StdNo"), std_no);
+        test::seed_student({.id = id, .grade = grade, .cls = cls, .seat = seat, .giro = giro, .deleted = deleted, .more = m});
+    }
+    static QVariantMap account(const QString& off, const QString& acct, const QString& giro, const QString& holder) {
+        return {{QStringLiteral("OffNo"), off},
+                {QStringLiteral("AcctNo"), acct},
+                {QStringLiteral("GiroNo"), giro},
+                {QStringLiteral("AcctID"), holder}};
+    }
+    void seed_students() {
+        student(QStringLiteral("00001"), 12, 5, 7, QStringLiteral("P"), QStringLiteral("123456"),
+                account(QStringLiteral("0003162"), QStringLiteral("4470958"), {}, QStringLiteral("A123456789")));
+        student(QStringLiteral("00002"), 3, 12, 255, QStringLiteral("G"), QStringLiteral("S0002"),
+                account({}, {}, QStringLiteral("31508826"), QStringLiteral("B223456789")));
+        student(QStringLiteral("00003"), 15, 1, 1, QStringLiteral("g"), QStringLiteral("1234567890"),
+                account(QStringLiteral("0001234"), QStringLiteral("5678901"), QStringLiteral("11111111"),
+                        QStringLiteral("C123456789")));
+        student(QStringLiteral("00004"), 1, 2, 3, QStringLiteral("p"), QStringLiteral("4"),
+                account(QStringLiteral("0002222"), QStringLiteral("3333333"), {}, {}));
+        student(QStringLiteral("00005"), 1, 2, 4, QStringLiteral("P"), QStringLiteral("5"),
+                account(QStringLiteral("0004444"), QStringLiteral("5555555"), {}, {}), true);
+        student(QStringLiteral("00006"), 1, 2, 5, QStringLiteral("P"), QStringLiteral("6"),
+                account(QStringLiteral("0006666"), QStringLiteral("7777777"), {}, {}), false, true);
+    }
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void check_golden(const QString& path, const QString& name) {
+        const QByteArray bytes = read(path);
+        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) QFile::copy(path, qEnvironmentVariable("KIV_WRITE_GOLDEN") + name);
+        EXPECT_EQ(bytes, golden(name));
+    }
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return test::find<T>(w_.get(), QLatin1String(name));
+    }
+    void alt(Qt::Key k) {
+        dialogs::script::clear_shown();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+        test::key(target, k, Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    QStringList medi_files() { return QDir(app::medi_dir()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+QList<QByteArray> lines_of(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+    for (QByteArray& l : lines) {
+        EXPECT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(TestFiles, KindOneGoldenFileWithTodayAndTheStudentNumbers) {
+    seed_school();
+    seed_students();
+    const Result r = generate(Kind::TestMedia, false, root_.file(QStringLiteral("exchange/post0001.dat")));
+    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    check_golden(r.path, QStringLiteral("test_kind1.dat"));
+    const QList<QByteArray> lines = lines_of(read(r.path));
+    ASSERT_EQ(lines.size(), 5);  // every transfer student, whatever his account kind
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].size(), 90);
+    EXPECT_EQ(lines[4].size(), 80);
+    EXPECT_EQ(lines[0].mid(54, 6), "C05007");
+    EXPECT_EQ(lines[0].mid(64, 10), "123456    ");
+    EXPECT_EQ(lines[1].mid(19, 14), "00000031508826");
+    EXPECT_EQ(lines[2].mid(1, 1), "g");
+    EXPECT_EQ(lines[2].mid(19, 14), "00012345678901");  // a lower-case g is a passbook account
+    EXPECT_EQ(lines[0].mid(9, 7), "1130305");
+    EXPECT_EQ(lines[0].mid(80, 5), "11303");
+    EXPECT_EQ(lines[4].mid(19, 7), "0000004");
+    EXPECT_EQ(QFileInfo(r.path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(r.part_counts, QList<qint64>{4});
+}
+
+TEST_F(TestFiles, KindTwoGoldenFileHoldsExactlyTheUpperCasePassbooks) {
+    seed_school();
+    seed_students();
+    const Result r = generate(Kind::DataCheck, false, root_.file(QStringLiteral("exchange/vlmr-pay")));
+    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    check_golden(r.path, QStringLiteral("vlmr-pay"));
+    const QList<QByteArray> lines = lines_of(read(r.path));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].size(), 78);
+    EXPECT_EQ(r.lines, 1);
+}
+
+TEST_F(TestFiles, SchoolChecksStopAtTheFirstFailure) {
+    test::seed_school({{QStringLiteral("Acctno"), QString()}, {QStringLiteral("FeeGirono"), QString()}});
+    seed_students();
+    const Result r = generate(Kind::TestMedia, true, {});
+    EXPECT_EQ(r.end, End::Inform);
+    EXPECT_EQ(r.text, QStringLiteral("查 無 學 校 基 本 資 料 之 受 託 局 號"));
+    EXPECT_TRUE(medi_files().isEmpty());
+}
+
+TEST_F(TestFiles, ManyStudentsGiveTwoPartsEachTrailerWithItsOwnCount) {
+    seed_school();
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 12957; ++i)
+            ASSERT_TRUE(db::exec(c,
+                                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, Giro, DelMark, Deposit, "
+                                                "OffNo, AcctNo, StdNo) VALUES (?, 1, 1, 1, 0, 0, 'P', '0001234', ?, ?)"),
+                                 {QString::number(10000 + i), QString::number(1000000 + i), QString::number(i)}));
+        ASSERT_TRUE(t.commit());
+    }
+    const Result r = generate(Kind::TestMedia, true, {});
+    ASSERT_EQ(r.end, End::Written);
+    ASSERT_EQ(r.parts.size(), 2);
+    EXPECT_EQ(r.part_counts, (QList<qint64>{12956, 1}));
+    const QList<QByteArray> p1 = lines_of(read(r.parts[0]));
+    const QList<QByteArray> p2 = lines_of(read(r.parts[1]));
+    const QList<QByteArray> whole = lines_of(read(r.path));
+    EXPECT_EQ(p1.size(), 12957);
+    EXPECT_EQ(postal::read_trailer(QString::fromLatin1(p1.back())).count, 12956);
+    EXPECT_EQ(postal::read_trailer(QString::fromLatin1(p2.back())).count, 1);
+    EXPECT_EQ(whole.size(), 12958);
+    EXPECT_EQ(postal::read_trailer(QString::fromLatin1(whole.back())).count, 12957);
+    ASSERT_TRUE(kill_tmpfile());
+    EXPECT_EQ(medi_files(), QStringList{QStringLiteral("post0001.dat")});
+}
+
+TEST_F(TestFiles, PathFollowsKindAndFolderAndTheFolderIsRememberedOnExit) {
+    seed_school();
+    open();
+    EXPECT_EQ(w<QLineEdit>("txt_path")->text(), app::medi_dir() + QStringLiteral("/post0001.dat"));
+    EXPECT_FALSE(w<QRadioButton>("Opt1_3")->isEnabled());
+    EXPECT_EQ(w<QRadioButton>("Opt1_3")->text(), QStringLiteral("轉帳學生資料轉換至代發轉存系統備份檔"));
+
+    w<QRadioButton>("Opt1_2")->click();  // with A: still chosen
+    EXPECT_TRUE(w<QRadioButton>("Opt2_1")->isChecked());
+    EXPECT_EQ(w<QLineEdit>("txt_path")->text(), app::medi_dir() + QStringLiteral("/vlmr-pay"));
+
+    const QString chosen = root_.file(QStringLiteral("exchange"));
+    dialogs::file_script::queue(chosen);
+    test::click(w_.get(), QStringLiteral("Cmd_showpath"));
+    EXPECT_TRUE(w<QRadioButton>("Opt2_2")->isChecked());
+    EXPECT_EQ(w<QLineEdit>("txt_path")->text(), chosen + QStringLiteral("/vlmr-pay"));
+    EXPECT_EQ(join_path(QStringLiteral("/"), QStringLiteral("post0001.dat")), QStringLiteral("/post0001.dat"));
+
+    root_.write(QStringLiteral("medi/kiv1a00t1"), "left over");
+    alt(Qt::Key_E);
+    EXPECT_EQ(medi_files(), QStringList{});
+    const auto stored = rows(QStringLiteral("SELECT TestDrive, TestDir FROM KIV2_School"));
+    EXPECT_EQ(stored[0][1].toString(), chosen + QStringLiteral("/"));
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+
+    // Restored at start; once the folder is gone, medi again.
+    open();
+    EXPECT_EQ(w<QLineEdit>("txt_path")->text(), chosen + QStringLiteral("/post0001.dat"));
+    QDir(chosen).removeRecursively();
+    open();
+    EXPECT_EQ(w<QLineEdit>("txt_path")->text(), app::medi_dir() + QStringLiteral("/post0001.dat"));
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+}
+
+TEST_F(TestFiles, FolderTargetReportsTheLinesAndMediaTargetCopiesThenBothClear) {
+    seed_school();
+    seed_students();
+    dialogs::file_script::queue(root_.file(QStringLiteral("exchange")));
+    open();
+    w<QRadioButton>("Opt1_2")->click();
+    test::click(w_.get(), QStringLiteral("Cmd_showpath"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 1\r\n\r\n總 金 額 為 0")});
+    EXPECT_TRUE(QFileInfo::exists(root_.file(QStringLiteral("exchange/vlmr-pay"))));
+    EXPECT_TRUE(w<QRadioButton>("Opt1_1")->isChecked());
+    EXPECT_TRUE(w<QRadioButton>("Opt2_1")->isChecked());
+
+    for (Answer a : {Answer::Ok, Answer::No, Answer::Ok}) dialogs::script::queue(a);
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
+                                                     QStringLiteral("是 否 要 格 式 化 磁 片 ？"),
+                                                     QStringLiteral("本 張 磁 片 共 4 筆 資 料\r\n\r\n總 金 額 為 0")}));
+    EXPECT_EQ(root_.read(QStringLiteral("a/post0001.dat")), root_.read(QStringLiteral("medi/post0001.dat")));
+    EXPECT_EQ(medi_files(), QStringList{QStringLiteral("post0001.dat")});
+    EXPECT_FALSE(w<QLabel>("lbl_msg")->isVisible());
+}
