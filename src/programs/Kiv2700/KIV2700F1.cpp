@@ -6,10 +6,10 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
-#include "dialogs/process.h"
 #include "postal/record_file.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/log_viewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +177,7 @@ void KIV2700F1::read_data() {
                                           .title = QString(),
                                           .buttons = dialogs::Buttons::YesNo},
                                          this) == dialogs::Answer::Yes)
-        dialogs::open_document(r.log_path);
+        ui::show_log(r.log_path, this);
     L_cnt->clear();
 }
 

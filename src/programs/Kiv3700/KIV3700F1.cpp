@@ -6,9 +6,9 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
-#include "dialogs/process.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/log_viewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,7 +144,7 @@ void KIV3700F1::Cmd_confirm_Click() {
                        .title = QString(),
                        .buttons = dialogs::Buttons::YesNo},
                       this) == dialogs::Answer::Yes)
-        dialogs::open_document(r.log_path);
+        ui::show_log(r.log_path, this);
     L_cnt->clear();
 }
 
