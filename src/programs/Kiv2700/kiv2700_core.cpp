@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace kiv::p2700 {
@@ -56,17 +58,24 @@ struct Row {
 // One detail line on its payment rows: the routines of the write-off on one connection.
 class Writer {
 public:
-    Writer(db::Connection& c, const ResultDetail& d) : c_(c), d_(d), day_(*d.date), grp_(*d.group) {}
+    // `group` holds the students of a merged line's group (its rows found by Acctid and account).
+    Writer(db::Connection& c, const ResultDetail& d, QStringList group = {})
+        : c_(c), d_(d), day_(*d.date), grp_(*d.group), group_(std::move(group)) {}
 
     // The rows of the line in a collection: the student's row, or the merged group.
     QString rows_where(const QString& alias = QString()) const {
         const QString p = alias.isEmpty() ? QString() : alias + u'.';
         if (!d_.merged) return QStringLiteral("%1StdID = ? AND %1TranDay = ? AND %1GrpID = ?").arg(p);
-        return QStringLiteral("%1TranDay = ? AND %1GrpID = ? AND %1Acctid = ? AND substr(rtrim(%1offno), -7) = ?").arg(p);
+        if (group_.isEmpty()) return QStringLiteral("0 = 1");
+        QStringList marks(group_.size(), QStringLiteral("?"));
+        return QStringLiteral("%1TranDay = ? AND %1GrpID = ? AND %1StdID IN (%2)").arg(p, marks.join(u','));
     }
     QVariantList rows_params(const QDate& day) const {
         if (!d_.merged) return {d_.std_id, day, grp_};
-        return {day, grp_, d_.payer_id, d_.account.mid(7, 7)};
+        if (group_.isEmpty()) return {};
+        QVariantList params{day, grp_};
+        for (const QString& id : group_) params << id;
+        return params;
     }
 
     void exec(const QString& sql, const QVariantList& params) {
@@ -81,21 +90,23 @@ public:
     }
 
     // select_KIV8_Payment: false when the line has no payment row.
+    // select_KIV8_Payment: false when the line has no payment row. The same read
+    // serves find_data, which takes only the rows whose student exists: clearing
+    // the rows in between changes none of the columns it needs.
     bool select_payment(bool* done, QString* way) {
-        const auto rows = select(QStringLiteral("SELECT Pay_record, PayWay FROM KIV8_Payment WHERE ") + rows_where() +
-                                     QStringLiteral(" ORDER BY PayAmt, StdID"),
-                                 rows_params(day_));
+        paid_rows_ =
+            select(QStringLiteral("SELECT p.Pay_record, p.PayWay, p.StdID, p.PayAmt, p.Fee, p.TranDay2, s.DelMark, "
+                                  "s.StdID IS NOT NULL FROM KIV8_Payment p LEFT JOIN KIV7_Student s ON s.StdID = p.StdID "
+                                  "WHERE ") +
+                       rows_where(QStringLiteral("p")) + QStringLiteral(" ORDER BY p.PayAmt, p.StdID"),
+                   rows_params(day_));
         *done = false;
         way->clear();
-        for (const QVariantList& r : rows) {
+        for (const QVariantList& r : paid_rows_) {
             if (db::text(r.value(0)) == u"1") *done = true;
             if (!db::text(r.value(1)).isEmpty()) *way = db::text(r.value(1));
         }
-        return !rows.isEmpty();
-    }
-
-    void update_kiv10() {
-        exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"), {day_, grp_});
+        return !paid_rows_.isEmpty();
     }
 
     void default_kiv8() {
@@ -105,22 +116,24 @@ public:
              rows_params(day_));
     }
 
-    // find_data: the rows joined to their students, in group order.
+    // find_data: the rows with their students, in group order.
     bool find_data() {
-        const auto rows = select(QStringLiteral("SELECT p.StdID, p.PayAmt, p.Fee, p.TranDay2, s.DelMark FROM KIV8_Payment p "
-                                                "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
-                                     rows_where(QStringLiteral("p")) + QStringLiteral(" ORDER BY p.PayAmt, p.StdID"),
-                                 rows_params(day_));
         rows_.clear();
-        if (rows.isEmpty()) return false;
-        deleted_ = db::number(rows.first().value(4)) != 0;
-        const QString t2 = db::text(rows.first().value(3));
-        tranday2_ = t2.isEmpty() ? std::optional<QDate>() : std::optional<QDate>(QDate::fromString(t2.left(10), Qt::ISODate));
-        due_ = db::number(rows.first().value(2));
-        for (const QVariantList& r : rows) {
-            rows_.push_back({db::text(r.value(0)), db::number(r.value(1)), db::number(r.value(2))});
-            due_ += db::number(r.value(1));
+        bool first = true;
+        for (const QVariantList& r : paid_rows_) {
+            if (r.value(7).toInt() == 0) continue;
+            if (first) {
+                deleted_ = db::number(r.value(6)) != 0;
+                const QString t2 = db::text(r.value(5));
+                tranday2_ =
+                    t2.isEmpty() ? std::optional<QDate>() : std::optional<QDate>(QDate::fromString(t2.left(10), Qt::ISODate));
+                due_ = db::number(r.value(4));
+                first = false;
+            }
+            rows_.push_back({db::text(r.value(2)), db::number(r.value(3)), db::number(r.value(4))});
+            due_ += db::number(r.value(3));
         }
+        if (rows_.isEmpty()) return false;
         // A single line is the student's own row.
         if (!d_.merged) due_ = rows_.first().pay_amt + rows_.first().fee;
         return true;
@@ -211,10 +224,43 @@ private:
     const ResultDetail& d_;
     QDate day_;
     int grp_;
+    QStringList group_;
+    QList<QVariantList> paid_rows_;
     QList<Row> rows_;
     qint64 due_ = 0;
     bool deleted_ = false;
     std::optional<QDate> tranday2_;
+};
+
+// The merged groups of one collection: the students whose rows carry the same
+// holder (Acctid) and the same last seven characters of the account key (offno).
+// Read once per collection; the stamps do not change during a run.
+class MergedGroups {
+public:
+    explicit MergedGroups(db::Connection& c) : c_(c) {}
+    QStringList find(const QDate& day, int grp, const QString& payer, const QString& account) {
+        const QString collection = day.toString(Qt::ISODate) + u'|' + QString::number(grp);
+        auto it = cache_.find(collection);
+        if (it == cache_.end()) {
+            db::Outcome o;
+            const auto rows = db::select_rows(c_,
+                                              QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
+                                                             "AND GrpID = ? AND Acctid <> '' ORDER BY StdID"),
+                                              {day, grp}, nullptr, &o);
+            if (!o.ok) throw Stop{o};
+            QHash<QString, QStringList> groups;
+            for (const QVariantList& r : rows) {
+                const QString offno = r.value(2).toString();
+                groups[r.value(1).toString() + u'|' + QStringView(offno).trimmed().right(7).toString()] << r.value(0).toString();
+            }
+            it = cache_.insert(collection, groups);
+        }
+        return it->value(payer + u'|' + account.mid(7, 7));
+    }
+
+private:
+    db::Connection& c_;
+    QHash<QString, QHash<QString, QStringList>> cache_;
 };
 
 // Grade, class and seat of a student ("3年2班15號"), empty when there is none.
@@ -286,6 +332,8 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
     try {
         if (!c.is_open()) throw Stop{{false, db::ErrorKind::Other, 0, c.error_text(), 0}};
         db::Transaction t(c);
+        MergedGroups merged_groups(c);
+        QSet<QString> marked;
         auto anomaly = [&](const QString& line, const QString& std_id, const QString& remark) {
             if (result.anomalies == 0 && !log.open(log_path)) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
             log.line(line);
@@ -312,7 +360,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                 anomaly(line, d.std_id, kNoPayment);
                 continue;
             }
-            Writer w(c, d);
+            Writer w(c, d, d.merged ? merged_groups.find(*d.date, *d.group, d.payer_id, d.account) : QStringList());
             bool done = false;
             QString way;
             if (!w.select_payment(&done, &way)) {
@@ -323,7 +371,15 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                 anomaly(line, d.std_id, way == u"3" ? kCashPaid : kRepeat);
                 continue;
             }
-            w.update_kiv10();
+            // update_kiv10: the collection counts as written off; once a run is enough.
+            const QString collection = d.date->toString(Qt::ISODate) + u'|' + QString::number(*d.group);
+            if (!marked.contains(collection)) {
+                const db::Outcome o =
+                    db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
+                             {*d.date, *d.group});
+                if (!o.ok) throw Stop{o};
+                marked.insert(collection);
+            }
             w.default_kiv8();
             if (w.find_data()) {
                 if (!d.fail.isEmpty()) {

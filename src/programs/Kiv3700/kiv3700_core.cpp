@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 namespace kiv::p3700 {
@@ -155,6 +156,7 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
         db::Transaction t(c);
         Run run(c);
         const QList<Collection> collections = run.collections();
+        QSet<const Collection*> marked;
         auto anomaly = [&](const QString& line, const QString& reason) {
             if (n.unsuccessful == 0 && !log.open(log_path)) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
             log.line(line.trimmed());
@@ -181,9 +183,10 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
                 anomaly(line, run.student_place(rec.std_id) + kDateError);
                 continue;
             }
-            const auto pay = run.select(QStringLiteral("SELECT Pay_record, PayWay, Pay_no, Unusual FROM KIV8_Payment "
-                                                       "WHERE StdID = ? AND GrpID = ? AND TranDay = ?"),
-                                        {rec.std_id, col->group, col->day});
+            const auto pay =
+                run.select(QStringLiteral("SELECT Pay_record, PayWay, Pay_no, Unusual, PayAmt, Fee, NetFee FROM KIV8_Payment "
+                                          "WHERE StdID = ? AND GrpID = ? AND TranDay = ?"),
+                           {rec.std_id, col->group, col->day});
             if (!pay.isEmpty()) {
                 const QVariantList& p = pay.first();
                 const QString unusual = db::text(p.value(3));
@@ -197,8 +200,12 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
                     continue;
                 }
             }
-            run.exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
-                     {col->day, col->group});
+            // update_kiv10: the collection has payments; once a run is enough.
+            if (!marked.contains(col)) {
+                run.exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
+                         {col->day, col->group});
+                marked.insert(col);
+            }
             const auto student = run.select(QStringLiteral("SELECT DelMark FROM KIV7_Student WHERE StdID = ?"), {rec.std_id});
             if (student.isEmpty()) {
                 anomaly(line, kNoStudent);
@@ -217,19 +224,15 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
                 ++n.written;
                 continue;
             }
-            run.exec(QStringLiteral("UPDATE KIV8_Payment SET PayWay = '', PayDay = NULL, FailFac = '', Unequal = 0, PayStas = 0, "
-                                    "Unusual = '', RealAmt = NULL, Pay_no = '' WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-                     key);
-            const auto row = run.select(QStringLiteral("SELECT PayAmt, Fee, NetFee FROM KIV8_Payment "
-                                                       "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-                                        key);
-            const qint64 pay_amt = db::number(row.value(0).value(0));
+            // One statement clears the row's earlier result and writes this one.
+            const QVariantList& row = pay.first();
+            const qint64 pay_amt = db::number(row.value(4));
             qint64 due = pay_amt;
             QString fee = QStringLiteral("Fee");
             switch (rec.kind) {
-                case CounterClass::Counter: due += db::number(row.value(0).value(1)); break;
+                case CounterClass::Counter: due += db::number(row.value(5)); break;
                 case CounterClass::NetAtmWithFee:
-                    due += db::number(row.value(0).value(2));
+                    due += db::number(row.value(6));
                     fee = QStringLiteral("NetATMfee");
                     break;
                 default: fee = QStringLiteral("0"); break;
@@ -238,13 +241,15 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
                                    QStringLiteral(", PayDay = ?, RealAmt = ?, Pay_no = ?, Pay_record = '1'");
             if (amount == due) {
                 run.exec(QStringLiteral("UPDATE KIV8_Payment SET ") + common +
-                             QStringLiteral(", PayStas = 1 WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                             QStringLiteral(", PayStas = 1, FailFac = '', Unequal = 0, Unusual = '' "
+                                            "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
                          QVariantList{way, *rec.pay_date, amount, rec.pay_no} + key);
                 ++n.written;
             } else {
                 run.exec(
                     QStringLiteral("UPDATE KIV8_Payment SET ") + common +
-                        QStringLiteral(", Unequal = 1, Unusual = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                        QStringLiteral(", PayStas = 0, FailFac = '', Unequal = 1, Unusual = ? "
+                                       "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
                     QVariantList{way, *rec.pay_date, amount, rec.pay_no, deleted ? QStringLiteral("c") : QStringLiteral("a")} +
                         key);
                 ++n.mismatched;
