@@ -3,18 +3,19 @@
 // morning; then the database must hold exactly what was typed, and hold
 // together: every amount belongs to an item its group offers.
 
+#include "KIV1100F1.h"
 #include "KIV1300F1.h"
+#include "KIV1400F1.h"
 #include "KIV1500F1.h"
 #include "KIV1600F1.h"
-#include "kiv1100f1.h"
-#include "kiv1400f1.h"
-#include "kiv1410f1.h"
+#include "Kiv1410F1.h"
 
 #include "app/session.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/grid.h"
+#include "support/scenario.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -31,6 +32,9 @@
 #include <memory>
 
 using namespace kiv;
+using p1100::KIV1100F1;
+using p1400::KIV1400F1;
+using p1410::Kiv1410F1;
 using ui::CodeGrid;
 
 namespace {
@@ -40,90 +44,8 @@ const QString kAcctno = QStringLiteral("7052807");
 const QString kGirono = QStringLiteral("30169529");
 const QString kFeeGirono = QStringLiteral("20950710");
 
-// Rows of a query as "a,b,c" lines, so a mismatch prints readably.
-QStringList rows(const QString& sql) {
-    db::Connection c;
-    QStringList out;
-    for (const QVariantList& r : db::select_rows(c, sql)) {
-        QStringList fields;
-        for (const QVariant& v : r) fields << db::text(v);
-        out << fields.join(QLatin1Char(','));
-    }
-    return out;
-}
-
-class OfficeMorningScenario : public ::testing::Test {
+class OfficeMorningScenario : public test::Scenario {
 protected:
-    test::TempRoot root;
-    test::Scripted script;
-    std::unique_ptr<QWidget> window;
-
-    OfficeMorningScenario() {
-        app::session().user_id = QStringLiteral("000001");
-        app::session().rights = QStringLiteral("1");  // the supervisor sets the school up
-    }
-
-    template <typename W>
-    W* open() {
-        window.reset();
-        auto w = std::make_unique<W>();
-        W* raw = w.get();
-        window = std::move(w);
-        raw->show();
-        raw->activateWindow();
-        QApplication::processEvents();
-        return raw;
-    }
-
-    template <typename T = QWidget>
-    T* f(const char* name) {
-        return test::find<T>(window.get(), QLatin1String(name));
-    }
-
-    // Empties a field, types into it and leaves it with Tab.
-    void enter(const char* name, const QString& text) {
-        auto* e = f<QLineEdit>(name);
-        test::focus(e);
-        e->selectAll();
-        test::key(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        test::type_keys(e, text);
-        test::key(e, Qt::Key_Tab);
-    }
-
-    void alt(Qt::Key k) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        test::key(target, k, Qt::AltModifier);
-        QApplication::processEvents();
-    }
-
-    // Presses a button (or its Alt key) and returns what the program said.
-    QStringList press(const char* button) {
-        dialogs::script::clear_shown();
-        test::click(window.get(), QLatin1String(button));
-        QApplication::processEvents();
-        return dialogs::script::texts();
-    }
-    QStringList press_alt(Qt::Key k) {
-        dialogs::script::clear_shown();
-        alt(k);
-        return dialogs::script::texts();
-    }
-
-    // With everything saved, the exit goes back to the menu without a question.
-    void leave(const char* exit_button) {
-        const int started = int(dialogs::process_script::started().size());
-        EXPECT_TRUE(press(exit_button).isEmpty()) << "nothing should be left unsaved";
-        ASSERT_EQ(int(dialogs::process_script::started().size()), started + 1);
-        EXPECT_TRUE(dialogs::process_script::started().last().program.endsWith(QStringLiteral("Kiv0000P1"), Qt::CaseInsensitive));
-    }
-
-    void show_tab(int index) {
-        f<QTabWidget>("SSTab1")->setCurrentIndex(index);
-        QApplication::processEvents();
-        ASSERT_EQ(f<QTabWidget>("SSTab1")->currentIndex(), index);
-    }
-
     // A code grid: the code and the name of one new row, then Enter for the next line.
     void add_code_row(CodeGrid* g, int row, const QString& code, const QString& name) {
         test::type_cell(g, row, 0, code);
@@ -137,15 +59,6 @@ protected:
         for (int r = 0; r < g->grid()->data_rows(); ++r)
             if (g->grid()->text(r, column) == text) return r;
         return -1;
-    }
-
-    // Picks an entry of a list as a user does with the mouse.
-    void pick(const char* combo, const QString& text) {
-        auto* c = f<QComboBox>(combo);
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << combo << ": no entry " << text.toStdString();
-        c->setCurrentIndex(i);
-        QApplication::processEvents();
     }
 
     // Clicks an amount cell, replaces its text and presses Enter.

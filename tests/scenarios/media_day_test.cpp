@@ -9,9 +9,11 @@
 #include "app/clock.h"
 #include "app/paths.h"
 #include "app/session.h"
+#include "collection/codes.h"
 #include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "support/scenario.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -31,27 +33,15 @@ namespace {
 
 const QDate kDay(2024, 5, 13);
 
-QStringList rows(const QString& sql) {
-    db::Connection c;
-    QStringList out;
-    for (const QVariantList& r : db::select_rows(c, sql)) {
-        QStringList fields;
-        for (const QVariant& v : r) fields << db::text(v);
-        out << fields.join(QLatin1Char(','));
-    }
-    return out;
-}
-
 QByteArray golden(const QString& name) {
     QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return f.readAll();
 }
 
-class MediaDayScenario : public ::testing::Test {
+class MediaDayScenario : public test::Scenario {
 protected:
     void SetUp() override {
-        app::session().user_id = QStringLiteral("58203");
         app::clock::set(QDateTime(kDay, QTime(8, 30)));
         test::seed_school({{QStringLiteral("Schid"), QStringLiteral("7")},
                            {QStringLiteral("Stopid"), QStringLiteral("12")},
@@ -59,7 +49,6 @@ protected:
                            {QStringLiteral("Girono"), QStringLiteral("30169529")},
                            {QStringLiteral("FeeGirono"), QStringLiteral("20950710")}});
         test::seed_group(3, QStringLiteral("學雜費"));
-        test::seed_row(QStringLiteral("KIV10_Agency"), {{QStringLiteral("TranDay"), kDay}, {QStringLiteral("GrpID"), 3}});
         struct S {
             const char* id;
             int grade, cls, seat;
@@ -81,6 +70,7 @@ protected:
             {"00105", 3, 2, 1, "P", "", "", "", "", "1120105", true, false, 2500},                          // pays at the counter
             {"00106", 4, 4, 4, "P", "0009999", "8888888", "", "D123456789", "1120106", false, true, 2500},  // deleted
         };
+        test::CollectionSeed seeded{.day = kDay, .group = 3};
         for (const S& s : students) {
             test::seed_student({.id = QLatin1String(s.id),
                                 .grade = s.grade,
@@ -94,43 +84,19 @@ protected:
                                          {QStringLiteral("GiroNo"), QLatin1String(s.giro)},
                                          {QStringLiteral("AcctID"), QLatin1String(s.holder)},
                                          {QStringLiteral("StdNo"), QLatin1String(s.std_no)}}});
-            test::seed_row(QStringLiteral("KIV8_Payment"),
-                           {{QStringLiteral("StdID"), QLatin1String(s.id)},
-                            {QStringLiteral("TranDay"), kDay},
-                            {QStringLiteral("GrpID"), 3},
-                            {QStringLiteral("PayAmt"), s.amount},
-                            {QStringLiteral("Fee"), s.counter ? 20 : 10},
-                            {QStringLiteral("PreWay"), s.counter ? QStringLiteral("2") : QStringLiteral("1")},
-                            {QStringLiteral("PayStas"), false},
-                            {QStringLiteral("lock_data"), QStringLiteral("0")}});
+            seeded.payments.push_back({.id = QLatin1String(s.id),
+                                       .items = {{1, s.amount}},
+                                       .pre_way = s.counter ? collection::pre_way::kCounter : collection::pre_way::kTransfer,
+                                       .fee = s.counter ? 20 : 10});
         }
+        test::seed_collection(seeded);
     }
 
-    template <typename T = QWidget>
-    T* w(const char* name) {
-        return test::find<T>(window.get(), QLatin1String(name));
-    }
-    template <typename W>
-    void open() {
-        window.reset();
-        window = std::make_unique<W>();
-        window->show();
-        QApplication::processEvents();
-    }
-    void alt(Qt::Key k) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
-        test::key(target, k, Qt::AltModifier);
-        QApplication::processEvents();
-    }
     void expect_boxes(const QStringList& texts) {
         EXPECT_EQ(dialogs::script::texts(), texts);
         EXPECT_EQ(dialogs::script::unanswered_questions(), 0);
         dialogs::script::clear_shown();
     }
-
-    test::TempRoot root;
-    test::Scripted script;
-    std::unique_ptr<QWidget> window;
 };
 
 }  // namespace
@@ -138,24 +104,20 @@ protected:
 TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     // 2400 onto the removable medium: one medium, No to the format question.
     open<p2400::KIV2400F1>();
-    auto* dates = w<QComboBox>("Cmb_tranday");
-    dates->setCurrentIndex(dates->findText(QStringLiteral("113/05/13")));
-    QApplication::processEvents();
-    ASSERT_EQ(w<QComboBox>("Cmb_group")->currentText(), QString());  // all groups of the date
+    pick("Cmb_tranday", QStringLiteral("113/05/13"));
+    ASSERT_EQ(f<QComboBox>("Cmb_group")->currentText(), QString());  // all groups of the date
     for (Answer a : {Answer::Ok, Answer::No, Answer::Ok}) dialogs::script::queue(a);
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                   QStringLiteral("是 否 要 格 式 化 磁 片 ？"),
                   QStringLiteral("本 張 磁 片 共 3 筆 資 料\r\n\r\n總 金 額 為 9,430\r\n\r\n"
                                  "請 使 用 者 將 筆 數 及 金 額 寫 在 此 磁 片 上 。")});
-    alt(Qt::Key_E);
+    leave("cmd_exit");
 
     // 2400 again for the same date, to a file: Yes to the re-make question.
     const QString file = root.file(QStringLiteral("exchange/media0513.dat"));
     open<p2400::KIV2400F1>();
-    dates = w<QComboBox>("Cmb_tranday");
-    dates->setCurrentIndex(dates->findText(QStringLiteral("113/05/13")));
-    QApplication::processEvents();
+    pick("Cmb_tranday", QStringLiteral("113/05/13"));
     dialogs::file_script::queue(file);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
     dialogs::script::queue(Answer::Yes);
@@ -164,7 +126,7 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     expect_boxes({QStringLiteral("此 收 款 日 期 ( 2024/05/13 ) 及 繳 費 群 組 ( 3 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n"
                                  "是 否 要 再 製 作 一 次 ？"),
                   QStringLiteral("此 次 轉 帳 之 總 筆 數 為 3\r\n\r\n合 併 轉 帳 之 筆 數 為 1\r\n\r\n總 金 額 為 9,430")});
-    alt(Qt::Key_E);
+    leave("cmd_exit");
 
     // 1A00, kind 1 and kind 2, to a chosen folder.
     const QString folder = root.file(QStringLiteral("exchange"));
@@ -174,13 +136,13 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 4\r\n\r\n總 金 額 為 0")});
-    w<QRadioButton>("Opt1_2")->click();
+    f<QRadioButton>("Opt1_2")->click();
     dialogs::file_script::queue(folder);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
     dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 3\r\n\r\n總 金 額 為 0")});
-    alt(Qt::Key_E);
+    leave("cmd_exit");
     window.reset();
 
     const QByteArray media = golden(QStringLiteral("media_day_post0001.dat"));

@@ -6,18 +6,25 @@
 
 namespace kiv::app {
 
-void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent) {
+void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent) {
     if (outcome.ok) return;
     QApplication::restoreOverrideCursor();
     if (outcome.kind == db::ErrorKind::Duplicate) {
-        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-        if (verb == QLatin1String("INSERT"))
+        if (statement == Statement::Insert)
             dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
-        else if (verb == QLatin1String("UPDATE"))
+        else if (statement == Statement::Update)
             dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
         return;
     }
     dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
+}
+
+void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent) {
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    show_failure(verb == QLatin1String("INSERT")   ? Statement::Insert
+                 : verb == QLatin1String("UPDATE") ? Statement::Update
+                                                   : Statement::Other,
+                 outcome, parent);
 }
 
 bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {

@@ -16,5 +16,8 @@ bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params =
 bool exe_sql(const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
 // Shows the executor's message for a failed outcome of `sql` (used by callers that ran exec themselves).
 void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent = nullptr);
+// The same for a write a program's core ran: the kind of statement picks the duplicate message.
+enum class Statement { Insert, Update, Other };
+void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent = nullptr);
 
 }  // namespace kiv::app

@@ -1,6 +1,7 @@
 #include "print/page_model.h"
 
 #include "text/big5.h"
+#include "text/number.h"
 
 #include <limits>
 
@@ -17,22 +18,7 @@ QPageLayout::Orientation orientation_of(int orientation) {
 }
 
 int leading_number(QStringView text) {
-    long long value = 0;
-    bool negative = false;
-    bool started = false;
-    for (QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n') continue;
-        if (!started && (c == u'-' || c == u'+')) {
-            negative = c == u'-';
-            started = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9') break;
-        started = true;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::numeric_limits<int>::max()) value = std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(negative ? -value : value);
+    return int(text::leading_whole(text, std::numeric_limits<int>::max()).value_or(std::numeric_limits<int>::max()));
 }
 
 QString decode_report(QByteArrayView bytes) {

@@ -1,7 +1,10 @@
 #include "ui/code_grid.h"
 
+#include "ui/key_set.h"
+
 #include "text/big5.h"
 #include "ui/byte_limit.h"
+#include "ui/lists.h"
 #include "ui/place.h"
 
 #include <QApplication>
@@ -44,10 +47,7 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
     return s;
 }
 
-bool digit_key_passes(QChar c) {
-    const ushort code = c.unicode();
-    return code == 8 || code == 9 || code == 13 || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
+bool digit_key_passes(QChar c) { return digit_keys(c); }
 
 namespace {
 
@@ -70,8 +70,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
-        const QString t = static_cast<QKeyEvent*>(event)->text();
-        return t.size() == 1 && t.at(0).isPrint() && !digit_key_passes(t.at(0));
+        const QChar c = typed_char(static_cast<QKeyEvent*>(event));
+        return !c.isNull() && !digit_key_passes(c);
     }
 };
 
@@ -232,6 +232,27 @@ bool GridModel::has_pending() const {
     return false;
 }
 
+QList<int> GridModel::changed_rows() const {
+    QList<int> out;
+    for (int r = 0; r < rows_.size(); ++r)
+        if (!rows_.at(r).is_new && !changed_columns(r).isEmpty()) out.append(r);
+    return out;
+}
+
+QList<int> GridModel::changed_columns(int row) const {
+    QList<int> out;
+    if (row < 0 || row >= data_rows() || rows_.at(row).is_new) return out;
+    const Row& r = rows_.at(row);
+    for (int c = 0; c < setup_.columns.size(); ++c)
+        if (setup_.columns.at(c).stored && !same(bound(c, r.values.at(c)), bound(c, r.original.at(c)))) out.append(c);
+    return out;
+}
+
+QVariant GridModel::original(int row, int column) const {
+    if (row < 0 || row >= data_rows() || column < 0 || column >= setup_.columns.size()) return {};
+    return rows_.at(row).original.value(column);
+}
+
 db::Outcome GridModel::save(db::Connection& c, const QString& table) {
     const int key = column_of(setup_.key_column);
     QStringList names;
@@ -347,14 +368,40 @@ public:
         edit->setAttribute(Qt::WA_InputMethodEnabled, col.ime == Ime::On);
         if (col.digits_only) edit->installEventFilter(new DigitKeys(edit));
         grid_->editor_ = edit;
+        const QPersistentModelIndex at(index);
+        CodeGrid* grid = grid_;
+        QObject::connect(edit, &QLineEdit::textEdited, grid, [grid, at] {
+            if (grid->on_cell_change && at.isValid()) grid->on_cell_change(at.row(), at.column());
+        });
         Q_UNUSED(option);
         return edit;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (grid_->updating_) return;  // a message of the check took the focus from the editor
+        if (edit && grid_->before_col_update && index.row() < grid_->grid()->data_rows()) {
+            QString text = edit->text();
+            grid_->updating_ = true;
+            const bool keep = grid_->before_col_update(index.row(), index.column(), text);
+            grid_->updating_ = false;
+            if (!keep) {
+                grid_->reopen_ = CodeGrid::Reopen{QPersistentModelIndex(index), text};
+                return;
+            }
+            if (text != edit->text()) edit->setText(text);
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (grid_->after_col_edit && index.row() < grid_->grid()->data_rows()) grid_->after_col_edit(index.row(), index.column());
     }
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(event)->key();
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (grid_->on_key && grid_->on_key(key)) return true;
+            if (grid_->refuses(grid_->current_column(), key, qobject_cast<QLineEdit*>(editor))) return true;
+            const int k = key->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) grid_->enter_in_editor_ = true;
         }
         // The open editor covers the current cell: a click on it is a click in the grid.
@@ -430,6 +477,7 @@ void CodeGrid::commit_edit() {
     QWidget* editor = open_editor();
     if (!editor) return;
     commitData(editor);
+    reopen_.reset();
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
@@ -486,8 +534,78 @@ void CodeGrid::enter_key() {
         press_tab();
 }
 
+bool CodeGrid::refuses(int column, const QKeyEvent* key, const QLineEdit* editor) const {
+    if (column < 0 || column >= model_->columnCount()) return false;
+    const GridColumn& col = model_->column(column);
+    if (!col.takes && col.full_at <= 0) return false;
+    if (key_rules_active && !key_rules_active()) return false;
+    const QChar c = typed_char(key, true);
+    if (c.isNull()) return false;
+    const ushort code = c.unicode();
+    if (code == 8 || code == 9 || code == 13 || code < 32) return false;
+    if (col.takes && !col.takes(c)) return true;
+    // A full cell takes nothing more unless the typed character replaces a selection.
+    if (col.full_at > 0 && editor && editor->selectedText().isEmpty() && editor->text().size() >= col.full_at) return true;
+    return false;
+}
+
+void CodeGrid::reenter_cell(int row, int column, const QString& text) {
+    const QModelIndex i = model_->index(row, column);
+    if (!i.isValid()) return;
+    setCurrentIndex(i);
+    QTableView::edit(i);
+    if (auto* e = qobject_cast<QLineEdit*>(open_editor())) {
+        e->setText(text);
+        e->setCursorPosition(int(text.size()));
+    }
+}
+
+void CodeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (updating_) return;  // the check of this very cell is still running
+    if (reopen_) {
+        // The update was cancelled: the cursor goes back into the cell.
+        const Reopen r = *reopen_;
+        reopen_.reset();
+        enter_in_editor_ = false;
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (r.index.isValid()) reenter_cell(r.index.row(), r.index.column(), r.text);
+        return;
+    }
+    const bool enter = enter_in_editor_;
+    enter_in_editor_ = false;
+    QTableView::closeEditor(editor, hint);
+    // Enter in a cell editor: the cell is kept, then Enter acts as on the grid.
+    if (enter && hint == QAbstractItemDelegate::SubmitModelCache) enter_key();
+}
+
+void CodeGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid()) emit double_clicked(i.row() < model_->data_rows() ? i.row() : -1, i.column());
+    if (!model_->setup().double_click_edits) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+bool CodeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (before_col_edit && index.isValid() && state() != EditingState && index.row() < model_->data_rows() &&
+        (model_->flags(index) & Qt::ItemIsEditable) && (trigger == AllEditTriggers || (editTriggers() & trigger))) {
+        if (!before_col_edit(index.row(), index.column())) return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
 void CodeGrid::keyPressEvent(QKeyEvent* event) {
+    if (on_key && on_key(event)) {
+        event->accept();
+        return;
+    }
     if (state() != EditingState) {
+        if (refuses(current_column(), event, nullptr)) {
+            event->accept();
+            return;
+        }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             enter_key();
             event->accept();
@@ -498,12 +616,10 @@ void CodeGrid::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        const QString t = event->text();
-        const int c = current_column();
         // Alt or Ctrl with a letter is a command, not a typed character: it passes on to the window.
-        const bool command = event->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-        if (!command && t.size() == 1 && t.at(0).isPrint() && c >= 0 && model_->column(c).digits_only &&
-            !digit_key_passes(t.at(0))) {
+        const QChar t = typed_char(event);
+        const int c = current_column();
+        if (!t.isNull() && c >= 0 && model_->column(c).digits_only && !digit_key_passes(t)) {
             event->accept();
             return;
         }
@@ -533,14 +649,6 @@ void CodeGrid::mouseReleaseEvent(QMouseEvent* event) {
         pressed_current_ && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()) == currentIndex();
     pressed_current_ = false;
     if (on_current && state() != EditingState) edit(currentIndex());
-}
-
-void CodeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    const bool enter = enter_in_editor_;
-    enter_in_editor_ = false;
-    QTableView::closeEditor(editor, hint);
-    // Enter in a cell editor: the cell is kept, then Enter acts as on the grid.
-    if (enter && hint == QAbstractItemDelegate::SubmitModelCache) enter_key();
 }
 
 }  // namespace kiv::ui

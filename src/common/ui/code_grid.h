@@ -13,11 +13,16 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QLineEdit;
 
 namespace kiv::ui {
 
@@ -32,16 +37,21 @@ struct GridColumn {
     bool numeric = false;      // bound as a number when saved (empty text: Null)
     bool hidden = false;       // held and saved, not shown
     bool stored = true;        // written by save(); false for display-only columns (joined names)
+    // Typed characters this column takes while CodeGrid::key_rules_active holds (unset: any);
+    // Backspace, Tab and Enter always pass.
+    std::function<bool(QChar)> takes;
+    int full_at = 0;  // with nothing selected, no character is taken once the cell holds this many; 0: no limit
 };
 
 struct GridSetup {
     QList<GridColumn> columns;
-    QString key_column;            // the table's key: the row's identity in updates and deletions
-    QString in_use_column;         // holds "1" when the row is in use (e.g. Can_del); empty: none
-    bool allow_add = false;        // a blank line after the last row takes new rows
-    int max_rows = 0;              // with allow_add: no new rows once the grid holds this many; 0: no limit
-    bool whole_row = false;        // the whole current row is highlighted
-    bool enter_adds_rows = false;  // Enter as in the code tables (see CodeGrid::press_enter)
+    QString key_column;              // the table's key: the row's identity in updates and deletions
+    QString in_use_column;           // holds "1" when the row is in use (e.g. Can_del); empty: none
+    bool allow_add = false;          // a blank line after the last row takes new rows
+    int max_rows = 0;                // with allow_add: no new rows once the grid holds this many; 0: no limit
+    bool whole_row = false;          // the whole current row is highlighted
+    bool enter_adds_rows = false;    // Enter as in the code tables (see CodeGrid::press_enter)
+    bool double_click_edits = true;  // false: a double-click only reports itself (double_clicked)
 };
 
 // A shown column of a code table: bound name, caption, width in twips, byte limit of a click.
@@ -88,6 +98,10 @@ public:
     // Sets every row's in-use mark: "1" when its key is among the first column of `used`, else "0".
     void mark_in_use(const QList<QVariantList>& used);
     bool has_pending() const;
+    // Loaded rows whose stored columns differ from what was loaded, and those columns.
+    QList<int> changed_rows() const;
+    QList<int> changed_columns(int row) const;
+    QVariant original(int row, int column) const;  // the value as loaded
 
     // Writes every pending change to `table` in one transaction: deletions, then
     // updates of changed rows (by their key as loaded), then inserts. On success the
@@ -128,6 +142,7 @@ class CodeGrid : public QTableView {
     Q_OBJECT
 public:
     explicit CodeGrid(QWidget* parent = nullptr);
+    using QTableView::edit;
 
     void set_setup(const GridSetup& setup);
     GridModel* grid() const { return model_; }
@@ -154,6 +169,27 @@ public:
     std::function<void()> on_delete_key;  // Delete with no cell being edited
     std::function<void()> on_enter;       // replaces press_enter() when set and enter_adds_rows is off
 
+    // The old grid's cell events; unset, they have no effect.
+    // BeforeColEdit: false refuses to start editing the cell.
+    std::function<bool(int row, int column)> before_col_edit;
+    // BeforeColUpdate, as a typed cell is left: may change `text` (what is kept); false
+    // cancels the update, the value stays as it was and the cell is entered again
+    // showing `text` (e.g. emptied), so the user types it anew.
+    std::function<bool(int row, int column, QString& text)> before_col_update;
+    // AfterColEdit: after a typed cell was kept.
+    std::function<void(int row, int column)> after_col_edit;
+    // Change: every change the user makes to the text being typed (the place for maxlen3).
+    std::function<void(int row, int column)> on_cell_change;
+    // KeyDown: every key on the grid or its open editor first; true swallows it.
+    std::function<bool(QKeyEvent* key)> on_key;
+    // The columns' character sets and full rule apply only while this holds (unset: always).
+    std::function<bool()> key_rules_active;
+
+    // The current row counted from 1; 0 when there is none.
+    int row_position() const { return current_row() + 1; }
+    // Puts the cursor back into a cell and opens it showing `text`.
+    void reenter_cell(int row, int column, const QString& text);
+
     // The cell editor of the current cell, when one is open.
     QWidget* open_editor() const;
     // Keeps what the open cell editor holds and closes it (before a save).
@@ -165,12 +201,15 @@ signals:
     void clicked_grid();  // any mouse press in the grid or its open editor, after the current cell moved (then the cell is cut)
     void changed();       // a typed cell, a row added by Enter
     void row_added();     // a row added by Enter
+    void double_clicked(int row, int column);  // a double-click on a cell (row -1 on the blank line)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 public:
     void keyboardSearch(const QString&) override {}  // typing never jumps to a matching row
@@ -180,12 +219,20 @@ private:
     void apply_ime(int column);
     void enter_key();
     void editor_pressed(QWidget* editor);  // a mouse press on the open cell editor
+    // A typed character the current column's set or full rule refuses.
+    bool refuses(int column, const QKeyEvent* key, const QLineEdit* editor) const;
 
     GridModel* model_;
     QPointer<QWidget> editor_;
     bool enter_in_editor_ = false;
     bool pressed_current_ = false;  // the last press fell on the cell that was already current
     int ime_column_ = -2;           // none seen
+    bool updating_ = false;         // inside before_col_update (a message box may take the focus)
+    struct Reopen {
+        QPersistentModelIndex index;
+        QString text;
+    };
+    std::optional<Reopen> reopen_;  // a cancelled update: the cell to enter again
 };
 
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.

@@ -1,5 +1,7 @@
 #include "ui/form_keys.h"
 
+#include "ui/key_set.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -69,12 +71,9 @@ private:
     }
 
     bool typed(QKeyEvent* key, QObject* receiver) {
-        // Delete is a key, not a typed character, even where the platform gives it a DEL text.
-        if (key->key() == Qt::Key_Delete) return false;
-        const QString text = key->text();
-        if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-        QChar c = text.at(0);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        QChar c = typed_char(key);
+        if (c.isNull()) return false;
+        if (c == QLatin1Char('\r')) {
             if (!keys_.enter_tab || (keys_.enter_tab_enabled && !keys_.enter_tab_enabled())) return false;
             send_tab(static_cast<QWidget*>(receiver), false);
             return true;

@@ -1,6 +1,9 @@
 #include "ui/lists.h"
 
+#include "ui/key_set.h"
+
 #include "db/database.h"
+#include "text/grades.h"
 #include "text/roc_date.h"
 #include "ui/form_keys.h"
 
@@ -197,27 +200,6 @@ bool moves_on(ListOnly variant) {
     return variant == ListOnly::Standard || variant == ListOnly::NoBackspace || variant == ListOnly::WithDigits;
 }
 
-// The character a key press types, as the old KeyPress event saw it (Backspace and
-// Enter included, Ctrl with a letter as its control character, so that Ctrl+V
-// pastes nothing); a null QChar for keys that type nothing (arrows, Delete, F-keys).
-QChar typed_char(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Backspace: return QChar(8);
-        case Qt::Key_Tab: return QChar(9);
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return QChar(13);
-        default: break;
-    }
-    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (mods == Qt::ControlModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-        return QChar(char16_t(key->key() - Qt::Key_A + 1));
-    const QString t = key->text();
-    if (t.isEmpty() || mods) return {};
-    const QChar c = t.at(0);
-    if (c.unicode() == 127) return {};  // Delete is a key, not a character
-    return c;
-}
-
 class ListOnlyFilter : public QObject {
 public:
     ListOnlyFilter(QComboBox* combo, ListOnly variant) : QObject(combo), combo_(combo), variant_(variant) {}
@@ -230,7 +212,8 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         // Pasting and cutting by Shift+Insert and Shift+Delete change the text as typing would.
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) return true;
-        const QChar c = typed_char(key);
+        // Ctrl with a letter counts as its control character, so that Ctrl+V pastes nothing.
+        const QChar c = typed_char(key, true);
         if (c.isNull()) return false;
         if (!listonly_passes(variant_, c)) return true;
         if (c.unicode() == 13 && moves_on(variant_)) {
@@ -262,6 +245,104 @@ void make_list_combo(QComboBox* combo) {
     combo->setCompleter(nullptr);
     combo->setCurrentIndex(-1);
     combo->lineEdit()->clear();
+}
+
+namespace {
+
+qint64 leading_number(const QString& t) {
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i) == QLatin1Char(' ')) ++i;
+    qsizetype j = i;
+    if (j < t.size() && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-'))) ++j;
+    while (j < t.size() && t.at(j).isDigit() && t.at(j).unicode() < 128) ++j;
+    return t.mid(i, j - i).toLongLong();
+}
+
+// Live students of the grade and class texts; false (nothing to read) when either is empty.
+bool class_students(const QComboBox* grade, const QComboBox* cls, QString* where, QVariantList* params) {
+    if (grade->currentText().isEmpty() || cls->currentText().isEmpty()) return false;
+    *where = QStringLiteral(" from KIV7_Student where DelMark = 0 and Grade = ? and ClsID = ?");
+    *params = {int(text::grade_num(grade->currentText())), leading_number(cls->currentText())};
+    return true;
+}
+
+}  // namespace
+
+bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order, QString* error) {
+    empty_combo(seat);
+    QString where;
+    QVariantList params;
+    if (!class_students(grade, cls, &where, &params)) return true;
+    QString sql = QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where;
+    if (order == ListOrder::BySeat) sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
+    const auto rows = refill_rows({seat}, sql, params, error);
+    if (!rows) return false;
+    for (const QVariantList& r : *rows) seat->addItem(db::text(r.value(2)));
+    choose_none(seat);
+    return true;
+}
+
+bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
+                        QComboBox* name, QString* error) {
+    const QString typed = name->currentText();
+    empty_combo(name);
+    if (name->lineEdit()) name->lineEdit()->setText(typed);
+    QString where;
+    QVariantList params;
+    if (!class_students(grade, cls, &where, &params)) return true;
+    if (!seat_from->currentText().isEmpty()) {
+        where += QStringLiteral(" and SeatNo >= ?");
+        params << leading_number(seat_from->currentText());
+    }
+    if (!seat_to->currentText().isEmpty()) {
+        where += QStringLiteral(" and SeatNo <= ?");
+        params << leading_number(seat_to->currentText());
+    }
+    if (!typed.isEmpty()) {
+        where += QStringLiteral(" and StdName like ? escape '\\'");
+        params << db::like_escape(typed) + QLatin1Char('%');
+    }
+    db::Connection con;
+    db::Outcome out;
+    const auto rows = db::select_rows(con,
+                                      QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where +
+                                          QStringLiteral(" order by Grade, ClsID, SeatNo"),
+                                      params, nullptr, &out);
+    if (!out) {
+        if (error) *error = out.description;
+        return false;
+    }
+    for (const QVariantList& r : rows) name->addItem(db::text(r.value(3)));
+    name->setCurrentIndex(-1);
+    if (name->lineEdit()) name->lineEdit()->setText(typed);
+    return true;
+}
+
+bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error) {
+    empty_combo(name);
+    QString where;
+    QVariantList params;
+    if (!class_students(grade, cls, &where, &params)) return true;
+    const auto rows = refill_rows({name}, QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where, params, error);
+    if (!rows) return false;
+    for (const QVariantList& r : *rows) name->addItem(db::text(r.value(3)));
+    choose_none(name);
+    return true;
+}
+
+bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_value) {
+    if (lookup_value) lookup_value->clear();
+    db::Connection c;
+    if (!c.is_open()) return false;
+    db::Outcome out;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &out);
+    if (!out || rows.isEmpty() || rows.first().isEmpty()) return false;
+    const QVariant v = rows.first().first();
+    const int type = v.typeId();
+    if (v.isNull() || !(type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)) return false;
+    if (lookup_value)
+        *lookup_value = type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : QString::number(v.toLongLong());
+    return true;
 }
 
 }  // namespace kiv::ui

@@ -4,6 +4,8 @@
 // list, the class lists of one grade, and the key filter of combos whose text
 // may only come from their list.
 
+#include "ui/key_set.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QKeyEvent;
 class QWidget;
 
 namespace kiv::ui {
@@ -123,5 +126,32 @@ bool listonly_passes(ListOnly variant, QChar c);
 // Makes a combo behave as the system's drop-down combos: an editable text above a
 // list, typed text never added to the list, no completion.
 void make_list_combo(QComboBox* combo);
+
+// The seat-list family (insert_CBO_SeatNo1 for the from-seat list,
+// insert_CBO_SeatNo2 for the to-seat list): empties `seat`; with a grade and a
+// class text, adds the seat of every distinct (grade, class, seat, name) of the
+// live students of that grade (grade_num) and class (its leading number).
+enum class ListOrder {
+    BySeat,    // the standard members: ordered by grade, class and seat
+    AsStored,  // program 1200's members: no order requested
+};
+bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order = ListOrder::BySeat,
+                       QString* error = nullptr);
+
+// The name-list family, standard member (insert_CBO_StdName): keeps the typed
+// text, refills the list with the names of the live students of the grade and
+// class, narrowed to the seat range where the seat lists hold text and to names
+// beginning with the typed text, ordered by grade, class and seat.
+bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
+                        QComboBox* name, QString* error = nullptr);
+// Program 1200's member: every name of the grade and class, no order, and the
+// list's text is empty afterwards.
+bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr);
+
+// The one-value lookup family (select_CBO; Kiv1200select_CBO): the first column
+// of the first row written as a decimal number into *lookup_value (emptied
+// first). False when there is no row, the value is no number (a text, an empty
+// value) or the database fails; nothing is shown.
+bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_value);
 
 }  // namespace kiv::ui

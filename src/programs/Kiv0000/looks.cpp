@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 
 QFont ming(bool bold) {
     QFont f;
@@ -20,4 +20,4 @@ void decoration(QWidget* parent, const char* name, const QString& style, int lef
     f->lower();
 }
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 
 // 新細明體 12, or the nearest Ming face installed.
 QFont ming(bool bold = false);
@@ -15,4 +15,4 @@ QFont ming(bool bold = false);
 // A decorative picture placed in twips, behind every control.
 void decoration(QWidget* parent, const char* name, const QString& style, int left, int top, int width, int height);
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -1,7 +1,7 @@
 // The launcher: one running copy, the login window when started by hand, the
 // menu straight away when a program hands back with its user.
-#include "kiv000.h"
-#include "kiv001.h"
+#include "Kiv000.h"
+#include "Kiv001.h"
 
 #include "app/frame.h"
 #include "dialogs/message_box.h"
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
-    kiv::launcher::Kiv000 login;
+    kiv::p0000::Kiv000 login;
     switch (login.start_up(has_user)) {
-        case kiv::launcher::Kiv000::Start::ShowLogin:
+        case kiv::p0000::Kiv000::Start::ShowLogin:
             kiv::app::show_maximized(&login);
             login.T_account->setFocus();
             break;
-        case kiv::launcher::Kiv000::Start::MenuOpened: break;
-        case kiv::launcher::Kiv000::Start::Ended: return 0;
+        case kiv::p0000::Kiv000::Start::MenuOpened: break;
+        case kiv::p0000::Kiv000::Start::Ended: return 0;
     }
     return app.exec();
 }

@@ -1,6 +1,6 @@
+#include "KIV1100F1.h"
 #include "app/frame.h"
-#include "kiv1100f1.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_program(argc, argv, [] { return new KIV1100F1; });
+    return kiv::app::run_program(argc, argv, [] { return new kiv::p1100::KIV1100F1; });
 }

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace kiv1100 {
+namespace kiv::p1100 {
 
 PictureLoad load_picture(const QString& path) {
     const QFileInfo info(path);
@@ -16,4 +16,4 @@ PictureLoad load_picture(const QString& path) {
     return {};
 }
 
-}  // namespace kiv1100
+}  // namespace kiv::p1100

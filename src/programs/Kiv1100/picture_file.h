@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace kiv1100 {
+namespace kiv::p1100 {
 
 struct PictureLoad {
     int number = 0;       // 0: loaded; 53 missing file, 76 missing folder, 481 not a picture
@@ -16,4 +16,4 @@ struct PictureLoad {
 
 PictureLoad load_picture(const QString& path);
 
-}  // namespace kiv1100
+}  // namespace kiv::p1100

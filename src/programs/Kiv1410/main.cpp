@@ -1,6 +1,6 @@
+#include "Kiv1410F1.h"
 #include "app/frame.h"
-#include "kiv1410f1.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_program(argc, argv, [] { return new Kiv1410F1; });
+    return kiv::app::run_program(argc, argv, [] { return new kiv::p1410::Kiv1410F1; });
 }

@@ -4,6 +4,7 @@
 #include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -49,11 +49,7 @@ GridColumn hidden(const char* name, bool stored) {
 }
 
 // The usual leading-number reading: text that does not start with a number reads as 0.
-double leading_number(const QVariant& v) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(v.toString());
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
+double leading_number(const QVariant& v) { return kiv::text::leading_number(v.toString()); }
 
 // A number as it is written: whole numbers without a fraction.
 QVariant plain(double d) {

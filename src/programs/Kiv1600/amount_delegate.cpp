@@ -1,5 +1,8 @@
 #include "amount_delegate.h"
 
+#include "text/number.h"
+#include "ui/key_set.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -8,18 +11,7 @@
 namespace kiv1600 {
 
 std::optional<qint64> leading_number(const QString& raw) {
-    QString text;  // blanks count for nothing, wherever they stand
-    for (QChar c : raw)
-        if (!c.isSpace()) text += c;
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > std::numeric_limits<qint32>::max()) return std::nullopt;  // beyond what an amount column holds
-    }
-    return negative ? -value : value;
+    return kiv::text::leading_whole(raw, std::numeric_limits<qint32>::max());  // beyond what an amount column holds: none
 }
 
 bool is_numeric(const QString& text) {
@@ -80,12 +72,9 @@ bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
             if (on_enter_) QTimer::singleShot(0, this, on_enter_);
             return true;
         }
-        const QString t = key->text();
-        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && t.size() == 1 &&
-            t.at(0).unicode() >= 32 && t.at(0).unicode() != 127 &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            if (!accepts_(e->text(), t.at(0))) return true;
-        }
+        // Backspace always edits the amount.
+        const QChar c = kiv::ui::typed_char(key);
+        if (!c.isNull() && c.unicode() != 8 && !accepts_(e->text(), c)) return true;
     }
     return QStyledItemDelegate::eventFilter(object, event);
 }

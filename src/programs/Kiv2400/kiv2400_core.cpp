@@ -2,6 +2,7 @@
 
 #include "app/medium.h"
 #include "app/paths.h"
+#include "collection/codes.h"
 #include "postal/check_value.h"
 #include "postal/media_record.h"
 #include "postal/record_file.h"
@@ -43,7 +44,7 @@ QString in_groups(const QString& column, const QList<int>& groups, QVariantList&
 
 // The open transfer payments of the run, as every step names them.
 QString open_transfers(const QString& p, const QDate& date, const QList<int>& groups, QVariantList& params) {
-    params << date << kPreWayTransfer;
+    params << date << collection::pre_way::kTransfer;
     return p + QStringLiteral("TranDay = ? AND ") + p + QStringLiteral("PreWay = ? AND COALESCE(") + p +
            QStringLiteral("PayStas, 0) = 0 AND ") + in_groups(p + QStringLiteral("GrpID"), groups, params);
 }
@@ -398,7 +399,7 @@ Result generate(const Request& request, const Ask& ask) {
                 marks << QStringLiteral("(?, ?, ?, ?)");
                 stamp_params += values[k];
             }
-            stamp_params << date << kPreWayTransfer;
+            stamp_params << date << collection::pre_way::kTransfer;
             o = db::exec(c,
                          QStringLiteral("UPDATE KIV8_Payment SET Acctid = v.column3, offno = v.column4 FROM (VALUES ") +
                              marks.join(QLatin1Char(',')) +
@@ -413,7 +414,7 @@ Result generate(const Request& request, const Ask& ask) {
         o = db::exec(c,
                      QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where +
                          QStringLiteral(" AND PayAmt > 0 AND COALESCE(lock_data, '') <> '1'"),
-                     QVariantList{kLocked} + params);
+                     QVariantList{collection::lock::kLocked} + params);
         if (!o) return o;
         o = db::exec(c, QStringLiteral("DELETE FROM KIV20_Chkvalue WHERE Tranday = ? AND grpid = ?"), {date, r.group_number});
         if (!o) return o;
@@ -427,9 +428,10 @@ Result generate(const Request& request, const Ask& ask) {
         kill_tmpfile();
         return fail(o);
     }
-    if (!t.commit()) {
+    const db::Outcome committed = t.commit();
+    if (!committed) {
         kill_tmpfile();
-        return fail(QStringLiteral("COMMIT"), 0);
+        return fail(committed);
     }
     if (!media.commit()) {
         kill_tmpfile();

@@ -21,10 +21,6 @@ inline constexpr qsizetype kPartBytes = 1166100;
 inline const QString kPartPrefix = QStringLiteral("kiv2400t");
 inline const QString kMediaName = QStringLiteral("post0001.dat");
 
-// Planned way of a payment paid by account transfer, and the lock mark.
-inline const QString kPreWayTransfer = QStringLiteral("1");
-inline const QString kLocked = QStringLiteral("1");
-
 inline const QString kChooseDate = QStringLiteral("請 選 取 < 收 款 日 期 >");
 inline const QString kNoData = QStringLiteral("查 無 資 料");
 inline const QString kCopyFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 敗");

@@ -192,3 +192,47 @@ TEST(ListOnlyKeys, EachVariantLetsItsOwnCharactersThrough) {
         EXPECT_EQ(form.combo->count(), 3) << "Enter never adds the text to the list";
     }
 }
+
+// The seat and name lists of a grade and class: live students only, the
+// standard members ordered and narrowed, this program's name list as read.
+TEST(StudentLists, SeatsAndNamesOfAClass) {
+    test::TempRoot root;
+    test::seed_student({.id = "40003", .grade = 13, .cls = 2, .seat = 9, .name = QStringLiteral("林_小")});
+    test::seed_student({.id = "40001", .grade = 13, .cls = 2, .seat = 3, .name = QStringLiteral("林大")});
+    test::seed_student({.id = "40002", .grade = 13, .cls = 2, .seat = 5, .name = QStringLiteral("王五")});
+    test::seed_student({.id = "40004", .grade = 13, .cls = 2, .seat = 4, .name = QStringLiteral("林去"), .deleted = true});
+    test::seed_student({.id = "40005", .grade = 13, .cls = 3, .seat = 1, .name = QStringLiteral("林三")});
+    QComboBox grade, cls, from, to, name;
+    for (QComboBox* c : {&grade, &cls, &from, &to, &name}) ui::make_list_combo(c);
+    grade.setEditText(QStringLiteral("幼小"));
+
+    // No class: empty lists.
+    ASSERT_TRUE(ui::insert_CBO_SeatNo(&grade, &cls, &from));
+    EXPECT_EQ(from.count(), 0);
+    cls.setEditText(QStringLiteral("02"));
+    ASSERT_TRUE(ui::insert_CBO_SeatNo(&grade, &cls, &from));
+    EXPECT_EQ(entries(&from), (QStringList{"3", "5", "9"}));
+    ASSERT_TRUE(ui::insert_CBO_SeatNo(&grade, &cls, &to, ui::ListOrder::AsStored));
+    EXPECT_EQ(to.count(), 3);
+
+    from.setEditText(QStringLiteral("4"));
+    to.setEditText(QStringLiteral("9"));
+    name.setEditText(QStringLiteral("林_"));  // the underscore is a character, not a wildcard
+    ASSERT_TRUE(ui::insert_CBO_StdName(&grade, &cls, &from, &to, &name));
+    EXPECT_EQ(entries(&name), QStringList{QStringLiteral("林_小")});
+    EXPECT_EQ(name.currentText(), QStringLiteral("林_"));
+    name.setEditText(QString());
+    ASSERT_TRUE(ui::insert_CBO_StdName(&grade, &cls, &from, &to, &name));
+    EXPECT_EQ(entries(&name), (QStringList{QStringLiteral("王五"), QStringLiteral("林_小")}));
+
+    name.setEditText(QStringLiteral("王"));
+    ASSERT_TRUE(ui::insert_CBO_StdName_all(&grade, &cls, &name));
+    EXPECT_EQ(name.count(), 3);
+    EXPECT_TRUE(name.currentText().isEmpty());
+
+    QString value = QStringLiteral("old");
+    EXPECT_TRUE(ui::select_CBO(QStringLiteral("select ClsID from KIV11_Class where Grade = ? and ClsID = ?"), {13, 3}, &value));
+    EXPECT_EQ(value, QStringLiteral("3"));
+    EXPECT_FALSE(ui::select_CBO(QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {1}, &value));
+    EXPECT_TRUE(value.isEmpty());
+}

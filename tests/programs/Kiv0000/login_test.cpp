@@ -1,4 +1,4 @@
-#include "kiv000.h"
+#include "Kiv000.h"
 
 #include "app/passwords.h"
 #include "app/session.h"
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace kiv;
-using kiv::launcher::Kiv000;
+using kiv::p0000::Kiv000;
 namespace script = kiv::dialogs::script;
 namespace process_script = kiv::dialogs::process_script;
 

@@ -1,4 +1,4 @@
-#include "kiv001.h"
+#include "Kiv001.h"
 
 #include "app/session.h"
 #include "db/database.h"
@@ -14,7 +14,7 @@
 #include <memory>
 
 using namespace kiv;
-using kiv::launcher::Kiv001;
+using kiv::p0000::Kiv001;
 namespace script = kiv::dialogs::script;
 namespace process_script = kiv::dialogs::process_script;
 

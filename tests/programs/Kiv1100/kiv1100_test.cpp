@@ -1,4 +1,4 @@
-#include "kiv1100f1.h"
+#include "KIV1100F1.h"
 
 #include "app/paths.h"
 #include "app/session.h"
@@ -24,6 +24,7 @@
 
 using namespace kiv;
 using dialogs::Answer;
+using p1100::KIV1100F1;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kiv1400f1.h"
+#include "KIV1400F1.h"
 
 #include "app/session.h"
 #include "db/database.h"
@@ -14,6 +14,7 @@
 
 using namespace kiv;
 using dialogs::Answer;
+using p1400::KIV1400F1;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kiv1410f1.h"
+#include "Kiv1410F1.h"
 
 #include "app/session.h"
 #include "db/database.h"
@@ -16,6 +16,7 @@
 
 using namespace kiv;
 using dialogs::Answer;
+using p1410::Kiv1410F1;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "media_seed.h"
 
 #include "app/paths.h"
+#include "collection/codes.h"
 #include "postal/media_record.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -52,7 +53,6 @@ protected:
 
     // The collection of the golden file.
     void seed_collection() {
-        media::agency(kDay, 3);
         student(QStringLiteral("10001"), 15, 5, 255,
                 passbook(QStringLiteral("0003162"), QStringLiteral("4470958"), QStringLiteral("A123456789")));
         student(QStringLiteral("10002"), 3, 2, 7, giro(QStringLiteral("31508826"), QStringLiteral("B223456789")));
@@ -62,16 +62,17 @@ protected:
         student(QStringLiteral("10006"), 4, 1, 1, passbook(QStringLiteral("0001111"), QStringLiteral("2222222"), {}));
         student(QStringLiteral("10007"), 4, 1, 2, passbook(QStringLiteral("0003333"), QStringLiteral("4444444"), {}), true);
         student(QStringLiteral("10008"), 4, 1, 3, passbook(QStringLiteral("0005555"), QStringLiteral("6666666"), {}));
-        media::payment(kDay, {.std_id = QStringLiteral("10001"), .amount = 1530});
-        media::payment(kDay, {.std_id = QStringLiteral("10002"), .amount = 1000});
-        media::payment(kDay, {.std_id = QStringLiteral("10003"), .amount = 800});
-        media::payment(kDay, {.std_id = QStringLiteral("10004"), .amount = 1200});
-        media::payment(kDay, {.std_id = QStringLiteral("10005"), .amount = 2000});
-        media::payment(kDay, {.std_id = QStringLiteral("10006"), .amount = 500, .pre_way = media::kCounter});
-        media::payment(kDay, {.std_id = QStringLiteral("10007"), .amount = 700});
-        media::payment(kDay, {.std_id = QStringLiteral("10008"), .amount = 900, .paid = true});
         student(QStringLiteral("10009"), 4, 1, 4, passbook(QStringLiteral("0007777"), QStringLiteral("8888888"), {}));
-        media::payment(kDay, {.std_id = QStringLiteral("10009"), .amount = 0});
+        media::make_collection(kDay, 3,
+                               {{.std_id = QStringLiteral("10001"), .amount = 1530},
+                                {.std_id = QStringLiteral("10002"), .amount = 1000},
+                                {.std_id = QStringLiteral("10003"), .amount = 800},
+                                {.std_id = QStringLiteral("10004"), .amount = 1200},
+                                {.std_id = QStringLiteral("10005"), .amount = 2000},
+                                {.std_id = QStringLiteral("10006"), .amount = 500, .pre_way = collection::pre_way::kCounter},
+                                {.std_id = QStringLiteral("10007"), .amount = 700},
+                                {.std_id = QStringLiteral("10008"), .amount = 900, .paid = true},
+                                {.std_id = QStringLiteral("10009"), .amount = 0}});
     }
 
     Result run(std::optional<int> group = 3, bool answer = true, QList<int> list = {3}) {
@@ -152,16 +153,15 @@ TEST_F(Media, GoldenFileMergedLineStampsLockAndCheckValue) {
 }
 
 TEST_F(Media, GiroPaymentsOfOneHolderAndGiroNumberMergeOthersStaySingle) {
-    media::agency(kDay, 3);
-    media::agency(kDay, 4);
     student(QStringLiteral("20001"), 1, 1, 1, giro(QStringLiteral("31508826"), QStringLiteral("D123456789")));
     student(QStringLiteral("20002"), 1, 1, 2, giro(QStringLiteral("31508826"), QStringLiteral("D123456789")));
     student(QStringLiteral("20003"), 1, 1, 3, giro(QStringLiteral("11111111"), QStringLiteral("D123456789")));
     student(QStringLiteral("20004"), 1, 1, 4, giro(QStringLiteral("31508826"), QStringLiteral("D123456789")));
-    media::payment(kDay, {.std_id = QStringLiteral("20001"), .amount = 1000, .fee = 10});
-    media::payment(kDay, {.std_id = QStringLiteral("20002"), .amount = 1500, .fee = 10});
-    media::payment(kDay, {.std_id = QStringLiteral("20003"), .amount = 300, .fee = 10});
-    media::payment(kDay, {.std_id = QStringLiteral("20004"), .grp = 4, .amount = 400, .fee = 10});
+    media::make_collection(kDay, 3,
+                           {{.std_id = QStringLiteral("20001"), .amount = 1000, .fee = 10},
+                            {.std_id = QStringLiteral("20002"), .amount = 1500, .fee = 10},
+                            {.std_id = QStringLiteral("20003"), .amount = 300, .fee = 10}});
+    media::make_collection(kDay, 4, {{.std_id = QStringLiteral("20004"), .amount = 400, .fee = 10}});
     const Result r = run(std::nullopt, true, {3, 4});
     ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
     QStringList amounts;
@@ -194,20 +194,21 @@ TEST_F(Media, DebitLimitRefusesOverLimitLinesAndWritesNothing) {
             db::Connection con;
             db::exec(con, QStringLiteral("UPDATE KIV2_School SET sublimit = 5000"));
         }
-        media::agency(kDay, 3);
+        QList<media::Pay> pays;
         if (c.single) {
             student(QStringLiteral("30001"), 2, 3, 4, passbook(QStringLiteral("0001111"), QStringLiteral("1111111"), c.holder));
-            media::payment(kDay, {.std_id = QStringLiteral("30001"), .amount = c.single});
+            pays.push_back({.std_id = QStringLiteral("30001"), .amount = c.single});
         }
         if (c.pair_a) {
             for (const auto& [id, seat, amount] : {std::tuple{"30002", 7, c.pair_a}, {"30003", 8, c.pair_b}}) {
                 student(QLatin1String(id), 5, 6, seat, passbook(QStringLiteral("0002222"), QStringLiteral("2222222"), c.holder));
-                media::payment(kDay, {.std_id = QLatin1String(id), .amount = amount});
+                pays.push_back({.std_id = QLatin1String(id), .amount = amount});
             }
         }
         // A payment within the limit beside them is not written either.
         student(QStringLiteral("30009"), 1, 1, 1, passbook(QStringLiteral("0009999"), QStringLiteral("9999999"), {}));
-        media::payment(kDay, {.std_id = QStringLiteral("30009"), .amount = 100});
+        pays.push_back({.std_id = QStringLiteral("30009"), .amount = 100});
+        media::make_collection(kDay, 3, pays);
 
         const Result r = run();
         EXPECT_EQ(r.end, End::Refuse);
@@ -258,7 +259,7 @@ TEST_F(Media, AllGroupsRunKeepsItsOwnCheckValueRowAndASecondRunReplacesIt) {
 }
 
 TEST_F(Media, NothingOpenGivesNoDataAndSchoolChecksComeInOrder) {
-    media::agency(kDay, 3);
+    media::make_collection(kDay, 3);
     EXPECT_EQ(run().text, QStringLiteral("查 無 資 料"));
     const std::pair<const char*, QString> cases[] = {
         {"Girono", QStringLiteral("查 無 學 校 基 本 資 料 之 撥 款 劃 撥 帳 號")},
@@ -300,7 +301,7 @@ TEST_F(Media, AFailureBeforeTheCommitLeavesDatabaseAndFileAsTheyWere) {
 }
 
 TEST_F(Media, PartsAreCutPastTheirSizeEachWithItsOwnTrailer) {
-    media::agency(kDay, 3);
+    media::make_collection(kDay, 3);
     media::many_transfers(kDay, 12957);
     const Result r = run();
     ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
@@ -330,9 +331,9 @@ TEST(Lists, DateAndGroupEntries) {
 }
 
 TEST_F(Media, ListsReadTheAgencyRows) {
-    media::agency(QDate(2010, 12, 31), 15);
-    media::agency(kDay, 5);
-    media::agency(kDay, 15);
+    media::make_collection(QDate(2010, 12, 31), 15);
+    media::make_collection(kDay, 5);
+    media::make_collection(kDay, 15);
     test::seed_group(5, QStringLiteral("學雜費"));
     test::seed_group(15, QStringLiteral("代辦費"));
     EXPECT_EQ(tranday_entries(), (QStringList{QStringLiteral("113/05/13"), QStringLiteral("99/12/31")}));

@@ -57,9 +57,9 @@ protected:
 }  // namespace
 
 TEST_F(Window, StartsWithTheMediaFileTheNoticeAndTheDates) {
-    media::agency(QDate(2010, 12, 31), 15);
-    media::agency(kDay, 5);
-    media::agency(kDay, 15);
+    media::make_collection(QDate(2010, 12, 31), 15);
+    media::make_collection(kDay, 5);
+    media::make_collection(kDay, 15);
     test::seed_group(5, QStringLiteral("學雜費"));
     test::seed_group(15, QStringLiteral("代辦費"));
     open();
@@ -96,7 +96,7 @@ TEST_F(Window, ConfirmWithoutADateAsksForOne) {
 }
 
 TEST_F(Window, TwoPartsGoOntoTwoMediaWithTheirPrompts) {
-    media::agency(kDay, 3);
+    media::make_collection(kDay, 3);
     media::many_transfers(kDay, 12957);
     open();
     pick_date(QStringLiteral("113/05/13"));
@@ -119,7 +119,7 @@ TEST_F(Window, TwoPartsGoOntoTwoMediaWithTheirPrompts) {
 }
 
 TEST_F(Window, AFailedCopyKeepsTheLockDeletesThePartsAndLeavesTheCollectionUnmade) {
-    media::agency(kDay, 3);
+    media::make_collection(kDay, 3);
     media::many_transfers(kDay, 2);
     QDir(root_.file(QStringLiteral("a"))).removeRecursively();
     open();
@@ -138,7 +138,7 @@ TEST_F(Window, AFailedCopyKeepsTheLockDeletesThePartsAndLeavesTheCollectionUnmad
 }
 
 TEST_F(Window, AFileChosenInTheDialogGetsTheFileAndTheSummary) {
-    media::agency(kDay, 3);
+    media::make_collection(kDay, 3);
     media::many_transfers(kDay, 2);
     const QString target = root_.file(QStringLiteral("exchange/media"));
     dialogs::file_script::queue(target);

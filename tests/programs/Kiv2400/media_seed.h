@@ -1,7 +1,8 @@
 #pragma once
-// Collections for the media file tests: agency rows and payment rows written
-// with bound SQL, many rows in one transaction.
+// Collections for the media file tests: small ones through the shared seeding,
+// thousands of transfer students and their payments in one transaction.
 
+#include "collection/codes.h"
 #include "db/database.h"
 #include "support/seed.h"
 
@@ -11,36 +12,24 @@
 
 namespace kiv::test::media {
 
-// Planned ways of a payment.
-inline const QString kTransfer = QStringLiteral("1");
-inline const QString kCounter = QStringLiteral("2");
-
-inline void agency(const QDate& day, int grp, bool made = false) {
-    seed_row(QStringLiteral("KIV10_Agency"),
-             {{QStringLiteral("TranDay"), day}, {QStringLiteral("GrpID"), grp}, {QStringLiteral("Make"), made}});
-}
-
 struct Pay {
     QString std_id;
-    int grp = 3;
     qint64 amount = 0;
     qint64 fee = 15;
-    QString pre_way = kTransfer;
+    QString pre_way = collection::pre_way::kTransfer;
     bool paid = false;
 };
 
-inline void payment(const QDate& day, const Pay& p) {
-    seed_row(QStringLiteral("KIV8_Payment"), {{QStringLiteral("StdID"), p.std_id},
-                                              {QStringLiteral("TranDay"), day},
-                                              {QStringLiteral("GrpID"), p.grp},
-                                              {QStringLiteral("PayAmt"), p.amount},
-                                              {QStringLiteral("Fee"), p.fee},
-                                              {QStringLiteral("PreWay"), p.pre_way},
-                                              {QStringLiteral("PayStas"), p.paid},
-                                              {QStringLiteral("lock_data"), QStringLiteral("0")}});
+// A collection of one date and group as generation leaves it, each payment one item.
+inline void make_collection(const QDate& day, int grp, const QList<Pay>& pays = {}, bool made = false) {
+    CollectionSeed c{.day = day, .group = grp, .agency = {{QStringLiteral("Make"), made}}};
+    for (const Pay& p : pays)
+        c.payments.push_back({.id = p.std_id, .items = {{1, p.amount}}, .pre_way = p.pre_way, .fee = p.fee, .paid = p.paid});
+    seed_collection(c);
 }
 
 // `count` transfer students 10000.. with passbook accounts of their own, each paying `amount` + 15 in group 3.
+// The payments go into an existing collection of group 3.
 inline void many_transfers(const QDate& day, int count, qint64 amount = 1000, int first_id = 10000) {
     db::Connection c;
     db::Transaction t(c);

@@ -1,4 +1,4 @@
-#include "kiv6500f1.h"
+#include "KIV6500F1.h"
 
 #include "app/passwords.h"
 #include "app/session.h"
@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace kiv;
-using kiv::accounts::KIV6500F1;
+using kiv::p6500::KIV6500F1;
 namespace script = kiv::dialogs::script;
 namespace process_script = kiv::dialogs::process_script;
 

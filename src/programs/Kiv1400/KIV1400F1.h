@@ -9,6 +9,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
+namespace kiv::p1400 {
+
 class KIV1400F1 : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +40,7 @@ public:
     bool modified() const { return modified_; }
     bool loaded() const { return loaded_; }
 
-    bool Kiv1400select_sql(const QString& query);
+    bool Kiv1400select_sql();
     void Clear_Text();
 
 protected:
@@ -52,3 +54,5 @@ private:
     bool loaded_ = false;
     bool shown_once_ = false;
 };
+
+}  // namespace kiv::p1400

@@ -1,46 +1,40 @@
-#include "kiv1100f1.h"
+#include "KIV1100F1.h"
+
+#include "kiv1100_core.h"
 
 #include "app/frame.h"
 #include "app/paths.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "picture_file.h"
-#include "text/check_digits.h"
+#include "text/number.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <cmath>
 
-using kiv::ui::control;
-using kiv::ui::label;
+namespace kiv::p1100 {
+
+using ui::control;
+using ui::label;
 
 namespace {
 
 const QString kInsertMode = QStringLiteral("新增");
 const QString kUpdateMode = QStringLiteral("修改");
-
-// Proposed titles of the first and the second signatory set.
-const QString kTitleDefaults[6] = {QStringLiteral("校長"),     QStringLiteral("會計主任"), QStringLiteral("出納組長"),
-                                   QStringLiteral("理事主席"), QStringLiteral("經理"),     QStringLiteral("司庫")};
-
-// Picture columns in the order of paths 1..8.
-const char* const kPictureColumns[8] = {"mast_pic1", "mast_pic2",  "mast_pic3",  "mast_pic4",
-                                        "mast_pic5", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
 
 // The account digits a masked field shows, without the dash and the empty places.
 QString digits_of(const QLineEdit* field) {
@@ -50,49 +44,12 @@ QString digits_of(const QLineEdit* field) {
     return d;
 }
 
-// The number a text starts with, blanks ignored, as the old platform's Val reads it.
-qint64 val_number(const QString& text) {
-    QString s;
-    for (QChar c : text)
-        if (!c.isSpace()) s += c;
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) negative = s[i++] == QLatin1Char('-');
-    double value = 0;
-    bool any = false;
-    for (; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (s[i].unicode() - '0');
-        any = true;
-    }
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        double scale = 0.1;
-        for (++i; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i, scale /= 10) {
-            value += (s[i].unicode() - '0') * scale;
-            any = true;
-        }
-    }
-    if (!any) return 0;
-    return std::llround(negative ? -value : value);
-}
-
 // Key sets of single fields: which typed characters pass.
 bool digit_set(QChar c) {
     const ushort k = c.unicode();
     return k == 8 || k == 9 || k == 13 || k == 32 || (k >= '0' && k <= '9');
 }
 bool code_set(QChar c) { return digit_set(c) || (c.unicode() >= 65 && c.unicode() <= 123); }
-
-// Tab, Delete and the like are keys, not typed characters: no key set looks at them.
-bool typed_character(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-        case Qt::Key_Escape: return false;
-        default: break;
-    }
-    return key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
 
 void trim(QLineEdit* field) {
     const QString t = field->text().trimmed();
@@ -102,9 +59,9 @@ void trim(QLineEdit* field) {
 }  // namespace
 
 KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
-    kiv::ui::init_program_window(this, "KIV1100F1");
-    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"), 240,
-                                    120, 12120, 9000);
+    ui::init_program_window(this, "KIV1100F1");
+    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"), 240, 120,
+                               12120, 9000);
 
     SSTab1 = control<QTabWidget>(Frame1, "SSTab1", 240, 780, 11640, 7320);
     auto* tab1 = new QWidget;
@@ -114,22 +71,19 @@ KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
     build_first_tab(tab1);
     build_second_tab(tab2);
 
-    Cmd_confirm = kiv::ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8280, 1500, 495);
-    cmd_exit = kiv::ui::button(Frame1, "cmd_exit", QStringLiteral("離開 E"), 10380, 8280, 1500, 495);
+    Cmd_confirm = ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8280, 1500, 495);
+    cmd_exit = ui::button(Frame1, "cmd_exit", QStringLiteral("離開 E"), 10380, 8280, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV1100F1::confirm_click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV1100F1::exit_click);
 
-    accounts_ = {Account{Msk_Acctno, 7, QStringLiteral("局 號 錯 誤"), {}},
-                 Account{Msk_Girono, 8, QStringLiteral("撥 款 劃 撥 帳 號 錯 誤"), {}},
-                 Account{Msk_FeeGirono, 8, QStringLiteral("扣 手 續 費 帳 號 錯 誤"), {}}};
+    accounts_ = {Account{Msk_Acctno, AccountField::Acctno, {}}, Account{Msk_Girono, AccountField::Girono, {}},
+                 Account{Msk_FeeGirono, AccountField::FeeGirono, {}}};
 
     wire_fields();
     set_tab_order();
-    kiv::ui::install_form_keys(this, {.uppercase = true,
-                                      .enter_tab = true,
-                                      .filter = kiv::ui::CharFilter::None,
-                                      .arrows_move = true,
-                                      .enter_tab_enabled = {}});
+    ui::install_form_keys(
+        this,
+        {.uppercase = true, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = true, .enter_tab_enabled = {}});
     form_load();
     Cmd_confirm->setFocus();
 }
@@ -168,7 +122,7 @@ void KIV1100F1::build_first_tab(QWidget* tab) {
     for (const Entry& e : entries) {
         const int y = 300 + e.row * 570;
         label(tab, QString::fromUtf8(e.caption), label_left[e.column], y, 1800, 300, {.red = e.required});
-        QLineEdit* f = e.caret_start ? control<kiv::ui::CaretStartEdit>(tab, e.name, field_left[e.column], y - 15, e.width, 330)
+        QLineEdit* f = e.caret_start ? control<ui::CaretStartEdit>(tab, e.name, field_left[e.column], y - 15, e.width, 330)
                                      : control<QLineEdit>(tab, e.name, field_left[e.column], y - 15, e.width, 330);
         if (e.max_chars > 0) f->setMaxLength(e.max_chars);
         if (e.mask) f->setInputMask(QLatin1String(e.mask));
@@ -189,8 +143,8 @@ void KIV1100F1::picture_controls(QWidget* parent, int k, int left, int top, int 
                                  int picture_height) {
     const QByteArray number = QByteArray::number(k + 1);
     const QByteArray choose = k == 0 ? QByteArray("Cmd_showpath") : "Cmd_showpath" + number;
-    Cmd_showpath[k] = kiv::ui::button(parent, choose.constData(), QStringLiteral("選圖檔"), left, top, 900, 390);
-    Cmd_clear[k] = kiv::ui::button(parent, ("Cmd_clear" + number).constData(), QStringLiteral("清除"), left + 960, top, 720, 390);
+    Cmd_showpath[k] = ui::button(parent, choose.constData(), QStringLiteral("選圖檔"), left, top, 900, 390);
+    Cmd_clear[k] = ui::button(parent, ("Cmd_clear" + number).constData(), QStringLiteral("清除"), left + 960, top, 720, 390);
     Picture[k] =
         control<QLabel>(parent, ("Picture" + number).constData(), picture_left, picture_top, picture_width, picture_height);
     Picture[k]->setFrameShape(QFrame::Box);
@@ -221,9 +175,9 @@ void KIV1100F1::build_second_tab(QWidget* tab) {
     };
     for (const Signatory& r : rows) {
         const int y = 480 + (r.k % 5) * 720;
-        *r.title = control<kiv::ui::CaretStartEdit>(r.frame, r.title_name, 180, y, 1080, 330);
+        *r.title = control<ui::CaretStartEdit>(r.frame, r.title_name, 180, y, 1080, 330);
         (*r.title)->setMaxLength(8);
-        *r.name = control<kiv::ui::CaretStartEdit>(r.frame, r.name_name, 1320, y, 1320, 330);
+        *r.name = control<ui::CaretStartEdit>(r.frame, r.name_name, 1320, y, 1320, 330);
         (*r.name)->setMaxLength(10);
         picture_controls(r.frame, r.k, 2730, y - 30, 4500, y - 129, 588, 588);
     }
@@ -241,14 +195,14 @@ void KIV1100F1::build_second_tab(QWidget* tab) {
     Label9 = control<QLabel>(fra_flow, "Label9", 1500, 450, 1560, 330);
     Label9->setFrameShape(QFrame::Panel);
     Label9->setFrameShadow(QFrame::Sunken);
-    cmd_flownumber = kiv::ui::button(fra_flow, "cmd_flownumber", QStringLiteral("流水號歸零"), 3300, 405, 1560, 420);
+    cmd_flownumber = ui::button(fra_flow, "cmd_flownumber", QStringLiteral("流水號歸零"), 3300, 405, 1560, 420);
 
     lbl_smallseal = label(tab, QStringLiteral("小官章"), 5760, 4500, 900, 300, {}, "lbl_smallseal");
     picture_controls(tab, 4, 6720, 4455, 8520, 4200, 1092, 972);
 }
 
 void KIV1100F1::wire_fields() {
-    using kiv::ui::Ime;
+    using ui::Ime;
     auto set_modified = [this] { modified_ = true; };
 
     // Byte limits and the modified flag.
@@ -257,7 +211,7 @@ void KIV1100F1::wire_fields() {
                                                   {T_mast3, 8},        {T_Mast11, 8},       {T_Mast12, 8},    {T_Mast13, 8},
                                                   {T_Presidet, 10},    {T_Treasure, 10},    {T_Cashier, 10},  {T_Mast11_Name, 10},
                                                   {T_Mast12_Name, 10}, {T_Mast13_Name, 10}, {T_unitno, 4}};
-    for (const auto& [field, bytes] : limited) kiv::ui::hold_to_bytes(field, bytes, set_modified);
+    for (const auto& [field, bytes] : limited) ui::hold_to_bytes(field, bytes, set_modified);
 
     // Code fields that move on when full (the unit code after its byte cut above).
     const std::pair<QLineEdit*, int> advancing[] = {{T_Schid, 3}, {T_Stopid, 4}, {T_unitno, 4}, {T_sublimit, 7}, {T_sendcode, 8}};
@@ -266,22 +220,24 @@ void KIV1100F1::wire_fields() {
         const int n = length;
         connect(f, &QLineEdit::textChanged, this, [this, f, n] {
             modified_ = true;
-            if (f->hasFocus() && f->text().size() == n && f->cursorPosition() == n) kiv::ui::focus_next(f);
+            if (f->hasFocus() && f->text().size() == n && f->cursorPosition() == n) ui::focus_next(f);
         });
     }
     for (QLineEdit* f : {Msk_Acctno, Msk_Girono, Msk_FeeGirono}) connect(f, &QLineEdit::textChanged, this, set_modified);
 
     for (QLineEdit* f : {T_Schname, T_Acctoff, T_GiroName, T_SchAdd, T_mast1, T_mast2, T_mast3, T_Presidet, T_Treasure, T_Cashier,
                          T_Mast11, T_Mast12, T_Mast13, T_Mast11_Name, T_Mast12_Name, T_Mast13_Name})
-        kiv::ui::field_ime(f, Ime::On);
+        ui::field_ime(f, Ime::On);
     for (QLineEdit* f :
          {T_Schid, T_Stopid, T_unitno, Msk_Acctno, Msk_Girono, Msk_FeeGirono, T_sublimit, T_sendcode, T_SchTel, T_SchFax})
-        kiv::ui::field_ime(f, Ime::Off);
+        ui::field_ime(f, Ime::Off);
 
     // Key sets and leaving handlers.
     for (QLineEdit* f : {T_unitno, T_Stopid, T_Schname, Msk_Acctno, Msk_Girono, Msk_FeeGirono, T_mast1, T_mast2, T_mast3,
                          T_Mast11, T_Mast12, T_Mast13})
         f->installEventFilter(this);
+    ui::take_only(T_unitno, digit_set);
+    ui::take_only(T_Stopid, code_set);
 
     for (QRadioButton* o : {Option1, Option2, Option3}) connect(o, &QRadioButton::clicked, this, &KIV1100F1::Pic_enabled);
     connect(Chk_IsUseSubTitle, &QCheckBox::clicked, this, &KIV1100F1::SubTitle_enabled);
@@ -303,19 +259,11 @@ void KIV1100F1::set_tab_order() {
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-QString KIV1100F1::load_query() {
-    return QStringLiteral(
-        "SELECT SchName, Schid, Stopid, Presidet, Treasure, Cashier, Acctno, Acctoff, GiroName, Girono, FeeGirono, "
-        "SchTel, SchFax, SchAdd, mast1, mast2, mast3, unitno, sendcode, sublimit, print_select, mast_pic1, mast_pic2, "
-        "mast_pic3, mast_pic4, mast_pic5, IsUseSubTitle, Mast11, Mast12, Mast13, Mast11_Name, Mast12_Name, Mast13_Name, "
-        "Mast11_Pic, Mast12_Pic, Mast13_Pic, Flow_abc, Flow_number, CheckGATM FROM KIV2_School");
-}
-
 void KIV1100F1::form_load() {
     Clear_Text();
     mode_ = kInsertMode;
     modified_ = false;
-    if (!Kiv1100select_sql(load_query())) {
+    if (!Kiv1100select_sql()) {
         modified_ = false;
         Pic_enabled();
         SubTitle_enabled();
@@ -346,27 +294,21 @@ void KIV1100F1::Clear_Text() {
     propose_defaults();
 }
 
-bool KIV1100F1::Kiv1100select_sql(const QString& query) {
-    kiv::db::Connection c;
-    if (!c.is_open()) {
-        kiv::dialogs::inform(c.error_text(), this);
+bool KIV1100F1::Kiv1100select_sql() {
+    db::Connection c;
+    const Loaded row = load(c);
+    if (row.result == Loaded::Failed) {
+        dialogs::inform(row.error, this);
         return false;
     }
-    kiv::db::Outcome outcome;
-    const auto rows = kiv::db::select(c, query, {}, &outcome);
-    if (!outcome.ok) {
-        kiv::dialogs::inform(outcome.description, this);
-        return false;
-    }
-    if (rows.isEmpty()) {
+    if (row.result == Loaded::Empty) {
         propose_defaults();
         fra_flow->setEnabled(false);
         cmd_flownumber->setEnabled(false);
         return false;
     }
 
-    const QVariantMap& row = rows.first();
-    auto value = [&row](const char* column) { return kiv::db::text(row.value(QLatin1String(column))); };
+    auto value = [&row](const char* column) { return row.value(column); };
     // An empty account leaves its field at the empty mask.
     auto put = [&value](std::initializer_list<std::pair<QLineEdit*, const char*>> fields) {
         for (const auto& [field, column] : fields) field->setText(value(column));
@@ -385,10 +327,9 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
          {T_sendcode, "sendcode"},
          {T_sublimit, "sublimit"}});
 
-    const QString prefix = value("Flow_abc");
-    const QString number = value("Flow_number");
-    if (!prefix.isEmpty() && !number.isEmpty()) {
-        Label9->setText(prefix + QStringLiteral("%1").arg(val_number(number), 5, 10, QLatin1Char('0')));
+    const QString serial = flow_label(row);
+    if (!serial.isEmpty()) {
+        Label9->setText(serial);
     } else {
         fra_flow->setEnabled(false);
         cmd_flownumber->setEnabled(false);
@@ -418,13 +359,13 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
             paths_[k].clear();
             return true;
         }
-        const kiv1100::PictureLoad load = kiv1100::load_picture(path);
+        const p1100::PictureLoad load = p1100::load_picture(path);
         if (load.ok()) {
             show_picture(k, path);
             paths_[k] = path;
             return true;
         }
-        kiv::dialogs::inform(load.description, this);
+        dialogs::inform(load.description, this);
         // A picture moved or deleted keeps its path; anything else ends the load.
         if (!load.missing()) return false;
         Picture[k]->clear();
@@ -443,8 +384,8 @@ bool KIV1100F1::Kiv1100select_sql(const QString& query) {
     for (int k = 5; k < 8; ++k)
         if (!load_picture(k)) return false;
 
-    Chk_IsUseSubTitle->setChecked(kiv::db::number(row.value(QStringLiteral("IsUseSubTitle"))) != 0);
-    Chk_GATM->setChecked(kiv::db::number(row.value(QStringLiteral("CheckGATM"))) != 0);
+    Chk_IsUseSubTitle->setChecked(row.sub_title);
+    Chk_GATM->setChecked(row.gatm);
 
     Pic_enabled();
     SubTitle_enabled();
@@ -487,14 +428,14 @@ void KIV1100F1::show_picture(int index, const QString& path) {
 }
 
 void KIV1100F1::choose_picture(int index) {
-    const QString path = kiv::dialogs::open_file(this, QStringLiteral("選擇圖檔"), kiv::app::pic_dir(), QString());
+    const QString path = dialogs::open_file(this, QStringLiteral("選擇圖檔"), app::pic_dir(), QString());
     if (path.isEmpty()) return;
-    const kiv1100::PictureLoad load = kiv1100::load_picture(path);
+    const p1100::PictureLoad load = p1100::load_picture(path);
     if (!load.ok()) {
-        kiv::dialogs::show({QStringLiteral("錯誤:") + load.description + QStringLiteral("(") + QString::number(load.number) +
-                                QStringLiteral(")"),
-                            QString(), kiv::dialogs::Icon::Critical, kiv::dialogs::Buttons::Ok, 0},
-                           this);
+        dialogs::show({QStringLiteral("錯誤:") + load.description + QStringLiteral("(") + QString::number(load.number) +
+                           QStringLiteral(")"),
+                       QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
+                      this);
         return;
     }
     show_picture(index, path);
@@ -509,13 +450,6 @@ void KIV1100F1::clear_picture(int index) {
 bool KIV1100F1::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (!field) return QWidget::eventFilter(watched, event);
-
-    if (event->type() == QEvent::KeyPress && (field == T_unitno || field == T_Stopid)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!typed_character(key)) return false;
-        const QChar c = key->text().at(0);
-        return field == T_unitno ? !digit_set(c) : !code_set(c);
-    }
 
     if (event->type() == QEvent::FocusOut) {
         // A message box or a popup taking the window away is no leaving of the field.
@@ -551,16 +485,10 @@ void KIV1100F1::focus_back(QWidget* field) {
 }
 
 bool KIV1100F1::check_account(Account& account) {
-    if (kiv::text::chk_acctno(digits_of(account.field), account.length)) return true;
-    kiv::dialogs::inform(account.message, this);
+    if (account_valid(account.kind, digits_of(account.field))) return true;
+    dialogs::inform(account_rule(account.kind).message, this);
     focus_back(account.field);
     return false;
-}
-
-// An account that may stay empty: its empty mask passes unchecked.
-bool KIV1100F1::check_optional_account(Account& account) {
-    account.digits = digits_of(account.field);
-    return account.digits.isEmpty() || check_account(account);
 }
 
 void KIV1100F1::account_lost_focus(Account& account) {
@@ -573,76 +501,76 @@ void KIV1100F1::account_lost_focus(Account& account) {
 }
 
 bool KIV1100F1::check_Text() {
-    trim(T_Schname);
-    if (T_Schname->text().isEmpty()) {
-        kiv::dialogs::inform(QStringLiteral("學 校 名 稱 必 須 輸 入"), this);
-        T_Schname->setFocus();
-        return false;
-    }
-    for (QLineEdit* f : {T_Schid, T_Stopid, T_Presidet, T_Treasure, T_Cashier}) trim(f);
-
-    // A title left empty beside a name takes the proposed one.
-    const std::pair<QLineEdit*, QLineEdit*> signatories[3] = {{T_mast1, T_Presidet}, {T_mast2, T_Treasure}, {T_mast3, T_Cashier}};
-    for (int k = 0; k < 3; ++k) {
-        const auto [title, name] = signatories[k];
-        trim(title);
-        if (title->text().isEmpty() && !name->text().isEmpty()) title->setText(kTitleDefaults[k]);
-    }
-
-    trim(T_unitno);
-    if (T_unitno->text().isEmpty()) {
-        T_unitno->setText(QStringLiteral("0000"));
-    } else if (T_unitno->text().size() < 4) {
-        kiv::dialogs::inform(QStringLiteral("單位代號(ATM)必須輸入4位"), this);
-        focus_back(T_unitno);
-        return false;
-    }
-
-    if (!check_optional_account(accounts_[0])) return false;
-
-    trim(T_Acctoff);
-    trim(T_GiroName);
-
-    Account& payout = accounts_[1];
-    payout.digits = digits_of(payout.field);
-    if (payout.digits.isEmpty()) {
-        kiv::dialogs::inform(QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"), this);
-        return false;
-    }
-    if (!check_account(payout)) return false;
-
-    if (!check_optional_account(accounts_[2])) return false;
-
-    for (QLineEdit* f : {T_SchTel, T_SchFax, T_SchAdd}) trim(f);
-
-    if (Option1->isChecked()) {
+    for (Account& a : accounts_) a.digits = digits_of(a.field);
+    if (Option1->isChecked())
         print_select_ = QStringLiteral("1");
-    } else if (Option2->isChecked()) {
+    else if (Option2->isChecked())
         print_select_ = QStringLiteral("2");
-    } else if (Option3->isChecked()) {
+    else if (Option3->isChecked())
         print_select_ = QStringLiteral("3");
-        for (int k = 0; k < 3; ++k) {
-            if (!paths_[k].isEmpty()) continue;
-            const QString title = signatories[k].first->text();
-            kiv::dialogs::inform((title.isEmpty() ? kTitleDefaults[k] : title) + QStringLiteral("圖檔須輸入"), this);
-            return false;
-        }
-        if (paths_[3].isEmpty()) {
-            kiv::dialogs::inform(QStringLiteral("收款章圖檔須輸入"), this);
-            return false;
-        }
+    Entry typed{T_Schname->text(),
+                T_Schid->text(),
+                T_Stopid->text(),
+                T_Presidet->text(),
+                T_Treasure->text(),
+                T_Cashier->text(),
+                {T_mast1->text(), T_mast2->text(), T_mast3->text()},
+                T_unitno->text(),
+                T_Acctoff->text(),
+                T_GiroName->text(),
+                T_SchTel->text(),
+                T_SchFax->text(),
+                T_SchAdd->text(),
+                {accounts_[0].digits, accounts_[1].digits, accounts_[2].digits},
+                print_select_,
+                {!paths_[0].isEmpty(), !paths_[1].isEmpty(), !paths_[2].isEmpty(), !paths_[3].isEmpty()}};
+    const Entry tidied = tidy(typed);
+    const Fault fault = p1100::check_Text(tidied);
+
+    // The texts are tidied as far as the checks reached.
+    auto show = [](QLineEdit* field, const QString& text) {
+        if (field->text() != text) field->setText(text);
+    };
+    show(T_Schname, tidied.schname);
+    if (fault.reached >= Fault::Signatories) {
+        for (auto [field, text] : {std::pair{T_Schid, tidied.schid},
+                                   {T_Stopid, tidied.stopid},
+                                   {T_Presidet, tidied.presidet},
+                                   {T_Treasure, tidied.treasure},
+                                   {T_Cashier, tidied.cashier},
+                                   {T_mast1, tidied.titles[0]},
+                                   {T_mast2, tidied.titles[1]},
+                                   {T_mast3, tidied.titles[2]}})
+            show(field, text);
+        show(T_unitno, fault.focus == Fault::UnitNo ? typed.unitno.trimmed() : tidied.unitno);
     }
-    return true;
+    if (fault.reached >= Fault::Accounts)
+        for (auto [field, text] : {std::pair{T_Acctoff, tidied.acctoff}, {T_GiroName, tidied.gironame}}) show(field, text);
+    if (fault.reached >= Fault::All)
+        for (auto [field, text] : {std::pair{T_SchTel, tidied.tel}, {T_SchFax, tidied.fax}, {T_SchAdd, tidied.address}})
+            show(field, text);
+    if (fault.passes()) return true;
+
+    dialogs::inform(fault.message, this);
+    switch (fault.focus) {
+        case Fault::SchName: T_Schname->setFocus(); break;
+        case Fault::UnitNo: focus_back(T_unitno); break;
+        case Fault::Acctno: focus_back(Msk_Acctno); break;
+        case Fault::Girono: focus_back(Msk_Girono); break;
+        case Fault::FeeGirono: focus_back(Msk_FeeGirono); break;
+        case Fault::None: break;
+    }
+    return false;
 }
 
 void KIV1100F1::confirm_click() {
     if (mode_ != kInsertMode && mode_ != kUpdateMode) {
-        kiv::dialogs::inform(QStringLiteral("使 用 者 查 詢 錯 誤"), this);
+        dialogs::inform(QStringLiteral("使 用 者 查 詢 錯 誤"), this);
         return;
     }
     if (!check_Text()) return;
 
-    const std::pair<const char*, QVariant> saved[] = {
+    const std::vector<std::pair<QString, QVariant>> columns = {
         {"SchName", T_Schname->text()},
         {"Schid", T_Schid->text()},
         {"Stopid", T_Stopid->text()},
@@ -662,7 +590,7 @@ void KIV1100F1::confirm_click() {
         {"mast3", T_mast3->text()},
         {"unitno", T_unitno->text()},
         {"sendcode", T_sendcode->text()},
-        {"sublimit", val_number(T_sublimit->text())},
+        {"sublimit", text::leading_whole(T_sublimit->text()).value_or(0)},
         {"print_select", print_select_},
         {kPictureColumns[0], paths_[0]},
         {kPictureColumns[1], paths_[1]},
@@ -681,58 +609,34 @@ void KIV1100F1::confirm_click() {
         {"IsUseSubTitle", Chk_IsUseSubTitle->isChecked()},
         {"CheckGATM", Chk_GATM->isChecked()},
     };
-    QStringList columns;
-    QVariantList values;
-    for (const auto& [column, value] : saved) {
-        columns << QLatin1String(column);
-        values << value;
-    }
-
-    kiv::db::Connection c;
-    if (!c.is_open()) {
-        kiv::dialogs::inform(QStringLiteral("錯誤:") + c.error_text(), this);
-        return;
-    }
-    qint64 rows = 0;
-    QString sql;
-    const kiv::db::Outcome written = kiv::db::in_transaction(c, [&] {
-        // The table keeps one row: whatever the mode says, a row already there is
-        // updated (a load that failed half way leaves the mode at insert).
-        kiv::db::Outcome o;
-        rows = kiv::db::number(kiv::db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, &o));
-        if (!o) return o;
-        if (rows == 0) {
-            const QStringList marks(columns.size(), QStringLiteral("?"));
-            sql = QStringLiteral("INSERT INTO KIV2_School (") + columns.join(QStringLiteral(", ")) +
-                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-        } else {
-            sql = QStringLiteral("UPDATE KIV2_School SET ") + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
-        }
-        return kiv::db::exec(c, sql, values);
-    });
-    if (!written) {
+    db::Connection c;
+    const Saved saved = save(c, columns);
+    if (!saved.outcome) {
         // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
-        kiv::app::show_failure(sql, written, this);
+        app::show_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update, saved.outcome, this);
         return;
     }
-    kiv::dialogs::inform(rows == 0 ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
+    dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
     mode_ = kUpdateMode;
     modified_ = false;
 }
 
 bool KIV1100F1::Kiv1100exe_update_flownumber() {
-    return kiv::app::exe_sql(QStringLiteral("UPDATE KIV2_School SET Flow_number = 0"), {}, this);
+    db::Connection c;
+    const db::Outcome outcome = reset_flow_number(c);
+    app::show_failure(app::Statement::Update, outcome, this);
+    return outcome.ok;
 }
 
 void KIV1100F1::flownumber_click() {
     const QString question = QStringLiteral("確 定 要 將 收 據 ( 包 含 轉 帳 、 臨 櫃 及 現 金 ) 流 水 號 歸 零 嗎 ?");
-    if (!kiv::dialogs::ask_yes_no(question, QString(), this, 1)) return;
+    if (!dialogs::ask_yes_no(question, QString(), this, 1)) return;
     if (!Kiv1100exe_update_flownumber()) return;
     Label9->clear();
-    kiv::dialogs::inform(QStringLiteral("流 水 號 歸 零 設 定 完 成"), this);
+    dialogs::inform(QStringLiteral("流 水 號 歸 零 設 定 完 成"), this);
     cmd_flownumber->setEnabled(false);
 }
 
-void KIV1100F1::exit_click() {
-    kiv::app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"));
-}
+void KIV1100F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?")); }
+
+}  // namespace kiv::p1100

@@ -1,12 +1,12 @@
-#include "kiv001.h"
+#include "Kiv001.h"
 
 #include "looks.h"
 
 #include "app/frame.h"
 #include "app/paths.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "kiv0000_core.h"
 #include "ui/build.h"
 
 #include <QAction>
@@ -16,7 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 namespace {
 
 struct Menu {
@@ -232,30 +232,15 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
 }
 
 void Kiv001::get_basic_data() {
-    school_ = false;
-    students_ = false;
-    const auto failed = [this](const db::Outcome& o) {
-        dialogs::show(
-            {QStringLiteral("錯誤:") + o.description + QStringLiteral("(") + QString::number(o.number) + QStringLiteral(")"),
-             QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
-            this);
-    };
     db::Connection c;
-    if (!c.is_open()) {
-        db::Outcome o;
-        o.ok = false;
-        o.description = c.error_text();
-        failed(o);
-        return;
-    }
-    db::Outcome o;
-    const auto school = db::select(c, QStringLiteral("SELECT schid FROM KIV2_School LIMIT 1"), {}, &o);
-    if (!o.ok) return failed(o);
-    school_ = !school.isEmpty();
-    // Rows marked as deleted count too.
-    const auto students = db::select(c, QStringLiteral("SELECT stdid FROM KIV7_Student LIMIT 1"), {}, &o);
-    if (!o.ok) return failed(o);
-    students_ = !students.isEmpty();
+    const BasicData d = p0000::get_basic_data(c);
+    school_ = d.school;
+    students_ = d.students;
+    if (!d.outcome)
+        dialogs::show({QStringLiteral("錯誤:") + d.outcome.description + QStringLiteral("(") + QString::number(d.outcome.number) +
+                           QStringLiteral(")"),
+                       QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
+                      this);
 }
 
 void Kiv001::set_btn_mmu() {
@@ -302,4 +287,4 @@ void Kiv001::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -2,7 +2,7 @@
 // The launcher's login window: checks an account against KIV1_userid, repairs
 // student rows after a successful login and opens the menu.
 
-#include "kiv001.h"
+#include "Kiv001.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 
 class Kiv000 : public QWidget {
     Q_OBJECT
@@ -23,12 +23,12 @@ public:
     // (re-entry) the menu opens without this window; otherwise it is to be shown.
     Start start_up(bool has_user);
 
-    QLabel* Label4;
-    QLineEdit* T_account;
-    QLabel* Label3;
-    QLineEdit* T_password;
-    QPushButton* Cmd_enter;
-    QPushButton* Cmd_exit;
+    QLabel* Label4 = nullptr;
+    QLineEdit* T_account = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* T_password = nullptr;
+    QPushButton* Cmd_enter = nullptr;
+    QPushButton* Cmd_exit = nullptr;
 
     Kiv001* menu() const { return menu_; }
     QString step() const { return step_; }
@@ -49,4 +49,4 @@ private:
     QPointer<Kiv001> menu_;
 };
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -3,8 +3,10 @@
 // every user changes a password.
 
 #include "app/accounts.h"
+#include "app/sql_messages.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -17,7 +19,7 @@ namespace kiv::ui {
 class RefillComboBox;
 }
 
-namespace kiv::accounts {
+namespace kiv::p6500 {
 
 class KIV6500F1 : public QWidget {
     Q_OBJECT
@@ -25,26 +27,26 @@ public:
     explicit KIV6500F1(QWidget* parent = nullptr);
     ~KIV6500F1() override;
 
-    QGroupBox* fra_00;
-    QLabel* lbl_00;
-    QLabel* lbl_01;
-    QLabel* lbl_04;
-    kiv::ui::RefillComboBox* CBO_Userid;
-    QLabel* Label1;
-    QLineEdit* T_passwd;
-    QLabel* Label3;
-    QLineEdit* T_conpass;
-    QGroupBox* fra_01;
-    QRadioButton* Opt_setype1;
-    QRadioButton* Opt_setype2;
-    QGroupBox* Frame1;
-    QRadioButton* Opt_limits1;
-    QRadioButton* Opt_limits2;
-    QPushButton* Cmd_insert;
-    QPushButton* Cmd_update;
-    QPushButton* Cmd_delete;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_exit;
+    QGroupBox* fra_00 = nullptr;
+    QLabel* lbl_00 = nullptr;
+    QLabel* lbl_01 = nullptr;
+    QLabel* lbl_04 = nullptr;
+    kiv::ui::RefillComboBox* CBO_Userid = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* T_passwd = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* T_conpass = nullptr;
+    QGroupBox* fra_01 = nullptr;
+    QRadioButton* Opt_setype1 = nullptr;
+    QRadioButton* Opt_setype2 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Opt_limits1 = nullptr;
+    QRadioButton* Opt_limits2 = nullptr;
+    QPushButton* Cmd_insert = nullptr;
+    QPushButton* Cmd_update = nullptr;
+    QPushButton* Cmd_delete = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_exit = nullptr;
 
     QString mode() const { return mode_; }
 
@@ -62,7 +64,7 @@ private:
     void chg_color();
     bool check_Text();
     bool Kiv6500select_sql(const QString& id, app::Account* out);
-    bool Kiv6500exe_sql(const QString& sql, const QVariantList& params);
+    bool write(app::Statement statement, const std::function<db::Outcome(db::Connection&)>& work);
     void confirm_insert();
     void confirm_update();
     void confirm_delete();
@@ -76,4 +78,4 @@ private:
     app::Account loaded_;  // the row loaded by "修改 U"
 };
 
-}  // namespace kiv::accounts
+}  // namespace kiv::p6500

@@ -1,8 +1,9 @@
-#include "kiv1400f1.h"
+#include "KIV1400F1.h"
+
+#include "kiv1400_core.h"
 
 #include "app/frame.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -13,37 +14,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using kiv::ui::control;
-using kiv::ui::label;
+namespace kiv::p1400 {
+
+using ui::control;
+using ui::label;
 
 namespace {
 
 const QString kNoSchool = QStringLiteral("                        查 無 資 料 ") + QStringLiteral("\r\r") +
                           QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
 
-constexpr kiv::ui::LabelStyle kRight{.align = Qt::AlignRight | Qt::AlignVCenter};
-constexpr kiv::ui::LabelStyle kCentred{.align = Qt::AlignHCenter | Qt::AlignVCenter};
+constexpr ui::LabelStyle kRight{.align = Qt::AlignRight | Qt::AlignVCenter};
+constexpr ui::LabelStyle kCentred{.align = Qt::AlignHCenter | Qt::AlignVCenter};
 
 QLineEdit* fee_field(QWidget* parent, const char* name, int left, int top, int width, int max_chars = 0) {
     auto* f = control<QLineEdit>(parent, name, left, top, width, 330);
     f->setAlignment(Qt::AlignRight);
     if (max_chars > 0) f->setMaxLength(max_chars);
-    kiv::ui::field_ime(f, kiv::ui::Ime::Off);
+    ui::field_ime(f, ui::Ime::Off);
     return f;
-}
-
-// The number a field's text starts with, blanks ignored; none counts as 0
-// (" 15" and "015" are 15).
-qint64 value_of(const QLineEdit* field) {
-    QString t = field->text();
-    t.remove(QLatin1Char(' '));
-    int i = 0;
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative || t.startsWith(QLatin1Char('+'))) i = 1;
-    qint64 v = 0;
-    for (int digits = 0; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9') && digits < 18; ++i, ++digits)
-        v = v * 10 + (t[i].unicode() - '0');
-    return negative ? -v : v;
 }
 
 // Columns of the tier rows: lower bound, "至", upper bound, text, fee, "元".
@@ -62,9 +51,9 @@ std::pair<QLineEdit*, QLineEdit*> tier_row(QGroupBox* frame, int top, const char
 }  // namespace
 
 KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
-    kiv::ui::init_program_window(this, "KIV1400F1");
-    Frame1 = kiv::ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1400"), QStringLiteral("設定轉帳及臨櫃之手續費"),
-                                    240, 120, 10200, 7800);
+    ui::init_program_window(this, "KIV1400F1");
+    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1400"), QStringLiteral("設定轉帳及臨櫃之手續費"), 240,
+                               120, 10200, 7800);
 
     label(Frame1, QStringLiteral("轉帳手續費"), 360, 1020, 1500, 330);
     Txt_TranFee = fee_field(Frame1, "Txt_TranFee", 1920, 1020, 900);
@@ -98,8 +87,8 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
         QStringLiteral("拒絕學生使用實體ATM及網路ATM之「郵局代收款」功能繳費。")};
     for (int i = 0; i < 3; ++i) label(Frame1, notes[i], 240, 5400 + i * 360, 9840, 330, {.red = true});
 
-    Cmd_confirm = kiv::ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 6840, 1500, 495);
-    Cmd_exit = kiv::ui::button(Frame1, "Cmd_exit", QStringLiteral("離開 E"), 8460, 6840, 1500, 495);
+    Cmd_confirm = ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 6840, 1500, 495);
+    Cmd_exit = ui::button(Frame1, "Cmd_exit", QStringLiteral("離開 E"), 8460, 6840, 1500, 495);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV1400F1::confirm_click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV1400F1::exit_click);
 
@@ -124,25 +113,23 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     setTabOrder(order.back(), order.front());
 
-    kiv::ui::install_form_keys(this, {.uppercase = false,
-                                      .enter_tab = true,
-                                      .filter = kiv::ui::CharFilter::DigitsOnly,
-                                      .arrows_move = true,
-                                      .enter_tab_enabled = {}});
+    ui::install_form_keys(this, {.uppercase = false,
+                                 .enter_tab = true,
+                                 .filter = ui::CharFilter::DigitsOnly,
+                                 .arrows_move = true,
+                                 .enter_tab_enabled = {}});
 
     // Loading.
     for (QLineEdit* f :
          {Txt_netSndAmt, Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee, Txt_netequalFee, Txt_netExcdFee})
         f->setText(QStringLiteral("0"));
     Clear_Text();
-    loaded_ = Kiv1400select_sql(
-        QStringLiteral("SELECT SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee, NetATMsndamt, NetATMTrdAmt, "
-                       "NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee FROM KIV2_School"));
+    loaded_ = Kiv1400select_sql();
     if (loaded_) {
         modified_ = false;
     } else {
-        kiv::dialogs::inform(kNoSchool, this);
-        kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+        dialogs::inform(kNoSchool, this);
+        app::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Txt_TranFee->setFocus();
 }
@@ -160,72 +147,39 @@ void KIV1400F1::Clear_Text() {
         f->setText(QStringLiteral("0"));
 }
 
-bool KIV1400F1::Kiv1400select_sql(const QString& query) {
-    kiv::db::Connection c;
-    if (!c.is_open()) return false;
-    kiv::db::Outcome outcome;
-    const auto rows = kiv::db::select(c, query, {}, &outcome);
-    if (!outcome.ok || rows.isEmpty()) return false;
-    const QVariantMap& row = rows.first();
-    const std::pair<const char*, QLineEdit*> fields[] = {
-        {"TranFee", Txt_TranFee},           {"SndAmt", Txt_SndAmt},           {"TrdAmt", Txt_TrdAmt},
-        {"SmallFee", Txt_SmallFee},         {"BtwnFee", Txt_equalFee},        {"ExcdFee", Txt_ExcdFee},
-        {"NetATMsndamt", Txt_netSndAmt},    {"NetATMTrdAmt", Txt_netTrdAmt},  {"NetATMsmallFee", Txt_netSmallFee},
-        {"NetATMBtwnFee", Txt_netequalFee}, {"NetATMexcdFee", Txt_netExcdFee}};
-    for (const auto& [column, field] : fields) {
-        const QVariant v = row.value(QLatin1String(column));
-        field->setText(v.isNull() ? QStringLiteral("0") : v.toString().trimmed());
-    }
+bool KIV1400F1::Kiv1400select_sql() {
+    db::Connection c;
+    const std::optional<FeeTexts> fees = load(c);
+    if (!fees) return false;
+    const std::pair<const QString*, QLineEdit*> fields[] = {
+        {&fees->TranFee, Txt_TranFee},           {&fees->SndAmt, Txt_SndAmt},           {&fees->TrdAmt, Txt_TrdAmt},
+        {&fees->SmallFee, Txt_SmallFee},         {&fees->BtwnFee, Txt_equalFee},        {&fees->ExcdFee, Txt_ExcdFee},
+        {&fees->NetATMsndamt, Txt_netSndAmt},    {&fees->NetATMTrdAmt, Txt_netTrdAmt},  {&fees->NetATMsmallFee, Txt_netSmallFee},
+        {&fees->NetATMBtwnFee, Txt_netequalFee}, {&fees->NetATMexcdFee, Txt_netExcdFee}};
+    for (const auto& [text, field] : fields) field->setText(*text);
     return true;
 }
 
 void KIV1400F1::confirm_click() {
-    const qint64 small = value_of(Txt_SmallFee), between = value_of(Txt_equalFee), exceed = value_of(Txt_ExcdFee);
-    const qint64 net_small = value_of(Txt_netSmallFee), net_between = value_of(Txt_netequalFee),
-                 net_exceed = value_of(Txt_netExcdFee);
-    const QString fee_order = QStringLiteral("超 過 手 續 費 必 須 大 於 或 等 於 區 間 手 續 費,") + QStringLiteral("\r\r") +
-                              QStringLiteral("區 間 手 續 費 必 須 大 於 或 等 於 未 滿 手 續 費");
-    const QString bound_order = QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額");
-    const QString atm = QStringLiteral("郵 局 代 收 款 ");
-    struct Check {
-        bool passes;
-        QString message;
-        QLineEdit* focus;
-    };
-    // The ATM small fee and lower bound are hidden: the between fee is the one to raise,
-    // and the bound message sends the user to the counter bound as the counter check does.
-    const Check checks[] = {
-        {small <= between && between <= exceed, fee_order, Txt_SmallFee},
-        {value_of(Txt_TrdAmt) >= value_of(Txt_SndAmt), bound_order, Txt_SndAmt},
-        {net_small <= net_between && net_between <= net_exceed, atm + fee_order, Txt_netequalFee},
-        {value_of(Txt_netTrdAmt) >= value_of(Txt_netSndAmt), atm + bound_order, Txt_SndAmt},
-    };
-    for (const Check& check : checks) {
-        if (check.passes) continue;
-        kiv::dialogs::inform(check.message, this);
-        check.focus->setFocus();
+    const Fees fees = values_of(FeeTexts{Txt_TranFee->text(), Txt_SndAmt->text(), Txt_TrdAmt->text(), Txt_SmallFee->text(),
+                                         Txt_equalFee->text(), Txt_ExcdFee->text(), Txt_netSndAmt->text(), Txt_netTrdAmt->text(),
+                                         Txt_netSmallFee->text(), Txt_netequalFee->text(), Txt_netExcdFee->text()});
+    const Fault fault = check_tiers(fees);
+    if (fault != Fault::None) {
+        // The ATM small fee and lower bound are hidden: the between fee is the one to raise,
+        // and the bound message sends the user to the counter bound as the counter check does.
+        QLineEdit* focus = fault == Fault::CounterFees ? Txt_SmallFee : fault == Fault::AtmFees ? Txt_netequalFee : Txt_SndAmt;
+        dialogs::inform(message(fault), this);
+        focus->setFocus();
         return;
     }
-    const QVariantList values = {value_of(Txt_TranFee),
-                                 value_of(Txt_SndAmt),
-                                 value_of(Txt_TrdAmt),
-                                 small,
-                                 between,
-                                 exceed,
-                                 value_of(Txt_netSndAmt),
-                                 value_of(Txt_netTrdAmt),
-                                 net_small,
-                                 net_between,
-                                 net_exceed};
-    const bool ok = kiv::app::exe_sql(
-        QStringLiteral("UPDATE KIV2_School SET TranFee = ?, SndAmt = ?, TrdAmt = ?, SmallFee = ?, BtwnFee = ?, ExcdFee = ?, "
-                       "NetATMsndamt = ?, NetATMTrdAmt = ?, NetATMsmallFee = ?, NetATMBtwnFee = ?, NetATMexcdFee = ?"),
-        values, this);
-    if (!ok) return;
+    db::Connection c;
+    const db::Outcome outcome = save(c, fees);
+    if (!outcome) return app::show_failure(app::Statement::Update, outcome, this);
     modified_ = false;
-    kiv::dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
-void KIV1400F1::exit_click() {
-    kiv::app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?"));
-}
+void KIV1400F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
+
+}  // namespace kiv::p1400

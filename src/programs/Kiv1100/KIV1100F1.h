@@ -2,6 +2,8 @@
 // The school record window: the single row of KIV2_School with the school's
 // identity, postal accounts, signatories, seal pictures and receipt serial.
 
+#include "kiv1100_core.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+namespace kiv::p1100 {
 
 class KIV1100F1 : public QWidget {
     Q_OBJECT
@@ -77,14 +81,12 @@ public:
     QString picture_path(int k) const { return paths_[k - 1]; }  // k = 1..8
 
     // The window's procedures.
-    bool Kiv1100select_sql(const QString& query);
+    bool Kiv1100select_sql();
     bool check_Text();
     void Clear_Text();
     void Pic_enabled();
     void SubTitle_enabled();
     bool Kiv1100exe_update_flownumber();
-
-    static QString load_query();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,15 +108,13 @@ private:
     void clear_picture(int index);
     void show_picture(int index, const QString& path);
 
-    // A masked postal account field with its length, its message and the digits last read from it.
+    // A masked postal account field, its kind and the digits last read from it.
     struct Account {
         QLineEdit* field = nullptr;
-        int length = 0;
-        QString message;
+        AccountField kind = AccountField::Acctno;
         QString digits;
     };
     bool check_account(Account& account);
-    bool check_optional_account(Account& account);
     void account_lost_focus(Account& account);
     void propose_defaults();
     void schname_lost_focus();
@@ -129,3 +129,5 @@ private:
     // Post-office number, payout giro account, fee giro account.
     std::array<Account, 3> accounts_{};
 };
+
+}  // namespace kiv::p1100

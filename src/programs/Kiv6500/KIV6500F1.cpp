@@ -1,4 +1,6 @@
-#include "kiv6500f1.h"
+#include "KIV6500F1.h"
+
+#include "kiv6500_core.h"
 
 #include "app/accounts.h"
 #include "app/clock.h"
@@ -7,11 +9,11 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sql_messages.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/key_set.h"
 #include "ui/refill_combo.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace kiv::accounts {
+namespace kiv::p6500 {
 namespace {
 
 const QString kAdd = QStringLiteral("新增");
@@ -140,12 +142,12 @@ bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
         kiv::ui::focus_next(CBO_Userid);
         return true;
     }
-    const QString text = key->text();
-    if (text.size() != 1) return false;
-    const ushort code = text.front().unicode();
-    if (code == 8 || code == 9 || key->key() == Qt::Key_Delete) return false;  // Delete is a key, not a character
-    if (code > 128) return true;                                               // double-byte characters never make an id
     // Control characters count too: Ctrl+V must not paste another id past the rule.
+    const QChar c = ui::typed_char(key, true);
+    if (c.isNull()) return false;
+    const ushort code = c.unicode();
+    if (code == 8 || code == 9) return false;
+    if (code > 128) return true;  // double-byte characters never make an id
     const bool full = CBO_Userid->currentText().size() > 5;
     const bool own_only = mode_ == kChange && clerk();
     return full || own_only;
@@ -155,13 +157,7 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     const QString typed = list->currentText();
     list->clear();
     db::Connection c;
-    if (c.is_open()) {
-        const auto rows = clerk()
-                              ? db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid WHERE Userid = ? ORDER BY Userid"),
-                                           {app::session().user_id})
-                              : db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid ORDER BY Userid"));
-        for (const QVariantMap& r : rows) list->addItem(db::text(r.value(QStringLiteral("Userid"))));
-    }
+    list->addItems(user_ids(c, clerk(), app::session().user_id));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
 }
@@ -218,34 +214,26 @@ void KIV6500F1::Cmd_exit_Click() {
 
 bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return app::read_account(id, out); }
 
-bool KIV6500F1::Kiv6500exe_sql(const QString& sql, const QVariantList& params) { return app::exe_sql(sql, params, this); }
+bool KIV6500F1::write(app::Statement statement, const std::function<db::Outcome(db::Connection&)>& work) {
+    db::Connection c;
+    const db::Outcome outcome = work(c);
+    app::show_failure(statement, outcome, this);
+    return outcome.ok;
+}
 
 bool KIV6500F1::check_Text() {
     CBO_Userid->setEditText(CBO_Userid->currentText().trimmed());
     T_passwd->setText(T_passwd->text().trimmed());
     T_conpass->setText(T_conpass->text().trimmed());
-    const QString id = CBO_Userid->currentText();
-    const QString password = T_passwd->text();
-    const QString confirmation = T_conpass->text();
-
-    if (id.isEmpty()) return say(QStringLiteral("使 用 者 代 號 不 可 為 空 白"), CBO_Userid), false;
-    if (password.isEmpty()) return say(QStringLiteral("使 用 者 密 碼 不 可 為 空 白"), T_passwd), false;
-    if (app::is_bootstrap_account(id, password)) return say(QStringLiteral("使 用 者 代 號 不 可 為 此 代 號")), false;
-    if (confirmation.isEmpty()) return say(QStringLiteral("密 碼 確 認 不 可 為 空 白"), T_conpass), false;
-    if (confirmation != password) return say(QStringLiteral("密 碼 與 密 碼 確 認 必 須 相 等"), T_conpass), false;
-    if (Opt_setype2->isChecked()) {
-        if (id.size() != 6) return say(QStringLiteral("使 用 者 代 碼 必 須 為 6 個 字"), CBO_Userid), false;
-        if (!app::check_Eng_NUM(id)) return say(QStringLiteral("使 用 者 代 碼 必 須 英 數 字 夾 雜"), CBO_Userid), false;
-        if (password.size() != 6) return say(QStringLiteral("密 碼 必 須 為 6 個 字"), T_passwd), false;
-        if (app::check_word_same(password)) return say(QStringLiteral("密 碼 6 個 字 不 能 相 同"), T_passwd), false;
+    const Entry entry{CBO_Userid->currentText(), T_passwd->text(), T_conpass->text(), Opt_setype2->isChecked(),
+                      Opt_limits1->isChecked()};
+    const Check check = p6500::check_Text(entry, app::session().user_id == app::settings().special_user_id);
+    if (!check.passes()) {
+        QWidget* const focus[] = {nullptr, CBO_Userid, T_passwd, T_conpass};
+        say(check.message, focus[check.focus]);
+        return false;
     }
-    values_.userid = id;
-    values_.passwd = password;
-    values_.setype = Opt_setype1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    values_.limits = Opt_limits1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    if (app::session().user_id == app::settings().special_user_id && !Opt_limits1->isChecked())
-        return say(QStringLiteral("使 用 預 設 帳 號 新 增 必 須 權 限 是 主 管"), CBO_Userid), false;
-    values_.chg_time = app::now();
+    values_ = account_of(entry, app::now());
     return true;
 }
 
@@ -264,10 +252,7 @@ void KIV6500F1::confirm_insert() {
     if (Kiv6500select_sql(values_.userid, &existing)) return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
     if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
-    if (!Kiv6500exe_sql(
-            QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
-            {values_.userid, stored, values_.setype, values_.limits, values_.chg_time}))
-        return;
+    if (!write(app::Statement::Insert, [&](db::Connection& c) { return insert_account(c, values_, stored); })) return;
     say(QStringLiteral("新 增 成 功"));
     if (bootstrap()) {
         app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, true, {}});
@@ -289,8 +274,8 @@ void KIV6500F1::confirm_update() {
     if (!found) return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
     if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
-    if (!Kiv6500exe_sql(QStringLiteral("UPDATE KIV1_userid SET Passwd = ?, ChgTime = ? WHERE Userid = ?"),
-                        {stored, values_.chg_time, target.userid}))
+    if (!write(app::Statement::Update,
+               [&](db::Connection& c) { return change_password(c, target.userid, stored, values_.chg_time); }))
         return;
     say(QStringLiteral("修 改 成 功"));
 }
@@ -302,10 +287,10 @@ void KIV6500F1::confirm_delete() {
     if (same_id(id, app::session().user_id)) return say(QStringLiteral("不 得 刪 除 自 己"), CBO_Userid);
     app::Account existing;
     if (!Kiv6500select_sql(id, &existing)) return say(QStringLiteral("無 此 使 用 者 代 號"));
-    if (!Kiv6500exe_sql(QStringLiteral("DELETE FROM KIV1_userid WHERE Userid = ?"), {existing.userid})) return;
+    if (!write(app::Statement::Other, [&](db::Connection& c) { return delete_account(c, existing.userid); })) return;
     say(QStringLiteral("刪 除 成 功"));
     clear_Text();
     CBO_Userid->setFocus();
 }
 
-}  // namespace kiv::accounts
+}  // namespace kiv::p6500

@@ -11,6 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace kiv::p1410 {
+
+struct Store;
+
 class Kiv1410F1 : public QWidget {
     Q_OBJECT
 public:
@@ -41,21 +45,21 @@ public:
     bool modified() const { return modified_; }
 
     // 0 loaded, -2 the school has no ATM unit code, -1 no row or a database error.
-    int Kiv1400select_sql(const QString& query);
-    bool Kiv1401select(const QString& query, const QVariantList& params);
-    bool check_CVS();
+    int Kiv1400select_sql();
     void clear_CVS_tiers();
     void SetControls();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void confirm_click();
     void exit_click();
+    Store store() const;
 
     bool modified_ = false;
     bool shown_once_ = false;
     bool cleaning_ = false;
 };
+
+}  // namespace kiv::p1410

@@ -1,6 +1,7 @@
-#include "kiv000.h"
+#include "Kiv000.h"
 
-#include "kiv001.h"
+#include "Kiv001.h"
+#include "kiv0000_core.h"
 #include "looks.h"
 
 #include "app/accounts.h"
@@ -9,7 +10,6 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-namespace kiv::launcher {
+namespace kiv::p0000 {
 
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Kiv000"));
@@ -182,45 +182,13 @@ bool Kiv000::attempt_message(const QString& text) {
 
 bool Kiv000::Kiv0000exe_update_data() {
     step_ = QStringLiteral("AS050");
-    const auto fail = [this](const QString& description) {
-        QApplication::restoreOverrideCursor();
-        dialogs::inform(description + step_, this);
-        return false;
-    };
-    step_ = QStringLiteral("AS051");
     db::Connection c;
-    if (!c.is_open()) return fail(c.error_text());
-    step_ = QStringLiteral("AS052");
-
-    step_ = QStringLiteral("AS053");
-    db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Deposit = 'P' "
-                                               "WHERE DelMark = 0 AND Giro = 0 AND OffNo IS NOT NULL AND OffNo <> '' "
-                                               "AND (Deposit IS NULL OR Deposit = '')"));
-    if (!o.ok) return fail(o.description);
-
-    step_ = QStringLiteral("AS054");
-    const auto rows = db::select(c, QStringLiteral("SELECT StdID, StdName FROM KIV7_Student"), {}, &o);
-    if (!o.ok) return fail(o.description);
-    step_ = QStringLiteral("AS055");
-    o = db::in_transaction(c, [&] {
-        db::Outcome written;
-        for (const QVariantMap& r : rows) {
-            QString name = r.value(QStringLiteral("StdName")).toString();
-            if (!name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))) continue;
-            // Blanks at either end go first, then every line break.
-            while (name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
-            while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-            name.remove(QLatin1Char('\r'));
-            name.remove(QLatin1Char('\n'));
-            written = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET StdName = ? WHERE StdID = ?"),
-                               {name, db::text(r.value(QStringLiteral("StdID")))});
-            if (!written) return written;
-        }
-        return written;
-    });
-    if (!o.ok) return fail(o.description);
-    step_ = QStringLiteral("AS056");
-    return true;
+    const Repair r = update_data(c);
+    step_ = r.step;
+    if (r.outcome) return true;
+    QApplication::restoreOverrideCursor();
+    dialogs::inform(r.outcome.description + step_, this);
+    return false;
 }
 
 void Kiv000::start_program(const QString& program) {
@@ -242,4 +210,4 @@ void Kiv000::end_launcher() {
     dialogs::exit_process(0);
 }
 
-}  // namespace kiv::launcher
+}  // namespace kiv::p0000

@@ -1,0 +1,63 @@
+#include "ui/combo_digits.h"
+
+#include "ui/form_keys.h"
+#include "ui/lists.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace kiv::ui {
+
+bool digit_entry_passes(const DigitEntry& rule, QChar c, int length) {
+    const ushort code = c.unicode();
+    if (code == 8 || code == 9 || code == 13) return true;
+    if (c < rule.first || c > rule.last) return false;
+    return rule.cap <= 0 || length < rule.cap;
+}
+
+namespace {
+
+class DigitFilter : public QObject {
+public:
+    DigitFilter(QWidget* entry, DigitEntry rule) : QObject(entry), entry_(entry), rule_(rule) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) return true;  // composed text is no digit
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QChar c = typed_char(key, true);  // Ctrl+V pastes no digits past the rule
+        if (c.isNull()) return false;
+        if (!digit_entry_passes(rule_, c, int(text().size()))) return true;
+        if (c.unicode() == 13 && rule_.enter_moves) {
+            QPointer<QWidget> entry = entry_;
+            QTimer::singleShot(0, entry_, [entry] {
+                if (entry) focus_next(entry);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString text() const {
+        if (auto* combo = qobject_cast<QComboBox*>(entry_)) return combo->currentText();
+        if (auto* edit = qobject_cast<QLineEdit*>(entry_)) return edit->text();
+        return {};
+    }
+
+    QWidget* entry_;
+    DigitEntry rule_;
+};
+
+}  // namespace
+
+void combo_digits_keypress(QWidget* entry, const DigitEntry& rule) {
+    auto* filter = new DigitFilter(entry, rule);
+    entry->installEventFilter(filter);
+    if (auto* combo = qobject_cast<QComboBox*>(entry); combo && combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
+}
+
+}  // namespace kiv::ui

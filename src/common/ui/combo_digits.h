@@ -1,0 +1,36 @@
+#pragma once
+// combo_digits_keypress: the key filter of grade, class and seat entries. Each
+// member says whether Enter moves on, which digits it takes and how many
+// characters the entry may hold; Backspace, Tab and Enter always pass, every
+// other typed character is dropped. Keys that type nothing (arrows, Delete)
+// are not filtered.
+
+#include <QChar>
+
+class QWidget;
+
+namespace kiv::ui {
+
+struct DigitEntry {
+    bool enter_moves = true;  // Enter moves the focus on as Tab would (the Enter itself passes)
+    QChar first = QLatin1Char('0');
+    QChar last = QLatin1Char('9');
+    int cap = 0;  // a digit passes while the text is shorter than this; 0: no cap
+};
+
+// The members of the family.
+inline constexpr DigitEntry grade_entry(QChar last_digit = QLatin1Char('9'), bool enter_moves = true) {
+    return {enter_moves, QLatin1Char('1'), last_digit, 1};
+}
+inline constexpr DigitEntry class_entry(bool enter_moves = true) { return {enter_moves, QLatin1Char('0'), QLatin1Char('9'), 2}; }
+inline constexpr DigitEntry seat_entry(bool enter_moves = true) { return {enter_moves, QLatin1Char('0'), QLatin1Char('9'), 3}; }
+// Program 1200's single-entry fields: any digit, no cap (the fields set their own limits).
+inline constexpr DigitEntry open_digits() { return {false, QLatin1Char('0'), QLatin1Char('9'), 0}; }
+
+// Whether the rule lets `c` into an entry holding `length` characters.
+bool digit_entry_passes(const DigitEntry& rule, QChar c, int length);
+
+// Installs the filter on a combo box (and its text) or a line edit.
+void combo_digits_keypress(QWidget* entry, const DigitEntry& rule);
+
+}  // namespace kiv::ui

@@ -1,0 +1,31 @@
+#pragma once
+// The launcher's database work: what the menu needs to know of the school and
+// its students, and the repair of student rows after a login.
+
+#include "db/database.h"
+
+#include <QString>
+
+namespace kiv::p0000 {
+
+// Whether a school row and any student row (deleted ones too) exist.
+struct BasicData {
+    db::Outcome outcome;
+    bool school = false;
+    bool students = false;
+};
+BasicData get_basic_data(db::Connection& c);
+
+// A student name as it is kept: blanks at either end go first, then every line break.
+QString clean_name(QString name);
+
+// Marks students who pay by transfer and have a post office as depositors, and
+// takes line breaks out of student names. `step` is where it stood when it
+// stopped ("AS056" when all is done), as the login reports it.
+struct Repair {
+    db::Outcome outcome;
+    QString step;
+};
+Repair update_data(db::Connection& c);
+
+}  // namespace kiv::p0000

@@ -1,0 +1,130 @@
+#include "kiv1100_core.h"
+
+#include "text/check_digits.h"
+#include "text/number.h"
+
+#include <QStringList>
+
+namespace kiv::p1100 {
+
+const std::array<QString, 6> kTitleDefaults = {QStringLiteral("校長"),     QStringLiteral("會計主任"), QStringLiteral("出納組長"),
+                                               QStringLiteral("理事主席"), QStringLiteral("經理"),     QStringLiteral("司庫")};
+const std::array<const char*, 8> kPictureColumns = {"mast_pic1", "mast_pic2",  "mast_pic3",  "mast_pic4",
+                                                    "mast_pic5", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"};
+
+Loaded load(db::Connection& c) {
+    Loaded l;
+    if (!c.is_open()) {
+        l.error = c.error_text();
+        return l;
+    }
+    db::Outcome outcome;
+    const auto rows = db::select(
+        c,
+        QStringLiteral(
+            "SELECT SchName, Schid, Stopid, Presidet, Treasure, Cashier, Acctno, Acctoff, GiroName, Girono, FeeGirono, "
+            "SchTel, SchFax, SchAdd, mast1, mast2, mast3, unitno, sendcode, sublimit, print_select, mast_pic1, mast_pic2, "
+            "mast_pic3, mast_pic4, mast_pic5, IsUseSubTitle, Mast11, Mast12, Mast13, Mast11_Name, Mast12_Name, Mast13_Name, "
+            "Mast11_Pic, Mast12_Pic, Mast13_Pic, Flow_abc, Flow_number, CheckGATM FROM KIV2_School"),
+        {}, &outcome);
+    if (!outcome.ok) {
+        l.error = outcome.description;
+        return l;
+    }
+    if (rows.isEmpty()) {
+        l.result = Loaded::Empty;
+        return l;
+    }
+    const QVariantMap& row = rows.first();
+    for (auto it = row.begin(); it != row.end(); ++it) l.text.insert(it.key(), db::text(it.value()));
+    l.sub_title = db::number(row.value(QStringLiteral("IsUseSubTitle"))) != 0;
+    l.gatm = db::number(row.value(QStringLiteral("CheckGATM"))) != 0;
+    l.result = Loaded::Ok;
+    return l;
+}
+
+QString flow_label(const Loaded& row) {
+    const QString prefix = row.value("Flow_abc");
+    const QString number = row.value("Flow_number");
+    if (prefix.isEmpty() || number.isEmpty()) return QString();
+    return prefix + QStringLiteral("%1").arg(text::leading_whole(number).value_or(0), 5, 10, QLatin1Char('0'));
+}
+
+AccountRule account_rule(AccountField field) {
+    switch (field) {
+        case AccountField::Acctno: return {7, QStringLiteral("局 號 錯 誤")};
+        case AccountField::Girono: return {8, QStringLiteral("撥 款 劃 撥 帳 號 錯 誤")};
+        case AccountField::FeeGirono: return {8, QStringLiteral("扣 手 續 費 帳 號 錯 誤")};
+    }
+    return {0, QString()};
+}
+
+bool account_valid(AccountField field, const QString& digits) { return text::chk_acctno(digits, account_rule(field).length); }
+
+Entry tidy(Entry e) {
+    for (QString* t : {&e.schname, &e.schid, &e.stopid, &e.presidet, &e.treasure, &e.cashier, &e.titles[0], &e.titles[1],
+                       &e.titles[2], &e.unitno, &e.acctoff, &e.gironame, &e.tel, &e.fax, &e.address})
+        *t = t->trimmed();
+    const QString* names[3] = {&e.presidet, &e.treasure, &e.cashier};
+    for (int k = 0; k < 3; ++k)
+        if (e.titles[size_t(k)].isEmpty() && !names[k]->isEmpty()) e.titles[size_t(k)] = kTitleDefaults[size_t(k)];
+    if (e.unitno.isEmpty()) e.unitno = QStringLiteral("0000");
+    return e;
+}
+
+Fault check_Text(const Entry& e) {
+    if (e.schname.isEmpty()) return {QStringLiteral("學 校 名 稱 必 須 輸 入"), Fault::SchName, Fault::Name};
+    if (e.unitno.size() < 4) return {QStringLiteral("單位代號(ATM)必須輸入4位"), Fault::UnitNo, Fault::Signatories};
+    auto wrong = [&e](AccountField f) { return !account_valid(f, e.account_digits[size_t(f)]); };
+    if (!e.account_digits[0].isEmpty() && wrong(AccountField::Acctno))
+        return {account_rule(AccountField::Acctno).message, Fault::Acctno, Fault::Signatories};
+    if (e.account_digits[1].isEmpty()) return {QStringLiteral("撥 款 劃 撥 帳 號 必 需 輸 入"), Fault::None, Fault::Accounts};
+    if (wrong(AccountField::Girono)) return {account_rule(AccountField::Girono).message, Fault::Girono, Fault::Accounts};
+    if (!e.account_digits[2].isEmpty() && wrong(AccountField::FeeGirono))
+        return {account_rule(AccountField::FeeGirono).message, Fault::FeeGirono, Fault::Accounts};
+    if (e.print_select == QLatin1String("3")) {
+        for (int k = 0; k < 3; ++k) {
+            if (e.has_picture[size_t(k)]) continue;
+            const QString& title = e.titles[size_t(k)];
+            return {(title.isEmpty() ? kTitleDefaults[size_t(k)] : title) + QStringLiteral("圖檔須輸入")};
+        }
+        if (!e.has_picture[3]) return {QStringLiteral("收款章圖檔須輸入")};
+    }
+    return {};
+}
+
+Saved save(db::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns) {
+    Saved s;
+    if (!c.is_open()) {
+        s.outcome = {false, db::ErrorKind::Other, 0, c.error_text(), 0};
+        return s;
+    }
+    QStringList names;
+    QVariantList values;
+    for (const auto& [column, value] : columns) {
+        names << column;
+        values << value;
+    }
+    s.outcome = db::in_transaction(c, [&] {
+        // The table keeps one row: whatever the window's mode says, a row already
+        // there is updated (a load that failed half way leaves the mode at insert).
+        db::Outcome o;
+        const qint64 rows = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, &o));
+        if (!o) return o;
+        s.inserted = rows == 0;
+        QString sql;
+        if (s.inserted) {
+            const QStringList marks(names.size(), QStringLiteral("?"));
+            sql = QStringLiteral("INSERT INTO KIV2_School (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+        } else {
+            sql = QStringLiteral("UPDATE KIV2_School SET ") + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
+        }
+        return db::exec(c, sql, values);
+    });
+    return s;
+}
+
+db::Outcome reset_flow_number(db::Connection& c) { return db::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_number = 0")); }
+
+}  // namespace kiv::p1100

@@ -1,0 +1,1357 @@
+#include "KIV1200F1.h"
+
+#include "app/frame.h"
+#include "app/paths.h"
+#include "dialogs/message_box.h"
+#include "text/check_digits.h"
+#include "text/grades.h"
+#include "text/idno.h"
+#include "ui/build.h"
+#include "ui/byte_limit.h"
+#include "ui/caret_start.h"
+#include "ui/code_grid.h"
+#include "ui/combo_digits.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/lists.h"
+#include "ui/maxlen3.h"
+#include "ui/refill_combo.h"
+#include "ui/seat_no.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p1200 {
+
+using ui::CodeGrid;
+using ui::GridColumn;
+using ui::Ime;
+
+namespace {
+
+const QColor kRequired(192, 0, 0);
+const QColor kOptional(0, 64, 0);
+const QColor kNotApplicable(224, 224, 224);
+const QColor kOpenText(0, 0, 128);
+const QColor kClosedText(128, 128, 128);
+
+const QString kEmptyAcct = QStringLiteral("______-_");
+const QString kEmptyGiro = QStringLiteral("_______-_");
+
+void paint(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::WindowText) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    if (role == QPalette::WindowText) p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QString digits_of(const QLineEdit* field) {
+    QString d;
+    for (QChar c : field->text())
+        if (c.isDigit()) d += c;
+    return d;
+}
+
+// The number at the start of a text, 0 when there is none.
+int leading(const QString& t) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
+    const QRegularExpressionMatch m = number.match(t);
+    return m.hasMatch() ? m.captured(0).trimmed().toInt() : 0;
+}
+
+void trim(QLineEdit* field) {
+    const QString t = field->text().trimmed();
+    if (t != field->text()) field->setText(t);
+}
+
+void trim(QComboBox* combo) {
+    const QString t = combo->currentText().trimmed();
+    if (t != combo->currentText()) combo->setEditText(t);
+}
+
+// Calls `fn` when the widget loses the focus to another control of the window
+// (not to a message box or a list popup).
+class LostFocus : public QObject {
+public:
+    LostFocus(QWidget* w, std::function<void()> fn, QEvent::Type type = QEvent::FocusOut)
+        : QObject(w), fn_(std::move(fn)), type_(type) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) fn_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+    QEvent::Type type_;
+};
+
+void on_leave(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn)); }
+void on_enter(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusIn); }
+
+// Up and Down move between the fields of the single-entry tab.
+class Arrows : public QObject {
+public:
+    using QObject::QObject;
+    std::function<bool(QWidget*, int)> special;  // true: the key was taken
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Up && k != Qt::Key_Down) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (special && special(w, k)) return true;
+        if (k == Qt::Key_Up)
+            ui::focus_previous(w);
+        else
+            ui::focus_next(w);
+        return true;
+    }
+};
+
+// Letters and digits only (the identity number box), after the window's upper-casing.
+class IdKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::InputMethod) return true;
+        if (e->type() != QEvent::KeyPress) return false;
+        const QChar c = ui::typed_char(static_cast<QKeyEvent*>(e), true);
+        if (c.isNull()) return false;
+        const ushort u = c.unicode();
+        return !(u == 8 || u == 9 || u == 13 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'));
+    }
+};
+
+QLabel* field_label(QWidget* tab, const QString& text, int top, const char* name) {
+    return ui::label(tab, text, 240, top + 30, 2200, 300, {}, name);
+}
+
+GridColumn col(const char* name, const QString& header, int width, bool editable = true, Ime ime = Ime::Off) {
+    GridColumn c;
+    c.name = QLatin1String(name);
+    c.header = header;
+    c.width = width;
+    c.editable = editable;
+    c.ime = ime;
+    return c;
+}
+
+GridColumn held(const char* name, bool numeric = false) {
+    GridColumn c = col(name, QString(), 0, false);
+    c.hidden = true;
+    c.numeric = numeric;
+    return c;
+}
+
+// A failed write: the database's reason, whatever kind of failure it was.
+void show_error(const db::Outcome& o, QWidget* parent) {
+    QApplication::restoreOverrideCursor();
+    dialogs::inform(QStringLiteral("錯誤:") + o.description, parent);
+}
+
+bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+}  // namespace
+
+KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV1200F1");
+    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60,
+                               14880, 780);
+    Label7 = ui::label(this, QStringLiteral("請勿以修改姓名及座號的方式,將該學生改成另一學生, 以免發生<資料或帳款>的嚴重錯誤"),
+                       5400, 390, 9500, 330, {.red = true}, "Label7");
+    SST_Single = ui::control<QTabWidget>(this, "SST_Single", 120, 900, 14880, 9600);
+
+    auto* tab0 = new QWidget;
+    auto* tab1 = new QWidget;
+    auto* tab2 = new QWidget;
+    auto* tab3 = new QWidget;
+    SST_Single->addTab(tab0, QStringLiteral("單筆資料登錄"));
+    SST_Single->addTab(tab1, QStringLiteral("多筆資料登錄"));
+    SST_Single->addTab(tab2, QStringLiteral("資料查詢及修改"));
+    SST_Single->addTab(tab3, QStringLiteral("異常資料查詢"));
+    build_single(tab0);
+
+    // The class batch and the duplicate search keep their places; their exits and clears work already.
+    Cmd_exit2 = ui::button(tab1, "Cmd_exit2", QStringLiteral("離開 E"), 12600, 8400, 1300, 450);
+    // Not shown: Alt+X on this tab (a button without size keeps its accelerator).
+    Cmd_Clear2 = ui::named(new QPushButton(QStringLiteral("清除 X"), tab1), "Cmd_Clear2");
+    Cmd_Clear2->setGeometry(0, 0, 0, 0);
+    Cmd_Clear2->setFocusPolicy(Qt::NoFocus);
+    build_query(tab2);
+    Cmd_clear4 = ui::button(tab3, "Cmd_clear4", QStringLiteral("清除 X"), 11100, 8400, 1300, 450);
+    Command6 = ui::button(tab3, "Command6", QStringLiteral("離開 E"), 12600, 8400, 1300, 450);
+
+    Timer1 = ui::named(new QTimer(this), "Timer1");  // ticks without work, as it always did
+    Timer1->setInterval(1000);
+
+    for (QPushButton* b : {Cmd_Clear2, Cmd_clear3, Cmd_clear4}) connect(b, &QPushButton::clicked, this, [this] { clear_Text(); });
+    for (QPushButton* b : {Cmd_exit, Cmd_exit2, Cmd_exit3, Command6})
+        connect(b, &QPushButton::clicked, this, [this] { exit_click(); });
+    connect(SST_Single, &QTabWidget::currentChanged, this, [this](int i) { tab_changed(i); });
+
+    wire_single();
+    wire_query();
+    ui::install_form_keys(
+        this,
+        {.uppercase = true, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = false, .enter_tab_enabled = [this] {
+             return SST_Single->currentIndex() != 1;
+         }});
+    form_load();
+}
+
+KIV1200F1::~KIV1200F1() {
+    // Controls that signal on their way out (a grid ending its edit, the focus moving)
+    // must not reach handlers whose state is already gone.
+    ui::disconnect_controls(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    CodeGrid* g = DGRD_student2;
+    g->before_col_edit = {};
+    g->before_col_update = {};
+    g->after_col_edit = {};
+    g->on_cell_change = {};
+    g->on_key = {};
+    g->key_rules_active = {};
+}
+
+// ---------------------------------------------------------------- building
+
+void KIV1200F1::build_single(QWidget* tab) {
+    const int field = 2520;
+    const int step = 450;
+    int y = 240;
+    auto next = [&] {
+        const int t = y;
+        y += step;
+        return t;
+    };
+    int t = next();
+    lbl_Grade = field_label(tab, QStringLiteral("年級"), t, "lbl_Grade");
+    CBO_Grade = ui::control<ui::RefillComboBox>(tab, "CBO_Grade", field, t, 1200, 360);
+    Txt_Grade_name = ui::control<ui::CaretStartEdit>(tab, "Txt_Grade_name", field + 1320, t, 2400, 360);
+    t = next();
+    lbl_ClsID = field_label(tab, QStringLiteral("班別"), t, "lbl_ClsID");
+    CBO_ClsID = ui::control<ui::RefillComboBox>(tab, "CBO_ClsID", field, t, 1200, 360);
+    Txt_Clsid_name = ui::control<ui::CaretStartEdit>(tab, "Txt_Clsid_name", field + 1320, t, 2400, 360);
+    t = next();
+    lbl_SeatNo = field_label(tab, QStringLiteral("座號"), t, "lbl_SeatNo");
+    Txt_SeatNo = ui::control<ui::CaretStartEdit>(tab, "Txt_SeatNo", field, t, 1200, 360);
+    t = next();
+    lbl_StdName = field_label(tab, QStringLiteral("學生姓名"), t, "lbl_StdName");
+    Txt_StdName = ui::control<ui::CaretStartEdit>(tab, "Txt_StdName", field, t, 2400, 360);
+    t = next();
+    lbl_StdSex = field_label(tab, QStringLiteral("性別"), t, "lbl_StdSex");
+    CBO_StdSex = ui::control<ui::RefillComboBox>(tab, "CBO_StdSex", field, t, 1200, 360);
+    ui::label(tab, QStringLiteral("1男 2女"), field + 1320, t + 30, 1200);
+    t = next();
+    lbl_StdNo = field_label(tab, QStringLiteral("學號"), t, "lbl_StdNo");
+    Txt_StdNo = ui::control<ui::CaretStartEdit>(tab, "Txt_StdNo", field, t, 2400, 360);
+    t = next();
+    Chk_Giro = ui::control<QCheckBox>(tab, "Chk_Giro", field, t, 1200, 360, QStringLiteral("純臨櫃"));
+    t = next();
+    lbl_AcctName = field_label(tab, QStringLiteral("轉帳戶名"), t, "lbl_AcctName");
+    Txt_AcctName = ui::control<ui::CaretStartEdit>(tab, "Txt_AcctName", field, t, 2400, 360);
+    t = next();
+    lbl_AcctID = field_label(tab, QStringLiteral("轉帳戶身分證編號"), t, "lbl_AcctID");
+    MSK_AcctID = ui::control<ui::CaretStartEdit>(tab, "MSK_AcctID", field, t, 2400, 360);
+    t = next();
+    lbl_Deposit = field_label(tab, QStringLiteral("存款別"), t, "lbl_Deposit");
+    OPT_Deposit_P = ui::control<QRadioButton>(tab, "OPT_Deposit_P", field, t, 1200, 360, QStringLiteral("存簿"));
+    OPT_Deposit_G = ui::control<QRadioButton>(tab, "OPT_Deposit_G", field + 1320, t, 1200, 360, QStringLiteral("劃撥"));
+    t = next();
+    lbl_OffNo = field_label(tab, QStringLiteral("立帳局號"), t, "lbl_OffNo");
+    Msk_OffNo = ui::control<ui::CaretStartEdit>(tab, "Msk_OffNo", field, t, 1800, 360);
+    t = next();
+    lbl_AcctNo = field_label(tab, QStringLiteral("存簿帳號"), t, "lbl_AcctNo");
+    Msk_AcctNo = ui::control<ui::CaretStartEdit>(tab, "Msk_AcctNo", field, t, 1800, 360);
+    t = next();
+    lbl_GiroNo = field_label(tab, QStringLiteral("劃撥帳號"), t, "lbl_GiroNo");
+    Msk_GiroNo = ui::control<ui::CaretStartEdit>(tab, "Msk_GiroNo", field, t, 1800, 360);
+    t = next();
+    lbl_StdTel = field_label(tab, QStringLiteral("電話號碼"), t, "lbl_StdTel");
+    Txt_StdTel = ui::control<ui::CaretStartEdit>(tab, "Txt_StdTel", field, t, 3600, 360);
+    t = next();
+    lbl_StdAddr = field_label(tab, QStringLiteral("地址"), t, "lbl_StdAddr");
+    Txt_StdAddr = ui::control<ui::CaretStartEdit>(tab, "Txt_StdAddr", field, t, 9000, 360);
+
+    Label_status = ui::label(tab, QStringLiteral(" 所  有  身  分  別"), 9480, 240, 4800, 330, {}, "Label_status");
+    Lst_status = ui::control<QListWidget>(tab, "Lst_status", 9480, 600, 4800, 5400);
+
+    const int by = 8160;
+    Cmd_confirm = ui::button(tab, "Cmd_confirm", QStringLiteral("確認 S"), 2520, by, 1300, 450);
+    Cmd_delete = ui::button(tab, "Cmd_delete", QStringLiteral("刪除 D"), 4200, by, 1300, 450);
+    Cmd_clear = ui::button(tab, "Cmd_clear", QStringLiteral("清除 X"), 5880, by, 1300, 450);
+    Cmd_exit = ui::button(tab, "Cmd_exit", QStringLiteral("離開 E"), 7560, by, 1300, 450);
+
+    QWidget* order[] = {CBO_Grade,     Txt_Grade_name, CBO_ClsID,  Txt_Clsid_name, Txt_SeatNo, Txt_StdName,
+                        CBO_StdSex,    Txt_StdNo,      Chk_Giro,   Txt_AcctName,   MSK_AcctID, OPT_Deposit_P,
+                        OPT_Deposit_G, Msk_OffNo,      Msk_AcctNo, Msk_GiroNo,     Txt_StdTel, Txt_StdAddr,
+                        Lst_status,    Cmd_confirm,    Cmd_delete, Cmd_clear,      Cmd_exit};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void KIV1200F1::build_query(QWidget* tab) {
+    Frame4 = ui::control<QGroupBox>(tab, "Frame4", 240, 120, 14280, 1380, QStringLiteral("查詢條件"));
+    const int r1 = 330, r2 = 840;
+    ui::label(Frame4, QStringLiteral("年級別"), 120, r1 + 30, 840);
+    CBO_Grade3 = ui::control<ui::RefillComboBox>(Frame4, "CBO_Grade3", 960, r1, 1080, 360);
+    ui::label(Frame4, QStringLiteral("班別"), 2160, r1 + 30, 600);
+    CBO_ClsID3 = ui::control<ui::RefillComboBox>(Frame4, "CBO_ClsID3", 2760, r1, 900, 360);
+    ui::label(Frame4, QStringLiteral("座號"), 3780, r1 + 30, 600);
+    CBO_SeatNo3 = ui::control<ui::RefillComboBox>(Frame4, "CBO_SeatNo3", 4380, r1, 900, 360);
+    ui::label(Frame4, QStringLiteral("至"), 5340, r1 + 30, 300);
+    CBO_SeatNo4 = ui::control<ui::RefillComboBox>(Frame4, "CBO_SeatNo4", 5700, r1, 900, 360);
+    ui::label(Frame4, QStringLiteral("學生姓名"), 6720, r1 + 30, 1080);
+    CBO_StdName3 = ui::control<ui::RefillComboBox>(Frame4, "CBO_StdName3", 7800, r1, 1800, 360);
+    ui::label(Frame4, QStringLiteral("身分證"), 9720, r1 + 30, 840);
+    Txt_Acctid3 = ui::control<QLineEdit>(Frame4, "Txt_Acctid3", 10560, r1, 1800, 360);
+    ui::label(Frame4, QStringLiteral("學號"), 120, r2 + 30, 840);
+    Txt_StdNo3 = ui::control<QLineEdit>(Frame4, "Txt_StdNo3", 960, r2, 1500, 360);
+    ui::label(Frame4, QStringLiteral("至"), 2520, r2 + 30, 300);
+    Txt_StdNo4 = ui::control<QLineEdit>(Frame4, "Txt_StdNo4", 2880, r2, 1500, 360);
+    ui::label(Frame4, QStringLiteral("學生識別碼"), 4500, r2 + 30, 1320);
+    Txt_StdID1 = ui::control<QLineEdit>(Frame4, "Txt_StdID1", 5820, r2, 1200, 360);
+    ui::label(Frame4, QStringLiteral("至"), 7080, r2 + 30, 300);
+    Txt_StdID2 = ui::control<QLineEdit>(Frame4, "Txt_StdID2", 7440, r2, 1200, 360);
+    Cmd_select = ui::button(Frame4, "Cmd_select", QStringLiteral("查詢 Q"), 12600, r2 - 60, 1300, 450);
+
+    DGRD_student2 = ui::control<CodeGrid>(tab, "DGRD_student2", 240, 1620, 14280, 6300);
+    Label3 = ui::label(tab, QString(), 240, 8010, 3000, 300, {}, "Label3");
+    const int by = 8400;
+    Cmd_confirm3 = ui::button(tab, "Cmd_confirm3", QStringLiteral("確認 S"), 240, by, 1300, 450);
+    Cmd_delete3 = ui::button(tab, "Cmd_delete3", QStringLiteral("全部刪除 A"), 1680, by, 1500, 450);
+    Cmd_delete4 = ui::button(tab, "Cmd_delete4", QStringLiteral("刪除 D"), 3300, by, 1300, 450);
+    Cmd_clear3 = ui::button(tab, "Cmd_clear3", QStringLiteral("清除 X"), 4740, by, 1300, 450);
+    Cmd_exit3 = ui::button(tab, "Cmd_exit3", QStringLiteral("離開 E"), 6180, by, 1300, 450);
+
+    QList<GridColumn> cols = {
+        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
+        col("Str_Grade", QStringLiteral("年級"), 720),
+        col("ClsID", QStringLiteral("班別"), 495),
+        col("SeatNo", QStringLiteral("座號"), 495),
+        col("StdName", QStringLiteral("姓名"), 1050, true, Ime::On),
+        col("StdSex", QStringLiteral("性別"), 570),
+        col("StdNo", QStringLiteral("學號"), 1335),
+        col("AcctName", QStringLiteral("轉帳戶名"), 1335, true, Ime::On),
+        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025),
+        col("OffNo", QStringLiteral("立帳局號"), 1005),
+        col("AcctNo", QStringLiteral("存簿帳號"), 1005),
+        col("StdID", QStringLiteral("識別碼"), 840, false),
+        held("Grade", true),
+        held("Giro", true),
+        held("Deposit"),
+        held("GiroNo"),
+        held("StdTel"),
+        held("StdAddr"),
+    };
+    cols[kClsID].numeric = true;
+    cols[kSeatNo].numeric = true;
+    cols[kStdSex].takes = is_digit;
+    cols[kStdSex].full_at = 2;
+    cols[kAcctID].takes = [](QChar c) { return is_digit(c) || (c.unicode() >= 65 && c.unicode() <= 122); };
+    cols[kAcctID].full_at = 10;
+    cols[kOffNo].takes = is_digit;
+    cols[kOffNo].full_at = 7;
+    cols[kAcctNo].takes = is_digit;
+    cols[kAcctNo].full_at = 7;
+    ui::GridSetup setup;
+    setup.columns = cols;
+    setup.key_column = QStringLiteral("StdID");
+    setup.double_click_edits = false;
+    DGRD_student2->set_setup(setup);
+}
+
+// ---------------------------------------------------------------- start-up, resets, lists
+
+void KIV1200F1::form_load() {
+    clear_Text();
+    if (st_.status_list.isEmpty())
+        dialogs::inform(QStringLiteral("無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別"), this);
+    insert_CBO();
+    st_.cell_edit_flag = 0;
+    st_.query_done = 0;
+    SST_Single->setCurrentIndex(0);
+    CBO_Grade->setFocus(Qt::OtherFocusReason);
+    Timer1->start();
+}
+
+void KIV1200F1::insert_CBO() {
+    const QScopedValueRollback<bool> filling(loading_, true);
+    // This program lists the kindergarten years first.
+    QStringList grades = {QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
+    for (int g = 1; g <= 12; ++g) grades << QString::number(g);
+    for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_Grade3)}) {
+        c->clear();
+        c->addItems(grades);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    CBO_StdSex->clear();
+    CBO_StdSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    CBO_StdSex->setCurrentIndex(-1);
+    CBO_StdSex->setEditText(QString());
+    if (!school_exists())
+        dialogs::inform(
+            QStringLiteral("查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料"),
+            this);
+}
+
+void KIV1200F1::load_statuses(bool let_events_run) {
+    Lst_status->clear();
+    st_.status_list.clear();
+    for (const Status& s : statuses()) {
+        auto* item = new QListWidgetItem(s.name, Lst_status);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        st_.status_list << s.id;
+        if (let_events_run) QApplication::processEvents();
+    }
+}
+
+void KIV1200F1::empty_single_fields() {
+    loading_ = true;
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_StdSex)}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    for (QLineEdit* e : {Txt_SeatNo, Txt_StdName, Txt_StdNo, Txt_AcctName, MSK_AcctID, Txt_StdTel, Txt_StdAddr}) e->clear();
+    Chk_Giro->setChecked(false);
+    OPT_Deposit_P->setChecked(true);
+    giro_click();
+    Msk_OffNo->setText(QString());
+    Msk_AcctNo->setText(QString());
+    Msk_GiroNo->setText(QString());
+    loading_ = false;
+}
+
+void KIV1200F1::clear_Text1() {
+    empty_single_fields();
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(Txt_SeatNo)})
+        w->setEnabled(true);
+    load_statuses(false);
+    st_.loaded_grid = QStringLiteral("0");
+    st_.edit_state = 0;
+    st_.loaded_rows = 0;
+    st_.cur_stdid.clear();
+}
+
+void KIV1200F1::clear_Text() {
+    clear_Text1();
+    Txt_Grade_name->clear();
+    Txt_Clsid_name->clear();
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_Grade3), static_cast<QComboBox*>(CBO_ClsID3), static_cast<QComboBox*>(CBO_SeatNo3),
+          static_cast<QComboBox*>(CBO_SeatNo4), static_cast<QComboBox*>(CBO_StdName3)}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4, Txt_StdID1, Txt_StdID2, Txt_Acctid3}) e->clear();
+    Label3->clear();
+    DGRD_student2->grid()->clear();
+    st_.seat_list.clear();
+    st_.cur_row_pos = 0;
+    st_.acct_id_changed = false;
+    // Loading the identity list lets pending events run after each entry.
+    load_statuses(true);
+    st_.loaded_grid = QStringLiteral("0");
+    st_.edit_state = 0;
+    st_.loaded_rows = 0;
+    st_.cur_stdid.clear();
+}
+
+// ---------------------------------------------------------------- tab 0: fields
+
+void KIV1200F1::track() {
+    if (loading_) return;  // the program fills the lists; the caller sets the state after
+    if (st_.edit_state == 0) st_.edit_state = 2;
+}
+
+void KIV1200F1::wire_single() {
+    ui::make_list_combo(CBO_Grade);
+    ui::make_list_combo(CBO_ClsID);
+    ui::make_list_combo(CBO_StdSex);
+    // Opening the grade or class list counts as a change; the class list is read afresh.
+    CBO_Grade->set_filler([this](QComboBox*) { st_.edit_state = 2; });
+    CBO_ClsID->set_filler([this](QComboBox* c) {
+        ui::fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ui::ClassSource::LiveStudents);
+        st_.edit_state = 2;
+    });
+    CBO_StdSex->set_filler([this](QComboBox*) { track(); });
+    ui::combo_digits_keypress(CBO_Grade, ui::open_digits());
+    ui::combo_digits_keypress(CBO_ClsID, ui::open_digits());
+    ui::combo_digits_keypress(Txt_SeatNo, ui::open_digits());
+    ui::combo_listonly_keypress(CBO_StdSex, ui::ListOnly::StaysBackspace);
+    MSK_AcctID->installEventFilter(new IdKeys(MSK_AcctID));
+
+    Txt_SeatNo->setMaxLength(3);
+    Txt_StdName->setMaxLength(12);
+    Txt_StdNo->setMaxLength(10);
+    Txt_AcctName->setMaxLength(10);
+    MSK_AcctID->setMaxLength(10);
+    Txt_Grade_name->setMaxLength(10);
+    Txt_Clsid_name->setMaxLength(10);
+    Txt_StdTel->setMaxLength(20);
+    Txt_StdAddr->setMaxLength(80);
+    Msk_OffNo->setInputMask(QStringLiteral("999999-9;_"));
+    Msk_AcctNo->setInputMask(QStringLiteral("999999-9;_"));
+    Msk_GiroNo->setInputMask(QStringLiteral("9999999-9;_"));
+
+    const auto tracked = [this] { track(); };
+    for (const auto& [f, bytes] : {std::pair{Txt_Grade_name, 10},
+                                   {Txt_Clsid_name, 10},
+                                   {Txt_StdName, 12},
+                                   {Txt_AcctName, 12},
+                                   {Txt_StdTel, 20},
+                                   {Txt_StdAddr, 80}})
+        ui::hold_to_bytes(f, bytes, tracked);
+    for (QLineEdit* f : {Txt_StdNo, Msk_OffNo, Msk_AcctNo, Msk_GiroNo}) connect(f, &QLineEdit::textChanged, this, tracked);
+    connect(CBO_Grade, &QComboBox::editTextChanged, this, tracked);
+    connect(CBO_StdSex, &QComboBox::editTextChanged, this, tracked);
+    connect(CBO_ClsID, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (t.size() > 2) CBO_ClsID->setEditText(t.left(2));
+        track();
+    });
+    ui::seat_no_change(Txt_SeatNo, QStringLiteral("不能超過255號"), tracked);
+    connect(MSK_AcctID, &QLineEdit::textChanged, this, [this] {
+        track();
+        st_.acct_id_changed = true;
+    });
+    ui::advance_when_full(Txt_StdNo, 10);
+
+    for (QWidget* f : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(Txt_SeatNo),
+                       static_cast<QWidget*>(Txt_StdNo), static_cast<QWidget*>(MSK_AcctID), static_cast<QWidget*>(Msk_OffNo),
+                       static_cast<QWidget*>(Msk_AcctNo), static_cast<QWidget*>(Msk_GiroNo), static_cast<QWidget*>(Txt_StdTel)})
+        ui::field_ime(f, Ime::Off);
+    for (QWidget* f :
+         {static_cast<QWidget*>(Txt_Grade_name), static_cast<QWidget*>(Txt_Clsid_name), static_cast<QWidget*>(Txt_StdName),
+          static_cast<QWidget*>(CBO_StdSex), static_cast<QWidget*>(Txt_AcctName), static_cast<QWidget*>(Txt_StdAddr)})
+        ui::field_ime(f, Ime::On);
+
+    on_leave(CBO_Grade, [this] { grade_lost_focus(); });
+    on_leave(CBO_ClsID, [this] { class_lost_focus(); });
+    on_leave(Txt_StdName, [this] {
+        if (Txt_AcctName->text().isEmpty()) Txt_AcctName->setText(Txt_StdName->text());
+    });
+    on_leave(Msk_OffNo, [this] { account_lost_focus(Msk_OffNo, 7, QStringLiteral("局 號 錯 誤")); });
+    on_leave(Msk_AcctNo, [this] { account_lost_focus(Msk_AcctNo, 7, QStringLiteral("帳 號 錯 誤")); });
+    on_leave(Msk_GiroNo, [this] { account_lost_focus(Msk_GiroNo, 8, QStringLiteral("帳 號 錯 誤")); });
+    on_leave(MSK_AcctID, [this] { acct_id_lost_focus(); });
+    on_enter(MSK_AcctID, [this] {
+        if (!refocusing_) st_.acct_id_changed = false;
+    });
+
+    connect(Chk_Giro, &QCheckBox::toggled, this, [this] {
+        track();
+        giro_click();
+    });
+    for (QRadioButton* o : {OPT_Deposit_P, OPT_Deposit_G})
+        connect(o, &QRadioButton::clicked, this, [this] {
+            track();
+            deposit_rule();
+        });
+    connect(Lst_status, &QListWidget::itemChanged, this, [this] {
+        if (!loading_) st_.edit_state = 2;
+    });
+    // Validate: the focus leaves a control for any control but the exit button.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || now == Cmd_exit || !now || now->window() != this) return;
+        if (old == Chk_Giro) giro_validate();
+        if (old == OPT_Deposit_P || old == OPT_Deposit_G) deposit_rule();
+        if (old == Lst_status) track();
+    });
+
+    auto* arrows = new Arrows(this);
+    arrows->special = [this](QWidget* w, int k) {
+        if (w == CBO_Grade && k == Qt::Key_Up) {
+            Cmd_exit->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (w == Cmd_exit && k == Qt::Key_Down) {
+            CBO_Grade->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    };
+    for (QWidget* w :
+         {static_cast<QWidget*>(CBO_Grade),      static_cast<QWidget*>(Txt_Grade_name), static_cast<QWidget*>(CBO_ClsID),
+          static_cast<QWidget*>(Txt_Clsid_name), static_cast<QWidget*>(Txt_SeatNo),     static_cast<QWidget*>(Txt_StdName),
+          static_cast<QWidget*>(CBO_StdSex),     static_cast<QWidget*>(Txt_StdNo),      static_cast<QWidget*>(Chk_Giro),
+          static_cast<QWidget*>(Txt_AcctName),   static_cast<QWidget*>(MSK_AcctID),     static_cast<QWidget*>(OPT_Deposit_P),
+          static_cast<QWidget*>(OPT_Deposit_G),  static_cast<QWidget*>(Msk_OffNo),      static_cast<QWidget*>(Msk_AcctNo),
+          static_cast<QWidget*>(Msk_GiroNo),     static_cast<QWidget*>(Txt_StdTel),     static_cast<QWidget*>(Txt_StdAddr),
+          static_cast<QWidget*>(Cmd_confirm),    static_cast<QWidget*>(Cmd_delete),     static_cast<QWidget*>(Cmd_clear),
+          static_cast<QWidget*>(Cmd_exit)})
+        w->installEventFilter(arrows);
+    // Tab on the exit button wraps around to the grade.
+    struct ExitTab : QObject {
+        KIV1200F1* w;
+        explicit ExitTab(KIV1200F1* win) : QObject(win), w(win) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Tab) return false;
+            w->CBO_Grade->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    };
+    Cmd_exit->installEventFilter(new ExitTab(this));
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { Cmd_confirm_Click(); });
+    connect(Cmd_delete, &QPushButton::clicked, this, [this] { Cmd_delete_Click(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { clear_Text(); });
+
+    for (QLabel* l : {lbl_Grade, lbl_ClsID, lbl_SeatNo, lbl_StdName}) paint(l, kRequired);
+    for (QLabel* l : {lbl_StdSex, lbl_StdNo, lbl_StdTel, lbl_StdAddr}) paint(l, kOptional);
+}
+
+void KIV1200F1::grade_lost_focus() {
+    const QString g = CBO_Grade->currentText();
+    Txt_Grade_name->clear();
+    if (g.isEmpty()) return;
+    Txt_Grade_name->setText(grade_name(text::grade_num(g)));
+    QApplication::processEvents();
+}
+
+void KIV1200F1::class_lost_focus() {
+    const QString c = CBO_ClsID->currentText();
+    const QString g = CBO_Grade->currentText();
+    Txt_Clsid_name->clear();
+    if (c.isEmpty() || g.isEmpty()) return;
+    Txt_Clsid_name->setText(class_name(text::grade_num(g), leading(c)));
+    QApplication::processEvents();
+}
+
+void KIV1200F1::giro_click() {
+    const bool counter = Chk_Giro->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(Txt_AcctName), static_cast<QWidget*>(MSK_AcctID),
+                       static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
+        w->setEnabled(!counter);
+    if (counter) {
+        for (QLineEdit* f : {Msk_OffNo, Msk_AcctNo, Msk_GiroNo}) f->setEnabled(false);
+        for (QWidget* l :
+             {static_cast<QWidget*>(lbl_AcctName), static_cast<QWidget*>(lbl_AcctID), static_cast<QWidget*>(lbl_Deposit),
+              static_cast<QWidget*>(lbl_OffNo), static_cast<QWidget*>(lbl_AcctNo), static_cast<QWidget*>(lbl_GiroNo),
+              static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
+            paint(l, kNotApplicable);
+        for (QLineEdit* f : {Txt_AcctName, MSK_AcctID, Msk_OffNo, Msk_AcctNo, Msk_GiroNo}) paint(f, kClosedText, QPalette::Text);
+        return;
+    }
+    OPT_Deposit_P->setChecked(true);
+    deposit_rule();
+    if (Txt_AcctName->text().isEmpty() && !loading_) Txt_AcctName->setText(Txt_StdName->text());
+    for (QLabel* l : {lbl_AcctName, lbl_AcctID}) paint(l, kRequired);
+    for (QWidget* l :
+         {static_cast<QWidget*>(lbl_Deposit), static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
+        paint(l, kOptional);
+    for (QLineEdit* f : {Txt_AcctName, MSK_AcctID}) paint(f, kOpenText, QPalette::Text);
+}
+
+// Leaving the box: a counter-only student loses the holder and the identity number;
+// a transfer student keeps the deposit kind shown and its numbers.
+void KIV1200F1::giro_validate() {
+    track();
+    const bool counter = Chk_Giro->isChecked();
+    if (counter) {
+        giro_click();
+        Txt_AcctName->clear();
+        MSK_AcctID->clear();
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Txt_AcctName), static_cast<QWidget*>(MSK_AcctID),
+                       static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
+        w->setEnabled(true);
+    for (QLabel* l : {lbl_AcctName, lbl_AcctID}) paint(l, kRequired);
+    for (QWidget* l :
+         {static_cast<QWidget*>(lbl_Deposit), static_cast<QWidget*>(OPT_Deposit_P), static_cast<QWidget*>(OPT_Deposit_G)})
+        paint(l, kOptional);
+    for (QLineEdit* f : {Txt_AcctName, MSK_AcctID}) paint(f, kOpenText, QPalette::Text);
+    deposit_rule();
+}
+
+void KIV1200F1::deposit_rule() {
+    if (Chk_Giro->isChecked()) return;  // the counter-only layout closes every account box
+    const bool passbook = OPT_Deposit_P->isChecked();
+    QLineEdit* open[] = {Msk_OffNo, Msk_AcctNo};
+    if (passbook) {
+        Msk_GiroNo->setEnabled(false);
+        Msk_GiroNo->setText(QString());
+        paint(Msk_GiroNo, kClosedText, QPalette::Text);
+        paint(lbl_GiroNo, kNotApplicable);
+        for (QLineEdit* f : open) {
+            f->setEnabled(true);
+            paint(f, kOpenText, QPalette::Text);
+        }
+        paint(lbl_OffNo, kRequired);
+        paint(lbl_AcctNo, kRequired);
+    } else {
+        Msk_GiroNo->setEnabled(true);
+        paint(Msk_GiroNo, kOpenText, QPalette::Text);
+        paint(lbl_GiroNo, kRequired);
+        for (QLineEdit* f : open) {
+            f->setEnabled(false);
+            f->setText(QString());
+            paint(f, kClosedText, QPalette::Text);
+        }
+        paint(lbl_OffNo, kNotApplicable);
+        paint(lbl_AcctNo, kNotApplicable);
+    }
+}
+
+void KIV1200F1::account_lost_focus(QLineEdit* field, int length, const QString& message) {
+    if (refocusing_ || loading_) return;
+    const QString d = digits_of(field);
+    if (d.isEmpty()) return;
+    if (field == Msk_OffNo) st_.off_no_value = d;
+    if (field == Msk_AcctNo) st_.acct_no_value = d;
+    if (field == Msk_GiroNo) st_.giro_no_value = d;
+    if (text::chk_acctno(d, length)) return;
+    dialogs::inform(message, this);
+    QApplication::processEvents();
+    // The field losing the focus now is not checked, so two wrong fields do not trade it for ever.
+    refocusing_ = true;
+    field->setFocus(Qt::OtherFocusReason);
+    refocusing_ = false;
+}
+
+void KIV1200F1::acct_id_lost_focus() {
+    if (refocusing_ || loading_) return;
+    if (MSK_AcctID->text().isEmpty() || !st_.acct_id_changed) return;
+    st_.acct_id_changed = false;  // leaving it again unchanged passes without a word
+    st_.acct_id_value = MSK_AcctID->text();
+    const bool valid = st_.acct_id_value.size() >= 10 && text::chk_idno(st_.acct_id_value);
+    if (!valid &&
+        !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), this)) {
+        refocusing_ = true;
+        MSK_AcctID->setFocus(Qt::OtherFocusReason);
+        refocusing_ = false;
+        return;
+    }
+    const QString m = select_id_message(QStringLiteral("1"), st_.acct_id_value);
+    if (!m.isEmpty()) dialogs::inform(m, this);
+}
+
+// ---------------------------------------------------------------- tab 0: load, check, save, delete
+
+void KIV1200F1::insert_Text2(int row) {
+    const ui::GridModel* g = DGRD_student2->grid();
+    const auto v = [&](int c) { return g->text(row, c); };
+    loading_ = true;
+    st_.cur_stdid = v(kStdID);
+    CBO_Grade->setEditText(text::grade_text(int(db::number(g->value(row, kGrade)))));
+    grade_lost_focus();
+    CBO_ClsID->setEditText(v(kClsID));
+    class_lost_focus();
+    Txt_SeatNo->setText(v(kSeatNo));
+    Txt_StdName->setText(v(kStdName));
+    CBO_StdSex->setEditText(v(kStdSex));
+    Txt_StdNo->setText(v(kStdNo));
+    Chk_Giro->setChecked(db::number(g->value(row, kGiro)) != 0);
+    giro_click();
+    Txt_AcctName->setText(v(kAcctName));
+    MSK_AcctID->setText(v(kAcctID));
+    const QString deposit = v(kDeposit);
+    if (deposit.isEmpty() || deposit == QLatin1String("P"))
+        OPT_Deposit_P->setChecked(true);
+    else
+        OPT_Deposit_G->setChecked(true);
+    deposit_rule();
+    // The stored numbers are shown whatever the layout rules emptied.
+    Msk_OffNo->setText(v(kOffNo));
+    Msk_AcctNo->setText(v(kAcctNo));
+    Msk_GiroNo->setText(v(kGiroNo));
+    Txt_StdTel->setText(v(kStdTel));
+    Txt_StdAddr->setText(v(kStdAddr));
+    loading_ = false;
+    st_.acct_id_changed = false;
+}
+
+bool KIV1200F1::check_Text() {
+    const auto stop = [this](const QString& message, QWidget* focus) {
+        dialogs::inform(message, this);
+        if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    trim(CBO_Grade);
+    const QString grade = CBO_Grade->currentText();
+    if (grade.isEmpty()) return stop(QStringLiteral("年 級 必 須 輸 入"), CBO_Grade);
+    static const QStringList grades = [] {
+        QStringList l{QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
+        for (int g = 1; g <= 12; ++g) l << QString::number(g);
+        return l;
+    }();
+    if (!grades.contains(grade)) {
+        // A number the suite knows no grade for is not stored; "13" to "15" are the kindergarten years.
+        const int g = text::grade_num(grade);
+        if (g < 1 || g > 15) return stop(QStringLiteral("年 級 輸 入 錯 誤"), CBO_Grade);
+        dialogs::inform(QStringLiteral("年 級 輸 入 錯 誤"), this);
+    }
+    trim(Txt_Grade_name);
+    trim(CBO_ClsID);
+    if (CBO_ClsID->currentText().isEmpty()) return stop(QStringLiteral("班 別 必 須 輸 入"), CBO_ClsID);
+    trim(Txt_Clsid_name);
+    if (st_.loaded_grid != QLatin1String("0") && !class_exists(text::grade_num(grade), leading(CBO_ClsID->currentText())))
+        return stop(QStringLiteral("班 別 輸 入 錯 誤"), nullptr);
+    trim(Txt_SeatNo);
+    if (Txt_SeatNo->text().isEmpty()) return stop(QStringLiteral("座 號 必 須 輸 入"), Txt_SeatNo);
+    trim(Txt_StdName);
+    if (Txt_StdName->text().isEmpty()) return stop(QStringLiteral("學 生 姓 名 必 須 輸 入"), Txt_StdName);
+    trim(CBO_StdSex);
+    trim(Txt_StdNo);
+    const bool transfer = !Chk_Giro->isChecked();
+    trim(Txt_AcctName);
+    if (Txt_AcctName->text().isEmpty() && transfer) return stop(QStringLiteral("轉 帳 戶 名 必 須 輸 入"), Txt_AcctName);
+    if (!MSK_AcctID->text().isEmpty())
+        st_.acct_id_value = MSK_AcctID->text();
+    else if (transfer)
+        return stop(QStringLiteral("身 分 證 編 號 必 須 輸 入"), MSK_AcctID);
+    else
+        st_.acct_id_value.clear();
+    const bool passbook = OPT_Deposit_P->isChecked();
+    if (transfer) {
+        if (passbook)
+            Msk_GiroNo->setText(QString());
+        else {
+            Msk_OffNo->setText(QString());
+            Msk_AcctNo->setText(QString());
+        }
+    }
+    struct Account {
+        QLineEdit* field;
+        QString* value;
+        int length;
+        bool needed;
+        QString missing, wrong;
+    };
+    const Account accounts[] = {
+        {Msk_OffNo, &st_.off_no_value, 7, passbook && transfer, QStringLiteral("局 號 必 須 輸 入"),
+         QStringLiteral("局 號 錯 誤")},
+        {Msk_AcctNo, &st_.acct_no_value, 7, passbook && transfer, QStringLiteral("存 簿 帳 號 必 須 輸 入"),
+         QStringLiteral("帳 號 錯 誤")},
+        {Msk_GiroNo, &st_.giro_no_value, 8, !passbook && transfer, QStringLiteral("劃 撥 帳 號 必 須 輸 入"),
+         QStringLiteral("帳 號 錯 誤")},
+    };
+    for (const Account& a : accounts) {
+        *a.value = digits_of(a.field);
+        if (a.value->isEmpty()) {
+            if (a.needed) return stop(a.missing, a.field);
+            continue;
+        }
+        if (!text::chk_acctno(*a.value, a.length)) return stop(a.wrong, a.field);
+    }
+    trim(Txt_StdTel);
+    trim(Txt_StdAddr);
+    if (st_.loaded_grid == QLatin1String("0")) {
+        const std::optional<IssuedId> id = select_number();
+        if (!id) {
+            if (CBO_Grade->isEnabled()) CBO_Grade->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        st_.cur_stdid = id->stdid;
+        st_.cur_stdyr1 = id->yr1;
+    }
+    return true;
+}
+
+Student KIV1200F1::student_values() const {
+    Student s;
+    s.stdid = st_.cur_stdid;
+    s.grade = text::grade_num(CBO_Grade->currentText());
+    s.cls = leading(CBO_ClsID->currentText());
+    s.seat = leading(Txt_SeatNo->text());
+    s.name = Txt_StdName->text();
+    s.sex = CBO_StdSex->currentText();
+    s.std_no = Txt_StdNo->text();
+    s.giro = Chk_Giro->isChecked();
+    s.acct_name = Txt_AcctName->text();
+    s.acct_id = st_.acct_id_value;
+    s.deposit = OPT_Deposit_P->isChecked() ? QStringLiteral("P") : QStringLiteral("G");
+    s.off_no = st_.off_no_value;
+    s.acct_no = st_.acct_no_value;
+    s.giro_no = st_.giro_no_value;
+    s.tel = Txt_StdTel->text();
+    s.addr = Txt_StdAddr->text();
+    s.check_giro = s.giro ? QStringLiteral("V") : QStringLiteral(" ");
+    return s;
+}
+
+Companions KIV1200F1::companions() const {
+    Companions c;
+    c.grade_name = Txt_Grade_name->text();
+    c.class_name = Txt_Clsid_name->text();
+    for (int i = 0; i < Lst_status->count() && i < st_.status_list.size(); ++i)
+        if (Lst_status->item(i)->checkState() == Qt::Checked) c.statuses << st_.status_list.at(i).toLongLong();
+    return c;
+}
+
+void KIV1200F1::Cmd_confirm_Click() {
+    Cmd_confirm->setEnabled(false);
+    confirm();
+    Cmd_confirm->setEnabled(true);
+}
+
+void KIV1200F1::confirm() {
+    const bool new_student = st_.loaded_grid == QLatin1String("0") || st_.loaded_grid == QLatin1String("1") ||
+                             (st_.cur_stdid.isEmpty() && !CBO_Grade->isEnabled());
+    if (new_student) {
+        st_.cur_stdid.clear();
+        st_.loaded_grid = QStringLiteral("0");
+        if (!check_Text()) {
+            st_.cur_stdid.clear();
+            return;
+        }
+        const Student s = student_values();
+        if (select_repeat(s.grade, s.cls, s.seat)) {
+            dialogs::inform(QStringLiteral("此 年 班 座 號 重 複, 不 能 新 增"), this);
+            st_.cur_stdid.clear();
+            return;
+        }
+        const db::Outcome o = exe_insert(s, st_.cur_stdyr1, companions());
+        if (!o) {
+            show_error(o, this);
+            st_.cur_stdid.clear();
+            return;
+        }
+        dialogs::inform(QStringLiteral("新 增 成 功"), this);
+        clear_Text();
+        CBO_Grade->setFocus(Qt::OtherFocusReason);
+        st_.edit_state = 0;  // leaving the emptied fields is no change
+        return;
+    }
+    if (st_.cur_stdid.isEmpty()) {
+        dialogs::inform(QStringLiteral("現 為 修 改 狀 態,請 先 清 除 資 料 再 新 增"), this);
+        return;
+    }
+    if (!check_Text()) return;
+    if (st_.edit_state == 0) {
+        dialogs::inform(QStringLiteral("修 改 成 功"), this);
+        Txt_StdName->setFocus(Qt::OtherFocusReason);
+        st_.edit_state = 0;
+        return;
+    }
+    const db::Outcome o = exe_update(student_values(), companions());
+    if (!o) {
+        show_error(o, this);
+        return;
+    }
+    if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
+    dialogs::inform(QStringLiteral("修 改 成 功"), this);
+    Txt_StdName->setFocus(Qt::OtherFocusReason);
+    st_.edit_state = 0;  // after the focus moved: leaving a field is no change once saved
+}
+
+void KIV1200F1::Cmd_delete_Click() {
+    // Without a loaded student there is nothing to delete.
+    if (st_.loaded_grid == QLatin1String("0") || st_.cur_stdid.isEmpty()) {
+        dialogs::inform(QStringLiteral("請先查詢資料再刪除"), this);
+        return;
+    }
+    const db::Outcome o = exe_delete(st_.cur_stdid);
+    if (!o) {
+        show_error(o, this);
+        return;
+    }
+    if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
+    dialogs::inform(QStringLiteral("刪 除 成 功"), this);
+    const bool grade = CBO_Grade->isEnabled(), cls = CBO_ClsID->isEnabled(), seat = Txt_SeatNo->isEnabled();
+    const QString grade_name = Txt_Grade_name->text(), class_name = Txt_Clsid_name->text();
+    empty_single_fields();
+    Txt_Grade_name->setText(grade_name);
+    Txt_Clsid_name->setText(class_name);
+    CBO_Grade->setEnabled(grade);
+    CBO_ClsID->setEnabled(cls);
+    Txt_SeatNo->setEnabled(seat);
+    st_.cur_stdid.clear();
+    st_.edit_state = 0;
+}
+
+// ---------------------------------------------------------------- tab 2: query
+
+void KIV1200F1::wire_query() {
+    for (ui::RefillComboBox* c : {CBO_Grade3, CBO_ClsID3, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName3}) ui::make_list_combo(c);
+    CBO_Grade3->set_filler([](QComboBox*) {});  // filled once at start
+    CBO_ClsID3->set_filler([this](QComboBox* c) {
+        ui::fill_class_list({c}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents);
+    });
+    CBO_SeatNo3->set_filler([this](QComboBox* c) { ui::insert_CBO_SeatNo(CBO_Grade3, CBO_ClsID3, c, ui::ListOrder::AsStored); });
+    CBO_SeatNo4->set_filler([this](QComboBox* c) { ui::insert_CBO_SeatNo(CBO_Grade3, CBO_ClsID3, c, ui::ListOrder::AsStored); });
+    CBO_StdName3->set_filler([this](QComboBox* c) { ui::insert_CBO_StdName_all(CBO_Grade3, CBO_ClsID3, c); });
+    ui::combo_digits_keypress(CBO_Grade3, ui::grade_entry(QLatin1Char('9'), false));
+    ui::combo_digits_keypress(CBO_ClsID3, ui::class_entry(false));
+    ui::combo_digits_keypress(CBO_SeatNo3, ui::seat_entry(false));
+    ui::combo_digits_keypress(CBO_SeatNo4, ui::seat_entry(false));
+    for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4, Txt_Acctid3}) e->setMaxLength(10);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade3), static_cast<QWidget*>(CBO_ClsID3), static_cast<QWidget*>(CBO_SeatNo3),
+                       static_cast<QWidget*>(CBO_SeatNo4), static_cast<QWidget*>(Txt_StdNo3), static_cast<QWidget*>(Txt_StdNo4),
+                       static_cast<QWidget*>(Txt_StdID1), static_cast<QWidget*>(Txt_StdID2)})
+        ui::field_ime(w, Ime::Off);
+    ui::field_ime(CBO_StdName3, Ime::On);
+
+    connect(Cmd_select, &QPushButton::clicked, this, [this] { Cmd_select_Click(); });
+    connect(Cmd_confirm3, &QPushButton::clicked, this, [this] { Cmd_confirm3_Click(); });
+    connect(Cmd_delete3, &QPushButton::clicked, this, [this] { delete_query_rows(true); });
+    connect(Cmd_delete4, &QPushButton::clicked, this, [this] { delete_query_rows(false); });
+
+    CodeGrid* g = DGRD_student2;
+    connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { grid_double_click(row, column); });
+    g->before_col_edit = [this](int row, int column) { return before_col_edit(row, column); };
+    g->before_col_update = [this](int row, int column, QString& text) { return before_col_update(row, column, text); };
+    g->after_col_edit = [this](int row, int column) { after_col_edit(row, column); };
+    g->on_cell_change = [this](int row, int column) { cell_change(row, column); };
+    g->key_rules_active = [this] { return st_.loaded_grid == QLatin1String("2"); };
+    g->on_key = [](QKeyEvent* key) {
+        // The keypad's decimal point does nothing in this grid.
+        return key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier);
+    };
+    connect(g->grid(), &ui::GridModel::edited, this, [this] { st_.edit_state = 1; });
+    // The grid never keeps the focus while the single-entry tab is shown.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != DGRD_student2 || SST_Single->currentIndex() != 0) return;
+        if (CBO_Grade->isEnabled())
+            CBO_Grade->setFocus(Qt::OtherFocusReason);
+        else
+            Txt_StdName->setFocus(Qt::OtherFocusReason);
+    });
+    connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [g] { g->follow_ime(); });
+}
+
+Criteria KIV1200F1::criteria() const {
+    const auto given = [](const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+    Criteria k;
+    k.grade = given(CBO_Grade3->currentText());
+    k.cls = given(CBO_ClsID3->currentText());
+    k.seat_from = given(CBO_SeatNo3->currentText());
+    k.seat_to = given(CBO_SeatNo4->currentText());
+    k.name = given(CBO_StdName3->currentText());
+    k.std_no_from = given(Txt_StdNo3->text());
+    k.std_no_to = given(Txt_StdNo4->text());
+    k.acct_id = given(Txt_Acctid3->text());
+    k.stdid_from = given(Txt_StdID1->text());
+    k.stdid_to = given(Txt_StdID2->text());
+    return k;
+}
+
+void KIV1200F1::show_rows(const QList<QVariantList>& rows) {
+    DGRD_student2->grid()->load(rows);
+    if (!rows.isEmpty()) DGRD_student2->scrollToTop();
+}
+
+void KIV1200F1::Cmd_select_Click() {
+    const Criteria k = criteria();
+    if (k.empty() && !dialogs::ask_yes_no(QStringLiteral("你 要 查 詢 全 校 資 料 嗎?"), QString(), this)) return;
+    Cmd_select->setEnabled(false);
+    clear_Text1();
+    db::Outcome out;
+    const QList<QVariantList> rows = search(k, &out);
+    if (!out) {
+        dialogs::inform(out.description, this);
+        st_.cur_stdid.clear();
+        Cmd_select->setEnabled(true);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs::inform(QStringLiteral("查 無 資 料"), this);
+        DGRD_student2->grid()->clear();
+        st_.cur_stdid.clear();
+        Cmd_select->setEnabled(true);
+        return;
+    }
+    st_.loaded_grid = QStringLiteral("2");
+    st_.edit_state = 0;
+    last_criteria_ = k;
+    show_rows(rows);
+    st_.loaded_rows = 0;
+    Label3->setText(count_label(int(rows.size())));
+    st_.cur_stdid.clear();
+    Cmd_select->setEnabled(true);
+    st_.query_done = 1;
+}
+
+void KIV1200F1::grid_double_click(int row, int column) {
+    if (st_.loaded_grid == QLatin1String("0")) {
+        dialogs::inform(QStringLiteral("請 先 查 詢"), this);
+        return;
+    }
+    ui::GridModel* g = DGRD_student2->grid();
+    if (g->data_rows() == 0 || row < 0) return;
+    if (column == kCheckGiro) {
+        const bool counter = g->text(row, kCheckGiro) == QLatin1String("V");
+        g->set_value(row, kCheckGiro, counter ? QStringLiteral(" ") : QStringLiteral("V"));
+        g->set_value(row, kGiro, counter ? 0 : 1);
+        st_.edit_state = 1;
+        return;
+    }
+    if (st_.edit_state == 1) {
+        dialogs::inform(QStringLiteral("請 先 確 認"), this);
+        return;
+    }
+    const QStringList mine = student_statuses(g->text(row, kStdID));
+    load_statuses(false);
+    loading_ = true;
+    for (const QString& code : mine) {
+        const int i = int(st_.status_list.indexOf(code));
+        if (i >= 0) Lst_status->item(i)->setCheckState(Qt::Checked);
+    }
+    loading_ = false;
+    insert_Text2(row);
+    st_.edit_state = 0;
+    SST_Single->setCurrentIndex(0);
+    CBO_Grade->setEnabled(false);
+    CBO_ClsID->setEnabled(false);
+    Txt_SeatNo->setEnabled(false);
+    st_.edit_state = 0;
+    Txt_StdName->setFocus(Qt::OtherFocusReason);
+}
+
+bool KIV1200F1::transfer_row(int row) const { return DGRD_student2->grid()->text(row, kCheckGiro) != QLatin1String("V"); }
+
+void KIV1200F1::Cmd_confirm3_Click() {
+    if (st_.loaded_grid == QLatin1String("0")) {
+        dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), this);
+        return;
+    }
+    Cmd_confirm3->setEnabled(false);
+    DGRD_student2->commit_edit();
+    ui::GridModel* g = DGRD_student2->grid();
+    for (int r = 0; r < g->data_rows(); ++r) {
+        if (db::number(g->value(r, kGiro)) != 0) continue;
+        QString failure;
+        int column = -1;
+        const QString deposit = g->text(r, kDeposit);
+        const bool passbook_check = deposit == QLatin1String("P") || (deposit.isEmpty() && g->text(r, kGiroNo).isEmpty());
+        if (g->text(r, kAcctName).isEmpty()) {
+            failure = QStringLiteral("轉帳戶名必須輸入");
+            column = kAcctName;
+        } else if (g->text(r, kAcctID).isEmpty()) {
+            failure = QStringLiteral("轉帳戶身分證編號必須輸入");
+            column = kAcctID;
+        } else if (passbook_check && g->text(r, kOffNo).isEmpty()) {
+            failure = QStringLiteral("立帳局號必須輸入");
+            column = kOffNo;
+        } else if (passbook_check && g->text(r, kAcctNo).isEmpty()) {
+            failure = QStringLiteral("存簿帳號必須輸入");
+            column = kAcctNo;
+        } else if (deposit.isEmpty()) {
+            g->set_value(r, kDeposit, g->text(r, kGiroNo).isEmpty() ? QStringLiteral("P") : QStringLiteral("G"));
+        }
+        if (column >= 0) {
+            dialogs::inform(failure, this);
+            DGRD_student2->focus_cell(r, column);
+            Cmd_confirm3->setEnabled(true);
+            return;
+        }
+    }
+    QList<Correction> changes;
+    for (int r : g->changed_rows()) {
+        Correction c;
+        c.stdid = db::text(g->original(r, kStdID));
+        for (int column : g->changed_columns(r)) {
+            const GridColumn& gc = g->column(column);
+            c.columns << gc.name;
+            const QString t = g->text(r, column);
+            c.values << (gc.numeric ? (t.isEmpty() ? QVariant() : QVariant(leading(t))) : QVariant(g->value(r, column)));
+        }
+        changes << c;
+    }
+    // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
+    const db::Outcome o = save_corrections(changes);
+    if (!o) {
+        show_error(o, this);
+        Cmd_confirm3->setEnabled(true);
+        return;
+    }
+    g->accept_all();
+    dialogs::inform(QStringLiteral("存 檔 成 功"), this);
+    const QString twice = select_repeat2();
+    if (!twice.isEmpty()) dialogs::inform(twice, this);
+    DGRD_student2->setFocus(Qt::OtherFocusReason);
+    DGRD_student2->press_tab();
+    Cmd_confirm3->setEnabled(true);
+    st_.edit_state = 0;
+}
+
+void KIV1200F1::delete_query_rows(bool all) {
+    if (st_.loaded_grid == QLatin1String("0")) {
+        dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), this);
+        return;
+    }
+    ui::GridModel* g = DGRD_student2->grid();
+    if (st_.loaded_grid != QLatin1String("2") || g->data_rows() == 0) return;
+    QStringList ids;
+    if (all) {
+        for (int r = 0; r < g->data_rows(); ++r) ids << db::text(g->original(r, kStdID));
+    } else {
+        const int r = DGRD_student2->current_row();
+        // Without a chosen row there is nothing to delete.
+        if (r < 0) {
+            dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), this);
+            return;
+        }
+        ids << db::text(g->original(r, kStdID));
+    }
+    const QString question =
+        all ? QStringLiteral("請 確 定 要 刪 除 全 部 資 料 嗎?") : QStringLiteral("請 確 定 要 刪 除 此 筆 資 料 嗎?");
+    if (!dialogs::ask_yes_no(question, QString(), this, 1)) return;
+    const db::Outcome o = delete_students(ids);
+    if (!o) {
+        show_error(o, this);
+        return;
+    }
+    db::Outcome out;
+    const QList<QVariantList> rows = query(last_criteria_, &out);
+    if (!out) {
+        dialogs::inform(out.description, this);
+        return;
+    }
+    show_rows(rows);
+    st_.edit_state = 0;
+    Label3->setText(count_label(int(rows.size())));
+    dialogs::inform(QStringLiteral("刪 除 成 功"), this);
+}
+
+// ---------------------------------------------------------------- tab 2: cell rules
+
+bool KIV1200F1::before_col_edit(int row, int column) {
+    const bool account = column >= kAcctName && column <= kAcctNo;
+    if (!account) {
+        st_.cell_edit_flag = 0;
+        return true;
+    }
+    const bool giro_account = DGRD_student2->grid()->text(row, kDeposit) == QLatin1String("G");
+    if (!transfer_row(row) || (giro_account && column >= kOffNo)) {
+        st_.cell_edit_flag = 0;
+        return false;
+    }
+    st_.cell_edit_flag = 1;
+    return true;
+}
+
+void KIV1200F1::cell_change(int, int column) {
+    st_.edit_state = 1;
+    static const int caps[] = {0, 4, 2, 3, 12, 0, 10, 12, 0, 0, 0, 0};
+    if (column >= 0 && column < int(std::size(caps)) && caps[column] > 0) ui::maxlen3(DGRD_student2, caps[column]);
+}
+
+bool KIV1200F1::before_col_update(int row, int column, QString& text) {
+    ui::GridModel* g = DGRD_student2->grid();
+    switch (column) {
+        case kStdName:
+            if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) g->set_value(row, kAcctName, text);
+            return true;
+        case kAcctID: {
+            if (text.isEmpty()) return true;
+            st_.acct_id_value = text;
+            const bool valid = text.size() >= 10 && text::chk_idno(st_.acct_id_value);
+            if (!valid && !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"),
+                                               QStringLiteral("資料錯誤"), this)) {
+                text.clear();
+                st_.cell_edit_flag = 1;
+                return false;
+            }
+            const QString m = select_id_message(QStringLiteral("2"), st_.acct_id_value, g->text(row, kStdID));
+            if (!m.isEmpty()) dialogs::inform(m, this);
+            return true;
+        }
+        case kOffNo:
+            if (text.isEmpty()) return true;
+            if (text::chk_acctno(text, 7)) {
+                st_.cell_edit_flag = 0;
+                return true;
+            }
+            dialogs::inform(QStringLiteral("局 號 錯 誤"), this);
+            text.clear();
+            st_.cell_edit_flag = 1;
+            return false;
+        case kAcctNo:
+            if (text.isEmpty()) {
+                if (transfer_row(row)) {
+                    dialogs::inform(QStringLiteral("帳 號 必 須 輸 入"), this);
+                    st_.cell_edit_flag = 1;
+                }
+                return true;
+            }
+            if (text::chk_acctno(text, 7)) {
+                st_.cell_edit_flag = 0;
+                // As the queued Enter did: the next row's seat becomes current.
+                QTimer::singleShot(0, this, [this, row] {
+                    if (DGRD_student2->grid()->data_rows() > row + 1) DGRD_student2->set_current(row + 1, kSeatNo);
+                });
+                return true;
+            }
+            st_.cell_edit_flag = 1;
+            dialogs::inform(QStringLiteral("帳 號 錯 誤"), this);
+            text.clear();
+            return false;
+        default: return true;
+    }
+}
+
+void KIV1200F1::after_col_edit(int row, int column) {
+    ui::GridModel* g = DGRD_student2->grid();
+    if (column == kStdSex) {
+        const QString t = g->text(row, kStdSex);
+        QString kept;
+        if (t == QLatin1String("1") || t == QStringLiteral("男"))
+            kept = QStringLiteral("男");
+        else if (t == QLatin1String("2") || t == QStringLiteral("女"))
+            kept = QStringLiteral("女");
+        if (kept != g->value(row, kStdSex).toString()) g->set_value(row, kStdSex, kept);
+    } else if (column == kStrGrade) {
+        const int grade = text::grade_num(g->text(row, kStrGrade));
+        if (grade >= 1 && grade <= 15) {
+            g->set_value(row, kGrade, grade);
+            // The grade text always matches the grade ("03" is stored as "3").
+            g->set_value(row, kStrGrade, text::grade_text(grade));
+        } else {
+            dialogs::inform(QStringLiteral("年級輸入錯誤"), this);
+            g->set_value(row, kStrGrade, QString());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void KIV1200F1::tab_changed(int index) {
+    const int left = shown_tab_;
+    QString refusal;
+    if (st_.loaded_grid == QLatin1String("1") && left == 1 && st_.edit_state == 1)
+        refusal = QStringLiteral("資  料 已 修 改 , 必 須 確 認 才 能 換 頁 夾");
+    else if (st_.loaded_grid == QLatin1String("2") && left == 2 && st_.edit_state == 1)
+        refusal = QStringLiteral("資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾");
+    else if (left == 0 && st_.edit_state == 2)
+        refusal = QStringLiteral("資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾, 或 按 清 除 取 消 修 改");
+    if (refusal.isEmpty()) {
+        shown_tab_ = index;
+        return;
+    }
+    {
+        const QSignalBlocker block(SST_Single);
+        SST_Single->setCurrentIndex(left);
+    }
+    dialogs::inform(refusal, this);
+}
+
+void KIV1200F1::exit_click() {
+    app::exit_button_handler(this, st_.edit_state == 1 || st_.edit_state == 2,
+                             QStringLiteral("資 料 已 修 改 未 存 檔 , 你 要 離 開 嗎?"));
+}
+
+}  // namespace kiv::p1200

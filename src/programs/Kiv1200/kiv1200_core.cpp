@@ -1,0 +1,360 @@
+#include "kiv1200_core.h"
+
+#include "app/clock.h"
+#include "text/grades.h"
+#include "ui/lists.h"
+
+#include <QRegularExpression>
+#include <functional>
+
+namespace kiv::p1200 {
+namespace {
+
+db::Outcome failed(const QString& why) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.description = why;
+    return o;
+}
+
+// Runs `write` in one transaction on a connection of its own; on any failure
+// nothing is written and the failure is returned.
+db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& write) {
+    db::Connection c;
+    if (!c.is_open()) return failed(c.error_text());
+    return db::in_transaction(c, [&] { return write(c); });
+}
+
+// The number at the start of a text, 0 when there is none ("07" 7, "3B" 3, "B3" 0).
+qint64 leading(const QString& t) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
+    const QRegularExpressionMatch m = number.match(t);
+    return m.hasMatch() ? m.captured(0).trimmed().toLongLong() : 0;
+}
+
+// A number as the system writes it into a message: a blank (or the sign) before it.
+QString signed_number(qint64 n) { return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n); }
+
+QVariantList row_params(const Student& s) {
+    return {s.grade,   s.cls,     s.seat,   s.name,    s.sex,     s.std_no, s.giro, s.acct_name,
+            s.acct_id, s.deposit, s.off_no, s.acct_no, s.giro_no, s.tel,    s.addr, s.check_giro};
+}
+
+const QString kRowColumns = QStringLiteral(
+    "Grade,ClsID,SeatNo,StdName,StdSex,StdNo,Giro,AcctName,AcctID,Deposit,OffNo,AcctNo,GiroNo,StdTel,StdAddr,Check_Giro");
+
+db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<qint64>& statuses) {
+    db::Outcome o;
+    for (qint64 id : statuses)
+        if (!(o = db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, id}))) return o;
+    return o;
+}
+
+}  // namespace
+
+std::optional<IssuedId> select_number() {
+    db::Connection c;
+    if (!c.is_open()) return std::nullopt;
+    const int year = app::today().year();
+    const QString units = QString::number(year % 10);
+    const QString tens = QString::number(year / 10 % 10);
+    const int y = year % 100;
+    // Every skip advances the counter, so the loop ends; the bound only guards a database gone wrong.
+    for (int pass = 0; pass < 200000; ++pass) {
+        db::Outcome out;
+        const QList<QVariantList> school =
+            db::select_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &out);
+        if (!out || school.isEmpty()) return std::nullopt;
+        const QString a = db::text(school.first().value(0));
+        const QString b = db::text(school.first().value(1));
+        const QString cc = db::text(school.first().value(2));
+        IssuedId id;
+        if (a.isEmpty() || b.isEmpty() || y > leading(cc + a)) {
+            id.stdid = units + QStringLiteral("0001");
+            id.yr1 = tens;
+        } else {
+            const qint64 n = leading(b) + 1;
+            if (n > 9999) {
+                const QString z = QStringLiteral("%1").arg(leading(cc + a) + 1, 2, 10, QLatin1Char('0'));
+                id.stdid = z.mid(1, 1) + QStringLiteral("0001");
+                id.yr1 = z.left(1);
+            } else {
+                id.stdid = a + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+                id.yr1 = cc.isEmpty() ? tens : cc;
+            }
+        }
+        const QVariant taken =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid}, &out);
+        if (!out) return std::nullopt;
+        if (db::number(taken) == 0) return id;
+        if (!db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
+                      {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1}))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& with) {
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome o;
+        QVariantList params{s.stdid};
+        params += row_params(s);
+        if (!(o = db::exec(c,
+                           QStringLiteral("INSERT INTO KIV7_Student (StdID,%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                               .arg(kRowColumns),
+                           params)))
+            return o;
+        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
+                           {s.stdid.left(1), s.stdid.mid(1, 4), yr1})))
+            return o;
+        const QVariant has =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {s.grade, s.cls}, &o);
+        if (!o) return o;
+        if (db::number(has) == 0)
+            o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
+                         {s.grade, s.cls, with.class_name});
+        else
+            o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
+                         {with.class_name, s.grade, s.cls});
+        if (!o) return o;
+        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"),
+                           {with.grade_name, s.grade})))
+            return o;
+        return write_statuses(c, s.stdid, with.statuses);
+    });
+}
+
+db::Outcome exe_update(const Student& s, const Companions& with) {
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome o;
+        QStringList sets;
+        for (const QString& col : kRowColumns.split(QLatin1Char(','))) sets << col + QStringLiteral(" = ?");
+        QVariantList params = row_params(s);
+        params << s.stdid;
+        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET %1 WHERE StdID = ?").arg(sets.join(QLatin1Char(','))),
+                           params)))
+            return o;
+        if (!(o = db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {s.stdid}))) return o;
+        if (!(o = write_statuses(c, s.stdid, with.statuses))) return o;
+        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
+                           {with.class_name, s.grade, s.cls})))
+            return o;
+        return db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {with.grade_name, s.grade});
+    });
+}
+
+db::Outcome exe_delete(const QString& stdid) {
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?"), {stdid});
+        if (!o) return o;
+        return db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
+    });
+}
+
+bool select_repeat(int grade, int cls, int seat) {
+    db::Connection c;
+    db::Outcome out;
+    const QVariant n = db::scalar(
+        c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+        {grade, cls, seat}, &out);
+    if (!c.is_open() || !out || !n.isValid()) return true;  // a seat that cannot be looked up counts as taken
+    return db::number(n) > 0;
+}
+
+std::optional<QString> select_cbo(const QString& sql, const QVariantList& params) {
+    QString value;
+    if (!ui::select_CBO(sql, params, &value)) return std::nullopt;
+    return value;
+}
+
+bool class_exists(int grade, int cls) {
+    return select_cbo(QStringLiteral("SELECT ClsID FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}).has_value();
+}
+
+QString grade_name(int grade) {
+    db::Connection c;
+    return db::text(db::scalar(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade}));
+}
+
+QString class_name(int grade, int cls) {
+    db::Connection c;
+    return db::text(
+        db::scalar(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}));
+}
+
+QList<Status> statuses() {
+    db::Connection c;
+    QList<Status> out;
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"))) {
+        if (out.size() >= kMaxStatuses) break;
+        out.append({db::text(r.value(0)), db::text(r.value(1))});
+    }
+    return out;
+}
+
+QStringList student_statuses(const QString& stdid) {
+    db::Connection c;
+    QStringList out;
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid})) {
+        if (out.size() >= kMaxStatuses) break;
+        out.append(db::text(r.value(0)));
+    }
+    return out;
+}
+
+QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid) {
+    db::Connection c;
+    if (!c.is_open()) return {};
+    const bool single = mode == QLatin1String("1");
+    QString sql = QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE DelMark = 0 AND AcctID = ?");
+    QVariantList params{acct_id};
+    if (!single) {
+        sql += QStringLiteral(" AND StdID <> ?");
+        params << stdid;
+    }
+    db::Outcome out;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &out);
+    if (!out || rows.isEmpty()) return {};
+    QString m = single ? QStringLiteral("與 ") : QString();
+    for (const QVariantList& r : rows)
+        m += signed_number(db::number(r.value(0))) + QLatin1Char('-') + signed_number(db::number(r.value(1))) + QLatin1Char('-') +
+             signed_number(db::number(r.value(2))) + QStringLiteral(" ,");
+    return m + QStringLiteral("\r\r身分證編號重覆");
+}
+
+bool school_exists() {
+    db::Connection c;
+    db::Outcome out;
+    const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV2_School"), {}, &out);
+    return out && db::number(n) > 0;
+}
+
+// ---- the query tab
+
+bool Criteria::empty() const {
+    for (const auto* v : {&grade, &cls, &seat_from, &seat_to, &name, &std_no_from, &std_no_to, &acct_id, &stdid_from, &stdid_to})
+        if (v->has_value() && !(*v)->isEmpty()) return false;
+    return true;
+}
+
+QStringList query_column_names() {
+    return {QStringLiteral("Check_Giro"), QStringLiteral("Str_Grade"), QStringLiteral("ClsID"),   QStringLiteral("SeatNo"),
+            QStringLiteral("StdName"),    QStringLiteral("StdSex"),    QStringLiteral("StdNo"),   QStringLiteral("AcctName"),
+            QStringLiteral("AcctID"),     QStringLiteral("OffNo"),     QStringLiteral("AcctNo"),  QStringLiteral("StdID"),
+            QStringLiteral("Grade"),      QStringLiteral("Giro"),      QStringLiteral("Deposit"), QStringLiteral("GiroNo"),
+            QStringLiteral("StdTel"),     QStringLiteral("StdAddr")};
+}
+
+QList<QVariantList> query(const Criteria& k, db::Outcome* out) {
+    QString sql =
+        QStringLiteral("SELECT %1 FROM KIV7_Student WHERE DelMark = 0").arg(query_column_names().join(QLatin1Char(',')));
+    QVariantList params;
+    const auto add = [&](const std::optional<QString>& v, const char* condition, const QVariant& value) {
+        if (!v || v->isEmpty()) return;
+        sql += QStringLiteral(" AND ") + QLatin1String(condition);
+        params << value;
+    };
+    if (k.grade) add(k.grade, "Grade = ?", int(text::grade_num(*k.grade)));
+    if (k.cls) add(k.cls, "ClsID = ?", leading(*k.cls));
+    if (k.seat_from) add(k.seat_from, "SeatNo >= ?", leading(*k.seat_from));
+    if (k.seat_to) add(k.seat_to, "SeatNo <= ?", leading(*k.seat_to));
+    if (k.name) add(k.name, "StdName = ?", k.name->trimmed());
+    // Student numbers and identifiers compare as text, as typed.
+    add(k.std_no_from, "StdNo >= ?", k.std_no_from.value_or(QString()));
+    add(k.std_no_to, "StdNo <= ?", k.std_no_to.value_or(QString()));
+    add(k.acct_id, "AcctID = ?", k.acct_id.value_or(QString()));
+    add(k.stdid_from, "StdID >= ?", k.stdid_from.value_or(QString()));
+    add(k.stdid_to, "StdID <= ?", k.stdid_to.value_or(QString()));
+    sql += QStringLiteral(" ORDER BY Grade, ClsID, SeatNo");
+    db::Connection c;
+    db::Outcome o;
+    QList<QVariantList> rows;
+    if (!c.is_open())
+        o = failed(c.error_text());
+    else
+        rows = db::select_rows(c, sql, params, nullptr, &o);
+    if (out) *out = o;
+    return rows;
+}
+
+QList<QVariantList> search(const Criteria& k, db::Outcome* out) {
+    db::Outcome o;
+    QList<QVariantList> rows = query(k, &o);
+    if (o && !rows.isEmpty()) {
+        for (QVariantList& r : rows) {
+            r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
+            r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
+        }
+        o = in_transaction([&](db::Connection& c) {
+            db::Outcome w;
+            for (const QVariantList& r : rows)
+                if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"),
+                                   {r.at(kCheckGiro), r.at(kStrGrade), r.at(kStdID)})))
+                    return w;
+            return w;
+        });
+    }
+    if (out) *out = o;
+    if (!o) rows.clear();
+    return rows;
+}
+
+db::Outcome save_corrections(const QList<Correction>& rows) {
+    static const QStringList writable = query_column_names();
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome o;
+        for (const Correction& r : rows) {
+            if (r.columns.isEmpty()) continue;
+            QStringList sets;
+            for (const QString& col : r.columns) {
+                // Column names come from the grid's own setup, never from typed text.
+                if (!writable.contains(col, Qt::CaseInsensitive)) return failed(QStringLiteral("unknown column ") + col);
+                sets << col + QStringLiteral(" = ?");
+            }
+            QVariantList params = r.values;
+            params << r.stdid;
+            if (!(o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET %1 WHERE StdID = ?").arg(sets.join(QLatin1Char(','))),
+                               params)))
+                return o;
+        }
+        return o;
+    });
+}
+
+QString select_repeat2() {
+    db::Connection c;
+    if (!c.is_open()) return {};
+    db::Outcome out;
+    const QList<QVariantList> rows =
+        db::select_rows(c,
+                        QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
+                                       "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"),
+                        {}, nullptr, &out);
+    if (!out || rows.isEmpty() || rows.first().value(0).isNull()) return {};
+    const QVariantList& r = rows.first();
+    return signed_number(db::number(r.value(0))) + QStringLiteral("年") + signed_number(db::number(r.value(1))) +
+           QStringLiteral("班") + signed_number(db::number(r.value(2))) + QStringLiteral("號重複");
+}
+
+db::Outcome delete_students(const QStringList& ids) {
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome o;
+        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, &o);
+        if (!o) return o;
+        // One collection of any date makes every deletion a mark: its payments still name the students.
+        const bool mark = db::number(n) > 0;
+        const QString student = mark ? QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?")
+                                     : QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?");
+        for (const QString& raw : ids) {
+            const QString id = raw.trimmed();
+            if (!(o = db::exec(c, student, {id}))) return o;
+            if (!(o = db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {id}))) return o;
+        }
+        return o;
+    });
+}
+
+QString count_label(int rows) { return QStringLiteral("總共 ") + signed_number(rows) + QStringLiteral(" 筆"); }
+
+}  // namespace kiv::p1200

@@ -1,0 +1,154 @@
+#pragma once
+// Program 1200's data work: issuing student identifiers from the school row's
+// counter, adding, correcting and deleting students with their identity rows
+// and class and grade names, the lookups of the single-entry tab, and the
+// query tab's search, write-back, corrections and deletions. No widgets here.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace kiv::p1200 {
+
+// A new identifier and the tens digit of its year.
+struct IssuedId {
+    QString stdid;
+    QString yr1;
+};
+
+// Kiv1200select_number: the next free identifier. Identifiers that already
+// exist (deleted students too) are skipped, each skip writing the counter at
+// once; the identifier returned is not written (the save writes it). Nothing
+// when there is no school row or the database fails.
+std::optional<IssuedId> select_number();
+
+// The student row as the single-entry save writes it.
+struct Student {
+    QString stdid;
+    int grade = 0;
+    int cls = 0;
+    int seat = 0;
+    QString name;
+    QString sex;
+    QString std_no;
+    bool giro = false;  // counter only
+    QString acct_name;
+    QString acct_id;
+    QString deposit;  // "P" or "G"
+    QString off_no;
+    QString acct_no;
+    QString giro_no;
+    QString tel;
+    QString addr;
+    QString check_giro;  // "V" or " "
+};
+
+// What goes with a student's row: the display names of its grade and class
+// and its identity codes.
+struct Companions {
+    QString grade_name;
+    QString class_name;
+    QList<qint64> statuses;
+};
+
+// Kiv1200exe_insert: the row, the counter, the class row (added or renamed), the
+// grade name and the identity rows, in one transaction.
+db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& with);
+// Kiv1200exe_update: the row (by its StdID), its identity rows, the class and grade names.
+db::Outcome exe_update(const Student& s, const Companions& with);
+// Kiv1200exe_delete: marks the student deleted and removes its identity rows.
+db::Outcome exe_delete(const QString& stdid);
+
+// Kiv1200select_repeat: a live student holds the seat; true also when the lookup fails.
+bool select_repeat(int grade, int cls, int seat);
+
+// Kiv1200select_CBO: the first column of the first row as a decimal number; nothing
+// when there is no row, the value is no number or the database fails.
+std::optional<QString> select_cbo(const QString& sql, const QVariantList& params = {});
+// The class exists (the single-entry correction's check).
+bool class_exists(int grade, int cls);
+
+// Display names; empty when there is none (or the lookup fails).
+QString grade_name(int grade);
+QString class_name(int grade, int cls);
+
+// An identity category of the list: code and name, as the table returns them.
+struct Status {
+    QString id;
+    QString name;
+};
+inline constexpr int kMaxStatuses = 1000;
+QList<Status> statuses();
+// The identity codes of a student, in the order read.
+QStringList student_statuses(const QString& stdid);
+
+// Kiv1200select_ID: the message telling the other live students whose holder has
+// `acct_id` ("與  3- 2- 15 ," ... "身分證編號重覆"); empty when there is none. Mode
+// "1" lists every such student, any other mode leaves `stdid` out.
+QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid = {});
+
+bool school_exists();
+
+// ---- the query tab
+
+// The ten criteria; an unset one takes no part.
+struct Criteria {
+    std::optional<QString> grade, cls, seat_from, seat_to, name, std_no_from, std_no_to, acct_id, stdid_from, stdid_to;
+    bool empty() const;
+};
+
+// The columns of a query row, in grid order, then the held ones.
+enum QueryColumn {
+    kCheckGiro,
+    kStrGrade,
+    kClsID,
+    kSeatNo,
+    kStdName,
+    kStdSex,
+    kStdNo,
+    kAcctName,
+    kAcctID,
+    kOffNo,
+    kAcctNo,
+    kStdID,
+    kGrade,
+    kGiro,
+    kDeposit,
+    kGiroNo,
+    kStdTel,
+    kStdAddr,
+    kQueryColumns
+};
+QStringList query_column_names();
+
+// Live students meeting the criteria, by grade, class and seat.
+QList<QVariantList> query(const Criteria& c, db::Outcome* out = nullptr);
+// The search: the rows found, with Check_Giro and Str_Grade set and written back
+// for all of them in one transaction.
+QList<QVariantList> search(const Criteria& c, db::Outcome* out);
+
+// A changed query row: its identifier and the columns to write.
+struct Correction {
+    QString stdid;
+    QStringList columns;
+    QVariantList values;
+};
+// Writes every correction in one transaction; on a failure nothing is written.
+db::Outcome save_corrections(const QList<Correction>& rows);
+
+// Kiv1200select_repeat2: " 3年 5班 12號重複" for the first grade, class and seat
+// held by more than one live student; empty when there is none.
+QString select_repeat2();
+
+// Kiv1200exe_deleteall / Kiv1200exe_deleteS: marks the students deleted when any
+// collection exists, else removes them; their identity rows go in both cases.
+db::Outcome delete_students(const QStringList& ids);
+
+// Text forms of the window.
+QString count_label(int rows);  // "總共  25 筆"
+
+}  // namespace kiv::p1200

@@ -1,0 +1,40 @@
+#pragma once
+// Handling-fee tiers of the school row: what is read, the order the tiers must
+// keep, and the write.
+
+#include "db/database.h"
+
+#include <QString>
+#include <optional>
+
+namespace kiv::p1400 {
+
+// The fee columns of KIV2_School in one row; the texts as the fields show them
+// (Null as "0").
+struct FeeTexts {
+    QString TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee;
+    QString NetATMsndamt, NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee;
+};
+
+// The same as numbers, as they are checked and stored.
+struct Fees {
+    qint64 TranFee = 0, SndAmt = 0, TrdAmt = 0, SmallFee = 0, BtwnFee = 0, ExcdFee = 0;
+    qint64 NetATMsndamt = 0, NetATMTrdAmt = 0, NetATMsmallFee = 0, NetATMBtwnFee = 0, NetATMexcdFee = 0;
+};
+
+// The school row's fees; nothing when there is no school row or it cannot be read.
+std::optional<FeeTexts> load(db::Connection& c);
+
+// A field's number: its leading number, blanks ignored, none counting as 0.
+qint64 value_of(const QString& text);
+Fees values_of(const FeeTexts& texts);
+
+// Which tier rule a set of fees breaks first, in the order they are checked.
+enum class Fault { None, CounterFees, CounterBounds, AtmFees, AtmBounds };
+Fault check_tiers(const Fees& fees);
+QString message(Fault fault);
+
+// Writes the fees to the school row.
+db::Outcome save(db::Connection& c, const Fees& fees);
+
+}  // namespace kiv::p1400

@@ -1,0 +1,150 @@
+#include "kiv1410_core.h"
+
+namespace kiv::p1410 {
+namespace {
+
+bool blank(const QString& t) { return t.trimmed().isEmpty(); }
+
+// A fee or bound as it is compared and stored: the number when the whole field
+// is one, otherwise its text, which matches no reference row and is refused
+// before the write (a leading-number reading would turn "1x" into a valid 1).
+QVariant number_of(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(t);
+}
+bool is_number(const QVariant& v) { return v.typeId() == QMetaType::LongLong; }
+
+QVariantList values_of(const Store& s) {
+    const bool tier2 = !blank(s.item2);
+    const bool tier3 = tier2 && !blank(s.item3);
+    const QVariant null;
+    QVariantList values = {s.use,
+                           s.name.trimmed(),
+                           s.item1.trimmed().toUpper(),
+                           number_of(s.small_user_fee),
+                           number_of(s.small_giro_fee),
+                           number_of(s.small_amt)};
+    if (tier2)
+        values << s.item2.trimmed().toUpper() << number_of(s.btwn_amt) << number_of(s.btwn_user_fee)
+               << number_of(s.btwn_giro_fee);
+    else
+        values << QString() << null << null << null;
+    if (tier3)
+        values << s.item3.trimmed().toUpper() << number_of(s.excd_user_fee) << number_of(s.excd_giro_fee) << 60000;
+    else
+        values << QString() << null << null << null;
+    return values;
+}
+
+}  // namespace
+
+Loaded load(db::Connection& c) {
+    Loaded l;
+    if (!c.is_open()) return l;
+    db::Outcome outcome;
+    const auto rows = db::select(c,
+                                 QStringLiteral("SELECT IsUseCVS, CVSName, CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, "
+                                                "CVSSmallUserFee, CVSSmallGiroFee, unitno, CVSBtwnAmt, CVSBtwnUserFee, "
+                                                "CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee FROM KIV2_School"),
+                                 {}, &outcome);
+    if (!outcome.ok || rows.isEmpty()) return l;
+    const QVariantMap& row = rows.first();
+    auto text = [&row](const char* column) { return db::text(row.value(QLatin1String(column))); };
+    auto shown = [&row](const char* column, const char* when_null) {
+        const QVariant v = row.value(QLatin1String(column));
+        return v.isNull() ? QString::fromLatin1(when_null) : v.toString().trimmed();
+    };
+    if (text("unitno") == QLatin1String("0000")) {
+        l.result = Loaded::NoUnit;
+        return l;
+    }
+    l.result = Loaded::Ok;
+    l.use = db::number(row.value(QStringLiteral("IsUseCVS"))) != 0;
+    l.name = text("CVSName");
+    if (!text("CVSItem1").isEmpty()) {
+        l.item1 = text("CVSItem1");
+        l.small_user_fee = shown("CVSSmallUserFee", "0");
+        l.small_giro_fee = shown("CVSSmallGiroFee", "0");
+    }
+    if (!text("CVSItem2").isEmpty()) {
+        l.item2 = text("CVSItem2");
+        l.btwn_user_fee = shown("CVSBtwnUserFee", "0");
+        l.btwn_giro_fee = shown("CVSBtwnGiroFee", "0");
+        l.small_amt = shown("CVSSmallamt", "20001");
+        l.btwn_amt = shown("CVSBtwnAmt", "40000");
+    }
+    if (!text("CVSItem3").isEmpty()) {
+        l.item3 = text("CVSItem3");
+        l.excd_user_fee = shown("CVSExcdUserFee", "0");
+        l.excd_giro_fee = shown("CVSExcdGiroFee", "0");
+    }
+    return l;
+}
+
+Refusal check_CVS(db::Connection& c, const Store& s) {
+    const QString wrong = QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文 件 設 定");
+    if (!s.use) return {};
+    QStringList conditions;
+    QVariantList params;
+    auto add = [&](const char* column, const QVariant& value) {
+        conditions << QLatin1String(column) + QStringLiteral(" = ?");
+        params << value;
+    };
+    if (!blank(s.item1)) {
+        add("CVSItem1", s.item1.trimmed());
+        add("CVSSmallUserFee", number_of(s.small_user_fee));
+        add("CVSSmallGiroFee", number_of(s.small_giro_fee));
+    }
+    if (!blank(s.item2)) {
+        add("CVSItem2", s.item2.trimmed());
+        add("CVSBtwnUserFee", number_of(s.btwn_user_fee));
+        add("CVSBtwnGiroFee", number_of(s.btwn_giro_fee));
+        add("CVSSmallamt", number_of(s.small_amt));
+        add("CVSBtwnAmt", number_of(s.btwn_amt));
+    }
+    if (!blank(s.item3)) {
+        add("CVSItem3", s.item3.trimmed());
+        add("CVSExcdUserFee", number_of(s.excd_user_fee));
+        add("CVSExcdGiroFee", number_of(s.excd_giro_fee));
+    }
+    if (!c.is_open()) return {{c.error_text(), wrong}};
+    QString query = QStringLiteral("SELECT CVSNo FROM KIV12_CVS");
+    if (!conditions.isEmpty()) query += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    db::Outcome outcome;
+    const auto rows = db::select(c, query, params, &outcome);
+    if (!outcome.ok) return {{outcome.description, wrong}};
+    if (rows.isEmpty()) return {{wrong}};
+    return {};
+}
+
+Refusal check(db::Connection& c, const Store& s) {
+    if (s.use) {
+        if (blank(s.item1)) return {{QStringLiteral("必 須 設 定 代 收 項 目 代 號")}, Refusal::Item1};
+        if (!blank(s.item3) && blank(s.item2))
+            return {{QStringLiteral("必 須 設 定 第 二 組 代 收 項 目 代 號")}, Refusal::Item2};
+    }
+    if (!blank(s.item2)) {
+        if (blank(s.small_amt) || blank(s.btwn_amt)) return {{QStringLiteral(" 必 須 設 定 區 間 金 額 ")}};
+        const QVariant low = number_of(s.small_amt), high = number_of(s.btwn_amt);
+        if (!(is_number(low) && is_number(high) && high.toLongLong() >= low.toLongLong()))
+            return {{QStringLiteral("區 間 上 限 金 額 必 須 大 於 或 等 於 區 間 下 限 金 額")}};
+    }
+    if (Refusal r = check_CVS(c, s); r.refused()) return r;
+    // A fee or bound without a number is refused rather than written into a number column.
+    const QVariantList values = values_of(s);
+    for (int i : {3, 4, 5, 7, 8, 9, 11, 12})
+        if (!values[i].isNull() && !is_number(values[i])) return {{QStringLiteral("錯誤:資料類型不符合")}};
+    return {};
+}
+
+db::Outcome save(db::Connection& c, const Store& s) {
+    return db::exec(c,
+                    QStringLiteral("UPDATE KIV2_School SET IsUseCVS = ?, CVSName = ?, CVSItem1 = ?, CVSSmallUserFee = ?, "
+                                   "CVSSmallGiroFee = ?, CVSSmallamt = ?, CVSItem2 = ?, CVSBtwnAmt = ?, CVSBtwnUserFee = ?, "
+                                   "CVSBtwnGiroFee = ?, CVSItem3 = ?, CVSExcdUserFee = ?, CVSExcdGiroFee = ?, CVSMaxAmt = ?"),
+                    values_of(s));
+}
+
+}  // namespace kiv::p1410

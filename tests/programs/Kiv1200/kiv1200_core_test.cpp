@@ -1,0 +1,179 @@
+// The data work of program 1200 called directly: identifiers from the
+// counter, the search criteria, corrections and deletions.
+
+#include "kiv1200_core.h"
+
+#include "app/clock.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+
+#include <gtest/gtest.h>
+#include <QWidget>
+
+using namespace kiv;
+using namespace kiv::p1200;
+
+namespace {
+
+class Kiv1200Core : public test::ProgramTest<QWidget> {
+protected:
+    void SetUp() override {
+        test::ProgramTest<QWidget>::SetUp();
+        test::seed_school();
+    }
+    void counter(const QString& yr, const QString& num, const QString& yr1) {
+        sql("update KIV2_School set StdYr = ?, StdMaxNum = ?, StdYr1 = ?", {yr, num, yr1});
+    }
+    QString counter_now() {
+        const auto r = rows("select StdYr, StdMaxNum, StdYr1 from KIV2_School");
+        return db::text(r[0][0]) + "," + db::text(r[0][1]) + "," + db::text(r[0][2]);
+    }
+};
+
+TEST_F(Kiv1200Core, IdentifiersComeFromTheCounterAndSkipEveryTakenOne) {
+    struct Case {
+        const char* what;
+        int year;
+        QString yr, num, yr1;
+        QStringList taken;      // identifiers already in the table (the first one deleted)
+        QString id, tens;       // issued
+        QString counter_after;  // the counter once issued (skips write it, the issue does not)
+    };
+    const QList<Case> cases = {
+        {"empty counter", 2024, "", "", "", {}, "40001", "2", ",,"},
+        {"next serial", 2024, "4", "0123", "2", {}, "40124", "2", "4,0123,2"},
+        {"a new year restarts", 2025, "4", "0123", "2", {}, "50001", "2", "4,0123,2"},
+        {"rollover borrows the next year digit", 2024, "4", "9999", "2", {}, "50001", "2", "4,9999,2"},
+        {"after the rollover", 2025, "5", "0001", "2", {}, "50002", "2", "5,0001,2"},
+        {"no tens digit: 24 > 4 restarts, skips advance", 2024, "4", "0123", "", {"40001", "40002"}, "40003", "2", "4,0002,2"},
+        {"a deleted student's identifier is skipped too", 2024, "4", "0007", "2", {"40008"}, "40009", "2", "4,0008,2"},
+    };
+    for (const Case& c : cases) {
+        sql("delete from KIV7_Student");
+        counter(c.yr, c.num, c.yr1);
+        for (int i = 0; i < c.taken.size(); ++i) test::seed_student({.id = c.taken[i], .seat = i + 1, .deleted = i == 0});
+        app::clock::set(QDateTime(QDate(c.year, 3, 1), QTime(9, 0)));
+        const auto id = select_number();
+        ASSERT_TRUE(id.has_value()) << c.what;
+        EXPECT_EQ(id->stdid, c.id) << c.what;
+        EXPECT_EQ(id->yr1, c.tens) << c.what;
+        EXPECT_EQ(counter_now(), c.counter_after) << c.what;
+    }
+}
+
+TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
+    app::clock::set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    Student s;
+    s.grade = 3;
+    s.cls = 2;
+    s.seat = 15;
+    s.name = "陳小華";
+    s.deposit = "P";
+    s.check_giro = " ";
+    s.stdid = select_number()->stdid;
+    ASSERT_EQ(s.stdid, "40001");
+    // A name too long for its column is refused by the table: nothing is written.
+    Student bad = s;
+    bad.addr = QString(81, QLatin1Char('x'));
+    EXPECT_FALSE(exe_insert(bad, "2", {"三年級", "忠班", {1}}));
+    EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 0);
+    EXPECT_EQ(rows("select count(*) from KIV11_Class")[0][0].toInt(), 0);
+    EXPECT_EQ(counter_now(), ",,");
+    EXPECT_EQ(select_number()->stdid, "40001");
+
+    sql("insert into KIV3_Status (StsID, StsName) values (1,'原住民'),(2,'低收入戶')");
+    ASSERT_TRUE(exe_insert(s, "2", {"三年級", "忠班", {1, 2}}));
+    EXPECT_EQ(counter_now(), "4,0001,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{"忠班"}}));
+    EXPECT_EQ(rows("select Grade_name from KIV15_Grade where Grade=3"), (QList<QVariantList>{{"三年級"}}));
+    EXPECT_EQ(rows("select StsID from KIV14_StuStas where StdID='40001' order by 1"), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(select_number()->stdid, "40002");
+    // Saving into an existing class renames it, an empty name too.
+    s.stdid = "40002";
+    s.seat = 16;
+    ASSERT_TRUE(exe_insert(s, "2", {"", "", {}}));
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{""}}));
+}
+
+TEST_F(Kiv1200Core, TheSeatLookupCountsLiveStudentsOnly) {
+    test::seed_student({.id = "40001", .grade = 3, .cls = 2, .seat = 15});
+    test::seed_student({.id = "40002", .grade = 3, .cls = 2, .seat = 16, .deleted = true});
+    EXPECT_TRUE(select_repeat(3, 2, 15));
+    EXPECT_FALSE(select_repeat(3, 2, 16));
+    EXPECT_FALSE(select_repeat(3, 2, 17));
+}
+
+TEST_F(Kiv1200Core, TheIdentityLookupNamesTheOtherLiveHolders) {
+    test::seed_student({.id = "40001", .grade = 3, .cls = 2, .seat = 15, .more = {{"AcctID", "K204813578"}}});
+    test::seed_student({.id = "40002", .grade = 14, .cls = 1, .seat = 4, .more = {{"AcctID", "K204813578"}}});
+    test::seed_student({.id = "40003", .grade = 5, .cls = 1, .seat = 4, .deleted = true, .more = {{"AcctID", "K204813578"}}});
+    EXPECT_EQ(select_id_message("1", "k204813578"), "與  3- 2- 15 , 14- 1- 4 ,\r\r身分證編號重覆");
+    EXPECT_EQ(select_id_message("2", "K204813578", "40001"), " 14- 1- 4 ,\r\r身分證編號重覆");
+    EXPECT_EQ(select_id_message("1", "A123456789"), "");
+}
+
+TEST_F(Kiv1200Core, TheOneValueLookupReadsNumbersOnly) {
+    sql("insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 3, '孝班')");
+    EXPECT_EQ(select_cbo("select ClsID from KIV11_Class where Grade = ?", {3}), std::optional<QString>("3"));
+    EXPECT_FALSE(select_cbo("select ClsID_name from KIV11_Class where Grade = ?", {3}).has_value());
+    EXPECT_FALSE(select_cbo("select ClsID from KIV11_Class where Grade = ?", {4}).has_value());
+    EXPECT_FALSE(select_cbo("select nothing from nowhere").has_value());
+}
+
+TEST_F(Kiv1200Core, SearchCriteriaAreBoundAndStudentNumbersCompareAsText) {
+    test::seed_student({.id = "40001", .grade = 3, .cls = 1, .seat = 1, .more = {{"StdNo", "10"}}});
+    test::seed_student({.id = "40002", .grade = 3, .cls = 1, .seat = 2, .more = {{"StdNo", "1999"}}});
+    test::seed_student({.id = "40003", .grade = 3, .cls = 1, .seat = 3, .more = {{"StdNo", "3"}}});
+    test::seed_student({.id = "40004", .grade = 13, .cls = 1, .seat = 3, .name = "林'%", .more = {{"StdNo", "1"}}});
+    test::seed_student({.id = "40005", .grade = 3, .cls = 1, .seat = 4, .deleted = true, .more = {{"StdNo", "1"}}});
+    const auto ids = [](const Criteria& k) {
+        QStringList out;
+        for (const QVariantList& r : query(k)) out << db::text(r[kStdID]);
+        return out;
+    };
+    EXPECT_EQ(ids({.std_no_from = "1", .std_no_to = "2"}), (QStringList{"40001", "40002", "40004"}));
+    EXPECT_EQ(ids({.seat_from = "5", .seat_to = "3"}), QStringList{});
+    EXPECT_EQ(ids({.grade = "幼小"}), QStringList{"40004"});
+    EXPECT_EQ(ids({.name = " 林'% "}), QStringList{"40004"});
+    EXPECT_EQ(ids({.cls = "01", .seat_from = "2B"}), (QStringList{"40002", "40003", "40004"}));
+    EXPECT_EQ(ids({.stdid_from = "40002", .stdid_to = "40003"}), (QStringList{"40002", "40003"}));
+
+    // The search writes the derived columns back for every row it found.
+    sql("update KIV7_Student set Giro = 1 where StdID = '40004'");
+    db::Outcome out;
+    EXPECT_EQ(search({.cls = "1"}, &out).size(), 4);
+    EXPECT_TRUE(out);
+    EXPECT_EQ(rows("select StdID, Check_Giro, Str_Grade from KIV7_Student where DelMark = 0 order by StdID"),
+              (QList<QVariantList>{{"40001", "", "3"}, {"40002", "", "3"}, {"40003", "", "3"}, {"40004", "V", "幼小"}}));
+}
+
+TEST_F(Kiv1200Core, DeletionsMarkWhileACollectionExistsAndRemoveOtherwise) {
+    for (int i = 1; i <= 3; ++i) test::seed_student({.id = QString("4000%1").arg(i), .seat = i});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('40001', 1), ('40002', 1), ('40003', 1)");
+    ASSERT_TRUE(delete_students({"40001 "}));
+    EXPECT_EQ(rows("select StdID from KIV7_Student order by 1"), (QList<QVariantList>{{"40002"}, {"40003"}}));
+    sql("insert into KIV10_Agency (TranDay, GrpID) values ('2024-09-01', 1)");
+    ASSERT_TRUE(delete_students({"40002", "40003"}));
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 1}}));
+    EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+}
+
+TEST_F(Kiv1200Core, CorrectionsAreWrittenAllOrNone) {
+    for (int i = 1; i <= 2; ++i) test::seed_student({.id = QString("4000%1").arg(i), .seat = i});
+    sql("create trigger refuse before update of StdName on KIV7_Student when new.StdName = 'X' "
+        "begin select raise(abort, 'refused'); end");
+    const db::Outcome o = save_corrections({{"40001", {"StdName"}, {"甲"}}, {"40002", {"StdName"}, {"X"}}});
+    EXPECT_FALSE(o);
+    EXPECT_EQ(rows("select StdName from KIV7_Student order by StdID"), (QList<QVariantList>{{"王小明"}, {"王小明"}}));
+    EXPECT_FALSE(save_corrections({{"40001", {"DelMark = 0, StdName"}, {"甲"}}}));  // no column name from outside
+}
+
+TEST_F(Kiv1200Core, TheSeatWarningNamesTheFirstSharedSeat) {
+    EXPECT_EQ(select_repeat2(), "");
+    test::seed_student({.id = "40001", .grade = 3, .cls = 5, .seat = 12});
+    test::seed_student({.id = "40002", .grade = 3, .cls = 5, .seat = 12});
+    EXPECT_EQ(select_repeat2(), " 3年 5班 12號重複");
+    EXPECT_EQ(count_label(25), "總共  25 筆");
+}
+
+}  // namespace

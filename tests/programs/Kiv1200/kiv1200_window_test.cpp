@@ -1,0 +1,525 @@
+// Program 1200's window driven as the office uses it: one student typed on
+// the first tab, students found, corrected and deleted on the query tab.
+
+#include "KIV1200F1.h"
+
+#include "app/clock.h"
+#include "dialogs/message_box.h"
+#include "dialogs/process.h"
+#include "support/grid.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+#include "ui/refill_combo.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+// Readable failures: texts and values as they are.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using kiv::ui::CodeGrid;
+
+namespace {
+
+const QString kOffNo = QStringLiteral("0001236");
+const QString kAcctNo = QStringLiteral("1234569");
+const QString kGiroNo = QStringLiteral("30169529");
+const QString kId = QStringLiteral("K204813578");
+
+enum { kCheckGiro, kStrGrade, kClsID, kSeatNo, kStdName, kStdSex, kStdNo, kAcctName, kAcctID, kOffNoCol, kAcctNoCol, kStdID };
+
+class Kiv1200 : public test::ProgramTest<KIV1200F1> {
+protected:
+    void SetUp() override {
+        test::ProgramTest<KIV1200F1>::SetUp();
+        test::seed_school();
+        test::seed_status(1, QStringLiteral("原住民"));
+        test::seed_status(2, QStringLiteral("低收入戶"));
+        app::clock::set(QDateTime(QDate(2024, 8, 20), QTime(8, 30)));
+    }
+
+    KIV1200F1* start() {
+        open();
+        w_->activateWindow();
+        QApplication::processEvents();
+        dialogs::script::clear_shown();
+        return w_.get();
+    }
+
+    template <typename T = QLineEdit>
+    T* f(const char* name) {
+        return test::find<T>(w_.get(), QLatin1String(name));
+    }
+
+    // Empties a field, types into it and leaves it with Tab.
+    void enter(QWidget* w, const QString& text) {
+        test::focus(w);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            test::key(e, Qt::Key_Delete);
+            e->setCursorPosition(0);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setEditText(QString());
+        }
+        test::type_keys(w, text);
+        test::key(w, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    void enter(const char* name, const QString& text) { enter(f<QWidget>(name), text); }
+
+    QStringList press(const char* button) {
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QLatin1String(button));
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+    QStringList alt(Qt::Key k) {
+        dialogs::script::clear_shown();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+        test::key(target, k, Qt::AltModifier);
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+
+    // A transfer student by passbook, typed field by field.
+    void type_student(const QString& grade, const QString& cls, const QString& seat, const QString& name) {
+        if (grade.at(0).isDigit()) {
+            enter("CBO_Grade", grade);
+        } else {  // the kindergarten years are picked from the list
+            w_->CBO_Grade->setCurrentIndex(w_->CBO_Grade->findText(grade));
+            test::focus(w_->CBO_Grade);
+            test::key(w_->CBO_Grade, Qt::Key_Tab);
+        }
+        enter("CBO_ClsID", cls);
+        enter("Txt_SeatNo", seat);
+        enter("Txt_StdName", name);
+        enter("MSK_AcctID", kId);
+        enter("Msk_OffNo", kOffNo);
+        enter("Msk_AcctNo", kAcctNo);
+    }
+
+    int students() { return rows("select count(*) from KIV7_Student")[0][0].toInt(); }
+
+    CodeGrid* grid() { return w_->DGRD_student2; }
+    void show_tab(int i) {
+        w_->SST_Single->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    // A query of the identifiers from "0" on: every student, no question.
+    QStringList query_all() {
+        show_tab(2);
+        w_->Txt_StdID1->setText("0");
+        return press("Cmd_select");
+    }
+    // Opens the cell, empties it and leaves it with Tab.
+    void empty_cell(int row, int column) {
+        grid()->setFocus();
+        grid()->set_current(row, column);
+        grid()->edit(grid()->model()->index(row, column));
+        QApplication::processEvents();
+        auto* e = qobject_cast<QLineEdit*>(grid()->open_editor());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        test::grid_key(grid(), Qt::Key_Tab);
+    }
+};
+
+TEST_F(Kiv1200, StartsWithItsListsAndWarnsOfWhatIsMissing) {
+    sql("delete from KIV2_School");
+    sql("delete from KIV3_Status");
+    open();
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{"無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別",
+                           "查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料"}));
+    EXPECT_EQ(w_->CBO_Grade->itemText(0), "幼小");
+    EXPECT_EQ(w_->CBO_Grade->itemText(3), "1");
+    EXPECT_EQ(w_->CBO_Grade->count(), 15);
+    EXPECT_EQ(w_->SST_Single->count(), 4);
+    EXPECT_EQ(w_->SST_Single->tabText(2), "資料查詢及修改");
+    EXPECT_TRUE(w_->Label7->isVisible());
+}
+
+TEST_F(Kiv1200, TheThreeAccountLayoutsAreStoredAsTheyShow) {
+    start();
+    // Counter only: holder and identity number go when the box is left.
+    type_student("3", "2", "15", "陳小華");
+    test::focus(w_->Chk_Giro);
+    QTest::keyClick(w_->Chk_Giro, Qt::Key_Space);
+    EXPECT_FALSE(w_->Msk_OffNo->isEnabled());
+    EXPECT_EQ(w_->lbl_AcctName->palette().color(QPalette::WindowText), QColor(224, 224, 224));
+    test::key(w_->Chk_Giro, Qt::Key_Tab);
+    EXPECT_EQ(w_->Txt_AcctName->text(), "");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"新 增 成 功"});
+    // A giro account: the passbook boxes close and go empty.
+    type_student("幼中", "1", "4", "林小美");
+    test::click(w_.get(), "OPT_Deposit_G");
+    EXPECT_EQ(w_->Msk_OffNo->displayText(), "______-_");
+    EXPECT_EQ(w_->lbl_GiroNo->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    enter("Msk_GiroNo", kGiroNo);
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(rows("select StdID, Grade, Giro, Check_Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo from KIV7_Student "
+                   "order by StdID"),
+              (QList<QVariantList>{{"40001", 3, 1, "V", "", "", "P", kOffNo, kAcctNo, ""},
+                                   {"40002", 14, 0, " ", "林小美", kId, "G", "", "", kGiroNo}}));
+    EXPECT_EQ(rows("select StdYr, StdMaxNum, StdYr1 from KIV2_School"), (QList<QVariantList>{{"4", "0002", "2"}}));
+}
+
+TEST_F(Kiv1200, LeavingTheUncheckedCounterBoxKeepsTheGiroAccount) {
+    start();
+    type_student("3", "2", "15", "陳小華");
+    test::click(w_.get(), "OPT_Deposit_G");
+    enter("Msk_GiroNo", kGiroNo);
+    test::focus(w_->Chk_Giro);
+    test::focus(w_->Txt_StdTel);
+    EXPECT_TRUE(w_->OPT_Deposit_G->isChecked());
+    EXPECT_EQ(w_->Msk_GiroNo->text(), "3016952-9");
+}
+
+TEST_F(Kiv1200, ASeatOnlyADeletedStudentHeldIsFreeALiveOneIsNot) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .deleted = true});
+    test::seed_student({.id = "30002", .grade = 3, .cls = 2, .seat = 16});
+    start();
+    type_student("3", "2", "16", "陳小華");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"此 年 班 座 號 重 複, 不 能 新 增"});
+    EXPECT_EQ(students(), 2);
+    enter("Txt_SeatNo", "15");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(students(), 3);
+}
+
+TEST_F(Kiv1200, SeatsAboveTwoHundredFiftyFiveAndGradesOutsideTheListAreRefused) {
+    start();
+    test::type(w_->Txt_SeatNo, "999");
+    EXPECT_EQ(w_->Txt_SeatNo->text(), "99");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"不能超過255號"});
+    EXPECT_EQ(w_->state().edit_state, 2);
+    type_student("16", "2", "15", "陳小華");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"年 級 輸 入 錯 誤"});
+    EXPECT_EQ(students(), 0);
+    // The kindergarten years typed as numbers: warned, then stored.
+    enter("CBO_Grade", "13");
+    EXPECT_EQ(press("Cmd_confirm"), (QStringList{"年 級 輸 入 錯 誤", "新 增 成 功"}));
+    EXPECT_EQ(rows("select Grade from KIV7_Student"), (QList<QVariantList>{{13}}));
+}
+
+TEST_F(Kiv1200, AnIdentityNumberOfALiveStudentIsTold) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .more = {{"AcctID", kId}}});
+    start();
+    enter("MSK_AcctID", kId.toLower());
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"與  3- 2- 15 ,\r\r身分證編號重覆"});
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::No);
+    enter("MSK_AcctID", "K20481357");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"});
+    EXPECT_EQ(dialogs::script::shown().last().title, "資料錯誤");
+    EXPECT_EQ(test::focused(), w_->MSK_AcctID);
+}
+
+TEST_F(Kiv1200, AfterAQueryANewStudentNeedsTheClearFirst) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
+    start();
+    EXPECT_EQ(query_all(), QStringList{});
+    show_tab(0);
+    type_student("3", "2", "16", "陳小華");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"現 為 修 改 狀 態,請 先 清 除 資 料 再 新 增"});
+    EXPECT_EQ(students(), 1);
+    EXPECT_EQ(alt(Qt::Key_X), QStringList{});
+    type_student("3", "2", "16", "陳小華");
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{"新 增 成 功"});
+    EXPECT_EQ(students(), 2);
+}
+
+TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
+    test::seed_student({.id = "30001",
+                        .grade = 3,
+                        .cls = 2,
+                        .seat = 15,
+                        .more = {{"AcctName", "陳大文"}, {"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}}});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");
+    start();
+    query_all();
+    test::double_click_cell(grid(), 0, kStdName);
+    ASSERT_EQ(w_->SST_Single->currentIndex(), 0);
+    EXPECT_FALSE(w_->CBO_Grade->isEnabled());
+    EXPECT_EQ(w_->Txt_StdName->text(), "王小明");
+    EXPECT_EQ(w_->Msk_AcctNo->text(), "123456-9");
+    EXPECT_EQ(w_->Lst_status->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(w_->state().edit_state, 0);
+    sql("update KIV7_Student set StdTel = 'x' where StdID = '30001'");  // someone else's change, not to be overwritten
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    EXPECT_EQ(rows("select StdTel from KIV7_Student"), (QList<QVariantList>{{"x"}}));
+
+    enter("Txt_StdAddr", "台北市和平東路一段1號");
+    sql("delete from KIV11_Class");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"班 別 輸 入 錯 誤"});
+    sql("insert into KIV11_Class (Grade, ClsID) values (3, 2)");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    EXPECT_EQ(rows("select StdAddr, StdTel from KIV7_Student"), (QList<QVariantList>{{"台北市和平東路一段1號", ""}}));
+    EXPECT_EQ(rows("select StsID from KIV14_StuStas"), (QList<QVariantList>{{2}}));
+}
+
+TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");
+    start();
+    EXPECT_EQ(press("Cmd_delete"), QStringList{"請先查詢資料再刪除"});
+    query_all();
+    show_tab(0);
+    EXPECT_EQ(press("Cmd_delete"), QStringList{"請先查詢資料再刪除"}) << "no student loaded";
+    show_tab(2);
+    test::double_click_cell(grid(), 0, kStdName);
+    EXPECT_EQ(press("Cmd_delete"), QStringList{"刪 除 成 功"});
+    EXPECT_EQ(rows("select DelMark from KIV7_Student"), (QList<QVariantList>{{1}}));
+    EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+    EXPECT_EQ(w_->Txt_StdName->text(), "");
+}
+
+TEST_F(Kiv1200, AQueryCountsItsRowsAndRefreshesTheDerivedColumns) {
+    for (int i = 1; i <= 25; ++i)
+        test::seed_student(
+            {.id = QString("3%1").arg(i, 4, 10, QLatin1Char('0')), .grade = i == 1 ? 14 : 3, .seat = i, .giro = i == 2});
+    sql("update KIV7_Student set Check_Giro = null, Str_Grade = null");
+    start();
+    show_tab(2);
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("Cmd_select"), QStringList{"你 要 查 詢 全 校 資 料 嗎?"});
+    EXPECT_EQ(grid()->grid()->data_rows(), 0);
+    dialogs::script::queue(Answer::Yes);
+    press("Cmd_select");
+    EXPECT_EQ(w_->Label3->text(), "總共  25 筆");
+    EXPECT_EQ(grid()->model()->columnCount() - 6, 12);
+    EXPECT_EQ(grid()->grid()->text(24, kStrGrade), "幼中");
+    EXPECT_EQ(rows("select Check_Giro, Str_Grade from KIV7_Student where StdID in ('30001','30002') order by StdID"),
+              (QList<QVariantList>{{"", "幼中"}, {"V", "3"}}));
+    w_->CBO_SeatNo3->setEditText("5");
+    w_->CBO_SeatNo4->setEditText("3");
+    EXPECT_EQ(press("Cmd_select"), QStringList{"查 無 資 料"});
+    EXPECT_EQ(w_->state().loaded_grid, "0");
+}
+
+TEST_F(Kiv1200, DoubleClicksToggleTheCounterMarkOrAskForTheSaveFirst) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .giro = true});
+    start();
+    show_tab(2);
+    test::double_click_cell(grid(), 0, 0);
+    query_all();
+    test::double_click_cell(grid(), 0, kCheckGiro);
+    EXPECT_EQ(grid()->grid()->text(0, kCheckGiro), "");
+    EXPECT_EQ(w_->state().edit_state, 1);
+    dialogs::script::clear_shown();
+    test::double_click_cell(grid(), 0, kStdName);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"請 先 確 認"});
+    EXPECT_EQ(w_->SST_Single->currentIndex(), 2);
+}
+
+// The rules of the query grid's cells, one case per row of the table.
+TEST_F(Kiv1200, GridCellsFollowTheirRules) {
+    test::seed_student({.id = "30001",
+                        .grade = 3,
+                        .cls = 1,
+                        .seat = 1,
+                        .more = {{"AcctName", "陳大文"}, {"AcctID", kId}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}}});
+    test::seed_student({.id = "30002", .grade = 3, .cls = 1, .seat = 2, .giro = true});
+    test::seed_student({.id = "30003",
+                        .grade = 3,
+                        .cls = 1,
+                        .seat = 3,
+                        .more = {{"AcctName", "林大同"}, {"AcctID", kId}, {"Deposit", "G"}, {"GiroNo", kGiroNo}}});
+    struct Case {
+        const char* what;
+        int row, column;
+        QString typed;  // "" empties the cell
+        QString cell;   // what the cell holds afterwards
+        QStringList said;
+        int grade = 0;  // the row's Grade afterwards, when set
+    };
+    const QList<Case> cases = {
+        {"sex 1", 0, kStdSex, "1", "男", {}},
+        {"sex 2", 0, kStdSex, "2", "女", {}},
+        {"sex 3", 0, kStdSex, "3", "", {}},
+        {"kindergarten grade", 0, kStrGrade, "幼中", "幼中", {}, 14},
+        {"grade with a leading zero", 0, kStrGrade, "03", "3", {}, 3},
+        {"grade 16", 0, kStrGrade, "16", "", {"年級輸入錯誤"}, 3},
+        {"counter row holder", 1, kAcctName, "李四", "", {}},
+        {"counter row post office", 1, kOffNoCol, "1234569", "", {}},
+        {"giro row post office", 2, kOffNoCol, "1234569", "", {}},
+        {"giro row account", 2, kAcctNoCol, "1234569", "", {}},
+        {"giro row holder", 2, kAcctName, "林", "林", {}},
+        {"emptied account number", 0, kAcctNoCol, "", "", {"帳 號 必 須 輸 入"}},
+        {"wrong post-office check digit", 0, kOffNoCol, "1234560", kOffNo, {"局 號 錯 誤"}},
+        {"letters and an eighth digit", 0, kOffNoCol, "A12345699", "1234569", {}},
+        {"name cut at twelve bytes", 0, kStdName, "一二三四五六七", "一二三四五六", {}},
+        {"keypad point", 0, kStdNo, "", "", {}},
+    };
+    start();
+    for (const Case& c : cases) {
+        query_all();
+        dialogs::script::clear_shown();
+        if (QString(c.what) == "keypad point") {
+            grid()->setFocus();
+            grid()->set_current(0, kStdNo);
+            test::type_cell(grid(), 0, kStdNo, "12");
+            QTest::keyClick(grid()->open_editor(), Qt::Key_Period, Qt::KeypadModifier);
+            test::grid_key(grid(), Qt::Key_Tab);
+            EXPECT_EQ(grid()->grid()->text(0, kStdNo), "12") << c.what;
+            continue;
+        }
+        if (c.typed.isEmpty()) {
+            empty_cell(c.row, c.column);
+        } else {
+            test::type_cell(grid(), c.row, c.column, c.typed);
+            test::grid_key(grid(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(grid()->grid()->text(c.row, c.column), c.cell) << c.what;
+        EXPECT_EQ(dialogs::script::texts(), c.said) << c.what;
+        if (c.grade) {
+            EXPECT_EQ(grid()->grid()->value(c.row, "Grade").toInt(), c.grade) << c.what;
+        }
+    }
+}
+
+TEST_F(Kiv1200, TheIdentityCellAsksAndTellsOtherHolders) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .more = {{"AcctName", "陳大文"}, {"AcctID", kId}}});
+    test::seed_student({.id = "30002", .grade = 4, .cls = 2, .seat = 5, .more = {{"AcctName", "林"}, {"AcctID", "A123456789"}}});
+    start();
+    query_all();
+    dialogs::script::clear_shown();
+    test::type_cell(grid(), 1, kAcctID, kId);
+    test::grid_key(grid(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{" 3- 1- 1 ,\r\r身分證編號重覆"});
+    dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::No);
+    test::type_cell(grid(), 1, kAcctID, "K20481357");
+    test::grid_key(grid(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"});
+    auto* e = qobject_cast<QLineEdit*>(grid()->open_editor());
+    ASSERT_NE(e, nullptr) << "the cursor is back in the cell";
+    EXPECT_EQ(e->text(), "");
+    EXPECT_EQ(grid()->current_column(), kAcctID);
+}
+
+TEST_F(Kiv1200, ConfirmChecksAccountsThenSavesAllRowsOrNone) {
+    test::seed_student({.id = "30001",
+                        .grade = 3,
+                        .cls = 1,
+                        .seat = 1,
+                        .more = {{"AcctName", "陳"}, {"AcctID", kId}, {"Deposit", ""}, {"OffNo", kOffNo}, {"AcctNo", kAcctNo}}});
+    test::seed_student(
+        {.id = "30002", .grade = 3, .cls = 1, .seat = 2, .more = {{"AcctName", "林"}, {"AcctID", kId}, {"Deposit", ""}}});
+    start();
+    show_tab(2);
+    EXPECT_EQ(press("Cmd_confirm3"), QStringList{"請 先 查 出 再 確 認"});
+    query_all();
+    EXPECT_EQ(press("Cmd_confirm3"), QStringList{"立帳局號必須輸入"});
+    EXPECT_EQ(grid()->current_row(), 1);
+    EXPECT_EQ(grid()->current_column(), kOffNoCol);
+    test::type_cell(grid(), 1, kOffNoCol, kOffNo);
+    test::grid_key(grid(), Qt::Key_Tab);
+    test::type_cell(grid(), 1, kAcctNoCol, kAcctNo);
+    test::grid_key(grid(), Qt::Key_Tab);
+    test::type_cell(grid(), 0, kStdName, "甲");
+    test::grid_key(grid(), Qt::Key_Tab);
+    // The second changed row is refused by the database: the first stays as it was.
+    sql("create trigger refuse before update on KIV7_Student when new.StdID = '30002' begin select raise(abort, 'refused'); end");
+    const QStringList said = press("Cmd_confirm3");
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("錯誤:")) << said[0].toStdString();
+    EXPECT_EQ(w_->state().edit_state, 1);
+    EXPECT_EQ(rows("select StdName, Deposit from KIV7_Student where StdID = '30001'"), (QList<QVariantList>{{"王小明", ""}}));
+    sql("drop trigger refuse");
+    // The seat of the first now given to the second too: saved, then the warning.
+    test::type_cell(grid(), 1, kSeatNo, "1");
+    test::grid_key(grid(), Qt::Key_Tab);
+    EXPECT_EQ(press("Cmd_confirm3"), (QStringList{"存 檔 成 功", " 3年 1班 1號重複"}));
+    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(rows("select StdID, StdName, Deposit, OffNo, AcctNo, SeatNo from KIV7_Student order by StdID"),
+              (QList<QVariantList>{{"30001", "甲", "P", kOffNo, kAcctNo, 1}, {"30002", "王小明", "P", kOffNo, kAcctNo, 1}}));
+}
+
+TEST_F(Kiv1200, QueryDeletesMarkWithACollectionAndRemoveWithout) {
+    for (int i = 1; i <= 3; ++i) test::seed_student({.id = QString("3000%1").arg(i), .seat = i});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 1), ('30002', 1), ('30003', 1)");
+    start();
+    show_tab(2);
+    EXPECT_EQ(press("Cmd_delete4"), QStringList{"請 先 查 尋 資 料 , 再 刪 除"});
+    query_all();
+    EXPECT_EQ(press("Cmd_delete4"), QStringList{"請 先 查 尋 資 料 , 再 刪 除"}) << "no row chosen";
+    test::click_cell(grid(), 0, kStdName);
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("Cmd_delete4"), QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?"});
+    EXPECT_EQ(students(), 3);
+    test::click_cell(grid(), 0, kStdName);
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
+    EXPECT_EQ(rows("select StdID from KIV7_Student order by 1"), (QList<QVariantList>{{"30002"}, {"30003"}}));
+    EXPECT_EQ(w_->Label3->text(), "總共  2 筆");
+    // One collection of any date: a deletion marks the student and its identities go.
+    sql("insert into KIV10_Agency (TranDay, GrpID) values ('2024-09-01', 1)");
+    test::click_cell(grid(), 0, kStdName);
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 0}}));
+    EXPECT_EQ(rows("select StdID from KIV14_StuStas"), (QList<QVariantList>{{"30003"}}));
+    EXPECT_EQ(w_->Label3->text(), "總共  1 筆");
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(alt(Qt::Key_A), (QStringList{"請 確 定 要 刪 除 全 部 資 料 嗎?", "刪 除 成 功"}));
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 1}}));
+    EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+    EXPECT_EQ(press("Cmd_delete3"), QStringList{}) << "no rows left: nothing asked";
+    EXPECT_EQ(w_->Label3->text(), "總共  0 筆");
+}
+
+TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .giro = true});
+    start();
+    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(alt(Qt::Key_Q), QStringList{});
+    EXPECT_EQ(alt(Qt::Key_A), QStringList{});
+    test::type(w_->Txt_StdName, "a");
+    EXPECT_EQ(w_->Txt_StdName->text(), "A");
+    dialogs::script::clear_shown();
+    show_tab(1);
+    EXPECT_EQ(w_->SST_Single->currentIndex(), 0);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾, 或 按 清 除 取 消 修 改"});
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("Cmd_exit"), QStringList{"資 料 已 修 改 未 存 檔 , 你 要 離 開 嗎?"});
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    alt(Qt::Key_X);
+    show_tab(1);
+    EXPECT_EQ(w_->SST_Single->currentIndex(), 1);
+    // The hidden clear of the batch tab still answers Alt+X.
+    w_->clear_Text();
+    query_all();
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{"存 檔 成 功"});
+    test::type_cell(grid(), 0, kStdName, "甲");
+    test::grid_key(grid(), Qt::Key_Tab);
+    dialogs::script::clear_shown();
+    show_tab(3);
+    EXPECT_EQ(w_->SST_Single->currentIndex(), 2);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾"});
+    alt(Qt::Key_X);
+    show_tab(1);
+    test::focus(w_->Cmd_exit2);
+    w_->Txt_StdName->setText("x");  // a change on tab 0, cleared by Alt+X from the batch tab
+    EXPECT_EQ(w_->state().edit_state, 2);
+    alt(Qt::Key_X);
+    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(press("Cmd_exit2"), QStringList{});
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started().last().program.endsWith("Kiv0000P1", Qt::CaseInsensitive));
+}
+
+}  // namespace
+
