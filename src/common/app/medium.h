@@ -27,6 +27,8 @@ struct FolderPair {
 };
 inline constexpr FolderPair kMakeFolder{"MakeDrive", "MakeDir"};
 inline constexpr FolderPair kTestFolder{"TestDrive", "TestDir"};
+inline constexpr FolderPair kTranFolder{"TranIDrive", "TranIDir"};
+inline constexpr FolderPair kGiroFolder{"GiroDrive", "GiroDir"};
 
 // The folder part of a path: up to and including its last separator; empty when it has none.
 QString folder_of(const QString& path);

@@ -91,6 +91,17 @@ QString mmdd_julian(QStringView mmdd) {
     return QString::number(result).rightJustified(3, u'0');
 }
 
+QString julian_mmdd(QStringView day) {
+    if (day.isEmpty()) return {};
+    static constexpr int days_before[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
+    bool ok = false;
+    const int n = day.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 366) return QStringLiteral("0000");
+    int m = 0;
+    while (n > days_before[m + 1]) ++m;
+    return QStringLiteral("%1%2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(n - days_before[m], 2, 10, QLatin1Char('0'));
+}
+
 std::optional<QDate> roc_to_date(int roc_year, int month, int day) {
     if (roc_year < 1) return std::nullopt;
     const QDate d(roc_year + kOffset, month, day);

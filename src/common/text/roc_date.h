@@ -32,6 +32,9 @@ QString roc_format(const QDate& date, QStringView format);
 // Day of the year of "mmdd" as three digits, counted in a leap year ("0301"
 // gives "061"); "000" for a month outside 01-12, empty for an empty text.
 QString mmdd_julian(QStringView mmdd);
+// Its inverse: a day of the year, counted in a leap year, back to "mmdd" ("061"
+// gives "0301"); "0000" for 0, a day past 366 or a text that is no number, empty for an empty text.
+QString julian_mmdd(QStringView day);
 
 // A typed ROC date back to a date: "113/5/7", "113-05-07", "94.3.15", or the
 // digits alone as yyymmdd (7) or yymmdd (6). nullopt when the text is not such

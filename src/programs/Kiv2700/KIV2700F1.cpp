@@ -1,0 +1,192 @@
+#include "KIV2700F1.h"
+
+#include "app/compact.h"
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "postal/record_file.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/log_viewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p2700 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
+
+QLabel* counter(QWidget* parent, const char* name, int left, int top) {
+    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+
+}  // namespace
+
+KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV2700F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 2700"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("轉帳銷帳檔案讀入"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
+    Opt1 = control<QRadioButton>(Frame1, "Opt1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
+    Opt2 = control<QRadioButton>(Frame1, "Opt2", 240, 900, 300, 330);
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
+    txt_path->setReadOnly(true);
+    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
+    Opt1->setChecked(true);
+
+    Label1 = label(Frame1, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
+    Label3 = counter(Frame1, "Label3", 2400, 1560);
+    Label2 = label(Frame1, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
+    Label4 = counter(Frame1, "Label4", 7000, 1560);
+    Label5 = label(Frame1, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
+    Label7 = counter(Frame1, "Label7", 2400, 2160);
+    Label9 = label(Frame1, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
+    Label10 = counter(Frame1, "Label10", 2400, 2760);
+    L_cnt = label(Frame1, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
+    L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+
+    lbl_msg = label(fra_00, QStringLiteral("磁片製作中，請稍後......"), 600, 5400, 6000, 330, {.red = true}, "lbl_msg");
+    lbl_msg->hide();
+
+    cmd_confirm = ui::button(fra_00, "cmd_confirm", QStringLiteral("確認 S"), 600, 6120, 1500, 495);
+    cmd_exit = ui::button(fra_00, "cmd_exit", QStringLiteral("離開 E"), 9300, 6120, 1500, 495);
+
+    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV2700F1::Cmd_showpath_Click);
+    connect(cmd_confirm, &QPushButton::clicked, this, &KIV2700F1::cmd_confirm_Click);
+    connect(cmd_exit, &QPushButton::clicked, this, &KIV2700F1::cmd_exit_Click);
+    setTabOrder(Opt1, Opt2);
+    setTabOrder(Opt2, Cmd_showpath);
+    setTabOrder(Cmd_showpath, cmd_confirm);
+    setTabOrder(cmd_confirm, cmd_exit);
+    ui::install_form_keys(this);
+
+    const QString medi = app::medi_dir() + u'/';
+    QDir().mkpath(medi);
+    dialog_dir_ = app::get_dir(app::kTranFolder, medi, this);
+    txt_path->setText(dialog_dir_);
+    clear_counters();
+}
+
+KIV2700F1::~KIV2700F1() = default;
+
+void KIV2700F1::clear_counters() {
+    for (QLabel* l : {Label3, Label4, Label7, Label10}) l->clear();
+}
+
+void KIV2700F1::clear_all() { Opt1->setChecked(true); }
+
+void KIV2700F1::Cmd_showpath_Click() {
+    Opt2->setChecked(true);
+    const QString file = dialogs::open_file(this, kOpenFileTitle, dialog_dir_, QString());
+    if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
+}
+
+bool KIV2700F1::copy_file() {
+    const QString source = app::resolve_case_insensitive(app::removable_folder(), kResultName);
+    if (!QFileInfo::exists(source)) {
+        inform(QStringLiteral("找 不 到 檔 案 ( post1003.dat )"), this);
+        return false;
+    }
+    QFile in(source);
+    QString error;
+    if (!in.open(QIODevice::ReadOnly)) {
+        app::show_error(in.errorString(), 68, this);
+        return false;
+    }
+    if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
+        app::show_error(error, 75, this);
+        return false;
+    }
+    return true;
+}
+
+void KIV2700F1::cmd_confirm_Click() {
+    if (running_) return;
+    clear_counters();
+    QDir().mkpath(app::medi_dir());
+    cmd_confirm->setEnabled(false);
+    if (Opt1->isChecked() && !copy_file()) {
+        cmd_confirm->setEnabled(true);
+        return;
+    }
+    read_data();
+    clear_all();
+    cmd_confirm->setEnabled(true);
+}
+
+void KIV2700F1::read_data() {
+    QString path;
+    if (Opt1->isChecked()) {
+        path = QDir(app::medi_dir()).filePath(kResultName);
+    } else {
+        path = txt_path->text().trimmed();
+        if (path.isEmpty()) {
+            inform(kChooseFile, this);
+            Cmd_showpath->setFocus();
+            return;
+        }
+        if (!QFileInfo(path).isFile()) {
+            inform(not_found_text(txt_path->text()), this);
+            return;
+        }
+    }
+    // Leaving is refused while the run holds its transaction.
+    running_ = true;
+    cmd_exit->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RunResult r = p2700::read_data(path, [this](qint64 n, qint64 of) {
+        L_cnt->setText(QStringLiteral("%1 / %2").arg(n).arg(of));
+        QApplication::processEvents();
+    });
+    QApplication::restoreOverrideCursor();
+    cmd_exit->setEnabled(true);
+    running_ = false;
+
+    switch (r.end) {
+        case End::Refused: inform(r.message, this); return;
+        case End::Failure:
+            L_cnt->clear();
+            app::show_error(r.message, r.number, this);
+            return;
+        case End::Done: break;
+    }
+    if (!r.summary.isEmpty()) inform(r.summary, this);
+    Label3->setText(app::grouped_amount(r.counters.details));
+    Label4->setText(app::grouped_amount(r.counters.written_amount));
+    Label7->setText(app::grouped_amount(r.counters.written));
+    Label10->setText(app::grouped_amount(r.counters.failed));
+    if (r.anomalies > 0 && dialogs::show({.text = anomaly_question(r.anomalies, QDir::toNativeSeparators(r.log_path)),
+                                          .title = QString(),
+                                          .buttons = dialogs::Buttons::YesNo},
+                                         this) == dialogs::Answer::Yes)
+        ui::show_log(r.log_path, this);
+    L_cnt->clear();
+}
+
+void KIV2700F1::cmd_exit_Click() {
+    if (running_) return;
+    const db::Outcome o = app::update_drive(app::kTranFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::compress_mdb(QString::fromLatin1(db::compact_temp_2700), db::CompactReport::Standard, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p2700

@@ -1,0 +1,58 @@
+#pragma once
+// The transfer result import window: the result file from drive A: or a chosen
+// file, the run with its counters, and the way back to the menu.
+
+#include "kiv2700_core.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kiv::p2700 {
+
+class KIV2700F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV2700F1(QWidget* parent = nullptr);
+    ~KIV2700F1() override;
+
+    QGroupBox* fra_00 = nullptr;
+    QLabel* lbl_00 = nullptr;
+    QLabel* lbl_01 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Opt1 = nullptr;
+    QRadioButton* Opt2 = nullptr;
+    QLineEdit* txt_path = nullptr;
+    QPushButton* Cmd_showpath = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* L_cnt = nullptr;
+    QLabel* lbl_msg = nullptr;
+    QPushButton* cmd_confirm = nullptr;
+    QPushButton* cmd_exit = nullptr;
+
+    void Cmd_showpath_Click();
+    void cmd_confirm_Click();
+    void cmd_exit_Click();
+    void clear_all();
+
+private:
+    bool copy_file();
+    void read_data();
+    void clear_counters();
+
+    QString dialog_dir_;
+    bool running_ = false;
+};
+
+}  // namespace kiv::p2700

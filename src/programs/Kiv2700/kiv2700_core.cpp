@@ -1,0 +1,421 @@
+#include "kiv2700_core.h"
+
+#include "app/clock.h"
+#include "app/paths.h"
+#include "postal/record_file.h"
+#include "postal/result_file.h"
+#include "text/big5.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace kiv::p2700 {
+namespace {
+
+using postal::ResultDetail;
+
+// A failed statement ends the run; the transaction rolls everything back.
+struct Stop {
+    db::Outcome outcome;
+};
+
+const QString kNoPayment = QStringLiteral(",查無繳費記錄檔");
+const QString kCashPaid = QStringLiteral(",已有現金繳費,不能重複銷帳");
+const QString kRepeat = QStringLiteral(" 重複銷帳 ");
+const QString kMergedMissing = QStringLiteral(" 合併轉帳寫入失敗,查無繳費記錄 ");
+const QString kFailedMissing = QStringLiteral(" ,查無繳費記錄 ");
+const QString kInsertFailed = QStringLiteral(" ,新增繳費記錄失敗 ");
+
+// The lines of a CP950 file without their line ends; a final line end makes no empty line.
+std::optional<QStringList> read_lines(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return std::nullopt;
+    }
+    const auto text = text::big5_decode(f.readAll());
+    if (!text) {
+        *error = QStringLiteral("檔案內容不是 Big5 文字");
+        return std::nullopt;
+    }
+    QStringList lines = text->split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    return lines;
+}
+
+struct Row {
+    QString std_id;
+    qint64 pay_amt = 0;
+    qint64 fee = 0;
+};
+
+// One detail line on its payment rows: the routines of the write-off on one connection.
+class Writer {
+public:
+    // `group` holds the students of a merged line's group (its rows found by Acctid and account).
+    Writer(db::Connection& c, const ResultDetail& d, QStringList group = {})
+        : c_(c), d_(d), day_(*d.date), grp_(*d.group), group_(std::move(group)) {}
+
+    // The rows of the line in a collection: the student's row, or the merged group.
+    QString rows_where(const QString& alias = QString()) const {
+        const QString p = alias.isEmpty() ? QString() : alias + u'.';
+        if (!d_.merged) return QStringLiteral("%1StdID = ? AND %1TranDay = ? AND %1GrpID = ?").arg(p);
+        if (group_.isEmpty()) return QStringLiteral("0 = 1");
+        QStringList marks(group_.size(), QStringLiteral("?"));
+        return QStringLiteral("%1TranDay = ? AND %1GrpID = ? AND %1StdID IN (%2)").arg(p, marks.join(u','));
+    }
+    QVariantList rows_params(const QDate& day) const {
+        if (!d_.merged) return {d_.std_id, day, grp_};
+        if (group_.isEmpty()) return {};
+        QVariantList params{day, grp_};
+        for (const QString& id : group_) params << id;
+        return params;
+    }
+
+    void exec(const QString& sql, const QVariantList& params) {
+        const db::Outcome o = db::exec(c_, sql, params);
+        if (!o.ok) throw Stop{o};
+    }
+    QList<QVariantList> select(const QString& sql, const QVariantList& params) {
+        db::Outcome o;
+        QList<QVariantList> rows = db::select_rows(c_, sql, params, nullptr, &o);
+        if (!o.ok) throw Stop{o};
+        return rows;
+    }
+
+    // select_KIV8_Payment: false when the line has no payment row.
+    // select_KIV8_Payment: false when the line has no payment row. The same read
+    // serves find_data, which takes only the rows whose student exists: clearing
+    // the rows in between changes none of the columns it needs.
+    bool select_payment(bool* done, QString* way) {
+        paid_rows_ =
+            select(QStringLiteral("SELECT p.Pay_record, p.PayWay, p.StdID, p.PayAmt, p.Fee, p.TranDay2, s.DelMark, "
+                                  "s.StdID IS NOT NULL FROM KIV8_Payment p LEFT JOIN KIV7_Student s ON s.StdID = p.StdID "
+                                  "WHERE ") +
+                       rows_where(QStringLiteral("p")) + QStringLiteral(" ORDER BY p.PayAmt, p.StdID"),
+                   rows_params(day_));
+        *done = false;
+        way->clear();
+        for (const QVariantList& r : paid_rows_) {
+            if (db::text(r.value(0)) == u"1") *done = true;
+            if (!db::text(r.value(1)).isEmpty()) *way = db::text(r.value(1));
+        }
+        return !paid_rows_.isEmpty();
+    }
+
+    void default_kiv8() {
+        exec(QStringLiteral("UPDATE KIV8_Payment SET PayWay = '', PayDay = NULL, FailFac = '', Unequal = 0, "
+                            "RealAmt = NULL, PayStas = 0, Unusual = '' WHERE ") +
+                 rows_where(),
+             rows_params(day_));
+    }
+
+    // find_data: the rows with their students, in group order.
+    bool find_data() {
+        rows_.clear();
+        bool first = true;
+        for (const QVariantList& r : paid_rows_) {
+            if (r.value(7).toInt() == 0) continue;
+            if (first) {
+                deleted_ = db::number(r.value(6)) != 0;
+                const QString t2 = db::text(r.value(5));
+                tranday2_ =
+                    t2.isEmpty() ? std::optional<QDate>() : std::optional<QDate>(QDate::fromString(t2.left(10), Qt::ISODate));
+                due_ = db::number(r.value(4));
+                first = false;
+            }
+            rows_.push_back({db::text(r.value(2)), db::number(r.value(3)), db::number(r.value(4))});
+            due_ += db::number(r.value(3));
+        }
+        if (rows_.isEmpty()) return false;
+        // A single line is the student's own row.
+        if (!d_.merged) due_ = rows_.first().pay_amt + rows_.first().fee;
+        return true;
+    }
+    qint64 due_cents() const { return due_ * 100; }
+
+    // update_2 (paid in full) and update_1 (amount differs), single and merged alike:
+    // the group of one row is the single line.
+    void write_off(bool equal) {
+        qint64 remaining = postal::round_to_yuan(*d_.cents);
+        const int n = int(rows_.size());
+        for (int i = 0; i < n; ++i) {
+            const Row& r = rows_[i];
+            bool paid = true;
+            qint64 real = 0;
+            if (!equal) {
+                if (!d_.merged) {
+                    paid = false;
+                    real = remaining;
+                } else if (i == 0 ? remaining >= r.fee + r.pay_amt : (remaining >= r.pay_amt && i < n - 1)) {
+                    remaining -= (i == 0 ? r.fee : 0) + r.pay_amt;
+                } else {
+                    paid = false;
+                    real = remaining;
+                    remaining = 0;
+                }
+            }
+            const bool zero_fee = d_.merged && i > 0;
+            write_row(r.std_id, day_, paid, real, zero_fee, false);
+            if (tranday2_) {
+                write_row(r.std_id, *tranday2_, paid, real, zero_fee, true);
+                clean_up({r.std_id});
+            }
+        }
+    }
+
+    // update_3: the failure on the rows, handed back to the earlier rows of a re-collection.
+    void update_3() {
+        exec(QStringLiteral("UPDATE KIV8_Payment SET FailFac = ?, Pay_record = '1', PayWay = '1' WHERE ") + rows_where(),
+             QVariantList{d_.fail} + rows_params(day_));
+        if (!tranday2_) return;
+        QStringList ids;
+        for (const Row& r : rows_) ids << r.std_id;
+        for (const QString& id : ids)
+            exec(QStringLiteral("UPDATE KIV8_Payment SET FailFac = ?, PayWay = '1', PayDay = NULL, Unequal = 0, "
+                                "RealAmt = NULL, PayStas = 0, Unusual = '', Pay_record = '1' "
+                                "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                 {d_.fail, id, *tranday2_, grp_});
+        clean_up(ids);
+    }
+
+private:
+    void write_row(const QString& id, const QDate& day, bool paid, qint64 real, bool zero_fee, bool earlier) {
+        QString set = QStringLiteral("PayWay = '1', PayDay = ?, Pay_record = '1'");
+        QVariantList params{day_};
+        if (paid) {
+            set += QStringLiteral(", PayStas = 1, FailFac = ''");
+            if (earlier && equal_clears_) set += QStringLiteral(", Unequal = 0, RealAmt = NULL, Unusual = ''");
+        } else {
+            set += QStringLiteral(", RealAmt = ?, Unequal = 1, Unusual = ?");
+            params << real << (deleted_ ? QStringLiteral("c") : QStringLiteral("a"));
+            if (earlier) set += QStringLiteral(", FailFac = '', PayStas = 0");
+        }
+        if (zero_fee) set += QStringLiteral(", Fee = 0");
+        params << id << day << grp_;
+        exec(QStringLiteral("UPDATE KIV8_Payment SET ") + set + QStringLiteral(" WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+             params);
+    }
+
+public:
+    // update_2 clears an earlier row's anomaly; a paid row of update_1 leaves it.
+    bool equal_clears_ = true;
+
+private:
+    // The re-collection's rows of these students go; its agency row with the last of them.
+    void clean_up(const QStringList& ids) {
+        for (const QString& id : ids) {
+            exec(QStringLiteral("DELETE FROM KIV9_PayItem WHERE StdID = ? AND TranDay = ? AND GrpID = ?"), {id, day_, grp_});
+            exec(QStringLiteral("DELETE FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?"), {id, day_, grp_});
+        }
+        const auto left =
+            select(QStringLiteral("SELECT COUNT(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day_, grp_});
+        if (db::number(left.value(0).value(0)) < 1)
+            exec(QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day_, grp_});
+    }
+
+    db::Connection& c_;
+    const ResultDetail& d_;
+    QDate day_;
+    int grp_;
+    QStringList group_;
+    QList<QVariantList> paid_rows_;
+    QList<Row> rows_;
+    qint64 due_ = 0;
+    bool deleted_ = false;
+    std::optional<QDate> tranday2_;
+};
+
+// The merged groups of one collection: the students whose rows carry the same
+// holder (Acctid) and the same last seven characters of the account key (offno).
+// Read once per collection; the stamps do not change during a run.
+class MergedGroups {
+public:
+    explicit MergedGroups(db::Connection& c) : c_(c) {}
+    QStringList find(const QDate& day, int grp, const QString& payer, const QString& account) {
+        const QString collection = day.toString(Qt::ISODate) + u'|' + QString::number(grp);
+        auto it = cache_.find(collection);
+        if (it == cache_.end()) {
+            db::Outcome o;
+            const auto rows = db::select_rows(c_,
+                                              QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
+                                                             "AND GrpID = ? AND Acctid <> '' ORDER BY StdID"),
+                                              {day, grp}, nullptr, &o);
+            if (!o.ok) throw Stop{o};
+            QHash<QString, QStringList> groups;
+            for (const QVariantList& r : rows) {
+                const QString offno = r.value(2).toString();
+                groups[r.value(1).toString() + u'|' + QStringView(offno).trimmed().right(7).toString()] << r.value(0).toString();
+            }
+            it = cache_.insert(collection, groups);
+        }
+        return it->value(payer + u'|' + account.mid(7, 7));
+    }
+
+private:
+    db::Connection& c_;
+    QHash<QString, QHash<QString, QStringList>> cache_;
+};
+
+// Grade, class and seat of a student ("3年2班15號"), empty when there is none.
+QString student_place(db::Connection& c, const QString& std_id) {
+    db::Outcome o;
+    const auto rows = db::select_rows(c, QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE StdID = ?"),
+                                      {std_id}, nullptr, &o);
+    if (!o.ok) throw Stop{o};
+    if (rows.isEmpty() || db::text(rows.first().value(0)).isEmpty()) return {};
+    const QVariantList& r = rows.first();
+    return db::text(r.value(0)) + QStringLiteral("年") + db::text(r.value(1)) + QStringLiteral("班") + db::text(r.value(2)) +
+           QStringLiteral("號");
+}
+
+}  // namespace
+
+QString not_found_text(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
+
+QString anomaly_question(int anomalies, const QString& log_path) {
+    return QStringLiteral("共  %1 筆銷帳異常\r是否立刻查看").arg(anomalies) + log_path + QStringLiteral("檔案");
+}
+
+RunResult read_data(const QString& path, const std::function<void(qint64, qint64)>& progress) {
+    RunResult result;
+    QString error;
+    const auto lines = read_lines(path, &error);
+    if (!lines) {
+        result.end = End::Failure;
+        result.message = error;
+        result.number = 75;
+        return result;
+    }
+
+    // Check pass: nothing is written unless every line is a record and the credited lines add up.
+    qint64 credited_sum = 0;
+    qint64 credited_total = 0;
+    bool trailer_seen = false;
+    for (const QString& line : *lines) {
+        if (line.size() < postal::kShortestResultLine) continue;
+        const QChar type = line.at(0);
+        if (type == u'1' && !trailer_seen) {
+            ++result.counters.details;
+            const ResultDetail d = postal::read_result_detail(line);
+            if (d.fail.isEmpty()) credited_sum += d.cents.value_or(0);
+        } else if (type == u'2') {
+            trailer_seen = true;
+            credited_total = postal::read_result_trailer(line).done_cents.value_or(0);
+        } else {
+            // A detail after the trailer would be counted here and never written off.
+            result.end = End::Refused;
+            result.message = kWrongFormat;
+            return result;
+        }
+    }
+    if (credited_sum != credited_total) {
+        result.end = End::Refused;
+        result.message = kSumMismatch;
+        return result;
+    }
+
+    // Write-off pass.
+    const QString log_path = QDir(app::medi_dir())
+                                 .filePath(QStringLiteral("err27_") +
+                                           app::now().toString(QStringLiteral("yyyyMMddHHmmss")).mid(3) + QStringLiteral(".txt"));
+    postal::RecordFile log;
+    Counters counters = result.counters;
+    qint64 processed = 0;
+    db::Connection c;
+    try {
+        if (!c.is_open()) throw Stop{{false, db::ErrorKind::Other, 0, c.error_text(), 0}};
+        db::Transaction t(c);
+        MergedGroups merged_groups(c);
+        QSet<QString> marked;
+        auto anomaly = [&](const QString& line, const QString& std_id, const QString& remark) {
+            if (result.anomalies == 0 && !log.open(log_path)) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
+            log.line(line);
+            log.line(student_place(c, std_id) + remark);
+            ++result.anomalies;
+        };
+        for (const QString& line : *lines) {
+            if (line.size() < postal::kShortestResultLine) continue;
+            if (line.at(0) != u'1') {
+                const postal::ResultTrailer tr = postal::read_result_trailer(line);
+                result.summary =
+                    QStringLiteral("此 銷 帳 檔 案 之 總 筆 數 為 %1\r\n\r\n入 帳 總 筆 數 為 %2\r\n\r\n總 金 額 為 ")
+                        .arg(counters.details)
+                        .arg(tr.done_count) +
+                    postal::result_amount_text(tr.total_cents.value_or(0)) + QStringLiteral("\r\n\r\n入 帳 總 金 額 為 ") +
+                    postal::result_amount_text(tr.done_cents.value_or(0));
+                break;
+            }
+            ++processed;
+            if (progress) progress(processed, counters.details);
+            const ResultDetail d = postal::read_result_detail(line);
+            if (!d.usable()) {
+                // A date, amount or group that is none cannot be matched to a payment.
+                anomaly(line, d.std_id, kNoPayment);
+                continue;
+            }
+            Writer w(c, d, d.merged ? merged_groups.find(*d.date, *d.group, d.payer_id, d.account) : QStringList());
+            bool done = false;
+            QString way;
+            if (!w.select_payment(&done, &way)) {
+                anomaly(line, d.std_id, kNoPayment);
+                continue;
+            }
+            if (done) {
+                anomaly(line, d.std_id, way == u"3" ? kCashPaid : kRepeat);
+                continue;
+            }
+            // update_kiv10: the collection counts as written off; once a run is enough.
+            const QString collection = d.date->toString(Qt::ISODate) + u'|' + QString::number(*d.group);
+            if (!marked.contains(collection)) {
+                const db::Outcome o =
+                    db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
+                             {*d.date, *d.group});
+                if (!o.ok) throw Stop{o};
+                marked.insert(collection);
+            }
+            w.default_kiv8();
+            if (w.find_data()) {
+                if (!d.fail.isEmpty()) {
+                    w.update_3();
+                    ++counters.failed;
+                } else {
+                    const bool equal = *d.cents == w.due_cents();
+                    w.equal_clears_ = equal;
+                    w.write_off(equal);
+                    ++counters.written;
+                    counters.written_amount += postal::round_to_yuan(*d.cents);
+                }
+            } else if (d.merged) {
+                anomaly(line, d.std_id, kMergedMissing);
+            } else if (!d.fail.isEmpty()) {
+                anomaly(line, d.std_id, kFailedMissing);
+            } else {
+                // insert_1: reached only when the student's row is gone, so it adds nothing.
+                anomaly(line, d.std_id, kInsertFailed);
+            }
+        }
+        if (result.anomalies > 0 && !log.write()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
+        const db::Outcome o = t.commit();
+        if (!o.ok) throw Stop{o};
+        if (result.anomalies > 0 && !log.commit()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
+    } catch (const Stop& s) {
+        log.discard();
+        RunResult failed;
+        failed.end = End::Failure;
+        failed.message = s.outcome.description;
+        failed.number = s.outcome.number;
+        return failed;
+    }
+    result.counters = counters;
+    if (result.anomalies > 0) result.log_path = log_path;
+    return result;
+}
+
+}  // namespace kiv::p2700

@@ -1,0 +1,159 @@
+#include "KIV3700F1.h"
+
+#include "app/compact.h"
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/log_viewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p3700 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
+
+QLabel* result_label(QWidget* parent, const char* name, int left, int top) {
+    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+
+}  // namespace
+
+KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV3700F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV3700"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("臨櫃銷帳檔案讀入"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+
+    Frame2 = control<QGroupBox>(fra_00, "Frame2", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
+    Opt1 = control<QRadioButton>(Frame2, "Opt1", 240, 480, 300, 330);
+    Opt1->setChecked(true);
+    txt_path = control<QLineEdit>(Frame2, "txt_path", 600, 480, 8400, 330);
+    txt_path->setReadOnly(true);
+    Cmd_showfile = ui::button(Frame2, "Cmd_showfile", QStringLiteral("..."), 9120, 480, 600, 330);
+    L_cnt = label(Frame2, QString(), 600, 960, 4000, 330, {}, "L_cnt");
+    L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+
+    Label1 = label(Frame2, QStringLiteral("銷帳總筆數"), 600, 1560, 1600, 330, {}, "Label1");
+    Label3 = result_label(Frame2, "Label3", 2300, 1560);
+    Label2 = label(Frame2, QStringLiteral("總金額"), 5400, 1560, 1400, 330, {}, "Label2");
+    Label4 = result_label(Frame2, "Label4", 6900, 1560);
+    Label5 = label(Frame2, QStringLiteral("成功筆數"), 600, 2160, 1600, 330, {}, "Label5");
+    Label7 = result_label(Frame2, "Label7", 2300, 2160);
+    Label6 = label(Frame2, QStringLiteral("異常筆數"), 5400, 2160, 1400, 330, {}, "Label6");
+    Label8 = result_label(Frame2, "Label8", 6900, 2160);
+    Label9 = label(Frame2, QStringLiteral("不成功筆數"), 600, 2760, 1600, 330, {}, "Label9");
+    Label10 = result_label(Frame2, "Label10", 2300, 2760);
+
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 5520, 10200, 1200);
+    Cmd_confirm = ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 420, 1500, 495);
+    Cmd_exit = ui::button(Frame1, "Cmd_exit", QStringLiteral("離開 E"), 8400, 420, 1500, 495);
+
+    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV3700F1::Cmd_showfile_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV3700F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV3700F1::Cmd_exit_Click);
+    setTabOrder(Cmd_showfile, Cmd_confirm);
+    setTabOrder(Cmd_confirm, Cmd_exit);
+    ui::install_form_keys(this);
+
+    const QString medi = app::medi_dir() + u'/';
+    QDir().mkpath(medi);
+    dialog_dir_ = app::get_dir(app::kGiroFolder, medi, this);
+    txt_path->setText(dialog_dir_);
+    clear_all();
+}
+
+KIV3700F1::~KIV3700F1() = default;
+
+void KIV3700F1::clear_all() {
+    for (QLabel* l : {Label3, Label4, Label7, Label8, Label10}) l->clear();
+}
+
+void KIV3700F1::Cmd_showfile_Click() {
+    const QString file = dialogs::open_file(this, kOpenFileTitle, dialog_dir_, QString());
+    if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
+}
+
+void KIV3700F1::Cmd_confirm_Click() {
+    if (running_) return;
+    Cmd_confirm->setEnabled(false);
+    const QString path = txt_path->text().trimmed();
+    if (path.isEmpty()) {
+        inform(kChooseFile, this);
+        Cmd_confirm->setEnabled(true);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        inform(not_found_text(txt_path->text()), this);
+        Cmd_confirm->setEnabled(true);
+        return;
+    }
+    db::Outcome o;
+    const QString girono = get_girono(&o);
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (girono == u"False") {
+        inform(kNoSchool, this);
+        Cmd_confirm->setEnabled(true);
+        return;
+    }
+    // Leaving is refused while the run holds its transaction.
+    running_ = true;
+    Cmd_exit->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RunResult r = import_file(path, [this](qint64 n, qint64 of) {
+        L_cnt->setText(QStringLiteral("%1 / %2").arg(n).arg(of));
+        QApplication::processEvents();
+    });
+    QApplication::restoreOverrideCursor();
+    Cmd_exit->setEnabled(true);
+    running_ = false;
+    Cmd_confirm->setEnabled(true);
+    switch (r.end) {
+        case End::Refused: inform(r.message, this); return;
+        case End::Failure:
+            L_cnt->clear();
+            app::show_error(r.message, r.number, this);
+            return;
+        case End::Done: break;
+    }
+    Label3->setText(app::grouped_amount(r.counters.records));
+    Label4->setText(app::grouped_amount(r.counters.total));
+    Label7->setText(app::grouped_amount(r.counters.written));
+    Label8->setText(app::grouped_amount(r.counters.mismatched));
+    Label10->setText(app::grouped_amount(r.counters.unsuccessful));
+    inform(kReadDone, this);
+    if (r.counters.unsuccessful > 0 &&
+        dialogs::show({.text = anomaly_question(r.counters.unsuccessful, QDir::toNativeSeparators(r.log_path)),
+                       .title = QString(),
+                       .buttons = dialogs::Buttons::YesNo},
+                      this) == dialogs::Answer::Yes)
+        ui::show_log(r.log_path, this);
+    L_cnt->clear();
+}
+
+void KIV3700F1::Cmd_exit_Click() {
+    if (running_) return;
+    const db::Outcome o = app::update_drive(app::kGiroFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::compress_mdb(QString::fromLatin1(db::compact_temp_3700), db::CompactReport::Standard, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p3700

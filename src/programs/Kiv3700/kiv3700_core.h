@@ -1,0 +1,51 @@
+#pragma once
+// Reading the counter write-off file back: the account check of every line,
+// the collection of each record found by its day of year and group (newest
+// first), and the write-off, mismatch or added row per record, with the
+// anomaly file. The whole import is one transaction.
+
+#include "db/database.h"
+
+#include <QString>
+#include <functional>
+
+namespace kiv::p3700 {
+
+inline const QString kOpenFileTitle = QStringLiteral("選擇欲載入之檔案");
+inline const QString kChooseFile = QStringLiteral("請 選 擇 檔 案");
+inline const QString kNoSchool = QStringLiteral("查 無 資 料 ( KIV2_School )");
+inline const QString kFileMismatch = QStringLiteral("檔 案 不 符\r\n\r\n請 確 認");
+inline const QString kReadDone = QStringLiteral("讀 入 成 功");
+
+QString not_found_text(const QString& path);  // "找 不 到 檔 案 ( " + path + " )"
+
+struct Counters {
+    qint64 records = 0;
+    qint64 total = 0;  // yuan
+    qint64 written = 0;
+    qint64 mismatched = 0;
+    qint64 unsuccessful = 0;  // lines in the anomaly file
+};
+
+enum class End { Done, Refused, Failure };
+
+struct RunResult {
+    End end = End::Done;
+    QString message;
+    int number = 0;
+    Counters counters;
+    QString log_path;  // set when counters.unsuccessful > 0
+};
+
+// get_girono: the school's giro account, trimmed; "False" when there is no school row.
+QString get_girono(db::Outcome* out = nullptr);
+// get_grade_clsid_seatno: whether a student with this id exists (deleted ones count).
+bool student_exists(const QString& std_id, db::Outcome* out = nullptr);
+
+// The import of the file at `path`; `progress(line, records)` before each line of the last pass.
+RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress = {});
+
+// "銷 帳 資 料 共  n 筆 錯 誤" CR CR " 是否立刻查看 " path " 檔 案"
+QString anomaly_question(qint64 count, const QString& log_path);
+
+}  // namespace kiv::p3700
