@@ -81,6 +81,14 @@ public:
     QLabel *lbl_Grade, *lbl_ClsID, *lbl_SeatNo, *lbl_StdName, *lbl_StdSex, *lbl_StdNo, *lbl_AcctName, *lbl_AcctID, *lbl_Deposit,
         *lbl_OffNo, *lbl_AcctNo, *lbl_GiroNo, *lbl_StdTel, *lbl_StdAddr;
     // Tab 1 "多筆資料登錄"
+    ui::RefillComboBox* CBO_Grade2;
+    QLineEdit* Txt_Grade_name2;
+    ui::RefillComboBox* CBO_ClsID2;
+    QLineEdit* Txt_Clsid_name2;
+    QPushButton* Cmd_search;
+    ui::CodeGrid* DGrd_Student;
+    QPushButton* Cmd_confirm2;
+    QPushButton* Cmd_delete2;
     QPushButton* Cmd_Clear2;  // not shown; Alt+X on this tab
     QPushButton* Cmd_exit2;
     // Tab 2 "資料查詢及修改"
@@ -141,6 +149,33 @@ private:
     Student student_values() const;
     Companions companions() const;
 
+    // Tab 1
+    void build_batch(QWidget* tab);
+    void wire_batch();
+    void header_reset();
+    void batch_name_lookup(bool grade);
+    void Cmd_search_Click();
+    void Cmd_confirm2_Click();
+    void Cmd_delete2_Click();
+    void show_class(const QList<QVariantList>& rows);
+    int add_batch_row();
+    void batch_enter();
+    bool batch_key(QKeyEvent* key);
+    bool batch_before_col_edit(int row, int column);
+    bool batch_before_col_update(int row, int column, QString& text);
+    void batch_after_col_edit(int row, int column);
+    void batch_cell_change(int row, int column);
+    void batch_double_click(int row, int column);
+    bool counter_only(int row) const;
+    bool register_seat(int pos, int seat);
+    int get_seat() const;
+    bool check_reseat(int pos, int seat) const;
+    void sel_reseat();
+    bool sel_reseat2(int row);
+    int Check_grid(int row);
+    void del_seatno(int pos);
+    void back_into(int row, int column);
+
     // Tab 2
     Criteria criteria() const;
     void Cmd_select_Click();
@@ -163,6 +198,7 @@ private:
     bool refocusing_ = false;  // the focus is being put back into a refused field
     bool loading_ = false;     // fields are being set by the program
     Criteria last_criteria_;
+    bool pending_enter_ = false;  // an accepted account number moves on as Enter once
 };
 
 }  // namespace kiv::p1200

@@ -355,6 +355,119 @@ db::Outcome delete_students(const QStringList& ids) {
     });
 }
 
+// ---- the class batch tab
+
+QStringList batch_column_names() {
+    return {QStringLiteral("Check_Giro"), QStringLiteral("Grade"),  QStringLiteral("ClsID"),  QStringLiteral("SeatNo"),
+            QStringLiteral("StdName"),    QStringLiteral("StdSex"), QStringLiteral("StdNo"),  QStringLiteral("AcctName"),
+            QStringLiteral("AcctID"),     QStringLiteral("OffNo"),  QStringLiteral("AcctNo"), QStringLiteral("Giro"),
+            QStringLiteral("StdID")};
+}
+
+QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_back) {
+    db::Outcome o;
+    QList<QVariantList> rows;
+    {
+        db::Connection c;
+        if (!c.is_open())
+            o = failed(c.error_text());
+        else
+            rows = db::select_rows(c,
+                                   QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
+                                                  "ORDER BY Grade, ClsID, SeatNo")
+                                       .arg(batch_column_names().join(QLatin1Char(','))),
+                                   {grade, cls}, nullptr, &o);
+    }
+    if (o && !rows.isEmpty()) {
+        for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
+        if (write_back)
+            o = in_transaction([&](db::Connection& c) {
+                db::Outcome w;
+                for (const QVariantList& r : rows)
+                    if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"),
+                                       {r.at(bCheckGiro), r.at(bStdID)})))
+                        return w;
+                return w;
+            });
+    }
+    if (out) *out = o;
+    if (!o) rows.clear();
+    return rows;
+}
+
+IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QString&)>& taken) {
+    IssuedId next = id;
+    // At most one full round of serials and year digits; the bound only guards a table that is full.
+    for (int pass = 0; pass < 200000; ++pass) {
+        const qint64 n = leading(next.stdid.mid(1, 4)) + 1;
+        if (n > 9999) {
+            const QString y = QStringLiteral("%1").arg(leading(next.yr1 + next.stdid.left(1)) + 1, 2, 10, QLatin1Char('0'));
+            next.stdid = y.mid(1, 1) + QStringLiteral("0001");
+            next.yr1 = y.left(1);
+        } else {
+            next.stdid = next.stdid.left(1) + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        }
+        if (!taken || !taken(next.stdid)) return next;
+    }
+    return next;
+}
+
+BatchOutcome exe_insert_grid(const BatchSave& s) {
+    BatchOutcome result;
+    const QString insert = QStringLiteral(
+        "INSERT INTO KIV7_Student (StdID,Grade,ClsID,SeatNo,StdName,StdSex,StdNo,Giro,AcctName,AcctID,OffNo,AcctNo,Check_Giro,"
+        "Deposit) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'P')");
+    result.out = in_transaction([&](db::Connection& c) {
+        db::Outcome o;
+        IssuedId next = s.first;
+        IssuedId last;
+        const auto taken = [&](const QString& id) {
+            const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id}, &o);
+            return o && db::number(n) > 0;  // a failed lookup stops the save below
+        };
+        for (int i = 0; i < s.rows.size(); ++i) {
+            const Student& r = s.rows.at(i);
+            const QVariant held = db::scalar(
+                c,
+                QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+                {r.grade, r.cls, r.seat}, &o);
+            if (!o) return o;
+            if (db::number(held) > 0) {
+                result.seat_taken = i;
+                return failed(QStringLiteral("新 增 重 複"));
+            }
+            result.failed_sql = insert;
+            if (!(o = db::exec(c, insert,
+                               {next.stdid, r.grade, r.cls, r.seat, r.name, r.sex, r.std_no.trimmed(), r.giro, r.acct_name,
+                                r.acct_id, r.off_no, r.acct_no, r.check_giro})))
+                return o;
+            result.failed_sql.clear();
+            last = next;
+            next = advance_stdid(next, taken);
+            if (!o) return o;
+        }
+        if (!last.stdid.isEmpty() &&
+            !(o = db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
+                           {last.stdid.left(1), last.stdid.mid(1, 4), last.yr1})))
+            return o;
+        const QVariant has =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {s.grade, s.cls}, &o);
+        if (!o) return o;
+        if (db::number(has) == 0)
+            o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
+                         {s.grade, s.cls, s.class_name});
+        else
+            o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
+                         {s.class_name, s.grade, s.cls});
+        if (!o) return o;
+        o = db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {s.grade_name, s.grade});
+        if (o) result.last = last;
+        return o;
+    });
+    if (!result.out) result.last = {};
+    return result;
+}
+
 QString count_label(int rows) { return QStringLiteral("總共 ") + signed_number(rows) + QStringLiteral(" 筆"); }
 
 }  // namespace kiv::p1200

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 namespace kiv::p1200 {
@@ -147,6 +148,54 @@ QString select_repeat2();
 // Kiv1200exe_deleteall / Kiv1200exe_deleteS: marks the students deleted when any
 // collection exists, else removes them; their identity rows go in both cases.
 db::Outcome delete_students(const QStringList& ids);
+
+// ---- the class batch tab
+
+// The columns of a batch row: the eleven of the grid, then the held ones.
+enum BatchColumn {
+    bCheckGiro,
+    bGrade,
+    bClsID,
+    bSeatNo,
+    bStdName,
+    bStdSex,
+    bStdNo,
+    bAcctName,
+    bAcctID,
+    bOffNo,
+    bAcctNo,
+    bGiro,
+    bStdID,
+    kBatchColumns
+};
+QStringList batch_column_names();
+
+// The live students of a class by seat, each Check_Giro set from its Giro and
+// (with `write_back`) written back for all of them in one transaction.
+QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_back = true);
+
+// The identifier a further new row of a batch takes after `id`: the next serial,
+// rolling over into the next year digit after 9999 (the tens digit follows), and
+// passing over every identifier `taken` says exists.
+IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QString&)>& taken);
+
+struct BatchSave {
+    QList<Student> rows;  // the new rows in grid order (trimmed, empty ones dropped)
+    IssuedId first;       // the identifier the first new row takes
+    int grade = 0;
+    int cls = 0;
+    QString grade_name;
+    QString class_name;
+};
+struct BatchOutcome {
+    db::Outcome out;
+    int seat_taken = -1;  // the row whose seat a live student holds; nothing was written
+    QString failed_sql;   // the statement that failed, for the message
+    IssuedId last;        // the last identifier issued (empty when no row was new)
+};
+// Kiv1200exe_insert_grid: the new students with consecutive identifiers, the
+// counter once, the class and grade names, all in one transaction.
+BatchOutcome exe_insert_grid(const BatchSave& s);
 
 // Text forms of the window.
 QString count_label(int rows);  // "總共  25 筆"

@@ -176,4 +176,107 @@ TEST_F(Kiv1200Core, TheSeatWarningNamesTheFirstSharedSeat) {
     EXPECT_EQ(count_label(25), "總共  25 筆");
 }
 
+TEST_F(Kiv1200Core, FurtherBatchIdentifiersFollowInOrderAndPassOverTakenOnes) {
+    struct Case {
+        const char* what;
+        IssuedId after;
+        QStringList taken;
+        IssuedId next;
+    };
+    const QList<Case> cases = {
+        {"next serial", {"30017", "2"}, {}, {"30018", "2"}},
+        {"rollover keeps the tens digit within it", {"39999", "1"}, {}, {"40001", "1"}},
+        {"rollover of the last year digit", {"99999", "0"}, {}, {"00001", "1"}},
+        {"a taken identifier is passed over", {"30017", "2"}, {"30018", "30019"}, {"30020", "2"}},
+    };
+    for (const Case& c : cases) {
+        const IssuedId n = advance_stdid(c.after, [&](const QString& id) { return c.taken.contains(id); });
+        EXPECT_EQ(n.stdid, c.next.stdid) << c.what;
+        EXPECT_EQ(n.yr1, c.next.yr1) << c.what;
+    }
+}
+
+namespace {
+Student batch_row(int seat, const QString& name) {
+    Student s;
+    s.grade = 3;
+    s.cls = 5;
+    s.seat = seat;
+    s.name = name;
+    s.sex = "男";
+    s.std_no = " 7 ";
+    s.acct_name = name;
+    s.acct_id = "K204813578";
+    s.off_no = "0001236";
+    s.acct_no = "1234569";
+    s.check_giro = " ";
+    return s;
+}
+}  // namespace
+
+TEST_F(Kiv1200Core, ABatchSaveWritesItsRowsTheCounterOnceAndTheNamesOrNothing) {
+    sql("delete from KIV15_Grade where Grade = 3");
+    sql("insert into KIV15_Grade (Grade, Grade_name) values (3, '')");
+    test::seed_student({.id = "30018", .grade = 1, .seat = 9, .deleted = true});  // taken, though deleted
+    BatchSave save;
+    save.first = {"30017", "2"};
+    save.grade = 3;
+    save.cls = 5;
+    save.grade_name = "三年級";
+    save.class_name = "忠班";
+    save.rows = {batch_row(1, "甲"), batch_row(2, "乙"), batch_row(3, "丙")};
+    BatchOutcome done = exe_insert_grid(save);
+    ASSERT_TRUE(done.out) << done.out.description.toStdString();
+    EXPECT_EQ(done.last.stdid, "30020");
+    EXPECT_EQ(rows("select StdID, SeatNo, StdName, StdNo, Deposit from KIV7_Student where DelMark = 0 order by StdID"),
+              (QList<QVariantList>{{"30017", 1, "甲", "7", "P"}, {"30019", 2, "乙", "7", "P"}, {"30020", 3, "丙", "7", "P"}}));
+    EXPECT_EQ(counter_now(), "3,0020,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
+    EXPECT_EQ(rows("select Grade_name from KIV15_Grade where Grade = 3"), (QList<QVariantList>{{"三年級"}}));
+
+    // A seat a live student holds: nothing of the save is written, not even the rows before it.
+    counter("3", "0020", "2");
+    save.first = {"30021", "2"};
+    save.class_name = "孝班";
+    save.rows = {batch_row(4, "丁"), batch_row(2, "戊")};
+    done = exe_insert_grid(save);
+    EXPECT_FALSE(done.out);
+    EXPECT_EQ(done.seat_taken, 1);
+    EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 4);
+    EXPECT_EQ(counter_now(), "3,0020,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
+
+    // No new row: the names only, no counter.
+    save.rows.clear();
+    done = exe_insert_grid(save);
+    EXPECT_TRUE(done.out);
+    EXPECT_EQ(counter_now(), "3,0020,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"孝班"}}));
+}
+
+TEST_F(Kiv1200Core, ABatchAcrossTheLastSerialRollsTheYearOver) {
+    BatchSave save;
+    save.first = {"39999", "1"};
+    save.grade = 3;
+    save.cls = 5;
+    save.rows = {batch_row(1, "甲"), batch_row(2, "乙"), batch_row(3, "丙")};
+    const BatchOutcome done = exe_insert_grid(save);
+    ASSERT_TRUE(done.out);
+    EXPECT_EQ(rows("select StdID from KIV7_Student order by StdID"), (QList<QVariantList>{{"39999"}, {"40001"}, {"40002"}}));
+    EXPECT_EQ(counter_now(), "4,0002,1");
+}
+
+TEST_F(Kiv1200Core, LoadingAClassWritesTheCounterMarkBack) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 5, .seat = 2, .giro = true, .more = {{"Check_Giro", ""}}});
+    test::seed_student({.id = "30002", .grade = 3, .cls = 5, .seat = 1, .more = {{"Check_Giro", "V"}}});
+    test::seed_student({.id = "30003", .grade = 3, .cls = 5, .seat = 3, .deleted = true});
+    db::Outcome out;
+    const QList<QVariantList> got = load_class(3, 5, &out);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0][bStdID], "30002");
+    EXPECT_EQ(rows("select StdID, Check_Giro from KIV7_Student where DelMark = 0 order by StdID"),
+              (QList<QVariantList>{{"30001", "V"}, {"30002", ""}}));
+}
+
 }  // namespace

@@ -522,4 +522,3 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
 }
 
 }  // namespace
-

@@ -1,0 +1,311 @@
+// The class batch tab driven as the office uses it: a class loaded, new rows
+// appended and typed, refused or saved with their identifiers.
+
+#include "KIV1200F1.h"
+
+#include "app/clock.h"
+#include "dialogs/message_box.h"
+#include "support/grid.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+#include "ui/refill_combo.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using kiv::ui::CodeGrid;
+using namespace kiv::p1200;
+
+namespace {
+
+const QString kOffNo = QStringLiteral("0001236");
+const QString kAcctNo = QStringLiteral("1234569");
+const QString kId = QStringLiteral("K204813578");
+
+class Kiv1200Batch : public test::ProgramTest<KIV1200F1> {
+protected:
+    void SetUp() override {
+        test::ProgramTest<KIV1200F1>::SetUp();
+        test::seed_school();
+        test::seed_status(1, QStringLiteral("原住民"));
+        app::clock::set(QDateTime(QDate(2024, 8, 20), QTime(8, 30)));
+        sql("update KIV2_School set StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'");
+        sql("delete from KIV15_Grade where Grade = 3");
+        sql("insert into KIV15_Grade (Grade, Grade_name) values (3, '')");
+        test::seed_student({.id = "40001", .grade = 3, .cls = 5, .seat = 1, .name = "甲"});
+        test::seed_student({.id = "40002", .grade = 3, .cls = 5, .seat = 2, .name = "乙", .giro = true});
+    }
+
+    CodeGrid* grid() { return w_->DGrd_Student; }
+    ui::GridModel* model() { return grid()->grid(); }
+
+    QStringList press(const char* button) {
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QLatin1String(button));
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+
+    // Opens the window on the batch tab with grade 3 class 5 loaded.
+    void load() {
+        open();
+        w_->activateWindow();
+        w_->SST_Single->setCurrentIndex(1);
+        QApplication::processEvents();
+        w_->CBO_Grade2->setEditText("3");
+        w_->CBO_ClsID2->setEditText("5");
+        dialogs::script::clear_shown();
+        ASSERT_EQ(press("Cmd_search"), QStringList{});
+        ASSERT_EQ(w_->state().loaded_grid, "1");
+        w_->Txt_Clsid_name2->setText("忠班");
+        w_->Txt_Grade_name2->setText("三年級");
+    }
+
+    // Types a cell and leaves it with Tab.
+    void cell(int row, int column, const QString& text) {
+        test::type_cell(grid(), row, column, text);
+        test::grid_key(grid(), Qt::Key_Tab);
+    }
+
+    // A transfer row typed in full; Enter in its account number appends the next row.
+    void type_row(int row, const QString& name, const QString& sex) {
+        cell(row, bStdName, name);
+        cell(row, bStdSex, sex);
+        cell(row, bAcctID, kId);
+        cell(row, bOffNo, kOffNo);
+        test::type_cell(grid(), row, bAcctNo, kAcctNo);
+        test::grid_key(grid(), Qt::Key_Return);
+    }
+
+    // Enter at the end of the last loaded row appends the first new one.
+    void append_first() {
+        grid()->setFocus();
+        grid()->set_current(model()->data_rows() - 1, bAcctNo);
+        test::grid_key(grid(), Qt::Key_Return);
+    }
+
+    QString counter() {
+        const auto r = rows("select StdYr, StdMaxNum, StdYr1 from KIV2_School");
+        return db::text(r[0][0]) + "," + db::text(r[0][1]) + "," + db::text(r[0][2]);
+    }
+};
+
+TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
+    load();
+    // Right after the load nothing can be typed.
+    test::type_cell(grid(), 0, bStdName, "X");
+    test::grid_key(grid(), Qt::Key_Tab);
+    EXPECT_EQ(model()->text(0, bStdName), "甲");
+
+    append_first();
+    ASSERT_EQ(model()->data_rows(), 3);
+    EXPECT_EQ(grid()->current_row(), 2);
+    EXPECT_EQ(grid()->current_column(), bStdName);
+    EXPECT_EQ(model()->text(2, bSeatNo), "3");
+    type_row(2, "丙", "1");
+    ASSERT_EQ(model()->data_rows(), 4);
+    EXPECT_EQ(model()->text(2, bAcctName), "丙");  // the name copied to the holder
+    EXPECT_EQ(model()->text(2, bStdSex), "男");
+    EXPECT_EQ(model()->text(3, bSeatNo), "4");
+    type_row(3, "丁", "2");
+    type_row(4, "戊", "1");
+    ASSERT_EQ(model()->data_rows(), 6);  // the last appended row stays empty and is dropped
+    // KIV_SHOT=folder keeps a picture of the tab as the clerk sees it.
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv1200_batch.png"));
+
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(rows("select StdID, SeatNo, StdName, StdSex, Deposit, Check_Giro from KIV7_Student where StdID > '40002' "
+                   "order by StdID"),
+              (QList<QVariantList>{
+                  {"40017", 3, "丙", "男", "P", " "}, {"40018", 4, "丁", "女", "P", " "}, {"40019", 5, "戊", "男", "P", " "}}));
+    EXPECT_EQ(counter(), "4,0019,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
+    EXPECT_EQ(rows("select Grade_name from KIV15_Grade where Grade = 3"), (QList<QVariantList>{{"三年級"}}));
+    ASSERT_EQ(model()->data_rows(), 5);
+    EXPECT_EQ(model()->text(4, bStdID), "40019");
+    EXPECT_EQ(w_->state().loaded_rows, 5);
+    EXPECT_EQ(w_->state().edit_state, 0);
+    // Confirm again: nothing changed, nothing written.
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+}
+
+TEST_F(Kiv1200Batch, RefusedRowsWriteNothingAndOnlyTheLowestIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(ui::GridModel*)> change;  // on the two new rows 2 and 3
+        QStringList said;
+        bool saved;
+    };
+    const QList<Case> cases = {
+        {"two new rows on one seat", [](ui::GridModel* m) { m->set_value(3, bSeatNo, 3); }, {"3號 座 號 重 複"}, false},
+        {"the seat of a loaded row", [](ui::GridModel* m) { m->set_value(2, bSeatNo, 1); }, {"1號 座 號 重 複"}, false},
+        {"no post office on a transfer row",
+         [](ui::GridModel* m) { m->set_value(3, bOffNo, QString()); },
+         {"立 帳 局 號 必 須 輸 入"},
+         false},
+        {"the same row counter-only",
+         [](ui::GridModel* m) {
+             m->set_value(3, bOffNo, QString());
+             m->set_value(3, bGiro, 1);
+             m->set_value(3, bCheckGiro, "V");
+         },
+         {"新 增 成 功"},
+         true},
+        {"seat 256", [](ui::GridModel* m) { m->set_value(3, bSeatNo, 256); }, {"座 號 錯 誤"}, false},
+        {"seat -1", [](ui::GridModel* m) { m->set_value(3, bSeatNo, -1); }, {"座 號 錯 誤"}, false},
+        {"seats 0 and 255",
+         [](ui::GridModel* m) {
+             m->set_value(2, bSeatNo, 0);
+             m->set_value(3, bSeatNo, 255);
+         },
+         {"新 增 成 功"},
+         true},
+        {"several invalid rows",
+         [](ui::GridModel* m) {
+             m->set_value(2, bAcctName, QString());
+             m->set_value(3, bSeatNo, 300);
+         },
+         {"座 號 錯 誤"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("delete from KIV7_Student where StdID > '40002'");
+        sql("update KIV2_School set StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'");
+        w_.reset();
+        load();
+        append_first();
+        type_row(2, "丙", "1");
+        type_row(3, "丁", "2");
+        c.change(model());
+        EXPECT_EQ(press("Cmd_confirm2"), c.said);
+        EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), c.saved ? 4 : 2);
+        EXPECT_EQ(counter(), c.saved ? "4,0018,2" : "4,0016,2");
+    }
+}
+
+TEST_F(Kiv1200Batch, ASeatTakenSinceTheLoadStoresNoneOfTheNewRows) {
+    load();
+    append_first();
+    type_row(2, "丙", "1");
+    type_row(3, "丁", "2");
+    test::seed_student({.id = "40010", .grade = 3, .cls = 5, .seat = 4});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 重 複"});
+    EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 3);
+    EXPECT_EQ(grid()->current_row(), 3);
+    EXPECT_EQ(w_->state().edit_state, 1);
+}
+
+TEST_F(Kiv1200Batch, RemovingANewRowFreesItsSeat) {
+    load();
+    EXPECT_EQ(press("Cmd_delete2"), QStringList{"只 能 刪 除 新 增 部 份"});
+    append_first();
+    type_row(2, "丙", "1");
+    type_row(3, "丁", "2");
+    type_row(4, "戊", "1");
+    model()->set_value(4, bSeatNo, 3);  // the seat of the row about to go
+    grid()->set_current(2, bSeatNo);
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_delete2"), QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?"});
+    ASSERT_EQ(model()->data_rows(), 5);
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(rows("select StdName, SeatNo from KIV7_Student where StdID > '40002' order by StdID"),
+              (QList<QVariantList>{{"丁", 4}, {"戊", 3}}));
+}
+
+TEST_F(Kiv1200Batch, ASaveWhoseOnlyNewRowWasRemovedWritesTheNamesOnly) {
+    load();
+    append_first();
+    cell(2, bStdName, "丙");
+    dialogs::script::queue(Answer::Yes);
+    grid()->set_current(2, bSeatNo);
+    press("Cmd_delete2");
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(counter(), "4,0016,2");
+    EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
+}
+
+TEST_F(Kiv1200Batch, CellRules) {
+    struct Case {
+        const char* what;
+        int column;
+        QString typed;
+        QString cell;
+        QStringList said;
+        Answer answer = Answer::Yes;
+    };
+    const QList<Case> cases = {
+        {"sex 1", bStdSex, "1", "男", {}},
+        {"sex 2", bStdSex, "2", "女", {}},
+        {"sex 12", bStdSex, "12", "", {}},
+        {"short identity kept", bAcctID, "A12", "A12", {"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"}},
+        {"short identity not kept", bAcctID, "A12", "", {"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"}, Answer::No},
+        {"six-digit post office", bOffNo, "123456", "", {"局 號 錯 誤"}},
+        {"wrong account check digit", bAcctNo, "1234560", "", {"帳 號 錯 誤"}},
+        {"a seat already held", bSeatNo, "1", "1", {"1號 座 號 重 複"}},
+        {"name cut at twelve bytes", bStdName, "一二三四五六七", "一二三四五六", {}},
+    };
+    load();
+    append_first();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model()->set_value(2, c.column, QString());
+        dialogs::script::clear_shown();
+        const bool question = !c.said.isEmpty() && c.said.first().startsWith("身");
+        if (question) dialogs::script::queue(c.answer);
+        cell(2, c.column, c.typed);
+        EXPECT_EQ(model()->text(2, c.column), c.cell);
+        EXPECT_EQ(dialogs::script::texts(), c.said);
+        if (c.column == bAcctID && c.cell.isEmpty()) {
+            EXPECT_EQ(grid()->current_column(), bAcctID);
+        }
+        grid()->commit_edit();
+    }
+    // The toggle on an added row only; the account cells cannot be entered while it is set.
+    test::double_click_cell(grid(), 0, bCheckGiro);
+    EXPECT_EQ(model()->text(0, bCheckGiro), "");
+    test::double_click_cell(grid(), 2, bCheckGiro);
+    EXPECT_EQ(model()->text(2, bCheckGiro), "V");
+    model()->set_value(2, bAcctName, QString());
+    cell(2, bStdName, "庚");
+    EXPECT_EQ(model()->text(2, bAcctName), "");  // no copy on a counter-only row
+    cell(2, bOffNo, "0001236");
+    EXPECT_EQ(model()->text(2, bOffNo), "");
+    // Changing the grade empties the grid without a question.
+    dialogs::script::clear_shown();
+    w_->CBO_Grade2->setEditText("4");
+    EXPECT_EQ(model()->data_rows(), 0);
+    EXPECT_EQ(w_->state().loaded_grid, "0");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{});
+}
+
+TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
+    open();
+    w_->SST_Single->setCurrentIndex(1);
+    w_->CBO_Grade2->setEditText("3");
+    w_->CBO_ClsID2->setEditText("7");
+    EXPECT_EQ(press("Cmd_search"), QStringList{});
+    ASSERT_EQ(model()->data_rows(), 0);
+    test::type_cell(grid(), 0, bStdName, "甲");
+    test::grid_key(grid(), Qt::Key_Tab);
+    ASSERT_EQ(model()->data_rows(), 1);
+    EXPECT_EQ(model()->text(0, bStdName), "甲");
+    EXPECT_EQ(model()->text(0, bSeatNo), "1");
+    model()->set_value(0, bGiro, 1);
+    model()->set_value(0, bCheckGiro, "V");
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(rows("select StdName, Grade, ClsID, SeatNo, Giro from KIV7_Student where ClsID = 7"),
+              (QList<QVariantList>{{"甲", 3, 7, 1, 1}}));
+}
+
+}  // namespace
