@@ -109,6 +109,9 @@ TEST_F(Kiv2210Test, AddsTickedStudentsAndAsksBeforeReplacing) {
     EXPECT_EQ(w_->list_state(), 1);
     EXPECT_EQ(column("DGRD_student", 1), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("幼小")}));
     EXPECT_EQ(column("DGRD_student", 0), (QStringList{QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("V")}));
+    // KIV_SHOT=folder keeps a picture of the tab as the clerk sees it.
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv2210_add.png"));
     // Untick the second by a double-click on its tick; one on the name changes nothing.
     test::double_click_cell(w<ui::CodeGrid>("DGRD_student"), 1, 0);
     test::double_click_cell(w<ui::CodeGrid>("DGRD_student"), 0, 4);
@@ -167,6 +170,8 @@ TEST_F(Kiv2210Test, RemovesTickedStudentsWithTheGuardFirst) {
     ASSERT_EQ(w_->list_state(), 2);
     EXPECT_EQ(column("DGRD_student2", 3), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(w<QLabel>("Lbl_GrpID")->text(), QStringLiteral("註冊費"));
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv2210_delete.png"));
     // The box was ticked already: the rows show their stored marks.
     EXPECT_EQ(column("DGRD_student2", 0), (QStringList{QString(), QString()}));
     test::double_click_cell(w<ui::CodeGrid>("DGRD_student2"), 0, 0);
