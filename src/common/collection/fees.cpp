@@ -3,6 +3,8 @@
 #include "collection/codes.h"
 #include "db/database.h"
 
+#include <cstdint>
+
 namespace kiv::collection {
 
 qint64 handling_fee(qint64 amount, const Tiers& tiers) {
@@ -176,6 +178,44 @@ db::Outcome insert_agency_row(db::Connection& c, const QDate& day, qint64 group,
     for (int i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
     return db::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))),
                     values);
+}
+
+PaymentFees compute_fees(qint64 amount, const QString& way, const FeeTable& table) {
+    return payment_fees(amount, way.trimmed() == pre_way::kCounter, table);
+}
+
+QString fee_table_error(const FeeTableRead& read) {
+    if (!read.ok()) return QStringLiteral("Invalid use of Null");
+    const FeeTable& t = read.table;
+    const StoreTiers& s = t.store;
+    const qint64 narrow[] = {t.tran_fee,       t.counter.lower, t.counter.upper,   t.counter.small,  t.counter.between,
+                             t.counter.excess, t.net.lower,     t.net.upper,       t.net.small,      t.net.between,
+                             t.net.excess,     t.net_atm.small, t.net_atm.between, t.net_atm.excess, s.small_user_fee,
+                             s.btwn_user_fee,  s.excd_user_fee, s.small_giro_fee,  s.btwn_giro_fee,  s.excd_giro_fee};
+    const qint64 wide[] = {t.net_atm.lower, t.net_atm.upper, s.small_amt, s.btwn_amt, s.max_amt};
+    for (qint64 v : narrow)
+        if (v < -32768 || v > 32767) return QStringLiteral("Overflow");
+    for (qint64 v : wide)
+        if (v < INT32_MIN || v > INT32_MAX) return QStringLiteral("Overflow");
+    return {};
+}
+
+FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group, db::Outcome* out) {
+    FeeSchedule s;
+    const FeeTableRead read = read_agency_fee_table(c, day, group, &s.found, out);
+    if (!s.found) return s;
+    s.table = read.table;
+    s.error = fee_table_error(read);
+    return s;
+}
+
+db::Outcome update_payment_fees(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, qint64 amount,
+                                const PaymentFees& f) {
+    return db::exec(
+        c,
+        QStringLiteral("UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ?, NetFee = ?, NetATMfee = ?, "
+                       "CanUseCVS = ?, CVSItem = ?, CVSFee = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+        {amount, f.fee, f.pre_way, f.net_fee, f.net_atm_fee, f.store.can_use, f.store.item, f.store.fee, std_id, day, group});
 }
 
 }  // namespace kiv::collection

@@ -91,4 +91,28 @@ FeeTableRead read_agency_fee_table(db::Connection& c, const QDate& day, qint64 g
 // columns only when the store is used; PayStas and Make keep their defaults.
 db::Outcome insert_agency_row(db::Connection& c, const QDate& day, qint64 group, const FeeTable& table);
 
+// The fees of one payment by its planned way ("1" transfer, "2" counter).
+PaymentFees compute_fees(qint64 amount, const QString& pre_way, const FeeTable& table);
+
+// Why a read fee table cannot be used: a column without value, or a value beyond
+// the width the rule holds it in (16 bits for fees and the counter and Net bounds,
+// 32 bits for the NetATM and store bounds). Empty when it can.
+QString fee_table_error(const FeeTableRead& read);
+
+struct FeeSchedule {
+    bool found = false;  // the collection has an agency row for the group
+    FeeTable table;
+    QString error;  // fee_table_error of the row; empty when usable
+    bool ok() const { return found && error.isEmpty(); }
+};
+
+// The collection's fee schedule from its agency row, on the caller's connection
+// (and inside its transaction when one is open).
+FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group, db::Outcome* out);
+
+// Stores the recomputed amount and fees in the one payment row of (student, day,
+// group): PayAmt, Fee, PreWay, NetFee, NetATMfee, CanUseCVS, CVSItem, CVSFee.
+db::Outcome update_payment_fees(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, qint64 amount,
+                                const PaymentFees& fees);
+
 }  // namespace kiv::collection

@@ -50,6 +50,7 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
 }
 
 bool digit_key_passes(QChar c) { return digit_keys(c); }
+bool signed_amount_key_passes(QChar c) { return digit_keys(c) || c == QLatin1Char('-'); }
 
 namespace {
 

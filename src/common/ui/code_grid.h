@@ -245,5 +245,7 @@ private:
 
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
 bool digit_key_passes(QChar c);
+// The rule of signed amount columns: digits and "-", Backspace, Tab and Enter pass.
+bool signed_amount_key_passes(QChar c);
 
 }  // namespace kiv::ui

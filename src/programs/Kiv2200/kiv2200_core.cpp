@@ -15,10 +15,6 @@ using collection::FeeTableRead;
 
 namespace {
 
-const QString kInsertItems = QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ");
-const QString kInsertGenerated = QStringLiteral(
-    "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
-    "CVSItem, Check_DL) VALUES ");
 const QString kInsertRedated = QStringLiteral(
     "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, CVSFee, "
     "CVSItem) VALUES ");
@@ -31,16 +27,6 @@ const QString kInsertNothingDue = QStringLiteral(
     "FROM KIV7_Student s WHERE s.DelMark = 0 AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p "
     "WHERE p.StdID = trim(s.StdID) AND p.TranDay = ? AND p.GrpID = ?)");
 
-// The group's fee rows by grade and class (class 0: the whole grade), and the live
-// students in student-id order: the class pass takes the rows of a student's own
-// grade and class; the grade pass the whole-grade rows of students whose class has
-// no row of the group.
-const QString kFeeRows = QStringLiteral(
-    "SELECT Grade, ClsID, ItemID, ItemAmt FROM KIV13_ClsGrpItem WHERE GrpID = ? AND Grade IS NOT NULL AND ClsID IS NOT NULL "
-    "ORDER BY Grade, ClsID, ItemID");
-const QString kLiveStudents = QStringLiteral(
-    "SELECT StdID, Giro, Grade, ClsID FROM KIV7_Student WHERE DelMark = 0 AND Grade IS NOT NULL AND ClsID IS NOT NULL "
-    "ORDER BY StdID");
 // The students of an old collection with item rows, live ones only: the trimmed id,
 // the current way of paying, the sum of the items and the number of items without
 // value. Walked payment by payment (3,000 rows), each student's items found by key.
@@ -143,14 +129,6 @@ db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QStri
     return {};
 }
 
-// One student being walked: its items as the pass reaches them.
-struct Student {
-    QString id;
-    bool giro = false;
-    qint64 total = 0;
-    std::vector<std::pair<qint64, qint64>> items;  // (ItemID, amount due)
-};
-
 // Opens the connection and the transaction of one confirm and deletes the target collection.
 struct Confirm {
     db::Connection c;
@@ -234,20 +212,7 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 
 namespace {
 // "," between thousands, whatever the desktop's settings: 0, 1,006, 12,355.
-QString thousands(qint64 n) {
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
 }  // namespace
-
-QString summary_text(const Totals& t) {
-    const QString cr2 = QStringLiteral("\r\r");
-    return QStringLiteral("轉 帳 總 數       %1 筆").arg(thousands(t.transfer_count)) + cr2 +
-           QStringLiteral("轉 帳 總 金 額  %1 元").arg(thousands(t.transfer_total)) + cr2 +
-           QStringLiteral("臨 櫃 總 數       %1 筆").arg(thousands(t.counter_count)) + cr2 +
-           QStringLiteral("臨 櫃 總 金 額  %1 元").arg(thousands(t.counter_total));
-}
 
 RunResult generate(const GenerateInput& in, const Progress& progress) {
     RunResult r;
@@ -275,69 +240,21 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
         return r;
     }
 
-    bool data_found = false;
-    qint64 rows_written = 0;
-    Student st;
-    BatchInsert item_rows(run, kInsertItems, 5);
-    BatchInsert payment_rows(run, kInsertGenerated, 13);
-    // A student's item rows and payment row, once its last item is read. A total of
-    // 0 or below leaves neither: the nothing-due pass gives the student a row.
-    auto complete = [&](bool last_of_pass) -> bool {
-        if (st.total <= 0) return true;
-        for (const auto& [item, due] : st.items)
-            if (!item_rows.add({st.id, in.day, in.group, item, due})) return false;
-        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, table);
-        if (st.giro) {
-            ++r.totals.counter_count;
-            r.totals.counter_total += f.fee + st.total;
-        } else {
-            ++r.totals.transfer_count;
-            r.totals.transfer_total += f.fee + st.total;
-        }
-        if (!payment_rows.add({st.id, in.day, in.group, st.total, f.fee, f.pre_way, collection::lock::kOpen, f.net_fee,
-                               f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item, in.check_dl}))
-            return false;
-        ++rows_written;
-        if (last_of_pass || rows_written % 5 == 1) say(progress, running_count(rows_written));
-        return true;
-    };
-
-    QList<QVariantList> fee_rows;
-    QList<QVariantList> students;
-    if (!run.select(kFeeRows, {in.group}, &fee_rows) || !run.select(kLiveStudents, {}, &students)) return r;
-    using Class = std::pair<qint64, qint64>;                          // (Grade, ClsID)
-    std::map<Class, std::vector<std::pair<qint64, qint64>>> fees_of;  // (ItemID, ItemAmt) by ItemID
-    for (const QVariantList& row : fee_rows)
-        fees_of[{db::number(row[0]), db::number(row[1])}].emplace_back(db::number(row[2]), db::number(row[3]));
-    auto find = [&](qint64 grade, qint64 cls) -> const std::vector<std::pair<qint64, qint64>>* {
-        auto it = fees_of.find({grade, cls});
-        return it == fees_of.end() ? nullptr : &it->second;
-    };
-
-    for (const bool class_pass : {true, false}) {
-        std::vector<std::pair<const QVariantList*, const std::vector<std::pair<qint64, qint64>>*>> pass;
-        for (const QVariantList& s : students) {
-            const qint64 grade = db::number(s[2]);
-            const qint64 cls = db::number(s[3]);
-            const auto* own = find(grade, cls);
-            const auto* fees = class_pass ? own : (own ? nullptr : find(grade, 0));
-            if (fees) pass.emplace_back(&s, fees);
-        }
-        if (pass.empty()) continue;
-        data_found = true;
-        for (std::size_t i = 0; i < pass.size(); ++i) {
-            const QVariantList& s = *pass[i].first;
-            st = Student{db::text(s[0]), db::number(s[1]) != 0, 0, {}};
-            for (const auto& [item, amount] : *pass[i].second) {
-                const qint64 due = identities.amount_due(st.id, item, amount);
-                st.items.emplace_back(item, due);
-                st.total += due;
-            }
-            if (!complete(i + 1 == pass.size())) return r;
-        }
+    collection::PassInput pass;
+    pass.day = in.day;
+    pass.group = in.group;
+    pass.check_dl = in.check_dl;
+    const collection::PassResult written =
+        collection::write_payments(c, pass, table, identities, [&](qint64 payments, bool last_of_pass) {
+            if (last_of_pass || payments % 5 == 1) say(progress, running_count(payments));
+        });
+    r.totals = written.totals;
+    if (!written.outcome) {
+        r.statement = written.statement;
+        run.fail(written.outcome);
+        return r;
     }
-
-    if (!item_rows.flush() || !payment_rows.flush()) return r;
+    const bool data_found = written.rows_found;
     if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     if (!data_found) {

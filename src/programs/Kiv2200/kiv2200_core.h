@@ -5,6 +5,7 @@
 // leaves the database as it was before the confirm.
 
 #include "collection/fees.h"
+#include "collection/generation.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -37,15 +38,8 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
 // The delete tab: the collection's item, payment and agency rows, all or none.
 db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress = {});
 
-struct Totals {
-    qint64 transfer_count = 0;
-    qint64 transfer_total = 0;  // amounts plus fees
-    qint64 counter_count = 0;
-    qint64 counter_total = 0;
-};
-
-// "轉 帳 總 數       1 筆" ... the four lines with two carriage returns between them.
-QString summary_text(const Totals& totals);
+using collection::summary_text;
+using collection::Totals;
 
 enum class Status {
     Done,          // the collection was written: summary, compaction, success

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kiv;
 using namespace kiv::collection;
 
@@ -56,6 +58,16 @@ TEST(IdentityAdjustment, EachRuleOfTheAdjustment) {
         {"a third on an item of 0 cancels the surcharge", 0, {{.addamt = 200, .onethird = V}}, 0},
         {"a rate of 90 on 40,000 is no overflow", 40000, {{.rate = 90}}, 36000},
         {"two thirds of 49,152 is no overflow", 49152, {{.twothirds = V}}, 32768},
+        {"a rate of 50 takes more than 300 off", 1000, {{.subamt = 300}, {.rate = 50}}, 500},
+        {"300 off takes more than a rate of 80", 1000, {{.subamt = 300}, {.rate = 80}}, 700},
+        {"a surcharge alone", 1000, {{.addamt = 200}}, 1200},
+        {"an amount off elsewhere drops the surcharge", 1000, {{.addamt = 200}, {.subamt = 100}}, 900},
+        {"2.5 rounds to 2", 5, {{.rate = 50}}, 2},
+        {"7.5 rounds to 8", 15, {{.rate = 50}}, 8},
+        {"one third of 100", 100, {{.onethird = V}}, 33},
+        {"two thirds of 100", 100, {{.twothirds = V}}, 67},
+        {"both thirds of 100", 100, {{.onethird = V}, {.twothirds = V}}, 33},
+        {"a negative item stays", -300, {{.rate = 50}}, -300},
     };
     for (const Case& c : cases) EXPECT_EQ(amount_due(c.amount, terms_of(c.identities)), c.due) << c.what;
 }
@@ -167,4 +179,126 @@ TEST(Codes, TextsOfFailureAndAnomalyCodes) {
     EXPECT_EQ(fail_fac_text(QStringLiteral("18")), QStringLiteral("檢號錯誤"));
     EXPECT_TRUE(fail_fac_text(QStringLiteral("06")).isEmpty());
     EXPECT_EQ(unusual_text(QStringLiteral("d")), QStringLiteral("資料庫中無此繳費記錄且學生資料已刪除"));
+}
+
+namespace {
+
+FeeTable schedule() {
+    FeeTable t;
+    t.tran_fee = 10;
+    t.counter = {100, 1000, 15, 20, 30};
+    t.net = {200, 2000, 5, 6, 7};
+    t.net_atm = {50000, 60000, 8, 9, 11};
+    StoreTiers& s = t.store;
+    s.use = true;
+    s.item1 = QStringLiteral("A1");
+    s.item2 = QStringLiteral("A2");
+    s.item3 = QStringLiteral("A3");
+    s.small_amt = 20001;
+    s.btwn_amt = 40000;
+    s.max_amt = 60000;
+    s.small_user_fee = 20;
+    s.btwn_user_fee = 25;
+    s.excd_user_fee = 30;
+    s.small_giro_fee = 12;
+    s.btwn_giro_fee = 12;
+    s.excd_giro_fee = 12;
+    return t;
+}
+
+}  // namespace
+
+TEST(ComputeFees, TiersBoundsAndStoreOfOnePayment) {
+    struct Case {
+        const char* what;
+        qint64 amount;
+        QString way;
+        std::function<void(FeeTable&)> change;
+        qint64 fee, net, atm;
+        bool store;
+        QString item;
+        qint64 store_fee;
+    };
+    const QString counter = pre_way::kCounter;
+    const auto none = [](FeeTable&) {};
+    const auto no_item2 = [](FeeTable& t) { t.store.item2.clear(); };
+    const auto no_item3 = [](FeeTable& t) { t.store.item3.clear(); };
+    const auto reversed = [](FeeTable& t) {
+        t.counter.lower = 1000;
+        t.counter.upper = 100;
+    };
+    const auto no_store = [](FeeTable& t) { t.store.use = false; };
+    const Case cases[] = {
+        {"below SndAmt", 99, counter, none, 15, 5, 8, true, QStringLiteral("A1"), 20},
+        {"at SndAmt", 100, counter, none, 20, 5, 8, true, QStringLiteral("A1"), 20},
+        {"at TrdAmt", 1000, counter, none, 20, 6, 8, true, QStringLiteral("A1"), 20},
+        {"above TrdAmt", 1001, counter, none, 30, 6, 8, true, QStringLiteral("A1"), 20},
+        {"Net below", 199, counter, none, 20, 5, 8, true, QStringLiteral("A1"), 20},
+        {"Net at lower", 200, counter, none, 20, 6, 8, true, QStringLiteral("A1"), 20},
+        {"Net at upper", 2000, counter, none, 30, 6, 8, true, QStringLiteral("A1"), 20},
+        {"Net above", 2001, counter, none, 30, 7, 8, true, QStringLiteral("A1"), 20},
+        {"NetATM below", 49999, counter, none, 30, 7, 8, true, QStringLiteral("A3"), 30},
+        {"NetATM at lower", 50000, counter, none, 30, 7, 9, true, QStringLiteral("A3"), 30},
+        {"NetATM at upper", 60000, counter, none, 30, 7, 9, true, QStringLiteral("A3"), 30},
+        {"NetATM above", 60001, counter, none, 30, 7, 11, false, QString(), 0},
+        {"reversed bounds below", 999, counter, reversed, 15, 6, 8, true, QStringLiteral("A1"), 20},
+        {"reversed bounds at lower", 1000, counter, reversed, 30, 6, 8, true, QStringLiteral("A1"), 20},
+        {"store tier 1 top", 20000, counter, none, 30, 7, 8, true, QStringLiteral("A1"), 20},
+        {"store tier 2 bottom", 20001, counter, none, 30, 7, 8, true, QStringLiteral("A2"), 25},
+        {"store tier 2 top", 40000, counter, none, 30, 7, 8, true, QStringLiteral("A2"), 25},
+        {"store tier 3 bottom", 40001, counter, none, 30, 7, 8, true, QStringLiteral("A3"), 30},
+        {"store above tier 3", 60001, counter, none, 30, 7, 11, false, QString(), 0},
+        {"no CVSItem2 tier 1", 20000, counter, no_item2, 30, 7, 8, true, QStringLiteral("A1"), 20},
+        {"no CVSItem2 from 20001", 20001, counter, no_item2, 30, 7, 8, false, QString(), 0},
+        {"no CVSItem3 above tier 2", 40001, counter, no_item3, 30, 7, 8, false, QString(), 0},
+        {"tier 1 at its giro fee", 12, counter, none, 15, 5, 8, false, QString(), 0},
+        {"tier 1 one above", 13, counter, none, 15, 5, 8, true, QStringLiteral("A1"), 20},
+        {"store not used", 500, counter, no_store, 20, 6, 8, false, QString(), 0},
+        {"transfer", 500, pre_way::kTransfer, none, 10, 0, 0, false, QString(), 0},
+    };
+    for (const Case& c : cases) {
+        FeeTable t = schedule();
+        c.change(t);
+        const PaymentFees f = compute_fees(c.amount, c.way, t);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.pre_way, c.way);
+        EXPECT_EQ(f.fee, c.fee);
+        EXPECT_EQ(f.net_fee, c.net);
+        EXPECT_EQ(f.net_atm_fee, c.atm);
+        EXPECT_EQ(f.store.can_use, c.store);
+        EXPECT_EQ(f.store.item, c.item);
+        EXPECT_EQ(f.store.fee, c.store_fee);
+    }
+}
+
+TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
+    test::TempRoot root;
+    db::Connection c;
+    const QDate day(2026, 9, 1);
+    FeeTable t = schedule();
+    ASSERT_TRUE(insert_agency_row(c, day, 3, t).ok);
+    ASSERT_TRUE(db::exec(c,
+                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas, "
+                                        "lock_data) VALUES ('S1', ?, 3, 5, '2', 0, '0')"),
+                         {day})
+                    .ok);
+
+    EXPECT_FALSE(read_fee_schedule(c, day, 4, nullptr).found);
+    FeeSchedule s = read_fee_schedule(c, day, 3, nullptr);
+    ASSERT_TRUE(s.ok()) << s.error.toStdString();
+    EXPECT_EQ(s.table.store.max_amt, 60000);  // 32-bit bound
+    ASSERT_TRUE(update_payment_fees(c, QStringLiteral("S1"), day, 3, 20002, compute_fees(20002, pre_way::kCounter, s.table)).ok);
+    const QVariantMap row = db::select(c, QStringLiteral("SELECT * FROM KIV8_Payment")).first();
+    EXPECT_EQ(db::number(row[QStringLiteral("PayAmt")]), 20002);
+    EXPECT_EQ(db::number(row[QStringLiteral("Fee")]), 30);
+    EXPECT_EQ(db::text(row[QStringLiteral("CVSItem")]), QStringLiteral("A2"));
+    EXPECT_EQ(db::number(row[QStringLiteral("CVSFee")]), 25);
+    EXPECT_NE(db::number(row[QStringLiteral("CanUseCVS")]), 0);
+    EXPECT_EQ(db::text(row[QStringLiteral("lock_data")]), QStringLiteral("0"));
+
+    // A 16-bit column beyond its width, and a value missing, end the run.
+    ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 40000")).ok);
+    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error, QStringLiteral("Overflow"));
+    ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 100, TranFee = NULL")).ok);
+    EXPECT_FALSE(read_fee_schedule(c, day, 3, nullptr).ok());
 }

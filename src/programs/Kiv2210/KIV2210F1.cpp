@@ -1,0 +1,571 @@
+#include "KIV2210F1.h"
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "text/grades.h"
+#include "text/number.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/combo_digits.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/key_set.h"
+#include "ui/refill_combo.h"
+#include "ui/seat_no.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace kiv::p2210 {
+
+using namespace kiv::ui;
+
+namespace {
+
+const QString kGroupMissing = QStringLiteral("繳 費 群 組 必 須 選 取");
+const QString kDateMissing = QStringLiteral("收 款 日 期 必 須 輸 入");
+const QString kSearchFirst = QStringLiteral("必 須 先 查 詢 出 資 料");
+const QString kWholeSchoolAdd = QStringLiteral("你 要 查 全 校 學 生 嗎?");
+const QString kWholeSchoolDelete = QStringLiteral("你 要 顯 示 全 校 學 生 嗎?");
+const QString kNothingFound = QStringLiteral("查 無 資 料");
+const QString kGenerated = QStringLiteral("資 料 產 生 完 成");
+const QString kDeleteQuestion = QStringLiteral("要 刪 除 所 選 之 繳 費 資 料");
+const QString kDeleted = QStringLiteral("刪 除 成 功");
+const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
+const QString kTransfer = QStringLiteral("轉帳");
+const QString kCounter = QStringLiteral("臨櫃");
+constexpr int kStatusCapacity = 1000;  // the blank entry and 999 identities
+const QString kTick = QStringLiteral("V");
+
+template <typename Combo>
+Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* c = control<Combo>(parent, name, left, top, width, 360);
+    make_list_combo(c);
+    return c;
+}
+
+bool ask(QWidget* window, const QString& question) {
+    return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, window) == dialogs::Answer::Yes;
+}
+
+bool refuse(QWidget* window, const QString& message, QWidget* focus) {
+    dialogs::inform(message, window);
+    focus->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) {
+    bool ok = false;
+    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+// The identity chosen in a list; a text that is no entry counts as no choice.
+std::optional<QString> status_of(const QComboBox* combo, const QStringList& keys) {
+    const int i = list_index(combo);
+    if (i <= 0 || i >= keys.size()) return std::nullopt;
+    return keys.at(i);
+}
+
+GridSetup student_grid(bool grade_text) {
+    GridSetup s;
+    auto shown = [](const char* name, const QString& header, int width) {
+        GridColumn c;
+        c.name = QLatin1String(name);
+        c.header = header;
+        c.width = width;
+        c.editable = false;
+        c.stored = false;
+        return c;
+    };
+    s.columns = {shown("Check_Box", QStringLiteral("選取"), 600),
+                 shown(grade_text ? "Str_Grade" : "Grade", QStringLiteral("年級"), 700),
+                 shown("ClsID", QStringLiteral("班級"), 700),
+                 shown("SeatNo", QStringLiteral("座號"), 700),
+                 shown("StdName", QStringLiteral("姓名"), 1800),
+                 shown("StdNo", QStringLiteral("學號"), 1500),
+                 shown("StdID", QString(), 0)};
+    s.columns.last().hidden = true;
+    s.key_column = QStringLiteral("StdID");
+    s.whole_row = true;
+    s.double_click_edits = false;
+    return s;
+}
+
+}  // namespace
+
+KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV2210F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號KIV2210"), QStringLiteral("轉帳\\臨櫃資料新增刪除作業"), 120,
+                           60, 11400, 780);
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
+    build_tab0();
+    build_tab1();
+
+    connect(Cmd_search, &QPushButton::clicked, this, [this] { search_add(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { confirm_add(); });
+    connect(Cmd_search2, &QPushButton::clicked, this, [this] { search_delete(); });
+    connect(Cmd_delete, &QPushButton::clicked, this, [this] { confirm_delete(); });
+    for (QPushButton* b : {Cmd_Clear, Cmd_clear2}) connect(b, &QPushButton::clicked, this, [this] { clear_Text(); });
+    for (QPushButton* b : {Cmd_exit, Cmd_exit2}) connect(b, &QPushButton::clicked, this, [this] { exit(); });
+    connect(Chk_allselect, &QCheckBox::toggled, this, [this](bool on) { tick_all(DGRD_student, 1, on); });
+    connect(Chk_allselect2, &QCheckBox::toggled, this, [this](bool on) { tick_all(DGRD_student2, 2, on); });
+    connect(DGRD_student, &CodeGrid::double_clicked, this, [this](int r, int c) { toggle(DGRD_student, r, c); });
+    connect(DGRD_student2, &CodeGrid::double_clicked, this, [this](int r, int c) { toggle(DGRD_student2, r, c); });
+    // The add list belongs to the collection it was searched for: its locks were
+    // tested there, so another date or group drops it.
+    connect(DTP_TranDay, &QDateEdit::dateChanged, this, [this] { drop_add_list(); });
+    connect(CBO_GrpID, &QComboBox::currentTextChanged, this, [this] { drop_add_list(); });
+
+    install_form_keys(this);
+    clear_Text();
+    fill_grade_list(CBO_Grade);
+    fill_grade_list(CBO_Grade2);
+    for (QComboBox* c : {CBO_Grade, CBO_Grade2}) c->setEditText(QString());
+    insert_CBO_stsid();
+    SSTab1->setCurrentIndex(0);
+    DTP_TranDay->setDate(app::today());
+}
+
+KIV2210F1::~KIV2210F1() { disconnect_controls(this); }
+
+void KIV2210F1::build_tab0() {
+    auto* page = new QWidget;
+    label(page, QStringLiteral("收款日期"), 240, 240, 1000);
+    DTP_TranDay = control<QDateEdit>(page, "DTP_TranDay", 1240, 200, 1900, 360);
+    DTP_TranDay->setCalendarPopup(true);
+    DTP_TranDay->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    // The date changes by the arrows and the calendar only.
+    take_only(DTP_TranDay, [](QChar c) { return c == QChar(13) || c == QChar(8) || c == QChar(9); });
+    label(page, QStringLiteral("繳費群組"), 3500, 240, 1000);
+    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4500, 200, 3000);
+    combo_listonly_keypress(CBO_GrpID, ListOnly::Standard);
+    CBO_GrpID->set_filler([this](QComboBox*) { fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql); });
+
+    Frame1 = control<QGroupBox>(page, "Frame1", 120, 660, 11000, 1700, QStringLiteral("查詢"));
+    label(Frame1, QStringLiteral("年級別"), 120, 340, 800);
+    CBO_Grade = list_combo<QComboBox>(Frame1, "CBO_Grade", 920, 300, 900);
+    combo_digits_keypress(CBO_Grade, grade_entry());
+    label(Frame1, QStringLiteral("班別"), 2000, 340, 600);
+    CBO_ClsID = list_combo<RefillComboBox>(Frame1, "CBO_ClsID", 2600, 300, 800);
+    combo_digits_keypress(CBO_ClsID, class_entry());
+    label(Frame1, QStringLiteral("至"), 3480, 340, 300);
+    CBO_ClsID3 = list_combo<RefillComboBox>(Frame1, "CBO_ClsID3", 3800, 300, 800);
+    label(Frame1, QStringLiteral("座號"), 4800, 340, 600);
+    CBO_SeatNo1 = list_combo<RefillComboBox>(Frame1, "CBO_SeatNo1", 5400, 300, 900);
+    label(Frame1, QStringLiteral("至"), 6380, 340, 300);
+    CBO_SeatNo2 = list_combo<RefillComboBox>(Frame1, "CBO_SeatNo2", 6700, 300, 900);
+    label(Frame1, QStringLiteral("學生姓名"), 7800, 340, 1000);
+    CBO_StdName = list_combo<RefillComboBox>(Frame1, "CBO_StdName", 8800, 300, 2000);
+    label(Frame1, QStringLiteral("學號"), 120, 840, 800);
+    Txt_StdNo1 = control<QLineEdit>(Frame1, "Txt_StdNo1", 920, 800, 1400, 360);
+    label(Frame1, QStringLiteral("至"), 2400, 840, 300);
+    Txt_StdNo2 = control<QLineEdit>(Frame1, "Txt_StdNo2", 2700, 800, 1400, 360);
+    label(Frame1, QStringLiteral("身分別"), 4300, 840, 800);
+    CBO_stsid = list_combo<QComboBox>(Frame1, "CBO_stsid", 5100, 800, 2000);
+    label(Frame1, QStringLiteral("收款別"), 7300, 840, 800);
+    CBO_deposit = list_combo<QComboBox>(Frame1, "CBO_deposit", 8100, 800, 1200);
+    Cmd_search = button(Frame1, "Cmd_search", QStringLiteral("查詢 Q"), 9500, 780, 1300, 450);
+    Chk_giro = control<QCheckBox>(Frame1, "Chk_giro", 120, 1260, 4000, 330, QStringLiteral("全部以臨櫃方式繳費"));
+
+    DGRD_student = control<CodeGrid>(page, "DGRD_student", 120, 2460, 8400, 4200);
+    DGRD_student->set_setup(student_grid(true));
+    Chk_allselect = control<QCheckBox>(page, "Chk_allselect", 8700, 2460, 1600, 330, QStringLiteral("全部選取"));
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 8700, 4800, 1300, 450);
+    Cmd_Clear = button(page, "Cmd_Clear", QStringLiteral("清除 X"), 8700, 5400, 1300, 450);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
+    SSTab1->addTab(page, QStringLiteral("新增"));
+
+    CBO_ClsID->set_filler([this](QComboBox*) {
+        fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+    });
+    CBO_ClsID3->set_filler([this](QComboBox*) {
+        fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+    });
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
+        combo_digits_keypress(seat, seat_entry());
+        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
+        seat_no_change(seat->lineEdit(), kSeatTooHigh);
+    }
+    CBO_StdName->set_filler(
+        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+    enter_next(CBO_StdName);
+    field_ime(CBO_StdName, Ime::On);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
+                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
+        field_ime(w, Ime::Off);
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setMaxLength(10);
+        enter_next(e);
+    }
+    QWidget* order[] = {DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
+                        Txt_StdNo1,  Txt_StdNo2, Cmd_search, DGRD_student, Cmd_confirm,  Cmd_Clear,   Cmd_exit,
+                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void KIV2210F1::build_tab1() {
+    auto* page = new QWidget;
+    Frame2 = control<QGroupBox>(page, "Frame2", 120, 120, 11000, 2200, QStringLiteral("查詢條件"));
+    label(Frame2, QStringLiteral("收款日期"), 120, 340, 1000);
+    CBO_TranDay2 = list_combo<RefillComboBox>(Frame2, "CBO_TranDay2", 1120, 300, 1600);
+    combo_listonly_keypress(CBO_TranDay2, ListOnly::Standard);
+    field_ime(CBO_TranDay2, Ime::Off);
+    label(Frame2, QStringLiteral("繳費群組"), 2900, 340, 1000);
+    CBO_GrpID2 = list_combo<RefillComboBox>(Frame2, "CBO_GrpID2", 3900, 300, 3000);
+    combo_listonly_keypress(CBO_GrpID2, ListOnly::Standard);
+    label(Frame2, QStringLiteral("年級別"), 120, 840, 800);
+    CBO_Grade2 = list_combo<QComboBox>(Frame2, "CBO_Grade2", 920, 800, 900);
+    combo_digits_keypress(CBO_Grade2, grade_entry());
+    label(Frame2, QStringLiteral("班別"), 2000, 840, 600);
+    CBO_ClsID2 = list_combo<RefillComboBox>(Frame2, "CBO_ClsID2", 2600, 800, 800);
+    combo_digits_keypress(CBO_ClsID2, class_entry());
+    label(Frame2, QStringLiteral("至"), 3480, 840, 300);
+    CBO_ClsID4 = list_combo<RefillComboBox>(Frame2, "CBO_ClsID4", 3800, 800, 800);
+    label(Frame2, QStringLiteral("座號"), 4800, 840, 600);
+    CBO_SeatNo3 = list_combo<RefillComboBox>(Frame2, "CBO_SeatNo3", 5400, 800, 900);
+    label(Frame2, QStringLiteral("至"), 6380, 840, 300);
+    CBO_SeatNo4 = list_combo<RefillComboBox>(Frame2, "CBO_SeatNo4", 6700, 800, 900);
+    label(Frame2, QStringLiteral("學生姓名"), 7800, 840, 1000);
+    CBO_StdName2 = list_combo<RefillComboBox>(Frame2, "CBO_StdName2", 8800, 800, 2000);
+    label(Frame2, QStringLiteral("學號"), 120, 1340, 800);
+    Txt_StdNo3 = control<QLineEdit>(Frame2, "Txt_StdNo3", 920, 1300, 1400, 360);
+    label(Frame2, QStringLiteral("至"), 2400, 1340, 300);
+    Txt_StdNo4 = control<QLineEdit>(Frame2, "Txt_StdNo4", 2700, 1300, 1400, 360);
+    label(Frame2, QStringLiteral("身分別"), 4300, 1340, 800);
+    CBO_stsid2 = list_combo<QComboBox>(Frame2, "CBO_stsid2", 5100, 1300, 2000);
+    label(Frame2, QStringLiteral("收款別"), 7300, 1340, 800);
+    CBO_deposit2 = list_combo<QComboBox>(Frame2, "CBO_deposit2", 8100, 1300, 1200);
+    Cmd_search2 = button(Frame2, "Cmd_search2", QStringLiteral("查詢 Q"), 9500, 1280, 1300, 450);
+
+    label(page, QStringLiteral("收款日期"), 120, 2460, 1000);
+    Lbl_TranDay = label(page, QString(), 1120, 2460, 1600, 300, {.underline = true}, "Lbl_TranDay");
+    label(page, QStringLiteral("繳費群組"), 2900, 2460, 1000);
+    Lbl_GrpID = label(page, QString(), 3900, 2460, 3000, 300, {.underline = true}, "Lbl_GrpID");
+    DGRD_student2 = control<CodeGrid>(page, "DGRD_student2", 120, 2860, 8400, 3800);
+    DGRD_student2->set_setup(student_grid(false));
+    Chk_allselect2 = control<QCheckBox>(page, "Chk_allselect2", 8700, 2860, 1600, 330, QStringLiteral("全部選取"));
+    Cmd_delete = button(page, "Cmd_delete", QStringLiteral("確認 S"), 8700, 4800, 1300, 450);
+    Cmd_clear2 = button(page, "Cmd_clear2", QStringLiteral("清除 X"), 8700, 5400, 1300, 450);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
+    SSTab1->addTab(page, QStringLiteral("刪除"));
+
+    CBO_TranDay2->set_filler([this](QComboBox*) { insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql); });
+    CBO_GrpID2->set_filler([this](QComboBox*) { insert_CBO2(); });
+    CBO_ClsID2->set_filler([this](QComboBox*) {
+        fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents);
+    });
+    CBO_ClsID4->set_filler([this](QComboBox*) {
+        fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents);
+    });
+    for (RefillComboBox* seat : {CBO_SeatNo3, CBO_SeatNo4}) {
+        combo_digits_keypress(seat, seat_entry());
+        seat->set_filler([this, seat](QComboBox*) {
+            seat->clear();
+            if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return;
+            fill_text_list({seat}, kAllSeatsSql,
+                           {text::grade_num(CBO_Grade2->currentText()), qint64(text::leading_number(CBO_ClsID2->currentText()))});
+        });
+    }
+    // The from-seat checks a pick from its list only; the to-seat every change.
+    seat_no_change(CBO_SeatNo4->lineEdit(), kSeatTooHigh);
+    connect(CBO_SeatNo3, &QComboBox::activated, this, [this] {
+        if (text::leading_number(CBO_SeatNo3->currentText()) > kMaxSeat) {
+            CBO_SeatNo3->setEditText(CBO_SeatNo3->currentText().left(2));
+            dialogs::inform(kSeatTooHigh, this);
+        }
+    });
+    CBO_StdName2->set_filler(
+        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2); });
+    enter_next(CBO_StdName2);
+    field_ime(CBO_StdName2, Ime::On);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade2), static_cast<QWidget*>(CBO_ClsID2), static_cast<QWidget*>(CBO_SeatNo3),
+                       static_cast<QWidget*>(CBO_SeatNo4), static_cast<QWidget*>(Txt_StdNo3), static_cast<QWidget*>(Txt_StdNo4)})
+        field_ime(w, Ime::Off);
+    for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4}) {
+        e->setMaxLength(10);
+        enter_next(e);
+    }
+    QWidget* order[] = {CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
+                        CBO_SeatNo4,  CBO_StdName2,  Txt_StdNo3, Txt_StdNo4, CBO_stsid2, CBO_deposit2,
+                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void KIV2210F1::clear_Text() {
+    for (QComboBox* c :
+         {CBO_Grade, static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_ClsID3),
+          static_cast<QComboBox*>(CBO_SeatNo1), static_cast<QComboBox*>(CBO_SeatNo2), static_cast<QComboBox*>(CBO_StdName),
+          CBO_stsid, CBO_deposit, CBO_Grade2, static_cast<QComboBox*>(CBO_ClsID2), static_cast<QComboBox*>(CBO_ClsID4),
+          static_cast<QComboBox*>(CBO_SeatNo3), static_cast<QComboBox*>(CBO_SeatNo4), static_cast<QComboBox*>(CBO_StdName2),
+          CBO_stsid2, CBO_deposit2})
+        c->setEditText(QString());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2, Txt_StdNo3, Txt_StdNo4}) e->clear();
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(CBO_GrpID), static_cast<QComboBox*>(CBO_TranDay2), static_cast<QComboBox*>(CBO_GrpID2)}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    grp_keys_.clear();
+    grp2_keys_.clear();
+    tranday2_keys_.clear();
+    list_state_ = 0;
+    Chk_giro->setChecked(false);
+    Chk_allselect2->setChecked(true);
+    Lbl_TranDay->clear();
+    Lbl_GrpID->clear();
+    DGRD_student->grid()->clear();
+    DGRD_student2->grid()->clear();
+}
+
+void KIV2210F1::insert_CBO_stsid() {
+    stsid_keys_ = {QString()};
+    for (QComboBox* c : {CBO_stsid, CBO_stsid2, CBO_deposit, CBO_deposit2}) {
+        c->clear();
+        c->addItem(QString());
+    }
+    db::Connection c;
+    for (const QVariantList& r : db::select_rows(c, kStatusesSql)) {
+        if (stsid_keys_.size() >= kStatusCapacity) break;
+        stsid_keys_ << db::text(r[0]);
+        CBO_stsid->addItem(db::text(r[1]));
+        CBO_stsid2->addItem(db::text(r[1]));
+    }
+    stsid2_keys_ = stsid_keys_;
+    for (QComboBox* d : {CBO_deposit, CBO_deposit2}) d->addItems({kTransfer, kCounter});
+    for (QComboBox* b : {CBO_stsid, CBO_stsid2, CBO_deposit, CBO_deposit2}) b->setEditText(QString());
+}
+
+void KIV2210F1::insert_CBO2() {
+    grp2_keys_.clear();
+    CBO_GrpID2->clear();
+    if (CBO_TranDay2->currentText().isEmpty()) return;
+    const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
+    fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day});
+}
+
+// ---- checks -----------------------------------------------------------------
+
+namespace {
+// Trims the condition boxes; true when every one is empty.
+bool all_empty(std::initializer_list<QWidget*> boxes) {
+    bool empty = true;
+    for (QWidget* w : boxes) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setEditText(c->currentText().trimmed());
+            empty = empty && c->currentText().isEmpty();
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(e->text().trimmed());
+            empty = empty && e->text().isEmpty();
+        }
+    }
+    return empty;
+}
+}  // namespace
+
+bool KIV2210F1::check_Text() {
+    chosen_TranDay_ = DTP_TranDay->date();
+    if (CBO_GrpID->currentText().isEmpty() || !group_of(CBO_GrpID, grp_keys_)) return refuse(this, kGroupMissing, CBO_GrpID);
+    if (all_empty({CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2}) &&
+        !ask(this, kWholeSchoolAdd))
+        return false;
+    return true;
+}
+
+bool KIV2210F1::Check_Text2() {
+    chosen_TranDay_ = DTP_TranDay->date();
+    if (CBO_GrpID->currentText().isEmpty() || !group_of(CBO_GrpID, grp_keys_)) return refuse(this, kGroupMissing, CBO_GrpID);
+    if (list_state_ != 1) {
+        dialogs::inform(kSearchFirst, this);
+        return false;
+    }
+    return true;
+}
+
+bool KIV2210F1::Check_Text3() {
+    const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
+    if (CBO_TranDay2->currentText().isEmpty() || !day.isValid()) return refuse(this, kDateMissing, CBO_TranDay2);
+    chosen_TranDay_ = day;
+    if (CBO_GrpID2->currentText().isEmpty() || !group_of(CBO_GrpID2, grp2_keys_)) return refuse(this, kGroupMissing, CBO_GrpID2);
+    if (all_empty({CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, Txt_StdNo3, Txt_StdNo4}) &&
+        !ask(this, kWholeSchoolDelete))
+        return false;
+    return true;
+}
+
+Conditions KIV2210F1::conditions(int tab) const {
+    Conditions c;
+    if (tab == 0) {
+        c = {CBO_Grade->currentText(),   CBO_ClsID->currentText(),         CBO_ClsID3->currentText(), CBO_SeatNo1->currentText(),
+             CBO_SeatNo2->currentText(), CBO_StdName->currentText(),       Txt_StdNo1->text(),        Txt_StdNo2->text(),
+             CBO_deposit->currentText(), status_of(CBO_stsid, stsid_keys_)};
+    } else {
+        c = {CBO_Grade2->currentText(),   CBO_ClsID2->currentText(),
+             CBO_ClsID4->currentText(),   CBO_SeatNo3->currentText(),
+             CBO_SeatNo4->currentText(),  CBO_StdName2->currentText(),
+             Txt_StdNo3->text(),          Txt_StdNo4->text(),
+             CBO_deposit2->currentText(), status_of(CBO_stsid2, stsid2_keys_)};
+    }
+    return c;
+}
+
+// ---- lists and ticks --------------------------------------------------------
+
+void KIV2210F1::show_list(CodeGrid* grid, const QList<Listed>& list, bool grade_text) {
+    QList<QVariantList> rows;
+    for (const Listed& l : list)
+        rows << QVariantList{l.mark,  grade_text ? QVariant(l.grade_text) : QVariant(l.grade), l.cls, l.seat, l.name, l.std_no,
+                             l.std_id};
+    grid->grid()->load(rows);
+}
+
+void KIV2210F1::tick_all(CodeGrid* grid, int state, bool on) {
+    if (list_state_ != state) return;
+    GridModel* m = grid->grid();
+    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, 0, on ? kTick : QStringLiteral(" "));
+}
+
+void KIV2210F1::toggle(CodeGrid* grid, int row, int column) {
+    if (row < 0 || column != 0) return;
+    GridModel* m = grid->grid();
+    m->set_value(row, 0, m->text(row, 0).isEmpty() ? kTick : QStringLiteral(" "));
+}
+
+QStringList KIV2210F1::ticked(CodeGrid* grid) const {
+    QStringList ids;
+    const GridModel* m = grid->grid();
+    for (int r = 0; r < m->data_rows(); ++r)
+        if (m->text(r, 0) == kTick) ids << m->text(r, QStringLiteral("StdID"));
+    return ids;
+}
+
+void KIV2210F1::drop_add_list() {
+    if (list_state_ != 1) return;
+    DGRD_student->grid()->clear();
+    list_state_ = 0;
+}
+
+// ---- add tab ----------------------------------------------------------------
+
+void KIV2210F1::search_add() {
+    if (!check_Text()) return;
+    const qint64 group = *group_of(CBO_GrpID, grp_keys_);
+    db::Outcome o;
+    const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    DGRD_student2->grid()->clear();
+    if (list.isEmpty()) {
+        DGRD_student->grid()->clear();
+        list_state_ = 0;
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    show_list(DGRD_student, list, true);
+    add_TranDay_ = chosen_TranDay_;
+    add_GrpID_ = group;
+    list_state_ = 1;
+    // The new rows start ticked, as the box shows.
+    const QSignalBlocker quiet(Chk_allselect);
+    Chk_allselect->setChecked(true);
+    tick_all(DGRD_student, 1, true);
+}
+
+void KIV2210F1::confirm_add() {
+    if (!Check_Text2()) return;
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList ids = ticked(DGRD_student);
+    // The list's locks were tested for the searched collection, which is the one shown.
+    AddResult r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), false);
+    if (r.status == AddStatus::Existing) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool yes = ask(this, kReplaceQuestion);
+        QApplication::restoreOverrideCursor();
+        if (yes) r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), true);
+    }
+    QApplication::restoreOverrideCursor();
+    Cmd_confirm->setEnabled(true);
+    switch (r.status) {
+        case AddStatus::Done: dialogs::inform(collection::summary_text(r.totals), this); break;
+        case AddStatus::NothingTicked: break;
+        case AddStatus::Existing: return;
+        case AddStatus::WrittenOff: dialogs::inform(r.refused, this); return;
+        case AddStatus::NoSchedule: return;
+        case AddStatus::NothingFound: dialogs::inform(kNothingToGenerate, this); return;
+        case AddStatus::Failed: dialogs::inform(r.outcome.description, this); return;
+    }
+    dialogs::inform(kGenerated, this);
+    clear_Text();
+}
+
+// ---- delete tab -------------------------------------------------------------
+
+void KIV2210F1::search_delete() {
+    if (!Check_Text3()) return;
+    const qint64 group = *group_of(CBO_GrpID2, grp2_keys_);
+    db::Outcome o;
+    const Conditions cond = conditions(1);
+    const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    DGRD_student->grid()->clear();
+    if (list.isEmpty()) {
+        DGRD_student2->grid()->clear();
+        list_state_ = 0;
+        Lbl_TranDay->clear();
+        Lbl_GrpID->clear();
+        del_TranDay_ = QDate();
+        del_GrpID_ = 0;
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    show_list(DGRD_student2, list, false);
+    Lbl_TranDay->setText(CBO_TranDay2->currentText());
+    Lbl_GrpID->setText(CBO_GrpID2->currentText());
+    del_TranDay_ = chosen_TranDay_;
+    del_GrpID_ = group;
+    del_conditions_ = cond;
+    list_state_ = 2;
+    Chk_allselect2->setChecked(true);
+}
+
+void KIV2210F1::confirm_delete() {
+    if (list_state_ != 2) return;
+    if (!ask(this, kDeleteQuestion)) return;
+    db::Outcome o;
+    if (written_off(del_TranDay_, del_GrpID_, &o)) {
+        dialogs::inform(kWrittenOffGuard, this);
+        return;
+    }
+    if (!o) return;
+    Cmd_delete->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    o = remove_students(del_TranDay_, del_GrpID_, ticked(DGRD_student2));
+    QApplication::restoreOverrideCursor();
+    Cmd_delete->setEnabled(true);
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    dialogs::inform(kDeleted, this);
+    // The list read again for the same collection and conditions, with the stored marks.
+    db::Outcome again;
+    show_list(DGRD_student2, search_to_remove(del_TranDay_, del_GrpID_, del_conditions_, &again), false);
+}
+
+void KIV2210F1::exit() { app::call_exe(this, QStringLiteral("Kiv0000P1")); }
+
+}  // namespace kiv::p2210

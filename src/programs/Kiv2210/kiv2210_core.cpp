@@ -1,0 +1,256 @@
+#include "kiv2210_core.h"
+
+#include "collection/codes.h"
+#include "collection/fees.h"
+#include "collection/identity.h"
+#include "text/grades.h"
+#include "text/number.h"
+
+namespace kiv::p2210 {
+
+namespace {
+
+db::Outcome failed(const QString& description) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.description = description;
+    return o;
+}
+
+// "?,?,?" for the ids, which go to the statement as parameters.
+QString marks(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
+
+// The conditions both searches share, on the student row `s`.
+void add_conditions(const Conditions& c, QString* sql, QVariantList* params, const QString& way_column, bool deposit_by_giro) {
+    if (!c.grade.isEmpty()) {
+        *sql += QStringLiteral(" AND s.Grade = ?");
+        *params << text::grade_num(c.grade);
+    }
+    const struct {
+        const QString& value;
+        const char* test;
+    } numbers[] = {{c.cls_from, " AND s.ClsID >= ?"},
+                   {c.cls_to, " AND s.ClsID <= ?"},
+                   {c.seat_from, " AND s.SeatNo >= ?"},
+                   {c.seat_to, " AND s.SeatNo <= ?"}};
+    for (const auto& n : numbers)
+        if (!n.value.isEmpty()) {
+            *sql += QLatin1String(n.test);
+            *params << whole(n.value);
+        }
+    if (!c.name.isEmpty()) {
+        *sql += QStringLiteral(" AND s.StdName = ?");
+        *params << c.name;
+    }
+    if (!c.std_no_from.isEmpty()) {
+        *sql += QStringLiteral(" AND s.StdNo >= ?");
+        *params << c.std_no_from;
+    }
+    if (!c.std_no_to.isEmpty()) {
+        *sql += QStringLiteral(" AND s.StdNo <= ?");
+        *params << c.std_no_to;
+    }
+    const bool transfer = c.deposit == QStringLiteral("轉帳");
+    const bool counter = c.deposit == QStringLiteral("臨櫃");
+    if (transfer || counter) {
+        if (deposit_by_giro) {
+            *sql += transfer ? QStringLiteral(" AND coalesce(s.Giro, 0) = 0") : QStringLiteral(" AND coalesce(s.Giro, 0) <> 0");
+        } else {
+            *sql += QStringLiteral(" AND %1 = ?").arg(way_column);
+            *params << (transfer ? collection::pre_way::kTransfer : collection::pre_way::kCounter);
+        }
+    }
+    if (c.status) {
+        *sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM KIV14_StuStas t WHERE t.StdID = s.StdID AND t.StsID = ?)");
+        *params << *c.status;
+    }
+}
+
+QList<Listed> listed(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
+    QList<Listed> list;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, out);
+    for (const QVariantList& r : rows) {
+        Listed l;
+        l.std_id = db::text(r[0]);
+        l.grade = db::number(r[1]);
+        l.grade_text = text::grade_text(int(l.grade));
+        l.cls = db::number(r[2]);
+        l.seat = db::number(r[3]);
+        l.name = db::text(r[4]);
+        l.std_no = db::text(r[5]);
+        l.mark = r[6].isNull() ? QString() : r[6].toString();
+        list << l;
+    }
+    return list;
+}
+
+const QString kListColumns =
+    QStringLiteral("SELECT s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.StdNo, s.Check_Box FROM KIV7_Student s");
+const QString kListOrder = QStringLiteral(" ORDER BY s.Grade, s.ClsID, s.SeatNo, s.StdName");
+
+}  // namespace
+
+QList<Listed> search_to_add(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out) {
+    QString sql = kListColumns + QStringLiteral(" WHERE s.DelMark = 0");
+    QVariantList params;
+    add_conditions(cond, &sql, &params, QString(), true);
+    // A locked row is never regenerated, so its student is not offered.
+    sql += QStringLiteral(
+        " AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p WHERE p.StdID = s.StdID AND p.TranDay = ? AND p.GrpID = ? "
+        "AND p.lock_data = ?)");
+    params << day << group << collection::lock::kLocked;
+    db::Connection c;
+    return listed(c, sql + kListOrder, params, out);
+}
+
+QList<Listed> search_to_remove(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out) {
+    QString sql = kListColumns + QStringLiteral(
+                                     " JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ? "
+                                     "AND coalesce(p.PayStas, 0) = 0 AND p.PreWay <> ? AND p.lock_data = ?");
+    QVariantList params{day, group, collection::pre_way::kNothingDue, collection::lock::kOpen};
+    add_conditions(cond, &sql, &params, QStringLiteral("p.PreWay"), false);
+    db::Connection c;
+    return listed(c, sql + kListOrder, params, out);
+}
+
+AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
+    AddResult r;
+    if (ticked.isEmpty()) {
+        r.status = AddStatus::NothingTicked;
+        return r;
+    }
+    db::Connection c;
+    const QString in = marks(ticked.size());
+    QVariantList keyed{day, group};
+    for (const QString& id : ticked) keyed << id;
+
+    const QList<QVariantList> existing = db::select_rows(
+        c, QStringLiteral("SELECT StdID FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed,
+        nullptr, &r.outcome);
+    if (!r.outcome) return r;
+    if (!existing.isEmpty()) {
+        if (!replace) {
+            r.status = AddStatus::Existing;
+            return r;
+        }
+        const QList<QVariantList> paid = db::select_rows(
+            c,
+            QStringLiteral("SELECT s.Grade, s.ClsID, s.SeatNo FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID "
+                           "WHERE p.TranDay = ? AND p.GrpID = ? AND p.StdID IN (%1) AND coalesce(p.PayStas, 0) <> 0 "
+                           "ORDER BY p.StdID")
+                .arg(in),
+            keyed, nullptr, &r.outcome);
+        if (!r.outcome) return r;
+        if (!paid.isEmpty()) {
+            for (const QVariantList& p : paid)
+                r.refused += QStringLiteral("%1年%2班%3號\r").arg(db::number(p[0])).arg(db::number(p[1])).arg(db::number(p[2]));
+            r.refused += QStringLiteral("這 些 學 生 已 銷 帳 , 不 能 產 生 資 料");
+            r.status = AddStatus::WrittenOff;
+            return r;
+        }
+    }
+
+    db::Transaction t(c);
+    if (!existing.isEmpty()) {
+        r.outcome = db::exec(
+            c,
+            QStringLiteral(
+                "DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1) AND coalesce(PayStas, 0) = 0")
+                .arg(in),
+            keyed);
+        if (r.outcome)
+            r.outcome = db::exec(
+                c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed);
+        if (!r.outcome) return r;
+    }
+
+    // The collection's own schedule; a new collection takes the school's.
+    bool from_agency = false;
+    collection::FeeTableRead read = collection::read_agency_fee_table(c, day, group, &from_agency, &r.outcome);
+    if (!r.outcome) return r;
+    if (!from_agency) {
+        bool school = false;
+        read = collection::read_school_fee_table(c, &school, &r.outcome);
+        if (!r.outcome) return r;
+        if (!school) {
+            r.status = AddStatus::NoSchedule;
+            return r;
+        }
+    }
+    const QString error = collection::fee_table_error(read);
+    if (!error.isEmpty()) {
+        r.outcome = failed(error);
+        return r;
+    }
+
+    collection::IdentityTable identities;
+    r.outcome = identities.load(c);
+    if (!r.outcome) return r;
+    collection::PassInput pass;
+    pass.day = day;
+    pass.group = group;
+    pass.students = ticked;
+    pass.all_counter = all_counter;
+    const collection::PassResult written = collection::write_payments(c, pass, read.table, identities);
+    if (!written.outcome) {
+        r.outcome = written.outcome;
+        return r;
+    }
+    r.totals = written.totals;
+    if (!from_agency) {
+        if (!written.rows_found) {
+            // The replaced rows stay deleted; no agency row for nothing.
+            r.outcome = t.commit();
+            r.status = r.outcome ? AddStatus::NothingFound : AddStatus::Failed;
+            return r;
+        }
+        r.outcome = collection::insert_agency_row(c, day, group, read.table);
+        if (!r.outcome) return r;
+    }
+    r.outcome = t.commit();
+    r.status = r.outcome ? AddStatus::Done : AddStatus::Failed;
+    return r;
+}
+
+bool written_off(const QDate& day, qint64 group, db::Outcome* out) {
+    db::Connection c;
+    const QVariant v = db::scalar(
+        c, QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE coalesce(PayStas, 0) <> 0 AND TranDay = ? AND GrpID = ?"),
+        {day, group}, out);
+    return db::number(v) != 0;
+}
+
+db::Outcome remove_students(const QDate& day, qint64 group, const QStringList& ticked) {
+    if (ticked.isEmpty()) return db::Outcome{};
+    db::Connection c;
+    const QString in = marks(ticked.size());
+    QVariantList keyed{day, group};
+    for (const QString& id : ticked) keyed << id;
+    return db::in_transaction(c, [&]() -> db::Outcome {
+        db::Outcome o = db::exec(
+            c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed);
+        if (!o) return o;
+        o = db::exec(
+            c,
+            QStringLiteral(
+                "DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1) AND coalesce(PayStas, 0) = 0")
+                .arg(in),
+            keyed);
+        if (!o) return o;
+        const QVariant left =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day, group}, &o);
+        if (!o) return o;
+        if (db::number(left) == 0)
+            o = db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day, group});
+        return o;
+    });
+}
+
+}  // namespace kiv::p2210

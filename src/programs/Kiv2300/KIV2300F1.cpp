@@ -1,0 +1,491 @@
+#include "KIV2300F1.h"
+
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "text/grades.h"
+#include "text/number.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/combo_digits.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/key_set.h"
+#include "ui/refill_combo.h"
+#include "ui/seat_no.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p2300 {
+
+using namespace kiv::ui;
+
+namespace {
+
+const QString kDateMissing = QStringLiteral("收款日期必須輸入");
+const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
+const QString kNothingFound = QStringLiteral("查無資料");
+const QString kSearchFirst = QStringLiteral("必必須先查出資料");
+const QString kGroupMissing = QStringLiteral("繳費群組必須選取");
+const QString kItemMissing = QStringLiteral("繳費項目必須選取");
+const QString kSaved = QStringLiteral("存檔成功");
+const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
+const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
+constexpr int kStatusCapacity = 1000;
+
+// Grid columns: the shown ones in their order, then the held ones.
+struct Shown {
+    const char* name;
+    const char* header;
+    int width;
+    Column source;
+};
+const Shown kShown[] = {{"Str_Grade", "年級", 645, kStrGrade},     {"ClsID", "班級", 615, kClsID},
+                        {"SeatNo", "座號", 630, kSeatNo},          {"StdName", "姓名", 1380, kStdName},
+                        {"StdSex", "性別", 690, kStdSex},          {"GrpName", "繳費群組", 1920, kGrpName},
+                        {"ItemName", "繳費項目", 1605, kItemName}, {"ItemAmt", "金額", 1515, kItemAmt}};
+const Shown kHeld[] = {{"Grade", "", 0, kGrade},     {"PreWay", "", 0, kPreWay}, {"StdID", "", 0, kStdID},
+                       {"TranDay", "", 0, kTranDay}, {"GrpID", "", 0, kGrpID},   {"ItemID", "", 0, kItemID},
+                       {"DelMark", "", 0, kDelMark}, {"rowid", "", 0, kRowKey}};
+constexpr int kAmount = 7;  // the 金額 column
+
+GridSetup listing_grid() {
+    GridSetup s;
+    for (const Shown& c : kShown) {
+        GridColumn g;
+        g.name = QLatin1String(c.name);
+        g.header = QString::fromUtf8(c.header);
+        g.width = c.width;
+        g.editable = false;
+        g.stored = false;
+        s.columns << g;
+    }
+    GridColumn& amount = s.columns[kAmount];
+    amount.editable = true;
+    amount.stored = true;
+    amount.numeric = true;
+    amount.byte_limit = 6;
+    amount.takes = signed_amount_key_passes;
+    for (const Shown& c : kHeld) {
+        GridColumn g;
+        g.name = QLatin1String(c.name);
+        g.editable = false;
+        g.stored = false;
+        g.hidden = true;
+        s.columns << g;
+    }
+    s.key_column = QStringLiteral("rowid");
+    return s;
+}
+
+template <typename Combo>
+Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* c = control<Combo>(parent, name, left, top, width, 360);
+    make_list_combo(c);
+    return c;
+}
+
+std::optional<qint64> id_of(const QComboBox* combo, const GroupIdArray& ids) {
+    bool ok = false;
+    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+}  // namespace
+
+KIV2300F1::KIV2300F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV2300F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整"), 120, 60,
+                           11400, 780);
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
+    build_tab0();
+    build_tab1();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, [this] { batch_button_rule(true, false); });
+    Timer1->start();
+
+    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
+    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
+    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+
+    FormKeys keys;
+    keys.enter_tab = false;
+    install_form_keys(this, keys);
+    Clear_Text();
+    fill_grade_list(CBO_Grade);
+    CBO_Grade->setEditText(QString());
+    CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    CBO_Stdsex->setEditText(QString());
+    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kAllDatesSql);
+    SSTab1->setCurrentIndex(0);
+}
+
+KIV2300F1::~KIV2300F1() { disconnect_controls(this); }
+
+void KIV2300F1::build_tab0() {
+    auto* page = new QWidget;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    CBO_TranDay = list_combo<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
+    combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
+    CBO_item = list_combo<RefillComboBox>(page, "CBO_item", 8000, 260, 2600);
+    combo_listonly_keypress(CBO_item, ListOnly::WithDigits);
+    label(page, QStringLiteral("身分別"), 240, 800, 1000);
+    Cbo_stsid = list_combo<RefillComboBox>(page, "Cbo_stsid", 1300, 760, 2400);
+    combo_listonly_keypress(Cbo_stsid, ListOnly::Standard);
+    label(page, QStringLiteral("年級別"), 240, 1300, 1000);
+    CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", 1300, 1260, 900);
+    combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));
+    label(page, QStringLiteral("班別"), 2400, 1300, 600);
+    CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", 3000, 1260, 800);
+    label(page, QStringLiteral("至"), 3900, 1300, 300);
+    CBO_ClsID2 = list_combo<RefillComboBox>(page, "CBO_ClsID2", 4200, 1260, 800);
+    label(page, QStringLiteral("座號"), 5200, 1300, 600);
+    CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", 5800, 1260, 900);
+    label(page, QStringLiteral("至"), 6800, 1300, 300);
+    CBO_SeatNo2 = list_combo<RefillComboBox>(page, "CBO_SeatNo2", 7100, 1260, 900);
+    label(page, QStringLiteral("學生姓名"), 240, 1800, 1000);
+    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 1760, 2400);
+    label(page, QStringLiteral("學號"), 4000, 1800, 600);
+    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 4600, 1760, 1500, 360);
+    label(page, QStringLiteral("至"), 6200, 1800, 300);
+    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 6500, 1760, 1500, 360);
+    label(page, QStringLiteral("性別"), 240, 2300, 1000);
+    CBO_Stdsex = list_combo<QComboBox>(page, "CBO_Stdsex", 1300, 2260, 900);
+    label(page, QStringLiteral("收款別"), 2400, 2300, 800);
+    CBO_Giro = list_combo<QComboBox>(page, "CBO_Giro", 3200, 2260, 1200);
+    CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
+    CBO_Giro->setEditText(QString());
+    Cmd_Search = button(page, "Cmd_Search", QStringLiteral("查詢 Q"), 240, 3000, 1300, 450);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 1800, 3000, 1300, 450);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 3360, 3000, 1300, 450);
+    label(page, QStringLiteral("已鎖定之收款資料將不顯示,如欲解鎖, 請至6800資料解鎖作業"), 240, 3700, 9000, 300, {.red = true});
+    SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
+
+    CBO_GrpID->set_filler([this](QComboBox*) {
+        grp_keys_.clear();
+        CBO_GrpID->clear();
+        if (CBO_TranDay->currentText().isEmpty()) return;
+        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+        fill_group_list(grp_keys_, {CBO_GrpID}, groups_sql(day.isValid(), false, false),
+                        day.isValid() ? QVariantList{day} : QVariantList{});
+    });
+    CBO_item->set_filler([this](QComboBox*) {
+        item_keys_.clear();
+        CBO_item->clear();
+        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+        const auto group = id_of(CBO_GrpID, grp_keys_);
+        if (!day.isValid() || !group) return;
+        fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
+    });
+    Cbo_stsid->set_filler([this](QComboBox*) {
+        Cbo_stsid->clear();
+        stsid_keys_.clear();
+        db::Connection c;
+        for (const QVariantList& r : db::select_rows(c, kStatusesSql)) {
+            if (stsid_keys_.size() >= kStatusCapacity) break;
+            stsid_keys_ << db::text(r[0]);
+            Cbo_stsid->addItem(db::text(r[1]));
+        }
+    });
+    for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) {
+        combo_digits_keypress(cls, class_entry());
+        cls->set_filler([this, cls](QComboBox*) {
+            fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+        });
+    }
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
+        combo_digits_keypress(seat, seat_entry());
+        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
+        seat_no_change(seat->lineEdit(), kSeatTooHigh);
+    }
+    CBO_StdName->set_filler(
+        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+    field_ime(CBO_StdName, Ime::On);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID2),
+                       static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
+                       static_cast<QWidget*>(Txt_StdNo2)})
+        field_ime(w, Ime::Off);
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setMaxLength(10);
+        enter_next(e);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(CBO_Stdsex), static_cast<QWidget*>(CBO_Giro)})
+        enter_next(w);
+}
+
+void KIV2300F1::build_tab1() {
+    auto* page = new QWidget;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    Label10 = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
+    Label10->setFrameShape(QFrame::Box);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    CBO_GrpID2 = list_combo<RefillComboBox>(page, "CBO_GrpID2", 4200, 260, 2600);
+    combo_listonly_keypress(CBO_GrpID2, ListOnly::NoBackspace);
+    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
+    CBO_Itemid = list_combo<RefillComboBox>(page, "CBO_Itemid", 8000, 260, 2600);
+    combo_listonly_keypress(CBO_Itemid, ListOnly::NoBackspace);
+    label(page, QStringLiteral("金    額"), 240, 800, 1000);
+    Txt_Itemamt = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
+    Txt_Itemamt->setMaxLength(6);
+    // Digits and the minus sign only; "$", "%", "&", "(" are navigation keys, not amounts.
+    take_only(Txt_Itemamt, signed_amount_key_passes);
+    field_ime(Txt_Itemamt, Ime::Off);
+    enter_next(Txt_Itemamt);
+    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 450);
+    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
+    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4600);
+    DGRD_student->set_setup(listing_grid());
+    Label9 = label(page, QStringLiteral("共"), 240, 6400, 300, 300, {}, "Label9");
+    Label11 = label(page, QString(), 560, 6400, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
+    Label12 = label(page, QStringLiteral("筆  金額"), 1500, 6400, 1000, 300, {}, "Label12");
+    Label14 = label(page, QString(), 2500, 6400, 1500, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label14");
+    Line1 = control<QFrame>(page, "Line1", 560, 6720, 900, 20);
+    Line2 = control<QFrame>(page, "Line2", 2500, 6720, 1500, 20);
+    for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+    Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6360, 1300, 450);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
+    SSTab1->addTab(page, QStringLiteral("費用調整"));
+
+    CBO_GrpID2->set_filler([this](QComboBox*) {
+        grp2_keys_.clear();
+        CBO_GrpID2->clear();
+        if (Label10->text().isEmpty()) return;
+        const bool one_group = group_condition_ != -1 && group_condition_ != 0;
+        QVariantList params{listed_day_};
+        if (one_group) params << group_condition_;
+        fill_group_list(grp2_keys_, {CBO_GrpID2}, groups_sql(true, true, one_group), params);
+    });
+    CBO_Itemid->set_filler([this](QComboBox*) {
+        itemid_keys_.clear();
+        CBO_Itemid->clear();
+        const auto group = id_of(CBO_GrpID2, grp2_keys_);
+        if (Label10->text().isEmpty() || !group) return;
+        const bool one_item = item_condition_ != -1 && item_condition_ != 0;
+        QVariantList params{listed_day_, *group};
+        if (one_item) params << item_condition_;
+        fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
+    });
+    connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { batch_button_rule(false, false); });
+    // The seat box's focus loss asks for a positive amount.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) batch_button_rule(false, true);
+    });
+
+    DGRD_student->on_enter = [this] {
+        const int row = DGRD_student->current_row();
+        if (row >= 0 && row + 1 < DGRD_student->grid()->data_rows())
+            DGRD_student->set_current(row + 1, kAmount);
+        else
+            focus_next(DGRD_student);
+    };
+    connect(DGRD_student->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (now.isValid() && now.column() != kAmount) DGRD_student->set_current(now.row(), kAmount);
+            });
+    connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
+        modified_ = true;
+        visible_total(false);
+    });
+    field_ime(DGRD_student, Ime::Off);
+}
+
+void KIV2300F1::visible_total(bool shown) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label11, Label12, Label14, Line1, Line2}) w->setVisible(shown);
+}
+
+void KIV2300F1::batch_button_rule(bool need_amount, bool positive) {
+    bool on = !CBO_GrpID2->currentText().isEmpty() && !CBO_Itemid->currentText().isEmpty();
+    if (need_amount) on = on && !Txt_Itemamt->text().isEmpty();
+    if (positive) on = on && text::leading_number(Txt_Itemamt->text()) > 0;
+    Cmd_updateamt->setEnabled(on);
+}
+
+void KIV2300F1::Clear_Text() {
+    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2, Txt_Itemamt}) e->clear();
+    Label10->clear();
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2,
+                                                          CBO_StdName, CBO_GrpID2, CBO_Itemid}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    item_condition_ = 0;
+    group_condition_ = 0;
+    listed_day_ = QDate();
+    DGRD_student->grid()->clear();
+    listed_ = false;
+    Cmd_updateamt->setEnabled(false);
+    visible_total(false);
+}
+
+bool KIV2300F1::check_Text() {
+    if (CBO_TranDay->currentText().isEmpty()) {
+        dialogs::inform(kDateMissing, this);
+        CBO_TranDay->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    search_day_ = chosen_date(CBO_TranDay, tranday_keys_);
+    bool empty = true;
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) {
+        c->setEditText(c->currentText().trimmed());
+        empty = empty && c->currentText().isEmpty();
+    }
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setText(e->text().trimmed());
+        empty = empty && e->text().isEmpty();
+    }
+    if (empty &&
+        dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
+        return false;
+    CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
+    const QString giro = CBO_Giro->currentText();
+    way_ = giro == QStringLiteral("轉帳")   ? QStringLiteral("1")
+           : giro == QStringLiteral("臨櫃") ? QStringLiteral("2")
+                                            : QString();
+    return true;
+}
+
+void KIV2300F1::search() {
+    if (!check_Text()) return;
+    visible_total(false);
+    for (QComboBox* c : {static_cast<QComboBox*>(CBO_GrpID2), static_cast<QComboBox*>(CBO_Itemid)}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    Txt_Itemamt->clear();
+    Search s;
+    s.day = search_day_;
+    // A typed text that names no entry counts as no choice.
+    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : id_of(CBO_GrpID, grp_keys_);
+    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : id_of(CBO_item, item_keys_);
+    const int sts = list_index(Cbo_stsid);
+    if (!Cbo_stsid->currentText().isEmpty() && sts >= 0 && sts < stsid_keys_.size()) s.status = stsid_keys_.at(sts);
+    s.grade = CBO_Grade->currentText();
+    s.cls_from = CBO_ClsID->currentText();
+    s.cls_to = CBO_ClsID2->currentText();
+    s.seat_from = CBO_SeatNo1->currentText();
+    s.seat_to = CBO_SeatNo2->currentText();
+    s.name = CBO_StdName->currentText();
+    s.std_no_from = Txt_StdNo1->text();
+    s.std_no_to = Txt_StdNo2->text();
+    s.sex = CBO_Stdsex->currentText().trimmed();
+    s.way = way_;
+    item_condition_ = s.item.value_or(-1);
+    group_condition_ = s.group.value_or(-1);
+    db::Outcome o;
+    listing_ = search_day_.isValid() ? p2300::search(s, &o) : Listing{};
+    listed_ = false;
+    if (!o) {
+        dialogs::inform(o.description, this);
+        return;
+    }
+    if (listing_.rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        Label10->clear();
+        listed_day_ = QDate();
+        DGRD_student->grid()->clear();
+        return;
+    }
+    Label10->setText(CBO_TranDay->currentText());
+    listed_day_ = search_day_;
+    QList<QVariantList> rows;
+    for (const QVariantList& r : listing_.rows) {
+        QVariantList g;
+        for (const Shown& c : kShown) g << r[c.source];
+        for (const Shown& c : kHeld) g << r[c.source];
+        rows << g;
+    }
+    DGRD_student->grid()->load(rows);
+    SSTab1->setCurrentIndex(1);
+    listed_ = true;
+}
+
+void KIV2300F1::update_amounts() {
+    if (!listed_) return dialogs::inform(kSearchFirst, this);
+    if (CBO_GrpID2->currentText().isEmpty()) return dialogs::inform(kGroupMissing, this);
+    if (CBO_Itemid->currentText().isEmpty()) return dialogs::inform(kItemMissing, this);
+    const qint64 amount = text::leading_whole(Txt_Itemamt->text(), 2147483647LL).value_or(0);
+    GridModel* m = DGRD_student->grid();
+    for (int r = 0; r < m->data_rows(); ++r) {
+        if (m->text(r, QStringLiteral("GrpName")) == CBO_GrpID2->currentText() &&
+            m->text(r, QStringLiteral("ItemName")) == CBO_Itemid->currentText())
+            m->set_value(r, kAmount, amount);
+        modified_ = true;
+    }
+    Txt_Itemamt->clear();
+    visible_total(false);
+}
+
+void KIV2300F1::total() {
+    const GridModel* m = DGRD_student->grid();
+    qint64 count = 0, amount = 0;
+    qint64 last_group = -1;
+    QString last_student;
+    for (int r = 0; r < m->data_rows(); ++r) {
+        const qint64 group = db::number(m->value(r, QStringLiteral("GrpID")));
+        const QString student = m->text(r, QStringLiteral("StdID"));
+        if (group != last_group || student != last_student) {
+            ++count;
+            last_group = group;
+            last_student = student;
+        }
+        amount += text::leading_whole(m->text(r, kAmount), 2147483647LL).value_or(0);
+    }
+    Label11->setText(QString::number(count));
+    Label14->setText(QString::number(amount));
+    visible_total(true);
+}
+
+void KIV2300F1::save() {
+    DGRD_student->commit_edit();
+    GridModel* m = DGRD_student->grid();
+    QList<SaveRow> rows;
+    for (int r = 0; r < m->data_rows(); ++r)
+        rows << SaveRow{m->text(r, QStringLiteral("StdID")),
+                        m->text(r, QStringLiteral("PreWay")),
+                        db::number(m->value(r, QStringLiteral("GrpID"))),
+                        db::number(m->value(r, QStringLiteral("Grade"))),
+                        db::number(m->value(r, QStringLiteral("ClsID"))),
+                        db::number(m->value(r, QStringLiteral("SeatNo"))),
+                        db::number(m->value(r, QStringLiteral("ItemID"))),
+                        text::leading_whole(m->text(r, kAmount), 2147483647LL).value_or(0)};
+    // The grid's amounts go in the save's transaction, after the payments.
+    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
+    const SaveResult r = item_condition_ == -1
+                             ? save_all(listed_day_, rows, write)
+                             : save_one(listed_day_, rows, listing_.all_items_sql, listing_.all_items_params, write);
+    if (!r.ok) {
+        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
+        return;
+    }
+    modified_ = false;
+    dialogs::inform(kSaved, this);
+}
+
+void KIV2300F1::exit(bool ask) {
+    if (ask && modified_ &&
+        dialogs::show({kLeaveUnsaved, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
+        return;
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p2300

@@ -1,0 +1,102 @@
+#pragma once
+// Program 2300: lists the open item rows of a collection, lets the clerk change
+// their amounts one by one or for one item of one group at once, and saves them
+// with every listed payment's amount and fees recomputed.
+
+#include "kiv2300_core.h"
+#include "ui/lists.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kiv::ui {
+class CodeGrid;
+class RefillComboBox;
+}  // namespace kiv::ui
+
+namespace kiv::p2300 {
+
+class KIV2300F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV2300F1(QWidget* parent = nullptr);
+    ~KIV2300F1() override;
+
+    QGroupBox* fra_00;
+    QTabWidget* SSTab1;
+    // 查詢條件輸入
+    QComboBox* CBO_TranDay;
+    ui::RefillComboBox* CBO_GrpID;
+    ui::RefillComboBox* CBO_item;
+    ui::RefillComboBox* Cbo_stsid;
+    QComboBox* CBO_Grade;
+    ui::RefillComboBox* CBO_ClsID;
+    ui::RefillComboBox* CBO_ClsID2;
+    ui::RefillComboBox* CBO_SeatNo1;
+    ui::RefillComboBox* CBO_SeatNo2;
+    ui::RefillComboBox* CBO_StdName;
+    QLineEdit* Txt_StdNo1;
+    QLineEdit* Txt_StdNo2;
+    QComboBox* CBO_Stdsex;
+    QComboBox* CBO_Giro;
+    QPushButton* Cmd_Search;
+    QPushButton* Cmd_clear;
+    QPushButton* Cmd_exit;
+    // 費用調整
+    QLabel* Label10;
+    ui::RefillComboBox* CBO_GrpID2;
+    ui::RefillComboBox* CBO_Itemid;
+    QLineEdit* Txt_Itemamt;
+    QPushButton* Cmd_updateamt;
+    ui::CodeGrid* DGRD_student;
+    QLabel* Label9;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label14;
+    QFrame* Line1;
+    QFrame* Line2;
+    QPushButton* Cmd_Total;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_exit2;
+    QTimer* Timer1;
+
+    bool modified() const { return modified_; }
+
+private:
+    void build_tab0();
+    void build_tab1();
+    void Clear_Text();
+    void visible_total(bool shown);
+    bool check_Text();
+    void search();
+    void update_amounts();
+    void total();
+    void save();
+    void exit(bool ask);
+    void batch_button_rule(bool need_amount, bool positive);
+
+    ui::DateValueArray tranday_keys_;
+    ui::GroupIdArray grp_keys_;
+    ui::GroupIdArray grp2_keys_;
+    ui::GroupIdArray item_keys_;
+    ui::GroupIdArray itemid_keys_;
+    QStringList stsid_keys_;
+    QDate search_day_;
+    QDate listed_day_;
+    qint64 item_condition_ = 0;
+    qint64 group_condition_ = 0;
+    QString way_;
+    Listing listing_;
+    bool listed_ = false;
+    bool modified_ = false;
+};
+
+}  // namespace kiv::p2300

@@ -1,0 +1,91 @@
+#pragma once
+// Program 2300's work: the listing of a collection's open item rows (with the
+// grade texts of the students rewritten), and the saves that recompute every
+// listed payment from its items and the collection's fee schedule.
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace kiv::p2300 {
+
+// The conditions of a search; empty texts and unset ids add none.
+struct Search {
+    QDate day;
+    std::optional<qint64> group, item;
+    std::optional<QString> status;
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_no_from, std_no_to, sex;
+    QString way;  // "1", "2" or empty
+};
+
+// Columns of a listing row, in order.
+enum Column {
+    kGrade,
+    kStrGrade,
+    kClsID,
+    kSeatNo,
+    kStdName,
+    kPreWay,
+    kStdSex,
+    kStdID,
+    kTranDay,
+    kGrpID,
+    kItemID,
+    kItemAmt,
+    kItemName,
+    kGrpName,
+    kDelMark,
+    kRowKey,  // the item row's rowid: its key when the grid writes the amount back
+    kColumns
+};
+
+struct Listing {
+    QList<QVariantList> rows;
+    QString all_items_sql;  // the same search without its item condition
+    QVariantList all_items_params;
+};
+
+// Rewrites Str_Grade of the live students of the grade (and class) searched, then
+// reads the listing; both in one transaction.
+Listing search(const Search& s, db::Outcome* out);
+
+// One row of the listing as the save walks it (the amount as the grid holds it).
+struct SaveRow {
+    QString std_id;
+    QString pre_way;
+    qint64 group = 0;
+    qint64 grade = 0, cls = 0, seat = 0;
+    qint64 item = 0;
+    qint64 amount = 0;
+};
+
+struct SaveResult {
+    bool ok = false;
+    QString message;  // the refusal or the error; empty when it ends silently
+};
+
+// Writes the grid's changed item amounts on the save's connection.
+using WriteItems = std::function<db::Outcome(db::Connection&)>;
+
+// The all-items save: each payment's amount is the sum of its listed items.
+SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items);
+// The one-item save: each payment's other items come from the database, the
+// listed item from the listing.
+SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
+                    const QVariantList& all_items_params, const WriteItems& write_items);
+
+// "3年2班15號"
+QString seat_text(qint64 grade, qint64 cls, qint64 seat);
+inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於零,才能存檔");
+
+// List SQL of the window.
+inline const QString kAllDatesSql = QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc");
+QString groups_sql(bool with_day, bool open_only, bool with_group);
+QString items_sql(bool with_item);
+inline const QString kStatusesSql = QStringLiteral("select distinct StsID, StsName from KIV3_Status order by 1");
+
+}  // namespace kiv::p2300

@@ -1,0 +1,138 @@
+// The fee adjustment window driven as the clerk uses it: list, change by batch
+// and in the grid, total and save.
+#include "KIV2300F1.h"
+
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "support/grid.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace kiv;
+using dialogs::Answer;
+using kiv::p2300::KIV2300F1;
+
+namespace {
+
+const QDate kDay(2026, 9, 1);
+
+class Kiv2300Test : public test::ProgramTest<KIV2300F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        test::seed_school();
+        test::seed_group(1, QStringLiteral("註冊費"));
+        test::seed_group(2, QStringLiteral("午餐費"));
+        test::seed_item(1, QStringLiteral("學費"));
+        test::seed_item(2, QStringLiteral("雜費"));
+        test::seed_student({.id = QStringLiteral("00001")});
+        test::seed_student({.id = QStringLiteral("00002"), .seat = 2});
+        test::seed_collection({.day = kDay,
+                               .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}, {2, 300}}},
+                                            {.id = QStringLiteral("00002"), .items = {{1, 1000}, {2, 300}}}}});
+        test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{2, 300}}}}});
+    }
+    template <typename T = QWidget>
+    T* w(const char* name) {
+        return test::find<T>(w_.get(), QLatin1String(name));
+    }
+    void pick(const char* combo, const QString& text) {
+        auto* c = w<QComboBox>(combo);
+        c->showPopup();
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo;
+        c->setCurrentIndex(i);
+        c->hidePopup();
+    }
+    QStringList press(const char* button) {
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QLatin1String(button));
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+    ui::CodeGrid* grid() { return w<ui::CodeGrid>("DGRD_student"); }
+    QStringList amounts() {
+        QStringList out;
+        for (int r = 0; r < grid()->grid()->data_rows(); ++r) out << grid()->grid()->text(r, 7);
+        return out;
+    }
+    QStringList rows_of(const QString& q) {
+        QStringList out;
+        for (const QVariantList& r : rows(q)) {
+            QStringList f;
+            for (const QVariant& v : r) f << v.toString();
+            out << f.join(QLatin1Char(','));
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Kiv2300Test, BatchUpdateGridCorrectionTotalsAndSave) {
+    open();
+    EXPECT_EQ(press("Cmd_Search"), QStringList{QStringLiteral("收款日期必須輸入")});
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_Search"), QStringList{QStringLiteral("你要顯示全校名冊嗎?")});
+    ASSERT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(amounts(), (QStringList{QStringLiteral("1000"), QStringLiteral("300"), QStringLiteral("1000"),
+                                      QStringLiteral("300"), QStringLiteral("300")}));
+
+    // "%" is the code of the left arrow: typed, it is no amount.
+    test::focus(w("Txt_Itemamt"));
+    test::type_keys(w("Txt_Itemamt"), QStringLiteral("%"));
+    EXPECT_EQ(w<QLineEdit>("Txt_Itemamt")->text(), QString());
+
+    pick("CBO_GrpID2", QStringLiteral("註冊費"));
+    pick("CBO_Itemid", QStringLiteral("雜費"));
+    w<QLineEdit>("Txt_Itemamt")->setText(QStringLiteral("-100"));
+    EXPECT_TRUE(press("Cmd_updateamt").isEmpty());
+    EXPECT_EQ(amounts(), (QStringList{QStringLiteral("1000"), QStringLiteral("-100"), QStringLiteral("1000"),
+                                      QStringLiteral("-100"), QStringLiteral("300")}));
+    EXPECT_TRUE(w_->modified());
+
+    press("Cmd_Total");
+    EXPECT_EQ(w<QLabel>("Label11")->text(), QStringLiteral("3"));
+    EXPECT_EQ(w<QLabel>("Label14")->text(), QStringLiteral("2100"));
+    EXPECT_TRUE(w<QLabel>("Label14")->isVisible());
+    // KIV_SHOT=folder keeps a picture of the tab as the clerk sees it.
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv2300_adjust.png"));
+
+    test::enter_cell(grid(), 0, 7, QStringLiteral("1200"));
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("存檔成功")});
+    EXPECT_FALSE(w_->modified());
+    EXPECT_EQ(
+        rows_of(QStringLiteral("SELECT trim(StdID), GrpID, PayAmt, Fee FROM KIV8_Payment ORDER BY GrpID, StdID")),
+        (QStringList{QStringLiteral("00001,1,1100,10"), QStringLiteral("00002,1,900,10"), QStringLiteral("00001,2,300,10")}));
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem WHERE GrpID = 1 ORDER BY StdID, ItemID")),
+              (QStringList{QStringLiteral("1200"), QStringLiteral("-100"), QStringLiteral("1000"), QStringLiteral("-100")}));
+}
+
+TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
+    open();
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID", QStringLiteral("午餐費"));
+    dialogs::script::queue(Answer::Yes);
+    press("Cmd_Search");
+    ASSERT_EQ(amounts(), QStringList{QStringLiteral("300")});
+    test::enter_cell(grid(), 0, 7, QStringLiteral("0"));
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("1年1班1號\r 繳費總金額必須大於零,才能存檔")});
+    EXPECT_EQ(amounts(), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem WHERE GrpID = 2")), QStringList{QStringLiteral("300")});
+    // A mere click in the grid counts as a change.
+    test::click_cell(grid(), 0, 7);
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("Cmd_exit2"), QStringList{QStringLiteral("資料已修改未儲存,你要離開嗎?")});
+}
