@@ -96,4 +96,22 @@ bool replace_file(const QString& path, const QByteArray& bytes, QString* error) 
     return true;
 }
 
+std::optional<QStringList> read_lines(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return std::nullopt;
+    }
+    const auto text = text::big5_decode(f.readAll());
+    if (!text) {
+        *error = QStringLiteral("檔案內容不是 Big5 文字");
+        return std::nullopt;
+    }
+    QStringList lines = text->split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    return lines;
+}
+
 }  // namespace kiv::postal

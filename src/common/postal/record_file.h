@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace kiv::postal {
 
@@ -40,5 +42,9 @@ private:
 
 // Writes `bytes` to `path` (owner-only), beside and renamed; false with *error on failure.
 bool replace_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The lines of a Big5 record file without their line ends (CR LF or LF); a final
+// line end makes no empty line. Nothing, with *error, when it cannot be read or decoded.
+std::optional<QStringList> read_lines(const QString& path, QString* error);
 
 }  // namespace kiv::postal

@@ -16,6 +16,7 @@
 namespace kiv::p2700 {
 namespace {
 
+using postal::read_lines;
 using postal::ResultDetail;
 
 // A failed statement ends the run; the transaction rolls everything back.
@@ -29,25 +30,6 @@ const QString kRepeat = QStringLiteral(" 重複銷帳 ");
 const QString kMergedMissing = QStringLiteral(" 合併轉帳寫入失敗,查無繳費記錄 ");
 const QString kFailedMissing = QStringLiteral(" ,查無繳費記錄 ");
 const QString kInsertFailed = QStringLiteral(" ,新增繳費記錄失敗 ");
-
-// The lines of a CP950 file without their line ends; a final line end makes no empty line.
-std::optional<QStringList> read_lines(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return std::nullopt;
-    }
-    const auto text = text::big5_decode(f.readAll());
-    if (!text) {
-        *error = QStringLiteral("檔案內容不是 Big5 文字");
-        return std::nullopt;
-    }
-    QStringList lines = text->split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(u'\r')) l.chop(1);
-    return lines;
-}
 
 struct Row {
     QString std_id;

@@ -20,6 +20,7 @@ namespace {
 
 using postal::CounterClass;
 using postal::CounterRecord;
+using postal::read_lines;
 
 struct Stop {
     db::Outcome outcome;
@@ -30,24 +31,6 @@ const QString kCashPaid = QStringLiteral(",已有現金繳費記錄,不能銷帳
 const QString kRepeat = QStringLiteral(",重複銷帳");
 const QString kPaidTwice = QStringLiteral(",已有一筆銷帳繳費記錄(繳款兩次),不能銷帳");
 const QString kNoStudent = QStringLiteral("無此學生");
-
-std::optional<QStringList> read_lines(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return std::nullopt;
-    }
-    const auto text = text::big5_decode(f.readAll());
-    if (!text) {
-        *error = QStringLiteral("檔案內容不是 Big5 文字");
-        return std::nullopt;
-    }
-    QStringList lines = text->split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(u'\r')) l.chop(1);
-    return lines;
-}
 
 struct Collection {
     QDate day;
