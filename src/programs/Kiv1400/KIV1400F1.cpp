@@ -3,6 +3,7 @@
 #include "kiv1400_core.h"
 
 #include "app/frame.h"
+#include "app/school.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -21,8 +22,6 @@ using ui::label;
 
 namespace {
 
-const QString kNoSchool = QStringLiteral("                        查 無 資 料 ") + QStringLiteral("\r\r") +
-                          QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
 
 constexpr ui::LabelStyle kRight{.align = Qt::AlignRight | Qt::AlignVCenter};
 constexpr ui::LabelStyle kCentred{.align = Qt::AlignHCenter | Qt::AlignVCenter};
@@ -128,7 +127,7 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
     if (loaded_) {
         modified_ = false;
     } else {
-        dialogs::inform(kNoSchool, this);
+        dialogs::inform(kiv::app::no_school_text(), this);
         app::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Txt_TranFee->setFocus();

@@ -3,6 +3,7 @@
 #include "kiv1410_core.h"
 
 #include "app/frame.h"
+#include "app/school.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -25,8 +26,6 @@ using ui::label;
 
 namespace {
 
-const QString kNoSchool = QStringLiteral("                        查 無 資 料 ") + QStringLiteral("\r\r") +
-                          QStringLiteral(" 請 先 到 學 校 基 本 資 料 設 定 新 增 資 料");
 const QString kNoUnit =
     QStringLiteral(" 單 位 代 號(ATM) 為 0000 者") + QStringLiteral("\r\r") + QStringLiteral(" 無 法 委 託 超 商 ");
 
@@ -149,7 +148,7 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     if (loaded == 0) {
         modified_ = false;
     } else {
-        dialogs::inform(loaded == -2 ? kNoUnit : kNoSchool, this);
+        dialogs::inform(loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
         app::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Cmd_confirm->setFocus();
