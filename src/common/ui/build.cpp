@@ -4,6 +4,7 @@
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
 
@@ -105,6 +106,8 @@ std::pair<QLabel*, QLabel*> frame_labels(const QGroupBox* frame) {
 
 void disconnect_controls(QWidget* window) {
     for (QObject* child : window->findChildren<QObject*>()) QObject::disconnect(child, nullptr, window, nullptr);
+    // The application's focus changes reach a window on its way out too.
+    if (QCoreApplication::instance()) QObject::disconnect(QCoreApplication::instance(), nullptr, window, nullptr);
 }
 
 }  // namespace kiv::ui

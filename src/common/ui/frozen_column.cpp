@@ -32,23 +32,31 @@ void freeze_first_column(QTableView* grid) {
     frozen->setFont(grid->font());
     grid->viewport()->stackUnder(frozen);
 
-    const auto sync_columns = [grid, frozen] {
-        for (int c = 1; c < grid->model()->columnCount(); ++c) frozen->setColumnHidden(c, true);
-        frozen->setColumnWidth(0, grid->columnWidth(0));
-        frozen->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
-        for (int r = 0; r < grid->model()->rowCount(); ++r) frozen->setRowHeight(r, grid->rowHeight(r));
-        place_over(grid, frozen);
+    // While the grid is being destroyed its model still signals (a table model clears
+    // itself on the way out); by then the grid is no longer a table view and nothing follows.
+    QObject* const grid_object = grid;
+    const auto live_grid = [grid_object] { return qobject_cast<QTableView*>(grid_object); };
+    const auto sync_columns = [live_grid, frozen] {
+        QTableView* g = live_grid();
+        if (!g) return;
+        for (int c = 1; c < g->model()->columnCount(); ++c) frozen->setColumnHidden(c, true);
+        frozen->setColumnWidth(0, g->columnWidth(0));
+        frozen->verticalHeader()->setDefaultSectionSize(g->verticalHeader()->defaultSectionSize());
+        for (int r = 0; r < g->model()->rowCount(); ++r) frozen->setRowHeight(r, g->rowHeight(r));
+        place_over(g, frozen);
     };
     sync_columns();
     QObject::connect(grid->model(), &QAbstractItemModel::columnsInserted, frozen, sync_columns);
     QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, frozen, sync_columns);
     QObject::connect(grid->model(), &QAbstractItemModel::modelReset, frozen, sync_columns);
     QObject::connect(grid->model(), &QAbstractItemModel::layoutChanged, frozen, sync_columns);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, frozen, [grid, frozen](int index, int, int size) {
-        if (index != 0) return;
-        frozen->setColumnWidth(0, size);
-        place_over(grid, frozen);
-    });
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, frozen,
+                     [live_grid, frozen](int index, int, int size) {
+                         QTableView* g = live_grid();
+                         if (index != 0 || !g) return;
+                         frozen->setColumnWidth(0, size);
+                         place_over(g, frozen);
+                     });
     QObject::connect(grid->verticalHeader(), &QHeaderView::sectionResized, frozen,
                      [frozen](int index, int, int size) { frozen->setRowHeight(index, size); });
     QObject::connect(frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, grid->verticalScrollBar(),
