@@ -105,6 +105,7 @@ Answer show(const Message& m, QWidget* parent) {
 }
 
 void inform(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::None, Buttons::Ok, 0}, parent); }
+void notify(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Information, Buttons::Ok, 0}, parent); }
 void warn(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Warning, Buttons::Ok, 0}, parent); }
 void error(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Critical, Buttons::Ok, 0}, parent); }
 

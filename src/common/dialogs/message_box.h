@@ -40,6 +40,7 @@ Answer show(const Message& message, QWidget* parent = nullptr);
 
 // Shorthands for the common forms.
 void inform(const QString& text, QWidget* parent = nullptr);  // OK, no icon
+void notify(const QString& text, QWidget* parent = nullptr);  // OK, information icon
 void warn(const QString& text, QWidget* parent = nullptr);    // OK, exclamation
 void error(const QString& text, QWidget* parent = nullptr);   // OK, critical
 bool ask_yes_no(const QString& text, std::optional<QString> title = std::nullopt, QWidget* parent = nullptr,

@@ -29,8 +29,6 @@ namespace {
 const QString kNotice = QStringLiteral(
     "注意事項:\n  1.產生後將鎖定該次收款資料\n  2.鎖定後將無法刪除及調整費用\n  3.解除鎖定,請至[6800資料解鎖作業]");
 
-void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
-
 }  // namespace
 
 KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
@@ -103,7 +101,7 @@ void KIV2400F1::get_tranday() {
 
 void KIV2400F1::get_groupdata() {
     if (Cmb_tranday->currentText().trimmed().isEmpty()) {
-        inform(kChooseDate, this);
+        dialogs::notify(kChooseDate, this);
         Cmb_tranday->setFocus();
         return;
     }
@@ -144,13 +142,13 @@ void KIV2400F1::cmd_exit_Click() {
 
 void KIV2400F1::cmd_confirm_Click() {
     if (Cmb_tranday->currentText().isEmpty()) {
-        inform(kChooseDate, this);
+        dialogs::notify(kChooseDate, this);
         Cmb_tranday->setFocus();
         return;
     }
     const auto date = entry_date(Cmb_tranday->currentText());
     if (!date) {
-        inform(kChooseDate, this);
+        dialogs::notify(kChooseDate, this);
         Cmb_tranday->setFocus();
         return;
     }
@@ -177,7 +175,7 @@ void KIV2400F1::cmd_confirm_Click() {
     QApplication::restoreOverrideCursor();
 
     switch (last_.end) {
-        case End::Inform: inform(last_.text, this); break;
+        case End::Inform: dialogs::notify(last_.text, this); break;
         case End::Refuse: dialogs::inform(last_.text, this); break;
         case End::Silent: break;
         case End::Failure: app::show_error(last_.text, last_.number, this); break;
@@ -194,7 +192,7 @@ void KIV2400F1::cmd_confirm_Click() {
             } else {
                 const db::Outcome o = mark_made(request.date, last_.groups);
                 if (!o.ok) app::show_error(o.description, o.number, this);
-                inform(summary_text(last_), this);
+                dialogs::notify(summary_text(last_), this);
             }
             break;
     }

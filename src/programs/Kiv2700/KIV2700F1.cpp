@@ -28,8 +28,6 @@ using ui::label;
 
 namespace {
 
-void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
-
 QLabel* counter(QWidget* parent, const char* name, int left, int top) {
     QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
     l->setFrameShape(QFrame::Box);
@@ -102,7 +100,7 @@ void KIV2700F1::Cmd_showpath_Click() {
 bool KIV2700F1::copy_file() {
     const QString source = app::resolve_case_insensitive(app::removable_folder(), kResultName);
     if (!QFileInfo::exists(source)) {
-        inform(QStringLiteral("找 不 到 檔 案 ( post1003.dat )"), this);
+        dialogs::notify(QStringLiteral("找 不 到 檔 案 ( post1003.dat )"), this);
         return false;
     }
     QFile in(source);
@@ -139,12 +137,12 @@ void KIV2700F1::read_data() {
     } else {
         path = txt_path->text().trimmed();
         if (path.isEmpty()) {
-            inform(kChooseFile, this);
+            dialogs::notify(kChooseFile, this);
             Cmd_showpath->setFocus();
             return;
         }
         if (!QFileInfo(path).isFile()) {
-            inform(not_found_text(txt_path->text()), this);
+            dialogs::notify(not_found_text(txt_path->text()), this);
             return;
         }
     }
@@ -161,14 +159,14 @@ void KIV2700F1::read_data() {
     running_ = false;
 
     switch (r.end) {
-        case End::Refused: inform(r.message, this); return;
+        case End::Refused: dialogs::notify(r.message, this); return;
         case End::Failure:
             L_cnt->clear();
             app::show_error(r.message, r.number, this);
             return;
         case End::Done: break;
     }
-    if (!r.summary.isEmpty()) inform(r.summary, this);
+    if (!r.summary.isEmpty()) dialogs::notify(r.summary, this);
     Label3->setText(app::grouped_amount(r.counters.details));
     Label4->setText(app::grouped_amount(r.counters.written_amount));
     Label7->setText(app::grouped_amount(r.counters.written));

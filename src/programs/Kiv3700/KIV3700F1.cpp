@@ -26,8 +26,6 @@ using ui::label;
 
 namespace {
 
-void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
-
 QLabel* result_label(QWidget* parent, const char* name, int left, int top) {
     QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
     l->setFrameShape(QFrame::Box);
@@ -96,12 +94,12 @@ void KIV3700F1::Cmd_confirm_Click() {
     Cmd_confirm->setEnabled(false);
     const QString path = txt_path->text().trimmed();
     if (path.isEmpty()) {
-        inform(kChooseFile, this);
+        dialogs::notify(kChooseFile, this);
         Cmd_confirm->setEnabled(true);
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        inform(not_found_text(txt_path->text()), this);
+        dialogs::notify(not_found_text(txt_path->text()), this);
         Cmd_confirm->setEnabled(true);
         return;
     }
@@ -109,7 +107,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     const QString girono = get_girono(&o);
     if (!o.ok) app::show_error(o.description, o.number, this);
     if (girono == u"False") {
-        inform(kNoSchool, this);
+        dialogs::notify(kNoSchool, this);
         Cmd_confirm->setEnabled(true);
         return;
     }
@@ -126,7 +124,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     running_ = false;
     Cmd_confirm->setEnabled(true);
     switch (r.end) {
-        case End::Refused: inform(r.message, this); return;
+        case End::Refused: dialogs::notify(r.message, this); return;
         case End::Failure:
             L_cnt->clear();
             app::show_error(r.message, r.number, this);
@@ -138,7 +136,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     Label7->setText(app::grouped_amount(r.counters.written));
     Label8->setText(app::grouped_amount(r.counters.mismatched));
     Label10->setText(app::grouped_amount(r.counters.unsuccessful));
-    inform(kReadDone, this);
+    dialogs::notify(kReadDone, this);
     if (r.counters.unsuccessful > 0 &&
         dialogs::show({.text = anomaly_question(r.counters.unsuccessful, QDir::toNativeSeparators(r.log_path)),
                        .title = QString(),
