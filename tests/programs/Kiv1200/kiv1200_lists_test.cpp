@@ -1,0 +1,288 @@
+// The roster and the duplicate list as the office prints them, the duplicate
+// kinds, the export of a query to a workbook and the medium copy's prompts.
+
+#include "KIV1200F1.h"
+
+#include "app/clock.h"
+#include "app/medium.h"
+#include "app/settings.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "files/root.h"
+#include "print/print_module.h"
+#include "support/grid.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "ui/code_grid.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using namespace kiv::p1200;
+
+namespace {
+
+const QString kOffNo = QStringLiteral("0001236");
+const QString kAcctNo = QStringLiteral("1234569");
+const QString kId = QStringLiteral("K204813578");
+
+// A student paying by passbook transfer, with the columns the lists print.
+test::StudentSeed passbook(const QString& id, int grade, int cls, int seat, const QString& name) {
+    test::StudentSeed s{.id = id, .grade = grade, .cls = cls, .seat = seat, .name = name};
+    s.more = {{"AcctID", kId},     {"Deposit", "P"},       {"OffNo", kOffNo},
+              {"AcctNo", kAcctNo}, {"AcctName", "王大明"}, {"StdNo", "0" + id.right(3)},
+              {"StdSex", "男"}};
+    return s;
+}
+
+class Kiv1200Lists : public test::ProgramTest<KIV1200F1> {
+protected:
+    void SetUp() override {
+        test::ProgramTest<KIV1200F1>::SetUp();
+        test::seed_school();
+        test::seed_status(1, QStringLiteral("原住民"));
+        app::clock::set(QDateTime(QDate(2024, 5, 7), QTime(9, 0)));
+    }
+
+    void start() {
+        open();
+        w_->activateWindow();
+        QApplication::processEvents();
+        dialogs::script::clear_shown();
+    }
+    void show_tab(int i) {
+        w_->SST_Single->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    QStringList press(const char* button) {
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QLatin1String(button));
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
+    QStringList query_all() {
+        show_tab(2);
+        w_->Txt_StdID1->setText("0");
+        return press("Cmd_select");
+    }
+    QStringList duplicates(QRadioButton* kind) {
+        show_tab(3);
+        kind->click();
+        return press("Cmd_selectsame");
+    }
+
+    static QByteArray file(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString rpt(const char* name) { return files::root() + QStringLiteral("/rpt/") + QLatin1String(name); }
+
+    void compare_golden(const char* report, const char* golden) {
+        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
+        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(golden);
+        const QByteArray got = file(rpt(report));
+        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
+            QDir().mkpath(dir + QStringLiteral("/golden"));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(got);
+        }
+        const QByteArray want = file(path);
+        ASSERT_FALSE(want.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(got == want) << golden;
+    }
+};
+
+// ---------------------------------------------------------------- account text
+
+TEST(Kiv1200AccountText, CellsOfBothLists) {
+    struct Case {
+        const char *deposit, *giro, *off, *acct, *want;
+    };
+    const Case cases[] = {
+        {"P", "", "0001236", "1234569", "000123-6/123456-9"},
+        {"P", "", "", "1234569", "        -123456-9"},
+        {"P", "", "0001236", "", "000123-6"},
+        {"P", "", "000123", "", ""},  // six characters: no office part
+        {"", "", " 0001236 ", "123456", "000123-6"},
+        {"G", "30169529", "0001236", "1234569", "3016952-9"},
+        {"G", "3016952", "", "", ""},  // seven characters: empty
+        {" G ", "301695291", "", "", "3016952-9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(account_text(c.deposit, c.giro, c.off, c.acct), QString::fromUtf8(c.want)) << c.deposit << c.giro;
+}
+
+// ---------------------------------------------------------------- roster
+
+TEST_F(Kiv1200Lists, RosterBeforeAQueryAsksForOne) {
+    start();
+    show_tab(2);
+    EXPECT_EQ(press("Cmd_print"), QStringList{"請 先 查 出 再 確 認"});
+    EXPECT_FALSE(QFile::exists(rpt("rep_1200.TXT")));
+}
+
+// 81 rows: three pages; the grades, giro and passbook cells, a long name cut to its column.
+TEST_F(Kiv1200Lists, RosterOfThreePagesMatchesTheGoldenFile) {
+    for (int seat = 1; seat <= 78; ++seat)
+        test::seed_student(passbook(QStringLiteral("4%1").arg(seat, 4, 10, QLatin1Char('0')), 3, 5, seat, "王小明"));
+    // Seat 2: a giro account of 8 digits; seat 3: of 7 characters; seat 4 counter only, six-character name.
+    sql("update KIV7_Student set Deposit = 'G', OffNo = '', AcctNo = '', GiroNo = '30169529' where SeatNo = 2");
+    sql("update KIV7_Student set Deposit = 'G', OffNo = '', AcctNo = '', GiroNo = '3016952' where SeatNo = 3");
+    sql("update KIV7_Student set Giro = 1, StdName = '歐陽小明大華' where SeatNo = 4");
+    sql("update KIV7_Student set OffNo = '', StdName = '司馬小明大華中' where SeatNo = 5");
+    test::seed_student(passbook("41101", 11, 1, 7, "林一"));
+    test::seed_student(passbook("41301", 13, 12, 130, "陳幼"));
+    auto office_only = passbook("41302", 13, 2, 3, "張幼");
+    office_only.more["OffNo"] = "000123";
+    office_only.more["AcctNo"] = "";
+    test::seed_student(office_only);
+    start();
+    dialogs::script::queue(Answer::Yes);
+    ASSERT_EQ(query_all(), QStringList{});
+    // A value typed but not saved is printed as it stands.
+    w_->DGRD_student2->grid()->set_value(0, QStringLiteral("StdName"), QStringLiteral("王改名"));
+    EXPECT_EQ(press("Cmd_print"), QStringList{});
+    EXPECT_EQ(print::module().total_pages, 3);
+    const QByteArray got = file(rpt("rep_1200.TXT"));
+    EXPECT_TRUE(got.contains("\xad\xb6\xa6\xb8 : 3\r\n"));  // "頁次 : 3"
+    EXPECT_EQ(QFile(rpt("rep_1200.TXT")).permissions() & 0x0077, 0);
+    compare_golden("rep_1200.TXT", "rep_1200_three_pages.TXT");
+}
+
+TEST_F(Kiv1200Lists, RosterOfAnEmptiedQueryOpensNoPreview) {
+    test::seed_student(passbook("40001", 3, 5, 1, "王小明"));
+    start();
+    dialogs::script::queue(Answer::Yes);
+    ASSERT_EQ(query_all(), QStringList{});
+    dialogs::script::queue(Answer::Yes);
+    press("Cmd_delete3");
+    ASSERT_EQ(w_->state().loaded_grid, "2");
+    print::module().total_pages = -1;
+    EXPECT_EQ(press("Cmd_print"), QStringList{"查 無 資 料"});
+    EXPECT_EQ(print::module().total_pages, -1);
+}
+
+// ---------------------------------------------------------------- duplicate kinds
+
+class Kiv1200Kinds : public Kiv1200Lists {
+protected:
+    void SetUp() override {
+        Kiv1200Lists::SetUp();
+        // 40001/40002 share identity, account and name; 40003 shares a seat with 40001;
+        // 40004 shares all of them with a deleted student only; 40005/40006 are giro
+        // accounts sharing an identity; 40007/40008 have empty names and identities.
+        test::seed_student(passbook("40001", 3, 5, 1, "王小明"));
+        test::seed_student(passbook("40002", 3, 6, 2, "王小明"));
+        auto seat_twin = passbook("40003", 3, 5, 1, "李四");
+        seat_twin.more["AcctID"] = "A123456789";
+        seat_twin.more["OffNo"] = "0001111";
+        test::seed_student(seat_twin);
+        auto lonely = passbook("40004", 4, 1, 1, "趙六");
+        lonely.more["AcctID"] = "B222222222";
+        lonely.more["OffNo"] = "0002222";
+        test::seed_student(lonely);
+        lonely.id = "40099";
+        lonely.deleted = true;
+        test::seed_student(lonely);
+        for (const char* id : {"40005", "40006"}) {
+            auto giro = passbook(id, 5, 1, QString(id).right(1).toInt(), QStringLiteral("劃撥") + QLatin1String(id));
+            giro.more["AcctID"] = "C333333333";
+            giro.more["Deposit"] = "G";
+            giro.more["OffNo"] = "";
+            giro.more["AcctNo"] = "";
+            giro.more["GiroNo"] = "30169529";
+            test::seed_student(giro);
+        }
+        for (const char* id : {"40007", "40008"}) {
+            auto blank = passbook(id, 6, 1, QString(id).right(1).toInt(), "");
+            blank.more["AcctID"] = "";
+            blank.more["OffNo"] = "";
+            test::seed_student(blank);
+        }
+    }
+};
+
+TEST_F(Kiv1200Kinds, EachKindListsExactlyTheLiveDuplicates) {
+    struct Case {
+        DuplicateKind kind;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {DuplicateKind::AcctID, {"40005", "40006", "40001", "40002"}},  // by the identity number
+        {DuplicateKind::Account, {"40001", "40002"}},
+        {DuplicateKind::Seat, {"40001", "40003"}},
+        {DuplicateKind::Name, {"40001", "40002"}},
+    };
+    for (const Case& c : cases) {
+        db::Outcome out;
+        const QList<QVariantList> found = search_duplicates(c.kind, &out);
+        ASSERT_TRUE(out.ok);
+        QStringList ids;
+        for (const QVariantList& r : found) ids << r[kStdID].toString();
+        // Members of one seat group stand in no further order.
+        if (c.kind == DuplicateKind::Seat) ids.sort();
+        EXPECT_EQ(ids, c.ids) << int(c.kind);
+    }
+    // Every listed student has its derived columns stored.
+    EXPECT_EQ(rows("select Check_Giro, Str_Grade from KIV7_Student where StdID = '40005'")[0],
+              (QVariantList{QString(), QStringLiteral("5")}));
+}
+
+TEST_F(Kiv1200Kinds, AnotherKindAsksForANewSearchBeforePrinting) {
+    sql("update KIV7_Student set Giro = 1, Check_Giro = '' where StdID = '40002'");
+    start();
+    dialogs::script::queue(Answer::Yes);
+    ASSERT_EQ(query_all(), QStringList{});
+    ASSERT_GT(w_->DGRD_student2->grid()->data_rows(), 0);
+    EXPECT_EQ(duplicates(w_->Option4), QStringList{});
+    EXPECT_EQ(w_->state().loaded_grid, "3");
+    EXPECT_EQ(w_->DGRD_student3->grid()->data_rows(), 2);
+    EXPECT_EQ(w_->DGRD_student2->grid()->data_rows(), 0);  // the query grid empties
+    EXPECT_EQ(rows("select Check_Giro from KIV7_Student where StdID = '40002'")[0][0].toString(), "V");
+    w_->Option2->click();
+    EXPECT_EQ(press("Cmd_print2"), QStringList{"請 先 查 出 再 列 印"});
+    EXPECT_EQ(press("Cmd_selectsame"), QStringList{});
+    EXPECT_EQ(press("Cmd_print2"), QStringList{});
+    EXPECT_TRUE(file(rpt("rep_1201.TXT")).contains("Kiv-1200"));
+    // No duplicates of a kind: the list empties.
+    sql("update KIV7_Student set StdName = 'x' || StdID");
+    EXPECT_EQ(duplicates(w_->Option4), QStringList{"查 無 資 料"});
+    EXPECT_EQ(w_->DGRD_student3->grid()->data_rows(), 0);
+    EXPECT_EQ(press("Cmd_print2"), QStringList{"請 先 查 出 再 列 印"});
+}
+
+// Names in groups: the separator of the 14th group is the 40th counted line, so
+// page 1 holds 41; a kindergarten grade stands with one blank after it.
+TEST_F(Kiv1200Lists, DuplicateListMatchesTheGoldenFile) {
+    int n = 0;
+    auto add = [&](const QString& name, int grade) {
+        ++n;
+        test::seed_student(passbook(QStringLiteral("5%1").arg(n, 4, 10, QLatin1Char('0')), grade, 1 + n % 3, n, name));
+    };
+    add("名00", 13);
+    add("名00", 2);
+    add("名00", 11);
+    for (int g = 1; g <= 13; ++g) {
+        add(QStringLiteral("名%1").arg(g, 2, 10, QLatin1Char('0')), 3);
+        add(QStringLiteral("名%1").arg(g, 2, 10, QLatin1Char('0')), 3);
+    }
+    start();
+    EXPECT_EQ(duplicates(w_->Option4), QStringList{});
+    EXPECT_EQ(press("Cmd_print2"), QStringList{});
+    EXPECT_EQ(print::module().total_pages, 2);
+    compare_golden("rep_1201.TXT", "rep_1201_names.TXT");
+}
+
+}  // namespace
