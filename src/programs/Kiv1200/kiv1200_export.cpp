@@ -5,10 +5,7 @@
 #include "app/medium.h"
 #include "app/paths.h"
 
-#if __has_include("office/workbook.h")
 #include "office/workbook.h"
-#define KIV1200_HAS_OFFICE 1
-#endif
 
 namespace kiv::p1200 {
 
@@ -20,7 +17,6 @@ QStringList export_heads() {
 }
 
 QString export_students(const QString& path, const QList<QVariantList>& rows) {
-#ifdef KIV1200_HAS_OFFICE
     office::Workbook book;
     const int sheet = book.add_sheet(QStringLiteral("學生資料"));
     const QStringList heads = export_heads();
@@ -32,11 +28,6 @@ QString export_students(const QString& path, const QList<QVariantList>& rows) {
         ++r;
     }
     return book.save(path);
-#else
-    (void)path;
-    (void)rows;
-    return QStringLiteral("workbook writer missing");
-#endif
 }
 
 bool kill_part_files(QString* error) { return app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), error, true); }

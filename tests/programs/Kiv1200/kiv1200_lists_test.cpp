@@ -5,10 +5,12 @@
 
 #include "app/clock.h"
 #include "app/medium.h"
+#include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
+#include "office/workbook.h"
 #include "print/print_module.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
@@ -17,6 +19,7 @@
 #include "ui/code_grid.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -36,6 +39,12 @@ namespace {
 const QString kOffNo = QStringLiteral("0001236");
 const QString kAcctNo = QStringLiteral("1234569");
 const QString kId = QStringLiteral("K204813578");
+
+void touch(const QString& path, const QByteArray& bytes = "x") {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 
 // A student paying by passbook transfer, with the columns the lists print.
 test::StudentSeed passbook(const QString& id, int grade, int cls, int seat, const QString& name) {
@@ -149,7 +158,6 @@ TEST_F(Kiv1200Lists, RosterOfThreePagesMatchesTheGoldenFile) {
     office_only.more["AcctNo"] = "";
     test::seed_student(office_only);
     start();
-    dialogs::script::queue(Answer::Yes);
     ASSERT_EQ(query_all(), QStringList{});
     // A value typed but not saved is printed as it stands.
     w_->DGRD_student2->grid()->set_value(0, QStringLiteral("StdName"), QStringLiteral("王改名"));
@@ -164,7 +172,6 @@ TEST_F(Kiv1200Lists, RosterOfThreePagesMatchesTheGoldenFile) {
 TEST_F(Kiv1200Lists, RosterOfAnEmptiedQueryOpensNoPreview) {
     test::seed_student(passbook("40001", 3, 5, 1, "王小明"));
     start();
-    dialogs::script::queue(Answer::Yes);
     ASSERT_EQ(query_all(), QStringList{});
     dialogs::script::queue(Answer::Yes);
     press("Cmd_delete3");
@@ -243,7 +250,6 @@ TEST_F(Kiv1200Kinds, EachKindListsExactlyTheLiveDuplicates) {
 TEST_F(Kiv1200Kinds, AnotherKindAsksForANewSearchBeforePrinting) {
     sql("update KIV7_Student set Giro = 1, Check_Giro = '' where StdID = '40002'");
     start();
-    dialogs::script::queue(Answer::Yes);
     ASSERT_EQ(query_all(), QStringList{});
     ASSERT_GT(w_->DGRD_student2->grid()->data_rows(), 0);
     EXPECT_EQ(duplicates(w_->Option4), QStringList{});
@@ -283,6 +289,127 @@ TEST_F(Kiv1200Lists, DuplicateListMatchesTheGoldenFile) {
     EXPECT_EQ(press("Cmd_print2"), QStringList{});
     EXPECT_EQ(print::module().total_pages, 2);
     compare_golden("rep_1201.TXT", "rep_1201_names.TXT");
+}
+
+// ---------------------------------------------------------------- export
+
+class Kiv1200Export : public Kiv1200Lists {
+protected:
+    void SetUp() override {
+        Kiv1200Lists::SetUp();
+        auto a = passbook("40001", 3, 5, 7, "王小明");
+        a.more["StdNo"] = "0007";
+        test::seed_student(a);
+        auto b = passbook("40002", 3, 5, 8, "李四");
+        b.giro = true;
+        b.more["AcctNo"] = "0001234";
+        test::seed_student(b);
+    }
+    QString exchange(const char* name) { return QDir(app::exchange_dir()).filePath(QLatin1String(name)); }
+    using Rows = std::vector<std::vector<QString>>;
+};
+
+// A query, then a duplicate search that empties its grid: the export still
+// writes the query's rows, unsaved values included, as text cells.
+TEST_F(Kiv1200Export, WritesTheLastQueryAsTextCells) {
+    QDir().mkpath(app::exchange_dir());
+    touch(exchange("kiv6100t1.xls"));
+    touch(exchange("kiv6100t2.xls"));
+    touch(exchange("other.xls"));
+    start();
+    show_tab(2);
+    EXPECT_EQ(press("Cmd_export"), QStringList{"請先查詢學生資料"});
+    ASSERT_EQ(query_all(), QStringList{});
+    w_->DGRD_student2->grid()->set_value(1, QStringLiteral("StdNo"), QStringLiteral("0099 "));
+    ASSERT_EQ(duplicates(w_->Option1), QStringList{});
+    ASSERT_EQ(w_->DGRD_student2->grid()->data_rows(), 0);
+    show_tab(2);
+    EXPECT_EQ(press("Cmd_export"), QStringList{"共 2 筆 資 料 匯 出 成 功"});
+
+    const QString path = exchange("std.xlsx");
+    EXPECT_EQ(w_->Txt_path->text(), path);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const office::ReadBook book = office::read_workbook(path);
+    ASSERT_EQ(book.error, QString());
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].name, QStringLiteral("學生資料"));
+    EXPECT_EQ(book.sheets[0].rows, (Rows{{"純臨櫃", "年級", "班別", "座號", "姓名", "性別", "學號", "轉帳戶名",
+                                          "轉帳戶身分證編號", "立帳局號", "存簿帳號", "識別碼"},
+                                         {"", "3", "5", "7", "王小明", "男", "0007", "王大明", kId, kOffNo, kAcctNo, "40001"},
+                                         {"V", "3", "5", "8", "李四", "男", "0099", "王大明", kId, kOffNo, "0001234", "40002"}}));
+    // The folder is remembered and the exchange program's parts are gone.
+    EXPECT_EQ(rows("select IODrive, IODir from KIV2_School")[0],
+              (QVariantList{path.left(1), QString(QDir(app::exchange_dir()).absolutePath() + QLatin1Char('/'))}));
+    EXPECT_FALSE(QFile::exists(exchange("kiv6100t1.xls")));
+    EXPECT_FALSE(QFile::exists(exchange("kiv6100t2.xls")));
+    EXPECT_TRUE(QFile::exists(exchange("other.xls")));
+    // The next export needs a new query.
+    EXPECT_EQ(press("Cmd_export"), QStringList{"請先查詢學生資料"});
+}
+
+TEST_F(Kiv1200Export, NoToReplacingKeepsTheFileAndAnotherPathNeedsNoNewQuery) {
+    QDir().mkpath(app::exchange_dir());
+    touch(exchange("std.xlsx"), "old");
+    touch(exchange("kiv6100t1.xls"));
+    start();
+    ASSERT_EQ(query_all(), QStringList{});
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(press("Cmd_export"), QStringList{"檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？"});
+    EXPECT_EQ(file(exchange("std.xlsx")), "old");
+    EXPECT_TRUE(QFile::exists(exchange("kiv6100t1.xls")));  // only a written workbook clears them
+    EXPECT_EQ(rows("select IODir from KIV2_School")[0][0].toString(), QString());
+
+    // An old-style name is written as a workbook of today's kind.
+    QTemporaryDir other;
+    dialogs::file_script::queue(other.filePath("students.xls"));
+    EXPECT_EQ(press("Cmd_showfile"), QStringList{});
+    EXPECT_EQ(w_->Txt_path->text(), other.filePath("students.xlsx"));
+    EXPECT_EQ(press("Cmd_export"), QStringList{"共 2 筆 資 料 匯 出 成 功"});
+    EXPECT_EQ(office::read_workbook(other.filePath("students.xlsx")).sheets.at(0).rows.size(), 3u);
+    EXPECT_EQ(rows("select IODir from KIV2_School")[0][0].toString(), other.path() + QLatin1Char('/'));
+    EXPECT_FALSE(QFile::exists(exchange("kiv6100t1.xls")));
+}
+
+TEST_F(Kiv1200Export, APathOfAnotherKindWritesNothingAndEndsTheQuery) {
+    start();
+    ASSERT_EQ(query_all(), QStringList{});
+    QTemporaryDir other;
+    dialogs::file_script::queue(other.filePath("students.csv"));
+    press("Cmd_showfile");
+    EXPECT_EQ(press("Cmd_export"), QStringList{});
+    EXPECT_TRUE(QDir(other.path()).isEmpty());
+    dialogs::file_script::queue(other.filePath("students.xlsx"));
+    press("Cmd_showfile");
+    EXPECT_EQ(press("Cmd_export"), QStringList{"請先查詢學生資料"});
+    EXPECT_FALSE(QFile::exists(other.filePath("students.xlsx")));
+}
+
+// ---------------------------------------------------------------- the medium copy
+
+TEST_F(Kiv1200Lists, MediumCopyPromptsInOrderAndClearsOnlyItsFolder) {
+    QTemporaryDir dir;
+    const QString medium = dir.filePath("medium");
+    QDir().mkpath(medium + "/keep");
+    touch(medium + "/old.txt");
+    touch(medium + "/keep/inner.txt");
+    touch(dir.filePath("beside.txt"));
+    touch(dir.filePath("part1"), "one");
+    touch(dir.filePath("part2"), "two");
+
+    app::MediumCopy copy = app::student_copy({dir.filePath("part1"), dir.filePath("part2")}, "std.xlsx");
+    copy.folder = medium;
+    for (Answer a : {Answer::Ok, Answer::Yes, Answer::Ok, Answer::Ok, Answer::No}) dialogs::script::queue(a);
+    dialogs::script::clear_shown();
+    EXPECT_TRUE(app::copy_file(copy));
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{"需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！", "是 否 要 清 空 磁 片 ？", "已 清 空 完 畢",
+                           "請 放 入 第 2 張 空 白 磁 片 ！", "是 否 要 清 空 磁 片 ？"}));
+    EXPECT_FALSE(QFile::exists(medium + "/old.txt"));
+    EXPECT_TRUE(QFile::exists(medium + "/keep/inner.txt"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("beside.txt")));
+    EXPECT_EQ(file(medium + "/std.xlsx"), "two");
 }
 
 }  // namespace
