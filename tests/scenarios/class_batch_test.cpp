@@ -63,6 +63,11 @@ protected:
         test::type_cell(grid(), row, bAcctNo, kAcctNo);
         test::grid_key(grid(), Qt::Key_Return);
     }
+    // KIV_SHOT=folder keeps a picture of the window as the clerk sees it.
+    void shot(const char* name) {
+        if (qEnvironmentVariableIsSet("KIV_SHOT"))
+            window->grab().save(qEnvironmentVariable("KIV_SHOT") + QLatin1Char('/') + QLatin1String(name));
+    }
     static QByteArray file(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -96,6 +101,7 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
     // The last one pays at the counter only.
     test::double_click_cell(grid(), 4, bCheckGiro);
     EXPECT_EQ(grid()->grid()->text(4, bCheckGiro), "V");
+    shot("kiv1200_batch_typed.png");
     // The one typed by mistake goes; its seat is free again.
     grid()->setFocus();
     grid()->set_current(3, bStdName);
@@ -117,6 +123,7 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
     w->CBO_ClsID3->setEditText("5");
     ASSERT_EQ(press("Cmd_select"), QStringList{});
     ASSERT_EQ(w->DGRD_student2->grid()->data_rows(), 4);
+    shot("kiv1200_query_export.png");
     EXPECT_EQ(press_alt(Qt::Key_Z), QStringList{});
     EXPECT_EQ(print::module().total_pages, 1);
     print::PREPRINT* preview = nullptr;
@@ -150,6 +157,7 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
     f<QRadioButton>("Option4")->click();
     EXPECT_EQ(press("Cmd_selectsame"), QStringList{});
     ASSERT_EQ(w->DGRD_student3->grid()->data_rows(), 2);
+    shot("kiv1200_duplicates.png");
     EXPECT_EQ(press("Cmd_print2"), QStringList{});
     const QByteArray list = file(root.file(QStringLiteral("rpt/rep_1201.TXT")));
     EXPECT_TRUE(list.contains("40001"));
