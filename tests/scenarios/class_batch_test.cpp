@@ -142,6 +142,8 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
 
     EXPECT_EQ(press("Cmd_export"), QStringList{"共 4 筆 資 料 匯 出 成 功"});
     const QString book_path = QDir(app::exchange_dir()).filePath(QStringLiteral("std.xlsx"));
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        QFile::copy(book_path, qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/std.xlsx"));
     const office::ReadBook book = office::read_workbook(book_path);
     ASSERT_EQ(book.error, QString());
     ASSERT_EQ(book.sheets.at(0).rows.size(), 5u);

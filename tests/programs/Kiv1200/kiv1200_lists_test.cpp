@@ -80,6 +80,13 @@ protected:
         QApplication::processEvents();
         return dialogs::script::texts();
     }
+    QStringList alt(Qt::Key k) {
+        dialogs::script::clear_shown();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w_.get();
+        test::key(target, k, Qt::AltModifier);
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    }
     QStringList query_all() {
         show_tab(2);
         w_->Txt_StdID1->setText("0");
@@ -364,9 +371,9 @@ TEST_F(Kiv1200Export, NoToReplacingKeepsTheFileAndAnotherPathNeedsNoNewQuery) {
     // An old-style name is written as a workbook of today's kind.
     QTemporaryDir other;
     dialogs::file_script::queue(other.filePath("students.xls"));
-    EXPECT_EQ(press("Cmd_showfile"), QStringList{});
+    EXPECT_EQ(alt(Qt::Key_N), QStringList{});
     EXPECT_EQ(w_->Txt_path->text(), other.filePath("students.xlsx"));
-    EXPECT_EQ(press("Cmd_export"), QStringList{"共 2 筆 資 料 匯 出 成 功"});
+    EXPECT_EQ(alt(Qt::Key_O), QStringList{"共 2 筆 資 料 匯 出 成 功"});
     EXPECT_EQ(office::read_workbook(other.filePath("students.xlsx")).sheets.at(0).rows.size(), 3u);
     EXPECT_EQ(rows("select IODir from KIV2_School")[0][0].toString(), other.path() + QLatin1Char('/'));
     EXPECT_FALSE(QFile::exists(exchange("kiv6100t1.xls")));
@@ -384,6 +391,21 @@ TEST_F(Kiv1200Export, APathOfAnotherKindWritesNothingAndEndsTheQuery) {
     press("Cmd_showfile");
     EXPECT_EQ(press("Cmd_export"), QStringList{"請先查詢學生資料"});
     EXPECT_FALSE(QFile::exists(other.filePath("students.xlsx")));
+}
+
+TEST_F(Kiv1200Export, AFailedWriteSaysWhyAndKeepsTheQuery) {
+    start();
+    ASSERT_EQ(query_all(), QStringList{});
+    QTemporaryDir other;
+    dialogs::file_script::queue(other.filePath("gone/students.xlsx"));
+    press("Cmd_showfile");
+    const QStringList said = press("Cmd_export");
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith("錯誤:")) << said[0].toStdString();
+    EXPECT_EQ(rows("select IODir from KIV2_School")[0][0].toString(), QString());
+    dialogs::file_script::queue(other.filePath("students.xlsx"));
+    press("Cmd_showfile");
+    EXPECT_EQ(press("Cmd_export"), QStringList{"共 2 筆 資 料 匯 出 成 功"});
 }
 
 // ---------------------------------------------------------------- the medium copy
