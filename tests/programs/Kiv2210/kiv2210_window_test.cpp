@@ -192,3 +192,25 @@ TEST_F(Kiv2210Test, RemovesTickedStudentsWithTheGuardFirst) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
     EXPECT_EQ(grid("DGRD_student2")->data_rows(), 1);  // read again
 }
+
+// A list whose table cannot be read says so instead of staying silently empty.
+TEST_F(Kiv2210Test, ListsReportADatabaseFailure) {
+    open();
+    const QPair<const char*, const char*> lists[] = {
+        {"CBO_GrpID", "KIV6_Group"},     {"CBO_TranDay2", "KIV10_Agency"}, {"CBO_ClsID", "KIV7_Student"},
+        {"CBO_SeatNo1", "KIV7_Student"}, {"CBO_StdName", "KIV7_Student"},  {"CBO_ClsID4", "KIV7_Student"},
+        {"CBO_SeatNo3", "KIV7_Student"}, {"CBO_StdName2", "KIV7_Student"},
+    };
+    for (const auto& [list, table] : lists) {
+        for (const char* box : {"CBO_Grade", "CBO_ClsID", "CBO_Grade2", "CBO_ClsID2"})
+            w<QComboBox>(box)->setEditText(QStringLiteral("1"));
+        sql(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(QLatin1String(table)));
+        dialogs::script::clear_shown();
+        w<QComboBox>(list)->showPopup();
+        w<QComboBox>(list)->hidePopup();
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1) << list;
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:"))) << list << " " << shown.first().toStdString();
+        sql(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(QLatin1String(table)));
+    }
+}

@@ -306,3 +306,19 @@ TEST_F(Kiv2320Test, DeleteRemovesTheFirstStudentsPaymentAndListsWhatIsLeft) {
               QStringList{QStringLiteral("0")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV17_PayMent_log")), QStringList{QStringLiteral("0")});
 }
+
+TEST_F(Kiv2320Test, ListsAndSearchReportADatabaseFailure) {
+    open();
+    w<QComboBox>("CBO_Grade")->setEditText(QStringLiteral("1"));
+    sql(QStringLiteral("ALTER TABLE KIV7_Student RENAME TO gone"));
+    dialogs::script::clear_shown();
+    w<QComboBox>("CBO_ClsID")->showPopup();
+    w<QComboBox>("CBO_ClsID")->hidePopup();
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("錯誤:")));
+    choose(QStringLiteral("註冊費"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"));
+    const QStringList shown = press("Cmd_Search");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:"))) << shown.first().toStdString();
+    EXPECT_FALSE(w_->result_loaded());
+}
