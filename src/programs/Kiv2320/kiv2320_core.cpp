@@ -30,11 +30,13 @@ QString groups_sql(bool with_day) {
 
 namespace {
 
+// The seat's students lead the joins (CROSS JOIN keeps that order): the
+// collection's item rows would be read whole otherwise.
 const QString kListSql = QStringLiteral(
     "SELECT DISTINCT A.Grade, A.Str_Grade, A.ClsID, A.SeatNo, A.StdName, B.PreWay, A.StdSex, B.FailFac, C.StdID, C.TranDay, "
     "C.GrpID, C.ItemID, C.ItemAmt, D.ItemName, E.GrpName, A.DelMark, C.rowid FROM KIV7_Student A "
-    "JOIN KIV8_Payment B ON B.StdID = A.StdID "
-    "JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
+    "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
+    "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
     "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
     "WHERE B.TranDay = ? AND B.GrpID = ? "
     "AND (coalesce(B.PayStas, 0) = 0 OR coalesce(B.FailFac, '') <> '')");
