@@ -214,3 +214,34 @@ TEST_F(Kiv2210Test, ListsReportADatabaseFailure) {
         sql(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(QLatin1String(table)));
     }
 }
+
+// Alt+Q and Alt+S press the search and the confirm of the tab shown.
+TEST_F(Kiv2210Test, AltKeysPressTheButtonsOfTheTabShown) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection({.day = kToday, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    open();
+    auto alt = [this](Qt::Key k) {
+        dialogs::script::clear_shown();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), k, Qt::AltModifier);
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    };
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    test::focus(w("CBO_Grade"));
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(alt(Qt::Key_Q), QStringList{kWholeSchool});
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{QStringLiteral("必 須 先 查 詢 出 資 料")});
+
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_TranDay2", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID2", QStringLiteral("註冊費"));
+    test::focus(w("CBO_Grade2"));
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(alt(Qt::Key_Q), QStringList{QStringLiteral("你 要 顯 示 全 校 學 生 嗎?")});
+    ASSERT_EQ(w_->list_state(), 2);
+    test::double_click_cell(w<ui::CodeGrid>("DGRD_student2"), 0, 0);
+    test::focus(w("CBO_Grade2"));
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(alt(Qt::Key_S).last(), QStringLiteral("刪 除 成 功"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 0);
+}
