@@ -244,7 +244,10 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
         r.message = c.error_text();
         return r;
     }
-    if (rows.isEmpty()) return r;
+    if (rows.isEmpty()) {
+        r.message = kNoPayment;  // a grid emptied by deletes has no student to save
+        return r;
+    }
     Walk walk(c, day, user_id, stamp);
     db::Transaction t(c);
     auto failed = [&] {

@@ -322,3 +322,54 @@ TEST_F(Kiv2320Test, ListsAndSearchReportADatabaseFailure) {
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:"))) << shown.first().toStdString();
     EXPECT_FALSE(w_->result_loaded());
 }
+
+TEST_F(Kiv2320Test, SelectionBoxesTakeOnlyTheirKeys) {
+    open();
+    struct Typed {
+        const char* box;
+        const char* keys;
+        const char* kept;
+    };
+    const Typed cases[] = {
+        {"CBO_TranDay", "a1", "1"},  {"CBO_GrpID", "b2", "2"},       {"CBO_Grade", "7", ""},       {"CBO_Grade", "12", "1"},
+        {"CBO_ClsID", "1x23", "12"}, {"CBO_SeatNo1", "1234", "123"}, {"Txt_StdNo1", "A-1", "A-1"}, {"CBO_StdName", "ab", "ab"},
+    };
+    for (const Typed& t : cases) {
+        auto* combo = qobject_cast<QComboBox*>(w(t.box));
+        QLineEdit* edit = combo ? combo->lineEdit() : w<QLineEdit>(t.box);
+        edit->clear();
+        test::focus(edit);
+        test::type_keys(edit, QLatin1String(t.keys));
+        EXPECT_EQ(edit->text(), QLatin1String(t.kept)) << t.box << " " << t.keys;
+    }
+    // A seat above 255 keeps its first two digits.
+    auto* seat = w<QComboBox>("CBO_SeatNo1")->lineEdit();
+    seat->clear();
+    dialogs::script::clear_shown();
+    test::type_keys(seat, QStringLiteral("300"));
+    EXPECT_EQ(seat->text(), QStringLiteral("30"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("座號不能超過255")});
+}
+
+TEST_F(Kiv2320Test, ARefusedSaveKeepsTheEditsAndTheUnsavedMark) {
+    open();
+    choose(QStringLiteral("註冊費"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("6"));
+    press("Cmd_Search");
+    test::click_cell(grid(), 0, kAmount);
+    test::enter_cell(grid(), 0, kAmount, QStringLiteral("0"));
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("1年1班6號\r 繳費總金額必須大於零,才能存檔")});
+    EXPECT_EQ(amounts(), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(w_->modified());
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV17_PayMent_log")), QStringList{QStringLiteral("0")});
+    test::enter_cell(grid(), 0, kAmount, QStringLiteral("900"));
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("存檔成功")});
+    EXPECT_FALSE(w_->modified());
+    EXPECT_EQ(rows_of(QStringLiteral(
+                  "SELECT ItemAmt FROM KIV9_PayItem WHERE StdID = '00003' AND GrpID = 1 AND TranDay = '2026-09-01'")),
+              QStringList{QStringLiteral("900")});
+    // The seat's only payment deleted, the grid is empty and a save has nothing to act on.
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_del").last(), QStringLiteral("刪 除 成 功"));
+    EXPECT_EQ(grid()->grid()->data_rows(), 0);
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("No current record.")});
+}
