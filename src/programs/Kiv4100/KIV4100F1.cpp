@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +170,10 @@ void KIV4100F1::build_grid_page(QWidget* page, int index) {
     day->setEnabled(false);
     auto* g = control<CodeGrid>(page, (QStringLiteral("DGRD_student") + suffix).toLatin1().constData(), 240, 1200, 14200, 7300);
     g->set_setup(page_grid(p));
+    // The date (and group id) columns are there but 15 twips wide: not seen.
+    g->horizontalHeader()->setMinimumSectionSize(1);
+    for (int c = 0; c < g->grid()->columnCount(); ++c)
+        if (g->grid()->column(c).width == 15) g->horizontalHeader()->resizeSection(c, 1);
     auto* ok = button(page, (QStringLiteral("Cmd_confirm") + suffix).toLatin1().constData(), QStringLiteral("確認 S"), 240, 8700,
                       1500, 500);
     auto* leave = button(page, (QStringLiteral("Cmd_exit") + QString::number(index + 1)).toLatin1().constData(),
@@ -364,6 +369,7 @@ void KIV4100F1::Cmd_search_Click() {
     search_mode_ = Page::None;
     const Page page = Opt_cash->isChecked() ? Page::Cash : Opt_cancel_cash->isChecked() ? Page::Cancel : Page::Abnormal;
     const Selection sel = typed_selection(selection);
+    last_search_ = sel;
     db::Outcome out = refresh_str_grade(sel);
     QList<QVariantList> rows;
     if (out) rows = search(page, sel, &out);
@@ -487,7 +493,8 @@ void KIV4100F1::confirm(Page page) {
         return;
     }
     db::Outcome out;
-    const auto again = search(page, typed_selection(selection), &out);
+    // The last search's query again: the posted rows drop out.
+    const auto again = search(page, last_search_, &out);
     g->grid()->load(again);
     reset_ticks(g);
     dialogs::inform(page == Page::Cash ? kCashDone : page == Page::Cancel ? kCancelDone : kAbnormalDone, this);

@@ -133,6 +133,7 @@ private:
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
     SchoolRow school_;
+    Selection last_search_;
     Page search_mode_ = Page::None;
     bool data_changed_ = false;
     bool note_changed_ = false;
