@@ -95,7 +95,7 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
 
     combo_listonly_keypress(CBO_TranDay);
     combo_listonly_keypress(CBO_GrpID);
-    combo_digits_keypress(CBO_Grade, grade_entry());
+    combo_digits_keypress(CBO_Grade, grade_entry(options_.last_grade_digit));
     combo_digits_keypress(CBO_ClsID, class_entry());
     combo_digits_keypress(CBO_ClsID2, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
