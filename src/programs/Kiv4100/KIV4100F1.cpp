@@ -558,7 +558,7 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
     const report::Document doc = r.run(rows);
     if (preview_flag5_) {
         QApplication::restoreOverrideCursor();
-        report::preview(doc, this);
+        report::preview_modeless(doc, this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }

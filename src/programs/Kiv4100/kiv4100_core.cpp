@@ -2,6 +2,7 @@
 
 #include "collection/fees.h"
 #include "report/school_row.h"
+#include "slips/receipt_rows.h"
 #include "text/amounts.h"
 #include "text/grades.h"
 
@@ -322,34 +323,6 @@ ComposeResult prepare_serial(const ReceiptInput& in) {
     return r;
 }
 
-namespace {
-
-QString grade_name(qint64 grade, const QString& display) {
-    QString t = text::grade_chinese(QString::number(grade));
-    if (!display.isEmpty()) t += QLatin1Char('(') + display + QLatin1Char(')');
-    return t;
-}
-
-QString class_name(qint64 cls, const QString& display) {
-    QString t = QString::number(cls);
-    if (!display.isEmpty()) t += QLatin1Char('(') + display + QLatin1Char(')');
-    return t;
-}
-
-QString insert_sql() {
-    QStringList cols{QStringLiteral("Grade"),      QStringLiteral("grade_name"), QStringLiteral("Clsid"),
-                     QStringLiteral("Seatno"),     QStringLiteral("Stdname"),    QStringLiteral("Totalamt"),
-                     QStringLiteral("TotamtName"), QStringLiteral("Memo1"),      QStringLiteral("PayDay"),
-                     QStringLiteral("Clsid_name"), QStringLiteral("autonum")};
-    for (int i = 1; i <= 15; ++i) cols << QStringLiteral("itemname%1").arg(i) << QStringLiteral("itemamt%1").arg(i);
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-    return QStringLiteral("insert into KIV2800_tmp (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-           marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-}  // namespace
-
 ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>& rows, const QString& note) {
     ComposeResult r;
     r.prefix_box = in.prefix_box;
@@ -362,64 +335,57 @@ ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>&
     // The boxes hold what the preparation left; counting starts from them.
     slips::SerialRun serial(in.serial, in.prefix_box, in.number_box);
     const QString memo = note + QChar(13);
-    const QString insert = insert_sql();
-    const QString filler = QStringLiteral("insert into KIV2800_tmp (Grade, grade_name, Clsid, Seatno) values (?, ?, ?, 500)");
     const QString store = QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
     const auto col = [](const QVariantMap& m, const char* name) { return m.value(QLatin1String(name)); };
     int receipts = 0;
     r.outcome = db::in_transaction(c, [&] {
-        db::Outcome out = db::exec(c, QStringLiteral("delete from KIV2800_tmp"));
+        slips::ReceiptWriter writer(c, slips::ReceiptColumns::Standard);
+        db::Outcome out = writer.clear();
         if (!out) return out;
         int in_class = 0;
         int i = 0;
         while (i < rows.size()) {
             const QVariantMap& first = rows[i];
-            const qint64 grade = db::number(col(first, "Grade"));
-            const qint64 cls = db::number(col(first, "ClsID"));
-            const qint64 seat = db::number(col(first, "SeatNo"));
+            slips::ReceiptRow row;
+            row.grade = db::number(col(first, "Grade"));
+            row.clsid = db::number(col(first, "ClsID"));
+            row.seatno = db::number(col(first, "SeatNo"));
             const QString stdid = db::text(col(first, "StdID"));
             slips::SerialRun::RowSerial sn;
             out = serial.next(c, db::text(col(first, "flow_number")), stdid, &sn);
             if (!out) return out;
             ++in_class;
-            QVariantList names, amounts;
-            qint64 total = 0;
-            for (; i < rows.size() && db::number(col(rows[i], "Grade")) == grade && db::number(col(rows[i], "ClsID")) == cls &&
-                   db::number(col(rows[i], "SeatNo")) == seat;
+            int slot = 0;
+            for (; i < rows.size() && db::number(col(rows[i], "Grade")) == row.grade &&
+                   db::number(col(rows[i], "ClsID")) == row.clsid && db::number(col(rows[i], "SeatNo")) == row.seatno;
                  ++i) {
-                if (names.size() >= 15) continue;
+                // Items past the fifteenth neither print nor count.
+                if (slot >= slips::kReceiptSlots) continue;
                 const qint64 amount = db::number(col(rows[i], "ItemAmt"));
-                names << db::text(col(rows[i], "itemname"));
-                amounts << amount;
-                total += amount;
+                row.itemname[slot] = db::text(col(rows[i], "itemname"));
+                row.itemamt[slot] = amount;
+                row.totalamt += amount;
+                ++slot;
             }
-            const QString gname = grade_name(grade, db::text(col(first, "Grade_name")));
-            QVariantList values{grade,
-                                gname,
-                                cls,
-                                seat,
-                                db::text(col(first, "StdName")),
-                                total,
-                                text::amount_chinese(QString::number(total)),
-                                memo,
-                                col(first, "PayDay").isNull() ? QVariant() : col(first, "PayDay"),
-                                class_name(cls, db::text(col(first, "ClsID_name"))),
-                                sn.text};
-            for (int k = 0; k < 15; ++k) {
-                values << (k < names.size() ? names[k] : QVariant(QString()));
-                values << (k < amounts.size() ? amounts[k] : QVariant());
-            }
-            out = db::exec(c, insert, values);
+            row.grade_name = slips::receipt_grade_label(row.grade, db::text(col(first, "Grade_name")));
+            row.clsid_name = slips::receipt_class_label(row.clsid, db::text(col(first, "ClsID_name")));
+            row.stdname = db::text(col(first, "StdName"));
+            row.totamt_name = text::amount_chinese(QString::number(row.totalamt));
+            row.memo1 = memo;
+            row.payday = col(first, "PayDay").isNull() ? QVariant() : col(first, "PayDay");
+            row.autonum = sn.text;
+            out = writer.write(row);
             if (!out) return out;
             ++receipts;
             if (sn.is_new) {
                 out = db::exec(c, store, {sn.text, stdid, in.selection.day, in.group});
                 if (!out) return out;
             }
-            if (i < rows.size() && (db::number(col(rows[i], "Grade")) != grade || db::number(col(rows[i], "ClsID")) != cls)) {
+            if (i < rows.size() &&
+                (db::number(col(rows[i], "Grade")) != row.grade || db::number(col(rows[i], "ClsID")) != row.clsid)) {
                 // Two receipts to a sheet: the next class begins on a sheet of its own.
                 if (!in.three_parts && in_class % 2 == 1) {
-                    out = db::exec(c, filler, {grade, gname, cls});
+                    out = writer.write_filler(row.grade, row.grade_name, row.clsid);
                     if (!out) return out;
                 }
                 in_class = 0;

@@ -5,6 +5,7 @@
 // the signatory titles and the signatories (names, red seal impressions or
 // pictures) from the host's school row.
 
+#include "report/forms/receipt_setup.h"
 #include "report/report.h"
 
 #include <QString>
@@ -19,12 +20,12 @@ QString receipt_title(const QString& column_value, const QString& fallback);
 
 // The set-up of each layout. It stops silently at its first failure (a
 // picture that cannot be loaded); what it set before stays.
-void setup_kiv4200r1(report::Report& report, const QVariantMap& school);
-void setup_kiv4200r2(report::Report& report, const QVariantMap& school);
-void setup_kiv4200r3(report::Report& report, const QVariantMap& school);
+report::forms::SetupResult setup_kiv4200r1(report::Report& report, const QVariantMap& school);
+report::forms::SetupResult setup_kiv4200r2(report::Report& report, const QVariantMap& school);
+report::forms::SetupResult setup_kiv4200r3(report::Report& report, const QVariantMap& school);
 
 // Opens a cash receipt layout by name and runs its set-up; nullopt with *error
-// when the layout is not there.
+// when the layout is not carried or names a control it lacks.
 std::optional<report::Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error = nullptr);
 
 }  // namespace kiv::p4100
