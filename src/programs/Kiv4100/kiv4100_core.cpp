@@ -6,6 +6,8 @@
 #include "text/amounts.h"
 #include "text/grades.h"
 
+#include <QSet>
+
 namespace kiv::p4100 {
 namespace {
 
@@ -167,9 +169,14 @@ PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
             "update KIV8_Payment set PayStas = 1, Pay_record = '1', PayWay = '3', PayDay = ?, Fee = 0, NetFee = 0, CVSFee = 0,"
             " NetATMfee = 0, CanUseCVS = 0, CVSItem = '' where StdID = ? and TranDay = ? and GrpID = ?");
         const QString agency = QStringLiteral("update KIV10_Agency set PayStas = 1 where TranDay = ? and GrpID = ?");
+        // Each collection touched is marked once: the same end state as marking it per row.
+        QSet<QPair<QDate, qint64>> marked;
         for (const PostRow& r : rows) {
             db::Outcome out = db::exec(c, pay, {today, r.stdid.trimmed(), r.day, r.group});
-            if (out) out = db::exec(c, agency, {r.day, r.group});
+            if (!out) return out;
+            if (marked.contains({r.day, r.group})) continue;
+            marked.insert({r.day, r.group});
+            out = db::exec(c, agency, {r.day, r.group});
             if (!out) return out;
         }
         return db::Outcome{};

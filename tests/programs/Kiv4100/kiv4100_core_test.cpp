@@ -403,3 +403,12 @@ TEST_F(Kiv4100Receipts, ItemsAndZeroAmountsNarrowTheReceipts) {
     EXPECT_EQ(tmp(QStringLiteral("Seatno, itemname1, autonum")),
               (QList<QVariantList>{{1, u("雜費"), QString()}, {2, u("雜費"), QString()}}));
 }
+
+TEST(Kiv4100Layouts, EachChoiceHasItsLayout) {
+    const struct {
+        int parts, mode;
+        const char* layout;
+    } cases[] = {{1, 0, "Kiv4200R1"}, {1, 1, "Kiv4200R2"}, {1, 2, "Kiv4200R3"}, {2, 0, "Kiv4200R4"}, {2, 1, "Kiv4200R5"},
+                 {2, 2, "Kiv4200R6"}, {3, 0, "Kiv4200R7"}, {3, 1, "Kiv4200R8"}, {3, 2, "Kiv4200R9"}};
+    for (const auto& c : cases) EXPECT_EQ(receipt_layout(c.parts, c.mode), QLatin1String(c.layout)) << c.parts << c.mode;
+}
