@@ -71,10 +71,11 @@ const QString kInvalidNull = QStringLiteral("Invalid use of Null");
 }  // namespace
 
 QString paid_groups_sql(bool with_day) {
+    // The selection block drops " and p.TranDay = ?" while no date is chosen.
     return QStringLiteral(
-               "select distinct a.GrpID, coalesce(g.GrpName, '') from KIV10_Agency a left join KIV6_Group g on g.GrpID = a.GrpID"
-               " where coalesce(a.PayStas, 0) <> 0") +
-           (with_day ? QStringLiteral(" and a.TranDay = ?") : QString()) + QStringLiteral(" order by a.GrpID");
+               "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
+               " where coalesce(p.PayStas, 0) <> 0") +
+           (with_day ? QStringLiteral(" and p.TranDay = ?") : QString()) + QStringLiteral(" order by p.GrpID");
 }
 
 qint64 leading_value(const QString& text) {
