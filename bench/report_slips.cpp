@@ -1,6 +1,6 @@
 // A print run of 1,000 counter deposit slips: set-up, page model and the PDF
 // written to disk, for the slip layouts (R3 and R5 add three store barcodes, R4 and R5 split the items).
-#include "report/forms/kiv3600_slips.h"
+#include "kiv3600_layouts.h"
 #include "report/painter.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +82,7 @@ void run(benchmark::State& state, const char* name, bool store) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
-        auto r = kiv::report::forms::open_kiv3600(name, school(), &error);
+        auto r = kiv::p3600::open_slip(name, kiv::report::forms::SlipSetupContext::of_school(school()), &error);
         if (!r) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();

@@ -1,7 +1,7 @@
 #include "kiv3600_core.h"
+#include "kiv3600_layouts.h"
 
 #include "app/clock.h"
-#include "report/forms/kiv3600_slips.h"
 #include "report/report.h"
 #include "report/school_row.h"
 #include "slips/rows.h"
@@ -280,12 +280,9 @@ RunResult run(const RunInput& in, const Output& output) {
     if (!seal.isEmpty() && !QFileInfo::exists(seal)) return failed(kNoSmallSeal + seal);
 
     res.layout = layout_for(ticked, int(in.listed_items.size()), in.use_cvs);
-    report::forms::SlipSetupContext setup;
-    setup.school = print_row;
-    setup.band_title1 = in.band_title1.trimmed();
-    setup.band_title2 = in.band_title2.trimmed();
+    const auto setup = report::forms::SlipSetupContext::of_school(print_row, in.band_title1.trimmed(), in.band_title2.trimmed());
     QString error;
-    auto layout = report::forms::open_kiv3600(res.layout, setup, &error);
+    auto layout = open_slip(res.layout, setup, &error);
     if (!layout) return failed(kDbError + error);
     const report::Document doc = layout->run(slip_rows);
 
