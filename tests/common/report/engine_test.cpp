@@ -7,7 +7,7 @@
 #include "report/preview.h"
 #include "report/printing.h"
 #include "report/report.h"
-#include "slip_fixture.h"
+#include "common/slips/qstring_print.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
