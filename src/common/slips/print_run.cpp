@@ -82,6 +82,79 @@ bool flag_of(const QVariantMap& row, const char* name) {
 
 }  // namespace
 
+bool DeadlineBoxes::all_empty() const { return year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty(); }
+bool DeadlineBoxes::any_empty() const { return year.trimmed().isEmpty() || month.trimmed().isEmpty() || day.trimmed().isEmpty(); }
+
+DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const QString& not_after_today) {
+    if (b.all_empty()) return {};
+    if (b.any_empty()) return {std::nullopt, kDateWrong};
+    const QDate d(int(leading_number(b.year)) + 1911, int(leading_number(b.month)), int(leading_number(b.day)));
+    if (!d.isValid()) return {std::nullopt, kDateWrong};
+    if (d <= today) return {std::nullopt, not_after_today};
+    return {d, {}};
+}
+
+db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    const QString sql = column == QLatin1String("Deadline_post") ? QStringLiteral("update KIV2_School set Deadline_post = ?")
+                                                                 : QStringLiteral("update KIV2_School set Deadline = ?");
+    return db::exec(c, sql, {date ? QVariant(*date) : QVariant()});
+}
+
+SchoolTexts load_school_texts() {
+    SchoolTexts t;
+    db::Connection c;
+    if (!c.is_open()) return t;
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"));
+    if (rows.isEmpty()) return t;
+    const QVariantMap& r = rows.first();
+    t.found = true;
+    t.annual = text_of(r, "Annual");
+    t.term = text_of(r, "Term");
+    t.pay_basis = text_of(r, "PayBasis");
+    t.giro_note = text_of(r, "GiroNote");
+    t.title = text_of(r, "Title_kiv");
+    t.second = text_of(r, "second_kiv");
+    t.third = text_of(r, "third_kiv");
+    t.unitno = text_of(r, "unitno");
+    const QVariant abc = value_of(r, "Flow_abc");
+    t.flow_number = value_of(r, "Flow_number");
+    t.flow_abc = abc.isNull() ? QString() : abc.toString();
+    const QDate d = date_of(r, "Deadline");
+    if (d.isValid()) t.deadline = d;
+    t.use_cvs = flag_of(r, "IsUseCVS");
+    return t;
+}
+
+db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!with_titles)
+        return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?"),
+                        {t.annual, t.term, t.pay_basis, t.giro_note});
+    return db::exec(c,
+                    QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?, Title_kiv = ?,"
+                                   " second_kiv = ?, third_kiv = ?"),
+                    {t.annual, t.term, t.pay_basis, t.giro_note, t.title, t.second, t.third});
+}
+
+bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid) {
+    db::Connection c;
+    if (!c.is_open()) return false;
+    QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
+    QVariantList params;
+    if (tranday) {
+        sql += QStringLiteral(" and TranDay = ?");
+        params << *tranday;
+        if (grpid) {
+            sql += QStringLiteral(" and GrpID = ?");
+            params << *grpid;
+        }
+    }
+    return db::number(db::scalar(c, sql, params)) > 0;
+}
+
 bool Selection::whole_school() const {
     return grade.isEmpty() && cls_from.isEmpty() && seat_from.isEmpty() && seat_to.isEmpty() && name.isEmpty() &&
            std_from.isEmpty() && std_to.isEmpty();

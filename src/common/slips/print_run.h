@@ -26,6 +26,43 @@ inline const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料
 inline const QString kNothingFound = QStringLiteral("查 無 資 料");
 inline const QString kDbError = QStringLiteral("資料庫發生異常");
 
+inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
+inline const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
+inline const QString kDateWrong = QStringLiteral("日 期 輸 入 錯 誤");
+inline const QString kDateNotAfterToday = QStringLiteral("日 期 必 須 大 於 系 統 日 期");
+
+// A deadline typed as ROC year, month and day.
+struct DeadlineBoxes {
+    QString year, month, day;
+    bool all_empty() const;
+    bool any_empty() const;
+};
+struct DeadlineCheck {
+    std::optional<QDate> date;  // nullopt: no deadline (all three empty)
+    QString refusal;            // the message when refused
+};
+// All three empty: no deadline; all filled: a real date after today; else refused.
+// A program may say "not after today" in its own words.
+DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, const QString& not_after_today = kDateNotAfterToday);
+
+// Stores the deadlines the request goes on with (Null for none).
+db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
+
+// The school row's texts the window loads and stores.
+struct SchoolTexts {
+    bool found = false;
+    QString annual, term, pay_basis, giro_note, title, second, third, unitno, flow_abc;
+    QVariant deadline;
+    QVariant flow_number;
+    bool use_cvs = false;
+};
+SchoolTexts load_school_texts();
+// The receipt titles are stored only by a program that shows them.
+db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles = true);
+
+// The collection uses the post-office deadline: an unpaid payment of it was generated so.
+bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid);
+
 // What narrows the selection, as typed.
 struct Selection {
     QDate tranday;
