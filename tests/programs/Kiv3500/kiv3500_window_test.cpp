@@ -82,6 +82,11 @@ TEST_F(Kiv3500Window, StartsWithItsOptionsAndTheNote) {
     const QStringList note = find<QLabel>(w, QStringLiteral("Label8"))->text().split(QLatin1Char('\n'));
     ASSERT_EQ(note.size(), 5);
     EXPECT_EQ(note[0], u("注意事項:"));
+    if (qEnvironmentVariableIsSet("KIV_SHOT")) {
+        w->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv3500_print.png"));
+        find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(1);
+        w->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv3500_remark.png"));
+    }
 }
 
 TEST_F(Kiv3500Window, StoreDeadlineInItsOwnWordsAndTheWholeSchoolQuestion) {
