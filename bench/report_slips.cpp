@@ -1,6 +1,8 @@
 // A print run of 1,000 counter deposit slips: set-up, page model and the PDF
-// written to disk, for the slip layouts (R3 and R5 add three store barcodes, R4 and R5 split the items).
-#include "report/forms/kiv3600_slips.h"
+// written to disk, for the slip layouts of programs 3600 and 3500 (R3 and R5 add three
+// store barcodes, R4 and R5 split the items; program 3500's are the overlays).
+#include "kiv3500_layouts.h"
+#include "kiv3600_layouts.h"
 #include "report/painter.h"
 
 #include <benchmark/benchmark.h>
@@ -82,7 +84,9 @@ void run(benchmark::State& state, const char* name, bool store) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
-        auto r = kiv::report::forms::open_kiv3600(name, school(), &error);
+        const auto cx = kiv::report::forms::SlipSetupContext::of_school(school());
+        auto r = QByteArray(name).startsWith("Kiv3500") ? kiv::p3500::open_slip(name, cx, &error)
+                                                        : kiv::p3600::open_slip(name, cx, &error);
         if (!r) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
@@ -102,10 +106,19 @@ void BM_Kiv3600R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv36
 void BM_Kiv3600R4_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R4", false); }
 void BM_Kiv3600R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3600R5", true); }
 
+void BM_Kiv3500R1_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R1", false); }
+void BM_Kiv3500R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R3", true); }
+void BM_Kiv3500R4_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R4", false); }
+void BM_Kiv3500R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R5", true); }
+
 BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R5_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3500R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3500R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3500R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3500R5_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Counter slips of one collection: 3,000 students with 15 items, their slip
 // rows, payment locks and computer serials in one transaction through the slip
 // layer, against a bare prepared-statement loop on SQLite writing the same rows
-// and updates (the floor).
+// and updates (the floor). The same run with program 3500's options (store
+// section, post-office deadline, split rows) is measured against the same floor.
 #include "db/database.h"
 #include "db/schema.h"
 #include "slips/rows.h"
@@ -81,7 +82,34 @@ QString fresh_copy(QTemporaryDir& dir, int run) {
 const QString serial_sql =
     QStringLiteral("update KIV8_Payment set lock_data = '1', flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
 
-void BM_SlipLayer(benchmark::State& state) {
+// Program 3500's options: a store school with the post-office deadline, item-split
+// rows whose store barcode 2 leads with the postal barcode's start.
+slips::SlipContext context(bool p3500) {
+    slips::SlipContext cx;
+    cx.unitno = QStringLiteral("0000");
+    if (p3500) {
+        cx.unitno = QStringLiteral("5310");
+        cx.use_cvs = true;
+        cx.post_deadline = true;
+        cx.deadline = day.addDays(20);
+        cx.deadline_post = day.addDays(25);
+        cx.split_store_code_leads = true;
+    }
+    return cx;
+}
+
+slips::Placement placement(bool p3500) {
+    if (!p3500) return slips::Placement::all_items();
+    QList<qint64> listed;
+    QSet<qint64> ticked;
+    for (int k = 1; k <= items; ++k) {
+        listed << k;
+        if (k > 8) ticked << k;
+    }
+    return slips::Placement::split(listed, ticked);
+}
+
+void run_layer(benchmark::State& state, bool p3500) {
     QTemporaryDir dir;
     int run = 0;
     for (auto _ : state) {
@@ -92,16 +120,16 @@ void BM_SlipLayer(benchmark::State& state) {
         db::Transaction t(c);
         slips::SerialRun serial(slips::SerialMode::Computer, QString(), QString());
         serial.prepare(c);
-        slips::SlipWriter writer(c, slips::WriteColumns::all_items());
+        slips::SlipWriter writer(c, p3500 ? slips::WriteColumns::split() : slips::WriteColumns::all_items());
         writer.clear();
-        slips::SlipContext cx;
-        cx.unitno = QStringLiteral("0000");
+        const slips::SlipContext cx = context(p3500);
+        const slips::Placement where = placement(p3500);
         const auto& rows = selection();
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];
             slips::SerialRun::RowSerial sn;
             serial.next(c, f.flow_number, f.stdid, &sn);
-            const auto slip = slips::build_slip(rows, span, cx, slips::Placement::all_items(), sn.text);
+            const auto slip = slips::build_slip(rows, span, cx, where, sn.text);
             if (!slip || !writer.write(*slip) || !db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})) {
                 state.SkipWithError("slip run failed");
                 break;
@@ -112,6 +140,9 @@ void BM_SlipLayer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * students);
 }
+
+void BM_SlipLayer(benchmark::State& state) { run_layer(state, false); }
+void BM_SlipLayer3500(benchmark::State& state) { run_layer(state, true); }
 
 void bind(sqlite3_stmt* s, int i, const QVariant& v, QByteArray& keep) {
     if (v.isNull())
@@ -185,6 +216,7 @@ void BM_BareSlipLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SlipLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SlipLayer3500)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareSlipLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the ratio of the layer to the floor after the table.
@@ -193,17 +225,22 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.benchmark_name().find("SlipLayer") != std::string::npos) layer_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("SlipLayer3500") != std::string::npos)
+                layer3500_ = r.GetAdjustedRealTime();
+            else if (r.benchmark_name().find("SlipLayer") != std::string::npos)
+                layer_ = r.GetAdjustedRealTime();
             if (r.benchmark_name().find("BareSlipLoop") != std::string::npos) floor_ = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (floor_ > 0) std::printf("slip run / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
+        if (floor_ <= 0) return;
+        std::printf("slip run / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
+        std::printf("3500 slip run (store, split) / bare loop: %.2f (layer %.0f ms)\n", layer3500_ / floor_, layer3500_);
     }
 
 private:
-    double layer_ = 0, floor_ = 0;
+    double layer_ = 0, layer3500_ = 0, floor_ = 0;
 };
 
 }  // namespace

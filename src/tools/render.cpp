@@ -1,8 +1,9 @@
 // kiv-render: draws a fixed-layout report or a text report file into a PDF or
 // PNG pictures, so that people can look at what the suite prints.
+#include "kiv3500_layouts.h"
+#include "kiv3600_layouts.h"
 #include "print/page_model.h"
 #include "print/page_painter.h"
-#include "report/forms/kiv3600_slips.h"
 #include "report/painter.h"
 #include "report/report.h"
 
@@ -73,7 +74,9 @@ int render_layout(const QStringList& args) {
     if (args.size() > 5) {
         QJsonDocument doc;
         if (!read_json(args[5], &doc, &error)) return fail(error);
-        r = kiv::report::forms::open_kiv3600(name, doc.object().toVariantMap(), &error);
+        const auto school = kiv::report::forms::SlipSetupContext::of_school(doc.object().toVariantMap());
+        r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)
+                                                                           : kiv::p3600::open_slip(name, school, &error);
     } else {
         r = kiv::report::Report::open(name, &error);
     }

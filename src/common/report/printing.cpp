@@ -76,7 +76,7 @@ bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QStrin
             s.fail_next.clear();
             return false;
         }
-        s.jobs.append({doc.caption, int(doc.pages.size()), mode == PrintMode::Dialog});
+        s.jobs.append({doc.caption, int(doc.pages.size()), mode == PrintMode::Dialog, doc, print_offset()});
         return true;
     }
     QPrinter printer(QPrinter::HighResolution);

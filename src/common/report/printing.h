@@ -40,6 +40,8 @@ struct Job {
     QString caption;
     int pages = 0;
     bool dialog = false;  // the print dialog was asked
+    Document document;    // what was printed
+    QPointF offset;       // where the pages were moved to on the paper
 };
 void begin();
 void end();

@@ -55,7 +55,9 @@ SlipCodes make_codes(const CodeInput& in) {
 
     if (has_store_section(in)) {
         const QString seg1 = text::make_barcode1(in.store_deadline, in.store_item.trimmed()).toUpper();
-        const QString seg2 = c.mailid.size() < 18 ? QStringLiteral("ERROR") : c.mailid.mid(c.mailid.size() - 17, 16).toUpper();
+        const QString seg2 = c.mailid.size() < 18  ? QStringLiteral("ERROR")
+                             : in.store_code_leads ? c.mailid.mid(1, 16).toUpper()
+                                                   : c.mailid.mid(c.mailid.size() - 17, 16).toUpper();
         const QString seg3 = text::make_barcode3(seg1, seg2, qint32(in.total));
         c.cvs_barcode1 = u'*' + seg1 + u'*';
         c.cvs_barcode2 = u'*' + seg2 + u'*';

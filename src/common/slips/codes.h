@@ -20,13 +20,14 @@ struct CodeInput {
     bool check_gatm = false;  // the write-off number ends in a check code over number and amount
     bool use_cvs = false;     // the school collects through convenience stores
     QDate store_deadline;
-    QString store_name;          // CVSName
-    QString store_item;          // the payment's CVSItem
-    qint64 store_fee = 0;        // paid by the payer at the store
-    qint64 atm_fee = 0;          // added to the amount keyed at the ATM ("郵局代收款")
-    qint64 total = 0;            // the student's total of items
-    qint64 counter_fee = 0;      // added to the amount due at the counter
-    bool hide_remitter = false;  // Chk_net: no "郵局代收款" section
+    QString store_name;             // CVSName
+    QString store_item;             // the payment's CVSItem
+    qint64 store_fee = 0;           // paid by the payer at the store
+    qint64 atm_fee = 0;             // added to the amount keyed at the ATM ("郵局代收款")
+    qint64 total = 0;               // the student's total of items
+    qint64 counter_fee = 0;         // added to the amount due at the counter
+    bool hide_remitter = false;     // Chk_net: no "郵局代收款" section
+    bool store_code_leads = false;  // store segment 2 from the start of the postal barcode
 };
 
 struct SlipCodes {

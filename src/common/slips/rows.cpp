@@ -152,6 +152,7 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     in.total = total;
     in.counter_fee = counter_fee;
     in.hide_remitter = cx.hide_remitter;
+    in.store_code_leads = split && cx.split_store_code_leads;
     const SlipCodes codes = make_codes(in);
     r.mailid = codes.mailid;
     r.totalamt1 = codes.totalamt1;

@@ -70,6 +70,9 @@ struct SlipContext {
     bool post_deadline = false;  // the collection uses the post-office deadline
     bool hide_fee_note = false;  // Chk_memo
     bool hide_remitter = false;  // Chk_net
+    // A split row's store barcode 2 is the first 16 characters of the postal
+    // barcode (the deadline date leading) rather than its last 16.
+    bool split_store_code_leads = false;
     // Identity names per student id, in identity order; empty when not shown.
     QHash<QString, QStringList> identities;
 };

@@ -43,8 +43,9 @@ const QString kNoSchoolLoad = QStringLiteral("查 無 學 校 基 本 資 料,\r
 const QString kNoSchoolStore = QStringLiteral("查 無 學 校 基 本 資 料");
 const QString kStored = QStringLiteral("存 檔 成 功");
 
+// A label breaks lines at line feeds only, so the notice's carriage returns are shown as them.
 QString notice() {
-    const QChar cr(13);
+    const QChar cr('\n');
     return QStringLiteral("注意事項:") + cr + QStringLiteral("  1.列印後將鎖定該次收款資料") + cr +
            QStringLiteral("  2.鎖定後將無法刪除及調整費用") + cr + QStringLiteral("  3.解除鎖定，請至[6800資料解鎖作業]") + cr +
            QStringLiteral("  4.未點選分項列印第二聯選印項目，為「一式兩聯」收據　格式，如有點選，為「收費項目分項列印」收據格式");

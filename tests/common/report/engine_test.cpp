@@ -1,5 +1,6 @@
 // The engine on small layouts of its own: formats, wrapping, rows to pages,
 // pictures, barcodes, layout files, and printing and previewing behind the seam.
+#include "common/slips/qstring_print.h"
 #include "report/barcode.h"
 #include "report/fonts.h"
 #include "report/format.h"
@@ -7,7 +8,6 @@
 #include "report/preview.h"
 #include "report/printing.h"
 #include "report/report.h"
-#include "slip_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 

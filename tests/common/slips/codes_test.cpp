@@ -28,6 +28,7 @@ TEST(SlipCodes, WorkedExample) {
         const char* what;
         bool post_deadline, gatm, cvs;
         const char *payer, *remitter, *mailid, *writeoff, *cvs1, *cvs2, *cvs3;
+        bool leads = false;  // store segment 2 from the start of the postal barcode
     };
     const Case cases[] = {
         {"plain", false, false, true, "7531010425245077", "7531-0104-2524-5077", "*7531010425245077*", "7531-0104-2524-5071",
@@ -36,6 +37,10 @@ TEST(SlipCodes, WorkedExample) {
          "", "", ""},
         {"post-office deadline", true, false, true, "7531010425245077", "7531-0104-2524-5077", "*11309277531010425245076*",
          "7531-0104-2524-5071", "*1309306PB*", "*7531010425245076*", "*0000A3000012500*"},
+        {"post-office deadline, leading store code", true, false, true, "7531010425245077", "7531-0104-2524-5077",
+         "*11309277531010425245076*", "7531-0104-2524-5071", "*1309306PB*", "*1130927753101042*", nullptr, true},
+        {"leading store code without a deadline", false, false, true, "7531010425245077", "7531-0104-2524-5077",
+         "*7531010425245077*", "7531-0104-2524-5071", "*1309306PB*", "*7531010425245077*", "*0000A4000012500*", true},
     };
     for (const Case& c : cases) {
         CodeInput in = example();
@@ -43,6 +48,7 @@ TEST(SlipCodes, WorkedExample) {
         in.post_deadline = QDate(2024, 9, 27);
         in.check_gatm = c.gatm;
         in.use_cvs = c.cvs;
+        in.store_code_leads = c.leads;
         in.store_deadline = QDate(2024, 9, 30);
         in.store_item = QStringLiteral("6pb");  // a lower-case item code is stored upper case
         const SlipCodes s = make_codes(in);
@@ -54,7 +60,9 @@ TEST(SlipCodes, WorkedExample) {
         EXPECT_EQ(s.writeoff_text, QLatin1String(c.writeoff));
         EXPECT_EQ(s.cvs_barcode1, QLatin1String(c.cvs1));
         EXPECT_EQ(s.cvs_barcode2, QLatin1String(c.cvs2));
-        EXPECT_EQ(s.cvs_barcode3, QLatin1String(c.cvs3));
+        if (c.cvs3) {
+            EXPECT_EQ(s.cvs_barcode3, QLatin1String(c.cvs3));
+        }
         // Unit 5310 pays through "一般繳費": the write-off number and the total without the ATM fee.
         EXPECT_EQ(s.atm_section, u("以ATM「一般繳費」功能繳款 :") + cr + u("銷帳編號: ") + QLatin1String(c.writeoff) + cr +
                                      u("輸入金額:  12500") + cr);

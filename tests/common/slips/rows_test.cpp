@@ -78,6 +78,48 @@ TEST(SlipRows, SplitPlacementFillsTwoBands) {
     EXPECT_EQ(r->stotalname2, u("壹仟"));
 }
 
+TEST(SlipRows, SplitSlipCarriesTheStoreSectionOfTheWholeTotal) {
+    // Two items, one ticked: the store section is that of the all-items slip,
+    // made from the student's total and never from a band's subtotal.
+    QList<SelectionRow> rows{item_row(2, 1000), item_row(5, 2000)};
+    for (SelectionRow& r : rows) {
+        r.can_use_cvs = true;
+        r.cvs_item = QStringLiteral("6pa");
+        r.store_fee = 25;
+    }
+    SlipContext cx;
+    cx.unitno = QStringLiteral("5310");
+    cx.use_cvs = true;
+    cx.deadline = QDate(2024, 3, 29);
+    cx.store_name = u("示範國小");
+    QString error;
+    const auto all = build_slip(rows, {0, 2}, cx, Placement::all_items(), {}, &error);
+    ASSERT_TRUE(all) << error.toStdString();
+    const auto split = build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {}, &error);
+    ASSERT_TRUE(split) << error.toStdString();
+    EXPECT_TRUE(split->need_cvs);
+    EXPECT_EQ(split->cvs_fee, 25);
+    EXPECT_EQ(split->cvs_memo1, u("便利商店代收專用區 : 示範國小"));
+    EXPECT_EQ(split->cvs_memo2, u("需全額繳費,另自付手續費  25元"));
+    EXPECT_EQ(split->cvs_barcode1, QStringLiteral("*1303296PA*"));
+    EXPECT_EQ(split->cvs_barcode2, u'*' + split->mailid.mid(split->mailid.size() - 17, 16) + u'*');
+    EXPECT_EQ(QStringList({split->cvs_barcode1, split->cvs_barcode2, split->cvs_barcode3}),
+              QStringList({all->cvs_barcode1, all->cvs_barcode2, all->cvs_barcode3}));
+    EXPECT_TRUE(split->cvs_barcode3.contains(QStringLiteral("000003000"))) << split->cvs_barcode3.toStdString();
+    EXPECT_EQ(split->stotalamt2, 2000);
+
+    // The split slip keeps the store fee in 16 bits; the all-items slip does not.
+    for (SelectionRow& r : rows) r.store_fee = 40000;
+    EXPECT_TRUE(build_slip(rows, {0, 2}, cx, Placement::all_items(), {}));
+    EXPECT_FALSE(build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {}, &error));
+    EXPECT_EQ(error, u("溢位"));
+
+    // The split writer writes the store columns beside the second band.
+    const QStringList columns = column_list(WriteColumns::split());
+    for (const char* c : {"NeedCVS", "CVSBarcode1", "CVSBarcode2", "CVSBarcode3", "CVSFee", "CVSMemo1", "CVSMemo2", "itemname28"})
+        EXPECT_TRUE(columns.contains(QLatin1String(c))) << c;
+}
+
 TEST(SlipRows, LimitsOfItemsAndFees) {
     QList<SelectionRow> rows;
     QList<qint64> ids;

@@ -76,7 +76,11 @@ TEST_F(Kiv3600Window, StartsWithTheSchoolTextsAndTheNotice) {
     EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("Txt_Annual"))->text(), QStringLiteral("113"));
     EXPECT_TRUE(find<QRadioButton>(w, QStringLiteral("Opt_Term1"))->isChecked());
     EXPECT_EQ(find<QLineEdit>(w, QStringLiteral("T_abc"))->text(), QStringLiteral("Q"));
-    EXPECT_TRUE(find<QLabel>(w, QStringLiteral("Label11"))->text().startsWith(u("注意事項:")));
+    // Five lines, each on its own line of the label.
+    const QStringList notice = find<QLabel>(w, QStringLiteral("Label11"))->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(notice.size(), 5);
+    EXPECT_EQ(notice[0], u("注意事項:"));
+    EXPECT_EQ(notice[3], u("  3.解除鎖定，請至[6800資料解鎖作業]"));
     EXPECT_EQ(find<QComboBox>(w, QStringLiteral("CBO_TranDay"))->itemText(0), QStringLiteral("113/03/01"));
     EXPECT_FALSE(w->modified_flag());
     // unitno "0000": the store deadline boxes take no input.

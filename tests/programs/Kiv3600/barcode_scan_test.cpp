@@ -1,7 +1,7 @@
 // The barcodes a scanner reads off a printed slip: each page rendered at
 // 300 dpi and decoded by zbarimg must give exactly the rows' values.
+#include "kiv3600_layouts.h"
 #include "report/barcode.h"
-#include "report/forms/kiv3600_slips.h"
 #include "report/painter.h"
 #include "slip_fixture.h"
 #include "support/scripted.h"
@@ -40,7 +40,7 @@ TEST(BarcodeScan, EveryCode39OnBothSlipsReadsAsTheRowValue) {
     for (const bool store : {false, true}) {
         const char* name = store ? "Kiv3600R3" : "Kiv3600R1";
         QString error;
-        auto r = report::forms::open_kiv3600(name, test::slips::school_row(), &error);
+        auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(test::slips::school_row()), &error);
         ASSERT_TRUE(r) << error.toStdString();
         const QList<QVariantMap> rows = test::slips::two_rows(store);
         const report::Document doc = r->run(rows);

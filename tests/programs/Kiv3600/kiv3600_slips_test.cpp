@@ -1,6 +1,6 @@
 // The counter deposit slips Kiv3600R1 and Kiv3600R3: the set-up from the
 // school row, the seal rendering and the page model the rows produce.
-#include "report/forms/kiv3600_slips.h"
+#include "kiv3600_layouts.h"
 #include "report/report.h"
 #include "report/seals.h"
 #include "support/scripted.h"
@@ -23,7 +23,7 @@ namespace {
 
 Report slip(const char* name, const QVariantMap& school) {
     QString error;
-    auto r = report::forms::open_kiv3600(name, school, &error);
+    auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(school), &error);
     EXPECT_TRUE(r) << error.toStdString();
     return r ? *r : Report(report::Layout{});
 }
@@ -268,7 +268,7 @@ TEST(SealRendering, SmallOfficialSeal) {
     const QString missing = dir.filePath("gone.png");
     school["mast_pic5"] = " " + missing + " ";
     QString error;
-    auto r = report::forms::open_kiv3600("Kiv3600R1", school, &error);
+    auto r = p3600::open_slip("Kiv3600R1", report::forms::SlipSetupContext::of_school(school), &error);
     ASSERT_TRUE(r) << error.toStdString();
     EXPECT_EQ(dialogs::script::texts(), QStringList({"找不到小官章檔案路徑" + missing}));
     page = r->run(test::slips::two_rows()).pages[0];
@@ -289,7 +289,7 @@ TEST(SealRendering, SignatoryPictureThatCannotBeLoadedFailsTheSetUp) {
         school["print_select"] = "3";
         school["mast_pic2"] = path;
         QString error;
-        EXPECT_FALSE(report::forms::open_kiv3600("Kiv3600R3", school, &error));
+        EXPECT_FALSE(p3600::open_slip("Kiv3600R3", report::forms::SlipSetupContext::of_school(school), &error));
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }

@@ -1,7 +1,7 @@
 // The item-split counter deposit slips Kiv3600R4 and Kiv3600R5: the set-up
 // from the print row and the group titles, and the seals on four receipts.
 #include "dialogs/message_box.h"
-#include "report/forms/kiv3600_slips.h"
+#include "kiv3600_layouts.h"
 #include "report/report.h"
 #include "report/seals.h"
 #include "support/scripted.h"
@@ -18,9 +18,9 @@ namespace {
 
 Report split_slip(const char* name, const QVariantMap& school) {
     QString error;
-    report::forms::SlipSetupContext cx{school, QStringLiteral("學生註冊核定代收代付款項"),
-                                       QStringLiteral("學生註冊自行代收代付款項")};
-    auto r = report::forms::open_kiv3600(QLatin1String(name), cx, &error);
+    const auto cx = report::forms::SlipSetupContext::of_school(school, QStringLiteral("學生註冊核定代收代付款項"),
+                                                               QStringLiteral("學生註冊自行代收代付款項"));
+    auto r = p3600::open_slip(QLatin1String(name), cx, &error);
     EXPECT_TRUE(r) << error.toStdString();
     return r ? *r : Report(report::Layout{});
 }

@@ -1,0 +1,120 @@
+#pragma once
+// The set-up of the deposit slip layouts (programs 3600, 3500, 2900, 3900).
+// Every slip fills the same kinds of captions from the school: the receiving
+// account, year and term, the item-group titles, the seals, the fee basis,
+// the deadlines, the names, the signatory titles and the part titles. A
+// layout's set-up is an ordered list of these steps over its own labels; the
+// steps run in the list's order, so a seal picture that fails stops the
+// set-up where the layout's own order puts it.
+//
+// The set-up reads only what its host hands over (the print row, the school
+// row, the two item-group titles), never a window.
+
+#include "report/report.h"
+#include "report/seals.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+#include <variant>
+
+class QWidget;
+
+namespace kiv::report::forms {
+
+struct SlipSetupContext {
+    // The school row as selected for this print (a host may blank the school
+    // name or the account in it): account, names, year, term, fee basis, titles.
+    QVariantMap print_row;
+    // The school row with the deadlines the host has just stored: deadlines,
+    // signatory titles and seals.
+    QVariantMap school;
+    // The titles of the two item groups of a split slip, as typed for this print.
+    QString band_title1, band_title2;
+
+    // A host whose print row is the school row itself.
+    static SlipSetupContext of_school(const QVariantMap& school, const QString& title1 = {}, const QString& title2 = {}) {
+        return {school, school, title1, title2};
+    }
+};
+
+// Seven labels that read top to bottom: caption, ROC year, 年, month, 月, day, 日.
+using DeadlineLabels = std::array<QString, 7>;
+
+namespace step {
+
+// S1 `Girono`: one character per digit box (eight boxes; a box past the end
+// stays empty), or the whole account in one text, and the account barcode.
+// An empty account empties them all, asterisks included.
+struct Account {
+    QStringList digit_boxes;
+    QString text;
+    QString barcode;
+};
+// S2 `Annual` and `Term`.
+struct YearTerm {
+    QStringList year, term;
+};
+// G The titles of the two item groups.
+struct BandTitles {
+    QStringList first, second;
+};
+// S3 The signatories' marks and the small seal, from the school row (or the
+// print row where the layout reads it there).
+struct Seals {
+    SealPlacement placement;
+    bool from_print_row = false;
+};
+// S4 `PayBasis`.
+struct FeeBasis {
+    QStringList labels;
+};
+// S5, S6 A deadline column of the school row (`Deadline`, `Deadline_post`)
+// with its caption; without a date the seven labels stay empty.
+struct Deadline {
+    QString column;
+    QString caption;
+    DeadlineLabels labels;
+};
+// S7 `SchName` and `GiroName`.
+struct Names {
+    QStringList school, account;
+};
+// S8 The signatory titles `mast1` to `mast3`; the `second` labels show
+// `Mast11` to `Mast13` instead while the school uses its second set.
+struct SignatoryTitles {
+    std::array<QStringList, 3> first;
+    std::array<QStringList, 3> second;
+};
+// S9 The heading ("學期收費" and `Title_kiv`, or "學期收費收據") and the part
+// titles `second_kiv` and `third_kiv`, with the layout's texts for blank ones.
+struct Titles {
+    QStringList heading;
+    QStringList second, third;
+    QString default_second = QStringLiteral("學生註冊聯");
+    QString default_third = QStringLiteral("學生存根聯");
+};
+
+}  // namespace step
+
+using SlipStep = std::variant<step::Account, step::YearTerm, step::BandTitles, step::Seals, step::FeeBasis, step::Deadline,
+                              step::Names, step::SignatoryTitles, step::Titles>;
+using SlipSetup = QList<SlipStep>;
+
+// The store deadline and the post-office counter deadline with their captions.
+step::Deadline store_deadline(const DeadlineLabels& labels);
+step::Deadline counter_deadline(const DeadlineLabels& labels);
+
+// Runs the steps in order. A seal picture that cannot be loaded, or a label the
+// layout does not have, fails with *error.
+bool run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context, QString* error = nullptr,
+                    QWidget* parent = nullptr);
+
+// Opens the compiled-in layout and runs its set-up.
+std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& context,
+                                QString* error = nullptr, QWidget* parent = nullptr);
+
+}  // namespace kiv::report::forms

@@ -1,0 +1,304 @@
+#include "slips/print_run.h"
+
+#include "text/grades.h"
+
+namespace kiv::slips {
+namespace {
+
+// The leading number of a typed text (0 when none).
+qint64 leading_number(const QString& t) {
+    const QString s = t.trimmed();
+    int n = 0;
+    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
+    return n == 0 ? 0 : s.left(n).toLongLong();
+}
+
+// The conditions of the payment selection and their bound values.
+QString conditions(const Selection& s, QVariantList& params) {
+    QString w = QStringLiteral(" where p.TranDay = ?");
+    params << s.tranday;
+    if (s.grpid) {
+        w += QStringLiteral(" and p.GrpID = ?");
+        params << *s.grpid;
+    }
+    w += QStringLiteral(" and p.PreWay = '2' and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0");
+    if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
+    if (!s.grade.isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade));
+    }
+    auto bound = [&](const QString& text, const char* sql) {
+        if (text.isEmpty()) return;
+        w += QLatin1String(sql);
+        params << leading_number(text);
+    };
+    bound(s.cls_from, " and s.ClsID >= ?");
+    bound(s.cls_to, " and s.ClsID <= ?");
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo <= ?");
+        params << s.std_to;
+    }
+    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+    return w;
+}
+
+const QString kJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+QString text_of(const QVariantMap& row, const char* name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return db::text(it.value()).trimmed();
+    return {};
+}
+
+QVariant value_of(const QVariantMap& row, const char* name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+QDate date_of(const QVariantMap& row, const char* name) {
+    const QVariant v = value_of(row, name);
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+bool flag_of(const QVariantMap& row, const char* name) {
+    const QVariant v = value_of(row, name);
+    return !v.isNull() && (v.toBool() || v.toLongLong() != 0);
+}
+
+}  // namespace
+
+bool DeadlineBoxes::all_empty() const { return year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty(); }
+bool DeadlineBoxes::any_empty() const { return year.trimmed().isEmpty() || month.trimmed().isEmpty() || day.trimmed().isEmpty(); }
+
+DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const QString& not_after_today) {
+    if (b.all_empty()) return {};
+    if (b.any_empty()) return {std::nullopt, kDateWrong};
+    const QDate d(int(leading_number(b.year)) + 1911, int(leading_number(b.month)), int(leading_number(b.day)));
+    if (!d.isValid()) return {std::nullopt, kDateWrong};
+    if (d <= today) return {std::nullopt, not_after_today};
+    return {d, {}};
+}
+
+db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    const QString sql = column == QLatin1String("Deadline_post") ? QStringLiteral("update KIV2_School set Deadline_post = ?")
+                                                                 : QStringLiteral("update KIV2_School set Deadline = ?");
+    return db::exec(c, sql, {date ? QVariant(*date) : QVariant()});
+}
+
+SchoolTexts load_school_texts() {
+    SchoolTexts t;
+    db::Connection c;
+    if (!c.is_open()) return t;
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"));
+    if (rows.isEmpty()) return t;
+    const QVariantMap& r = rows.first();
+    t.found = true;
+    t.annual = text_of(r, "Annual");
+    t.term = text_of(r, "Term");
+    t.pay_basis = text_of(r, "PayBasis");
+    t.giro_note = text_of(r, "GiroNote");
+    t.title = text_of(r, "Title_kiv");
+    t.second = text_of(r, "second_kiv");
+    t.third = text_of(r, "third_kiv");
+    t.unitno = text_of(r, "unitno");
+    const QVariant abc = value_of(r, "Flow_abc");
+    t.flow_number = value_of(r, "Flow_number");
+    t.flow_abc = abc.isNull() ? QString() : abc.toString();
+    const QDate d = date_of(r, "Deadline");
+    if (d.isValid()) t.deadline = d;
+    t.use_cvs = flag_of(r, "IsUseCVS");
+    return t;
+}
+
+db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!with_titles)
+        return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?"),
+                        {t.annual, t.term, t.pay_basis, t.giro_note});
+    return db::exec(c,
+                    QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?, Title_kiv = ?,"
+                                   " second_kiv = ?, third_kiv = ?"),
+                    {t.annual, t.term, t.pay_basis, t.giro_note, t.title, t.second, t.third});
+}
+
+bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid) {
+    db::Connection c;
+    if (!c.is_open()) return false;
+    QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
+    QVariantList params;
+    if (tranday) {
+        sql += QStringLiteral(" and TranDay = ?");
+        params << *tranday;
+        if (grpid) {
+            sql += QStringLiteral(" and GrpID = ?");
+            params << *grpid;
+        }
+    }
+    return db::number(db::scalar(c, sql, params)) > 0;
+}
+
+bool Selection::whole_school() const {
+    return grade.isEmpty() && cls_from.isEmpty() && seat_from.isEmpty() && seat_to.isEmpty() && name.isEmpty() &&
+           std_from.isEmpty() && std_to.isEmpty();
+}
+
+bool RunInput::split() const {
+    const int ticked = int(ticked_items.size());
+    return ticked > 0 && ticked != listed_items.size();
+}
+
+QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    const QString sql =
+        QStringLiteral(
+            "select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno, s.StdName as StdName,"
+            " s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay, p.GrpID as Grpid, p.Fee as Fee,"
+            " p.NetATMFee as NetATMFee, p.CanUseCVS as CanUseCVS, p.CVSFee as CVSFee, p.CVSItem as CVSItem,"
+            " p.flow_number as flow_number, i.ItemID as Itemid, i.ItemAmt as Itemamt,"
+            " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname,"
+            " c.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
+        kJoins +
+        QStringLiteral(
+            " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
+            " left join KIV15_Grade g on g.Grade = s.Grade") +
+        where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
+    return db::select(c, sql, params, out);
+}
+
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    const QString sql =
+        QStringLiteral("select distinct s.StdID as Stdid, st.StsID as Stsid, k.StsName as StsName") + kJoins +
+        QStringLiteral(" left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID") +
+        where + QStringLiteral(" order by s.StdID, st.StsID");
+    QHash<QString, QStringList> ids;
+    for (const QVariantMap& r : db::select(c, sql, params, out))
+        ids[db::text(r.value(QStringLiteral("Stdid")))] << db::text(r.value(QStringLiteral("StsName")));
+    return ids;
+}
+
+RunResult run_slips(const RunInput& in, const FinishStep& finish) {
+    RunResult res;
+    res.prefix_box = in.prefix_box;
+    res.number_box = in.number_box;
+    auto failed = [&](const QString& message) {
+        res.status = RunStatus::Failed;
+        res.message = message;
+        return res;
+    };
+    db::Connection c;
+    if (!c.is_open()) return failed(kDbError + c.error_text());
+    db::Outcome out;
+    const auto schools = db::select(c, QStringLiteral("select * from KIV2_School"), {}, &out);
+    if (!out) return failed(kDbError + out.description);
+    if (schools.isEmpty()) {
+        res.status = RunStatus::NoSchool;
+        res.message = kNoSchool;
+        return res;
+    }
+    const auto selected = select_payments(c, in.selection, &out);
+    if (!out) return failed(kDbError + out.description);
+    if (selected.isEmpty()) {
+        res.status = RunStatus::NothingFound;
+        res.message = kNothingFound;
+        return res;
+    }
+
+    // Everything the run writes is kept only when the slips went out.
+    db::Transaction tx(c);
+    SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
+    out = serial.prepare(c);
+    if (!out) return failed(out.description);
+
+    QList<SelectionRow> rows;
+    rows.reserve(selected.size());
+    for (const QVariantMap& m : selected) rows << selection_row(m);
+
+    const QVariantMap& school = schools.first();
+    SlipContext cx;
+    cx.unitno = text_of(school, "unitno");
+    cx.giro_note = text_of(school, "GiroNote");
+    cx.store_name = text_of(school, "CVSName");
+    cx.deadline = date_of(school, "Deadline");
+    cx.deadline_post = date_of(school, "Deadline_post");
+    cx.check_gatm = flag_of(school, "CheckGATM");
+    cx.use_cvs = in.use_cvs;
+    cx.post_deadline = in.post_deadline;
+    cx.hide_fee_note = in.hide_fee_note;
+    cx.hide_remitter = in.hide_remitter;
+    cx.split_store_code_leads = in.split_store_code_leads;
+    if (in.show_identity) {
+        cx.identities = select_identities(c, in.selection, &out);
+        if (!out) return failed(kDbError + out.description);
+    }
+
+    const bool split = in.split();
+    const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
+    SlipWriter writer(c, split ? WriteColumns::split() : WriteColumns::all_items());
+    out = writer.clear();
+    if (!out) return failed(out.description + writer.statement());
+
+    const QString lock_sql =
+        QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
+    const QString serial_sql =
+        QStringLiteral("update KIV8_Payment set lock_data = '1', flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+    for (const StudentSpan& span : student_spans(rows)) {
+        const SelectionRow& f = rows[span.begin];
+        SerialRun::RowSerial sn;
+        out = serial.next(c, f.flow_number, f.stdid, &sn);
+        if (!out) return failed(out.description);
+        QString error;
+        const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
+        if (!slip) return failed(error);
+        out = writer.write(*slip);
+        // The all-items run may name the statement it failed on; the split run names only the reason.
+        if (!out) return failed(split || !in.statement_in_errors ? out.description : out.description + writer.statement());
+        out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})
+                        : db::exec(c, lock_sql, {f.stdid, f.tranday, f.grpid});
+        if (!out) return failed(out.description);
+        ++res.slips;
+    }
+    out = serial.close(c);
+    if (!out) return failed(out.description);
+    res.prefix_box = serial.prefix_box();
+    res.number_box = serial.number_box();
+
+    const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, &out);
+    if (!out) return failed(kDbError + out.description);
+    if (slip_rows.isEmpty()) {
+        res.status = RunStatus::NothingFound;
+        res.message = kNothingFound;
+        return res;
+    }
+    // The school row as this run sees it: the deadlines just stored included.
+    const QVariantMap school_now = db::select(c, QStringLiteral("select * from KIV2_School")).value(0);
+    const Finish done = finish(c, school_now, slip_rows);
+    if (!done.error.isEmpty()) return failed(done.error);
+    out = tx.commit();
+    if (!out) return failed(kDbError + out.description);
+    if (done.after_commit) done.after_commit();
+    res.status = RunStatus::Done;
+    return res;
+}
+
+}  // namespace kiv::slips

@@ -1,0 +1,124 @@
+#pragma once
+// The print run of the counter deposit slips (programs 3600 and 3500): the
+// unpaid counter payments of one collection within the selection, one slip row
+// per student in KIV3500_tmp, every printed payment locked and new computer
+// serials stored. Everything the run writes is one transaction, committed only
+// when the host's finishing step (the layout laid out, the pages printed) says
+// the slips went out.
+
+#include "db/database.h"
+#include "slips/rows.h"
+#include "slips/serial.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace kiv::slips {
+
+inline const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料");
+inline const QString kNothingFound = QStringLiteral("查 無 資 料");
+inline const QString kDbError = QStringLiteral("資料庫發生異常");
+
+inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
+inline const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
+inline const QString kDateWrong = QStringLiteral("日 期 輸 入 錯 誤");
+inline const QString kDateNotAfterToday = QStringLiteral("日 期 必 須 大 於 系 統 日 期");
+
+// A deadline typed as ROC year, month and day.
+struct DeadlineBoxes {
+    QString year, month, day;
+    bool all_empty() const;
+    bool any_empty() const;
+};
+struct DeadlineCheck {
+    std::optional<QDate> date;  // nullopt: no deadline (all three empty)
+    QString refusal;            // the message when refused
+};
+// All three empty: no deadline; all filled: a real date after today; else refused.
+// A program may say "not after today" in its own words.
+DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, const QString& not_after_today = kDateNotAfterToday);
+
+// Stores the deadlines the request goes on with (Null for none).
+db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
+
+// The school row's texts the window loads and stores.
+struct SchoolTexts {
+    bool found = false;
+    QString annual, term, pay_basis, giro_note, title, second, third, unitno, flow_abc;
+    QVariant deadline;
+    QVariant flow_number;
+    bool use_cvs = false;
+};
+SchoolTexts load_school_texts();
+// The receipt titles are stored only by a program that shows them.
+db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles = true);
+
+// The collection uses the post-office deadline: an unpaid payment of it was generated so.
+bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid);
+
+// What narrows the selection, as typed.
+struct Selection {
+    QDate tranday;
+    std::optional<qint64> grpid;
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
+    bool zero_items = false;  // Chk_zero: items of amount 0 too
+    // None of grade, classes from, seats, name or numbers: the whole school.
+    bool whole_school() const;
+};
+
+// The unpaid counter payments of the selection (locked ones too, so they print
+// again with their serials), one row per student, payment and fee item, in
+// collection date, group, grade, class, seat, item order.
+QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+
+// Identity names per student of the selection, in identity order.
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+
+struct RunInput {
+    Selection selection;
+    bool show_identity = false;  // Chk_Status unticked
+    bool hide_fee_note = false;  // Chk_memo
+    bool hide_remitter = false;  // Chk_net
+    bool use_cvs = false;
+    bool post_deadline = false;
+    SerialMode serial_mode = SerialMode::Typed;
+    QString prefix_box, number_box;
+    QList<qint64> listed_items;  // the item list's ids, in list order
+    QSet<qint64> ticked_items;
+    // The program's differences: a split row's store barcode 2 from the start of
+    // the postal barcode; an all-items write error naming its statement.
+    bool split_store_code_leads = false;
+    bool statement_in_errors = true;
+
+    // Split when some but not all listed items are ticked.
+    bool split() const;
+};
+
+enum class RunStatus { Done, NoSchool, NothingFound, Failed };
+
+struct RunResult {
+    RunStatus status = RunStatus::Failed;
+    QString message;                 // what the window shows (empty when done)
+    QString prefix_box, number_box;  // as the serial left them
+    int slips = 0;
+};
+
+// The host's last step, inside the run's transaction: lay the slip rows out
+// and print them. An error text rolls everything back and is the run's
+// message; otherwise the run commits and then calls after_commit (a preview).
+struct Finish {
+    QString error;
+    std::function<void()> after_commit;
+};
+using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const QList<QVariantMap>& slip_rows)>;
+
+RunResult run_slips(const RunInput& in, const FinishStep& finish);
+
+}  // namespace kiv::slips

@@ -1,0 +1,392 @@
+#include "KIV3500F1.h"
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "report/printing.h"
+#include "text/big5.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/item_checklist.h"
+#include "ui/refill_combo.h"
+#include "ui/serial_frame.h"
+#include "ui/slip_selection.h"
+#include "ui/text_limit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p3500 {
+
+using namespace kiv::ui;
+using namespace kiv::slips;
+
+namespace {
+
+const QString kWholeSchool = QStringLiteral("你 要 印 全 校 名 冊 嗎?");
+const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
+const QString kStoreDeadlineRequired = QStringLiteral("超 商 收 款 截 止 日 期 必 須 輸 入");
+const QString kPostDeadlineRequired = QStringLiteral("郵 局 收 款 截 止 日 期 必 須 輸 入");
+const QString kPostNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
+const QString kPostNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
+const QString kNoSchoolLoad = QStringLiteral("查 無 學 校 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料 ");
+const QString kNoSchoolStore = QStringLiteral("查 無 學 校 基 本 資 料");
+const QString kStored = QStringLiteral("存 檔 成 功");
+const QString kLeaveUnsaved = QStringLiteral("修 改 未 存 檔, 你 要 離 開 嗎?");
+
+// A label breaks lines at line feeds only, so the notice's carriage returns are shown as them.
+QString notice() {
+    const QChar cr('\n');
+    return QStringLiteral("注意事項:") + cr + QStringLiteral("  1.列印後將鎖定該次收款資料") + cr +
+           QStringLiteral("  2.鎖定後將無法刪除及調整費用") + cr + QStringLiteral("  3.解除鎖定，請至[6800資料解鎖作業]") + cr +
+           QStringLiteral("  4.未點選分項列印第二聯選印項目，為「一式兩聯」收據　格式，如有點選，為「收費項目分項列印」收據格式");
+}
+
+// A multi-line box shows line feeds; the school row keeps CR LF.
+QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString shown_lines(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+}  // namespace
+
+KIV3500F1::KIV3500F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV3500F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3500"), kTitle, 120, 60, 15000, 10900);
+    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
+    auto* print_page = new QWidget;
+    auto* notes_page = new QWidget;
+    SSTab1->addTab(print_page, QStringLiteral("列印"));
+    SSTab1->addTab(notes_page, QStringLiteral("備註設定"));
+    build_print_tab(print_page);
+    build_notes_tab(notes_page);
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &KIV3500F1::Timer1_Timer);
+    install_form_keys(this);
+    Form_Load();
+}
+
+KIV3500F1::~KIV3500F1() {
+    disconnect_controls(this);
+    delete items_;
+    delete watch_;
+}
+
+void KIV3500F1::build_print_tab(QWidget* page) {
+    SlipSelectionOptions options;
+    options.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    selection = new SlipSelection(page, 240, 240, options);
+    const int x2 = 5400;
+    Frame_print = control<QGroupBox>(page, "Frame_print", x2, 120, 3600, 720, QStringLiteral("列印項目"));
+    Chk_school = control<QCheckBox>(Frame_print, "Chk_school", 120, 300, 1650, 300, QStringLiteral("學校名稱"));
+    Chk_giro = control<QCheckBox>(Frame_print, "Chk_giro", 1800, 300, 1650, 300, QStringLiteral("收款帳戶"));
+    Chk_memo = control<QCheckBox>(page, "Chk_memo", x2, 900, 3600, 300, QStringLiteral("備註欄手續費不顯示"));
+    Chk_net = control<QCheckBox>(page, "Chk_net", x2, 1200, 3600, 300, QStringLiteral("備註ATM「郵局代收款」不顯示"));
+    Chk_Status = control<QCheckBox>(page, "Chk_Status", x2, 1500, 3600, 300, QStringLiteral("備註欄身分別不顯示"));
+    Chk_Status->setChecked(true);
+    Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 1800, 3600, 300, QStringLiteral("列印金額為零"));
+    label(page, QStringLiteral("分項列印第二聯選印項目"), x2, 2160, 3600);
+    Lst_item = control<QListWidget>(page, "Lst_item", x2, 2460, 3600, 2310);
+    items_ = new ItemCheckList(Lst_item);
+    watch_ = new CollectionWatch;
+    label(page, QStringLiteral("分項列印第一聯標題"), x2, 4900, 3600);
+    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x2, 5200, 3600, 330, QStringLiteral("學生註冊核定代收代付款項"));
+    label(page, QStringLiteral("分項列印第二聯標題"), x2, 5620, 3600);
+    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x2, 5920, 3600, 330, QStringLiteral("學生註冊自行代收代付款項"));
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
+        t->setMaxLength(40);
+        hold_to_bytes(t, 200, LimitUnit::Characters);
+    }
+    Frame5 = new SerialFrame(page, 9400, 240);
+    Label8 = label(page, QString(), 9400, 2400, 5100, 3000, {}, "Label8");
+    Label8->setWordWrap(true);
+    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
+    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
+    // Enter moves through the block in its own order; the upper class comes after the buttons.
+    QWidget* order[] = {selection->CBO_TranDay,
+                        selection->CBO_GrpID,
+                        selection->CBO_Grade,
+                        selection->CBO_ClsID,
+                        selection->CBO_SeatNo1,
+                        selection->CBO_SeatNo2,
+                        selection->CBO_StdName,
+                        selection->Txt_StdNo1,
+                        selection->Txt_StdNo2,
+                        selection->Txt_year,
+                        selection->CBO_mm,
+                        selection->CBO_dd,
+                        Cmd_print,
+                        Cmd_preprint,
+                        Cmd_clear,
+                        Cmd_exit,
+                        selection->CBO_ClsID2,
+                        Chk_school,
+                        Chk_giro,
+                        Chk_memo,
+                        Chk_net,
+                        Chk_Status,
+                        Chk_zero,
+                        Lst_item,
+                        Txt_userin_1,
+                        Txt_userin_2,
+                        Frame5->T_abc,
+                        Frame5->Option1,
+                        Frame5->T_NUMBER,
+                        Frame5->Option2,
+                        Frame5->Option3,
+                        Frame5->Opt_computer,
+                        selection->Txt_year_post,
+                        selection->CBO_mm_post,
+                        selection->CBO_dd_post};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
+    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+}
+
+void KIV3500F1::build_notes_tab(QWidget* page) {
+    label(page, QStringLiteral("空白表單年度"), 240, 300, 1800);
+    Txt_Annual = control<QLineEdit>(page, "Txt_Annual", 2100, 270, 1500, 330);
+    Txt_Annual->setMaxLength(8);
+    Opt_Term1 = control<QRadioButton>(page, "Opt_Term1", 3900, 270, 1300, 330, QStringLiteral("第一學期"));
+    Opt_Term2 = control<QRadioButton>(page, "Opt_Term2", 5300, 270, 1300, 330, QStringLiteral("第二學期"));
+    label(page, QStringLiteral("學費之公文依據"), 240, 780, 1800);
+    Txt_PayBasis = control<QLineEdit>(page, "Txt_PayBasis", 2100, 750, 9000, 330);
+    Txt_PayBasis->setMaxLength(80);
+    label(page, QStringLiteral("臨櫃收據備註"), 240, 1260, 1800);
+    Txt_GiroNote = control<QPlainTextEdit>(page, "Txt_GiroNote", 2100, 1230, 9000, 2400);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8700, 1500, 500);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 1900, 8700, 1500, 500);
+
+    const auto mark = [this] { modified_ = true; };
+    hold_to_bytes(Txt_Annual, 8, LimitUnit::Bytes, mark);
+    hold_to_bytes(Txt_PayBasis, 80, LimitUnit::Bytes, mark);
+    hold_to_bytes(Txt_GiroNote, 200, LimitUnit::Bytes, mark);
+    for (QRadioButton* o : {Opt_Term1, Opt_Term2}) connect(o, &QRadioButton::clicked, this, mark);
+    for (QWidget* w : std::initializer_list<QWidget*>{Txt_Annual, Txt_PayBasis, Txt_GiroNote}) field_ime(w, Ime::On);
+    enter_next(Txt_Annual);
+    enter_next(Txt_PayBasis);
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { insert_Text(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, modified_, kLeaveUnsaved); });
+}
+
+void KIV3500F1::Form_Load() {
+    Clear_Text();
+    selection->insert_CBO_TranDay();
+    selection->insert_CBO_grade();
+    selection->enable_deadline();
+    school_ = load_school_texts();
+    Frame5->T_abc->setText(school_.flow_abc);
+    save_text();
+    modified_ = false;
+    SSTab1->setCurrentIndex(0);
+    Label8->setText(notice());
+    Timer1->start();
+}
+
+void KIV3500F1::save_text() {
+    if (!school_.found) {
+        Txt_Annual->clear();
+        Txt_PayBasis->clear();
+        Txt_GiroNote->clear();
+        dialogs::inform(kNoSchoolLoad, this);
+        return;
+    }
+    Txt_Annual->setText(school_.annual);
+    (school_.term == QStringLiteral("一") ? Opt_Term1 : Opt_Term2)->setChecked(true);
+    Txt_PayBasis->setText(school_.pay_basis);
+    Txt_GiroNote->setPlainText(shown_lines(school_.giro_note));
+    const QDate d = school_.deadline.toDate();
+    selection->Txt_year->setText(d.isValid() ? QString::number(d.year() - 1911) : QString());
+    selection->CBO_mm->setEditText(d.isValid() ? QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) : QString());
+    selection->CBO_dd->setEditText(d.isValid() ? QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')) : QString());
+    for (QComboBox* c : {selection->CBO_mm_post, selection->CBO_dd_post}) c->setEditText(QString());
+    selection->Txt_year_post->clear();
+    use_cvs_ = school_.use_cvs;
+    if (school_.unitno == QLatin1String("0000") || !use_cvs_) {
+        selection->Txt_year->clear();
+        for (QComboBox* c : {selection->CBO_mm, selection->CBO_dd}) c->setEditText(QString());
+        for (QWidget* w : std::initializer_list<QWidget*>{selection->Txt_year, selection->CBO_mm, selection->CBO_dd})
+            w->setEnabled(false);
+    }
+}
+
+void KIV3500F1::insert_Text() {
+    if (!school_.found) {
+        dialogs::inform(kNoSchoolStore, this);
+        return;
+    }
+    SchoolTexts t = school_;
+    t.annual = Txt_Annual->text();
+    t.term = Opt_Term1->isChecked() ? QStringLiteral("一") : QStringLiteral("二");
+    t.pay_basis = Txt_PayBasis->text();
+    t.giro_note = stored_lines(Txt_GiroNote->toPlainText());
+    const db::Outcome out = store_school_texts(t, false);
+    if (!out) {
+        dialogs::inform(out.description, this);
+        return;
+    }
+    school_ = t;
+    modified_ = false;
+    dialogs::inform(kStored, this);
+}
+
+void KIV3500F1::Clear_Text() {
+    selection->clear();
+    Chk_memo->setChecked(false);
+    Frame5->clear();
+}
+
+void KIV3500F1::Timer1_Timer() {
+    const QString date = selection->CBO_TranDay->currentText();
+    const QString group = selection->CBO_GrpID->currentText();
+    switch (watch_->tick(date, group)) {
+        case CollectionWatch::Step::Emptied:
+            items_->clear();
+            selection->close_post_deadline();
+            break;
+        case CollectionWatch::Step::Changed: {
+            QString error;
+            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
+                dialogs::inform(kDbError + error, this);
+            selection->enable_deadline();
+            break;
+        }
+        case CollectionWatch::Step::Same: break;
+    }
+}
+
+bool KIV3500F1::Check_Text() {
+    auto* s = selection;
+    const auto refuse = [this](const QString& message, QWidget* focus) {
+        dialogs::inform(message, this);
+        if (focus) focus->setFocus();
+        return false;
+    };
+    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) return refuse(kDateRequired, s->CBO_TranDay);
+    const DeadlineBoxes store{s->Txt_year->text(), s->CBO_mm->currentText(), s->CBO_dd->currentText()};
+    const DeadlineBoxes post{s->Txt_year_post->text(), s->CBO_mm_post->currentText(), s->CBO_dd_post->currentText()};
+    // The store deadline is asked for only while its boxes take input (not for a school without an ATM unit).
+    if (use_cvs_ && s->Txt_year->isEnabled() && store.any_empty()) return refuse(kStoreDeadlineRequired, s->Txt_year);
+    if (s->post_deadline_flag) {
+        if (post.any_empty()) return refuse(kPostDeadlineRequired, s->Txt_year_post);
+        dialogs::inform(kPostNotice1, this);
+        dialogs::inform(kPostNotice2, this);
+    }
+    s->trim_texts();
+    const QDate today = app::today();
+    const DeadlineCheck d1 = check_deadline(store, today, kStoreDateNotAfterToday);
+    if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
+    if (school_.found) {
+        const db::Outcome out = store_deadline(QStringLiteral("Deadline"), d1.date);
+        if (!out) return refuse(kDbError + out.description, nullptr);
+    }
+    std::optional<QDate> d2;
+    if (s->post_deadline_flag) {
+        const DeadlineCheck c = check_deadline(post, today);
+        if (!c.refusal.isEmpty()) return refuse(c.refusal, nullptr);
+        d2 = c.date;
+    }
+    if (school_.found) {
+        const db::Outcome out = store_deadline(QStringLiteral("Deadline_post"), d2);
+        if (!out) return refuse(kDbError + out.description, nullptr);
+    }
+    Selection sel;
+    sel.grade = s->CBO_Grade->currentText();
+    sel.cls_from = s->CBO_ClsID->currentText();
+    sel.seat_from = s->CBO_SeatNo1->currentText();
+    sel.seat_to = s->CBO_SeatNo2->currentText();
+    sel.name = s->CBO_StdName->currentText();
+    sel.std_from = s->Txt_StdNo1->text();
+    sel.std_to = s->Txt_StdNo2->text();
+    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kWholeSchool, QString(), this)) return false;
+    return true;
+}
+
+void KIV3500F1::select_data() {
+    if (!Check_Text()) return;
+    auto* s = selection;
+    RunInput in;
+    in.selection.tranday = *s->chosen_date();
+    in.selection.grpid = s->chosen_group();
+    in.selection.grade = s->CBO_Grade->currentText();
+    in.selection.cls_from = s->CBO_ClsID->currentText();
+    in.selection.cls_to = s->CBO_ClsID2->currentText().trimmed();
+    in.selection.seat_from = s->CBO_SeatNo1->currentText();
+    in.selection.seat_to = s->CBO_SeatNo2->currentText();
+    in.selection.name = s->CBO_StdName->currentText();
+    in.selection.std_from = s->Txt_StdNo1->text();
+    in.selection.std_to = s->Txt_StdNo2->text();
+    in.selection.zero_items = Chk_zero->isChecked();
+    in.show_identity = !Chk_Status->isChecked();
+    in.hide_fee_note = Chk_memo->isChecked();
+    in.hide_remitter = Chk_net->isChecked();
+    in.use_cvs = use_cvs_;
+    in.post_deadline = s->post_deadline_flag;
+    in.serial_mode = Frame5->mode();
+    in.prefix_box = Frame5->T_abc->text();
+    in.number_box = Frame5->T_NUMBER->text();
+    in.listed_items = items_->ids();
+    in.ticked_items = items_->ticked();
+    in.band_title1 = Txt_userin_1->text();
+    in.band_title2 = Txt_userin_2->text();
+    in.preview = preview_flag_;
+    in.print_school = Chk_school->isChecked();
+    in.print_giro = Chk_giro->isChecked();
+    Output output;
+    output.print = [this](const report::Document& doc, QString* error) {
+        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
+    };
+    output.preview = [this](const report::Document& doc) {
+        QApplication::restoreOverrideCursor();
+        report::preview(doc, this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    const RunResult r = run(in, output);
+    if (in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(r.prefix_box, r.number_box);
+    if (r.message.isEmpty()) return;
+    if (r.critical)
+        dialogs::error(r.message, this);
+    else
+        dialogs::inform(r.message, this);
+}
+
+void KIV3500F1::save_Flow_abc() {
+    db::Connection c;
+    if (!c.is_open()) return;
+    const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
+    if (!out) dialogs::inform(kDbError + out.description, this);
+}
+
+void KIV3500F1::print_command(bool preview) {
+    preview_flag_ = preview;
+    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
+    b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    select_data();
+    if (!preview) save_Flow_abc();
+    if (!preview) Clear_Text();
+    QApplication::restoreOverrideCursor();
+    b->setEnabled(true);
+    if (preview) save_Flow_abc();
+}
+
+}  // namespace kiv::p3500
