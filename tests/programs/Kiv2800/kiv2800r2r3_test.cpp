@@ -1,6 +1,11 @@
 #include "kiv2800_layouts.h"
 
+#include "db/owner_only.h"
 #include "report/page.h"
+#include "report/painter.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <QSet>
@@ -128,4 +133,21 @@ TEST(Kiv2800R2R3, AnOverlayPictureThatCannotBeReadIsTheHostsError) {
     const OpenedReceipt r1 =
         open_receipt("Kiv2800R1", {school({{"print_select", u("3")}, {"mast_pic4", dir.filePath("stamp.png")}}), u("102/06/26")});
     EXPECT_TRUE(r1.report);
+}
+
+// The overlay printed over its blank form on one sheet, for people to look at
+// when KIV_RENDER_DIR is set.
+TEST(Kiv2800R2R3, OverlayOverBlankFormPicture) {
+    if (!qEnvironmentVariableIsSet("KIV_RENDER_DIR")) GTEST_SKIP() << "no picture asked for";
+    const ReceiptContext cx{school(), u("102/06/26")};
+    const report::Document blank = opened("Kiv2800R2", cx).run({school(), school()});
+    const report::Document over = opened("Kiv2800R3", cx).run({receipt_row(1), receipt_row(2)});
+    QImage sheet = report::render_page(blank, 0, 110);
+    {
+        QPainter p(&sheet);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.drawImage(0, 0, report::render_page(over, 0, 110));
+    }
+    db::OwnerOnlyFiles owner_only;
+    EXPECT_TRUE(sheet.save(qEnvironmentVariable("KIV_RENDER_DIR") + QStringLiteral("/Kiv2800R3_over_R2.png")));
 }
