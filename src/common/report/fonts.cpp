@@ -10,6 +10,39 @@ namespace {
 
 QString key_of(const Font& f) { return QStringLiteral("%1|%2|%3|%4").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic); }
 
+// A face's metrics with the advances of the characters measured so far: a
+// report lays out the same few faces thousands of times, and measuring one
+// character through the text engine costs a shaping pass each time.
+struct Measured {
+    explicit Measured(const QFont& font) : metrics(font) {}
+    QFontMetricsF metrics;
+    QHash<QString, double> advances;
+};
+
+Measured& measured(const Font& f) {
+    // Held by pointer: a face keeps its place while others are added.
+    static QHash<QString, std::shared_ptr<Measured>> cache;
+    // The last face asked for is asked for again most of the time.
+    static Font last;
+    static Measured* last_measured = nullptr;
+    if (last_measured && last.name == f.name && last.size == f.size && last.bold == f.bold && last.italic == f.italic)
+        return *last_measured;
+    const QString key = key_of(f);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.insert(key, std::make_shared<Measured>(qfont(f)));
+    last = f;
+    last_measured = it.value().get();
+    return *last_measured;
+}
+
+double advance(Measured& m, const QString& unit) {
+    auto it = m.advances.constFind(unit);
+    if (it != m.advances.constEnd()) return it.value();
+    const double a = m.metrics.horizontalAdvance(unit);
+    m.advances.insert(unit, a);
+    return a;
+}
+
 }  // namespace
 
 Barcode barcode_face(const QString& name) {
@@ -36,20 +69,14 @@ QFont qfont(const Font& f) {
     return q;
 }
 
-const QFontMetricsF& metrics(const Font& f) {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = key_of(f);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, std::make_shared<QFontMetricsF>(qfont(f)));
-    return *it.value();
-}
+const QFontMetricsF& metrics(const Font& f) { return measured(f).metrics; }
 
 double line_height(const Font& f) { return metrics(f).height(); }
 
 QStringList wrap(const QString& text, const Font& f, double width) {
     QStringList out;
     if (text.isEmpty()) return out;
-    const QFontMetricsF& fm = metrics(f);
+    Measured& fm = measured(f);
     QString line;
     double used = 0;
     const int n = text.size();
@@ -65,7 +92,7 @@ QStringList wrap(const QString& text, const Font& f, double width) {
         // A surrogate pair is one character.
         const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
         const QString unit = text.mid(i, len);
-        const double adv = fm.horizontalAdvance(unit);
+        const double adv = advance(fm, unit);
         if (!line.isEmpty() && used + adv > width + 0.5) {
             out.append(line);
             line.clear();

@@ -47,10 +47,114 @@ HAlign read_align(const QString& a) {
     return HAlign::Left;
 }
 
+// Sets the keys a control's object gives; the others keep what `c` holds.
+bool apply_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c, QString* error) {
+    auto has = [&](const char* k) { return o.contains(QLatin1String(k)); };
+    if (has("name")) c->name = o.value(QLatin1String("name")).toString();
+    if (has("kind") && !read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
+        fail(error, QStringLiteral("layout %1: control %2 has no known kind").arg(path, c->name));
+        return false;
+    }
+    if (has("left")) c->left = o.value(QLatin1String("left")).toInt();
+    if (has("top")) c->top = o.value(QLatin1String("top")).toInt();
+    if (has("width")) c->width = o.value(QLatin1String("width")).toInt();
+    if (has("height")) c->height = o.value(QLatin1String("height")).toInt();
+    if (c->kind == Kind::Line && !has("x1")) {
+        // A line given as the layout tables give it: from (left, top) over its width and height.
+        c->x1 = c->left;
+        c->y1 = c->top;
+        c->x2 = c->left + c->width;
+        c->y2 = c->top + c->height;
+    } else if (has("x1")) {
+        c->x1 = o.value(QLatin1String("x1")).toInt();
+        c->y1 = o.value(QLatin1String("y1")).toInt();
+        c->x2 = o.value(QLatin1String("x2")).toInt();
+        c->y2 = o.value(QLatin1String("y2")).toInt();
+    }
+    if (has("font")) c->font = read_font(o.value(QLatin1String("font")).toObject(), report_font);
+    if (has("color")) c->font.color = QColor(o.value(QLatin1String("color")).toString());
+    if (has("align")) c->align = read_align(o.value(QLatin1String("align")).toString());
+    if (has("border")) c->border_style = o.value(QLatin1String("border")).toInt(0);
+    if (has("border_color")) c->border_color = QColor(o.value(QLatin1String("border_color")).toString());
+    if (has("back")) c->back_opaque = o.value(QLatin1String("back")).toString() == QLatin1String("opaque");
+    if (has("back_color")) c->back_color = QColor(o.value(QLatin1String("back_color")).toString());
+    if (has("style"))
+        c->line_style = o.value(QLatin1String("style")).toString() == QLatin1String("dot") ? LineStyle::Dot : LineStyle::Solid;
+    if (has("line_width")) c->line_width = o.value(QLatin1String("line_width")).toInt(15);
+    if (has("caption")) c->caption = o.value(QLatin1String("caption")).toString();
+    if (has("field")) c->field = o.value(QLatin1String("field")).toString();
+    if (has("format")) c->format = o.value(QLatin1String("format")).toString();
+    if (has("grow")) c->can_grow = o.value(QLatin1String("grow")).toBool(false);
+    if (has("visible")) c->visible = o.value(QLatin1String("visible")).toBool(true);
+    if (has("form")) c->form = o.value(QLatin1String("form")).toString();
+    if (c->kind == Kind::Image && has("picture")) {
+        c->picture_path = o.value(QLatin1String("picture")).toString();
+        if (!c->picture.load(c->picture_path)) {
+            fail(error, QStringLiteral("layout %1: picture %2 of %3 cannot be read").arg(path, c->picture_path, c->name));
+            return false;
+        }
+    }
+    return true;
+}
+
+// A control as the layout file gives it whole: keys it leaves out take their defaults.
+bool read_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c, QString* error) {
+    *c = Control{};
+    c->font = report_font;
+    if (!read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
+        fail(error,
+             QStringLiteral("layout %1: control %2 has no known kind").arg(path, o.value(QLatin1String("name")).toString()));
+        return false;
+    }
+    return apply_control(o, report_font, path, c, error);
+}
+
 }  // namespace
 
 QString layout_resource(const QString& report_name) {
     return QStringLiteral(":/report/layouts/") + report_name + QStringLiteral(".json");
+}
+
+// A layout made of another's controls of one printed form, with the changes it lists.
+static std::optional<Layout> derive_layout(const QJsonObject& root, const QString& path, QString* error) {
+    const QJsonObject d = root.value(QLatin1String("derive")).toObject();
+    const QString from = d.value(QLatin1String("from")).toString();
+    auto base = load_layout(layout_resource(from), error);
+    if (!base) return std::nullopt;
+    Layout l = *base;
+    auto has = [&](const char* k) { return root.contains(QLatin1String(k)); };
+    if (has("name")) l.name = root.value(QLatin1String("name")).toString();
+    if (has("caption")) l.caption = root.value(QLatin1String("caption")).toString();
+    if (has("paper")) l.paper = root.value(QLatin1String("paper")).toString();
+    if (has("orientation")) l.landscape = root.value(QLatin1String("orientation")).toString() == QLatin1String("landscape");
+    if (has("width")) l.width = root.value(QLatin1String("width")).toInt();
+    if (has("margin_left")) l.margin_left = root.value(QLatin1String("margin_left")).toInt();
+    if (has("margin_top")) l.margin_top = root.value(QLatin1String("margin_top")).toInt();
+    if (has("page_header")) l.page_header = root.value(QLatin1String("page_header")).toInt();
+    if (has("page_footer")) l.page_footer = root.value(QLatin1String("page_footer")).toInt();
+    const QJsonObject sec = root.value(QLatin1String("section")).toObject();
+    if (sec.contains(QLatin1String("height"))) l.detail.height = sec.value(QLatin1String("height")).toInt();
+    const QString form = d.value(QLatin1String("form")).toString();
+    if (!form.isEmpty()) {
+        QList<Control> kept;
+        for (const Control& c : l.detail.controls)
+            if (c.form == form || c.form == QLatin1String("both")) kept.append(c);
+        l.detail.controls = kept;
+    }
+    for (const QJsonValue& v : d.value(QLatin1String("overrides")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString name = o.value(QLatin1String("name")).toString();
+        Control* target = nullptr;
+        for (Control& c : l.detail.controls)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) target = &c;
+        if (!target) {
+            fail(error, QStringLiteral("layout %1: no control %2 in %3 to change").arg(path, name, from));
+            return std::nullopt;
+        }
+        if (!apply_control(o, l.font, path, target, error)) return std::nullopt;
+        if (o.contains(QLatin1String("rename"))) target->name = o.value(QLatin1String("rename")).toString();
+    }
+    return l;
 }
 
 std::optional<Layout> load_layout(const QString& path, QString* error) {
@@ -67,6 +171,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
         return std::nullopt;
     }
     const QJsonObject root = doc.object();
+    if (root.contains(QLatin1String("derive"))) return derive_layout(root, path, error);
     Layout l;
     l.name = root.value(QLatin1String("name")).toString();
     l.caption = root.value(QLatin1String("caption")).toString();
@@ -85,48 +190,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     for (const QJsonValue& v : sec.value(QLatin1String("controls")).toArray()) {
         const QJsonObject o = v.toObject();
         Control c;
-        c.name = o.value(QLatin1String("name")).toString();
-        if (!read_kind(o.value(QLatin1String("kind")).toString(), &c.kind)) {
-            fail(error, QStringLiteral("layout %1: control %2 has no known kind").arg(path, c.name));
-            return std::nullopt;
-        }
-        c.left = o.value(QLatin1String("left")).toInt();
-        c.top = o.value(QLatin1String("top")).toInt();
-        c.width = o.value(QLatin1String("width")).toInt();
-        c.height = o.value(QLatin1String("height")).toInt();
-        if (c.kind == Kind::Line && !o.contains(QLatin1String("x1"))) {
-            // A line given as the layout tables give it: from (left, top) over its width and height.
-            c.x1 = c.left;
-            c.y1 = c.top;
-            c.x2 = c.left + c.width;
-            c.y2 = c.top + c.height;
-        } else {
-            c.x1 = o.value(QLatin1String("x1")).toInt();
-            c.y1 = o.value(QLatin1String("y1")).toInt();
-            c.x2 = o.value(QLatin1String("x2")).toInt();
-            c.y2 = o.value(QLatin1String("y2")).toInt();
-        }
-        c.font = o.contains(QLatin1String("font")) ? read_font(o.value(QLatin1String("font")).toObject(), l.font) : l.font;
-        if (o.contains(QLatin1String("color"))) c.font.color = QColor(o.value(QLatin1String("color")).toString());
-        c.align = read_align(o.value(QLatin1String("align")).toString());
-        c.border_style = o.value(QLatin1String("border")).toInt(0);
-        if (o.contains(QLatin1String("border_color"))) c.border_color = QColor(o.value(QLatin1String("border_color")).toString());
-        c.back_opaque = o.value(QLatin1String("back")).toString() == QLatin1String("opaque");
-        if (o.contains(QLatin1String("back_color"))) c.back_color = QColor(o.value(QLatin1String("back_color")).toString());
-        c.line_style = o.value(QLatin1String("style")).toString() == QLatin1String("dot") ? LineStyle::Dot : LineStyle::Solid;
-        c.line_width = o.value(QLatin1String("line_width")).toInt(15);
-        c.caption = o.value(QLatin1String("caption")).toString();
-        c.field = o.value(QLatin1String("field")).toString();
-        c.format = o.value(QLatin1String("format")).toString();
-        c.can_grow = o.value(QLatin1String("grow")).toBool(false);
-        c.visible = o.value(QLatin1String("visible")).toBool(true);
-        if (c.kind == Kind::Image && o.contains(QLatin1String("picture"))) {
-            c.picture_path = o.value(QLatin1String("picture")).toString();
-            if (!c.picture.load(c.picture_path)) {
-                fail(error, QStringLiteral("layout %1: picture %2 of %3 cannot be read").arg(path, c.picture_path, c.name));
-                return std::nullopt;
-            }
-        }
+        if (!read_control(o, l.font, path, &c, error)) return std::nullopt;
         l.detail.controls.append(c);
     }
     return l;

@@ -46,6 +46,7 @@ struct Control {
     QString format;         // text boxes: "#,##0", "ee-mm-dd" and the like
     bool can_grow = false;  // labels and text boxes: grows down to show every line
     bool visible = true;
+    QString form;          // the printed form it belongs to when a blank form and an overlay share a design
     QString picture_path;  // images: the file the picture came from
     QImage picture;        // images: empty draws nothing
 
@@ -76,6 +77,11 @@ struct Layout {
 };
 
 // Reads a layout from a file or resource (":/report/layouts/Kiv3600R1.json").
+// A layout may derive from another: {"derive": {"from": "Kiv2800R1", "form":
+// "blank", "overrides": [{"name": "Line1", "left": 240}]}} takes the base's
+// controls carrying that form mark ("blank", "overlay" or "both"; none: all),
+// in the base's order, with the keys an override gives replacing the base's;
+// the derived file's own paper, width, margins and section height replace the base's.
 std::optional<Layout> load_layout(const QString& path, QString* error = nullptr);
 // The layout compiled in under the report's name, e.g. layout_resource("Kiv3600R1").
 QString layout_resource(const QString& report_name);

@@ -8,7 +8,11 @@ namespace kiv::p2800 {
 
 using namespace report::forms;
 
-SetupResult setup_kiv2800r1(report::Report& r, const ReceiptContext& cx) {
+namespace {
+
+// The signatory marks and the collection stamp of the one-part receipt,
+// shared by plain paper and overlay.
+SignatoryMarks one_part_marks() {
     SignatoryMarks marks;
     marks.names = first_signatory_names(QStringLiteral("Label34"), QStringLiteral("Label35"), QStringLiteral("Label36"));
     marks.pictures = first_signatory_pictures(QStringLiteral("Image1"), QStringLiteral("Image2"), QStringLiteral("Image3"));
@@ -18,27 +22,53 @@ SetupResult setup_kiv2800r1(report::Report& r, const ReceiptContext& cx) {
                        QStringLiteral("Label37"), QStringLiteral("Label38"), QStringLiteral("Label39")};
     marks.stamp_date = StampDate{QStringLiteral("Label38"), QStringLiteral("Text118")};
     marks.seal_top = 7140;
+    return marks;
+}
 
-    ReceiptSetup s(r, cx);
-    s.collection_date_captions(QStringLiteral("Label12"), QStringLiteral("Label38"))
+const QList<LabelColumn> kOnePartTitles = {{QStringLiteral("Label30"), QStringLiteral("mast1")},
+                                           {QStringLiteral("Label31"), QStringLiteral("mast2")},
+                                           {QStringLiteral("Label32"), QStringLiteral("mast3")}};
+
+// The overlay's steps: the dates, the year, term and basis, the marks and the stamp.
+ReceiptSetup& overlay_steps(ReceiptSetup& s, bool school_name) {
+    QList<LabelColumn> captions = {{QStringLiteral("Label4"), QStringLiteral("Term")},
+                                   {QStringLiteral("Label2"), QStringLiteral("Annual")},
+                                   {QStringLiteral("Label10"), QStringLiteral("PayBasis")}};
+    if (school_name) captions.prepend({QStringLiteral("Label1"), QStringLiteral("SchName")});
+    return s.collection_date_captions(QStringLiteral("Label12"), QStringLiteral("Label38"))
         .date_switch_head({QStringLiteral("Label12"), QStringLiteral("Label19"), QStringLiteral("Text39")})
-        .school_captions({{QStringLiteral("Label1"), QStringLiteral("SchName")},
-                          {QStringLiteral("Label4"), QStringLiteral("Term")},
-                          {QStringLiteral("Label2"), QStringLiteral("Annual")},
-                          {QStringLiteral("Label10"), QStringLiteral("PayBasis")}})
-        .signatory_marks(marks)
-        .collection_stamp(QStringLiteral("Label37"))
-        .signatory_titles({{QStringLiteral("Label30"), QStringLiteral("mast1")},
-                           {QStringLiteral("Label31"), QStringLiteral("mast2")},
-                           {QStringLiteral("Label32"), QStringLiteral("mast3")}});
+        .school_captions(captions)
+        .signatory_marks(one_part_marks())
+        .collection_stamp(QStringLiteral("Label37"));
+}
+
+}  // namespace
+
+SetupResult setup_kiv2800r1(report::Report& r, const ReceiptContext& cx) {
+    ReceiptSetup s(r, cx);
+    overlay_steps(s, true).signatory_titles(kOnePartTitles);
     return finish(s, SetupErrors::Silent);
+}
+
+SetupResult setup_kiv2800r2(report::Report& r, const ReceiptContext& cx) {
+    ReceiptSetup s(r, cx);
+    s.school_captions({{QStringLiteral("Label1"), QStringLiteral("SchName")}}).signatory_titles(kOnePartTitles);
+    return finish(s, SetupErrors::ToHost);
+}
+
+SetupResult setup_kiv2800r3(report::Report& r, const ReceiptContext& cx) {
+    ReceiptSetup s(r, cx);
+    overlay_steps(s, false);
+    return finish(s, SetupErrors::ToHost);
 }
 
 OpenedReceipt open_receipt(const QString& name, const ReceiptContext& cx) {
     init_receipt_layouts();
     OpenedReceipt o;
     using Setup = SetupResult (*)(report::Report&, const ReceiptContext&);
-    static const QList<QPair<QString, Setup>> setups = {{QStringLiteral("Kiv2800R1"), &setup_kiv2800r1}};
+    static const QList<QPair<QString, Setup>> setups = {{QStringLiteral("Kiv2800R1"), &setup_kiv2800r1},
+                                                        {QStringLiteral("Kiv2800R2"), &setup_kiv2800r2},
+                                                        {QStringLiteral("Kiv2800R3"), &setup_kiv2800r3}};
     Setup setup = nullptr;
     for (const auto& [n, f] : setups)
         if (n.compare(name, Qt::CaseInsensitive) == 0) setup = f;

@@ -376,17 +376,43 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     written_off({transfer("30101", 1, 1, {{1, 1000}})});
     exec("insert into KIV2800_tmp (Grade, Clsid, Seatno) values (9, 9, 9)");
     exec("update KIV2_School set Flow_abc = 'B', Flow_number = 99999");
-    RunInput in;
-    in.mode = PrintMode::Blank;
-    in.serial_mode = slips::SerialMode::Computer;
-    const RunResult r = print(in);
-    EXPECT_EQ(r.layout, "Kiv2800R2");
-    // The blank forms come with the layouts still to build: refused as the printer's fault.
-    EXPECT_EQ(r.message, u("印表機未安裝,無法列印"));
+    for (const bool preview : {false, true}) {
+        RunInput in;
+        in.mode = PrintMode::Blank;
+        in.serial_mode = slips::SerialMode::Computer;
+        in.preview = preview;
+        const RunResult r = print(in);
+        EXPECT_EQ(r.layout, "Kiv2800R2");
+        EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    }
+    // Two frames from the school row each time, on one sheet; the blank preview blocks.
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0].pages.size(), 1);
+    EXPECT_EQ(modal_previews, QList<bool>{true});
     EXPECT_EQ(receipts().size(), 1);
     EXPECT_EQ(school().value("Flow_abc").toString(), "B");
     EXPECT_EQ(school().value("Flow_number").toInt(), 99999);
     EXPECT_EQ(stored_serials(), QStringList{QString()});
+
+    // A blank form that will not set up is told as the printer's fault.
+    RunInput two;
+    two.mode = PrintMode::Blank;
+    two.parts = Parts::Two;
+    EXPECT_EQ(print(two).message, u("印表機未安裝,無法列印"));
+}
+
+TEST_F(Kiv2800Core, AnOverlayThatWillNotSetUpPrintsNothing) {
+    written_off({transfer("30101", 1, 1, {{1, 1000}})});
+    exec("update KIV2_School set print_select = '3', mast_pic4 = ?", {root_.file("pic/none.png")});
+    RunInput in;
+    in.mode = PrintMode::Overlay;
+    const RunResult r = print(in);
+    EXPECT_EQ(r.layout, "Kiv2800R3");
+    EXPECT_EQ(r.message, u("資料庫發生異常"));
+    EXPECT_TRUE(docs.isEmpty());
+    in.mode = PrintMode::Plain;  // plain paper prints what its set-up had set
+    EXPECT_EQ(print(in).status, RunStatus::Done);
+    EXPECT_EQ(docs.size(), 1);
 }
 
 TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition) {

@@ -1,0 +1,186 @@
+#include "kiv2800_layouts.h"
+
+#include "db/owner_only.h"
+#include "report/page.h"
+#include "report/painter.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QTemporaryDir>
+
+using namespace kiv;
+using namespace kiv::p2800;
+using report::forms::ReceiptContext;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+QVariantMap school(const QVariantMap& over = {}) {
+    QVariantMap s{{"SchName", u("測試國民小學")}, {"Term", u("一")},         {"Annual", u("102")},    {"PayBasis", u("教育部函")},
+                  {"print_select", u("1")},       {"Presidet", u("王大明")}, {"Treasure", u("李四")}, {"Cashier", u("陳小華")},
+                  {"mast1", u("校長")},           {"mast2", u("會計")},      {"mast3", u("出納")},    {"mast_pic1", u("")},
+                  {"mast_pic2", u("")},           {"mast_pic3", u("")},      {"mast_pic4", u("")}};
+    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
+    return s;
+}
+
+QVariantMap receipt_row(int seat, const QVariant& payday = QDate(2013, 6, 26)) {
+    QVariantMap r{
+        {"PayDay", payday},       {"Grade", 3},       {"grade_name", u("三")},       {"Clsid", 1},         {"Seatno", seat},
+        {"Stdname", u("王小明")}, {"Totalamt", 1500}, {"TotamtName", u("壹仟伍佰")}, {"Memo1", u("備註")}, {"Clsid_name", u("1")},
+        {"autonum", u("A 00001")}};
+    for (int i = 1; i <= 15; ++i) {
+        r[QStringLiteral("itemname%1").arg(i)] = i <= 11 ? QStringLiteral("費%1").arg(i) : QString();
+        r[QStringLiteral("itemamt%1").arg(i)] = i <= 11 ? QVariant(1500) : QVariant();
+    }
+    return r;
+}
+
+report::Document print(const ReceiptContext& cx, const QList<QVariantMap>& rows) {
+    const OpenedReceipt o = open_receipt("Kiv2800R1", cx);
+    EXPECT_TRUE(o.report.has_value()) << o.error.toStdString();
+    if (!o.report) return {};
+    return o.report->run(rows);
+}
+
+QString text_of(const report::Page& p, const char* name) {
+    const report::Item* it = p.find(QLatin1String(name));
+    return it ? it->text() : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST(Kiv2800R1, HasEveryControlOfTheDesignAndTwoReceiptsToASheet) {
+    const OpenedReceipt o = open_receipt("Kiv2800R1", {school(), u("102/06/26")});
+    ASSERT_TRUE(o.report) << o.error.toStdString();
+    EXPECT_EQ(o.report->layout().detail.controls.size(), 108);
+    EXPECT_EQ(o.report->layout().detail.height, 8085);
+    const report::Document doc = o.report->run({receipt_row(1), receipt_row(2), receipt_row(3)});
+    EXPECT_EQ(doc.pages.size(), 2);
+    EXPECT_EQ(doc.caption, "Morvane");
+}
+
+TEST(Kiv2800R1, CollectionDateAndDebitDateInTheHeadAndTheStamp) {
+    struct Case {
+        const char* tranday;
+        int pay_date;
+        const char* head;   // Label12, or <none> when hidden
+        const char* field;  // Text39
+        const char* stamp;  // Label38, or Text118 when the debit date is asked
+    };
+    const Case cases[] = {
+        {"102/06/26", 0, "收款日期：102年06月26日", "<none>", "102-06-26"},
+        {"099/01/05", 0, "收款日期：099年01月05日", "<none>", "099-01-05"},
+        {"95/01/05", 0, "收款日期：95年01月05日", "<none>", "95-01-05"},
+        {"099/01/05", 1, "<none>", "102 年 6 月 26 日", "102-06-26"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tranday);
+        const report::Document doc = print({school(), u(c.tranday), c.pay_date}, {receipt_row(1)});
+        ASSERT_EQ(doc.pages.size(), 1);
+        const report::Page& p = doc.pages[0];
+        EXPECT_EQ(text_of(p, "Label12"), u(c.head));
+        EXPECT_EQ(text_of(p, "Text39"), u(c.field));
+        EXPECT_EQ(text_of(p, "Label19"), c.pay_date ? u("實扣日期:") : u("<none>"));
+        EXPECT_EQ(text_of(p, c.pay_date ? "Text118" : "Label38"), u(c.stamp));
+        EXPECT_EQ(text_of(p, c.pay_date ? "Label38" : "Text118"), u("<none>"));
+    }
+}
+
+TEST(Kiv2800R1, EachRunShowsItsOwnDate) {
+    const report::Document first = print({school(), u("102/06/26")}, {receipt_row(1)});
+    const report::Document second = print({school(), u("102/07/01")}, {receipt_row(1)});
+    EXPECT_EQ(text_of(first.pages[0], "Label12"), u("收款日期：102年06月26日"));
+    EXPECT_EQ(text_of(second.pages[0], "Label12"), u("收款日期：102年07月01日"));
+}
+
+TEST(Kiv2800R1, SealModesOnThePage) {
+    QTemporaryDir dir;
+    QImage img(30, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString pic = dir.filePath("seal.png");
+    img.save(pic);
+    const double top = 300;  // the page's top margin
+    struct Case {
+        const char* mode;
+        const char* label34;  // <none> when hidden
+        bool border;
+        bool pictures;
+        bool stamp_box;
+    };
+    const Case cases[] = {
+        {"1", "王大明", false, false, true},
+        {"2", "明王印大", true, false, true},
+        {"3", "<none>", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const report::Document doc = print(
+            {school(
+                 {{"print_select", u(c.mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
+             u("102/06/26")},
+            {receipt_row(1)});
+        const report::Page& p = doc.pages[0];
+        EXPECT_EQ(text_of(p, "Label34").remove(QLatin1Char('\n')), u(c.label34));
+        if (c.border) {
+            const report::Item* seal = p.find("Label35");
+            ASSERT_TRUE(seal);
+            EXPECT_EQ(seal->border_style, 1);
+            EXPECT_EQ(seal->rect, QRectF(400 + 4644, top + 7140, 672, 594));
+            EXPECT_EQ(seal->font.color, QColor(255, 0, 0));
+            EXPECT_EQ(text_of(p, "Label35"), u("李\n四"));
+        }
+        EXPECT_EQ(p.find("Image1") != nullptr, c.pictures);
+        EXPECT_EQ(p.find("Image4") != nullptr, c.pictures);
+        EXPECT_EQ(p.find("Line28") != nullptr, c.stamp_box);
+        EXPECT_EQ(text_of(p, "Label37"), c.stamp_box ? u("測試國民小學") : u("<none>"));
+        EXPECT_EQ(text_of(p, "Label30"), u("校長: "));
+    }
+}
+
+TEST(Kiv2800R1, AmountsAreGroupedExceptTheEleventh) {
+    const report::Document doc = print({school(), u("102/06/26")}, {receipt_row(1)});
+    const report::Page& p = doc.pages[0];
+    EXPECT_EQ(text_of(p, "Text7"), "1,500");
+    EXPECT_EQ(text_of(p, "Text30"), "1500");
+    EXPECT_EQ(text_of(p, "Text27"), "1,500");
+    EXPECT_EQ(text_of(p, "Text1"), u("三"));
+    EXPECT_EQ(text_of(p, "Text26"), u("A 00001"));
+    EXPECT_EQ(text_of(p, "Label1"), u("測試國民小學"));
+    EXPECT_EQ(text_of(p, "Label2"), u("102"));
+}
+
+TEST(Kiv2800R1, AFillerRowPrintsTheFrameAndNoStudent) {
+    QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
+    const report::Document doc = print({school(), u("102/06/26")}, {receipt_row(1), filler});
+    ASSERT_EQ(doc.pages.size(), 1);
+    int names = 0;
+    for (const report::Item& it : doc.pages[0].items)
+        if (it.name == QLatin1String("Text4")) ++names;
+    EXPECT_EQ(names, 1);
+}
+
+// The receipt as people see it: a PDF and a PNG of a sheet, kept in
+// KIV_RENDER_DIR when it is set.
+TEST(Kiv2800R1, RendersToPdfAndPicture) {
+    QTemporaryDir tmp;
+    const QString dir = qEnvironmentVariableIsSet("KIV_RENDER_DIR") ? qEnvironmentVariable("KIV_RENDER_DIR") : tmp.path();
+    QVariantMap second = receipt_row(2);
+    second["Stdname"] = u("陳美玲");
+    second["autonum"] = u("A 00002");
+    second["Memo1"] = u("另收手續費 20 元\r身分別:低收入戶,原住民\r本收據請妥善保存");
+    const report::Document doc = print(
+        {school({{"print_select", u("2")}, {"PayBasis", u("依據教育部102年5月1日臺教字第1020001號函辦理")}}), u("102/06/26"), 0},
+        {receipt_row(1), second});
+    const QString pdf = dir + QStringLiteral("/Kiv2800R1.pdf");
+    QString error;
+    ASSERT_TRUE(report::write_pdf(doc, pdf, &error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    {
+        db::OwnerOnlyFiles owner_only;  // names and amounts: owner only, as the PDF
+        EXPECT_TRUE(report::render_page(doc, 0, 110).save(dir + QStringLiteral("/Kiv2800R1.png")));
+    }
+}
