@@ -129,7 +129,7 @@ case_roster_preview() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark, Giro) VALUES
-       ('30501', 3, 5, 1, '王小明', 0, 0), ('30601', 3, 6, 1, '李小華', 0, 0);"
+       ('30501', 3, 5, 1, '王小明', 0, 0), ('30401', 3, 4, 1, '李小華', 0, 0);"
   start_program Kiv1700P1 SUP001 PW1234
   expect_eq "$(sql "SELECT count(*) FROM KIV11_Class")" "2" "the start added the class rows"
   type_text 3; keys Tab; type_text 5
