@@ -85,9 +85,13 @@ void run(benchmark::State& state, const std::function<QByteArray(kiv::print::Rep
         if (!w.finish()) std::abort();
         write_ms = double(writing.nsecsElapsed()) / 1e6;
         pages = w.pages();
+        QElapsedTimer printing;
+        printing.start();
         if (!kiv::print::print_report(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1)) std::abort();
+        state.counters["print_ms"] = double(printing.nsecsElapsed()) / 1e6;
     }
     state.counters["pages"] = pages;
+    state.counters["write_ms"] = write_ms;
     state.counters["write_to_plain_loop"] = write_ms / qMax(0.001, floor_ms(bytes));
 }
 
