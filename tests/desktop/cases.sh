@@ -167,3 +167,30 @@ case_delete_old_collections() {
   answer_box Return
   wait_none_running
 }
+
+# A class roster from the keyboard alone: grade 3, Tab, class 5, Alt+Z shows
+# the preview of that class; the program's close goes back to the launcher.
+case_roster_preview() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark, Giro) VALUES
+       ('30501', 3, 5, 1, '王小明', 0, 0), ('30401', 3, 4, 1, '李小華', 0, 0);"
+  start_program Kiv1700P1 SUP001 PW1234
+  expect_eq "$(sql "SELECT count(*) FROM KIV11_Class")" "2" "the start added the class rows"
+  type_text 3; keys Tab; type_text 5
+  keys alt+z
+  wait_active '^Morvane$' 15
+  local report
+  report=$(iconv -f CP950 -t UTF-8 "$ROOT/rpt/rep_1700.TXT")
+  grep -q '三 年 5 班' <<<"$report" || fail "the preview is not of class 3/5"
+  grep -q '王小明' <<<"$report" || fail "the student of class 3/5 is missing"
+  ! grep -q '李小華' <<<"$report" || fail "another class was listed"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv1700P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

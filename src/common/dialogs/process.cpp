@@ -15,6 +15,7 @@ struct ProcessScript {
     bool exited = false;
     int exit_code = 0;
     QString fail_next;
+    bool fail_next_open = false;
 };
 ProcessScript& state() {
     static ProcessScript s;
@@ -59,6 +60,10 @@ void exit_process(int code) {
 bool open_document(const QString& path) {
     auto& s = state();
     if (s.active) {
+        if (s.fail_next_open) {
+            s.fail_next_open = false;
+            return false;
+        }
         s.opened << path;
         return true;
     }
@@ -77,6 +82,7 @@ QStringList opened() { return state().opened; }
 bool exited() { return state().exited; }
 int exit_code() { return state().exit_code; }
 void fail_next_start(const QString& error_text) { state().fail_next = error_text; }
+void fail_next_open() { state().fail_next_open = true; }
 }  // namespace process_script
 
 }  // namespace kiv::dialogs

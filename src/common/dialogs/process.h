@@ -35,6 +35,8 @@ bool exited();
 int exit_code();
 // The next start fails with this text.
 void fail_next_start(const QString& error_text);
+// The next document open fails.
+void fail_next_open();
 }  // namespace process_script
 
 }  // namespace kiv::dialogs

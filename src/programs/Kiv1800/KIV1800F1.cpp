@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -43,6 +44,11 @@ const QString kSearchBeforeDelete = QStringLiteral("請 先 查 尋 資 料 , �
 const QString kDeleteAll = QStringLiteral("請 確 定 要 刪 除 全 部 身 分 別 設 定 嗎?");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kPageNote = QStringLiteral("本作業僅在畫面呈現20種身份別設定,請使用上/下鍵切換其他身份並儲存本頁設定");
+const QString kNoSchool = QStringLiteral("查 無 學 校 基 本 資 料");
+const QString kChooseIdentity = QStringLiteral("請選擇身分別");
+const QString kNoData = QStringLiteral("查無資料");
+const QString kRunning = QStringLiteral("執行中,請稍後");
+const QString kError = QStringLiteral("錯誤:");
 const QString kAllIdentities = QStringLiteral(" 所  有  身  分  別");
 constexpr int kFirstMark = 5;  // grid column of the page's first identity
 
@@ -81,6 +87,7 @@ KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
     build_tab1(pages[1]);
     build_tab2(pages[2]);
     build_tab3(pages[3]);
+    build_tab4(pages[4]);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { tab_changed(i); });
     // Alt with a letter presses the shown tab's button whose caption ends in it.
@@ -113,8 +120,11 @@ void KIV1800F1::build_tab0(QWidget* page) {
     Opt2 = control<QRadioButton>(page, "Opt2", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
     label(page, kAllIdentities, 5400, 900, 3600);
     Lst_status = identity_list(page, "Lst_status", 5400, 1260);
-    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 360, 6000, 1300, 450);
-    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 1920, 6000, 1300, 450);
+    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 360, 6000, 1300, 450);
+    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1800, 6000, 1500, 450);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3440, 6000, 1300, 450);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 4880, 6000, 1300, 450);
+    Label5 = label(page, QString(), 360, 6600, 3600, 300, {.red = true}, "Label5");
 
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID4),
                        static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
@@ -127,9 +137,28 @@ void KIV1800F1::build_tab0(QWidget* page) {
     combo_digits_keypress(CBO_ClsID4, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
     combo_digits_keypress(CBO_SeatNo2, seat_entry());
-    enter_next(CBO_StdName);
+    const auto classes = [this](QComboBox* c) {
+        fill_class_list({c}, text::grade_num(CBO_Grade->currentText().trimmed()), ClassSource::AllStudents);
+    };
+    CBO_ClsID->set_filler(classes);
+    CBO_ClsID4->set_filler(classes);
+    CBO_SeatNo1->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c); });
+    CBO_SeatNo2->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c); });
+    CBO_StdName->set_filler([this](QComboBox* c) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, c); });
+    seat_no_change(CBO_SeatNo1->lineEdit(), kSeatLimit);
+    seat_no_change(CBO_SeatNo2->lineEdit(), kSeatLimit);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
+        enter_next(w);
     for (QRadioButton* o : {Opt1, Opt2})
         connect(o, &QRadioButton::clicked, this, [this] { Lst_status->setEnabled(!Opt1->isChecked()); });
+    connect(Cmd_print, &QPushButton::clicked, this, [this] {
+        preview_flag_ = false;
+        select_data_999Status();
+    });
+    connect(Cmd_preprint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = true;
+        select_data_999Status();
+    });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
 }
@@ -190,9 +219,12 @@ void KIV1800F1::build_tab2(QWidget* page) {
     Opt4 = control<QRadioButton>(page, "Opt4", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
     label(page, kAllIdentities, 5400, 900, 3600);
     Lst_status2 = identity_list(page, "Lst_status2", 5400, 1260);
-    Cmd_exit3 = button(page, "Cmd_exit3", QStringLiteral("離開 E"), 360, 6000, 1300, 450);
+    Cmd_select = button(page, "Cmd_select", QStringLiteral("預覽列印 Z"), 360, 6000, 1500, 450);
+    Cmd_exit3 = button(page, "Cmd_exit3", QStringLiteral("離開 E"), 2040, 6000, 1300, 450);
     for (QRadioButton* o : {Opt3, Opt4})
         connect(o, &QRadioButton::clicked, this, [this] { Lst_status2->setEnabled(!Opt3->isChecked()); });
+    // The statistics are always previewed; the survey's print-or-preview choice stays.
+    connect(Cmd_select, &QPushButton::clicked, this, [this] { select_data2(); });
     connect(Cmd_exit3, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
 }
 
@@ -266,12 +298,24 @@ void KIV1800F1::build_tab3(QWidget* page) {
     connect(CmdBookExit, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
 }
 
+void KIV1800F1::build_tab4(QWidget* page) {
+    label(page, QStringLiteral("學生身分別異動調查表備註"), 360, 300, 6000);
+    Txt_SIDChgNote = control<QPlainTextEdit>(page, "Txt_SIDChgNote", 360, 700, 12000, 4200);
+    Cmd_confirm2 = button(page, "Cmd_confirm2", QStringLiteral("確認 S"), 360, 6000, 1300, 450);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 1800, 6000, 1300, 450);
+    field_ime(Txt_SIDChgNote, Ime::On);
+    connect(Cmd_confirm2, &QPushButton::clicked, this, [this] { insert_Note(); });
+    // Unsaved text of the note is lost, as the office expects of this button.
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { Cmd_exit_Click(); });
+}
+
 // ---------------------------------------------------------------- frame
 
 void KIV1800F1::form_load() {
     Clear_Text();
     insert_CBO_GrpID();
     insert_CBO_grade();
+    get_Note();
     preview_flag_ = false;
     {
         const QSignalBlocker block(SSTab1);
@@ -546,6 +590,126 @@ void KIV1800F1::cmd_delete_Click() {
     }
     Cmd_search_Click();
     dialogs::inform(kDeleted, this);
+}
+
+// ---------------------------------------------------------------- survey, statistics, note
+
+QList<qint64> KIV1800F1::ticked(const QListWidget* list) const {
+    QList<qint64> ids;
+    for (int i = 0; i < list->count() && i < status_id_array_.size(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) ids << status_id_array_[i].toLongLong();
+    return ids;
+}
+
+bool KIV1800F1::preview_or_print(const print::ReportWriter& w, int pages, bool preview) {
+    if (preview) return print::print_preview(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
+    return print::print_report(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
+}
+
+void KIV1800F1::select_data_999Status() {
+    if (!Check_Text()) return;
+    SurveyCriteria cr;
+    cr.all = Opt1->isChecked();
+    if (!cr.all) {
+        cr.chosen = ticked(Lst_status);
+        if (cr.chosen.isEmpty()) {
+            dialogs::inform(kChooseIdentity, this);
+            return;
+        }
+    }
+    cr.only_holders = Chk_spec->isChecked();
+    cr.grade = CBO_Grade->currentText();
+    cr.cls_from = CBO_ClsID->currentText();
+    cr.cls_to = CBO_ClsID4->currentText();
+    cr.seat_from = CBO_SeatNo1->currentText();
+    cr.seat_to = CBO_SeatNo2->currentText();
+    cr.name = CBO_StdName->currentText();
+    cr.no_from = Txt_StdNo1->text();
+    cr.no_to = Txt_StdNo2->text();
+    Label5->setText(kRunning);
+    QApplication::processEvents();
+    const Selection s = select_survey(cr);
+    if (!s.outcome) {
+        Label5->clear();
+        dialogs::inform(kError + s.outcome.description, this);
+        return;
+    }
+    if (s.rows.isEmpty()) {
+        dialogs::inform(kNoData, this);
+        Label5->clear();
+        return;
+    }
+    print::ReportWriter w(QStringLiteral("1700"));
+    const int pages = write_survey(w, s, CheckClss->isChecked(), note_, app::today());
+    const bool written = w.finish();  // says why when it cannot
+    Label5->clear();
+    if (written) preview_or_print(w, pages, preview_flag_);
+}
+
+void KIV1800F1::select_data2() {
+    StatsCriteria cr;
+    cr.all = Opt3->isChecked();
+    if (!cr.all) {
+        cr.chosen = ticked(Lst_status2);
+        if (cr.chosen.isEmpty()) {
+            dialogs::inform(kChooseIdentity, this);
+            return;
+        }
+    }
+    cr.grade = CBO_grade3->currentText().trimmed();
+    cr.cls = CBO_Clsid3->currentText().trimmed();
+    const Selection s = select_statistics(cr);
+    if (!s.outcome) {
+        dialogs::inform(kError + s.outcome.description, this);
+        return;
+    }
+    if (s.rows.isEmpty()) {
+        dialogs::inform(kNoData, this);
+        return;
+    }
+    print::ReportWriter w(QStringLiteral("1700"));
+    const int pages = write_statistics(w, s, note_, app::today());
+    if (w.finish()) preview_or_print(w, pages, true);
+}
+
+void KIV1800F1::get_Note() {
+    const NoteLoad l = load_note();
+    if (!l.outcome) {
+        dialogs::inform(kError + l.outcome.description, this);
+        return;
+    }
+    note_ = l.note;
+    if (!l.has_school) {
+        Txt_SIDChgNote->clear();
+        dialogs::inform(kNoSchool, this);
+        return;
+    }
+    Txt_SIDChgNote->setPlainText(l.note.text.trimmed());
+}
+
+void KIV1800F1::insert_Note() {
+    db::Outcome o;
+    const bool school = school_row_exists(&o);
+    if (!o) {
+        dialogs::inform(kError + o.description, this);
+        return;
+    }
+    if (!school) {
+        dialogs::inform(kNoSchool, this);
+        return;
+    }
+    const QString typed = Txt_SIDChgNote->toPlainText();
+    if (typed.size() > kNoteLimit) {
+        dialogs::inform(QStringLiteral("輸入字數超出限制"), this);
+        Txt_SIDChgNote->setPlainText(typed.left(kNoteLimit));
+    }
+    const NoteSave s = save_note(typed);
+    if (!s.outcome) {
+        dialogs::inform(kError + s.outcome.description, this);
+        return;
+    }
+    note_ = {false, s.stored};
+    dialogs::inform(QStringLiteral("存 檔 成 功"), this);
 }
 
 // ---------------------------------------------------------------- register

@@ -4,6 +4,7 @@
 // identity links), the statistics, the special-identity register and the note.
 
 #include "kiv1800_core.h"
+#include "kiv1800_survey.h"
 #include "ui/lists.h"
 
 #include <QStringList>
@@ -15,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -60,6 +62,9 @@ public:
     QRadioButton* Opt1;
     QRadioButton* Opt2;
     QListWidget* Lst_status;
+    QLabel* Label5;
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
     // Tab 1 "身分別設定"
@@ -83,6 +88,7 @@ public:
     QRadioButton* Opt3;
     QRadioButton* Opt4;
     QListWidget* Lst_status2;
+    QPushButton* Cmd_select;
     QPushButton* Cmd_exit3;
     // Tab 3 "特殊身分增減清冊"
     QComboBox* CBO_GrpID;
@@ -102,10 +108,16 @@ public:
     QLabel* Label11;
     QPushButton* CmdBookClear;
     QPushButton* CmdBookExit;
+    // Tab 4 "備註"
+    QPlainTextEdit* Txt_SIDChgNote;
+    QPushButton* Cmd_confirm2;
+    QPushButton* Cmd_exit2;
 
     const GridState& grid_state() const { return g_; }
     const QStringList& status_id_array() const { return status_id_array_; }
     bool preview_flag() const { return preview_flag_; }
+    // The note the reports print: as loaded at start or last saved.
+    const Note& saved_note() const { return note_; }
 
     // Window methods other tabs call.
     void Clear_Text();
@@ -116,6 +128,7 @@ private:
     void build_tab1(QWidget* page);
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
+    void build_tab4(QWidget* page);
     void form_load();
     void insert_CBO_grade();
     void insert_CBO_GrpID();
@@ -133,6 +146,14 @@ private:
     void cmd_delete_Click();
     void Command2_Click();
 
+    // Survey, statistics and note
+    void select_data_999Status();
+    void select_data2();
+    QList<qint64> ticked(const QListWidget* list) const;
+    bool preview_or_print(const print::ReportWriter& w, int pages, bool preview);
+    void get_Note();
+    void insert_Note();
+
     // Register
     void select_bookdata();
 
@@ -144,6 +165,7 @@ private:
     QStringList status_id_array_;
     ui::GroupIdArray group_id_array_{10000};
     bool preview_flag_ = false;
+    Note note_;
     int shown_tab_ = 0;
 };
 

@@ -105,6 +105,7 @@ TEST_F(Kiv1800Test, StartsOnTheSurveyTabWithEveryIdentityTicked) {
 
 TEST_F(Kiv1800Test, CheckTextAsksBeforeAWholeSchoolPrintOnly) {
     open();
+    dialogs::script::clear_shown();  // the start says the school row is missing
     dialogs::script::queue(Answer::No);
     EXPECT_FALSE(w_->Check_Text());
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("你要印全校名冊嗎?")});

@@ -1,0 +1,58 @@
+#pragma once
+// Program 1700: class rosters by grade, class, seat, name, student number and
+// pay kind, with the identity number, account and telephone as chosen.
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kiv::ui {
+class RefillComboBox;
+}
+
+namespace kiv::p1700 {
+
+class KIV1700F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV1700F1(QWidget* parent = nullptr);
+    ~KIV1700F1() override;
+
+    QGroupBox* Frame1;
+    ui::RefillComboBox* CBO_Grade;
+    ui::RefillComboBox* CBO_ClsID;
+    ui::RefillComboBox* CBO_ClsID2;
+    ui::RefillComboBox* CBO_SeatNo1;
+    ui::RefillComboBox* CBO_SeatNo2;
+    ui::RefillComboBox* CBO_StdName;
+    QLineEdit* Txt_StdNo1;
+    QLineEdit* Txt_StdNo2;
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
+    QPushButton* Cmd_clear;
+    QPushButton* Cmd_exit;
+    QGroupBox* Frame2;
+    QCheckBox* Chk_id;
+    QCheckBox* Chk_tel;
+    QComboBox* CBO_giro;
+    QCheckBox* Chk_account;
+
+    bool is_preview() const { return is_preview_; }
+    int giro() const { return giro_filter_; }
+
+private:
+    void Clear_Text();
+    bool Check_Text();
+    void select_data();
+
+    bool is_preview_ = false;
+    int giro_filter_ = 1;
+};
+
+}  // namespace kiv::p1700
+
+using kiv::p1700::KIV1700F1;

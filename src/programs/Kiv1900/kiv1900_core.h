@@ -1,0 +1,42 @@
+#pragma once
+// Program 1900's transfer-data survey: the sheet a family fills in to add,
+// cancel or change a transfer account. The filled survey lists the chosen
+// students class by class; the blank one is a page of 40 empty rows.
+
+#include "db/database.h"
+#include "print/report_writer.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace kiv::p1900 {
+
+inline constexpr int kPageRows = 40;
+
+// Whether any student row (deleted ones too) sits at that grade, class and seat.
+bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
+
+struct SurveyCriteria {
+    QString grade, cls, seat_from, seat_to, name, no_from, no_to;
+};
+
+struct SurveyRow {
+    int grade = 0;
+    qint64 cls = 0;
+    qint64 seat = 0;
+    QString name, grade_name, cls_name;
+};
+
+struct Survey {
+    QList<SurveyRow> rows;
+    db::Outcome outcome;
+};
+Survey select_survey(const SurveyCriteria& criteria);
+
+// The filled survey; returns the pages written.
+int write_survey(print::ReportWriter& w, const QList<SurveyRow>& rows, const QDate& today);
+// The blank survey: one page.
+int write_blank(print::ReportWriter& w, const QDate& today);
+
+}  // namespace kiv::p1900
