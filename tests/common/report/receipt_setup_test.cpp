@@ -1,6 +1,6 @@
 #include "report/forms/receipt_setup.h"
 
-#include "slip_fixture.h"
+#include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "kiv3600_layouts.h"
 #include "report/barcode.h"
 #include "report/painter.h"
-#include "slip_fixture.h"
+#include "support/slip_fixture.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <numeric>
-#include "slip_fixture.h"
+#include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "report/seals.h"
 #include "support/scripted.h"
 
-#include "slip_fixture.h"
+#include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
 

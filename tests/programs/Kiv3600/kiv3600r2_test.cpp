@@ -5,7 +5,7 @@
 #include "report/report.h"
 #include "support/scripted.h"
 
-#include "slip_fixture.h"
+#include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
