@@ -309,8 +309,93 @@ bool KIV6100F1::read_txt() {
     return false;
 }
 
-bool KIV6100F1::save_xls() { return false; }
+bool KIV6100F1::save_xls() {
+    part_count_ = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto fail = [this] {
+        L_cnt->clear();
+        QApplication::restoreOverrideCursor();
+        return false;
+    };
+    db::Outcome o;
+    const QList<Record> records = select_students(filter(), &o);
+    if (!o.ok) {
+        fail();
+        app::show_error(o.description, o.number, this);
+        return false;
+    }
+    if (records.isEmpty()) {
+        fail();
+        dialogs::notify(QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出"),
+                        this);
+        return false;
+    }
+    Cmd_confirm->setEnabled(false);
+    L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
+    QApplication::processEvents();
+    // Workbooks are written as .xlsx whatever ending was typed.
+    const QString path = workbook_target(txt_path->text());
+    if (in_medium(path)) {
+        QString error;
+        const auto parts = write_workbook_parts(records, &error);
+        if (!parts) {
+            fail();
+            app::show_error(error, 75, this);
+            return false;
+        }
+        if (!copy_parts(*parts)) {
+            kill_parts(QStringLiteral("xlsx"));
+            fail();
+            dialogs::error(kMediumFailed, this);
+            return false;
+        }
+    } else {
+        if (QFileInfo::exists(path)) {
+            QApplication::restoreOverrideCursor();
+            const bool replace = dialogs::show({.text = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？"),
+                                                .icon = dialogs::Icon::Question,
+                                                .buttons = dialogs::Buttons::YesNo},
+                                               this) == dialogs::Answer::Yes;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!replace) return fail();
+        }
+        const QString error = write_workbook(path, records);
+        if (!error.isEmpty()) {
+            fail();
+            app::show_error(error, 1004, this);
+            return false;
+        }
+    }
+    txt_path->setText(QDir::toNativeSeparators(path));
+    QApplication::restoreOverrideCursor();
+    dialogs::notify(kExported.arg(records.size()), this);
+    clear_all();
+    Cmd_confirm->setEnabled(true);
+    L_cnt->clear();
+    QApplication::processEvents();
+    return true;
+}
 
-bool KIV6100F1::read_xls() { return false; }
+bool KIV6100F1::read_xls() {
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportResult r = import_workbook(txt_path->text(), overwrite_all_, too_many_rows_, import_hooks());
+    QApplication::restoreOverrideCursor();
+    if (r.end == ImportEnd::Refused) {
+        dialogs::notify(r.message, this);
+        return false;
+    }
+    if (r.end == ImportEnd::Failed) {
+        L_cnt->clear();
+        app::show_error(r.failure->description, r.failure->number, this);
+        return false;
+    }
+    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功").arg(r.stored), this);
+    clear_all();
+    L_cnt->clear();
+    QApplication::processEvents();
+    Cmd_confirm->setEnabled(true);
+    return true;
+}
 
 }  // namespace kiv::p6100

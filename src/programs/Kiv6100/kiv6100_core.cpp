@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/paths.h"
+#include "office/workbook.h"
 #include "text/big5.h"
 #include "text/check_digits.h"
 #include "text/grades.h"
@@ -259,6 +260,46 @@ std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QS
     for (int i = 0; i < parts.size(); ++i) {
         paths << part_path(i + 1, QStringLiteral("txt"));
         if (!write_file(paths.back(), parts[i], error)) return std::nullopt;
+    }
+    return paths;
+}
+
+QString workbook_target(const QString& path) {
+    const QString p = path.trimmed();
+    return p.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) ? p + QLatin1Char('x') : p;
+}
+
+namespace {
+
+office::Workbook student_book(const QList<Record>& records, qsizetype from, qsizetype count) {
+    office::Workbook book;
+    const int sheet = book.add_sheet(kSheetName);
+    for (int c = 0; c < 16; ++c) book.set_text(sheet, 0, c, headings()[c]);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Record& r = records[from + i];
+        for (int c = 0; c < 16; ++c)
+            book.set_text(sheet, int(i) + 1, c, c == 0 ? text::grade_text(int(r.grade.toLongLong())) : field(r, c));
+    }
+    return book;
+}
+
+}  // namespace
+
+QString write_workbook(const QString& path, const QList<Record>& records) {
+    return student_book(records, 0, records.size()).save(path);
+}
+
+std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error) {
+    QDir().mkpath(exchange_folder());
+    QStringList paths;
+    for (qsizetype from = 0; from < records.size(); from += kMediumPartStudents) {
+        paths << part_path(int(paths.size()) + 1, QStringLiteral("xlsx"));
+        const QString failed =
+            student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from)).save(paths.back());
+        if (!failed.isEmpty()) {
+            if (error) *error = failed;
+            return std::nullopt;
+        }
     }
     return paths;
 }
@@ -566,6 +607,70 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
     rows.reserve(lines.size());
     for (const QByteArray& l : lines) rows << ImportRow{read_text_record(l), {}};
     return import_records(rows, false, overwrite_all, hooks);
+}
+
+ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks) {
+    ImportResult result;
+    too_many_rows = false;
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
+        return result;
+    }
+    if (file.size() > kWorkbookMaxBytes) {
+        too_many_rows = true;
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
+        return result;
+    }
+    const office::ReadBook book = office::read_workbook(path);
+    if (!book.error.isEmpty() || book.sheets.empty()) {
+        result.end = ImportEnd::Failed;
+        result.failure = Failure{book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004};
+        return result;
+    }
+    // The sheet the workbook was saved showing; a legacy file does not say: the student sheet, else the first.
+    const office::Sheet* sheet = &book.sheets.front();
+    if (book.active >= 0) {
+        sheet = &book.sheets[size_t(book.active)];
+    } else {
+        for (const office::Sheet& s : book.sheets)
+            if (s.name == kSheetName) sheet = &s;
+    }
+    // Rows and columns from 1, as the sheet counts them; beyond its cells everything is empty.
+    auto cell = [sheet](int row, int col) -> QString {
+        if (row < 1 || size_t(row) > sheet->rows.size()) return {};
+        const auto& cells = sheet->rows[size_t(row) - 1];
+        return size_t(col) <= cells.size() ? cells[size_t(col) - 1] : QString();
+    };
+    auto numeric = [](const QString& t) {
+        bool ok = false;
+        t.trimmed().toDouble(&ok);
+        return ok;
+    };
+    const QString a1 = cell(1, 1);
+    const int k = (a1.isEmpty() || !numeric(a1)) ? 1 : 0;
+    int s = k + 1;
+    while (cell(s, 7) == QLatin1String("0") || cell(s, 7) == QLatin1String("1")) ++s;
+    if (!cell(s, 1).isEmpty() || !cell(s, 2).isEmpty() || s <= 2) {
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("此 資 料 檔 格 式 不 符");
+        return result;
+    }
+    QList<ImportRow> rows;
+    for (int row = k + 1; row < s; ++row) {
+        ImportRow in;
+        Record& r = in.r;
+        for (int c = 1; c <= 16; ++c) field(r, c - 1) = cell(row, c);
+        in.raw_grade = r.grade;
+        r.grade = QString::number(text::grade_num(r.grade));
+        r.name = text::big5_left(r.name, 12);
+        r.deposit = r.deposit.toUpper();
+        r.status = r.status.trimmed();
+        rows << in;
+    }
+    return import_records(rows, true, overwrite_all, hooks);
 }
 
 }  // namespace kiv::p6100

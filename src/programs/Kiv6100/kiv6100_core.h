@@ -83,6 +83,15 @@ bool write_text(const QString& path, const QList<QByteArray>& records, QString* 
 // The text export in medium parts; their paths, or nothing with *error.
 std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error = nullptr);
 
+// A workbook target as written: a ".xls" ending becomes ".xlsx".
+QString workbook_target(const QString& path);
+// The workbook export: the sheet "學生資料" with the heading row and one student a row,
+// every cell text. "" or the reason it could not be written.
+QString write_workbook(const QString& path, const QList<Record>& records);
+// The workbook export in medium parts of at most kMediumPartStudents students, each with
+// its heading row; their paths, or nothing with *error.
+std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error = nullptr);
+
 // ---- storage --------------------------------------------------------------
 
 // A failure the error box shows.
@@ -130,6 +139,10 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
 
 // The text import of the file at `path`: the byte-32 pass, then every record.
 ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks);
+
+// The workbook import of the file at `path`: its size limit (`too_many_rows` set when it
+// is exceeded), the sheet's header, stop row and format check, then every record.
+ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks);
 
 // Sex as the student table holds it: "1" and "2" become "男" and "女".
 QString stored_sex(const QString& sex);
