@@ -192,13 +192,13 @@ void KIV6100F1::Cmd_exit_Click() {
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
-bool KIV6100F1::copy_parts(const QStringList& parts) {
+bool KIV6100F1::copy_parts(const QStringList& parts, const QString& target) {
     part_count_ = int(parts.size());
     lbl_msg->show();
     app::MediumCopy copy;
     copy.parts = parts;
-    copy.target_name = QFileInfo(txt_path->text()).fileName();
-    copy.folder = QFileInfo(txt_path->text()).absolutePath();
+    copy.target_name = QFileInfo(target).fileName();
+    copy.folder = QFileInfo(target).absolutePath();
     copy.clear_question = QStringLiteral("是 否 要 清 空 磁 片 ？");
     copy.clear_removable_only = false;  // the medium folder is the diskette
     copy.cleared_text = QStringLiteral("已 清 空 完 畢");
@@ -245,7 +245,7 @@ bool KIV6100F1::save_txt() {
             app::show_error(error, 75, this);
             return false;
         }
-        if (!copy_parts(*parts)) {
+        if (!copy_parts(*parts, path)) {
             kill_parts(QStringLiteral("txt"));
             fail();
             dialogs::error(kMediumFailed, this);
@@ -343,7 +343,7 @@ bool KIV6100F1::save_xls() {
             app::show_error(error, 75, this);
             return false;
         }
-        if (!copy_parts(*parts)) {
+        if (!copy_parts(*parts, path)) {
             kill_parts(QStringLiteral("xlsx"));
             fail();
             dialogs::error(kMediumFailed, this);

@@ -58,7 +58,7 @@ private:
     bool save_xls();
     bool read_txt();
     bool read_xls();
-    bool copy_parts(const QStringList& parts);
+    bool copy_parts(const QStringList& parts, const QString& target);
     void return_to_launcher();
     void common_ending();
     bool in_medium(const QString& path) const;

@@ -16,6 +16,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 using namespace kiv;
 using namespace kiv::p6600;
 

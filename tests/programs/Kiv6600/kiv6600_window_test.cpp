@@ -16,6 +16,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 using namespace kiv;
 using kiv::dialogs::Answer;
 using kiv::p6600::KIV6600F1;
@@ -174,7 +179,7 @@ TEST_F(Window6600, ATakeoverWipesConvertsAndResets) {
     QFile::copy(data_file(QStringLiteral("customer.mdb")), path);
     KIV6600F1* w = layout(path);
     dialogs::script::clear_shown();
-    dialogs::script::queue(Answer::Yes);  // the identity question of 1020315
+    // Unanswered, the identity question of 1020315 takes its default, Yes.
     test::key(w, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("匯 入 成 功"));
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 16);
