@@ -1,5 +1,7 @@
 #include "app/medium.h"
 
+#include <unistd.h>
+
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/message_box.h"
@@ -158,7 +160,8 @@ bool copy_part(const QString& source, const QString& folder, const QString& name
         return false;
     }
     const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    // On the medium before the next prompt: the user takes it out after the box.
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
         return false;
     }

@@ -86,6 +86,8 @@ TEST_F(Window6100, TheFiltersShowForExportOnlyAndClearReturnsToImport) {
     EXPECT_TRUE(w->Cmb_grade->isVisible());
     EXPECT_TRUE(w->Cmb_clsid->isVisible());
     EXPECT_EQ(w->Cmb_grade->count(), 15);
+    // KIV_SHOT=folder keeps a picture of the window in export mode.
+    if (qEnvironmentVariableIsSet("KIV_SHOT")) w->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv6100.png"));
     test::key(w, Qt::Key_X, Qt::AltModifier);
     EXPECT_TRUE(w->Opt1->isChecked());
     EXPECT_FALSE(w->Cmb_grade->isVisible());

@@ -202,6 +202,8 @@ TEST_F(Window6600, TheExitRemembersTheFolderCompactsAndReturns) {
     });
     const QString path = source({QStringLiteral("1010101")});
     KIV6600F1* w = layout(path);
+    // KIV_SHOT=folder keeps a picture of the window with its layout filled in.
+    if (qEnvironmentVariableIsSet("KIV_SHOT")) w->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv6600.png"));
     test::key(w, Qt::Key_E, Qt::AltModifier);
     db::testing::set_compaction_fault({});
     EXPECT_TRUE(steps.contains(QStringLiteral("vacuum")));
