@@ -1,7 +1,5 @@
 #include "app/medium.h"
 
-#include <unistd.h>
-
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/message_box.h"
@@ -14,6 +12,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace kiv::app {
 
