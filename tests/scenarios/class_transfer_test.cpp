@@ -69,7 +69,7 @@ TEST_F(ClassTransfer, AClassMovesAndThePredecessorIsTakenOver) {
                         .seat = 3,
                         .name = QStringLiteral("王小明"),
                         .giro = true,
-                        .more = {{"StdSex", "男"}, {"StdTel", "03-1234567"}}});
+                        .more = {{"StdSex", "男"}, {"Deposit", ""}, {"StdTel", "03-1234567"}}});
     test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "20001"}, {"StsID", 2}});
     test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "20001"}, {"StsID", 5}});
     test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "20003"}, {"StsID", 5}});
@@ -89,8 +89,11 @@ TEST_F(ClassTransfer, AClassMovesAndThePredecessorIsTakenOver) {
     ASSERT_EQ(read.sheets[0].rows.size(), 4u);
     EXPECT_EQ(read.sheets[0].name, QStringLiteral("學生資料"));
     QStringList kinder;
-    for (const auto& r : read.sheets[0].rows)
-        if (r[0] == QStringLiteral("幼小")) kinder << r[3] + u'/' + r[5] + u'/' + r[10] + u'/' + r[15];
+    for (const auto& r : read.sheets[0].rows) {
+        // Rows end at their last filled cell.
+        auto at = [&r](size_t c) { return c < r.size() ? r[c] : QString(); };
+        if (at(0) == QStringLiteral("幼小")) kinder << at(3) + u'/' + at(5) + u'/' + at(10) + u'/' + at(15);
+    }
     kinder.sort();
     EXPECT_EQ(kinder, (QStringList{QStringLiteral("林志明/0012//"), QStringLiteral("陳美玲/0012/0241054/2,5")}));
 
@@ -159,11 +162,12 @@ TEST_F(ClassTransfer, AClassMovesAndThePredecessorIsTakenOver) {
                            QStringLiteral("匯 入 成 功")}));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, StdName, Deposit, OffNo FROM KIV7_Student ORDER BY StdID")),
-        (QStringList{"30001,1,1,1,甲,G,0241054", "30002,1,1,2,乙,G,0241054", "30003,1,1,3,丙,P,0241054",
-                     "30004,2,1,1,丁,G,0241054", "30005,3,1,1,辛,G,0241054", "30006,3,1,2,壬,G,0241054",
-                     "30007,3,1,3,癸,G,0241054"}));
+        (QStringList{"30046,1,1,1,甲,G,0241054", "30047,1,1,2,乙,G,0241054", "30048,1,1,3,丙,P,0241054",
+                     "30049,2,1,1,丁,G,0241054", "30050,3,1,1,辛,G,0241054", "30051,3,1,2,壬,G,0241054",
+                     "30052,3,1,3,癸,G,0241054"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV14_StuStas")), QStringList{"0"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT StdYr, StdMaxNum, OldTran FROM KIV2_School")), QStringList{"3,0007,1"});
+    // The takeover's counter goes on from the exchange's within the same year digit.
+    EXPECT_EQ(rows(QStringLiteral("SELECT StdYr, StdMaxNum, OldTran FROM KIV2_School")), QStringList{"3,0052,1"});
     // Classes of both takeovers: the exchange's stay, the predecessor's are added.
     EXPECT_EQ(rows(QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class ORDER BY Grade, ClsID")),
               (QStringList{"1,1", "1,2", "2,1", "3,1", "13,1"}));
