@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -133,7 +135,7 @@ bool text_format_ok(const QList<QByteArray>& lines) {
 QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out) {
     QStringList ids;
     for (const QVariantList& row : db::select_rows(
-             c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY StsID"), {stdid}, nullptr, out))
+             c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, nullptr, out))
         ids << db::text(row[0]);
     return ids.join(u',');
 }
@@ -155,15 +157,21 @@ QList<Record> select_students(const Filter& f, db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &o);
+    // Every identity in one read, in each student's ascending order.
+    QHash<QString, QStringList> identities;
+    if (o.ok)
+        for (const QVariantList& row :
+             db::select_rows(c, QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID"), {}, nullptr, &o))
+            identities[db::text(row[0])] << db::text(row[1]);
     QList<Record> records;
     records.reserve(rows.size());
     for (const QVariantList& row : rows) {
+        if (!o.ok) break;
         Record r;
         for (int i = 0; i < 15; ++i) field(r, i) = db::text(row[i]);
         r.deposit = r.deposit.toUpper();
         r.giro = db::number(row[6]) != 0 ? QStringLiteral("1") : QStringLiteral("0");
-        r.status = get_status(c, db::text(row[15]), &o);
-        if (!o.ok) break;
+        r.status = identities.value(db::text(row[15])).join(u',');
         records << r;
     }
     if (out) *out = o;
@@ -335,17 +343,34 @@ namespace {
 // The storage routines of one import on one connection.
 class Store {
 public:
-    Store(db::Connection& c, const ImportHooks& hooks) : c_(c), hooks_(hooks) {}
+    // What the run needs to know is read once: the counter, the ids held, the classes and the live places.
+    Store(db::Connection& c, const ImportHooks& hooks) : c_(c), hooks_(hooks) {
+        db::Outcome o;
+        const QList<QVariantList> school =
+            db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &o);
+        if (!o.ok) {
+            load_error_ = failure_of(o);
+            return;
+        }
+        if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
+        for (const QVariantList& r :
+             db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"))) {
+            held_.insert(db::text(r[0]));
+            if (r[4].toLongLong() == 0)
+                places_.insert(place(r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()), db::text(r[0]));
+        }
+        for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
+            classes_.insert(place(r[0].toLongLong(), r[1].toLongLong(), 0));
+    }
+    std::optional<Failure> load_error() const { return load_error_; }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
-        const QVariantList key{r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong()};
-        db::Outcome o;
-        const QVariant n =
-            db::scalar(c_, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), key, &o);
-        if (o.ok && n.toLongLong() == 0)
-            o = db::exec(c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), key);
-        if (!o.ok) error(failure_of(o));
+        const qint64 grade = r.grade.trimmed().toLongLong(), cls = r.cls.trimmed().toLongLong();
+        if (classes_.contains(place(grade, cls, 0))) return;
+        const db::Outcome o = db::exec(c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
+        if (!o.ok) return error(failure_of(o));
+        classes_.insert(place(grade, cls, 0));
     }
 
     // The StdID of the live student at the record's place; empty when there is none.
@@ -354,12 +379,7 @@ public:
             error(kTypeMismatch);
             return {};
         }
-        db::Outcome o;
-        const QVariant id = db::scalar(
-            c_, QStringLiteral("SELECT StdID FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-            key(r), &o);
-        if (!o.ok) error(failure_of(o));
-        return o.ok ? db::text(id) : QString();
+        return places_.value(place(r));
     }
 
     // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities together.
@@ -368,23 +388,17 @@ public:
             error(kTypeMismatch);
             return false;
         }
-        db::Outcome o;
-        const QList<QVariantList> school =
-            db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &o);
-        if (!o.ok) return error(failure_of(o)), false;
-        if (school.isEmpty()) {
+        if (!counter_) {
             if (hooks_.inform) hooks_.inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
             return false;
         }
-        IdCounter id{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
         // An id any student row holds (deleted ones too) is passed over.
-        for (int guard = 0; guard < 10000; ++guard) {
+        IdCounter id = *counter_;
+        for (int guard = 0; guard < 100000; ++guard) {
             id = next_counter(id, app::today().year());
-            const QVariant held =
-                db::scalar(c_, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid()}, &o);
-            if (!o.ok) return error(failure_of(o)), false;
-            if (held.toLongLong() == 0) break;
+            if (!held_.contains(id.stdid())) break;
         }
+        db::Outcome o;
         db::Transaction student(c_);
         QVariantList values = key(r);
         values.prepend(id.stdid());
@@ -410,8 +424,11 @@ public:
                          {id.yr, id.yr1, id.max_num});
         if (o.ok) o = insert_stsid(id.stdid(), r.status);
         if (o.ok) o = student.commit();
-        if (!o.ok) error(failure_of(o));
-        return o.ok;
+        if (!o.ok) return error(failure_of(o)), false;
+        counter_ = id;
+        held_.insert(id.stdid());
+        places_.insert(place(r), id.stdid());
+        return true;
     }
 
     // update_1 / update_2: the live student at the record's place, with the listed identities added.
@@ -442,6 +459,12 @@ private:
         return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
     }
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
+    static QString place(qint64 grade, qint64 cls, qint64 seat) {
+        return QStringLiteral("%1/%2/%3").arg(grade).arg(cls).arg(seat);
+    }
+    static QString place(const Record& r) {
+        return place(r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong());
+    }
 
     // Adds each identity of the list (0 to 999) the student does not have yet.
     db::Outcome insert_stsid(const QString& stdid, const QString& list) {
@@ -451,12 +474,12 @@ private:
             const double v = token.trimmed().toDouble(&ok);
             if (token.trimmed().isEmpty() || !ok || v < 0 || v > 999) continue;
             const qint64 sts = qint64(std::nearbyint(v));
-            const QVariant n = db::scalar(c_, QStringLiteral("SELECT count(*) FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"),
-                                          {stdid, sts}, &o);
+            // "+StsID" keeps the lookup on the student's index: many students share an identity.
+            o = db::exec(c_,
+                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?)"),
+                         {stdid, sts, stdid, sts});
             if (!o.ok) return o;
-            if (n.toLongLong() == 0 &&
-                !(o = db::exec(c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, sts})))
-                return o;
         }
         return o;
     }
@@ -467,6 +490,11 @@ private:
 
     db::Connection& c_;
     const ImportHooks& hooks_;
+    std::optional<Failure> load_error_;
+    std::optional<IdCounter> counter_;  // none: there is no school row
+    QSet<QString> held_;                // every StdID of the table
+    QHash<QString, QString> places_;    // grade/class/seat -> StdID of the live student there
+    QSet<QString> classes_;             // grade/class/0 of KIV11_Class
 };
 
 }  // namespace
@@ -481,6 +509,11 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
     }
     db::Transaction run(c);
     Store store(c, hooks);
+    if (store.load_error()) {
+        result.end = ImportEnd::Failed;
+        result.failure = store.load_error();
+        return result;
+    }
     auto inform = [&hooks](const QString& text) {
         if (hooks.inform) hooks.inform(text);
     };
