@@ -122,3 +122,25 @@ case_missing_database() {
   [ ! -e "$ROOT/mdb/KIV.mdb" ] || fail "a database was made"
   close_until_none_running
 }
+
+# A click near the right end of an empty masked account field types from its
+# first empty place: the seven and eight digits typed after such clicks are
+# stored whole, none dropped and none in the check digit's place.
+case_masked_account() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', '30169529', '0000');"
+  start_program Kiv1100P1 SUP001 PW1234
+  click_design 840 616 258 230  # 受託局號, near its right end
+  type_text 7052807
+  click_design 840 616 554 344  # 扣手續費帳號, near its right end
+  type_text 20950710
+  keys alt+s
+  answer_box Return  # 修 改 成 功
+  expect_eq "$(sql "SELECT Acctno || ' ' || FeeGirono FROM KIV2_School")" "7052807 20950710" "the accounts stored"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv1100P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
