@@ -96,6 +96,7 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     get_clsid();
     Opt1->setChecked(true);
     show_filters(false);
+    Opt1->setFocus();
 }
 
 KIV6100F1::~KIV6100F1() = default;

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <zip.h>
+
 // Readable texts in failure messages.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -283,4 +285,69 @@ TEST_F(Exchange, WorkbookPartsHoldAtMost2001Students) {
     }
     EXPECT_TRUE(kill_parts(QStringLiteral("xlsx")));
     EXPECT_FALSE(QFile::exists((*parts)[2]));
+}
+
+namespace {
+
+// Pads a workbook file to exactly `size` bytes with the archive's comment.
+bool pad_to(const QString& path, qint64 size) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 now = QFileInfo(path).size();
+        if (now == size) return true;
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &error);
+        if (!za) return false;
+        int had = 0;
+        zip_get_archive_comment(za, &had, ZIP_FL_ENC_RAW);
+        const qint64 want = had + (size - now);
+        if (want < 0 || want > 65535) {
+            zip_discard(za);
+            return false;
+        }
+        const QByteArray comment(int(want), 'x');
+        zip_set_archive_comment(za, comment.constData(), zip_uint16_t(want));
+        if (zip_close(za) != 0) return false;
+    }
+    return QFileInfo(path).size() == size;
+}
+
+}  // namespace
+
+TEST_F(Exchange, AWorkbookOfExactlyTheLimitIsReadAndOneByteMoreRefused) {
+    office::Workbook book;
+    const int students = book.add_sheet(QStringLiteral("學生資料"));
+    for (int c = 0; c < 16; ++c) book.set_text(students, 0, c, headings()[c]);
+    const QStringList row = {"1", "1", "1", "王小明", "1", "", "1"};
+    for (int c = 0; c < row.size(); ++c) book.set_text(students, 1, c, row[c]);
+    // A second sheet of text that does not compress, to bring the file near the limit.
+    const int filler = book.add_sheet(QStringLiteral("備註"));
+    quint32 seed = 12345;
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int r = 0; r < 5450; ++r) {
+        QString text;
+        for (int i = 0; i < 100; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += QLatin1Char(alphabet[(seed >> 16) % 64]);
+        }
+        book.set_text(filler, r, 0, text);
+    }
+    const QString path = root_.file(QStringLiteral("exchange/limit.xlsx"));
+    ASSERT_TRUE(book.save(path).isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_LT(size, kWorkbookMaxBytes) << size;
+    ASSERT_GT(size, kWorkbookMaxBytes - 60000) << size;
+    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes));
+
+    bool all = false, too_many = true;
+    Answers answers;
+    const ImportResult read = import_workbook(path, all, too_many, answers.hooks());
+    EXPECT_EQ(read.end, ImportEnd::Done) << read.message.toStdString();
+    EXPECT_EQ(read.stored, 1);
+    EXPECT_FALSE(too_many);
+
+    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes + 1));
+    const ImportResult refused = import_workbook(path, all, too_many, answers.hooks());
+    EXPECT_EQ(refused.end, ImportEnd::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下"));
+    EXPECT_TRUE(too_many);
 }

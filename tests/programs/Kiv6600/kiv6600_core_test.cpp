@@ -280,3 +280,21 @@ TEST_F(Takeover, FilesThatCannotServe) {
     const QString one = make_source(root_.file(QStringLiteral("mdb/one.mdb")), {giro_row(QStringLiteral("3051201"))});
     EXPECT_TRUE(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).failure);
 }
+
+TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
+    const QString path =
+        make_source(root_.file(QStringLiteral("mdb/kivi.mdb")), {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")),
+                                                                 giro_row(QStringLiteral("1010202"), QStringLiteral("乙")),
+                                                                 giro_row(QStringLiteral("1010303"), QStringLiteral("丙"))});
+    Recorder rec;
+    Hooks hooks = rec.hooks();
+    int row = 0;
+    hooks.progress = [&row](int n) { row = n; };
+    hooks.stop_requested = [&row] { return row == 3; };  // the exit is pressed while row 2 is stored
+    const RunResult r = process_data(path, kLayout, hooks);
+    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(students().size(), 2);
+    EXPECT_EQ(school("OldTran").toInt(), 0);
+    EXPECT_EQ(school("StdMaxNum").toString(), QStringLiteral("0002"));
+}
