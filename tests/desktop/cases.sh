@@ -169,3 +169,26 @@ case_exchange_export() {
   answer_box Return
   wait_none_running
 }
+
+# Program 6900 by the keyboard alone: the second collection date chosen from its
+# list with the arrows (the list opens on its first), Alt+D deletes it without a
+# question, and the close hands back to the menu.
+case_delete_old_collections() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2006-09-01', 1, 1), ('2011-09-01', 1, 1);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) VALUES
+         ('A', '2006-09-01', 1, 100, '1', 1), ('A', '2011-09-01', 1, 100, '1', 1);"
+  start_program Kiv6900P1 SUP001 PW1234
+  keys Tab Tab Tab  # from 離開 E by 刪除 D and the second list to the first
+  keys alt+Down Down Return
+  keys alt+d
+  answer_box Return  # 刪 除 成 功
+  expect_eq "$(sql "SELECT group_concat(TranDay) FROM (SELECT TranDay FROM KIV8_Payment UNION ALL SELECT TranDay FROM KIV10_Agency)")" \
+    "2006-09-01,2006-09-01" "what is left"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6900P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
