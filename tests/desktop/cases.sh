@@ -145,6 +145,31 @@ case_masked_account() {
   wait_none_running
 }
 
+# Student exchange: export chosen, a workbook path typed into the file dialog,
+# Alt+S exports; the file is the owner's alone and the program hands back to the
+# launcher's menu by itself.
+case_exchange_export() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('30001', 13, 1, 1, '王小明', 1, 0);"
+  start_program Kiv6100P1 SUP001 PW1234
+  keys Right                    # from 匯入 to 匯出
+  click_design 760 512 640 184  # 瀏覽
+  wait_active "匯出學生基本資料"
+  type_text "$ROOT/exchange/class.xlsx"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return  # 共 1 筆 資 料 匯 出 成 功
+  wait_active "$MENU" 15
+  wait_ended Kiv6100P1
+  [ -f "$ROOT/exchange/class.xlsx" ] || fail "no workbook written"
+  expect_eq "$(stat -c %a "$ROOT/exchange/class.xlsx")" "600" "the workbook's mode"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 6900 by the keyboard alone: the second collection date chosen from its
 # list with the arrows (the list opens on its first), Alt+D deletes it without a
 # question, and the close hands back to the menu.

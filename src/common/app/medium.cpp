@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <unistd.h>
 
 namespace kiv::app {
 
@@ -161,7 +162,8 @@ bool copy_part(const QString& source, const QString& folder, const QString& name
         return false;
     }
     const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
+    // On the medium before the next prompt: the user takes it out after the box.
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
         return false;
     }

@@ -270,6 +270,16 @@ std::vector<std::pair<QString, QString>> worksheet_parts(const QByteArray& workb
     return parts;
 }
 
+// The sheet the workbook's first view shows (0 when it names none).
+int active_tab(const QByteArray& workbook) {
+    QXmlStreamReader w(workbook);
+    while (!w.atEnd()) {
+        w.readNext();
+        if (w.isStartElement() && w.name() == u"workbookView") return w.attributes().value(QLatin1String("activeTab")).toInt();
+    }
+    return 0;
+}
+
 ReadBook read_xlsx(const QString& path) {
     ReadBook book;
     XlsxPackage package(path);
@@ -287,6 +297,8 @@ ReadBook read_xlsx(const QString& path) {
         if (!found || !read_sheet_rows(bytes, strings, sheet)) return {{}, reading_failure(path)};
         book.sheets.push_back(std::move(sheet));
     }
+    const int active = active_tab(workbook);
+    if (active >= 0 && active < int(book.sheets.size())) book.active = active;
     return book;
 }
 

@@ -44,7 +44,8 @@ struct Sheet {
 
 struct ReadBook {
     std::vector<Sheet> sheets;
-    QString error;  // "" when read
+    QString error;    // "" when read
+    int active = -1;  // the sheet the workbook's view shows (.xlsx); -1 when the file does not say
 };
 
 // Reads .xlsx or legacy .xls, told apart by their first bytes. Whole numbers

@@ -37,6 +37,17 @@ bool chk_idno(QString& idno) {
     return sum % 10 == 0;
 }
 
+bool chk_idno_citizen(QString& idno) {
+    idno = idno.trimmed().toUpper();
+    if (idno.size() < 10 || letter_code(idno[0]) < 0 || !all_digits(QStringView(idno).mid(1))) return false;
+    if (idno[1] != u'1' && idno[1] != u'2') return false;
+    const int code = letter_code(idno[0]);
+    int sum = code / 10 + code % 10 * 9;
+    for (int pos = 2; pos <= 9; ++pos) sum += d(idno, pos) * (10 - pos);
+    sum += d(idno, 10);
+    return sum % 10 == 0;
+}
+
 bool chk_idno2(const QString& idno) {
     const QStringView digit_part = QStringView(idno).mid(2, 10);
     if (digit_part.isEmpty() || !all_digits(digit_part) || idno.size() < 10) return false;

@@ -11,6 +11,10 @@ namespace kiv::text {
 // text whose digit part is not all digits is judged as a resident certificate.
 bool chk_idno(QString& idno);
 
+// The national identity number alone: as chk_idno, without the resident-certificate
+// form (a letter in the digit part fails), and every character after the first is a digit.
+bool chk_idno_citizen(QString& idno);
+
 // Resident-certificate check on a text as chk_idno leaves it.
 bool chk_idno2(const QString& idno);
 

@@ -8,14 +8,15 @@ using namespace kiv::text;
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Case {
+    const char* text;
+    bool ok;
+    const char* cleaned;
+};
 }  // namespace
 
 TEST(IdentityNumber, Cases) {
-    struct Case {
-        const char* text;
-        bool ok;
-        const char* cleaned;
-    };
     const Case cases[] = {
         {"K204813578", true, "K204813578"},
         {"K204813579", false, "K204813579"},
@@ -57,5 +58,24 @@ TEST(IdentityNumber, ResidentFormAlone) {
         const QString id = u(text);
         EXPECT_EQ(chk_idno2(id), ok) << text;
         EXPECT_EQ(id, u(text));
+    }
+}
+
+TEST(IdentityNumber, CitizenFormAlone) {
+    const Case cases[] = {
+        {"K204813578", true, "K204813578"},
+        {" l124680359 ", true, "L124680359"},
+        {"Q211223340", false, "Q211223340"},
+        {"KM20481350", false, "KM20481350"},  // a resident certificate is no citizen's number
+        {"K2048135780", true, "K2048135780"},
+        {"K204813578X", false, "K204813578X"},
+        {"T329370468", false, "T329370468"},
+        {"K20481357", false, "K20481357"},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        QString id = u(c.text);
+        EXPECT_EQ(chk_idno_citizen(id), c.ok) << c.text;
+        EXPECT_EQ(id, u(c.cleaned)) << c.text;
     }
 }

@@ -1,0 +1,217 @@
+// Program 6100 at a school's size: 3,000 students with identities exported as
+// text and as a workbook, and each file imported into an empty database with no
+// questions. The exports are set against a plain loop writing the same lines and
+// a bare libxlsxwriter loop of the same cells; the imports against bare prepared
+// inserts of the same rows on SQLite in one transaction (the floor of db_insert).
+#include "kiv6100_core.h"
+
+#include "db/database.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace kiv;
+
+namespace {
+
+constexpr int kStudents = 3000;
+
+test::TempRoot* root = nullptr;
+QString model;  // students and school, copied in before each export run
+QString empty;  // the school alone, copied in before each import run
+
+QString live_db() { return root->file(QStringLiteral("mdb/KIV.mdb")); }
+QString sid(int i) { return QStringLiteral("2%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+void make_models() {
+    test::seed_school({{"StdYr", ""}, {"StdYr1", ""}, {"StdMaxNum", ""}});
+    empty = root->file(QStringLiteral("mdb/empty.mdb"));
+    model = root->file(QStringLiteral("mdb/model.mdb"));
+    QFile::copy(live_db(), empty);
+    QFile::copy(live_db(), model);
+    db::Connection c(model);
+    db::Transaction t(c);
+    for (int i = 1; i <= kStudents; ++i) {
+        db::exec(c,
+                 QStringLiteral(
+                     "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
+                     "Deposit, OffNo, AcctNo, StdTel, StdAddr, DelMark) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?,0)"),
+                 {sid(i), i % 15 + 1, i / 15 % 10 + 1, i / 150 + 1, QStringLiteral("王小明"), QStringLiteral("男"),
+                  QStringLiteral("0012"), QStringLiteral("王大明"), QStringLiteral("K204813578"), QStringLiteral("0241054"),
+                  QStringLiteral("1234569"), QStringLiteral("02-2345678"), QStringLiteral("台北市中正路一段1號")});
+        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 2)"), {sid(i)});
+        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 5)"), {sid(i)});
+    }
+    t.commit();
+}
+
+void use(const QString& db) {
+    QFile::remove(live_db());
+    QFile::copy(db, live_db());
+}
+
+QString text_file() { return root->file(QStringLiteral("exchange/ec.txt")); }
+QString book_file() { return root->file(QStringLiteral("exchange/ec.xlsx")); }
+
+void layer_text_export() {
+    const auto records = p6100::select_students({});
+    const auto lines = p6100::text_records(records, nullptr);
+    if (!lines || lines->size() != kStudents || !p6100::write_text(text_file(), *lines)) std::abort();
+}
+
+// The same lines held ready, written in a plain loop.
+void floor_text_export() {
+    static const QList<QByteArray> lines = [] {
+        use(model);
+        return *p6100::text_records(p6100::select_students({}), nullptr);
+    }();
+    QFile f(root->file(QStringLiteral("exchange/floor.txt")));
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
+    for (const QByteArray& l : lines) {
+        f.write(l);
+        f.write("\r\n");
+    }
+}
+
+void layer_book_export() {
+    const auto records = p6100::select_students({});
+    if (records.size() != kStudents || !p6100::write_workbook(book_file(), records).isEmpty()) std::abort();
+}
+
+// The same cells in a bare libxlsxwriter loop.
+void floor_book_export() {
+    static const std::vector<std::vector<QByteArray>> cells = [] {
+        use(model);
+        std::vector<std::vector<QByteArray>> rows;
+        for (const p6100::Record& r : p6100::select_students({})) {
+            std::vector<QByteArray> row;
+            for (int c = 0; c < 16; ++c) row.push_back(p6100::field(r, c).toUtf8());
+            rows.push_back(row);
+        }
+        return rows;
+    }();
+    const QByteArray path = QFile::encodeName(root->file(QStringLiteral("exchange/floor.xlsx")));
+    lxw_workbook* wb = workbook_new(path.constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+    for (size_t r = 0; r < cells.size(); ++r)
+        for (size_t c = 0; c < cells[r].size(); ++c)
+            worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), cells[r][c].constData(), nullptr);
+    workbook_close(wb);
+}
+
+p6100::ImportHooks no_questions() {
+    p6100::ImportHooks h;
+    h.inform = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    h.error = [](const p6100::Failure& f) { std::fprintf(stderr, "%s\n", qPrintable(f.description)); };
+    return h;
+}
+
+void layer_text_import() {
+    bool all = false;
+    if (p6100::import_text(text_file(), all, no_questions()).stored != kStudents) std::abort();
+}
+
+void layer_book_import() {
+    bool all = false, too_many = false;
+    if (p6100::import_workbook(book_file(), all, too_many, no_questions()).stored != kStudents) std::abort();
+}
+
+// The rows themselves in bare prepared inserts, one transaction.
+void floor_import() {
+    const QByteArray path = QFile::encodeName(live_db());
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* ss = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, "
+        "OffNo, AcctNo, StdTel, StdAddr) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?)",
+        -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)", -1, &ss, nullptr);
+    const QByteArray name = QStringLiteral("王小明").toUtf8(), sex = QStringLiteral("男").toUtf8(),
+                     holder = QStringLiteral("王大明").toUtf8(), addr = QStringLiteral("台北市中正路一段1號").toUtf8();
+    for (int i = 1; i <= kStudents; ++i) {
+        const QByteArray id = sid(i).toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, i % 15 + 1);
+        sqlite3_bind_int(st, 3, i / 15 % 10 + 1);
+        sqlite3_bind_int(st, 4, i / 150 + 1);
+        sqlite3_bind_text(st, 5, name.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 6, sex.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 7, "0012", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 8, holder.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 9, "K204813578", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 10, "0241054", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 11, "1234569", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 12, "02-2345678", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 13, addr.constData(), -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        for (int sts : {2, 5}) {
+            sqlite3_bind_text(ss, 1, id.constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(ss, 2, sts);
+            sqlite3_step(ss);
+            sqlite3_reset(ss);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_finalize(ss);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The median of a few runs in milliseconds, each on a fresh copy of `db`.
+double median_ms(const QString& db, const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        use(db);
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    test::TempRoot temp;
+    root = &temp;
+    make_models();
+    const struct {
+        const char* what;
+        QString db;
+        std::function<void()> layer, floor;
+        double limit_ms;
+    } runs[] = {
+        {"text export of 3000 (floor: plain line loop)", model, layer_text_export, floor_text_export, 300},
+        {"workbook export of 3000 (floor: bare libxlsxwriter)", model, layer_book_export, floor_book_export, 500},
+        {"text import of 3000 (floor: bare inserts)", empty, layer_text_import, floor_import, 500},
+        {"workbook import of 3000 (floor: bare inserts)", empty, layer_book_import, floor_import, 500},
+    };
+    bool fast = true;
+    for (const auto& r : runs) {
+        const double layer = median_ms(r.db, r.layer);
+        const double floor = median_ms(r.db, r.floor);
+        const bool under = layer < r.limit_ms;
+        std::printf("%-52s %8.1f ms  floor %8.1f ms  ratio %6.2f  %s %.1f s\n", r.what, layer, floor, layer / floor,
+                    under ? "under" : "OVER", r.limit_ms / 1000);
+        fast = fast && under;
+    }
+    return fast ? 0 : 1;
+}

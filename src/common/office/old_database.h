@@ -1,0 +1,61 @@
+#pragma once
+// Read-only access to the databases of earlier installations: the predecessor
+// system's Access file and old backups. Access (Jet) files are read through
+// libmdb, SQLite files through Qt Sql; which one a file is comes from its first
+// bytes, whatever its name. Table and column names are found without regard to
+// case, as the old engine found them. Filtering and ordering are the caller's.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace kiv::office {
+
+enum class OldKind { Unknown, Jet, Sqlite };
+
+// The kind of the file at `path` by its first bytes; Unknown when it cannot be read.
+OldKind old_database_kind(const QString& path);
+
+struct OldRows {
+    QStringList columns;       // as the file spells them, in the order asked for
+    QList<QVariantList> rows;  // in the file's own order; a NULL is an invalid QVariant
+    QString error;             // empty when the read succeeded
+    bool ok() const { return error.isEmpty(); }
+};
+
+class OldDatabase {
+public:
+    // Opens the file read-only; is_open() and error() tell how it went.
+    explicit OldDatabase(const QString& path);
+    ~OldDatabase();
+    OldDatabase(const OldDatabase&) = delete;
+    OldDatabase& operator=(const OldDatabase&) = delete;
+
+    bool is_open() const;
+    QString error() const;
+    OldKind kind() const;
+
+    // The user tables, spelled as in the file.
+    QStringList tables() const;
+    // The table's name as spelled in the file; empty when there is none.
+    QString find_table(const QString& name) const;
+    // The columns of a table, spelled as in the file; empty when the table is missing.
+    QStringList columns(const QString& table) const;
+    // Every row of `table` with the named columns (all of them when `wanted` is empty).
+    // Jet values arrive as text (dates "yyyy-MM-dd HH:mm:ss", yes/no "1"/"0"), SQLite
+    // values as stored. A missing table or column is an error.
+    OldRows read(const QString& table, const QStringList& wanted = {}) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// A value as the old programs read a column: NULL as "", otherwise its text, trimmed.
+QString old_text(const QVariant& value);
+
+}  // namespace kiv::office

@@ -1,0 +1,402 @@
+#include "KIV6100F1.h"
+
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p6100 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+constexpr app::FolderPair kIOFolder{"IODrive", "IODir"};
+
+enum class Kind { None, Text, Workbook };
+
+// The kind of an exchange file by its path's ending.
+Kind kind_of(const QString& path) {
+    const QString p = path.trimmed();
+    if (p.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) return Kind::Text;
+    if (p.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) || p.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return Kind::Workbook;
+    return Kind::None;
+}
+
+const QString kExported = QStringLiteral("共 %1 筆 資 料 匯 出 成 功");
+const QString kMediumFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 敗");
+
+}  // namespace
+
+KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV6100F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 600, 360, 10200, 6960, QStringLiteral("程式代號 KIV 6100"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 360, 420, 1200, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, QStringLiteral("學生資料匯入\\匯出"), 1680, 420, 4200, 300, {.underline = true}, "lbl_01");
+
+    fra_01 = control<QGroupBox>(fra_00, "fra_01", 360, 1080, 9480, 3960, QStringLiteral("請選擇相關目錄及檔案名稱"));
+    Opt1 = control<QRadioButton>(fra_01, "Opt1", 480, 480, 1500, 360, QStringLiteral("匯入"));
+    Opt2 = control<QRadioButton>(fra_01, "Opt2", 2280, 480, 1500, 360, QStringLiteral("匯出"));
+    txt_path = control<QLineEdit>(fra_01, "txt_path", 480, 1140, 7560, 360);
+    txt_path->setReadOnly(true);
+    txt_path->setFocusPolicy(Qt::ClickFocus);
+    Cmd_showfile = ui::button(fra_01, "Cmd_showfile", QStringLiteral("瀏覽"), 8160, 1140, 960, 360);
+    L_grade = label(fra_01, QStringLiteral("年級"), 480, 1860, 720, 360, {}, "L_grade");
+    Cmb_grade = control<QComboBox>(fra_01, "Cmb_grade", 1260, 1860, 1200, 360);
+    L_clsid = label(fra_01, QStringLiteral("班級"), 2880, 1860, 720, 360, {}, "L_clsid");
+    Cmb_clsid = control<QComboBox>(fra_01, "Cmb_clsid", 3660, 1860, 1200, 360);
+    for (QComboBox* c : {Cmb_grade, Cmb_clsid}) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+    }
+    Cmb_grade->addItems({QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")});
+    for (int g = 1; g <= 12; ++g) Cmb_grade->addItem(QString::number(g));
+    Cmb_grade->setCurrentIndex(-1);
+    Cmb_grade->setEditText(QString());
+    L_cnt = label(fra_01, QString(), 480, 2640, 6000, 360, {}, "L_cnt");
+    L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    lbl_msg = label(fra_01, QStringLiteral("磁片製作中，請稍後......"), 480, 3240, 6000, 360, {.red = true}, "lbl_msg");
+    lbl_msg->hide();
+
+    Cmd_confirm = ui::button(fra_00, "Cmd_confirm", QStringLiteral("確認 S"), 3600, 5640, 1500, 495);
+    Cmd_clear = ui::button(fra_00, "Cmd_clear", QStringLiteral("清除 X"), 5640, 5640, 1500, 495);
+    Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 7680, 5640, 1500, 495);
+
+    QWidget* order[] = {Opt1, Opt2, Cmd_showfile, Cmb_grade, Cmb_clsid, Cmd_confirm, Cmd_exit, Cmd_clear};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Opt1, &QRadioButton::toggled, this, [this](bool on) { show_filters(!on); });
+    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6100F1::Cmd_showfile_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6100F1::Cmd_confirm_Click);
+    connect(Cmd_clear, &QPushButton::clicked, this, &KIV6100F1::Cmd_clear_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6100F1::Cmd_exit_Click);
+    ui::install_form_keys(this);
+
+    // Form_Load
+    QDir().mkpath(exchange_folder());
+    const QString fallback = QDir(exchange_folder()).filePath(QStringLiteral("ec.txt"));
+    const QString start = app::get_dir(kIOFolder, fallback, this);
+    txt_path->setText(QDir::toNativeSeparators(start));
+    dialog_dir_ = start == fallback ? exchange_folder() : start;
+    get_clsid();
+    Opt1->setChecked(true);
+    show_filters(false);
+    Opt1->setFocus();
+}
+
+KIV6100F1::~KIV6100F1() = default;
+
+void KIV6100F1::show_filters(bool shown) {
+    for (QWidget* w : {static_cast<QWidget*>(Cmb_grade), static_cast<QWidget*>(Cmb_clsid), static_cast<QWidget*>(L_grade),
+                       static_cast<QWidget*>(L_clsid)})
+        w->setVisible(shown);
+}
+
+void KIV6100F1::get_clsid() {
+    Cmb_clsid->clear();
+    Cmb_clsid->addItem(QString());
+    db::Outcome o;
+    const QStringList ids = class_ids(&o);
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    Cmb_clsid->addItems(ids);
+    Cmb_clsid->setCurrentIndex(0);
+}
+
+void KIV6100F1::clear_all() {
+    dialog_dir_ = exchange_folder();
+    Opt1->setChecked(true);
+}
+
+Filter KIV6100F1::filter() const { return {Cmb_grade->currentText().trimmed(), Cmb_clsid->currentText().trimmed()}; }
+
+bool KIV6100F1::in_medium(const QString& path) const {
+    const QString medium = QDir::cleanPath(QFileInfo(app::removable_folder()).absoluteFilePath());
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    return !app::removable_folder().isEmpty() && (folder == medium || folder.startsWith(medium + u'/'));
+}
+
+void KIV6100F1::Cmd_showfile_Click() {
+    const QString filter = QStringLiteral("XLS(*.xlsx *.xls);;TXT(*.txt)");
+    const QString dir = app::folder_of(txt_path->text());
+    const QString file = Opt1->isChecked() ? dialogs::open_file(this, QStringLiteral("匯入學生基本資料"), dir, filter)
+                                           : dialogs::save_file(this, QStringLiteral("匯出學生基本資料"), dir, filter);
+    if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
+}
+
+void KIV6100F1::common_ending() {
+    L_cnt->clear();
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+}
+
+void KIV6100F1::Cmd_confirm_Click() {
+    if (!Cmd_confirm->isEnabled()) return;
+    const Kind kind = kind_of(txt_path->text());
+    if (Opt1->isChecked()) {
+        L_cnt->setText(QStringLiteral("匯入中....請耐心等候"));
+        QApplication::processEvents();
+        if (kind == Kind::Text) {
+            read_txt();
+            Cmd_confirm->setEnabled(true);
+            return;
+        }
+        if (kind == Kind::Workbook) {
+            if (!read_xls()) {
+                Cmd_confirm->setEnabled(true);
+                QApplication::processEvents();
+                return;
+            }
+            if (!too_many_rows_) return return_to_launcher();
+        }
+    } else {
+        L_cnt->setText(QStringLiteral("匯出中....請耐心等候"));
+        QApplication::processEvents();
+        if (kind == Kind::Text && !save_txt()) return Cmd_confirm->setEnabled(true);
+        if (kind == Kind::Workbook) {
+            if (!save_xls()) return Cmd_confirm->setEnabled(true);
+            return return_to_launcher();
+        }
+    }
+    common_ending();
+}
+
+void KIV6100F1::return_to_launcher() {
+    const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    QString error;
+    for (const char* extension : {"xlsx", "txt"})
+        if (!kill_parts(QLatin1String(extension), &error)) app::show_error(error, 75, this);
+    if (app::call_exe(this, QStringLiteral("Kiv0000P1"))) common_ending();
+}
+
+void KIV6100F1::Cmd_exit_Click() {
+    const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
+    if (!o.ok) return app::show_error(o.description, o.number, this);
+    QString error;
+    for (const char* extension : {"xlsx", "txt"})
+        if (!kill_parts(QLatin1String(extension), &error)) return app::show_error(error, 75, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+bool KIV6100F1::copy_parts(const QStringList& parts, const QString& target) {
+    part_count_ = int(parts.size());
+    lbl_msg->show();
+    app::MediumCopy copy;
+    copy.parts = parts;
+    copy.target_name = QFileInfo(target).fileName();
+    copy.folder = QFileInfo(target).absolutePath();
+    copy.clear_question = QStringLiteral("是 否 要 清 空 磁 片 ？");
+    copy.clear_removable_only = false;  // the medium folder is the diskette
+    copy.cleared_text = QStringLiteral("已 清 空 完 畢");
+    const bool ok = app::copy_file(copy, this);
+    lbl_msg->hide();
+    return ok;
+}
+
+bool KIV6100F1::save_txt() {
+    part_count_ = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db::Outcome o;
+    const QList<Record> records = select_students(filter(), &o);
+    auto fail = [this] {
+        L_cnt->clear();
+        QApplication::restoreOverrideCursor();
+        return false;
+    };
+    if (!o.ok) {
+        fail();
+        app::show_error(o.description, o.number, this);
+        return false;
+    }
+    if (records.isEmpty()) {
+        fail();
+        dialogs::notify(QStringLiteral("查 無 資 料"), this);
+        return false;
+    }
+    Cmd_confirm->setEnabled(false);
+    L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
+    QApplication::processEvents();
+    QString refusal, error;
+    const auto lines = text_records(records, &refusal);
+    if (!lines) {
+        fail();
+        dialogs::notify(refusal, this);
+        return false;
+    }
+    const QString path = txt_path->text().trimmed();
+    if (in_medium(path)) {
+        const auto parts = write_text_parts(*lines, &error);
+        if (!parts) {
+            fail();
+            app::show_error(error, 75, this);
+            return false;
+        }
+        if (!copy_parts(*parts, path)) {
+            kill_parts(QStringLiteral("txt"));
+            fail();
+            dialogs::error(kMediumFailed, this);
+            return false;
+        }
+    } else if (!write_text(path, *lines, &error)) {
+        fail();
+        app::show_error(error, 75, this);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    dialogs::notify(kExported.arg(records.size()), this);
+    clear_all();
+    Cmd_confirm->setEnabled(true);
+    L_cnt->clear();
+    return true;
+}
+
+ImportHooks KIV6100F1::import_hooks() {
+    ImportHooks h;
+    h.progress = [this](int n, int of) {
+        L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
+        QApplication::processEvents();
+    };
+    h.inform = [this](const QString& text) { dialogs::notify(text, this); };
+    h.plain = [this](const QString& text) { dialogs::inform(text, this); };
+    h.ask = [this](const QString& text) {
+        return dialogs::show({.text = text, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
+               dialogs::Answer::Yes;
+    };
+    h.overwrite = [this](const QString& text) {
+        switch (dialogs::show({.text = text, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNoCancel}, this)) {
+            case dialogs::Answer::Yes: return Overwrite::Yes;
+            case dialogs::Answer::No: return Overwrite::No;
+            default: return Overwrite::Cancel;
+        }
+    };
+    h.error = [this](const Failure& f) { app::show_error(f.description, f.number, this); };
+    return h;
+}
+
+bool KIV6100F1::read_txt() {
+    overwrite_all_ = false;
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportResult r = import_text(txt_path->text().trimmed(), overwrite_all_, import_hooks());
+    QApplication::restoreOverrideCursor();
+    if (r.end == ImportEnd::Refused) {
+        dialogs::notify(r.message, this);
+        return false;
+    }
+    if (r.end == ImportEnd::Failed) {
+        L_cnt->clear();
+        app::show_error(r.failure->description, r.failure->number, this);
+        return false;
+    }
+    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功 ").arg(r.stored), this);
+    clear_all();
+    L_cnt->clear();
+    QApplication::processEvents();
+    return false;
+}
+
+bool KIV6100F1::save_xls() {
+    part_count_ = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto fail = [this] {
+        L_cnt->clear();
+        QApplication::restoreOverrideCursor();
+        return false;
+    };
+    db::Outcome o;
+    const QList<Record> records = select_students(filter(), &o);
+    if (!o.ok) {
+        fail();
+        app::show_error(o.description, o.number, this);
+        return false;
+    }
+    if (records.isEmpty()) {
+        fail();
+        dialogs::notify(QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出"),
+                        this);
+        return false;
+    }
+    Cmd_confirm->setEnabled(false);
+    L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
+    QApplication::processEvents();
+    // Workbooks are written as .xlsx whatever ending was typed.
+    const QString path = workbook_target(txt_path->text());
+    if (in_medium(path)) {
+        QString error;
+        const auto parts = write_workbook_parts(records, &error);
+        if (!parts) {
+            fail();
+            app::show_error(error, 75, this);
+            return false;
+        }
+        if (!copy_parts(*parts, path)) {
+            kill_parts(QStringLiteral("xlsx"));
+            fail();
+            dialogs::error(kMediumFailed, this);
+            return false;
+        }
+    } else {
+        if (QFileInfo::exists(path)) {
+            QApplication::restoreOverrideCursor();
+            const bool replace = dialogs::show({.text = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？"),
+                                                .icon = dialogs::Icon::Question,
+                                                .buttons = dialogs::Buttons::YesNo},
+                                               this) == dialogs::Answer::Yes;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (!replace) return fail();
+        }
+        const QString error = write_workbook(path, records);
+        if (!error.isEmpty()) {
+            fail();
+            app::show_error(error, 1004, this);
+            return false;
+        }
+    }
+    txt_path->setText(QDir::toNativeSeparators(path));
+    QApplication::restoreOverrideCursor();
+    dialogs::notify(kExported.arg(records.size()), this);
+    clear_all();
+    Cmd_confirm->setEnabled(true);
+    L_cnt->clear();
+    QApplication::processEvents();
+    return true;
+}
+
+bool KIV6100F1::read_xls() {
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportResult r = import_workbook(txt_path->text(), overwrite_all_, too_many_rows_, import_hooks());
+    QApplication::restoreOverrideCursor();
+    if (r.end == ImportEnd::Refused) {
+        dialogs::notify(r.message, this);
+        return false;
+    }
+    if (r.end == ImportEnd::Failed) {
+        L_cnt->clear();
+        app::show_error(r.failure->description, r.failure->number, this);
+        return false;
+    }
+    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功").arg(r.stored), this);
+    clear_all();
+    L_cnt->clear();
+    QApplication::processEvents();
+    Cmd_confirm->setEnabled(true);
+    return true;
+}
+
+}  // namespace kiv::p6100

@@ -1,0 +1,709 @@
+#include "kiv6100_core.h"
+
+#include "app/clock.h"
+#include "app/paths.h"
+#include "office/workbook.h"
+#include "text/big5.h"
+#include "text/check_digits.h"
+#include "text/grades.h"
+#include "text/idno.h"
+#include "text/number.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+namespace kiv::p6100 {
+
+const QStringList& headings() {
+    static const QStringList h = {QStringLiteral("年級"),     QStringLiteral("班級代號"), QStringLiteral("座號"),
+                                  QStringLiteral("學生姓名"), QStringLiteral("性別"),     QStringLiteral("學號"),
+                                  QStringLiteral("純特戶"),   QStringLiteral("轉帳戶名"), QStringLiteral("轉帳戶身份證編號"),
+                                  QStringLiteral("存款別"),   QStringLiteral("立帳局號"), QStringLiteral("存簿帳號"),
+                                  QStringLiteral("劃撥帳號"), QStringLiteral("電話號碼"), QStringLiteral("地址"),
+                                  QStringLiteral("身份別")};
+    return h;
+}
+
+QString& field(Record& r, int column) {
+    QString* f[] = {&r.grade,   &r.cls,     &r.seat,   &r.name,    &r.sex,     &r.std_no, &r.giro, &r.acct_name,
+                    &r.acct_id, &r.deposit, &r.off_no, &r.acct_no, &r.giro_no, &r.tel,    &r.addr, &r.status};
+    return *f[column];
+}
+
+const QString& field(const Record& r, int column) { return field(const_cast<Record&>(r), column); }
+
+namespace {
+
+QString label_of(const Record& r) {
+    return r.grade + QStringLiteral(" 年 ") + r.cls + QStringLiteral(" 班 ") + r.seat + QStringLiteral(" 號 ") + r.name;
+}
+
+// A text the database takes as a whole number ("05", " 7"); "5A" or " " it refuses.
+bool plain_whole(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d{1,9}\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
+
+Failure failure_of(const db::Outcome& o) { return {o.description, o.number}; }
+
+// Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
+QString number_text(const QString& text) { return QString::number(text::leading_whole(text.trimmed()).value_or(0)); }
+
+QString decode(QByteArrayView bytes) {
+    if (auto s = text::big5_decode(bytes)) return *s;
+    // A double-byte character cut by the field's end: the field keeps what is whole.
+    if (!bytes.isEmpty())
+        if (auto s = text::big5_decode(bytes.chopped(1))) return *s;
+    return {};
+}
+
+}  // namespace
+
+// ---- text record ----------------------------------------------------------
+
+std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
+    QString line;
+    for (int i = 0; i < 15; ++i) {
+        const QString& v = field(r, i);
+        const int width = kWidths[i];
+        const int len = text::big5_len(v);
+        if (len > width) {
+            if (refusal)
+                *refusal = label_of(r) + QStringLiteral(" 之 ") + headings()[i] + QStringLiteral(" 長 度 不 得 超 過 ") +
+                           QString::number(width) + QStringLiteral(" 碼");
+            return std::nullopt;
+        }
+        if (i < 3)
+            line += QString(width - len, u'0') + v;
+        else
+            line += v + QString(width - len, u' ');
+    }
+    line += r.status;
+    text::Big5Error e;
+    auto bytes = text::big5_encode(line, &e);
+    if (!bytes && refusal)
+        *refusal = label_of(r) + QStringLiteral(" 之 ") + text::describe_char(e.ch) + QStringLiteral(" 無 法 寫 入");
+    return bytes;
+}
+
+Record read_text_record(QByteArrayView line) {
+    Record r;
+    int at = 0;
+    auto slice = [&line](int start, int width) {
+        if (start >= line.size()) return QByteArrayView();
+        return line.sliced(start, std::min<qsizetype>(width, line.size() - start));
+    };
+    for (int i = 0; i < 15; ++i) {
+        field(r, i) = decode(slice(at, kWidths[i])).trimmed();
+        at += kWidths[i];
+    }
+    r.deposit = r.deposit.toUpper();
+    r.status = decode(slice(kStatusStart, kStatusBytes)).trimmed();
+    return r;
+}
+
+QList<QByteArray> split_lines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r') continue;
+        lines << bytes.mid(start, i - start);
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines << bytes.mid(start);
+    return lines;
+}
+
+bool text_format_ok(const QList<QByteArray>& lines) {
+    for (const QByteArray& l : lines)
+        if (l.size() < 32 || (l[31] != '0' && l[31] != '1')) return false;
+    return true;
+}
+
+// ---- selection and identities ---------------------------------------------
+
+QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out) {
+    QStringList ids;
+    for (const QVariantList& row : db::select_rows(
+             c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, nullptr, out))
+        ids << db::text(row[0]);
+    return ids.join(u',');
+}
+
+QList<Record> select_students(const Filter& f, db::Outcome* out) {
+    QString sql = QStringLiteral(
+        "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, "
+        "StdAddr, "
+        "StdID FROM KIV7_Student WHERE DelMark = 0");
+    QVariantList params;
+    if (!f.grade.isEmpty()) {
+        sql += QStringLiteral(" AND Grade = ?");
+        params << int(text::grade_num(f.grade));
+    }
+    if (!f.cls.isEmpty()) {
+        sql += QStringLiteral(" AND ClsID = ?");
+        params << text::leading_whole(f.cls).value_or(0);
+    }
+    db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &o);
+    // Every identity in one read, in each student's ascending order.
+    QHash<QString, QStringList> identities;
+    if (o.ok)
+        for (const QVariantList& row :
+             db::select_rows(c, QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID"), {}, nullptr, &o))
+            identities[db::text(row[0])] << db::text(row[1]);
+    QList<Record> records;
+    records.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        if (!o.ok) break;
+        Record r;
+        for (int i = 0; i < 15; ++i) field(r, i) = db::text(row[i]);
+        r.deposit = r.deposit.toUpper();
+        r.giro = db::number(row[6]) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        r.status = identities.value(db::text(row[15])).join(u',');
+        records << r;
+    }
+    if (out) *out = o;
+    return o.ok ? records : QList<Record>{};
+}
+
+QStringList class_ids(db::Outcome* out) {
+    db::Connection c;
+    QStringList ids;
+    for (const QVariantList& row :
+         db::select_rows(c, QStringLiteral("SELECT DISTINCT ClsID FROM KIV11_Class ORDER BY ClsID"), {}, nullptr, out))
+        ids << db::text(row[0]);
+    return ids;
+}
+
+// ---- files ----------------------------------------------------------------
+
+bool write_file(const QString& path, const QByteArray& bytes, QString* error) {
+    const QFileInfo target(path);
+    QTemporaryFile out(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    // QTemporaryFile creates its file owner-only.
+    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    out.close();
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
+        if (error) *error = QStringLiteral("無法寫入 ") + path;
+        return false;
+    }
+    out.setAutoRemove(false);
+    return true;
+}
+
+QList<QByteArray> text_parts(const QList<QByteArray>& records) {
+    QList<QByteArray> parts{QByteArray()};
+    qint64 total = 0;
+    for (const QByteArray& r : records) {
+        total += r.size();
+        if (total > kMediumPartBytes && !parts.back().isEmpty()) {
+            parts << QByteArray();
+            total = r.size();
+        }
+        parts.back() += r + QByteArrayLiteral("\r\n");
+    }
+    return parts;
+}
+
+QString exchange_folder() { return app::exchange_dir(); }
+
+QString part_path(int n, const QString& extension) {
+    return QDir(exchange_folder()).filePath(QStringLiteral("kiv6100t%1.%2").arg(n).arg(extension));
+}
+
+bool kill_parts(const QString& extension, QString* error) {
+    if (!QFileInfo::exists(part_path(1, extension))) return true;
+    const QDir dir(exchange_folder());
+    bool ok = true;
+    static const QRegularExpression part(QStringLiteral("^kiv6100t\\d+\\.(.*)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = part.match(name);
+        if (!m.hasMatch() || m.captured(1).compare(extension, Qt::CaseInsensitive) != 0) continue;
+        QFile f(dir.filePath(name));
+        if (!f.remove()) {
+            ok = false;
+            if (error) *error = f.errorString();
+        }
+    }
+    return ok;
+}
+
+std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
+    QList<QByteArray> lines;
+    lines.reserve(records.size());
+    for (const Record& r : records) {
+        auto line = text_record(r, refusal);
+        if (!line) return std::nullopt;
+        lines << *line;
+    }
+    return lines;
+}
+
+bool write_text(const QString& path, const QList<QByteArray>& records, QString* error) {
+    QByteArray bytes;
+    for (const QByteArray& r : records) bytes += r + QByteArrayLiteral("\r\n");
+    return write_file(path, bytes, error);
+}
+
+std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error) {
+    QDir().mkpath(exchange_folder());
+    QStringList paths;
+    const QList<QByteArray> parts = text_parts(records);
+    for (int i = 0; i < parts.size(); ++i) {
+        paths << part_path(i + 1, QStringLiteral("txt"));
+        if (!write_file(paths.back(), parts[i], error)) return std::nullopt;
+    }
+    return paths;
+}
+
+QString workbook_target(const QString& path) {
+    const QString p = path.trimmed();
+    return p.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) ? p + QLatin1Char('x') : p;
+}
+
+namespace {
+
+office::Workbook student_book(const QList<Record>& records, qsizetype from, qsizetype count) {
+    office::Workbook book;
+    const int sheet = book.add_sheet(kSheetName);
+    for (int c = 0; c < 16; ++c) book.set_text(sheet, 0, c, headings()[c]);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Record& r = records[from + i];
+        for (int c = 0; c < 16; ++c)
+            book.set_text(sheet, int(i) + 1, c, c == 0 ? text::grade_text(int(r.grade.toLongLong())) : field(r, c));
+    }
+    return book;
+}
+
+}  // namespace
+
+QString write_workbook(const QString& path, const QList<Record>& records) {
+    return student_book(records, 0, records.size()).save(path);
+}
+
+std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error) {
+    QDir().mkpath(exchange_folder());
+    QStringList paths;
+    for (qsizetype from = 0; from < records.size(); from += kMediumPartStudents) {
+        paths << part_path(int(paths.size()) + 1, QStringLiteral("xlsx"));
+        const QString failed =
+            student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from)).save(paths.back());
+        if (!failed.isEmpty()) {
+            if (error) *error = failed;
+            return std::nullopt;
+        }
+    }
+    return paths;
+}
+
+// ---- storage --------------------------------------------------------------
+
+IdCounter next_counter(const IdCounter& held, int year) {
+    const int y = year % 100;
+    const int c = (held.yr1 + held.yr).toInt();
+    if (!held.max_num.isEmpty() && !held.yr.isEmpty() && y <= c) {
+        qint64 serial = text::leading_whole(held.max_num).value_or(0) + 1;
+        IdCounter next = held;
+        if (serial > 9999) {
+            serial = 1;
+            const QString code = QStringLiteral("%1").arg(c + 1, 2, 10, QLatin1Char('0'));
+            next.yr1 = code.left(1);
+            next.yr = code.mid(1, 1);
+        }
+        next.max_num = QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        return next;
+    }
+    return {QString::number(y % 10), QString::number(y / 10), QStringLiteral("0001")};
+}
+
+QString stored_sex(const QString& sex) {
+    if (sex == QLatin1String("1")) return QStringLiteral("男");
+    if (sex == QLatin1String("2")) return QStringLiteral("女");
+    return sex;
+}
+
+namespace {
+
+// The storage routines of one import on one connection.
+class Store {
+public:
+    // What the run needs to know is read once: the counter, the ids held, the classes and the live places.
+    Store(db::Connection& c, const ImportHooks& hooks) : c_(c), hooks_(hooks) {
+        db::Outcome o;
+        const QList<QVariantList> school =
+            db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &o);
+        if (!o.ok) {
+            load_error_ = failure_of(o);
+            return;
+        }
+        if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
+        for (const QVariantList& r :
+             db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"))) {
+            held_.insert(db::text(r[0]));
+            if (r[4].toLongLong() == 0)
+                places_.insert(place(r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()), db::text(r[0]));
+        }
+        for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
+            classes_.insert(place(r[0].toLongLong(), r[1].toLongLong(), 0));
+    }
+    std::optional<Failure> load_error() const { return load_error_; }
+
+    void chk_grade_clsid(const Record& r) {
+        if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
+        const qint64 grade = r.grade.trimmed().toLongLong(), cls = r.cls.trimmed().toLongLong();
+        if (classes_.contains(place(grade, cls, 0))) return;
+        const db::Outcome o = db::exec(c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
+        if (!o.ok) return error(failure_of(o));
+        classes_.insert(place(grade, cls, 0));
+    }
+
+    // The StdID of the live student at the record's place; empty when there is none.
+    QString find_data(const Record& r) {
+        if (!key_ok(r)) {
+            error(kTypeMismatch);
+            return {};
+        }
+        return places_.value(place(r));
+    }
+
+    // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities together.
+    bool insert(const Record& r, bool transfer) {
+        if (!key_ok(r)) {
+            error(kTypeMismatch);
+            return false;
+        }
+        if (!counter_) {
+            if (hooks_.inform) hooks_.inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
+            return false;
+        }
+        // An id any student row holds (deleted ones too) is passed over.
+        IdCounter id = *counter_;
+        for (int guard = 0; guard < 100000; ++guard) {
+            id = next_counter(id, app::today().year());
+            if (!held_.contains(id.stdid())) break;
+        }
+        db::Outcome o;
+        db::Transaction student(c_);
+        QVariantList values = key(r);
+        values.prepend(id.stdid());
+        values << r.name << stored_sex(r.sex) << r.std_no;
+        if (transfer) {
+            values << false << r.acct_name << r.acct_id << r.deposit << r.off_no << r.acct_no << r.giro_no << r.tel << r.addr;
+            o = db::exec(
+                c_,
+                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
+                               "AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?)"),
+                values);
+        } else {
+            values << true << r.tel << r.addr;
+            o = db::exec(
+                c_,
+                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, StdTel, "
+                               "StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                values);
+        }
+        if (o.ok)
+            o = db::exec(c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdYr1 = ?, StdMaxNum = ?"),
+                         {id.yr, id.yr1, id.max_num});
+        if (o.ok) o = insert_stsid(id.stdid(), r.status);
+        if (o.ok) o = student.commit();
+        if (!o.ok) return error(failure_of(o)), false;
+        counter_ = id;
+        held_.insert(id.stdid());
+        places_.insert(place(r), id.stdid());
+        return true;
+    }
+
+    // update_1 / update_2: the live student at the record's place, with the listed identities added.
+    bool update(const Record& r, bool transfer, const QString& stdid) {
+        db::Transaction student(c_);
+        db::Outcome o;
+        if (transfer)
+            o = db::exec(
+                c_,
+                QStringLiteral("UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 0, AcctName = ?, AcctID = ?, "
+                               "Deposit = ?, OffNo = ?, AcctNo = ?, GiroNo = ?, StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                {r.name, stored_sex(r.sex), r.std_no, r.acct_name, r.acct_id, r.deposit, r.off_no, r.acct_no, r.giro_no, r.tel,
+                 r.addr, stdid});
+        else
+            o = db::exec(c_,
+                         QStringLiteral(
+                             "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
+                             "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                         {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
+        if (o.ok) o = insert_stsid(stdid, r.status);
+        if (o.ok) o = student.commit();
+        if (!o.ok) error(failure_of(o));
+        return o.ok;
+    }
+
+private:
+    static QVariantList key(const Record& r) {
+        return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
+    }
+    static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
+    static QString place(qint64 grade, qint64 cls, qint64 seat) {
+        return QStringLiteral("%1/%2/%3").arg(grade).arg(cls).arg(seat);
+    }
+    static QString place(const Record& r) {
+        return place(r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong());
+    }
+
+    // Adds each identity of the list (0 to 999) the student does not have yet.
+    db::Outcome insert_stsid(const QString& stdid, const QString& list) {
+        db::Outcome o;
+        for (const QString& token : list.split(u',')) {
+            bool ok = false;
+            const double v = token.trimmed().toDouble(&ok);
+            if (token.trimmed().isEmpty() || !ok || v < 0 || v > 999) continue;
+            const qint64 sts = qint64(std::nearbyint(v));
+            // "+StsID" keeps the lookup on the student's index: many students share an identity.
+            o = db::exec(c_,
+                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?)"),
+                         {stdid, sts, stdid, sts});
+            if (!o.ok) return o;
+        }
+        return o;
+    }
+
+    void error(const Failure& f) {
+        if (hooks_.error) hooks_.error(f);
+    }
+
+    db::Connection& c_;
+    const ImportHooks& hooks_;
+    std::optional<Failure> load_error_;
+    std::optional<IdCounter> counter_;  // none: there is no school row
+    QSet<QString> held_;                // every StdID of the table
+    QHash<QString, QString> places_;    // grade/class/seat -> StdID of the live student there
+    QSet<QString> classes_;             // grade/class/0 of KIV11_Class
+};
+
+}  // namespace
+
+ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
+    ImportResult result;
+    db::Connection c;
+    if (!c.is_open()) {
+        result.end = ImportEnd::Failed;
+        result.failure = Failure{c.error_text(), -2147467259};
+        return result;
+    }
+    db::Transaction run(c);
+    Store store(c, hooks);
+    if (store.load_error()) {
+        result.end = ImportEnd::Failed;
+        result.failure = store.load_error();
+        return result;
+    }
+    auto inform = [&hooks](const QString& text) {
+        if (hooks.inform) hooks.inform(text);
+    };
+    int n = 0;
+    for (const ImportRow& row : rows) {
+        if (hooks.progress) hooks.progress(++n, int(rows.size()));
+        Record r = row.r;
+        if (r.giro == QLatin1String("0") && r.deposit.isEmpty())
+            r.deposit = !r.off_no.isEmpty() ? QStringLiteral("P") : !r.giro_no.isEmpty() ? QStringLiteral("G") : QString();
+        const QString grade_cell = workbook ? row.raw_grade : r.grade;
+        if (grade_cell.isEmpty() || r.cls.isEmpty() || r.seat.isEmpty() || r.name.isEmpty()) {
+            inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
+            continue;
+        }
+        if (workbook) {
+            QString too_long;
+            if (r.grade.size() > 2)
+                too_long = QStringLiteral("年 級 長 度 不 得 超 過 2 碼");
+            else if (r.cls.size() > 2)
+                too_long = QStringLiteral("班 級 代 號 長 度 不 得 超 過 2 碼");
+            else if (r.seat.size() > 3)
+                too_long = QStringLiteral("座 號 長 度 不 得 超 過 3 碼");
+            if (!too_long.isEmpty()) {
+                if (hooks.plain) hooks.plain(too_long);
+                continue;
+            }
+        } else {
+            r.grade = number_text(r.grade);
+            r.cls = number_text(r.cls);
+            r.seat = number_text(r.seat);
+        }
+        store.chk_grade_clsid(r);
+        const QString label = label_of(r);
+        bool transfer = false;
+        if (r.giro == QLatin1String("0")) {
+            if (r.acct_name.isEmpty() || r.acct_id.isEmpty()) {
+                inform(label +
+                       QStringLiteral(
+                           " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白"));
+                continue;
+            }
+            if (!text::chk_idno(r.acct_id) &&
+                !(hooks.ask && hooks.ask(label + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
+                continue;
+            if (r.deposit == QLatin1String("P")) {
+                if (r.off_no.isEmpty() || r.acct_no.isEmpty()) {
+                    inform(label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
+                    continue;
+                }
+                if (!text::chk_acctno(r.off_no, 7)) {
+                    inform(label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
+                    continue;
+                }
+                if (!text::chk_acctno(r.acct_no, 7)) {
+                    inform(label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
+                    continue;
+                }
+                transfer = true;
+            } else if (r.deposit == QLatin1String("G")) {
+                if (r.giro_no.isEmpty()) {
+                    inform(label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
+                    continue;
+                }
+                if (!text::chk_acctno(r.giro_no, 8)) {
+                    inform(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
+                    continue;
+                }
+                transfer = true;
+            }
+        }
+        const QString existing = store.find_data(r);
+        bool stored = false;
+        if (existing.isEmpty()) {
+            stored = store.insert(r, transfer);
+        } else if (overwrite_all) {
+            stored = store.update(r, transfer, existing);
+        } else {
+            const Overwrite a = hooks.overwrite
+                                    ? hooks.overwrite(label + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
+                                    : Overwrite::Cancel;
+            if (a == Overwrite::Cancel) {
+                result.end = ImportEnd::Cancelled;
+                break;
+            }
+            if (a == Overwrite::No) continue;
+            overwrite_all = true;
+            stored = store.update(r, transfer, existing);
+        }
+        if (stored) ++result.stored;
+    }
+    const db::Outcome o = run.commit();
+    if (!o.ok) {
+        result.end = ImportEnd::Failed;
+        result.failure = failure_of(o);
+        result.stored = 0;
+    }
+    return result;
+}
+
+ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks) {
+    ImportResult result;
+    QFile f(path);
+    if (!QFileInfo(path).isFile()) {
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
+        return result;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        result.end = ImportEnd::Failed;
+        result.failure = Failure{f.errorString(), 75};
+        return result;
+    }
+    const QList<QByteArray> lines = split_lines(f.readAll());
+    int n = 0;
+    for (const QByteArray& l : lines) {
+        if (hooks.progress) hooks.progress(++n, 0);
+        if (!text_format_ok({l})) {
+            result.end = ImportEnd::Refused;
+            result.message = QStringLiteral("此 資 料 檔 格 式 不 符");
+            return result;
+        }
+    }
+    QList<ImportRow> rows;
+    rows.reserve(lines.size());
+    for (const QByteArray& l : lines) rows << ImportRow{read_text_record(l), {}};
+    return import_records(rows, false, overwrite_all, hooks);
+}
+
+ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks) {
+    ImportResult result;
+    too_many_rows = false;
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
+        return result;
+    }
+    if (file.size() > kWorkbookMaxBytes) {
+        too_many_rows = true;
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
+        return result;
+    }
+    const office::ReadBook book = office::read_workbook(path);
+    if (!book.error.isEmpty() || book.sheets.empty()) {
+        result.end = ImportEnd::Failed;
+        result.failure = Failure{book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004};
+        return result;
+    }
+    // The sheet the workbook was saved showing; a legacy file does not say: the student sheet, else the first.
+    const office::Sheet* sheet = &book.sheets.front();
+    if (book.active >= 0) {
+        sheet = &book.sheets[size_t(book.active)];
+    } else {
+        for (const office::Sheet& s : book.sheets)
+            if (s.name == kSheetName) sheet = &s;
+    }
+    // Rows and columns from 1, as the sheet counts them; beyond its cells everything is empty.
+    auto cell = [sheet](int row, int col) -> QString {
+        if (row < 1 || size_t(row) > sheet->rows.size()) return {};
+        const auto& cells = sheet->rows[size_t(row) - 1];
+        return size_t(col) <= cells.size() ? cells[size_t(col) - 1] : QString();
+    };
+    auto numeric = [](const QString& t) {
+        bool ok = false;
+        t.trimmed().toDouble(&ok);
+        return ok;
+    };
+    const QString a1 = cell(1, 1);
+    const int k = (a1.isEmpty() || !numeric(a1)) ? 1 : 0;
+    int s = k + 1;
+    while (cell(s, 7) == QLatin1String("0") || cell(s, 7) == QLatin1String("1")) ++s;
+    if (!cell(s, 1).isEmpty() || !cell(s, 2).isEmpty() || s <= 2) {
+        result.end = ImportEnd::Refused;
+        result.message = QStringLiteral("此 資 料 檔 格 式 不 符");
+        return result;
+    }
+    QList<ImportRow> rows;
+    for (int row = k + 1; row < s; ++row) {
+        ImportRow in;
+        Record& r = in.r;
+        for (int c = 1; c <= 16; ++c) field(r, c - 1) = cell(row, c);
+        in.raw_grade = r.grade;
+        r.grade = QString::number(text::grade_num(r.grade));
+        r.name = text::big5_left(r.name, 12);
+        r.deposit = r.deposit.toUpper();
+        r.status = r.status.trimmed();
+        rows << in;
+    }
+    return import_records(rows, true, overwrite_all, hooks);
+}
+
+}  // namespace kiv::p6100

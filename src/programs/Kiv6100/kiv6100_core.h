@@ -1,0 +1,150 @@
+#pragma once
+// Program 6100's data work: the student exchange record (fixed-width Big5 text
+// and the workbook sheet), the selection of live students for an export, the
+// export files and their medium parts, and the imports with their row checks
+// and the storage of each record. No widgets here: questions, messages and
+// progress go through the hooks the window gives.
+
+#include "db/database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace kiv::p6100 {
+
+// The sixteen values of a student in file order.
+struct Record {
+    QString grade, cls, seat, name, sex, std_no, giro, acct_name, acct_id, deposit, off_no, acct_no, giro_no, tel, addr, status;
+};
+
+// Byte widths of the first fifteen text fields (the identity list has none) and the
+// sheet's column headings.
+inline constexpr int kWidths[15] = {2, 2, 3, 12, 2, 10, 1, 12, 10, 1, 7, 7, 8, 20, 80};
+const QStringList& headings();
+inline const QString kSheetName = QStringLiteral("學生資料");
+inline constexpr int kStatusStart = 177;  // 0-based byte where the identity list begins
+inline constexpr int kStatusBytes = 300;
+inline constexpr qint64 kMediumPartBytes = 1166100;
+inline constexpr int kMediumPartStudents = 2001;
+inline constexpr qint64 kWorkbookMaxBytes = 492032;
+
+// The values of a record by column number (0 to 15).
+QString& field(Record& r, int column);
+const QString& field(const Record& r, int column);
+
+// ---- text record ----------------------------------------------------------
+
+// The record line without its line end. Nothing, with *refusal, when a value is wider than
+// its field (label " 之 " heading " 長 度 不 得 超 過 " width " 碼") or has no Big5 form.
+std::optional<QByteArray> text_record(const Record& r, QString* refusal = nullptr);
+// The fields of one line as the text import reads them (trimmed, grade/class/seat as written).
+Record read_text_record(QByteArrayView line);
+// Lines of a text file: ended by CR LF or a lone CR; a lone LF belongs to its line. A final
+// line end makes no empty line.
+QList<QByteArray> split_lines(const QByteArray& bytes);
+// Byte 32 of every line is "0" or "1".
+bool text_format_ok(const QList<QByteArray>& lines);
+
+// ---- selection and identities ---------------------------------------------
+
+struct Filter {
+    QString grade;  // Cmb_grade, trimmed; empty: every grade
+    QString cls;    // Cmb_clsid, trimmed; empty: every class
+};
+// The live students of the selection as export records (grade as a number, trimmed
+// values, deposit in capitals, giro "0"/"1", identity list).
+QList<Record> select_students(const Filter& f, db::Outcome* out = nullptr);
+// get_status: the student's identity codes, ascending, joined by ",".
+QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out = nullptr);
+// The class numbers of KIV11_Class, ascending, distinct.
+QStringList class_ids(db::Outcome* out = nullptr);
+
+// ---- files ----------------------------------------------------------------
+
+// Writes `bytes` owner-only beside `path`, flushed to the disk, and renames it over `path`.
+bool write_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Records cut into medium parts of at most kMediumPartBytes record bytes (line ends not counted).
+QList<QByteArray> text_parts(const QList<QByteArray>& records);
+
+// The exchange folder and the medium part n with its extension ("txt", "xlsx").
+QString exchange_folder();
+QString part_path(int n, const QString& extension);
+// kill_tmpfile: when part 1 of the extension exists, every part of it goes; false with *error.
+bool kill_parts(const QString& extension, QString* error = nullptr);
+
+// The export's lines; nothing, with *refusal, when a record does not fit its fields.
+std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal);
+// The text export to one file (CR LF after every record).
+bool write_text(const QString& path, const QList<QByteArray>& records, QString* error = nullptr);
+// The text export in medium parts; their paths, or nothing with *error.
+std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error = nullptr);
+
+// A workbook target as written: a ".xls" ending becomes ".xlsx".
+QString workbook_target(const QString& path);
+// The workbook export: the sheet "學生資料" with the heading row and one student a row,
+// every cell text. "" or the reason it could not be written.
+QString write_workbook(const QString& path, const QList<Record>& records);
+// The workbook export in medium parts of at most kMediumPartStudents students, each with
+// its heading row; their paths, or nothing with *error.
+std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error = nullptr);
+
+// ---- storage --------------------------------------------------------------
+
+// A failure the error box shows.
+struct Failure {
+    QString description;
+    int number = 0;
+};
+
+// The 40.107 issuer: the next id after `yr1`/`yr`/`max_num` in calendar year `year`.
+struct IdCounter {
+    QString yr, yr1, max_num;
+    QString stdid() const { return yr + max_num; }
+};
+IdCounter next_counter(const IdCounter& held, int year);
+
+// ---- imports --------------------------------------------------------------
+
+enum class Overwrite { Yes, No, Cancel };
+struct ImportHooks {
+    std::function<void(int n, int of)> progress;
+    std::function<void(const QString&)> inform;          // information icon
+    std::function<void(const QString&)> plain;           // no icon
+    std::function<bool(const QString&)> ask;             // Yes/No
+    std::function<Overwrite(const QString&)> overwrite;  // Yes/No/Cancel
+    std::function<void(const Failure&)> error;
+};
+
+enum class ImportEnd { Done, Cancelled, Refused, Failed };
+struct ImportResult {
+    ImportEnd end = ImportEnd::Done;
+    int stored = 0;
+    QString message;  // the refusal's text for Refused
+    std::optional<Failure> failure;
+};
+
+// A record as read, ready for the row checks.
+struct ImportRow {
+    Record r;
+    QString raw_grade;  // the workbook's grade cell before its conversion
+};
+
+// The row checks and storage shared by both imports, on their own transaction:
+// each record stored whole or not at all, every stored record kept at the end.
+ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
+
+// The text import of the file at `path`: the byte-32 pass, then every record.
+ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks);
+
+// The workbook import of the file at `path`: its size limit (`too_many_rows` set when it
+// is exceeded), the sheet's header, stop row and format check, then every record.
+ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks);
+
+// Sex as the student table holds it: "1" and "2" become "男" and "女".
+QString stored_sex(const QString& sex);
+
+}  // namespace kiv::p6100

@@ -1,0 +1,263 @@
+#include "KIV6600F1.h"
+
+#include "app/compact.h"
+#include "app/frame.h"
+#include "app/medium.h"
+#include "app/paths.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/key_set.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p6600 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+constexpr app::FolderPair kOldFolder{"OldDrive", "OldDir"};
+const QString kTitle = QStringLiteral("舊系統之學生基本資料匯入");
+const QString kBlank = QStringLiteral("資 料 空 白\r\n\r\n請 輸 入");
+
+QString missing_file(const QString& path) { return QStringLiteral("資 料 檔 不 存 在 ( ") + path + QStringLiteral(" )"); }
+
+int box_value(const QLineEdit* box) { return box->text().trimmed().toInt(); }
+
+}  // namespace
+
+KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV6600F1");
+    fra_00 = control<QGroupBox>(this, "fra_00", 600, 360, 10200, 7440, QStringLiteral("程式代號 KIV6600"));
+    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 360, 420, 1200, 300, {}, "lbl_00");
+    lbl_01 = label(fra_00, kTitle, 1680, 420, 4200, 300, {.underline = true}, "lbl_01");
+
+    lbl_path = label(fra_00, QStringLiteral("舊系統之資料庫路徑及檔案名稱"), 360, 1020, 4200, 300, {}, "lbl_path");
+    txt_path = control<QLineEdit>(fra_00, "txt_path", 360, 1380, 8640, 360);
+    txt_path->setReadOnly(true);
+    txt_path->setFocusPolicy(Qt::ClickFocus);
+    Cmd_showfile = ui::button(fra_00, "Cmd_showfile", QStringLiteral("..."), 9120, 1380, 600, 360);
+
+    fra_01 = control<QGroupBox>(fra_00, "fra_01", 360, 2040, 9360, 3600, QStringLiteral("<客戶編號>之定義規則"));
+    struct Row {
+        const char* caption;
+        bool required;
+        const char* first;
+        const char* last;
+        QLineEdit** first_box;
+        QLineEdit** last_box;
+    };
+    const Row rows[] = {{"年級", true, "txt_grade1", "txt_grade2", &txt_grade1, &txt_grade2},
+                        {"班級", true, "txt_clsid1", "txt_clsid2", &txt_clsid1, &txt_clsid2},
+                        {"座號", true, "txt_seatno1", "txt_seatno2", &txt_seatno1, &txt_seatno2},
+                        {"學號", false, "txt_stdno1", "txt_stdno2", &txt_stdno1, &txt_stdno2}};
+    int top = 480;
+    for (const Row& r : rows) {
+        QLabel* caption = label(fra_01, QString::fromUtf8(r.caption), 360, top, 900, 360, {.red = r.required});
+        if (!r.required) caption->setStyleSheet(QStringLiteral("color: #008000;"));
+        label(fra_01, QStringLiteral("從欄位"), 1320, top, 900, 360);
+        *r.first_box = control<QLineEdit>(fra_01, r.first, 2220, top, 600, 360);
+        label(fra_01, QStringLiteral("至"), 2940, top, 360, 360);
+        *r.last_box = control<QLineEdit>(fra_01, r.last, 3360, top, 600, 360);
+        label(fra_01, QStringLiteral("欄位"), 4080, top, 720, 360);
+        top += 720;
+    }
+    label(fra_01, QStringLiteral("值"), 4920, 480, 360, 360, {.red = true});
+    txt_value = control<QLineEdit>(fra_01, "txt_value", 5340, 480, 600, 360);
+    label(fra_01, QStringLiteral("代表1年級"), 6060, 480, 1440, 360);
+    Frame1 = control<QGroupBox>(fra_01, "Frame1", 4920, 1080, 3000, 1320, QStringLiteral("年級值"));
+    Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 420, 2400, 330, QStringLiteral("遞增"));
+    Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 840, 2400, 330, QStringLiteral("遞減"));
+    Opt1->setChecked(true);
+    for (QLineEdit* box :
+         {txt_grade1, txt_grade2, txt_value, txt_clsid1, txt_clsid2, txt_seatno1, txt_seatno2, txt_stdno1, txt_stdno2}) {
+        box->setMaxLength(2);
+        ui::field_ime(box, ui::Ime::Off);
+        ui::take_only(box, [](QChar c) { return ui::digits(c) || c.unicode() == 8; });
+    }
+
+    L_cnt = label(fra_00, QString(), 360, 5880, 4200, 360, {}, "L_cnt");
+    L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    Cmd_confirm = ui::button(fra_00, "Cmd_confirm", QStringLiteral("確認 S"), 5400, 6600, 1500, 495);
+    Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 7800, 6600, 1500, 495);
+
+    QWidget* order[] = {Cmd_showfile, txt_grade1,  txt_grade2, txt_value,  txt_clsid1,  txt_clsid2,
+                        txt_seatno1,  txt_seatno2, txt_stdno1, txt_stdno2, Cmd_confirm, Cmd_exit};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6600F1::Cmd_showfile_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6600F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6600F1::Cmd_exit_Click);
+    ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
+
+    // Form_Load
+    txt_path->setText(QDir::toNativeSeparators(app::get_dir(kOldFolder, default_path(), this)));
+    get_oldtran();
+    txt_grade1->setFocus();
+}
+
+KIV6600F1::~KIV6600F1() = default;
+
+QString KIV6600F1::default_path() const {
+    // The predecessor's own folder of the old platform cannot exist here.
+    return QDir(app::root()).filePath(QStringLiteral("mdb/kivi.mdb"));
+}
+
+Layout KIV6600F1::layout() const {
+    return {box_value(txt_grade1),  box_value(txt_grade2), box_value(txt_clsid1), box_value(txt_clsid2), box_value(txt_seatno1),
+            box_value(txt_seatno2), box_value(txt_stdno1), box_value(txt_stdno2), box_value(txt_value),  Opt1->isChecked()};
+}
+
+void KIV6600F1::clear_all() {
+    txt_path->setText(QDir::toNativeSeparators(default_path()));
+    for (QLineEdit* box :
+         {txt_grade1, txt_grade2, txt_value, txt_clsid1, txt_clsid2, txt_seatno1, txt_seatno2, txt_stdno1, txt_stdno2})
+        box->clear();
+}
+
+void KIV6600F1::Cmd_showfile_Click() {
+    const QString file =
+        dialogs::open_file(this, kTitle, app::folder_of(txt_path->text()), QStringLiteral("Microsoft Access(*.mdb)"));
+    if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
+}
+
+bool KIV6600F1::check_empty() {
+    for (QLineEdit* box : {txt_grade1, txt_grade2, txt_clsid1, txt_clsid2, txt_seatno1, txt_seatno2, txt_value}) {
+        // A class or seat group starting at position 0 addresses no character: refused
+        // here, before anything is deleted, like a blank box.
+        const bool zero_start = (box == txt_clsid1 || box == txt_seatno1) && box_value(box) == 0;
+        if (box->text().trimmed().isEmpty() || zero_start) {
+            dialogs::notify(kBlank, this);
+            box->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KIV6600F1::check_value() {
+    const struct {
+        QLineEdit* first;
+        QLineEdit* last;
+        const char* text;
+    } pairs[] = {{txt_grade1, txt_grade2, "年 級 第 一 欄 位 大 於 第 二 欄 位"},
+                 {txt_clsid1, txt_clsid2, "班 級 第 一 欄 位 大 於 第 二 欄 位"},
+                 {txt_seatno1, txt_seatno2, "座 號 第 一 欄 位 大 於 第 二 欄 位"},
+                 {txt_stdno1, txt_stdno2, "學 號 第 一 欄 位 大 於 第 二 欄 位"}};
+    for (const auto& p : pairs) {
+        if (box_value(p.last) < box_value(p.first)) {
+            dialogs::notify(QString::fromUtf8(p.text) + QStringLiteral("\r\n\r\n請 重 新 輸 入"), this);
+            p.first->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KIV6600F1::check_datadbase() {
+    const FileCheck check = p6600::check_datadbase(txt_path->text(), layout(), [this](int n) {
+        L_cnt->setText(QString::number(n));
+        QApplication::processEvents();
+    });
+    L_cnt->clear();
+    if (check.failure) {
+        app::show_error(check.failure->description, check.failure->number, this);
+        return false;
+    }
+    erroneous_ = check.erroneous;
+    return check.rows > 0;
+}
+
+QString KIV6600F1::get_oldtran() {
+    std::optional<Failure> failure;
+    const QString mark = p6600::get_oldtran(&failure);
+    if (failure) app::show_error(failure->description, failure->number, this);
+    if (!mark.isEmpty()) import_mark_ = mark;
+    return mark;
+}
+
+bool KIV6600F1::del_alltable() {
+    const db::Outcome o = p6600::del_alltable();
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    return o.ok;
+}
+
+void KIV6600F1::Cmd_confirm_Click() {
+    if (running_ || !Cmd_confirm->isEnabled()) return;
+    if (check_empty() || !check_value()) return;
+    const QString path = txt_path->text();
+    if (!QFileInfo(path).isFile()) return dialogs::notify(missing_file(path), this);
+    erroneous_ = 0;
+    if (!check_datadbase()) return dialogs::notify(missing_file(path), this);
+    if (erroneous_ >= 10 &&
+        !dialogs::ask_yes_no(QStringLiteral("舊 系 統 錯 誤 資 料 超 過 十 筆\r\n\r\n要 轉 入 嗎 ？"), std::nullopt, this))
+        return;
+    if (get_oldtran().isEmpty()) return dialogs::notify(kNoSchool, this);
+    if (import_mark_ == QLatin1String("True") &&
+        !dialogs::ask_yes_no(
+            QStringLiteral("舊 系 統 資 料 已 轉 入\r\n\r\n若 要 再 次 轉 入\r\n\r\n會 覆 蓋 資 料 庫 內 所 有 的 資 料"),
+            std::nullopt, this))
+        return;
+    if (!del_alltable()) return dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
+    process_data();
+}
+
+void KIV6600F1::process_data() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Cmd_confirm->setEnabled(false);
+    running_ = true;
+    Hooks hooks;
+    hooks.progress = [this](int row) {
+        L_cnt->setText(QString::number(row));
+        QApplication::processEvents();
+    };
+    hooks.stop_requested = [this] { return leaving_; };
+    hooks.inform = [this](const QString& text) { dialogs::notify(text, this); };
+    hooks.ask = [this](const QString& text) {
+        return dialogs::show({.text = text, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
+               dialogs::Answer::Yes;
+    };
+    hooks.error = [this](const Failure& f) { app::show_error(f.description, f.number, this); };
+    const RunResult r = p6600::process_data(txt_path->text(), layout(), hooks);
+    running_ = false;
+    QApplication::restoreOverrideCursor();
+    Cmd_confirm->setEnabled(true);
+    switch (r.end) {
+        case RunEnd::Done:
+            import_mark_ = QStringLiteral("True");
+            dialogs::notify(QStringLiteral("匯 入 成 功"), this);
+            clear_all();
+            L_cnt->clear();
+            break;
+        case RunEnd::NoRows: dialogs::notify(QStringLiteral("查 無 資 料 ( CUSTOMER )"), this); break;
+        case RunEnd::Failed: app::show_error(r.failure->description, r.failure->number, this); break;
+        case RunEnd::Stopped: break;
+    }
+    if (leaving_) Cmd_exit_Click();
+}
+
+void KIV6600F1::Cmd_exit_Click() {
+    // Leaving during a run ends the run first; the students stored so far stay.
+    if (running_) {
+        leaving_ = true;
+        return;
+    }
+    leaving_ = false;
+    const db::Outcome o = app::update_drive(kOldFolder, txt_path->text());
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::compress_mdb(QString::fromLatin1(db::compact_temp_6600), db::CompactReport::Standard, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p6600

@@ -1,0 +1,309 @@
+#include "kiv6600_core.h"
+
+#include "app/clock.h"
+#include "office/old_database.h"
+#include "text/check_digits.h"
+#include "text/idno.h"
+#include "text/number.h"
+
+#include <QRegularExpression>
+
+namespace kiv::p6600 {
+
+namespace {
+
+const QString kCustomer = QStringLiteral("CUSTOMER");
+const QStringList kColumns = {QStringLiteral("custno"), QStringLiteral("idno"),   QStringLiteral("cusname"),
+                              QStringLiteral("case"),   QStringLiteral("girono"), QStringLiteral("acctoff"),
+                              QStringLiteral("acctno"), QStringLiteral("telno"),  QStringLiteral("address"),
+                              QStringLiteral("delmark")};
+enum Column { kCustno, kIdno, kName, kCase, kGirono, kAcctoff, kAcctno, kTelno, kAddress, kDelmark };
+
+// A group of the customer number: `first` 1-based, shorter or empty past the end.
+QString group(const QString& custno, int first, int last) {
+    if (first < 1 || last < first) return {};
+    return custno.mid(first - 1, last - first + 1);
+}
+
+// The old engine's whole-number reading of a group: its leading number, rounded.
+qint64 whole(const QString& text) { return text::leading_whole(text).value_or(0); }
+
+// A text the database takes as a whole number ("05", " 7"); "5A" it refuses.
+bool plain_whole(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
+
+Failure failure_of(const db::Outcome& o) { return {o.description, o.number}; }
+
+bool is_live(const QVariant& delmark) {
+    bool ok = false;
+    const double v = delmark.toString().trimmed().toDouble(&ok);
+    return !delmark.isNull() && ok && v == 0;
+}
+
+// "241054" -> "0241054"; empty and non-numbers stay as they are.
+QString seven_digits(const QString& text) {
+    if (text.isEmpty()) return text;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok) return text;
+    return QStringLiteral("%1").arg(qint64(std::nearbyint(v)), 7, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+CutNumber cut_number(const QString& custno, const Layout& l) {
+    CutNumber n;
+    const qint64 d = whole(group(custno, l.grade1, l.grade2));
+    n.grade = l.ascending ? d - l.value + 1 : l.value - d + 1;
+    n.grade_text = QString::number(n.grade);
+    n.cls = group(custno, l.cls1, l.cls2);
+    n.seat = group(custno, l.seat1, l.seat2);
+    if (l.no1 >= 1 && l.no2 >= 1) n.std_no = group(custno, l.no1, l.no2);
+    return n;
+}
+
+NextId next_id(const QString& std_yr, const QString& max_num, int year) {
+    const QString d = QString::number(year % 10);
+    if (!std_yr.isEmpty() && !max_num.isEmpty() && std_yr == d)
+        return {d, QStringLiteral("%1").arg(whole(max_num) + 1, 4, 10, QLatin1Char('0'))};
+    return {d, QStringLiteral("0001")};
+}
+
+FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted) {
+    FileCheck check;
+    office::OldDatabase old(path);
+    const office::OldRows rows = old.read(kCustomer, {QStringLiteral("custno"), QStringLiteral("delmark")});
+    if (!rows.ok()) {
+        check.failure = Failure{rows.error, old.is_open() ? -2147217865 : -2147467259};
+        return check;
+    }
+    for (const QVariantList& r : rows.rows) {
+        if (!is_live(r[1])) continue;
+        ++check.rows;
+        // A grade group starting before the first character cannot be cut.
+        if (layout.grade1 < 1) {
+            check.failure = Failure{QStringLiteral("無效的程序呼叫或引數"), 5};
+            return check;
+        }
+        const qint64 grade = cut_number(office::old_text(r[0]), layout).grade;
+        if (grade < 1 || grade > 6) {
+            ++check.erroneous;
+            if (counted) counted(check.erroneous);
+        }
+    }
+    return check;
+}
+
+QString get_oldtran(std::optional<Failure>* failure) {
+    db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, nullptr, &o);
+    if (!o.ok) {
+        if (failure) *failure = failure_of(o);
+        return {};
+    }
+    if (rows.isEmpty() || rows[0][0].isNull()) return {};
+    return rows[0][0].toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+db::Outcome update_oldtran() {
+    db::Connection c;
+    return db::exec(c, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
+}
+
+db::Outcome del_alltable() {
+    db::Connection c;
+    return db::in_transaction(c, [&c] {
+        db::Outcome o;
+        for (const char* table : {"KIV7_Student", "KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV14_StuStas"})
+            if (!(o = db::exec(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))) return o;
+        return o;
+    });
+}
+
+namespace {
+
+// One conversion run on one connection: the whole run is one transaction and each
+// student a savepoint of it, so a student is stored whole or not at all and what
+// was stored stays when the run stops.
+class Run {
+public:
+    Run(const Layout& layout, const Hooks& hooks) : layout_(layout), hooks_(hooks) {}
+
+    RunResult go(const QString& path);
+
+private:
+    void error(const Failure& f) {
+        if (hooks_.error) hooks_.error(f);
+    }
+    void inform(const QString& text) {
+        if (hooks_.inform) hooks_.inform(text);
+    }
+    void row(const QVariantList& r);
+    void chk_grade_clsid(const CutNumber& n);
+    bool find_data(const CutNumber& n);
+    bool insert_1(const CutNumber& n, const QVariantList& values);
+
+    const Layout& layout_;
+    const Hooks& hooks_;
+    std::unique_ptr<db::Connection> c_;
+    int stored_ = 0;
+};
+
+void Run::chk_grade_clsid(const CutNumber& n) {
+    if (!plain_whole(n.cls)) return error(kTypeMismatch);
+    const QVariantList key{n.grade, n.cls.trimmed().toLongLong()};
+    db::Outcome o;
+    const QVariant found =
+        db::scalar(*c_, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), key, &o);
+    if (o.ok && found.toLongLong() == 0)
+        o = db::exec(*c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), key);
+    if (!o.ok) error(failure_of(o));
+}
+
+bool Run::find_data(const CutNumber& n) {
+    if (!plain_whole(n.cls) || !plain_whole(n.seat)) {
+        error(kTypeMismatch);
+        return false;
+    }
+    db::Outcome o;
+    const QVariant found = db::scalar(
+        *c_, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+        {n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()}, &o);
+    if (!o.ok) {
+        error(failure_of(o));
+        return false;
+    }
+    return found.toLongLong() > 0;
+}
+
+bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
+    db::Outcome o;
+    const QList<QVariantList> school =
+        db::select_rows(*c_, QStringLiteral("SELECT StdYr, StdMaxNum FROM KIV2_School"), {}, nullptr, &o);
+    if (!o.ok) {
+        error(failure_of(o));
+        return false;
+    }
+    if (school.isEmpty()) {
+        inform(kNoSchool);
+        return false;
+    }
+    if (!plain_whole(n.cls) || !plain_whole(n.seat)) {
+        error(kTypeMismatch);
+        return false;
+    }
+    const NextId id = next_id(db::text(school[0][0]), db::text(school[0][1]), app::today().year());
+    db::Transaction student(*c_);
+    o = db::exec(*c_,
+                 QStringLiteral(
+                     "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
+                     "Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id.stdid(), n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong(), v[kName], n.std_no, v[kName],
+                  v[kIdno], v[kCase], v[kAcctoff], v[kAcctno], v[kGirono], v[kTelno], v[kAddress]});
+    if (o.ok) o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?"), {id.yr, id.serial});
+    if (o.ok) o = student.commit();
+    if (!o.ok) {
+        error(failure_of(o));
+        return false;
+    }
+    ++stored_;
+    return true;
+}
+
+void Run::row(const QVariantList& r) {
+    QVariantList v;
+    for (const QVariant& value : r) v << office::old_text(value);
+    const QString custno = v[kCustno].toString();
+    const QString name = v[kName].toString();
+    v[kAcctoff] = seven_digits(v[kAcctoff].toString());
+    v[kAcctno] = seven_digits(v[kAcctno].toString());
+    const CutNumber n = cut_number(custno, layout_);
+    const QString label =
+        n.grade_text + QStringLiteral(" 年 ") + n.cls + QStringLiteral(" 班 ") + n.seat + QStringLiteral(" 號 ") + name;
+
+    if (n.grade < 1 || n.grade > 9 || whole(n.cls) < 1 || whole(n.seat) < 1)
+        return inform(QStringLiteral("原號碼 ") + custno +
+                      QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！"));
+    if (n.cls.isEmpty() || n.grade_text.isEmpty() || n.seat.isEmpty() || name.isEmpty())
+        return inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
+    chk_grade_clsid(n);
+    QString idno = v[kIdno].toString();
+    if (idno.isEmpty())
+        return inform(
+            label +
+            QStringLiteral(" 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 "));
+    const bool valid = text::chk_idno_citizen(idno);
+    v[kIdno] = idno;
+    if (!valid && !(hooks_.ask && hooks_.ask(label + QStringLiteral(" 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
+        return;
+    if (v[kCase].toString() == QLatin1String("P")) {
+        const QString off = v[kAcctoff].toString(), acct = v[kAcctno].toString();
+        if (off.isEmpty() || acct.isEmpty())
+            return inform(label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
+        if (!text::chk_acctno(off, 7)) return inform(label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
+        if (!text::chk_acctno(acct, 7)) return inform(label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
+    } else {
+        const QString giro = v[kGirono].toString();
+        if (giro.isEmpty()) return inform(label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
+        if (!text::chk_acctno(giro, 8)) return inform(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
+    }
+    if (find_data(n)) return inform(label + QStringLiteral(" 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"));
+    insert_1(n, v);
+}
+
+RunResult Run::go(const QString& path) {
+    RunResult result;
+    office::OldDatabase old(path);
+    const office::OldRows rows = old.read(kCustomer, kColumns);
+    if (!rows.ok()) {
+        result.end = RunEnd::Failed;
+        result.failure = Failure{rows.error, old.is_open() ? -2147217865 : -2147467259};
+        return result;
+    }
+    QList<QVariantList> live;
+    for (const QVariantList& r : rows.rows)
+        if (is_live(r[kDelmark])) live << r;
+    if (live.isEmpty()) {
+        result.end = RunEnd::NoRows;
+        return result;
+    }
+    c_ = std::make_unique<db::Connection>();
+    if (!c_->is_open()) {
+        result.end = RunEnd::Failed;
+        result.failure = Failure{c_->error_text(), -2147467259};
+        return result;
+    }
+    db::Transaction run(*c_);
+    int n = 0;
+    for (const QVariantList& r : live) {
+        if (hooks_.progress) hooks_.progress(++n);
+        if (hooks_.stop_requested && hooks_.stop_requested()) {
+            result.end = RunEnd::Stopped;
+            break;
+        }
+        row(r);
+    }
+    if (result.end == RunEnd::Done) {
+        const db::Outcome o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
+        if (!o.ok) error(failure_of(o));
+    }
+    const db::Outcome o = run.commit();
+    if (!o.ok) {
+        result.end = RunEnd::Failed;
+        result.failure = failure_of(o);
+        stored_ = 0;
+    }
+    result.stored = stored_;
+    return result;
+}
+
+}  // namespace
+
+RunResult process_data(const QString& path, const Layout& layout, const Hooks& hooks) { return Run(layout, hooks).go(path); }
+
+}  // namespace kiv::p6600

@@ -1,0 +1,129 @@
+// The reader of earlier installations' databases: a real old-format file with
+// its Chinese text, NULLs told from empty texts, names without regard to case,
+// SQLite files by their first bytes, and damaged files as errors.
+#include "office/old_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace kiv::office;
+
+namespace {
+
+QString data_file(const QString& name) {
+    return qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/../../data/") + name;
+}
+
+// Row of `rows` whose first value is `key`.
+const QVariantList* row_of(const OldRows& rows, const QString& key) {
+    for (const QVariantList& r : rows.rows)
+        if (r.value(0).toString() == key) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(OldDatabase, ReadsTheOldFormatWithChineseTextAndNulls) {
+    OldDatabase db(data_file(QStringLiteral("customer.mdb")));
+    ASSERT_TRUE(db.is_open()) << db.error().toStdString();
+    EXPECT_EQ(db.kind(), OldKind::Jet);
+    EXPECT_EQ(db.tables(), QStringList{QStringLiteral("CUSTOMER")});
+    EXPECT_EQ(db.find_table(QStringLiteral("customer")), QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(db.columns(QStringLiteral("Customer")).size(), 12);
+
+    const OldRows rows =
+        db.read(QStringLiteral("customer"), {QStringLiteral("CUSTNO"), QStringLiteral("cusname"), QStringLiteral("Case"),
+                                             QStringLiteral("girono"), QStringLiteral("delmark"), QStringLiteral("address")});
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    EXPECT_EQ(rows.columns, (QStringList{"custno", "cusname", "case", "girono", "delmark", "address"}));
+    ASSERT_EQ(rows.rows.size(), 27);
+    // The file's own order, not sorted.
+    EXPECT_EQ(rows.rows[0][0].toString(), QStringLiteral("3051201"));
+    EXPECT_EQ(rows.rows[1][0].toString(), QStringLiteral("3051302"));
+
+    const QVariantList* first = row_of(rows, QStringLiteral("3051201"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)[1].toString(), QStringLiteral("王小明"));
+    EXPECT_EQ((*first)[2].toString(), QStringLiteral("P"));
+    EXPECT_FALSE((*first)[3].isNull()) << "an empty giro number is empty, not NULL";
+    EXPECT_EQ((*first)[3].toString(), QString());
+    EXPECT_EQ((*first)[4].toString(), QStringLiteral("0"));
+    EXPECT_FALSE((*first)[5].toString().isEmpty());
+
+    const QVariantList* nameless = row_of(rows, QStringLiteral("2030212"));
+    ASSERT_TRUE(nameless);
+    EXPECT_TRUE((*nameless)[1].isNull());
+    EXPECT_EQ(old_text((*nameless)[1]), QString());
+
+    const QVariantList* padded = row_of(rows, QStringLiteral(" 2050126 "));
+    ASSERT_TRUE(padded);
+    EXPECT_EQ((*padded)[1].toString(), QStringLiteral("王喆堃"));
+    EXPECT_EQ(old_text((*padded)[0]), QStringLiteral("2050126"));
+
+    const OldRows bad = db.read(QStringLiteral("CUSTOMER"), {QStringLiteral("custno"), QStringLiteral("nosuch")});
+    EXPECT_FALSE(bad.ok());
+    EXPECT_FALSE(db.read(QStringLiteral("KIV7_Student")).ok());
+}
+
+TEST(OldDatabase, ReadsSqliteFilesByTheirFirstBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kivi.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make_old"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Customer (custno TEXT, cusname TEXT, \"case\" TEXT, delmark INTEGER)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Customer VALUES ('3051201', '王小明', 'P', 0), ('1', NULL, 'G', 1)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make_old"));
+
+    OldDatabase db(path);
+    ASSERT_TRUE(db.is_open()) << db.error().toStdString();
+    EXPECT_EQ(db.kind(), OldKind::Sqlite);
+    const OldRows rows =
+        db.read(QStringLiteral("CUSTOMER"), {QStringLiteral("CASE"), QStringLiteral("cusname"), QStringLiteral("DelMark")});
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    ASSERT_EQ(rows.rows.size(), 2);
+    EXPECT_EQ(rows.rows[0], (QVariantList{QStringLiteral("P"), QStringLiteral("王小明"), 0}));
+    EXPECT_TRUE(rows.rows[1][1].isNull());
+}
+
+TEST(OldDatabase, DamagedOrForeignFilesAreErrorsNotCrashes) {
+    QTemporaryDir dir;
+    QFile source(data_file(QStringLiteral("customer.mdb")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", QByteArrayLiteral("custno,cusname\r\n3051201,x\r\n")},
+        {"header only", whole.left(64)},
+        {"first page", whole.left(4096)},
+        {"catalog cut", whole.left(3 * 4096 + 100)},
+        {"half", whole.left(whole.size() / 2)},
+        {"sqlite header only", QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".mdb"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        OldDatabase db(path);
+        const OldRows rows = db.read(QStringLiteral("CUSTOMER"), {QStringLiteral("custno")});
+        EXPECT_FALSE(rows.ok() && rows.rows.size() == 27);
+    }
+    OldDatabase missing(dir.filePath(QStringLiteral("nothing.mdb")));
+    EXPECT_FALSE(missing.is_open());
+    EXPECT_FALSE(missing.error().isEmpty());
+}

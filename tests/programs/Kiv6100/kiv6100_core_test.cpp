@@ -1,0 +1,353 @@
+// The student exchange's rules: the text record, medium parts, the workbook
+// parts, the id issuer on the clock, identities and the record storage.
+#include "kiv6100_core.h"
+
+#include "app/clock.h"
+#include "db/database.h"
+#include "office/workbook.h"
+#include "support/scripted.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+#include "text/big5.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace kiv;
+using namespace kiv::p6100;
+
+namespace {
+
+Record transfer(const QString& grade, const QString& cls, const QString& seat, const QString& name = QStringLiteral("王小明")) {
+    return {grade,
+            cls,
+            seat,
+            name,
+            QStringLiteral("1"),
+            QStringLiteral("0012"),
+            QStringLiteral("0"),
+            QStringLiteral("王大明"),
+            QStringLiteral("K204813578"),
+            QStringLiteral("P"),
+            QStringLiteral("0241054"),
+            QStringLiteral("1234569"),
+            QString(),
+            QStringLiteral("02-2345678"),
+            QStringLiteral("台北市中正路1號"),
+            QString()};
+}
+
+QList<ImportRow> rows_of(const QList<Record>& records) {
+    QList<ImportRow> rows;
+    for (const Record& r : records) rows << ImportRow{r, r.grade};
+    return rows;
+}
+
+struct Answers {
+    QStringList shown;
+    QList<Failure> errors;
+    QList<bool> yes_no;
+    QList<Overwrite> overwrite;
+    ImportHooks hooks() {
+        ImportHooks h;
+        h.inform = [this](const QString& t) { shown << t; };
+        h.plain = [this](const QString& t) { shown << t; };
+        h.ask = [this](const QString& t) {
+            shown << t;
+            return yes_no.isEmpty() ? false : yes_no.takeFirst();
+        };
+        h.overwrite = [this](const QString& t) {
+            shown << t;
+            return overwrite.isEmpty() ? Overwrite::Cancel : overwrite.takeFirst();
+        };
+        h.error = [this](const Failure& f) { errors << f; };
+        return h;
+    }
+};
+
+QList<QVariantList> query(const QString& sql) {
+    db::Connection c;
+    return db::select_rows(c, sql);
+}
+
+class Exchange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::seed_school({{"StdYr", ""}, {"StdYr1", ""}, {"StdMaxNum", ""}});
+        app::clock::set(QDateTime(QDate(2013, 9, 1), QTime(9, 0)));
+    }
+    void counter(const QString& yr1, const QString& yr, const QString& max) {
+        db::Connection c;
+        ASSERT_TRUE(
+            db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr1 = ?, StdYr = ?, StdMaxNum = ?"), {yr1, yr, max}).ok);
+    }
+    QStringList counter_now() {
+        const QVariantList r = query(QStringLiteral("SELECT StdYr1, StdYr, StdMaxNum FROM KIV2_School"))[0];
+        return {r[0].toString(), r[1].toString(), r[2].toString()};
+    }
+    test::TempRoot root_;
+    test::Scripted script_;
+};
+
+}  // namespace
+
+TEST(ExchangeRecord, FixedWidthBytes) {
+    Record r = transfer(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("陳美玲王大明"));
+    QString refusal;
+    auto line = text_record(r, &refusal);
+    ASSERT_TRUE(line) << refusal.toStdString();
+    EXPECT_EQ(line->size(), 177);
+    EXPECT_EQ(line->left(7), QByteArray("0103005"));
+    EXPECT_EQ(text::big5_decode(line->mid(7, 12)).value_or(QString()), QStringLiteral("陳美玲王大明"));
+    EXPECT_EQ(line->at(31), '0');
+    r.status = QStringLiteral("2,5");
+    r.grade = QStringLiteral("13");
+    r.name = QStringLiteral("林一");
+    line = text_record(r);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->size(), 180);
+    EXPECT_TRUE(line->startsWith("13"));
+    EXPECT_EQ(line->mid(7, 12), text::big5_encode(QStringLiteral("林一        ")).value());
+    EXPECT_TRUE(line->endsWith("2,5"));
+
+    // Read back: every value as written, the seat from anywhere in its field.
+    const Record back = read_text_record(*line);
+    for (int i = 3; i < 16; ++i) EXPECT_EQ(field(back, i), field(r, i)) << i;
+    EXPECT_EQ(back.grade, QStringLiteral("13"));
+    QByteArray spaced = *line;
+    spaced.replace(4, 3, "  5");
+    EXPECT_EQ(read_text_record(spaced).seat, QStringLiteral("5"));
+    EXPECT_EQ(read_text_record(line->left(40)).addr, QString());
+}
+
+TEST(ExchangeRecord, AValueWiderThanItsFieldStopsTheExport) {
+    const struct {
+        int column;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {3, "陳美玲王大明林", "1 年 3 班 5 號 陳美玲王大明林 之 學生姓名 長 度 不 得 超 過 12 碼"},
+        {2, "1234", "1 年 3 班 1234 號 王小明 之 座號 長 度 不 得 超 過 3 碼"},
+        {13, "02-23456789-1234567890", "1 年 3 班 5 號 王小明 之 電話號碼 長 度 不 得 超 過 20 碼"},
+    };
+    for (const auto& c : cases) {
+        Record r = transfer(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"));
+        field(r, c.column) = QString::fromUtf8(c.value);
+        QString refusal;
+        EXPECT_FALSE(text_record(r, &refusal));
+        EXPECT_EQ(refusal, QString::fromUtf8(c.message));
+        EXPECT_FALSE(text_records({transfer("1", "1", "1"), r}, &refusal));
+    }
+}
+
+TEST(ExchangeRecord, LinesEndAtCrLfOrALoneCr) {
+    const struct {
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\nb\r\n", {"a\nb"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"", {}},
+        {"a", {"a"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_lines(c.bytes), c.lines) << c.bytes.toStdString();
+    EXPECT_TRUE(text_format_ok({QByteArray(31, ' ') + "1", QByteArray(31, ' ') + "0xyz"}));
+    EXPECT_FALSE(text_format_ok({QByteArray(31, ' ') + "1", QByteArray()}));
+    EXPECT_FALSE(text_format_ok({QByteArray(31, ' ') + "2"}));
+}
+
+TEST(ExchangeRecord, MediumPartsHoldAtMostTheirBytes) {
+    QList<QByteArray> records(1166, QByteArray(1000, 'x'));
+    records << QByteArray(100, 'y');  // exactly 1,166,100 bytes of records
+    EXPECT_EQ(text_parts(records).size(), 1);
+    records << QByteArray(177, 'z');
+    const QList<QByteArray> parts = text_parts(records);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].size(), 1166100 + 1167 * 2);
+    EXPECT_EQ(parts[1], QByteArray(177, 'z') + "\r\n");
+}
+
+TEST(ExchangeIds, TheIssuerOnTheClock) {
+    const struct {
+        IdCounter held;
+        int year;
+        const char* id;
+        const char* yr1;
+    } cases[] = {
+        {{"", "", ""}, 2013, "30001", "1"},       {{"3", "1", "0042"}, 2013, "30043", "1"},
+        {{"2", "1", "0500"}, 2013, "30001", "1"}, {{"3", "1", "9999"}, 2013, "40001", "1"},
+        {{"4", "1", "0001"}, 2013, "40002", "1"}, {{"4", "1", "0007"}, 2015, "50001", "1"},
+        {{"9", "0", "0010"}, 2013, "30001", "1"}, {{"3", "", "0010"}, 2013, "30001", "1"},
+    };
+    for (const auto& c : cases) {
+        const IdCounter next = next_counter(c.held, c.year);
+        EXPECT_EQ(next.stdid(), QLatin1String(c.id))
+            << c.held.yr1.toStdString() << c.held.yr.toStdString() << c.held.max_num.toStdString();
+        EXPECT_EQ(next.yr1, QLatin1String(c.yr1));
+    }
+}
+
+TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
+    counter(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0043"));
+    test::seed_student({.id = QStringLiteral("30044"), .grade = 9, .deleted = true});
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    a.status = QStringLiteral("3,A,1000,,7,3");
+    Record b = transfer(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"));
+    b.giro = QStringLiteral("1");
+    b.sex = QStringLiteral("2");
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a, b}), false, overwrite_all, answers.hooks());
+    EXPECT_EQ(r.end, ImportEnd::Done);
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join(u'|').toStdString();
+    const QList<QVariantList> students = query(
+        QStringLiteral("SELECT StdID, Grade, StdSex, Giro, AcctID, OffNo FROM KIV7_Student WHERE DelMark = 0 ORDER BY StdID"));
+    ASSERT_EQ(students.size(), 2);
+    EXPECT_EQ(students[0][0].toString(), QStringLiteral("30045"));
+    EXPECT_EQ(students[0][2].toString(), QStringLiteral("男"));
+    EXPECT_EQ(students[0][5].toString(), QStringLiteral("0241054"));
+    EXPECT_EQ(students[1][0].toString(), QStringLiteral("30046"));
+    EXPECT_EQ(students[1][2].toString(), QStringLiteral("女"));
+    EXPECT_EQ(students[1][3].toInt(), 1);
+    EXPECT_EQ(students[1][4].toString(), QString());  // a counter-only student keeps no account
+    EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0046"}));
+    EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = '30045' ORDER BY StsID")),
+              (QList<QVariantList>{{3}, {7}}));
+    db::Connection c;
+    EXPECT_EQ(get_status(c, QStringLiteral("30045")), QStringLiteral("3,7"));
+    EXPECT_EQ(get_status(c, QStringLiteral("30046")), QString());
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE ClsID = 1 AND Grade IN (1, 2)"))[0][0].toInt(), 2);
+
+    // Over the first with another list: the identities are only added; as counter-only, the account goes.
+    a.status = QStringLiteral("5");
+    a.giro = QStringLiteral("1");
+    overwrite_all = true;
+    EXPECT_EQ(import_records(rows_of({a}), false, overwrite_all, answers.hooks()).stored, 1);
+    EXPECT_EQ(get_status(c, QStringLiteral("30045")), QStringLiteral("3,5,7"));
+    EXPECT_EQ(query(QStringLiteral("SELECT Giro, AcctID, Deposit, OffNo FROM KIV7_Student WHERE StdID = '30045'"))[0],
+              (QVariantList{1, QString(), QString(), QString()}));
+}
+
+TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
+                                               "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
+                        .ok);
+    }
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    b.status = QStringLiteral("4,9");
+    Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a, b, c}), false, overwrite_all, answers.hooks());
+    EXPECT_EQ(r.stored, 2);
+    ASSERT_EQ(answers.errors.size(), 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT StdID, StdName FROM KIV7_Student ORDER BY StdID")),
+              (QList<QVariantList>{{"30001", "甲"}, {"30002", "丙"}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV14_StuStas"))[0][0].toInt(), 0);
+    EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
+}
+
+TEST_F(Exchange, WorkbookPartsHoldAtMost2001Students) {
+    QList<Record> records;
+    for (int i = 0; i < 4003; ++i)
+        records << transfer(QStringLiteral("13"), QString::number(i / 50 + 1), QString::number(i % 50 + 1));
+    const auto parts = write_workbook_parts(records);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->size(), 3);
+    const int expected[] = {2001, 2001, 1};
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE((*parts)[p].endsWith(QStringLiteral("kiv6100t%1.xlsx").arg(p + 1)));
+        EXPECT_EQ(QFileInfo((*parts)[p]).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        const office::ReadBook book = office::read_workbook((*parts)[p]);
+        ASSERT_TRUE(book.error.isEmpty());
+        ASSERT_EQ(book.sheets.size(), 1u);
+        EXPECT_EQ(book.sheets[0].name, QStringLiteral("學生資料"));
+        ASSERT_EQ(book.sheets[0].rows.size(), size_t(expected[p] + 1));
+        EXPECT_EQ(book.sheets[0].rows[0][0], QStringLiteral("年級"));
+        EXPECT_EQ(book.sheets[0].rows[1][0], QStringLiteral("幼小"));
+        EXPECT_EQ(book.sheets[0].rows[1][5], QStringLiteral("0012"));
+    }
+    EXPECT_TRUE(kill_parts(QStringLiteral("xlsx")));
+    EXPECT_FALSE(QFile::exists((*parts)[2]));
+}
+
+namespace {
+
+// Pads a workbook file to exactly `size` bytes with the archive's comment.
+bool pad_to(const QString& path, qint64 size) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 now = QFileInfo(path).size();
+        if (now == size) return true;
+        int error = 0;
+        zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &error);
+        if (!za) return false;
+        int had = 0;
+        zip_get_archive_comment(za, &had, ZIP_FL_ENC_RAW);
+        const qint64 want = had + (size - now);
+        if (want < 0 || want > 65535) {
+            zip_discard(za);
+            return false;
+        }
+        const QByteArray comment(int(want), 'x');
+        zip_set_archive_comment(za, comment.constData(), zip_uint16_t(want));
+        if (zip_close(za) != 0) return false;
+    }
+    return QFileInfo(path).size() == size;
+}
+
+}  // namespace
+
+TEST_F(Exchange, AWorkbookOfExactlyTheLimitIsReadAndOneByteMoreRefused) {
+    office::Workbook book;
+    const int students = book.add_sheet(QStringLiteral("學生資料"));
+    for (int c = 0; c < 16; ++c) book.set_text(students, 0, c, headings()[c]);
+    const QStringList row = {"1", "1", "1", "王小明", "1", "", "1"};
+    for (int c = 0; c < row.size(); ++c) book.set_text(students, 1, c, row[c]);
+    // A second sheet of text that does not compress, to bring the file near the limit.
+    const int filler = book.add_sheet(QStringLiteral("備註"));
+    quint32 seed = 12345;
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int r = 0; r < 5450; ++r) {
+        QString text;
+        for (int i = 0; i < 100; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += QLatin1Char(alphabet[(seed >> 16) % 64]);
+        }
+        book.set_text(filler, r, 0, text);
+    }
+    const QString path = root_.file(QStringLiteral("exchange/limit.xlsx"));
+    ASSERT_TRUE(book.save(path).isEmpty());
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_LT(size, kWorkbookMaxBytes) << size;
+    ASSERT_GT(size, kWorkbookMaxBytes - 60000) << size;
+    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes));
+
+    bool all = false, too_many = true;
+    Answers answers;
+    const ImportResult read = import_workbook(path, all, too_many, answers.hooks());
+    EXPECT_EQ(read.end, ImportEnd::Done) << read.message.toStdString();
+    EXPECT_EQ(read.stored, 1);
+    EXPECT_FALSE(too_many);
+
+    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes + 1));
+    const ImportResult refused = import_workbook(path, all, too_many, answers.hooks());
+    EXPECT_EQ(refused.end, ImportEnd::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下"));
+    EXPECT_TRUE(too_many);
+}

@@ -1,0 +1,300 @@
+// The exchange window as a user works it: exports to a file and to the medium,
+// imports with their refusals, questions and counts, and the way back.
+#include "KIV6100F1.h"
+
+#include "office/workbook.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+#include "text/big5.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+// Readable texts in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace kiv;
+using kiv::dialogs::Answer;
+using kiv::p6100::KIV6100F1;
+using test::find;
+
+namespace {
+
+// One text record: grade, class, seat, name, giro flag, holder, holder id, deposit, office, passbook, giro, identities.
+QByteArray line(const QString& g, const QString& c, const QString& s, const QString& name,
+                const QString& flag = QStringLiteral("0"), const QString& holder = QStringLiteral("王大明"),
+                const QString& id = QStringLiteral("K204813578"), const QString& deposit = QStringLiteral("P"),
+                const QString& off = QStringLiteral("0241054"), const QString& acct = QStringLiteral("1234569"),
+                const QString& giro = QString(), const QString& ids = QString()) {
+    p6100::Record r{g, c, s, name, QStringLiteral("1"), {}, flag, holder, id, deposit, off, acct, giro, {}, {}, ids};
+    QByteArray bytes = p6100::text_record(r).value();
+    // Numbers as another system writes them: right-aligned with blanks.
+    bytes.replace(0, 2, QString(g).rightJustified(2, u' ').toLatin1());
+    bytes.replace(2, 2, QString(c).rightJustified(2, u' ').toLatin1());
+    bytes.replace(4, 3, QString(s).rightJustified(3, u' ').toLatin1());
+    return bytes;
+}
+
+const QString kCountOf = QStringLiteral("共 %1 筆 資 料 匯 入 成 功 ");
+
+class Window6100 : public test::ProgramTest<KIV6100F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        test::seed_school({{"StdYr", ""}, {"StdYr1", ""}, {"StdMaxNum", ""}});
+        app::clock::set(QDateTime(QDate(2013, 9, 1), QTime(9, 0)));
+    }
+    // Chooses `path` through the file dialog with the direction set, then presses Alt+S.
+    KIV6100F1* run(const QString& path, bool export_, const QList<Answer>& answers = {}) {
+        KIV6100F1* w = w_ ? w_.get() : open();
+        (export_ ? w->Opt2 : w->Opt1)->setChecked(true);
+        dialogs::file_script::queue(path);
+        test::click(w, QStringLiteral("Cmd_showfile"));
+        for (Answer a : answers) dialogs::script::queue(a);
+        dialogs::script::clear_shown();
+        test::key(w, Qt::Key_S, Qt::AltModifier);
+        return w;
+    }
+    QString write_text(const QList<QByteArray>& lines, const QByteArray& end = "\r\n") {
+        QByteArray bytes;
+        for (const QByteArray& l : lines) bytes += l + end;
+        root_.write(QStringLiteral("exchange/in.txt"), bytes);
+        return root_.file(QStringLiteral("exchange/in.txt"));
+    }
+    QList<QVariantList> students() {
+        return rows(QStringLiteral(
+            "SELECT Grade, ClsID, SeatNo, StdName, StdID FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo"));
+    }
+};
+
+}  // namespace
+
+TEST_F(Window6100, TheFiltersShowForExportOnlyAndClearReturnsToImport) {
+    KIV6100F1* w = open();
+    EXPECT_EQ(w->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("exchange/ec.txt"))));
+    EXPECT_FALSE(w->Cmb_grade->isVisible());
+    w->Opt2->setChecked(true);
+    EXPECT_TRUE(w->Cmb_grade->isVisible());
+    EXPECT_TRUE(w->Cmb_clsid->isVisible());
+    EXPECT_EQ(w->Cmb_grade->count(), 15);
+    // KIV_SHOT=folder keeps a picture of the window in export mode.
+    if (qEnvironmentVariableIsSet("KIV_SHOT")) w->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv6100.png"));
+    test::key(w, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(w->Opt1->isChecked());
+    EXPECT_FALSE(w->Cmb_grade->isVisible());
+    // Cancel in the dialog leaves the path; an ending that is neither kind runs nothing.
+    dialogs::file_script::queue(QString());
+    test::click(w, QStringLiteral("Cmd_showfile"));
+    EXPECT_EQ(w->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("exchange/ec.txt"))));
+    run(root_.file(QStringLiteral("exchange/ec.doc")), false);
+    EXPECT_TRUE(dialogs::script::shown().isEmpty());
+    EXPECT_TRUE(w->L_cnt->text().isEmpty());
+}
+
+TEST_F(Window6100, AFileWithAnEmptyLineOrABadGiroFlagIsRefusedWhole) {
+    const QByteArray good = line("1", "1", "1", QStringLiteral("王小明"));
+    QByteArray bad_flag = good;
+    bad_flag[31] = '2';
+    for (const QList<QByteArray>& lines : {QList<QByteArray>{good, QByteArray(), good}, QList<QByteArray>{good, bad_flag},
+                                           QList<QByteArray>{good, good.left(30)}}) {
+        run(write_text(lines), false);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("此 資 料 檔 格 式 不 符")});
+        EXPECT_TRUE(students().isEmpty());
+    }
+    run(root_.file(QStringLiteral("exchange/none.txt")), false);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("找 不 到 檔 案 ( ") +
+                                                    root_.file(QStringLiteral("exchange/none.txt")) + QStringLiteral(" )")});
+}
+
+TEST_F(Window6100, RecordChecksSayWhatIsWrongAndTheRestIsStored) {
+    const QString path = write_text({
+        line("1", "1", "1", QString()),                                                                      // blank name
+        line("1", "2", "2", QStringLiteral("甲"), "0", QString()),                                           // no holder
+        line("1", "2", "3", QStringLiteral("乙"), "0", QStringLiteral("王"), "K204813578", "P", QString()),  // no office
+        line("1", "2", "4", QStringLiteral("丙"), "0", QStringLiteral("王"), "K204813578", "P", "0241055"),  // wrong office
+        line("1", "2", "5", QStringLiteral("丁"), "0", QStringLiteral("王"), "K204813578", "G", "", "",
+             "00012348"),                                                                    // wrong giro
+        line("1", "2", "6", QStringLiteral("戊"), "0", QStringLiteral("王"), "k204813579"),  // wrong id: No
+        line("1", "2", "7", QStringLiteral("己"), "0", QStringLiteral("王"), "k204813579"),  // wrong id: Yes
+        line("1", "2", "8", QStringLiteral("庚"), "0", QStringLiteral("王"), "k204813578", "", "", "", "00012347", "2,5"),
+        line("13", "1", "9", QStringLiteral("辛"), "1", QString(), QString(), QString(), QString(), QString()),
+    });
+    // Every box takes the next answer: five notes, then the two identity questions.
+    KIV6100F1* w = run(path, false, {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::No, Answer::Yes});
+    EXPECT_EQ(
+        dialogs::script::texts(),
+        (QStringList{QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"),
+                     QStringLiteral("1 年 2 班 2 號 甲 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 "
+                                    "份 證 編 號 } 為 空 白"),
+                     QStringLiteral("1 年 2 班 3 號 乙 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"),
+                     QStringLiteral("1 年 2 班 4 號 丙 之 立 帳 局 號 錯 誤 ！！"),
+                     QStringLiteral("1 年 2 班 5 號 丁 之 劃 撥 帳 號 錯 誤 ！！"),
+                     QStringLiteral("1 年 2 班 6 號 戊 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"),
+                     QStringLiteral("1 年 2 班 7 號 己 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"), kCountOf.arg(3)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT SeatNo, AcctID, Deposit, GiroNo, Giro FROM KIV7_Student ORDER BY StdID")),
+              (QList<QVariantList>{{7, "K204813579", "P", "", 0}, {8, "K204813578", "G", "00012347", 0}, {9, "", "", "", 1}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Grade FROM KIV7_Student WHERE SeatNo = 9"))[0][0].toInt(), 13);
+    EXPECT_EQ(rows(QStringLiteral("SELECT StsID FROM KIV14_StuStas ORDER BY StsID")), (QList<QVariantList>{{2}, {5}}));
+    // Refused records registered their classes too.
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 1 AND ClsID = 2"))[0][0].toInt(), 1);
+    EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+    EXPECT_TRUE(w->Opt1->isChecked());
+}
+
+TEST_F(Window6100, OverwriteYesNoAndCancel) {
+    for (int seat : {1, 2, 3})
+        test::seed_student({.id = QStringLiteral("2000%1").arg(seat), .seat = seat, .name = QStringLiteral("舊")});
+    test::seed_student({.id = QStringLiteral("20009"), .seat = 4, .name = QStringLiteral("刪"), .deleted = true});
+    const QString path = write_text({line("1", "1", "4", QStringLiteral("新")), line("1", "1", "1", QStringLiteral("一")),
+                                     line("1", "1", "2", QStringLiteral("二")), line("1", "1", "3", QStringLiteral("三"))});
+    // No on the first existing student; the next asks again, Yes there covers the rest.
+    KIV6100F1* w = run(path, false, {Answer::No, Answer::Yes});
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{QStringLiteral("1 年 1 班 1 號 一 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"),
+                           QStringLiteral("1 年 1 班 2 號 二 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"), kCountOf.arg(3)}));
+    EXPECT_TRUE(w->overwrite_all());
+    EXPECT_EQ(students(),
+              (QList<QVariantList>{
+                  {1, 1, 1, "舊", "20001"}, {1, 1, 2, "二", "20002"}, {1, 1, 3, "三", "20003"}, {1, 1, 4, "新", "30001"}}));
+
+    // A new text import asks again; Cancel ends it and counts what was stored before.
+    const QString again = write_text({line("1", "1", "5", QStringLiteral("五")), line("1", "1", "1", QStringLiteral("壹")),
+                                      line("1", "1", "6", QStringLiteral("六"))});
+    run(again, false, {Answer::Cancel});
+    EXPECT_EQ(dialogs::script::texts().last(), kCountOf.arg(1));
+    EXPECT_EQ(students().size(), 5);
+    EXPECT_EQ(students()[0][3].toString(), QStringLiteral("舊"));
+}
+
+TEST_F(Window6100, TextExportToAFileAndBackIntoAnotherClass) {
+    test::seed_status(2, QStringLiteral("低收入戶"));
+    test::seed_student({.id = QStringLiteral("20001"),
+                        .grade = 13,
+                        .cls = 1,
+                        .seat = 5,
+                        .name = QStringLiteral("陳美玲王大明"),
+                        .more = {{"AcctName", "陳大"},
+                                 {"AcctID", "K204813578"},
+                                 {"Deposit", "p"},
+                                 {"OffNo", "0241054"},
+                                 {"AcctNo", "1234569"},
+                                 {"StdNo", "0012"},
+                                 {"StdSex", "2"}}});
+    test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "20001"}, {"StsID", 2}});
+    test::seed_student({.id = QStringLiteral("20002"), .grade = 2, .name = QStringLiteral("刪"), .deleted = true});
+    const QString path = root_.file(QStringLiteral("exchange/out.txt"));
+    KIV6100F1* w = run(path, true);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("共 1 筆 資 料 匯 出 成 功")});
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup), 0);
+    const QByteArray bytes = root_.read(QStringLiteral("exchange/out.txt"));
+    EXPECT_EQ(bytes.size(), 177 + 1 + 2);
+    EXPECT_TRUE(bytes.startsWith("1301005"));
+    EXPECT_EQ(bytes.mid(54, 1), QByteArray("P"));
+    EXPECT_TRUE(bytes.endsWith("2\r\n"));
+    EXPECT_TRUE(w->isVisible()) << "a text run leaves the window open";
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+
+    // A grade with nobody: nothing is written.
+    w->Opt2->setChecked(true);
+    w->Cmb_grade->setEditText(QStringLiteral("幼中"));
+    dialogs::script::clear_shown();
+    test::key(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("查 無 資 料")});
+
+    // The exported record comes back as a new student over the deleted one's place.
+    sql(QStringLiteral("UPDATE KIV7_Student SET DelMark = 1"));
+    run(path, false);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{kCountOf.arg(1)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT StdID, Grade, StdName, StdNo, Deposit, StdSex FROM KIV7_Student WHERE DelMark = 0")),
+              (QList<QVariantList>{{"30001", 13, "陳美玲王大明", "0012", "P", "女"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = '30001'")), (QList<QVariantList>{{2}}));
+}
+
+TEST_F(Window6100, MediumExportsCopyEachPartWithItsPrompts) {
+    QDir().mkpath(root_.file(QStringLiteral("a")));
+    root_.write(QStringLiteral("a/old.txt"), "old");
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 2002; ++i)
+            ASSERT_TRUE(db::exec(c,
+                                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) "
+                                                "VALUES (?, 1, ?, ?, '王', 1, 0)"),
+                                 {QStringLiteral("2%1").arg(i, 4, 10, QLatin1Char('0')), i / 100 + 1, i % 100 + 1})
+                            .ok);
+        ASSERT_TRUE(t.commit().ok);
+    }
+    // Text: one part; Yes clears the medium first.
+    KIV6100F1* w = run(root_.file(QStringLiteral("a/ec.txt")), true, {Answer::Ok, Answer::Yes});
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
+                                                     QStringLiteral("是 否 要 清 空 磁 片 ？"), QStringLiteral("已 清 空 完 畢"),
+                                                     QStringLiteral("共 2002 筆 資 料 匯 出 成 功")}));
+    EXPECT_FALSE(QFile::exists(root_.file(QStringLiteral("a/old.txt"))));
+    EXPECT_EQ(root_.read(QStringLiteral("a/ec.txt")), root_.read(QStringLiteral("exchange/kiv6100t1.txt")));
+    EXPECT_EQ(w->part_count(), 1);
+
+    // Workbook: two parts under the same name, the second asked for; then back to the launcher.
+    run(root_.file(QStringLiteral("a/ec.xls")), true, {Answer::Ok, Answer::No, Answer::Ok, Answer::No});
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{QStringLiteral("需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
+                           QStringLiteral("是 否 要 清 空 磁 片 ？"), QStringLiteral("請 放 入 第 2 張 空 白 磁 片 ！"),
+                           QStringLiteral("是 否 要 清 空 磁 片 ？"), QStringLiteral("共 2002 筆 資 料 匯 出 成 功")}));
+    const office::ReadBook last = office::read_workbook(root_.file(QStringLiteral("a/ec.xlsx")));
+    ASSERT_TRUE(last.error.isEmpty()) << last.error.toStdString();
+    EXPECT_EQ(last.sheets[0].rows.size(), 2u);
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    EXPECT_TRUE(dialogs::process_script::started()[0].program.endsWith(QStringLiteral("Kiv0000P1")));
+    // The parts are gone; the folder is remembered.
+    EXPECT_FALSE(QFile::exists(root_.file(QStringLiteral("exchange/kiv6100t1.xlsx"))));
+    EXPECT_FALSE(QFile::exists(root_.file(QStringLiteral("exchange/kiv6100t1.txt"))));
+    EXPECT_EQ(rows(QStringLiteral("SELECT IODir FROM KIV2_School"))[0][0].toString(),
+              QDir::toNativeSeparators(root_.file(QStringLiteral("a/"))));
+}
+
+TEST_F(Window6100, WorkbookImportChecksItsSheet) {
+    auto book = [this](const QList<QStringList>& rows, const QString& name = QStringLiteral("in.xlsx")) {
+        office::Workbook b;
+        const int s = b.add_sheet(QStringLiteral("工作表1"));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) b.set_text(s, r, c, rows[r][c]);
+        const QString path = root_.file(QStringLiteral("exchange/") + name);
+        EXPECT_TRUE(b.save(path).isEmpty());
+        return path;
+    };
+    auto row = [](const QString& g, const QString& c, const QString& s, const QString& name) {
+        return QStringList{g, c, s, name, "1", "", "1"};
+    };
+    // No header: the first grade "幼中" is taken for one, and that student is lost.
+    run(book({row("幼中", "1", "1", "甲"), row("幼大", "1", "2", "乙"), row("3", "1", "3", "丙")}), false);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("共 2 筆 資 料 匯 入 成 功")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Grade, StdName FROM KIV7_Student ORDER BY Grade")),
+              (QList<QVariantList>{{3, "丙"}, {15, "乙"}}));
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+
+    // Class "001": the length message, no class registered; the next row still goes in. A long name is cut.
+    w_.reset();
+    run(book({p6100::headings(), row("1", "001", "1", "甲"), row("1", "2", "1", "陳美玲王大明林")}), false);
+    EXPECT_EQ(dialogs::script::texts(),
+              (QStringList{QStringLiteral("班 級 代 號 長 度 不 得 超 過 2 碼"), QStringLiteral("共 1 筆 資 料 匯 入 成 功")}));
+    EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::None);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 1 AND ClsID = 1"))[0][0].toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT StdName FROM KIV7_Student WHERE Grade = 1"))[0][0].toString(),
+              QStringLiteral("陳美玲王大明"));
+
+    // A stop row with a grade refuses the file; a header alone too.
+    w_.reset();
+    run(book({p6100::headings(), row("1", "3", "1", "甲"), {"1", "3", "2", "乙", "1", "", "2"}}), false);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("此 資 料 檔 格 式 不 符")});
+    run(book({p6100::headings()}), false);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("此 資 料 檔 格 式 不 符")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE ClsID = 3"))[0][0].toInt(), 0);
+}
