@@ -1,5 +1,7 @@
 #include "KIV2600F1.h"
 
+#include "kiv2600_export.h"
+
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/paths.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +38,7 @@ const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎
 const QString kNothing = QStringLiteral("查 無 資 料");
 const QString kPathRequired = QStringLiteral("請選擇匯出檔路徑");
 const QString kError = QStringLiteral("錯誤:");
+const QString kReplace = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？");
 
 }  // namespace
 
@@ -243,8 +247,24 @@ void KIV2600F1::select_data1() {
     show_report(QStringLiteral("rep_2610.txt"), pages, 2);
 }
 
-void KIV2600F1::export_detail_workbook(const DetailData&) {}
-void KIV2600F1::export_totals_workbook(const TotalsData&) {}
+void KIV2600F1::export_detail_workbook(const DetailData& data) { save_workbook(detail_workbook(data, app::today())); }
+void KIV2600F1::export_totals_workbook(const TotalsData& data) { save_workbook(totals_workbook(data, app::today())); }
+
+void KIV2600F1::save_workbook(const BuiltBook& built) {
+    const QString path = workbook_path(export_path_);
+    // Nothing is exported onto the removable medium.
+    if (on_removable_medium(path)) return;
+    if (QFileInfo::exists(path) &&
+        dialogs::show({kReplace, std::nullopt, dialogs::Icon::Question, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
+        return;
+    // Written beside and renamed over: a failure keeps an earlier file whole.
+    const QString failure = built.book.save(path);
+    if (!failure.isEmpty()) {
+        dialogs::error(kError + failure, this);
+        return;
+    }
+    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(built.students), this);
+}
 
 void KIV2600F1::browse() {
     const int cut = export_path_.lastIndexOf(QDir::separator());

@@ -19,6 +19,8 @@ class SlipSelection;
 
 namespace kiv::p2600 {
 
+struct BuiltBook;
+
 class KIV2600F1 : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ private:
     void browse();
     void export_detail_workbook(const DetailData& data);
     void export_totals_workbook(const TotalsData& data);
+    void save_workbook(const BuiltBook& built);
     Selection selection_values() const;
     void set_busy(bool busy);
     void show_report(const QString& file_name, int pages, int orientation);

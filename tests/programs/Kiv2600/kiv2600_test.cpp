@@ -3,8 +3,10 @@
 #include "KIV2600F1.h"
 
 #include "app/clock.h"
+#include "app/medium.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
+#include "office/workbook.h"
 #include "print/print_module.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -257,4 +260,138 @@ TEST_F(Kiv2600Test, GoldenTotalsMergedWithAStudentInTwoGroups) {
     const QByteArray merged = report("rep_2610.TXT");
     EXPECT_EQ(print::module().total_pages, form_feeds(merged) + 1);
     compare_golden("rep_2610.TXT", "rep_2610_merged.TXT");
+}
+
+// ---------------------------------------------------------------- workbooks
+
+namespace {
+
+class Kiv2600Export : public Kiv2600Test {
+protected:
+    // Two groups on one date: five students, one of them in both groups.
+    void two_groups() {
+        test::seed_school();
+        test::seed_group(1, QStringLiteral("註冊費"));
+        test::seed_group(2, QStringLiteral("午餐費"));
+        test::seed_item(1, QStringLiteral("學費"));
+        test::seed_item(1000, QStringLiteral("學費"));  // same name, its own column
+        test::seed_item(2, QStringLiteral("餐費"));
+        test::seed_status(1, QStringLiteral("低收"));
+        test::seed_status(2, QStringLiteral("原住民"));
+        for (int i = 1; i <= 4; ++i)
+            test::seed_student({.id = QStringLiteral("E000%1").arg(i),
+                                .grade = 7,
+                                .cls = 3,
+                                .seat = 6 + i,
+                                .name = QStringLiteral("生%1").arg(i)});
+        test::seed_student({.id = "E0005", .grade = 12, .cls = 11, .seat = 123, .name = QStringLiteral("生5")});
+        sql(QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values ('E0001', 1), ('E0001', 2)"));
+        test::seed_collection({kDay,
+                               1,
+                               false,
+                               {},
+                               {{.id = "E0001", .items = {{1, 800}, {1000, 50}}, .fee = 15},
+                                {.id = "E0002", .items = {{1, 800}}, .fee = 0},
+                                {.id = "E0003", .items = {{1, 800}}, .pre_way = "2", .fee = 15, .more = {{"Acctid", ""}}},
+                                {.id = "E0005", .items = {{1, 800}}, .fee = 15, .more = {{"Acctid", "A123456789"}}}}});
+        test::seed_collection(
+            {kDay,
+             2,
+             false,
+             {},
+             {{.id = "E0001", .items = {{2, 640}}, .fee = 10}, {.id = "E0004", .items = {{2, 640}}, .fee = 10}}});
+    }
+    QString path(const char* name) { return files::root() + QStringLiteral("/") + QLatin1String(name); }
+    QStringList export_to(const QString& typed) {
+        w<QLineEdit>("TextBrowser")->setText(typed);
+        return run("Cmd_confirm");
+    }
+    static QString cell(const office::Sheet& s, size_t row, size_t col) {
+        return row < s.rows.size() && col < s.rows[row].size() ? s.rows[row][col] : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(Kiv2600Export, DetailWorkbookHasASheetPerGroup) {
+    two_groups();
+    open();
+    EXPECT_TRUE(w<QLineEdit>("TextBrowser")->text().endsWith(QStringLiteral("KIV2600.xlsx")));
+    choose_date();
+    kind(kDetail);
+    EXPECT_EQ(export_to(path("out.xls")), QStringList{QStringLiteral("共 6 筆 資 料 匯 出 成 功")});  // E0001 on both sheets
+    EXPECT_FALSE(QFile::exists(path("out.xls")));
+    const office::ReadBook book = office::read_workbook(path("out.xlsx"));
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    EXPECT_EQ(QFile(path("out.xlsx")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    ASSERT_EQ(book.sheets.size(), 2u);
+    const office::Sheet& fee = book.sheets[0];
+    EXPECT_EQ(fee.name, QStringLiteral("註冊費"));
+    EXPECT_EQ(book.sheets[1].name, QStringLiteral("午餐費"));
+    EXPECT_EQ(cell(fee, 0, 0), QStringLiteral("郵政轉帳\\臨櫃明細表"));
+    EXPECT_TRUE(cell(fee, 1, 0).contains(QStringLiteral("收款日期 : 102/03/05")));
+    const QStringList heads = {QStringLiteral("年"),        QStringLiteral("班"),       QStringLiteral("座號"),
+                               QStringLiteral("學生姓名"),  QStringLiteral("繳款方式"), QStringLiteral("身分別"),
+                               QStringLiteral("手續費"),    QStringLiteral("學費"),     QStringLiteral("學費"),
+                               QStringLiteral("收款總金額")};
+    for (int c = 0; c < heads.size(); ++c) EXPECT_EQ(cell(fee, 2, c), heads[c]) << c;
+    const struct {
+        size_t row;
+        QStringList cells;
+    } rows[] = {
+        {3, {"七", "03", "07", "生1", "轉帳", "低收\n原住民", "15", "800", "50", "865"}},
+        {4, {"七", "03", "08", "生2", "轉帳", "", "", "800", "", "800"}},  // a fee of 0: an empty cell
+        {5, {"七", "03", "09", "生3", "臨櫃", "", "15", "800", "", "815"}},
+        {6, {"十二", "11", "123", "生5", "轉帳#", "", "15", "800", "", "815"}},
+        {7, {" 筆數: 4", "", "", "", "加總:", "", "45", "3,200", "50", "3,295"}},
+    };
+    for (const auto& r : rows)
+        for (int c = 0; c < r.cells.size(); ++c)
+            EXPECT_EQ(cell(fee, r.row, c), QString(r.cells[c]).remove(u',')) << r.row << "/" << c;
+    EXPECT_EQ(cell(book.sheets[1], 5, 0), QStringLiteral(" 筆數: 2"));
+}
+
+TEST_F(Kiv2600Export, TotalsWorkbookAndTheReplaceQuestion) {
+    two_groups();
+    QFile old(path("KIV2600.xlsx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+    old.close();
+    open();
+    choose_date();
+    kind(kTotalsAll);
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(export_to(path("KIV2600.xlsx")), QStringList{QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？")});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old bytes"));
+    old.close();
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(export_to(path("KIV2600.xlsx")).last(), QStringLiteral("共 5 筆 資 料 匯 出 成 功"));
+    const office::ReadBook book = office::read_workbook(path("KIV2600.xlsx"));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const office::Sheet& s = book.sheets[0];
+    EXPECT_EQ(s.name, QStringLiteral("郵政轉帳臨櫃總表"));
+    EXPECT_EQ(cell(s, 2, 6), QStringLiteral("註冊費"));
+    EXPECT_EQ(cell(s, 2, 7), QStringLiteral("午餐費"));
+    // The student of both groups: one row, fees added.
+    const QStringList first = {"七", "03", "07", "生1", "轉帳", "低收\n原住民", "850", "640", "1490", "25", "1515"};
+    for (int c = 0; c < first.size(); ++c) EXPECT_EQ(cell(s, 3, c), first[c]) << c;
+    EXPECT_EQ(cell(s, 8, 0), QStringLiteral(" 筆數: 5"));
+    // An empty path asks for one; a path on the removable medium writes nothing and says nothing.
+    EXPECT_EQ(export_to(QString()), QStringList{QStringLiteral("請選擇匯出檔路徑")});
+    EXPECT_EQ(test::focused(), w("TextBrowser"));
+    const QString medium = app::removable_folder();
+    QDir().mkpath(medium);
+    EXPECT_TRUE(export_to(medium + QStringLiteral("/x.xlsx")).isEmpty());
+    EXPECT_FALSE(QFile::exists(medium + QStringLiteral("/x.xlsx")));
+    EXPECT_TRUE(w("Cmd_confirm")->isEnabled());
+}
+
+TEST(Kiv2600Grades, GradeNamesOfTheWorkbooks) {
+    const struct {
+        const char* grade;
+        const char* name;
+    } cases[] = {{"1", "一"},    {"7", "七"}, {"10", "十"}, {"12", "十二"}, {"13", "幼小"},
+                 {"15", "幼大"}, {"16", ""},  {"0", ""},    {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(getGrade(QString::fromUtf8(c.grade)), QString::fromUtf8(c.name)) << c.grade;
 }
