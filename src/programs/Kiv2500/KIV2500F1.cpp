@@ -114,6 +114,13 @@ bool KIV2500F1::Check_Text() {
 
 void KIV2500F1::select_data() {
     if (!Check_Text()) return;
+    // No second sheet while this one is written.
+    for (QPushButton* b : {Cmd_print, Cmd_Preprint}) b->setEnabled(false);
+    write_and_output();
+    for (QPushButton* b : {Cmd_print, Cmd_Preprint}) b->setEnabled(true);
+}
+
+void KIV2500F1::write_and_output() {
     db::Outcome out;
     const School school = load_school(&out);
     if (!out) {

@@ -36,6 +36,7 @@ private:
     void insert_CBO();
     bool Check_Text();
     void select_data();
+    void write_and_output();
     void clear_text();
 
     ui::DateValueArray dates_;
