@@ -86,9 +86,12 @@ KIV2710F1::~KIV2710F1() {
 }
 
 bool KIV2710F1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == selection->CBO_TranDay && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        CBO_TranDay_LostFocus();
+    // Leaving is moving to another control of the window; its own list opening
+    // or a message box taking the keyboard is not.
+    if (watched == selection->CBO_TranDay && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) CBO_TranDay_LostFocus();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
