@@ -123,6 +123,51 @@ case_missing_database() {
   close_until_none_running
 }
 
+# A click near the right end of an empty masked account field types from its
+# first empty place: the seven and eight digits typed after such clicks are
+# stored whole, none dropped and none in the check digit's place.
+case_masked_account() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', '30169529', '0000');"
+  start_program Kiv1100P1 SUP001 PW1234
+  click_design 840 616 258 230  # 受託局號, near its right end
+  type_text 7052807
+  click_design 840 616 554 344  # 扣手續費帳號, near its right end
+  type_text 20950710
+  keys alt+s
+  answer_box Return  # 修 改 成 功
+  expect_eq "$(sql "SELECT Acctno || ' ' || FeeGirono FROM KIV2_School")" "7052807 20950710" "the accounts stored"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv1100P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 6900 by the keyboard alone: the second collection date chosen from its
+# list with the arrows (the list opens on its first), Alt+D deletes it without a
+# question, and the close hands back to the menu.
+case_delete_old_collections() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2006-09-01', 1, 1), ('2011-09-01', 1, 1);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) VALUES
+         ('A', '2006-09-01', 1, 100, '1', 1), ('A', '2011-09-01', 1, 100, '1', 1);"
+  start_program Kiv6900P1 SUP001 PW1234
+  keys Tab Tab Tab  # from 離開 E by 刪除 D and the second list to the first
+  keys alt+Down Down Return
+  keys alt+d
+  answer_box Return  # 刪 除 成 功
+  expect_eq "$(sql "SELECT group_concat(TranDay) FROM (SELECT TranDay FROM KIV8_Payment UNION ALL SELECT TranDay FROM KIV10_Agency)")" \
+    "2006-09-01,2006-09-01" "what is left"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6900P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2600 lists a collection: a date and the totals kind, Alt+Z shows the
 # preview (its screen kept), the export writes KIV2600.xlsx owner-only, and
 # Alt+E hands back to the launcher's menu.

@@ -90,9 +90,12 @@ QString part_file(const QString& folder, const QString& prefix, int n) {
     return QDir(folder).filePath(prefix + QString::number(n));
 }
 
-bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error) {
-    if (!QFileInfo::exists(part_file(folder, prefix, 1))) return true;
+bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error, bool any_extension) {
     const QDir dir(folder);
+    bool first_part = QFileInfo::exists(part_file(folder, prefix, 1));
+    if (!first_part && any_extension)
+        first_part = !dir.entryList({prefix + QStringLiteral("1.*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+    if (!first_part) return true;
     bool ok = true;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!name.startsWith(prefix)) continue;
@@ -192,6 +195,16 @@ bool offer_clear(const MediumCopy& copy, const QString& folder, QWidget* parent)
 }
 
 }  // namespace
+
+MediumCopy student_copy(const QStringList& parts, const QString& target_name) {
+    MediumCopy copy;
+    copy.parts = parts;
+    copy.target_name = target_name;
+    copy.clear_question = QStringLiteral("是 否 要 清 空 磁 片 ？");
+    copy.clear_removable_only = false;  // the medium folder's files, wherever it lies
+    copy.cleared_text = QStringLiteral("已 清 空 完 畢");
+    return copy;
+}
 
 bool copy_file(const MediumCopy& copy, QWidget* parent) {
     const QString folder = copy.folder.isEmpty() ? removable_folder() : copy.folder;

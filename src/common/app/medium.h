@@ -29,6 +29,7 @@ inline constexpr FolderPair kMakeFolder{"MakeDrive", "MakeDir"};
 inline constexpr FolderPair kTestFolder{"TestDrive", "TestDir"};
 inline constexpr FolderPair kTranFolder{"TranIDrive", "TranIDir"};
 inline constexpr FolderPair kGiroFolder{"GiroDrive", "GiroDir"};
+inline constexpr FolderPair kIOFolder{"IODrive", "IODir"};  // the student export and exchange
 
 // The folder part of a path: up to and including its last separator; empty when it has none.
 QString folder_of(const QString& path);
@@ -59,8 +60,9 @@ inline const QString kDriveNotReady = QStringLiteral("磁 碟 未 就 緒\r\n\r\
 // "kiv2400t" + n in `folder`.
 QString part_file(const QString& folder, const QString& prefix, int n);
 // kill_tmpfile: when part 1 exists, every file of `folder` whose name begins with `prefix` goes.
+// With `any_extension`, part 1 may carry an extension ("kiv6100t1.xls").
 // False (with *error) when one could not be removed.
-bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error = nullptr);
+bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error = nullptr, bool any_extension = false);
 
 // ---- the removable medium ---------------------------------------------------------
 
@@ -88,6 +90,10 @@ struct MediumCopy {
     // "請 放 入 第 " + n + " 張 空 白 磁 片 ！" before medium n >= 2.
     QString next_insert = QStringLiteral("請 放 入 第 %1 張 空 白 磁 片 ！");
 };
+
+// The prompts of the student programs' copy: "是 否 要 清 空 磁 片 ？" before each
+// medium, which Yes empties (its files only) and confirms with "已 清 空 完 畢".
+MediumCopy student_copy(const QStringList& parts, const QString& target_name);
 
 // copy_file: true when every part was copied. A failure shows the standard error box
 // (number 68 when the medium folder is missing or unreadable) and returns false;

@@ -184,6 +184,14 @@ PaymentFees compute_fees(qint64 amount, const QString& way, const FeeTable& tabl
     return payment_fees(amount, way.trimmed() == pre_way::kCounter, table);
 }
 
+DueFees compute_due_fees(qint64 amount, const QString& way, const FeeTable& table) {
+    const QString w = way.trimmed();
+    if (w == pre_way::kTransfer || w == pre_way::kCounter) return {amount, compute_fees(amount, w, table)};
+    DueFees d;
+    d.fees.pre_way = pre_way::kNothingDue;
+    return d;
+}
+
 QString fee_table_error(const FeeTableRead& read) {
     if (!read.ok()) return QStringLiteral("Invalid use of Null");
     const FeeTable& t = read.table;

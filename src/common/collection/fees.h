@@ -94,6 +94,15 @@ db::Outcome insert_agency_row(db::Connection& c, const QDate& day, qint64 group,
 // The fees of one payment by its planned way ("1" transfer, "2" counter).
 PaymentFees compute_fees(qint64 amount, const QString& pre_way, const FeeTable& table);
 
+// The fees of a payment whatever its planned way: a transfer or a counter payment
+// as compute_fees; any other way is nothing due, written as way "3" with amount 0
+// and no fees.
+struct DueFees {
+    qint64 amount = 0;
+    PaymentFees fees;
+};
+DueFees compute_due_fees(qint64 amount, const QString& pre_way, const FeeTable& table);
+
 // Why a read fee table cannot be used: a column without value, or a value beyond
 // the width the rule holds it in (16 bits for fees and the counter and Net bounds,
 // 32 bits for the NetATM and store bounds). Empty when it can.

@@ -3,6 +3,7 @@
 #include "app/ming_faces.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 static void init_print_resources() { Q_INIT_RESOURCE(print); }
@@ -52,6 +53,13 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
     // The baseline divides the em square as the face divides ascent and descent.
     const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
     const double baseline = line.top * device_per_twip + height * ascent_share;
+    // A table repeats few characters many times: each is measured once a line.
+    QHash<QString, double> advances;
+    auto advance_of = [&](const QString& t) {
+        auto it = advances.constFind(t);
+        if (it == advances.constEnd()) it = advances.insert(t, fm.horizontalAdvance(t));
+        return *it;
+    };
     // Characters whose glyphs fill their cells exactly go out as one run;
     // the others are fitted to their cells one by one.
     QString run;
@@ -60,11 +68,24 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         if (!run.isEmpty()) painter.drawText(QPointF(run_x, baseline), run);
         run.clear();
     };
+    // Box-drawing characters side by side, each stretched to the same cells,
+    // go out as one stretched run: a table's rules are drawn in one call.
+    QString box_run;
+    double box_x = 0, box_end = 0, box_scale = 1;
+    auto flush_box = [&] {
+        if (box_run.isEmpty()) return;
+        painter.save();
+        painter.translate(box_x, baseline);
+        painter.scale(box_scale, 1.0);
+        painter.drawText(QPointF(0, 0), box_run);
+        painter.restore();
+        box_run.clear();
+    };
     for (const Cell& c : line.cells) {
         const double x = c.column * cell;
         const double target = c.span * cell;
         const bool control = c.text.size() == 1 && c.text[0].unicode() < 0x20;
-        const double advance = control ? 0 : fm.horizontalAdvance(c.text);
+        const double advance = control ? 0 : advance_of(c.text);
         // A run may drift from the grid by a quarter of a device pixel at most.
         const double start = run.isEmpty() ? x : run_end;
         if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
@@ -74,8 +95,22 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
             continue;
         }
         flush();
+        if (!control && advance > 0 && is_box_drawing(c.text)) {
+            const double scale = target / advance;
+            // One run while each starts where the last ended, at the same stretch.
+            if (!box_run.isEmpty() && (qAbs(scale - box_scale) > 1e-9 || qAbs(x - box_end) > 0.25)) flush_box();
+            if (box_run.isEmpty()) {
+                box_x = x;
+                box_scale = scale;
+                box_end = x;
+            }
+            box_run += c.text;
+            box_end += target;
+            continue;
+        }
+        flush_box();
         if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
-        if (is_box_drawing(c.text) || advance > target) {
+        if (advance > target) {
             // Stretch or squeeze the glyph to its cells so table lines meet.
             painter.save();
             painter.translate(x, baseline);
@@ -87,6 +122,7 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         }
     }
     flush();
+    flush_box();
 }
 
 }  // namespace

@@ -6,6 +6,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace kiv::ui {
@@ -33,28 +41,102 @@ namespace {
 
 constexpr const char* kOffset = "kiv_design_offset";
 constexpr const char* kCentred = "kiv_design_centred";
+constexpr const char* kGrowth = "kiv_design_growth";
+constexpr const char* kGrows = "kiv_grows_with_window";
+constexpr const char* kRelayout = "kiv_relayout_pending";
+
+bool is_control(const QObject* o) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && !w->isWindow();
+}
+
+// The widgets from a grown grid up to the window whose geometry is ours to set:
+// a tab widget lays out its own pages, so the chain steps over them.
+QList<QWidget*> growth_chain(QWidget* grid, QWidget* window) {
+    QList<QWidget*> chain;
+    for (QWidget* w = grid; w && w != window; w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        const bool laid_out_by_parent =
+            qobject_cast<QStackedWidget*>(parent) || qobject_cast<QTabWidget*>(parent) || (parent && parent->layout());
+        if (!laid_out_by_parent) chain.append(w);
+    }
+    return chain;
+}
+
+// Grows (or with a negative size shrinks) the widgets of the chains by `by`, moving
+// the controls that lie right of or below a grown widget's edges along with them.
+void grow_chains(const QList<QList<QWidget*>>& chains, QSize by) {
+    if (by.isNull()) return;
+    QSet<QWidget*> done;
+    for (const auto& chain : chains) {
+        for (QWidget* w : chain) {
+            if (done.contains(w)) continue;
+            done.insert(w);
+            // Edges before a growth, after a shrink: what the siblings are compared with.
+            const QRect design = by.width() >= 0 && by.height() >= 0 ? w->geometry() : QRect(w->pos(), w->size() + by);
+            for (QObject* o : w->parent()->children()) {
+                auto* sibling = qobject_cast<QWidget*>(o);
+                if (sibling == w || !is_control(sibling) || done.contains(sibling)) continue;
+                const QPoint shift(sibling->x() >= design.right() + 1 ? by.width() : 0,
+                                   sibling->y() >= design.bottom() + 1 ? by.height() : 0);
+                if (!shift.isNull()) sibling->move(sibling->pos() + shift);
+            }
+            w->resize(w->size() + by);
+        }
+    }
+}
+
+// What a grid needs beyond its design size to show every column and row.
+QSize size_needed(QAbstractScrollArea* grid) {
+    auto* table = qobject_cast<QTableView*>(grid);
+    if (!table) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QHeaderView* across = table->horizontalHeader();
+    const QHeaderView* down = table->verticalHeader();
+    const int frame = 2 * table->frameWidth();
+    const int width =
+        across->length() + (down->isVisible() ? down->width() : 0) + frame + table->verticalScrollBar()->sizeHint().width();
+    const int height =
+        down->length() + (across->isVisible() ? across->height() : 0) + frame + table->horizontalScrollBar()->sizeHint().height();
+    return {std::max(0, width - grid->width()), std::max(0, height - grid->height())};
+}
 
 class DesignCentre : public QObject {
 public:
     DesignCentre(QWidget* window, bool vertical) : QObject(window), window_(window), vertical_(vertical) {}
 
     void apply() {
+        const QList<QList<QWidget*>> chains = grown_chains();
+        const QSize grown = window_->property(kGrowth).toSize();
+        if (grown.isValid()) grow_chains(chains, QSize(0, 0) - grown);
+        window_->setProperty(kGrowth, QSize(0, 0));
+
         const QPoint old = design_offset(window_);
         QRect area;
         QList<QWidget*> controls;
         for (QObject* o : window_->children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow()) continue;
+            if (!is_control(o)) continue;
+            auto* w = static_cast<QWidget*>(o);
             controls.append(w);
             area |= w->geometry().translated(-old);
         }
         if (controls.isEmpty()) return;
         // The design's own margins on both sides: the right and bottom ones mirror the left and top.
-        const QSize design(area.right() + 1 + area.left(), area.bottom() + 1 + area.top());
+        QSize design(area.right() + 1 + area.left(), area.bottom() + 1 + area.top());
+        for (QWidget* w : controls) w->move(w->pos() - old);
+        window_->setProperty(kOffset, QPoint());
+
+        if (!chains.isEmpty()) {
+            QSize needed(0, 0);
+            for (QWidget* grid : grids()) needed = needed.expandedTo(size_needed(static_cast<QAbstractScrollArea*>(grid)));
+            const QSize growth(std::clamp(window_->width() - design.width(), 0, needed.width()),
+                               std::clamp(window_->height() - design.height(), 0, needed.height()));
+            grow_chains(chains, growth);
+            window_->setProperty(kGrowth, growth);
+            design += growth;
+        }
         const QPoint now(std::max(0, (window_->width() - design.width()) / 2),
                          vertical_ ? std::max(0, (window_->height() - design.height()) / 2) : 0);
-        if (now == old) return;
-        for (QWidget* w : controls) w->move(w->pos() - old + now);
+        for (QWidget* w : controls) w->move(w->pos() + now);
         window_->setProperty(kOffset, now);
     }
 
@@ -65,6 +147,18 @@ protected:
     }
 
 private:
+    QList<QWidget*> grids() const {
+        QList<QWidget*> found;
+        for (auto* w : window_->findChildren<QAbstractScrollArea*>())
+            if (w->property(kGrows).toBool()) found.append(w);
+        return found;
+    }
+    QList<QList<QWidget*>> grown_chains() const {
+        QList<QList<QWidget*>> chains;
+        for (QWidget* grid : grids()) chains.append(growth_chain(grid, window_));
+        return chains;
+    }
+
     QWidget* window_;
     bool vertical_;
 };
@@ -72,6 +166,34 @@ private:
 }  // namespace
 
 QPoint design_offset(const QWidget* window) { return window->property(kOffset).toPoint(); }
+
+namespace {
+
+// Lays the window out again once its grids have settled (rows loaded, columns sized).
+void relayout_soon(QWidget* window) {
+    if (window->property(kRelayout).toBool()) return;
+    window->setProperty(kRelayout, true);
+    QTimer::singleShot(0, window, [window] {
+        window->setProperty(kRelayout, false);
+        if (!window->property(kCentred).toBool()) return;
+        QResizeEvent relayout(window->size(), window->size());
+        QCoreApplication::sendEvent(window, &relayout);
+    });
+}
+
+}  // namespace
+
+void grow_with_window(QAbstractScrollArea* grid) {
+    grid->setProperty(kGrows, true);
+    QWidget* window = grid->window();
+    if (auto* table = qobject_cast<QTableView*>(grid)) {
+        for (QHeaderView* header : {table->horizontalHeader(), table->verticalHeader()}) {
+            QObject::connect(header, &QHeaderView::sectionCountChanged, window, [window] { relayout_soon(window); });
+            QObject::connect(header, &QHeaderView::sectionResized, window, [window] { relayout_soon(window); });
+        }
+    }
+    relayout_soon(window);
+}
 
 void centre_design_area(QWidget* window, bool vertical) {
     if (window->property(kCentred).toBool()) return;

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <utility>
 
+class QAbstractScrollArea;
+
 namespace kiv::ui {
 
 // Gives a control its name and returns it: `auto* b = named(new QPushButton(...), "Cmd_exit");`
@@ -54,6 +56,11 @@ void init_program_window(QWidget* window, const char* form_name);
 void centre_design_area(QWidget* window, bool vertical = true);
 // The offset the design area has in the window now.
 QPoint design_offset(const QWidget* window);
+// A wide grid of a centred window takes the room the window has beyond its design:
+// it grows as wide as its columns need and down to the window's bottom margin; the
+// containers it sits in grow with it, and the controls right of it and below it
+// move with its edges. The growth is undone first whenever the window lays out again.
+void grow_with_window(QAbstractScrollArea* grid);
 // For a window's destructor: its controls are deleted after the window's own
 // members are gone, and a control that signals on its way out (a grid ending
 // its edit) must not reach the window's handlers any more.

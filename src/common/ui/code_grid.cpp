@@ -353,6 +353,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const QVariant v = value(index.row(), index.column());
         return v.isNull() ? QString() : v.toString();
     }
+    if (role == Qt::TextAlignmentRole && setup_.columns.at(index.column()).right_aligned)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     return {};
 }
 

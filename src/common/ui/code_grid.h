@@ -40,7 +40,8 @@ struct GridColumn {
     // Typed characters this column takes while CodeGrid::key_rules_active holds (unset: any);
     // Backspace, Tab and Enter always pass.
     std::function<bool(QChar)> takes;
-    int full_at = 0;  // with nothing selected, no character is taken once the cell holds this many; 0: no limit
+    int full_at = 0;             // with nothing selected, no character is taken once the cell holds this many; 0: no limit
+    bool right_aligned = false;  // amounts shown against the right edge
 };
 
 struct GridSetup {

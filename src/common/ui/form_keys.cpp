@@ -66,6 +66,8 @@ private:
 
     bool arrows(QKeyEvent* key, QObject* receiver) {
         if (!keys_.arrows_move || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) return false;
+        // Alt with an arrow opens a drop-down list; only the bare arrows move between fields.
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
         send_tab(static_cast<QWidget*>(receiver), key->key() == Qt::Key_Up);
         return true;
     }

@@ -110,13 +110,18 @@ QString DateValueArray::text_at(int position) const {
 QDate chosen_date(const QComboBox* combo, const DateValueArray& days) { return days.at(list_index(combo)); }
 
 bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params, QString* error) {
+    return fill_date_lists(days, {combo}, sql, text::roc_list_date, error, params);
+}
+
+bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     QString (*text)(const QDate&), QString* error, const QVariantList& params) {
     db::Connection con;
-    if (!con.is_open()) {  // the list keeps what it showed
+    if (!con.is_open()) {  // the lists keep what they showed
         if (error) *error = con.error_text();
         return false;
     }
     days.clear();
-    empty_combo(combo);
+    for (QComboBox* combo : combos) empty_combo(combo);
     db::Outcome out;
     const QList<QVariantList> rows = db::select_rows(con, sql, params, nullptr, &out);
     if (!out) {
@@ -127,13 +132,13 @@ bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& s
     for (const QVariantList& row : rows) {
         const QDate day = row.isEmpty() ? QDate() : QDate::fromString(db::text(row.at(0)).left(10), Qt::ISODate);
         if (!day.isValid()) continue;
-        if (!days.append(day)) {  // the list indexes 501 dates at most: the oldest are left out
+        if (!days.append(day)) {  // the lists index 501 dates at most: the rest are left out
             complete = false;
             break;
         }
-        combo->addItem(text::roc_list_date(day));
+        for (QComboBox* combo : combos) combo->addItem(text(day));
     }
-    choose_none(combo);
+    for (QComboBox* combo : combos) choose_none(combo);
     return complete;
 }
 

@@ -88,6 +88,9 @@ inline const QString kOpenCollectionDatesSql =
 // (the entries read before it stay). No entry is chosen afterwards.
 bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql = kOpenCollectionDatesSql,
                         const QVariantList& params = {}, QString* error = nullptr);
+// The same filling of several lists with one set of entries, each date shown by `text`.
+bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     QString (*text)(const QDate&), QString* error = nullptr, const QVariantList& params = {});
 
 // The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
 const QStringList& grade_list_texts();

@@ -1,9 +1,13 @@
 #include "KIV1200F1.h"
 
+#include "app/clock.h"
 #include "app/frame.h"
+#include "app/medium.h"
 #include "app/paths.h"
 #include "app/sql_messages.h"
+#include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "print/print_module.h"
 #include "text/check_digits.h"
 #include "text/grades.h"
 #include "text/idno.h"
@@ -21,6 +25,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -202,8 +208,7 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
     Cmd_Clear2->setGeometry(0, 0, 0, 0);
     Cmd_Clear2->setFocusPolicy(Qt::NoFocus);
     build_query(tab2);
-    Cmd_clear4 = ui::button(tab3, "Cmd_clear4", QStringLiteral("清除 X"), 11100, 8400, 1300, 450);
-    Command6 = ui::button(tab3, "Command6", QStringLiteral("離開 E"), 12600, 8400, 1300, 450);
+    build_duplicates(tab3);
 
     Timer1 = ui::named(new QTimer(this), "Timer1");  // ticks without work, as it always did
     Timer1->setInterval(1000);
@@ -229,7 +234,7 @@ KIV1200F1::~KIV1200F1() {
     // must not reach handlers whose state is already gone.
     ui::disconnect_controls(this);
     disconnect(qApp, nullptr, this, nullptr);
-    for (CodeGrid* g : {DGRD_student2, DGrd_Student}) {
+    for (CodeGrid* g : {DGRD_student2, DGrd_Student, DGRD_student3}) {
         g->before_col_edit = {};
         g->before_col_update = {};
         g->after_col_edit = {};
@@ -349,6 +354,12 @@ void KIV1200F1::build_query(QWidget* tab) {
     Cmd_delete4 = ui::button(tab, "Cmd_delete4", QStringLiteral("刪除 D"), 3300, by, 1300, 450);
     Cmd_clear3 = ui::button(tab, "Cmd_clear3", QStringLiteral("清除 X"), 4740, by, 1300, 450);
     Cmd_exit3 = ui::button(tab, "Cmd_exit3", QStringLiteral("離開 E"), 6180, by, 1300, 450);
+    Cmd_print = ui::button(tab, "Cmd_print", QStringLiteral("預覽列印 Z"), 7620, by, 1500, 450);
+    Frame7 = ui::control<QGroupBox>(tab, "Frame7", 9300, 7980, 5220, 960, QStringLiteral("學生資料匯出功能"));
+    Txt_path = ui::control<QLineEdit>(Frame7, "Txt_path", 120, 390, 2880, 360);
+    Txt_path->setReadOnly(true);
+    Cmd_showfile = ui::button(Frame7, "Cmd_showfile", QStringLiteral("瀏覽  N"), 3060, 345, 1020, 450);
+    Cmd_export = ui::button(Frame7, "Cmd_export", QStringLiteral("匯出  O"), 4140, 345, 1020, 450);
 
     QList<GridColumn> cols = {
         col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
@@ -396,6 +407,7 @@ void KIV1200F1::form_load() {
     insert_CBO();
     st_.cell_edit_flag = 0;
     st_.query_done = 0;
+    Txt_path->setText(QDir(app::exchange_dir()).filePath(QStringLiteral("std.xlsx")));
     SST_Single->setCurrentIndex(0);
     CBO_Grade->setFocus(Qt::OtherFocusReason);
     Timer1->start();
@@ -475,7 +487,9 @@ void KIV1200F1::clear_Text() {
     }
     for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4, Txt_StdID1, Txt_StdID2, Txt_Acctid3}) e->clear();
     Label3->clear();
-    DGRD_student2->grid()->clear();
+    unbind_query_grid();
+    DGRD_student3->grid()->clear();
+    Option1->setChecked(true);
     {
         const QScopedValueRollback<bool> quiet(loading_, true);
         for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade2), static_cast<QComboBox*>(CBO_ClsID2)}) {
@@ -1026,6 +1040,15 @@ void KIV1200F1::wire_query() {
     connect(Cmd_confirm3, &QPushButton::clicked, this, [this] { Cmd_confirm3_Click(); });
     connect(Cmd_delete3, &QPushButton::clicked, this, [this] { delete_query_rows(true); });
     connect(Cmd_delete4, &QPushButton::clicked, this, [this] { delete_query_rows(false); });
+    connect(Cmd_print, &QPushButton::clicked, this, [this] {
+        if (st_.loaded_grid == QLatin1String("0")) {
+            dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), this);
+            return;
+        }
+        print_date();
+    });
+    connect(Cmd_showfile, &QPushButton::clicked, this, [this] { Cmd_showfile_Click(); });
+    connect(Cmd_export, &QPushButton::clicked, this, [this] { Cmd_export_Click(); });
 
     CodeGrid* g = DGRD_student2;
     connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { grid_double_click(row, column); });
@@ -1087,6 +1110,7 @@ void KIV1200F1::Cmd_select_Click() {
     if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), this);
         DGRD_student2->grid()->clear();
+        kept_query_.clear();  // the query holds no rows now
         st_.cur_stdid.clear();
         Cmd_select->setEnabled(true);
         return;
@@ -1095,6 +1119,7 @@ void KIV1200F1::Cmd_select_Click() {
     st_.edit_state = 0;
     DGrd_Student->grid()->clear();
     last_criteria_ = k;
+    kept_query_.clear();
     show_rows(rows);
     st_.loaded_rows = 0;
     Label3->setText(count_label(int(rows.size())));
@@ -1518,7 +1543,7 @@ void KIV1200F1::Cmd_search_Click() {
     st_.cur_row_pos = st_.loaded_rows;
     st_.loaded_grid = QStringLiteral("1");
     st_.edit_state = 0;
-    DGRD_student2->grid()->clear();
+    unbind_query_grid();
     Label3->clear();
 }
 
@@ -1895,6 +1920,209 @@ void KIV1200F1::Cmd_delete2_Click() {
     if (now >= 0) g->set_current(now, bSeatNo);
     st_.cur_row_pos = now + 1;
     st_.edit_state = 1;
+}
+
+// ---------------------------------------------------------------- tab 2: roster and export
+
+QList<QVariantList> KIV1200F1::query_rows() const {
+    const ui::GridModel* g = DGRD_student2->grid();
+    if (g->data_rows() == 0) return kept_query_;
+    QList<QVariantList> rows;
+    rows.reserve(g->data_rows());
+    for (int r = 0; r < g->data_rows(); ++r) rows << g->row_values(r);
+    return rows;
+}
+
+void KIV1200F1::unbind_query_grid() {
+    DGRD_student2->commit_edit();
+    if (DGRD_student2->grid()->data_rows() > 0) kept_query_ = query_rows();
+    DGRD_student2->grid()->clear();
+}
+
+void KIV1200F1::print_date() {
+    DGRD_student2->commit_edit();
+    const QList<QVariantList> rows = query_rows();
+    // An empty query leaves nothing to print: no pages, no preview.
+    if (rows.isEmpty()) {
+        dialogs::inform(QStringLiteral("查 無 資 料"), this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ListFile f = write_roster(rows, app::today());
+    QApplication::restoreOverrideCursor();
+    if (f.written) print::print_preview(QStringLiteral("rep_1200.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
+}
+
+void KIV1200F1::check_exchange_dir() {
+    if (QDir().mkpath(app::exchange_dir())) return;
+    dialogs::inform(QStringLiteral("75.") + QStringLiteral("無法建立資料夾 ") + app::exchange_dir(), this);
+}
+
+void KIV1200F1::Cmd_showfile_Click() {
+    QString chosen =
+        dialogs::save_file(this, QStringLiteral("匯出學生資料"), app::exchange_dir(), QStringLiteral("XLSX(*.xlsx)"));
+    if (chosen.isEmpty()) return;  // cancelled
+    // Workbooks are written as .xlsx; an old-style name gets the new ending.
+    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) chosen += QLatin1Char('x');
+    Txt_path->setText(chosen);
+}
+
+void KIV1200F1::Cmd_export_Click() {
+    check_exchange_dir();
+    if (st_.query_done == 0) {
+        dialogs::error(QStringLiteral("請先查詢學生資料"), this);
+        return;
+    }
+    // One export at a time: the frame's buttons wait for it.
+    Cmd_export->setEnabled(false);
+    Cmd_showfile->setEnabled(false);
+    QApplication::processEvents();
+    QString path = Txt_path->text().trimmed();
+    const bool workbook =
+        path.endsWith(QLatin1String("xls"), Qt::CaseInsensitive) || path.endsWith(QLatin1String("xlsx"), Qt::CaseInsensitive);
+    bool cleared = true;
+    if (workbook) {
+        if (path.endsWith(QLatin1String("xls"), Qt::CaseInsensitive)) path += QLatin1Char('x');
+        if (save_xls(path)) {
+            const db::Outcome o = app::update_drive(app::kIOFolder, path);
+            if (!o) app::show_error(o.description, o.number, this);
+            QString error;
+            if (!kill_part_files(&error)) app::show_error(error, 75, this);
+        } else {
+            cleared = false;  // the path can be corrected without a new query
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (cleared) st_.query_done = 0;
+    Cmd_export->setEnabled(true);
+    Cmd_showfile->setEnabled(true);
+}
+
+bool KIV1200F1::save_xls(const QString& path) {
+    DGRD_student2->commit_edit();
+    const QList<QVariantList> rows = query_rows();
+    if (rows.isEmpty()) {
+        dialogs::notify(QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出"),
+                        this);
+        return false;
+    }
+    if (QFileInfo::exists(path) && dialogs::show({.text = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？"),
+                                                  .icon = dialogs::Icon::Question,
+                                                  .buttons = dialogs::Buttons::YesNo},
+                                                 this) != dialogs::Answer::Yes)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString failure = export_students(path, rows);
+    QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        dialogs::error(QStringLiteral("錯誤:") + failure, this);
+        return false;
+    }
+    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(rows.size()), this);
+    return true;
+}
+
+// ---------------------------------------------------------------- tab 3: duplicates
+
+void KIV1200F1::build_duplicates(QWidget* tab) {
+    Frame5 = ui::control<QGroupBox>(tab, "Frame5", 240, 120, 8400, 780, QStringLiteral("查詢重複"));
+    Option1 = ui::control<QRadioButton>(Frame5, "Option1", 240, 330, 1500, 330, QStringLiteral("身分證"));
+    Option2 = ui::control<QRadioButton>(Frame5, "Option2", 2040, 330, 1500, 330, QStringLiteral("局帳號"));
+    Option3 = ui::control<QRadioButton>(Frame5, "Option3", 3840, 330, 1900, 330, QStringLiteral("年班級座號"));
+    Option4 = ui::control<QRadioButton>(Frame5, "Option4", 6000, 330, 1500, 330, QStringLiteral("姓名"));
+    Option1->setChecked(true);
+    Cmd_selectsame = ui::button(tab, "Cmd_selectsame", QStringLiteral("查詢 Q"), 9000, 330, 1300, 450);
+    Label8 = ui::label(tab, QString(), 10500, 390, 3600, 330, {}, "Label8");
+    DGRD_student3 = ui::control<CodeGrid>(tab, "DGRD_student3", 240, 1020, 14280, 7200);
+    const int by = 8400;
+    Cmd_print2 = ui::button(tab, "Cmd_print2", QStringLiteral("預覽列印 Z"), 9420, by, 1500, 450);
+    Cmd_clear4 = ui::button(tab, "Cmd_clear4", QStringLiteral("清除 X"), 11100, by, 1300, 450);
+    Command6 = ui::button(tab, "Command6", QStringLiteral("離開 E"), 12600, by, 1300, 450);
+
+    // The list is for reading: every column locked.
+    QList<GridColumn> cols = {
+        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
+        col("Str_Grade", QStringLiteral("年級"), 720, false),
+        col("ClsID", QStringLiteral("班別"), 495, false),
+        col("SeatNo", QStringLiteral("座號"), 495, false),
+        col("StdName", QStringLiteral("姓名"), 1050, false),
+        col("StdSex", QStringLiteral("性別"), 570, false),
+        col("StdNo", QStringLiteral("學號"), 1335, false),
+        col("AcctName", QStringLiteral("轉帳戶名"), 1335, false),
+        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025, false),
+        col("OffNo", QStringLiteral("立帳局號"), 1005, false),
+        col("AcctNo", QStringLiteral("存簿帳號"), 1005, false),
+        col("StdID", QStringLiteral("識別碼"), 840, false),
+        held("Grade", true),
+        held("Giro", true),
+        held("Deposit"),
+        held("GiroNo"),
+        held("StdTel"),
+        held("StdAddr"),
+    };
+    ui::GridSetup setup;
+    setup.columns = cols;
+    setup.key_column = QStringLiteral("StdID");
+    setup.double_click_edits = false;
+    DGRD_student3->set_setup(setup);
+
+    // Choosing another kind asks for a new search before printing.
+    for (QRadioButton* o : {Option1, Option2, Option3, Option4})
+        connect(o, &QRadioButton::clicked, this, [this] { st_.loaded_grid = QStringLiteral("0"); });
+    connect(Cmd_selectsame, &QPushButton::clicked, this, [this] { Cmd_selectsame_Click(); });
+    connect(Cmd_print2, &QPushButton::clicked, this, [this] {
+        if (st_.loaded_grid != QLatin1String("3")) {
+            dialogs::inform(QStringLiteral("請 先 查 出 再 列 印"), this);
+            return;
+        }
+        print_date2();
+    });
+}
+
+DuplicateKind KIV1200F1::duplicate_kind() const {
+    if (Option2->isChecked()) return DuplicateKind::Account;
+    if (Option3->isChecked()) return DuplicateKind::Seat;
+    if (Option4->isChecked()) return DuplicateKind::Name;
+    return DuplicateKind::AcctID;
+}
+
+void KIV1200F1::Cmd_selectsame_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Cmd_selectsame->setEnabled(false);
+    Label8->setText(QStringLiteral("執行中,請稍後..."));
+    QApplication::processEvents();
+    st_.loaded_grid = QStringLiteral("0");
+    const DuplicateKind kind = duplicate_kind();
+    db::Outcome out;
+    const QList<QVariantList> rows = search_duplicates(kind, &out);
+    QApplication::restoreOverrideCursor();
+    if (!out) {
+        dialogs::inform(out.description, this);
+    } else if (rows.isEmpty()) {
+        dialogs::inform(QStringLiteral("查 無 資 料"), this);
+        DGRD_student3->grid()->clear();
+    } else {
+        st_.loaded_grid = QStringLiteral("3");
+        st_.edit_state = 0;
+        searched_kind_ = kind;
+        DGRD_student3->grid()->load(rows);
+        DGRD_student3->scrollToTop();
+        st_.loaded_rows = 0;
+        unbind_query_grid();
+    }
+    st_.cur_stdid.clear();
+    Cmd_selectsame->setEnabled(true);
+    Label8->clear();
+}
+
+void KIV1200F1::print_date2() {
+    const ui::GridModel* g = DGRD_student3->grid();
+    QList<QVariantList> rows;
+    for (int r = 0; r < g->data_rows(); ++r) rows << g->row_values(r);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ListFile f = write_duplicates(searched_kind_, rows, app::today());
+    QApplication::restoreOverrideCursor();
+    if (f.written) print::print_preview(QStringLiteral("rep_1201.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 
 // ---------------------------------------------------------------- frame

@@ -111,8 +111,22 @@ public:
     QPushButton* Cmd_delete4;
     QPushButton* Cmd_clear3;
     QPushButton* Cmd_exit3;
+    QPushButton* Cmd_print;
+    QGroupBox* Frame7;  // the export
+    QLineEdit* Txt_path;
+    QPushButton* Cmd_showfile;
+    QPushButton* Cmd_export;
     // Tab 3 "異常資料查詢"
+    QGroupBox* Frame5;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QRadioButton* Option4;
+    QLabel* Label8;
+    ui::CodeGrid* DGRD_student3;
+    QPushButton* Cmd_selectsame;
     QPushButton* Cmd_clear4;
+    QPushButton* Cmd_print2;
     QPushButton* Command6;
     QTimer* Timer1;
 
@@ -188,6 +202,19 @@ private:
     void after_col_edit(int row, int column);
     void cell_change(int row, int column);
     bool transfer_row(int row) const;
+    QList<QVariantList> query_rows() const;
+    void unbind_query_grid();
+    void print_date();
+    void Cmd_showfile_Click();
+    void Cmd_export_Click();
+    bool save_xls(const QString& path);
+    void check_exchange_dir();
+
+    // Tab 3
+    void build_duplicates(QWidget* tab);
+    DuplicateKind duplicate_kind() const;
+    void Cmd_selectsame_Click();
+    void print_date2();
 
     // Frame
     void tab_changed(int index);
@@ -198,6 +225,10 @@ private:
     bool refocusing_ = false;  // the focus is being put back into a refused field
     bool loading_ = false;     // fields are being set by the program
     Criteria last_criteria_;
+    // The rows of the last query once its grid was emptied (by a clearing or a
+    // duplicate search): the roster and the export still read them.
+    QList<QVariantList> kept_query_;
+    DuplicateKind searched_kind_ = DuplicateKind::AcctID;
     bool pending_enter_ = false;  // an accepted account number moves on as Enter once
 };
 

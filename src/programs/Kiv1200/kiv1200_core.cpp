@@ -1,7 +1,9 @@
 #include "kiv1200_core.h"
 
 #include "app/clock.h"
+#include "print/report_writer.h"
 #include "text/grades.h"
+#include "text/roc_date.h"
 #include "ui/lists.h"
 
 #include <QRegularExpression>
@@ -278,23 +280,31 @@ QList<QVariantList> query(const Criteria& k, db::Outcome* out) {
     return rows;
 }
 
+namespace {
+
+// Sets the derived columns of found rows and stores them, all rows or none.
+db::Outcome write_back_derived(QList<QVariantList>& rows) {
+    if (rows.isEmpty()) return {};
+    for (QVariantList& r : rows) {
+        r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
+        r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
+    }
+    return in_transaction([&](db::Connection& c) {
+        db::Outcome w;
+        for (const QVariantList& r : rows)
+            if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"),
+                               {r.at(kCheckGiro), r.at(kStrGrade), r.at(kStdID)})))
+                return w;
+        return w;
+    });
+}
+
+}  // namespace
+
 QList<QVariantList> search(const Criteria& k, db::Outcome* out) {
     db::Outcome o;
     QList<QVariantList> rows = query(k, &o);
-    if (o && !rows.isEmpty()) {
-        for (QVariantList& r : rows) {
-            r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
-            r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
-        }
-        o = in_transaction([&](db::Connection& c) {
-            db::Outcome w;
-            for (const QVariantList& r : rows)
-                if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"),
-                                   {r.at(kCheckGiro), r.at(kStrGrade), r.at(kStdID)})))
-                    return w;
-            return w;
-        });
-    }
+    if (o) o = write_back_derived(rows);
     if (out) *out = o;
     if (!o) rows.clear();
     return rows;
@@ -469,5 +479,220 @@ BatchOutcome exe_insert_grid(const BatchSave& s) {
 }
 
 QString count_label(int rows) { return QStringLiteral("總共 ") + signed_number(rows) + QStringLiteral(" 筆"); }
+
+// ---------------------------------------------------------------- roster and duplicate list
+
+namespace {
+
+QString blanks(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
+
+// "123456-7" from the first seven characters; empty when there are fewer.
+QString split_seven(const QString& digits) {
+    const QString t = digits.left(6) + QLatin1Char('-') + digits.mid(6, 1);
+    return t.size() == 8 ? t : QString();
+}
+
+QString cell(const QVariantList& r, int column) { return db::text(r.value(column)).trimmed(); }
+int number_of(const QVariantList& r, int column) { return int(db::number(r.value(column))); }
+
+QString payment(const QVariantList& r) {
+    return (number_of(r, kGiro) != 0 ? QStringLiteral("臨櫃") : QStringLiteral("轉帳")) + blanks(4);
+}
+
+QString row_account(const QVariantList& r) {
+    return account_text(cell(r, kDeposit), cell(r, kGiroNo), cell(r, kOffNo), cell(r, kAcctNo));
+}
+
+// " Kiv-1200 ... 列印日期113年05月07日  頁次 : 2"
+QString label_line(const QDate& today, int page) {
+    return QStringLiteral(" Kiv-1200") + blanks(65) + QStringLiteral("列印日期") + text::roc_head_date(today) + blanks(2) +
+           QStringLiteral("頁次 : ") + QString::number(page);
+}
+
+using print::Align;
+
+}  // namespace
+
+QString account_text(const QString& deposit, const QString& giro_no, const QString& off_no, const QString& acct_no) {
+    if (deposit.trimmed() == QLatin1String("G")) {
+        const QString g = giro_no.trimmed();
+        const QString t = g.left(7) + QLatin1Char('-') + g.mid(7, 1);
+        return t.size() == 9 ? t : QString();
+    }
+    const QString office = split_seven(off_no.trimmed());
+    const QString account = split_seven(acct_no.trimmed());
+    if (!office.isEmpty() && !account.isEmpty()) return office + QLatin1Char('/') + account;
+    if (!office.isEmpty()) return office;
+    if (!account.isEmpty()) return blanks(8) + QLatin1Char('-') + account;
+    return {};
+}
+
+ListFile write_roster(const QList<QVariantList>& rows, const QDate& today) {
+    // A value wider than its column is cut by byte width, so the bars stay in line.
+    const print::Columns cols({{4}, {2, Align::Right}, {4, Align::Right}, {12}, {8}, {16}, {18}, {12}, {12}}, QStringLiteral("│"),
+                              QStringLiteral("│"), QStringLiteral("│"));
+    const QString top = cols.rule(u"┌", u"─", u"┬", u"┐");
+    const QString separator = cols.rule(u"├", u"─", u"┼", u"┤");
+    const QString bottom = cols.rule(u"└", u"─", u"┴", u"┘");
+    print::ReportWriter w(QStringLiteral("1200"));
+    int page = 0;
+    int on_page = 0;
+    for (const QVariantList& r : rows) {
+        if (on_page == 0 || on_page >= 40) {
+            if (page > 0) {
+                w.line(bottom);
+                w.page_end();
+            }
+            ++page;
+            on_page = 0;
+            w.pull_back(100);
+            w.font_size(15);
+            w.bold(true);
+            w.line();
+            w.line(blanks(33) + QStringLiteral("學生名冊"));
+            w.bold(false);
+            w.font_size(9);
+            w.line(label_line(today, page));
+            w.pull_back(200);
+            w.line(top);
+            w.line(QStringLiteral(
+                "│年  │班│座號│ 姓    名   │繳費方式│轉帳戶身分證編號│轉帳帳號          │轉帳戶名    │學生識別碼  │"));
+        }
+        w.line(separator);
+        w.line(cols.row({text::grade_text(number_of(r, kGrade)), QString::number(number_of(r, kClsID)),
+                         QString::number(number_of(r, kSeatNo)), cell(r, kStdName), payment(r), cell(r, kAcctID), row_account(r),
+                         cell(r, kAcctName), cell(r, kStdID)}));
+        ++on_page;
+    }
+    if (!rows.isEmpty()) {
+        w.line(bottom);
+        w.line();
+        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
+    }
+    ListFile f;
+    f.pages = page;
+    f.written = w.finish();
+    return f;
+}
+
+QString duplicate_title(DuplicateKind kind) {
+    switch (kind) {
+        case DuplicateKind::AcctID: return QStringLiteral("(身分證相同)");
+        case DuplicateKind::Account: return QStringLiteral("(局帳號相同)");
+        case DuplicateKind::Seat: return QStringLiteral("(年班級座號相同)");
+        case DuplicateKind::Name: return QStringLiteral("(姓名相同)");
+    }
+    return {};
+}
+
+QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out) {
+    // The group value, the rows that take part, and the order: fixed texts only.
+    QString value, takes_part, order;
+    switch (kind) {
+        case DuplicateKind::AcctID:
+            value = QStringLiteral("AcctID");
+            takes_part = QStringLiteral("AcctID IS NOT NULL AND AcctID <> ''");
+            order = QStringLiteral("AcctID, Grade, ClsID, SeatNo");
+            break;
+        case DuplicateKind::Account:
+            value = QStringLiteral("(OffNo || AcctNo)");
+            takes_part = QStringLiteral("OffNo IS NOT NULL AND OffNo <> '' AND AcctNo IS NOT NULL AND AcctNo <> ''");
+            order = QStringLiteral("OffNo, AcctNo, Grade, ClsID, SeatNo");
+            break;
+        case DuplicateKind::Seat:
+            value = QStringLiteral("(Grade * 100000 + ClsID * 1000 + SeatNo)");
+            takes_part = QStringLiteral("1 = 1");
+            order = QStringLiteral("Grade, ClsID, SeatNo");
+            break;
+        case DuplicateKind::Name:
+            value = QStringLiteral("StdName");
+            takes_part = QStringLiteral("StdName IS NOT NULL AND StdName <> ''");
+            order = QStringLiteral("StdName, Grade, ClsID, SeatNo");
+            break;
+    }
+    const QString sql = QStringLiteral(
+                            "SELECT %1 FROM KIV7_Student WHERE DelMark = 0 AND %3 AND %2 IN "
+                            "(SELECT %2 FROM KIV7_Student WHERE DelMark = 0 AND %3 GROUP BY %2 HAVING COUNT(*) > 1) "
+                            "ORDER BY %4")
+                            .arg(query_column_names().join(QLatin1Char(',')), value, takes_part, order);
+    db::Connection c;
+    db::Outcome o;
+    QList<QVariantList> rows;
+    if (!c.is_open())
+        o = failed(c.error_text());
+    else
+        rows = db::select_rows(c, sql, {}, nullptr, &o);
+    if (o) o = write_back_derived(rows);
+    if (out) *out = o;
+    if (!o) rows.clear();
+    return rows;
+}
+
+ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today) {
+    const print::Columns cols({{9}, {2, Align::Right}, {4, Align::Right}, {12}, {8}, {16}, {18}, {12}, {12}}, QString(),
+                              QStringLiteral("  "), QStringLiteral("  "));
+    const auto group_key = [kind](const QVariantList& r) {
+        switch (kind) {
+            case DuplicateKind::AcctID: return cell(r, kAcctID);
+            case DuplicateKind::Account: return cell(r, kOffNo) + cell(r, kAcctNo);
+            case DuplicateKind::Seat:
+                return QString::number(number_of(r, kGrade)) +
+                       QStringLiteral("%1").arg(number_of(r, kClsID), 2, 10, QLatin1Char('0')) +
+                       QStringLiteral("%1").arg(number_of(r, kSeatNo), 3, 10, QLatin1Char('0'));
+            case DuplicateKind::Name: return cell(r, kStdName);
+        }
+        return QString();
+    };
+    print::ReportWriter w(QStringLiteral("1201"));
+    int page = 0;
+    int counted = 0;
+    QString previous;
+    for (const QVariantList& r : rows) {
+        if (counted == 0 || counted >= 40) {
+            if (page > 0) {
+                w.line();
+                w.page_end();
+            }
+            ++page;
+            counted = 0;
+            w.pull_back(100);
+            w.font_size(15);
+            w.bold(true);
+            w.line();
+            w.line(blanks(25) + QStringLiteral("學生名冊") + duplicate_title(kind));
+            w.bold(false);
+            w.font_size(9);
+            w.line(label_line(today, page));
+            w.pull_back(200);
+            w.line();
+            w.line(
+                QStringLiteral("     年    班  座號   姓    名     繳費方式  轉帳戶身分證編號  轉帳帳號            轉帳戶名      "
+                               "學生識別碼  "));
+        }
+        const QString key = group_key(r);
+        if (counted > 1 && key != previous) {
+            w.line();
+            ++counted;
+        }
+        previous = key;
+        // The grade stands right in six characters; a kindergarten year is two wide ones.
+        const int grade = number_of(r, kGrade);
+        const QString g = text::grade_text(grade);
+        const QString grade_cell = blanks(6 - int(g.size())) + g + blanks(grade >= 13 ? 1 : 3);
+        w.line();
+        w.line(cols.row({grade_cell, QString::number(number_of(r, kClsID)), QString::number(number_of(r, kSeatNo)),
+                         cell(r, kStdName), payment(r), cell(r, kAcctID), row_account(r), cell(r, kAcctName), cell(r, kStdID)}));
+        ++counted;
+    }
+    if (!rows.isEmpty()) {
+        w.line();
+        w.line();
+        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
+    }
+    ListFile f;
+    f.pages = page;
+    f.written = w.finish();
+    return f;
+}
 
 }  // namespace kiv::p1200

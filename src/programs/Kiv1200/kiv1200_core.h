@@ -6,6 +6,8 @@
 
 #include "db/database.h"
 
+#include <QDate>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -199,5 +201,41 @@ BatchOutcome exe_insert_grid(const BatchSave& s);
 
 // Text forms of the window.
 QString count_label(int rows);  // "總共  25 筆"
+
+// ---- the roster and the duplicate list
+
+// The account cell of both lists: "000123-6/123456-9", "        -123456-9",
+// "1234567-8" for a giro account, empty when the numbers are too short.
+QString account_text(const QString& deposit, const QString& giro_no, const QString& off_no, const QString& acct_no);
+
+// The rows of a query or duplicate grid (query column layout) as one list file
+// in the rpt folder. `pages` is the number of pages written; false when the
+// file could not be written (the writer has said why; an earlier file stays).
+struct ListFile {
+    bool written = false;
+    int pages = 0;
+};
+// print_date: rep_1200.TXT, the boxed student roster.
+ListFile write_roster(const QList<QVariantList>& rows, const QDate& today);
+
+enum class DuplicateKind { AcctID, Account, Seat, Name };
+QString duplicate_title(DuplicateKind kind);  // "(身分證相同)"
+// Live students sharing the kind's value with another live student, each group
+// together; Check_Giro and Str_Grade are set and written back for all of them
+// in one transaction.
+QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out);
+// print_date2: rep_1201.TXT, the duplicate list.
+ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today);
+
+// ---- the export
+
+// The twelve heads of the sheet "學生資料", the grid's first twelve columns.
+QStringList export_heads();
+// save_xls's writing: the heads, then one row of text cells (trimmed, Null
+// empty) a student, written owner-only beside `path` and renamed over it.
+// "" or the reason it failed; an earlier file then stays as it was.
+QString export_students(const QString& path, const QList<QVariantList>& rows);
+// kill_tmpfile: the exchange program's part files (exchange/kiv6100t*), when its first part exists.
+bool kill_part_files(QString* error = nullptr);
 
 }  // namespace kiv::p1200

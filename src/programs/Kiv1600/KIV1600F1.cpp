@@ -127,13 +127,14 @@ void KIV1600F1::bottom_buttons(QWidget* page, std::initializer_list<BottomButton
     }
 }
 
-// An amount grid filling its frame above the red note; Enter is the window's own.
+// An amount grid filling its frame above the red note, growing with the window; Enter is the window's own.
 kiv::ui::AmountGrid* KIV1600F1::amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus,
                                             void (KIV1600F1::*on_enter)()) {
     const int width = frame->width() * kiv::ui::kTwipsPerPixel;
     const int height = frame->height() * kiv::ui::kTwipsPerPixel;
     auto* grid = control<kiv::ui::AmountGrid>(frame, name, 120, 360, width - 240, height - 840, minus);
     grid->on_enter = [this, on_enter] { (this->*on_enter)(); };
+    kiv::ui::grow_with_window(grid);
     return grid;
 }
 

@@ -491,6 +491,9 @@ namespace {
 
 QString spaces(int n) { return QString(std::max(0, n), QLatin1Char(' ')); }
 
+// Where the amounts of a row, a sub-total and their further lines begin: under the item heads.
+constexpr int kAmountsAt = 31;
+
 QString amount_field(qint64 v) {
     const QString t = QLocale(QLocale::English, QLocale::UnitedStates).toString(v);
     return spaces(10 - int(t.size())) + t;
@@ -566,9 +569,11 @@ int write_register(print::ReportWriter& w, const RegisterData& data, const QStri
                 head(section.name);
                 head_due = false;
             }
+            // The grade stands in four bytes (a kindergarten year is two wide characters),
+            // so every row's amounts begin at byte 31, under the item heads.
             QString line = spaces(4) + text::grade_text(s.grade) +
-                           spaces(s.grade < 10    ? 2
-                                  : s.grade <= 12 ? 1
+                           spaces(s.grade < 10    ? 3
+                                  : s.grade <= 12 ? 2
                                                   : 0) +
                            spaces(2) + s.cls + spaces(5 - int(s.seat.size())) + s.seat + spaces(2) + s.name +
                            spaces(12 - text::big5_len(s.name));
@@ -582,7 +587,7 @@ int write_register(print::ReportWriter& w, const RegisterData& data, const QStri
                 if ((k + 1) % 12 == 0 && k + 1 != m) {
                     w.line(line);
                     ++row_lines;
-                    line = spaces(28);
+                    line = spaces(kAmountsAt);
                 }
             }
             w.line(line);
@@ -600,12 +605,12 @@ int write_register(print::ReportWriter& w, const RegisterData& data, const QStri
             for (int i = row_lines; i < 31 - v; ++i) w.line();
             w.line(underscore);
             QString line = spaces(4) + QStringLiteral("小計:");
-            line += spaces(29 - int(line.size()));
+            line += spaces(kAmountsAt - text::big5_len(line));
             for (int k = 0; k < m; ++k) {
                 line += amount_field(sums[k]);
                 if ((k + 1) % 12 == 0 && k + 1 != m) {
                     w.line(line);
-                    line = spaces(28);
+                    line = spaces(kAmountsAt);
                 }
             }
             w.line(line);

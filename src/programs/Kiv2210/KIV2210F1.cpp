@@ -148,7 +148,10 @@ void KIV2210F1::build_tab0() {
     label(page, QStringLiteral("繳費群組"), 3500, 240, 1000);
     CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4500, 200, 3000);
     combo_listonly_keypress(CBO_GrpID, ListOnly::Standard);
-    CBO_GrpID->set_filler([this](QComboBox*) { fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql); });
+    CBO_GrpID->set_filler([this](QComboBox*) {
+        QString error;
+        if (!fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql, {}, &error)) list_error(error);
+    });
 
     Frame1 = control<QGroupBox>(page, "Frame1", 120, 660, 11000, 1700, QStringLiteral("查詢"));
     label(Frame1, QStringLiteral("年級別"), 120, 340, 800);
@@ -185,18 +188,27 @@ void KIV2210F1::build_tab0() {
     SSTab1->addTab(page, QStringLiteral("新增"));
 
     CBO_ClsID->set_filler([this](QComboBox*) {
-        fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+        QString error;
+        if (!fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
+            list_error(error);
     });
     CBO_ClsID3->set_filler([this](QComboBox*) {
-        fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+        QString error;
+        if (!fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
+            list_error(error);
     });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
         combo_digits_keypress(seat, seat_entry());
-        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
+        seat->set_filler([this, seat](QComboBox*) {
+            QString error;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) list_error(error);
+        });
         seat_no_change(seat->lineEdit(), kSeatTooHigh);
     }
-    CBO_StdName->set_filler(
-        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+    CBO_StdName->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) list_error(error);
+    });
     enter_next(CBO_StdName);
     field_ime(CBO_StdName, Ime::On);
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
@@ -258,21 +270,33 @@ void KIV2210F1::build_tab1() {
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("刪除"));
 
-    CBO_TranDay2->set_filler([this](QComboBox*) { insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql); });
+    CBO_TranDay2->set_filler([this](QComboBox*) {
+        QString error;
+        insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql, {}, &error);
+        if (!error.isEmpty()) list_error(error);
+    });
     CBO_GrpID2->set_filler([this](QComboBox*) { insert_CBO2(); });
     CBO_ClsID2->set_filler([this](QComboBox*) {
-        fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents);
+        QString error;
+        if (!fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents, &error))
+            list_error(error);
     });
     CBO_ClsID4->set_filler([this](QComboBox*) {
-        fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents);
+        QString error;
+        if (!fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents, &error))
+            list_error(error);
     });
     for (RefillComboBox* seat : {CBO_SeatNo3, CBO_SeatNo4}) {
         combo_digits_keypress(seat, seat_entry());
         seat->set_filler([this, seat](QComboBox*) {
             seat->clear();
             if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return;
-            fill_text_list({seat}, kAllSeatsSql,
-                           {text::grade_num(CBO_Grade2->currentText()), qint64(text::leading_number(CBO_ClsID2->currentText()))});
+            QString error;
+            if (!fill_text_list(
+                    {seat}, kAllSeatsSql,
+                    {text::grade_num(CBO_Grade2->currentText()), qint64(text::leading_number(CBO_ClsID2->currentText()))},
+                    &error))
+                list_error(error);
         });
     }
     // The from-seat checks a pick from its list only; the to-seat every change.
@@ -283,8 +307,10 @@ void KIV2210F1::build_tab1() {
             dialogs::inform(kSeatTooHigh, this);
         }
     });
-    CBO_StdName2->set_filler(
-        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2); });
+    CBO_StdName2->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, &error)) list_error(error);
+    });
     enter_next(CBO_StdName2);
     field_ime(CBO_StdName2, Ime::On);
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade2), static_cast<QWidget*>(CBO_ClsID2), static_cast<QWidget*>(CBO_SeatNo3),
@@ -333,7 +359,10 @@ void KIV2210F1::insert_CBO_stsid() {
         c->addItem(QString());
     }
     db::Connection c;
-    for (const QVariantList& r : db::select_rows(c, kStatusesSql)) {
+    db::Outcome o;
+    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, nullptr, &o);
+    if (!o) list_error(o.description);
+    for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
         stsid_keys_ << db::text(r[0]);
         CBO_stsid->addItem(db::text(r[1]));
@@ -349,7 +378,12 @@ void KIV2210F1::insert_CBO2() {
     CBO_GrpID2->clear();
     if (CBO_TranDay2->currentText().isEmpty()) return;
     const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
-    fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day});
+    QString error;
+    if (!fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error)) list_error(error);
+}
+
+void KIV2210F1::list_error(const QString& error) {
+    dialogs::show({.text = QStringLiteral("錯誤:") + error, .icon = dialogs::Icon::Critical}, this);
 }
 
 // ---- checks -----------------------------------------------------------------

@@ -84,6 +84,8 @@ private:
     void clear_Text();
     void insert_CBO_stsid();
     void insert_CBO2();
+    // A list filler's database failure, shown as the window's errors are.
+    void list_error(const QString& error);
     bool check_Text();
     bool Check_Text2();
     bool Check_Text3();

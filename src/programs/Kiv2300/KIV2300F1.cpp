@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,8 @@ KIV2300F1::KIV2300F1(QWidget* parent) : QWidget(parent) {
     FormKeys keys;
     keys.enter_tab = false;
     install_form_keys(this, keys);
+    // Seen before the form keys: Alt+S saves from the query tab as well.
+    qApp->installEventFilter(this);
     Clear_Text();
     fill_grade_list(CBO_Grade);
     CBO_Grade->setEditText(QString());
@@ -134,7 +137,21 @@ KIV2300F1::KIV2300F1(QWidget* parent) : QWidget(parent) {
     SSTab1->setCurrentIndex(0);
 }
 
-KIV2300F1::~KIV2300F1() { disconnect_controls(this); }
+KIV2300F1::~KIV2300F1() {
+    qApp->removeEventFilter(this);
+    disconnect_controls(this);
+}
+
+bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || (target != this && !isAncestorOf(target))) return false;
+    if (target != QApplication::focusWidget() && target != this) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::AltModifier || key->key() != Qt::Key_S || SSTab1->currentIndex() != 0) return false;
+    if (Cmd_confirm->isEnabled()) Cmd_confirm->click();
+    return true;
+}
 
 void KIV2300F1::build_tab0() {
     auto* page = new QWidget;

@@ -70,6 +70,9 @@ public:
 
     bool modified() const { return modified_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build_tab0();
     void build_tab1();

@@ -302,3 +302,23 @@ TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 100, TranFee = NULL")).ok);
     EXPECT_FALSE(read_fee_schedule(c, day, 3, nullptr).ok());
 }
+
+// Any planned way but transfer and counter is nothing due, whatever the amount.
+TEST(ComputeFees, OtherPlannedWaysAreNothingDue) {
+    const FeeTable t = schedule();
+    const QString ways[] = {pre_way::kNothingDue, QString(), QStringLiteral("9")};
+    for (const QString& way : ways) {
+        const DueFees d = compute_due_fees(500, way, t);
+        SCOPED_TRACE(way.toStdString());
+        EXPECT_EQ(d.amount, 0);
+        EXPECT_EQ(d.fees.pre_way, pre_way::kNothingDue);
+        EXPECT_EQ(d.fees.fee, 0);
+        EXPECT_EQ(d.fees.net_fee + d.fees.net_atm_fee + d.fees.store.fee, 0);
+        EXPECT_FALSE(d.fees.store.can_use);
+    }
+    const DueFees counter = compute_due_fees(500, QStringLiteral(" 2"), t);
+    EXPECT_EQ(counter.amount, 500);
+    EXPECT_EQ(counter.fees.pre_way, pre_way::kCounter);
+    EXPECT_EQ(counter.fees.fee, compute_fees(500, pre_way::kCounter, t).fee);
+    EXPECT_EQ(compute_due_fees(500, pre_way::kTransfer, t).fees.fee, 10);
+}

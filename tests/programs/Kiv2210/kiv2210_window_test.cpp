@@ -192,3 +192,56 @@ TEST_F(Kiv2210Test, RemovesTickedStudentsWithTheGuardFirst) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
     EXPECT_EQ(grid("DGRD_student2")->data_rows(), 1);  // read again
 }
+
+// A list whose table cannot be read says so instead of staying silently empty.
+TEST_F(Kiv2210Test, ListsReportADatabaseFailure) {
+    open();
+    const QPair<const char*, const char*> lists[] = {
+        {"CBO_GrpID", "KIV6_Group"},     {"CBO_TranDay2", "KIV10_Agency"}, {"CBO_ClsID", "KIV7_Student"},
+        {"CBO_SeatNo1", "KIV7_Student"}, {"CBO_StdName", "KIV7_Student"},  {"CBO_ClsID4", "KIV7_Student"},
+        {"CBO_SeatNo3", "KIV7_Student"}, {"CBO_StdName2", "KIV7_Student"},
+    };
+    for (const auto& [list, table] : lists) {
+        for (const char* box : {"CBO_Grade", "CBO_ClsID", "CBO_Grade2", "CBO_ClsID2"})
+            w<QComboBox>(box)->setEditText(QStringLiteral("1"));
+        sql(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(QLatin1String(table)));
+        dialogs::script::clear_shown();
+        w<QComboBox>(list)->showPopup();
+        w<QComboBox>(list)->hidePopup();
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1) << list;
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:"))) << list << " " << shown.first().toStdString();
+        sql(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(QLatin1String(table)));
+    }
+}
+
+// Alt+Q and Alt+S press the search and the confirm of the tab shown.
+TEST_F(Kiv2210Test, AltKeysPressTheButtonsOfTheTabShown) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection({.day = kToday, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
+    open();
+    auto alt = [this](Qt::Key k) {
+        dialogs::script::clear_shown();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), k, Qt::AltModifier);
+        QApplication::processEvents();
+        return dialogs::script::texts();
+    };
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    test::focus(w("CBO_Grade"));
+    dialogs::script::queue(Answer::No);
+    EXPECT_EQ(alt(Qt::Key_Q), QStringList{kWholeSchool});
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{QStringLiteral("必 須 先 查 詢 出 資 料")});
+
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_TranDay2", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID2", QStringLiteral("註冊費"));
+    test::focus(w("CBO_Grade2"));
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(alt(Qt::Key_Q), QStringList{QStringLiteral("你 要 顯 示 全 校 學 生 嗎?")});
+    ASSERT_EQ(w_->list_state(), 2);
+    test::double_click_cell(w<ui::CodeGrid>("DGRD_student2"), 0, 0);
+    test::focus(w("CBO_Grade2"));
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(alt(Qt::Key_S).last(), QStringLiteral("刪 除 成 功"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 0);
+}

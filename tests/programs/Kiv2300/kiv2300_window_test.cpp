@@ -136,3 +136,20 @@ TEST_F(Kiv2300Test, ATotalOfZeroRefusesAndKeepsTheEdits) {
     dialogs::script::queue(Answer::No);
     EXPECT_EQ(press("Cmd_exit2"), QStringList{QStringLiteral("資料已修改未儲存,你要離開嗎?")});
 }
+
+TEST_F(Kiv2300Test, AltSSavesFromTheQueryTabToo) {
+    open();
+    pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    pick("CBO_GrpID", QStringLiteral("午餐費"));
+    dialogs::script::queue(Answer::Yes);
+    press("Cmd_Search");
+    test::enter_cell(grid(), 0, 7, QStringLiteral("350"));
+    w<QTabWidget>("SSTab1")->setCurrentIndex(0);
+    test::focus(w("CBO_Grade"));
+    dialogs::script::clear_shown();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("存檔成功")});
+    EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt FROM KIV8_Payment WHERE GrpID = 2")), QStringList{QStringLiteral("350")});
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 0);
+}

@@ -1,0 +1,198 @@
+// Program 1800 at a school's size: one identity page of 3,000 students and 20
+// identities built and saved (each under 0.3 s, against the bare insert of the
+// same 3,000 work rows), and the special-identity register of 3,000 students,
+// 15 items and 20 identities with its file (under 0.5 s) and printed to PDF
+// (under 1 s).
+#include "kiv1800_core.h"
+
+#include "app/clock.h"
+#include "db/database.h"
+#include "print/print_module.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace kiv;
+
+constexpr int kStudents = 3000;
+constexpr int kIdentities = 20;
+constexpr int kItems = 15;
+
+test::TempRoot* root = nullptr;
+QList<qint64> page_ids;
+QStringList students;
+QList<p1800::Link> links;
+
+QString sid(int i) { return QStringLiteral("4%1").arg(i, 4, 10, QLatin1Char('0')); }
+int grade_of(int i) { return i % 6 + 1; }
+int class_of(int i) { return i / 6 % 10 + 1; }
+
+void seed() {
+    for (int s = 1; s <= kIdentities; ++s) test::seed_status(s, QStringLiteral("身分%1").arg(s));
+    test::seed_group(1, QStringLiteral("註冊費"));
+    for (int it = 1; it <= kItems; ++it) {
+        test::seed_item(it, QStringLiteral("項目%1").arg(it));
+        for (int g = 1; g <= 6; ++g) test::seed_amount(1, it, g, 1000 + 10 * it);
+    }
+    db::Connection c;
+    db::Transaction t(c);
+    for (int g = 1; g <= 6; ++g)
+        for (int k = 1; k <= 10; ++k) db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {g, k});
+    for (int s = 1; s <= kIdentities; ++s)
+        for (int it = 1; it <= kItems; ++it)
+            db::exec(c, QStringLiteral("INSERT INTO KIV5_StsItem (StsID, ItemID, reviserate) VALUES (?, ?, ?)"), {s, it, 10 + s});
+    for (int i = 1; i <= kStudents; ++i) {
+        db::exec(c,
+                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark) VALUES (?,?,?,?,?,0)"),
+                 {sid(i), grade_of(i), class_of(i), i / 60 + 1, QStringLiteral("王小明")});
+        // One or two identities a student.
+        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {sid(i), i % kIdentities + 1});
+        if (i % 3 == 0)
+            db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
+                     {sid(i), (i + 7) % kIdentities + 1});
+    }
+    t.commit();
+    for (int s = 1; s <= kIdentities; ++s) page_ids << s;
+    for (int i = 1; i <= kStudents; ++i) {
+        students << sid(i);
+        links << p1800::Link{sid(i), i % kIdentities + 1};
+        if (i % 3 == 0) links << p1800::Link{sid(i), (i + 7) % kIdentities + 1};
+    }
+}
+
+void layer_build() {
+    const p1800::PageBuild b = p1800::build_page({}, page_ids);
+    if (!b.outcome || b.rows.size() != kStudents) std::abort();
+}
+
+void layer_save() {
+    if (!p1800::save_page(students, page_ids, links)) std::abort();
+}
+
+// The floor: the same 3,000 work rows with their 20 marks in one prepared loop.
+void bare_work_rows() {
+    const QByteArray path = QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb")));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DELETE FROM KIV1800_tmp", nullptr, nullptr, nullptr);
+    QByteArray sql = "INSERT INTO KIV1800_tmp (StdID, SeatNo, StdName, Grade, Str_Grade, ClsID";
+    for (int k = 1; k <= kIdentities; ++k) sql += ",Stsid" + QByteArray::number(k);
+    sql += ") VALUES (?,?,?,?,?,?";
+    for (int k = 1; k <= kIdentities; ++k) sql += ",?";
+    sql += ")";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    for (int i = 1; i <= kStudents; ++i) {
+        const QByteArray id = sid(i).toUtf8();
+        const QByteArray grade = QByteArray::number(grade_of(i));
+        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, i / 60 + 1);
+        sqlite3_bind_text(st, 3, "王小明", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 4, grade_of(i));
+        sqlite3_bind_text(st, 5, grade.constData(), int(grade.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 6, class_of(i));
+        for (int k = 1; k <= kIdentities; ++k)
+            sqlite3_bind_text(st, 6 + k, k == i % kIdentities + 1 ? "V" : "", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+int register_file() {
+    p1800::RegisterCriteria cr;
+    cr.group = 1;
+    const p1800::RegisterData data = p1800::load_register(cr);
+    if (data.status != p1800::RunStatus::Done || data.students.size() != kStudents) std::abort();
+    print::ReportWriter w(QStringLiteral("1800"));
+    const int pages = p1800::write_register(w, data, QStringLiteral("註冊費"), app::today());
+    if (!w.finish()) std::abort();
+    return pages;
+}
+
+int register_pages = 0;
+
+void layer_register() { register_pages = register_file(); }
+
+void layer_print() {
+    if (!print::print_report(QStringLiteral("rep_1800.txt"), qint16(register_pages), QStringLiteral("A4"), 1, 2)) std::abort();
+}
+
+void run(benchmark::State& state, const std::function<void()>& work) {
+    for (auto _ : state) work();
+    state.SetItemsProcessed(state.iterations() * kStudents);
+}
+
+double median_ms(const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void BM_BuildPage(benchmark::State& s) { run(s, layer_build); }
+void BM_SavePage(benchmark::State& s) { run(s, layer_save); }
+void BM_WorkRowsFloor(benchmark::State& s) { run(s, bare_work_rows); }
+void BM_Register(benchmark::State& s) { run(s, layer_register); }
+
+}  // namespace
+
+BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRowsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // Printing to PDF needs the GUI side of Qt, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    test::TempRoot temp;
+    root = &temp;
+    QDir().mkpath(root->file(QStringLiteral("rpt")));
+    app::clock::set(QDateTime(QDate(2024, 5, 7), QTime(9, 0)));
+    seed();
+    print::set_printer_provider(print::pdf_printer(root->file(QStringLiteral("rpt/register.pdf"))));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    register_pages = register_file();
+    const double floor = median_ms(bare_work_rows);
+    const struct {
+        const char* what;
+        std::function<void()> work;
+        double limit_ms;
+    } runs[] = {{"identity page of 3000 x 20 built", layer_build, 300.0},
+                {"identity page of 3000 x 20 saved", layer_save, 300.0},
+                {"register of 3000 / 15 items / 20 identities", layer_register, 500.0},
+                {"register printed to PDF", layer_print, 1000.0}};
+    bool fast = true;
+    for (const auto& r : runs) {
+        const double ms = median_ms(r.work);
+        std::printf("%-45s %8.1f ms  floor %8.1f ms  ratio %5.2f  %s %.1f s\n", r.what, ms, floor, ms / floor,
+                    ms < r.limit_ms ? "under" : "OVER", r.limit_ms / 1000.0);
+        fast = fast && ms < r.limit_ms;
+    }
+    std::printf("register pages: %d\n", register_pages);
+    return fast ? 0 : 1;
+}

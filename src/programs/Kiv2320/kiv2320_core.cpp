@@ -1,0 +1,295 @@
+#include "kiv2320_core.h"
+
+#include "app/clock.h"
+#include "collection/codes.h"
+#include "collection/fees.h"
+#include "text/grades.h"
+#include "text/number.h"
+
+#include <QDateTime>
+
+namespace kiv::p2320 {
+
+namespace {
+
+qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
+
+const QString kNull = QStringLiteral("Invalid use of Null");
+const QString kNoPayment = QStringLiteral("No current record.");
+
+}  // namespace
+
+QString seat_text(qint64 grade, qint64 cls, qint64 seat) { return QStringLiteral("%1年%2班%3號").arg(grade).arg(cls).arg(seat); }
+
+QString groups_sql(bool with_day) {
+    return QStringLiteral(
+               "select distinct a.GrpID, g.GrpName from KIV10_Agency a join KIV6_Group g on g.GrpID = a.GrpID "
+               "where coalesce(a.PayStas, 0) <> 0%1 order by 1")
+        .arg(with_day ? QStringLiteral(" and a.TranDay = ?") : QString());
+}
+
+namespace {
+
+// The seat's students lead the joins (CROSS JOIN keeps that order): the
+// collection's item rows would be read whole otherwise.
+const QString kListSql = QStringLiteral(
+    "SELECT DISTINCT A.Grade, A.Str_Grade, A.ClsID, A.SeatNo, A.StdName, B.PreWay, A.StdSex, B.FailFac, C.StdID, C.TranDay, "
+    "C.GrpID, C.ItemID, C.ItemAmt, D.ItemName, E.GrpName, A.DelMark, C.rowid FROM KIV7_Student A "
+    "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
+    "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
+    "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
+    "WHERE B.TranDay = ? AND B.GrpID = ? "
+    "AND (coalesce(B.PayStas, 0) = 0 OR coalesce(B.FailFac, '') <> '')");
+
+QList<QVariantList> query(db::Connection& c, const Search& s, db::Outcome* out) {
+    QString sql = kListSql;
+    QVariantList params{s.day, s.group};
+    auto add = [&](const QString& condition, const QVariant& value) {
+        sql += condition;
+        params << value;
+    };
+    if (!s.way.isEmpty()) add(QStringLiteral(" AND B.PreWay = ?"), s.way);
+    if (!s.grade.isEmpty()) {
+        add(QStringLiteral(" AND A.Grade = ?"), text::grade_num(s.grade));
+        if (!s.cls.isEmpty()) add(QStringLiteral(" AND A.ClsID = ?"), whole(s.cls));
+    }
+    if (!s.seat.isEmpty()) add(QStringLiteral(" AND A.SeatNo = ?"), whole(s.seat));
+    if (!s.name.trimmed().isEmpty()) add(QStringLiteral(" AND A.StdName = ?"), s.name.trimmed());
+    if (!s.std_no.isEmpty()) add(QStringLiteral(" AND A.StdNo >= ?"), s.std_no);
+    // Deleted students' rows first; the student id keeps the rows of one payment together.
+    sql += QStringLiteral(" ORDER BY C.GrpID, A.Grade, A.ClsID, A.SeatNo, A.DelMark DESC, C.StdID, C.ItemID");
+    return db::select_rows(c, sql, params, nullptr, out);
+}
+
+}  // namespace
+
+QList<QVariantList> list_rows(const Search& s, db::Outcome* out) {
+    db::Connection c;
+    db::Outcome o;
+    QList<QVariantList> rows = query(c, s, &o);
+    if (out) *out = o;
+    return rows;
+}
+
+QList<QVariantList> search(const Search& s, db::Outcome* out) {
+    QList<QVariantList> rows;
+    db::Connection c;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Outcome r =
+            db::exec(c,
+                     QStringLiteral("UPDATE KIV7_Student SET Str_Grade = CASE Grade WHEN 13 THEN '幼小' WHEN 14 THEN '幼中' "
+                                    "WHEN 15 THEN '幼大' ELSE cast(Grade as text) END "
+                                    "WHERE Grade = ? AND ClsID = ? AND coalesce(DelMark, 0) = 0"),
+                     {text::grade_num(s.grade), whole(s.cls)});
+        if (!r) return r;
+        rows = query(c, s, &r);
+        return r;
+    });
+    if (!o) rows.clear();
+    if (out) *out = o;
+    return rows;
+}
+
+namespace {
+
+// The payment row as the save reads it before rewriting it.
+struct Before {
+    bool found = false;
+    qint64 fee = 0;
+    std::optional<qint64> real_amt;
+    QString pay_way;
+    bool paid = false;
+};
+
+Before read_payment(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, db::Outcome* out) {
+    Before b;
+    const QList<QVariantMap> rows = db::select(
+        c, QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+        {std_id, day, group}, out);
+    if (rows.isEmpty()) return b;
+    const QVariantMap& r = rows.first();
+    b.found = true;
+    b.fee = db::number(r.value(QStringLiteral("Fee")));
+    const QVariant real = r.value(QStringLiteral("RealAmt"));
+    if (!real.isNull()) b.real_amt = db::number(real);
+    b.pay_way = db::text(r.value(QStringLiteral("PayWay")));
+    b.paid = db::number(r.value(QStringLiteral("PayStas"))) != 0;
+    return b;
+}
+
+// Whether a written-off payment now matches what was received; unset when its
+// way never becomes paid here.
+std::optional<bool> matches(const Before& b, const collection::DueFees& d) {
+    namespace way = collection::pay_way;
+    const qint64 real = *b.real_amt;
+    if (b.pay_way == way::kTransfer || b.pay_way == way::kCounter) return real == b.fee + d.amount;
+    if (b.pay_way == way::kAtm) return real == d.amount;
+    // A net ATM payment is received with its Net fee on top.
+    if (b.pay_way == way::kNetAtm) return real == d.amount + d.fees.net_fee;
+    return std::nullopt;
+}
+
+db::Outcome rewrite_payment(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, const Before& b,
+                            const collection::DueFees& d) {
+    QStringList set{QStringLiteral("PayAmt = ?")};
+    QVariantList values{d.amount};
+    bool paid = false;
+    if (!b.real_amt) {
+        if (!b.paid) {
+            set << QStringLiteral("Fee = ?");
+            values << d.fees.fee;
+        }
+    } else {
+        const std::optional<bool> m = matches(b, d);
+        if (!m) return {};  // cash, store and other ways are left as they were
+        paid = *m;
+    }
+    if (paid) set << QStringLiteral("PayStas = 1");
+    set << QStringLiteral("PreWay = ?");
+    values << d.fees.pre_way;
+    if (paid) {
+        set << QStringLiteral("Unusual = ''") << QStringLiteral("Unequal = 0");
+        // A transfer's received amount is cleared; the counter keeps what it took.
+        if (b.pay_way == collection::pay_way::kTransfer) set << QStringLiteral("RealAmt = NULL");
+    }
+    set << QStringLiteral("NetFee = ?") << QStringLiteral("NetATMfee = ?") << QStringLiteral("CanUseCVS = ?")
+        << QStringLiteral("CVSItem = ?") << QStringLiteral("CVSFee = ?");
+    values << d.fees.net_fee << d.fees.net_atm_fee << d.fees.store.can_use << d.fees.store.item << d.fees.store.fee;
+    values << std_id << day << group;
+    return db::exec(c,
+                    QStringLiteral("UPDATE KIV8_Payment SET %1 WHERE StdID = ? AND TranDay = ? AND GrpID = ?")
+                        .arg(set.join(QStringLiteral(", "))),
+                    values);
+}
+
+// The walk of one save: students finished one by one on the save's connection.
+class Walk {
+public:
+    Walk(db::Connection& c, const QDate& day, const QString& user, const QDateTime& stamp)
+        : c_(c), day_(day), user_(user), stamp_(stamp) {}
+
+    // Starts a student; false when its group has no fee snapshot (silent) or it failed.
+    bool start(const SaveRow& r) {
+        if (!schedule_ || r.group != group_) {
+            db::Outcome o;
+            const collection::FeeSchedule s = collection::read_fee_schedule(c_, day_, r.group, &o);
+            if (!o) return fail(o.description);
+            if (!s.found) return false;
+            if (!s.error.isEmpty()) return fail(s.error);
+            schedule_ = s.table;
+            group_ = r.group;
+        }
+        current_ = r;
+        amount_ = 0;
+        return add(r);
+    }
+    bool add(const SaveRow& r) {
+        if (!r.amount) return fail(kNull);
+        amount_ += *r.amount;
+        return true;
+    }
+    bool same(const SaveRow& r) const { return r.std_id == current_.std_id && r.group == current_.group; }
+
+    bool finish() {
+        if (amount_ < 1)
+            return fail(seat_text(current_.grade, current_.cls, current_.seat) + QStringLiteral("\r") + kNotPositive);
+        if (amount_ > 2147483647LL) return fail(QStringLiteral("Overflow"));
+        const collection::DueFees d = collection::compute_due_fees(amount_, current_.pre_way, *schedule_);
+        const QVariantList key{current_.std_id, day_, group_};
+        db::Outcome o = db::exec(c_,
+                                 QStringLiteral("INSERT INTO KIV18_Payitem_log (stdid, TranDay, Grpid, updtime, itemid, itemamt) "
+                                                "SELECT StdID, TranDay, GrpID, ?, ItemID, ItemAmt FROM KIV9_PayItem "
+                                                "WHERE StdID = ? AND TranDay = ? AND GrpID = ? ORDER BY ItemID"),
+                                 QVariantList{stamp_} + key);
+        if (!o) return fail(o.description);
+        o = db::exec(
+            c_,
+            QStringLiteral("INSERT INTO KIV17_PayMent_log (stdid, TranDay, Grpid, PayAmt, Fee, Payway, User_id, updtime) "
+                           "SELECT StdID, TranDay, GrpID, PayAmt, Fee, PayWay, ?, ? FROM KIV8_Payment "
+                           "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+            QVariantList{user_, stamp_} + key);
+        if (!o) return fail(o.description);
+        const Before b = read_payment(c_, current_.std_id, day_, group_, &o);
+        if (!o) return fail(o.description);
+        if (!b.found) return fail(kNoPayment);
+        o = rewrite_payment(c_, current_.std_id, day_, group_, b, d);
+        return o ? true : fail(o.description);
+    }
+    bool fail(const QString& message) {
+        message_ = message;
+        return false;
+    }
+    QString message() const { return message_; }
+
+private:
+    db::Connection& c_;
+    QDate day_;
+    QString user_;
+    QDateTime stamp_;
+    std::optional<collection::FeeTable> schedule_;
+    qint64 group_ = 0;
+    SaveRow current_;
+    qint64 amount_ = 0;
+    QString message_;
+};
+
+}  // namespace
+
+SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& user_id, const WriteItems& write_items) {
+    SaveResult r;
+    QDateTime stamp = app::now();
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
+    db::Connection c;
+    if (!c.is_open()) {
+        r.message = c.error_text();
+        return r;
+    }
+    if (rows.isEmpty()) {
+        r.message = kNoPayment;  // a grid emptied by deletes has no student to save
+        return r;
+    }
+    Walk walk(c, day, user_id, stamp);
+    db::Transaction t(c);
+    auto failed = [&] {
+        r.message = walk.message();
+        return r;
+    };
+    if (!walk.start(rows.first())) return failed();
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const SaveRow& row = rows.at(i);
+        if (walk.same(row)) {
+            if (!walk.add(row)) return failed();
+            continue;
+        }
+        if (!walk.finish() || !walk.start(row)) return failed();
+    }
+    if (!walk.finish()) return failed();
+    db::Outcome o = write_items ? write_items(c) : db::Outcome{};
+    if (o) o = t.commit();
+    if (!o) {
+        r.message = o.description;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    return db::in_transaction(c, [&] {
+        const QVariantList key{day, group, std_id};
+        db::Outcome o =
+            db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
+        if (o) o = db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
+        if (!o) return o;
+        const QVariant left =
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day, group}, &o);
+        if (!o) return o;
+        if (db::number(left) == 0)
+            o = db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day, group});
+        return o;
+    });
+}
+
+}  // namespace kiv::p2320

@@ -1,0 +1,91 @@
+#pragma once
+// Program 2320's work on a collection that is being written off: the listing
+// of one seat's open or failed payments (with the grade texts of its class
+// rewritten), the save that logs the old rows, recomputes the fees from the
+// collection's snapshot and marks a payment paid when it now matches what was
+// received, and the delete of one student's payment.
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace kiv::p2320 {
+
+// Dates of collections of which some payment is written off, newest first.
+inline const QString kWrittenOffDatesSql =
+    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+// (GrpID, GrpName) of the written-off collections, of one date when `with_day`.
+QString groups_sql(bool with_day);
+
+// The choices of a search; empty texts add no condition.
+struct Search {
+    QDate day;
+    qint64 group = 0;
+    QString grade, cls, seat, name, std_no;
+    QString way;  // "1", "2" or empty
+};
+
+// Columns of a listing row, in order.
+enum Column {
+    kGrade,
+    kStrGrade,
+    kClsID,
+    kSeatNo,
+    kStdName,
+    kPreWay,
+    kStdSex,
+    kFailFac,
+    kStdID,
+    kTranDay,
+    kGrpID,
+    kItemID,
+    kItemAmt,
+    kItemName,
+    kGrpName,
+    kDelMark,
+    kRowKey,  // the item row's rowid: its key when the grid writes the amount back
+    kColumns
+};
+
+// The payments of the seat that are unpaid, or paid with a failure code; no
+// condition on lock, deletion mark or actual way. Deleted students' rows first,
+// each payment's rows together.
+QList<QVariantList> list_rows(const Search& s, db::Outcome* out);
+// Rewrites Str_Grade of the live students of the class searched, then lists; one transaction.
+QList<QVariantList> search(const Search& s, db::Outcome* out);
+
+// One row of the grid as the save walks it (the amount as the user left it; unset when the cell is empty).
+struct SaveRow {
+    QString std_id;
+    QString pre_way;
+    qint64 group = 0;
+    qint64 grade = 0, cls = 0, seat = 0;
+    std::optional<qint64> amount;
+};
+
+struct SaveResult {
+    bool ok = false;
+    QString message;  // the refusal or the error's description; empty when it ends silently
+};
+
+// Writes the grid's changed item amounts on the save's connection.
+using WriteItems = std::function<db::Outcome(db::Connection&)>;
+
+// The save of every student in the grid, in one transaction stamped once from the
+// clock: item and payment log rows with the amounts before, the payment rewritten
+// (and made paid when it now matches what was received), then the grid's items.
+SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& user_id, const WriteItems& write_items);
+
+// "3年2班15號"
+QString seat_text(qint64 grade, qint64 cls, qint64 seat);
+inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於零,才能存檔");
+
+// Deletes the student's items and payment of the collection, and the agency row
+// when no payment is left; one transaction.
+db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id);
+
+}  // namespace kiv::p2320
