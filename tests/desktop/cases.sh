@@ -171,7 +171,7 @@ case_delete_old_collections() {
 # Program 2600 lists a collection: a date and the totals kind, Alt+Z shows the
 # preview (its screen kept), the export writes KIV2600.xlsx owner-only, and
 # Alt+E hands back to the launcher's menu.
-case_listing_2600() {
+case_collection_listing() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
