@@ -33,6 +33,10 @@ struct SlipSelectionOptions {
     bool name_box = true;   // the student-name list
     bool end_date = false;  // a second date box (CBO_TranDay2) for a range of dates
     QString seat_message = QStringLiteral("座號必須小於255");
+    bool groups = true;     // the fee-group list (hidden and skipped when false)
+    // The one digit the grade box takes while empty runs from 1 to this; the
+    // other grades are picked from the list.
+    QChar last_grade_digit = QLatin1Char('9');
     // How a list that cannot be read is told (the description follows).
     std::function<void(const QString& description)> on_error;
 };

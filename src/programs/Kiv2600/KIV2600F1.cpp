@@ -52,6 +52,7 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
         "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
         " where 1 = 1 and p.TranDay = ? order by p.GrpID");
     options.deadlines = false;
+    options.last_grade_digit = QLatin1Char('6');
     options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };
     selection = new SlipSelection(fra_00, 960, 960, options);
 

@@ -45,6 +45,7 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
         "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
         " where p.PayStas <> 0 and p.TranDay = ? order by p.GrpID");
     options.deadlines = false;
+    options.last_grade_digit = QLatin1Char('6');
     options.name_box = false;
     options.end_date = true;
     options.seat_message = QStringLiteral("座號不能超過255");
