@@ -219,3 +219,37 @@ case_roster_preview() {
   answer_box Return
   wait_none_running
 }
+
+# Program 2600 lists a collection: a date and the totals kind, Alt+Z shows the
+# preview (its screen kept), the export writes KIV2600.xlsx owner-only, and
+# Alt+E hands back to the launcher's menu.
+case_collection_listing() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-05-13', 1, 0);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('40001', 3, 5, 7, '王小明', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas) VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 0);
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
+  start_program Kiv2600P1 SUP001 PW1234
+  keys Down                                   # the date list: its first date
+  keys $(printf 'Tab %.0s' $(seq 19))         # along the tab order to the report kind
+  keys Down Down Down Down                    # 總數表
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys shift+Tab shift+Tab shift+Tab space    # 匯出Excel
+  answer_box Return                           # 共 1 筆 資 料 匯 出 成 功
+  [ -f "$ROOT/KIV2600.xlsx" ] || fail "no workbook"
+  expect_eq "$(stat -c %a "$ROOT/KIV2600.xlsx")" "600" "the workbook's mode"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2600P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

@@ -32,6 +32,14 @@ void Workbook::set_number(int sheet, int row, int col, double value) {
 
 void Workbook::set_column_width(int sheet, int col, double chars) { sheets_.at(size_t(sheet)).widths[col] = chars; }
 
+void Workbook::set_style(int sheet, int row, int col, const CellStyle& style) {
+    sheets_.at(size_t(sheet)).styles[{row, col}] = style;
+}
+
+void Workbook::merge(int sheet, int row, int first_col, int last_col) {
+    sheets_.at(size_t(sheet)).merges.emplace_back(row, first_col, last_col);
+}
+
 namespace {
 
 QString cannot_write(const QString& path) { return QStringLiteral("無法寫入檔案 %1").arg(QDir::toNativeSeparators(path)); }
@@ -53,6 +61,30 @@ QString Workbook::save(const QString& path) const {
     lxw_format* text_format = workbook_add_format(book);
     format_set_num_format(text_format, "@");
 
+    // One format per style in use, for text cells (kept as text) and for numbers.
+    std::map<std::pair<CellStyle, bool>, lxw_format*> formats;
+    const auto format_of = [&](const SheetData& sheet, std::pair<int, int> at, bool text) -> lxw_format* {
+        const auto found = sheet.styles.find(at);
+        if (found == sheet.styles.end()) return text ? text_format : nullptr;
+        auto& f = formats[{found->second, text}];
+        if (!f) {
+            const CellStyle& st = found->second;
+            f = workbook_add_format(book);
+            if (text)
+                format_set_num_format(f, "@");
+            else if (!st.number_format.isEmpty())
+                format_set_num_format(f, st.number_format.toUtf8().constData());
+            if (st.centred) {
+                format_set_align(f, LXW_ALIGN_CENTER);
+                format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            }
+            if (st.bold) format_set_bold(f);
+            if (st.points > 0) format_set_font_size(f, st.points);
+            format_set_text_wrap(f);
+        }
+        return f;
+    };
+
     QString failure;
     for (const SheetData& sheet : sheets_) {
         const QByteArray name = sheet.name.toUtf8();
@@ -66,13 +98,17 @@ QString Workbook::save(const QString& path) const {
             break;
         }
         for (const auto& [col, width] : sheet.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
+        // A merged range first; its first cell is written over with its value below.
+        for (const auto& [row, first, last] : sheet.merges)
+            worksheet_merge_range(ws, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row), lxw_col_t(last), "",
+                                  format_of(sheet, {row, first}, true));
         for (const auto& [at, cell] : sheet.cells) {
             const auto row = lxw_row_t(at.first);
             const auto col = lxw_col_t(at.second);
             if (cell.is_number)
-                worksheet_write_number(ws, row, col, cell.number, nullptr);
+                worksheet_write_number(ws, row, col, cell.number, format_of(sheet, at, false));
             else
-                worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), text_format);
+                worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), format_of(sheet, at, true));
         }
     }
     const lxw_error closed = workbook_close(book);

@@ -5,10 +5,23 @@
 #include <QString>
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace kiv::office {
+
+// How a cell looks: alignment, font and the number format of a number cell
+// ("#,##0" shows thousands; a format's empty third section hides zero).
+struct CellStyle {
+    bool centred = false;
+    bool bold = false;
+    double points = 0;  // font size; 0 keeps the default
+    QString number_format;
+    bool operator<(const CellStyle& o) const {
+        return std::tie(centred, bold, points, number_format) < std::tie(o.centred, o.bold, o.points, o.number_format);
+    }
+};
 
 class Workbook {
 public:
@@ -18,6 +31,10 @@ public:
     void set_text(int sheet, int row, int col, const QString& text);
     void set_number(int sheet, int row, int col, double value);
     void set_column_width(int sheet, int col, double chars);
+    // The cell keeps its value and takes the style.
+    void set_style(int sheet, int row, int col, const CellStyle& style);
+    // Cells first_col..last_col of a row shown as one; the first cell's value and style cover it.
+    void merge(int sheet, int row, int first_col, int last_col);
 
     // Writes the workbook owner-only beside `path` and renames it over `path`,
     // so an earlier file is replaced only by a complete one. "" or the reason.
@@ -33,6 +50,8 @@ private:
         QString name;
         std::map<std::pair<int, int>, Cell> cells;
         std::map<int, double> widths;
+        std::map<std::pair<int, int>, CellStyle> styles;
+        std::vector<std::tuple<int, int, int>> merges;  // row, first and last column
     };
     std::vector<SheetData> sheets_;
 };

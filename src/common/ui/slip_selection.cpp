@@ -36,6 +36,10 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     const int row = 420;
     label(page, QStringLiteral("收款日期"), left, y, 1150, 300, {true});
     CBO_TranDay = list_combo<RefillComboBox>(page, "CBO_TranDay", x, y, 1500);
+    if (options_.end_date) {
+        label(page, QStringLiteral("至"), x + 1600, y, 300);
+        CBO_TranDay2 = list_combo<RefillComboBox>(page, "CBO_TranDay2", x + 1950, y, 1500);
+    }
     y += row;
     QLabel* group_label = label(page, QStringLiteral("繳費群組"), left, y, 1150);
     CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", x, y, 2600);
@@ -57,9 +61,11 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", x, y, 900);
     label(page, QStringLiteral("至"), x + 1000, y, 300);
     CBO_SeatNo2 = list_combo<RefillComboBox>(page, "CBO_SeatNo2", x + 1350, y, 900);
-    y += row;
-    label(page, QStringLiteral("學生姓名"), left, y, 1150);
-    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", x, y, 2250);
+    if (options_.name_box) {
+        y += row;
+        label(page, QStringLiteral("學生姓名"), left, y, 1150);
+        CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", x, y, 2250);
+    }
     y += row;
     label(page, QStringLiteral("學號"), left, y, 1150);
     Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", x, y, 1100, 330);
@@ -95,17 +101,21 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
 
     combo_listonly_keypress(CBO_TranDay);
     combo_listonly_keypress(CBO_GrpID);
+    if (CBO_TranDay2) {
+        combo_listonly_keypress(CBO_TranDay2);
+        field_ime(CBO_TranDay2, Ime::Off);
+    }
     combo_digits_keypress(CBO_Grade, grade_entry(options_.last_grade_digit));
     combo_digits_keypress(CBO_ClsID, class_entry());
     combo_digits_keypress(CBO_ClsID2, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
     combo_digits_keypress(CBO_SeatNo2, seat_entry());
-    enter_next(CBO_StdName);
+    if (CBO_StdName) enter_next(CBO_StdName);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CBO_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2})
         field_ime(w, Ime::Off);
-    field_ime(CBO_StdName, Ime::On);
-    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) seat_no_change(seat->lineEdit(), QStringLiteral("座號必須小於255"));
+    if (CBO_StdName) field_ime(CBO_StdName, Ime::On);
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) seat_no_change(seat->lineEdit(), options_.seat_message);
 
     CBO_GrpID->set_filler([this](QComboBox*) {
         group_value_array.clear();
@@ -131,10 +141,11 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
             QString error;
             if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat, &error)) fail(error);
         });
-    CBO_StdName->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) fail(error);
-    });
+    if (CBO_StdName)
+        CBO_StdName->set_filler([this](QComboBox*) {
+            QString error;
+            if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) fail(error);
+        });
 }
 
 void SlipSelection::fail(const QString& description) const {
@@ -147,6 +158,13 @@ void SlipSelection::fail(const QString& description) const {
 void SlipSelection::insert_CBO_TranDay() {
     QString error;
     if (!ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error) && !error.isEmpty()) fail(error);
+    if (CBO_TranDay2) {
+        // The end box offers the same dates, position for position.
+        CBO_TranDay2->clear();
+        for (int i = 0; i < CBO_TranDay->count(); ++i) CBO_TranDay2->addItem(CBO_TranDay->itemText(i));
+        CBO_TranDay2->setCurrentIndex(-1);
+        CBO_TranDay2->setEditText(QString());
+    }
 }
 
 void SlipSelection::insert_CBO_grade() {
@@ -206,11 +224,16 @@ void SlipSelection::enable_deadline() {
 void SlipSelection::clear() {
     CBO_TranDay->setCurrentIndex(-1);
     CBO_TranDay->setEditText(QString());
+    if (CBO_TranDay2) {
+        CBO_TranDay2->setCurrentIndex(-1);
+        CBO_TranDay2->setEditText(QString());
+    }
     CBO_Grade->setCurrentIndex(-1);
     CBO_Grade->setEditText(QString());
     group_value_array.clear();
     for (QComboBox* c :
          std::initializer_list<QComboBox*>{CBO_GrpID, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) {
+        if (!c) continue;
         c->clear();
         c->setEditText(QString());
     }
@@ -224,6 +247,13 @@ std::optional<QDate> SlipSelection::chosen_date() const {
     return d;
 }
 
+std::optional<QDate> SlipSelection::chosen_end_date() const {
+    if (!CBO_TranDay2) return std::nullopt;
+    const QDate d = ui::chosen_date(CBO_TranDay2, date_value_array);
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
 std::optional<qint64> SlipSelection::chosen_group() const {
     if (CBO_GrpID->currentText().isEmpty()) return std::nullopt;
     const QString id = chosen_id(CBO_GrpID, group_value_array);
@@ -233,7 +263,7 @@ std::optional<qint64> SlipSelection::chosen_group() const {
 
 void SlipSelection::trim_texts() {
     for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
-        if (c->currentText() != c->currentText().trimmed()) c->setEditText(c->currentText().trimmed());
+        if (c && c->currentText() != c->currentText().trimmed()) c->setEditText(c->currentText().trimmed());
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2})
         if (e->text() != e->text().trimmed()) e->setText(e->text().trimmed());
 }

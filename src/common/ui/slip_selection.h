@@ -30,6 +30,9 @@ struct SlipSelectionOptions {
         "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV8_Payment p left join KIV6_Group g on g.GrpID = p.GrpID"
         " where coalesce(p.PayStas, 0) = 0 and p.TranDay = ? order by p.GrpID");
     bool deadlines = true;  // the store and post-office deadline boxes
+    bool name_box = true;   // the student-name list
+    bool end_date = false;  // a second date box (CBO_TranDay2) for a range of dates
+    QString seat_message = QStringLiteral("座號必須小於255");
     bool groups = true;     // the fee-group list (hidden and skipped when false)
     // The one digit the grade box takes while empty runs from 1 to this; the
     // other grades are picked from the list.
@@ -45,13 +48,14 @@ public:
     SlipSelection(QWidget* page, int left, int top, SlipSelectionOptions options = {});
 
     RefillComboBox* CBO_TranDay;
+    RefillComboBox* CBO_TranDay2 = nullptr;
     RefillComboBox* CBO_GrpID;
     QComboBox* CBO_Grade;
     RefillComboBox* CBO_ClsID;
     RefillComboBox* CBO_ClsID2;
     RefillComboBox* CBO_SeatNo1;
     RefillComboBox* CBO_SeatNo2;
-    RefillComboBox* CBO_StdName;
+    RefillComboBox* CBO_StdName = nullptr;
     QLineEdit* Txt_StdNo1;
     QLineEdit* Txt_StdNo2;
     QLineEdit* Txt_year = nullptr;
@@ -77,6 +81,7 @@ public:
 
     // The chosen date and group (nullopt when the text names no entry).
     std::optional<QDate> chosen_date() const;
+    std::optional<QDate> chosen_end_date() const;
     std::optional<qint64> chosen_group() const;
     // The texts the whole-school question and the query read, trimmed in place.
     void trim_texts();

@@ -1,0 +1,25 @@
+#include "text/number_format.h"
+
+namespace kiv::text {
+
+QString format_number(qint64 value, QStringView pattern) {
+    // Every digit place from the first "0" on is always shown ("0#" as "00").
+    const qsizetype first_zero = pattern.indexOf(QLatin1Char('0'));
+    int min_digits = 0;
+    if (first_zero >= 0)
+        for (QChar c : pattern.sliced(first_zero))
+            if (c == QLatin1Char('0') || c == QLatin1Char('#')) ++min_digits;
+    const bool grouping = pattern.contains(QLatin1Char(','));
+    if (value == 0 && min_digits == 0) return QString();
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so the most negative amount keeps its digits.
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    QString digits = QString::number(magnitude);
+    if (digits == QLatin1String("0") && min_digits == 0) digits.clear();
+    if (digits.size() < min_digits) digits = QString(min_digits - digits.size(), QLatin1Char('0')) + digits;
+    if (grouping)
+        for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+}  // namespace kiv::text

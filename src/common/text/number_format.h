@@ -1,0 +1,24 @@
+#pragma once
+// Whole amounts as the text reports and listings print them, by their number
+// patterns: "#" a digit shown only when needed, "0" a digit always shown,
+// "," grouping by three. A pattern without "0" prints nothing for zero
+// ("#,###,###" leaves a blank field); from its first "0" on every digit place
+// is always shown ("#,###,##0" prints "0", "000" prints "007", "0#" as "00").
+// A negative amount gets a minus sign in front.
+
+#include <QString>
+#include <QStringView>
+
+namespace kiv::text {
+
+// The amount in `pattern`, which holds only "#", "0" and ",".
+QString format_number(qint64 value, QStringView pattern);
+
+// "#,###,###": grouped, blank for zero.
+inline QString grouped_blank(qint64 v) { return format_number(v, u"#,###,###"); }
+// "#,###,##0": grouped, "0" for zero.
+inline QString grouped_zero(qint64 v) { return format_number(v, u"#,###,##0"); }
+// "00", "000", "00000": at least that many digits.
+inline QString zero_padded(qint64 v, int digits) { return format_number(v, QString(digits, QLatin1Char('0'))); }
+
+}  // namespace kiv::text
