@@ -22,6 +22,7 @@ struct Script {
     QString fail_next;
     QList<print_script::Job> jobs;
     QList<Document> previews;
+    QList<bool> previews_modal;
 };
 
 Script& script() {
@@ -99,11 +100,26 @@ void preview(const Document& doc, QWidget* parent) {
     Script& s = script();
     if (s.active) {
         s.previews.append(doc);
+        s.previews_modal.append(true);
         return;
     }
     PreviewWindow window(doc, parent);
     window.showMaximized();
     window.exec();
+}
+
+QWidget* preview_modeless(const Document& doc, QWidget* parent) {
+    Script& s = script();
+    if (s.active) {
+        s.previews.append(doc);
+        s.previews_modal.append(false);
+        return nullptr;
+    }
+    auto* window = new PreviewWindow(doc, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setModal(false);
+    window->showMaximized();
+    return window;
 }
 
 namespace print_script {
@@ -117,6 +133,7 @@ void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }
 void fail_next(const QString& error_text) { script().fail_next = error_text; }
 const QList<Job>& jobs() { return script().jobs; }
 const QList<Document>& previews() { return script().previews; }
+const QList<bool>& previews_modal() { return script().previews_modal; }
 }  // namespace print_script
 
 }  // namespace kiv::report

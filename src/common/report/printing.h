@@ -31,6 +31,9 @@ bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* e
 
 // Shows the pages in the modal preview window, opened maximized.
 void preview(const Document& doc, QWidget* parent = nullptr);
+// Shows the pages in a preview window, opened maximized, that leaves its parent
+// usable meanwhile; the window goes when it is closed. Null under the script.
+QWidget* preview_modeless(const Document& doc, QWidget* parent = nullptr);
 
 namespace print_script {
 struct Job {
@@ -45,6 +48,7 @@ void queue_dialog(bool accept);             // answer of the next print dialog (
 void fail_next(const QString& error_text);  // the next print fails so
 const QList<Job>& jobs();                   // prints that reached a printer
 const QList<Document>& previews();          // documents shown in the preview window
+const QList<bool>& previews_modal();        // beside each preview: it blocked its parent
 }  // namespace print_script
 
 }  // namespace kiv::report

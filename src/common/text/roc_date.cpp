@@ -48,6 +48,9 @@ QString roc_format(const QDate& date, QStringView format) {
         if (rest.startsWith(u"yyyy")) {
             out += padded(date.year(), 4);
             i += 4;
+        } else if (rest.startsWith(u"eee")) {
+            out += padded(roc_year(date), 3);
+            i += 3;
         } else if (rest.startsWith(u"ee")) {
             out += padded(roc_year(date), 2);
             i += 2;

@@ -23,10 +23,9 @@ QString roc_head_date(const QDate& date);
 QString roc_date7(const QDate& date);
 
 // The date display formats of fixed-layout forms, e.g. "ee 年 m 月 d 日"
-// ("113 年 5 月 7 日") and "ee-mm-dd" ("113-05-07"). Tokens: "ee" ROC year in
-// at least two digits, "e" ROC year, "yyyy" year, "mm"/"m" and "dd"/"d" month
-// and day with or without a leading zero; anything else is copied. A null
-// date gives an empty text.
+// ("113 年 5 月 7 日") and "ee-mm-dd" ("113-05-07"). Tokens: "eee" ROC year in
+// at least three digits ("099/01/05" with "eee/mm/dd"), "ee" in at least two, "e" ROC year, "yyyy" year, "mm"/"m" and "dd"/"d"
+// month and day with or without a leading zero; anything else is copied. A null date gives an empty text.
 QString roc_format(const QDate& date, QStringView format);
 
 // Day of the year of "mmdd" as three digits, counted in a leap year ("0301"

@@ -11,6 +11,7 @@
 #include "ui/seat_no.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kiv::ui {
@@ -36,9 +37,14 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     label(page, QStringLiteral("收款日期"), left, y, 1150, 300, {true});
     CBO_TranDay = list_combo<RefillComboBox>(page, "CBO_TranDay", x, y, 1500);
     y += row;
-    label(page, QStringLiteral("繳費群組"), left, y, 1150);
+    QLabel* group_label = label(page, QStringLiteral("繳費群組"), left, y, 1150);
     CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", x, y, 2600);
-    y += row;
+    if (options_.groups) {
+        y += row;
+    } else {
+        group_label->hide();
+        CBO_GrpID->hide();
+    }
     label(page, QStringLiteral("年級別"), left, y, 1150);
     CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", x, y, 900);
     y += row;
@@ -89,7 +95,7 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
 
     combo_listonly_keypress(CBO_TranDay);
     combo_listonly_keypress(CBO_GrpID);
-    combo_digits_keypress(CBO_Grade, grade_entry());
+    combo_digits_keypress(CBO_Grade, grade_entry(options_.last_grade_digit));
     combo_digits_keypress(CBO_ClsID, class_entry());
     combo_digits_keypress(CBO_ClsID2, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());

@@ -30,6 +30,10 @@ struct SlipSelectionOptions {
         "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV8_Payment p left join KIV6_Group g on g.GrpID = p.GrpID"
         " where coalesce(p.PayStas, 0) = 0 and p.TranDay = ? order by p.GrpID");
     bool deadlines = true;  // the store and post-office deadline boxes
+    bool groups = true;     // the fee-group list (hidden and skipped when false)
+    // The one digit the grade box takes while empty runs from 1 to this; the
+    // other grades are picked from the list.
+    QChar last_grade_digit = QLatin1Char('9');
     // How a list that cannot be read is told (the description follows).
     std::function<void(const QString& description)> on_error;
 };

@@ -347,6 +347,7 @@ void KIV1200F1::build_query(QWidget* tab) {
     Cmd_select = ui::button(Frame4, "Cmd_select", QStringLiteral("查詢 Q"), 12600, r2 - 60, 1300, 450);
 
     DGRD_student2 = ui::control<CodeGrid>(tab, "DGRD_student2", 240, 1620, 14280, 6300);
+    ui::grow_with_window(DGRD_student2);
     Label3 = ui::label(tab, QString(), 240, 8010, 3000, 300, {}, "Label3");
     const int by = 8400;
     Cmd_confirm3 = ui::button(tab, "Cmd_confirm3", QStringLiteral("確認 S"), 240, by, 1300, 450);
@@ -1387,6 +1388,7 @@ void KIV1200F1::build_batch(QWidget* tab) {
     ui::label(tab, QStringLiteral("1男 2女"), 7920, r + 30, 1200);
     Cmd_search = ui::button(tab, "Cmd_search", QStringLiteral("查詢 Q"), 12600, r - 60, 1300, 450);
     DGrd_Student = ui::control<CodeGrid>(tab, "DGrd_Student", 240, 840, 14280, 7320);
+    ui::grow_with_window(DGrd_Student);
     Cmd_confirm2 = ui::button(tab, "Cmd_confirm2", QStringLiteral("確認 S"), 9600, 8400, 1300, 450);
     Cmd_delete2 = ui::button(tab, "Cmd_delete2", QStringLiteral("刪除 D"), 11100, 8400, 1300, 450);
 
@@ -2034,6 +2036,7 @@ void KIV1200F1::build_duplicates(QWidget* tab) {
     Cmd_selectsame = ui::button(tab, "Cmd_selectsame", QStringLiteral("查詢 Q"), 9000, 330, 1300, 450);
     Label8 = ui::label(tab, QString(), 10500, 390, 3600, 330, {}, "Label8");
     DGRD_student3 = ui::control<CodeGrid>(tab, "DGRD_student3", 240, 1020, 14280, 7200);
+    ui::grow_with_window(DGRD_student3);
     const int by = 8400;
     Cmd_print2 = ui::button(tab, "Cmd_print2", QStringLiteral("預覽列印 Z"), 9420, by, 1500, 450);
     Cmd_clear4 = ui::button(tab, "Cmd_clear4", QStringLiteral("清除 X"), 11100, by, 1300, 450);

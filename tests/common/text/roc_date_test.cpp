@@ -52,6 +52,12 @@ TEST(RocDate, FormatCopiesWhatIsNoToken) {
     EXPECT_EQ(roc_format(QDate(2024, 5, 7), u("yyyy/mm/dd")), u("2024/05/07"));
 }
 
+TEST(RocDate, ThreeDigitYearOfTheReceiptDateList) {
+    EXPECT_EQ(roc_format(QDate(2010, 1, 5), u("eee/mm/dd")), u("099/01/05"));
+    EXPECT_EQ(roc_format(QDate(2013, 6, 26), u("eee/mm/dd")), u("102/06/26"));
+    EXPECT_EQ(roc_format(QDate(2010, 1, 5), u("ee/mm/dd")), u("99/01/05"));
+}
+
 TEST(RocDate, DayOfYearCode) {
     const std::pair<const char*, const char*> cases[] = {
         {"0101", "001"}, {"0301", "061"}, {"0228", "059"}, {"0229", "060"}, {"1231", "366"},

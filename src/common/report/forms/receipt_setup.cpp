@@ -1,0 +1,197 @@
+#include "report/forms/receipt_setup.h"
+
+#include "report/school_row.h"
+#include "report/seals.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace kiv::report::forms {
+namespace {
+
+const QColor kSealRed(255, 0, 0);
+
+// A picture column is handed to the loader as stored, blanks and all; Null
+// counts as an empty name.
+QString picture_name(const QVariantMap& school, const QString& column_name) {
+    const QVariant v = column(school, column_name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace
+
+std::array<LabelColumn, 3> first_signatory_names(const QString& l1, const QString& l2, const QString& l3) {
+    return {{{l1, QStringLiteral("Presidet")}, {l2, QStringLiteral("Treasure")}, {l3, QStringLiteral("Cashier")}}};
+}
+
+std::array<LabelColumn, 3> first_signatory_pictures(const QString& i1, const QString& i2, const QString& i3) {
+    return {{{i1, QStringLiteral("mast_pic1")}, {i2, QStringLiteral("mast_pic2")}, {i3, QStringLiteral("mast_pic3")}}};
+}
+
+void seal_box(Control& c, int top) {
+    c.border_style = 1;
+    c.height = 594;
+    c.width = 672;
+    c.top = top;
+    c.border_color = kSealRed;
+    c.font.color = kSealRed;
+}
+
+QString school_text(const ReceiptContext& cx, const QString& column_name) {
+    return cx.school ? text_of(*cx.school, column_name) : QString();
+}
+
+ReceiptSetup::ReceiptSetup(Report& report, const ReceiptContext& context) : report_(report), cx_(context) {}
+
+void ReceiptSetup::fail(const QString& error) {
+    failed_ = true;
+    error_ = error;
+}
+
+bool ReceiptSetup::need_school() {
+    if (cx_.school) return true;
+    fail(QStringLiteral("查 無 學 校 資 料"));
+    return false;
+}
+
+QString ReceiptSetup::mode() const { return school_text(cx_, QStringLiteral("print_select")); }
+
+ReceiptSetup& ReceiptSetup::collection_date_captions(const QString& date_label, const QString& stamp_date_label) {
+    if (!running()) return *this;
+    const QString& t = cx_.tranday_text;
+    const qsizetype p = t.indexOf(QLatin1Char('/')) + 1;
+    if (p != 3 && p != 4) return *this;  // another shape: both keep what they had
+    const int y = int(p) - 1;            // year digits
+    const QString year = t.mid(0, y);
+    const QString month = t.mid(y + 1, 2);
+    const QString day = t.mid(y + 4, 2);
+    report_[date_label].caption =
+        QStringLiteral("收款日期：") + year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
+    report_[stamp_date_label].caption = year + QLatin1Char('-') + month + QLatin1Char('-') + day;
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::date_switch_head(const DateHead& head) {
+    if (!running()) return *this;
+    const bool collection = cx_.pay_date == 0;
+    report_[head.date_label].visible = collection;
+    report_[head.caption].visible = !collection;
+    report_[head.field].visible = !collection;
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::date_switch_stamp(const StampDate& stamp) {
+    if (!running()) return *this;
+    if (cx_.pay_date != 1) return *this;
+    report_[stamp.date_label].visible = false;
+    report_[stamp.field].visible = true;
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::school_captions(const QList<LabelColumn>& labels) {
+    if (!running() || !need_school()) return *this;
+    for (const LabelColumn& l : labels) report_[l.label].caption = school_text(cx_, l.column);
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::signatory_titles(const QList<LabelColumn>& labels, const QString& suffix) {
+    if (!running() || !need_school()) return *this;
+    for (const LabelColumn& l : labels) {
+        const QString s = school_text(cx_, l.column);
+        report_[l.label].caption = s.isEmpty() ? QStringLiteral(" ") : s + suffix;
+    }
+    return *this;
+}
+
+bool ReceiptSetup::load_picture(const QString& image, const QString& path) {
+    Control& c = report_[image];
+    if (path.isEmpty()) {
+        c.picture = QImage();
+        c.picture_path.clear();
+        return true;
+    }
+    if (!QFileInfo(path).isFile()) {
+        fail(QStringLiteral("找不到檔案 ") + path);
+        return false;
+    }
+    QImageReader reader(path);
+    const QImage img = reader.read();
+    if (img.isNull()) {
+        fail(QStringLiteral("無效的圖片 ") + path);
+        return false;
+    }
+    c.picture = img;
+    c.picture_path = path;
+    return true;
+}
+
+ReceiptSetup& ReceiptSetup::signatory_marks(const SignatoryMarks& m) {
+    if (!running() || !need_school()) return *this;
+    const QString how = mode();
+    const auto hide_images = [&] {
+        for (const LabelColumn& p : m.pictures) report_[p.label].visible = false;
+        report_[m.stamp_picture.label].visible = false;
+    };
+    if (how == QLatin1String("2")) {
+        for (const LabelColumn& n : m.names) {
+            const QString name = school_text(cx_, n.column);
+            Control& label = report_[n.label];
+            if (name.size() == 2) label.align = HAlign::Center;
+            label.caption = stamp_text(name);
+        }
+        hide_images();
+        for (const LabelColumn& n : m.names) seal_box(report_[n.label], m.seal_top);
+        if (m.stamp_date) date_switch_stamp(*m.stamp_date);
+    } else if (how == QLatin1String("3")) {
+        for (const LabelColumn& n : m.names) report_[n.label].visible = false;
+        for (const QString& c : m.stamp_box) report_[c].visible = false;
+        for (const LabelColumn& p : m.pictures)
+            if (!load_picture(p.label, picture_name(*cx_.school, p.column))) return *this;
+        load_picture(m.stamp_picture.label, picture_name(*cx_.school, m.stamp_picture.column));
+    } else {
+        for (const LabelColumn& n : m.names) report_[n.label].caption = school_text(cx_, n.column);
+        hide_images();
+        if (m.stamp_date) date_switch_stamp(*m.stamp_date);
+    }
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::collection_stamp(const QString& school_label) {
+    if (!running() || !need_school()) return *this;
+    report_[school_label].caption = school_text(cx_, QStringLiteral("SchName"));
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::step(const std::function<bool(Report&, const ReceiptContext&, QString*)>& rule) {
+    if (!running()) return *this;
+    QString error;
+    if (!rule(report_, cx_, &error)) fail(error);
+    return *this;
+}
+
+QString ReceiptSetup::missing_controls() const {
+    if (report_.missing().isEmpty()) return {};
+    return QStringLiteral("%1: no control named %2").arg(report_.layout().name, report_.missing().join(QStringLiteral(", ")));
+}
+
+SetupResult finish(const ReceiptSetup& setup, SetupErrors policy) {
+    SetupResult r;
+    const QString missing = setup.missing_controls();
+    if (!missing.isEmpty()) {
+        r.print = false;
+        r.error = missing;
+        return r;
+    }
+    if (!setup.failed()) return r;
+    switch (policy) {
+        case SetupErrors::Silent: break;
+        case SetupErrors::Inform: r.inform = setup.error(); break;
+        case SetupErrors::ToHost:
+            r.print = false;
+            r.error = setup.error();
+            break;
+    }
+    return r;
+}
+
+}  // namespace kiv::report::forms

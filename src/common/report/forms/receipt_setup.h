@@ -1,0 +1,133 @@
+#pragma once
+// The set-up rules every receipt layout shares (transfer and cash receipts):
+// collection-date captions, the date switch, school captions, signatory
+// titles, signatory marks and the collection stamp. A layout's set-up is an
+// ordered list of these steps over its own labels; each layout hands in its
+// control names as parameters. The steps run as under one error trap: the
+// first failure ends the set-up, and what earlier steps set stays.
+//
+// A set-up runs afresh for every preview and print, on a freshly opened
+// layout, against the context its host hands over at that moment.
+
+#include "report/report.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace kiv::report::forms {
+
+// What a receipt layout reads of its host when it sets itself up.
+struct ReceiptContext {
+    std::optional<QVariantMap> school;  // the KIV2_School row; nullopt when there is none
+    QString tranday_text;               // the collection-date box's text, ROC "yyy/mm/dd"
+    int pay_date = 0;                   // the debit-date switch: 0 collection date, 1 debit date
+    QString band_title1, band_title2;   // itemized receipts: the titles of the two sections
+};
+
+// A label and the school-row column it takes.
+struct LabelColumn {
+    QString label;
+    QString column;
+};
+
+// The head of a receipt: the collection-date label, and the debit-date
+// caption and field shown instead when the switch asks for the debit date.
+struct DateHead {
+    QString date_label, caption, field;
+};
+
+// The stamp part of the date switch: the stamp's date label and its debit-date field.
+struct StampDate {
+    QString date_label, field;
+};
+
+// One set of signatory places: three name labels, three signature images,
+// the stamp picture and the controls of the collection stamp box.
+struct SignatoryMarks {
+    std::array<LabelColumn, 3> names;     // label and name column: first, second, third signatory
+    std::array<LabelColumn, 3> pictures;  // image and picture column
+    LabelColumn stamp_picture;            // the stamp picture's image and column
+    QStringList stamp_box;                // hidden in picture mode, in this order
+    std::optional<StampDate> stamp_date;  // the stamp part of the date switch (seal and name modes)
+    int seal_top = 7140;                  // seal boxes move to this top
+};
+
+// How a layout's set-up failure reaches the host.
+enum class SetupErrors {
+    Silent,  // the set-up ends, the receipts print with what it set
+    Inform,  // its text is shown (captioned "Morvane"), then the receipts print
+    ToHost,  // the host reports it and prints nothing
+};
+
+// The signatory marks of the first set, the usual way round.
+std::array<LabelColumn, 3> first_signatory_names(const QString& l1, const QString& l2, const QString& l3);
+std::array<LabelColumn, 3> first_signatory_pictures(const QString& i1, const QString& i2, const QString& i3);
+
+// A seal impression label: a single red border, 672 x 594 at `top`, red text.
+void seal_box(Control& label, int top);
+
+// The trimmed text of a school-row column (a missing value is empty).
+QString school_text(const ReceiptContext& cx, const QString& column);
+
+class ReceiptSetup {
+public:
+    ReceiptSetup(Report& report, const ReceiptContext& context);
+
+    // Rule collection-date captions: "收款日期：" with the ROC year, month and
+    // day cut from the host's text, and the stamp date "yyy-mm-dd". A text of
+    // another shape leaves both labels alone.
+    ReceiptSetup& collection_date_captions(const QString& date_label, const QString& stamp_date_label);
+    // Rule date switch, head part: the collection date, or the debit-date caption and field.
+    ReceiptSetup& date_switch_head(const DateHead& head);
+    // Rule date switch, stamp part: with the switch at 1 the stamp shows the debit date.
+    ReceiptSetup& date_switch_stamp(const StampDate& stamp);
+    // Rule school captions: each label the trimmed text of its column, in order.
+    ReceiptSetup& school_captions(const QList<LabelColumn>& labels);
+    // Rule signatory titles: " " for an empty title, else the title and ": " (or `suffix`).
+    ReceiptSetup& signatory_titles(const QList<LabelColumn>& labels, const QString& suffix = QStringLiteral(": "));
+    // Rule signatory marks by the school's print_select: "2" seal impressions,
+    // "3" pictures (an unreadable one ends the set-up), anything else names.
+    ReceiptSetup& signatory_marks(const SignatoryMarks& marks);
+    // Rule collection stamp: the school name in the stamp box.
+    ReceiptSetup& collection_stamp(const QString& school_label);
+    // A step of the layout's own; it returns false with *error to end the set-up.
+    ReceiptSetup& step(const std::function<bool(Report&, const ReceiptContext&, QString* error)>& rule);
+
+    // Loads a picture into an image: an empty name gives an empty picture; a
+    // file that does not exist or holds no picture ends the set-up.
+    bool load_picture(const QString& image, const QString& path);
+
+    bool failed() const { return failed_; }
+    const QString& error() const { return error_; }
+    // A control a step names that the layout lacks: a fault of the set-up
+    // itself, always the host's to report.
+    QString missing_controls() const;
+
+    Report& report() { return report_; }
+    const ReceiptContext& context() const { return cx_; }
+
+private:
+    bool running() const { return !failed_; }
+    bool need_school();
+    void fail(const QString& error);
+    QString mode() const;
+
+    Report& report_;
+    const ReceiptContext& cx_;
+    bool failed_ = false;
+    QString error_;
+};
+
+// What a finished set-up means for its host, by the layout's error policy.
+struct SetupResult {
+    bool print = true;  // the host goes on to bind the rows and print
+    QString inform;     // shown before printing (Inform policy)
+    QString error;      // the host's failure (ToHost, or a control the layout lacks)
+};
+SetupResult finish(const ReceiptSetup& setup, SetupErrors policy);
+
+}  // namespace kiv::report::forms

@@ -1,0 +1,442 @@
+#include "kiv2800_core.h"
+
+#include "kiv2800_layouts.h"
+#include "report/forms/receipt_setup.h"
+#include "report/report.h"
+#include "report/school_row.h"
+#include "slips/receipt_rows.h"
+#include "text/amounts.h"
+#include "text/grades.h"
+
+namespace kiv::p2800 {
+namespace {
+
+// The leading number of a typed bound (0 when none).
+qint64 leading_number(const QString& t) { return slips::start_number(t); }
+
+// The fifteen conditions of the selection and their bound values.
+QString conditions(const Selection& s, QVariantList& params) {
+    QString w = QStringLiteral(" where p.TranDay = ?");
+    params << s.tranday;
+    if (s.grpid) {
+        w += QStringLiteral(" and p.GrpID = ?");
+        params << *s.grpid;
+    }
+    if (s.payday) {
+        w += QStringLiteral(" and p.PayDay = ?");
+        params << *s.payday;
+    }
+    w += QStringLiteral(" and p.PayWay = '1' and coalesce(p.PayStas, 0) <> 0");
+    if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
+    if (!s.grade.isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade));
+    }
+    auto bound = [&](const QString& text, const char* sql) {
+        if (text.isEmpty()) return;
+        w += QLatin1String(sql);
+        params << leading_number(text);
+    };
+    bound(s.cls_from, " and s.ClsID >= ?");
+    bound(s.cls_to, " and s.ClsID <= ?");
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo <= ?");
+        params << s.std_to;
+    }
+    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+    return w;
+}
+
+const QString kJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+TransferRow transfer_row(const QVariantList& r) {
+    TransferRow t;
+    t.stdid = db::text(r.value(0));
+    t.grade = db::number(r.value(1));
+    t.clsid = db::number(r.value(2));
+    t.seatno = db::number(r.value(3));
+    t.stdname = db::text(r.value(4));
+    t.fee = db::number(r.value(5));
+    const QString payday = db::text(r.value(6));
+    if (!payday.isEmpty()) t.payday = QDate::fromString(payday.left(10), Qt::ISODate);
+    t.flow_number = db::text(r.value(7));
+    t.itemid = db::number(r.value(8));
+    t.itemamt = db::number(r.value(9));
+    t.itemname = db::text(r.value(10));
+    t.clsid_name = db::text(r.value(11));
+    t.grade_name = db::text(r.value(12));
+    return t;
+}
+
+bool same_student(const TransferRow& a, const TransferRow& b) {
+    return a.grade == b.grade && a.clsid == b.clsid && a.seatno == b.seatno;
+}
+
+QVariant null_if_empty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+// The texts every receipt of a student carries, whichever family.
+struct StudentTexts {
+    QString grade_label, class_label, name, note;
+};
+
+StudentTexts student_texts(const TransferRow& f, const ComposeInput& in) {
+    StudentTexts t;
+    t.grade_label = slips::receipt_grade_label(f.grade, f.grade_name);
+    t.class_label = slips::receipt_class_label(f.clsid, f.clsid_name);
+    t.name = f.stdname;
+    const QString identity =
+        in.show_identity && !in.identities.isEmpty() ? slips::identity_line(in.identities.value(f.stdid)) : QString();
+    t.note = slips::receipt_note(f.fee, in.fee_line, identity, in.tran_note);
+    return t;
+}
+
+slips::ReceiptRow base_row(const TransferRow& f, const StudentTexts& t, const QString& serial) {
+    slips::ReceiptRow r;
+    r.payday = f.payday;
+    r.grade = f.grade;
+    r.grade_name = t.grade_label;
+    r.clsid = f.clsid;
+    r.seatno = f.seatno;
+    r.stdname = t.name;
+    r.memo1 = t.note;
+    r.clsid_name = t.class_label;
+    r.autonum = serial;
+    return r;
+}
+
+// Places the items of one student on a standard receipt; fails past 15.
+bool standard_items(const QList<TransferRow>& rows, int begin, int end, slips::ReceiptRow& r, QString* error) {
+    if (end - begin > slips::kReceiptSlots) {
+        *error = QStringLiteral("學生 %1 的收費項目超過 %2 項").arg(rows[begin].stdid).arg(slips::kReceiptSlots);
+        return false;
+    }
+    qint64 total = 0;
+    for (int i = begin; i < end; ++i) {
+        r.itemname[i - begin] = rows[i].itemname;
+        r.itemamt[i - begin] = rows[i].itemamt;
+        total += rows[i].itemamt;
+    }
+    r.totalamt = total;
+    r.totamt_name = text::amount_chinese(QString::number(total));
+    return true;
+}
+
+// Places the items of one student in the two sections of an itemized receipt:
+// ticked items from slot 15 on, the other listed ones from slot 1; an item
+// not listed counts in the total only, and rows past the fifteenth in nothing.
+bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const ComposeInput& in, slips::ReceiptRow& r,
+                    QString* error) {
+    int first = 0, second = slips::kItemizedSlots / 2;
+    qint64 sub1 = 0, sub2 = 0, total = 0;
+    for (int i = begin; i < end; ++i) {
+        if (i - begin >= slips::kReceiptSlots) continue;
+        const TransferRow& t = rows[i];
+        if (!in.listed_items.contains(t.itemid)) {
+            total += t.itemamt;
+            continue;
+        }
+        int slot = 0;
+        if (in.ticked_items.contains(t.itemid)) {
+            if (second >= slips::kItemizedSlots) {
+                *error = QStringLiteral("學生 %1 的第二聯選印項目超過 %2 項").arg(t.stdid).arg(slips::kItemizedSlots / 2);
+                return false;
+            }
+            slot = second++;
+            sub2 += t.itemamt;
+        } else {
+            slot = first++;
+            sub1 += t.itemamt;
+        }
+        total += t.itemamt;
+        r.itemname[slot] = t.itemname;
+        r.itemamt[slot] = t.itemamt;
+    }
+    r.totalamt = total;
+    r.totamt_name = text::amount_chinese(QString::number(total));
+    r.stotalamt1 = sub1;
+    r.stotalamt2 = sub2;
+    r.stotal_name1 = null_if_empty(text::amount_chinese(QString::number(sub1)));
+    r.stotal_name2 = null_if_empty(text::amount_chinese(QString::number(sub2)));
+    return true;
+}
+
+// The school row as the layouts read it; nullopt when there is none.
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+}  // namespace
+
+QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out) {
+    QList<QDate> days;
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        return days;
+    }
+    const auto rows = db::select_rows(c,
+                                      QStringLiteral("select distinct PayDay from KIV8_Payment where coalesce(PayStas, 0) <> 0"
+                                                     " and TranDay = ? and GrpID = ? and PayWay = '1' and PayDay is not null"
+                                                     " order by PayDay"),
+                                      {tranday, grpid}, nullptr, out);
+    for (const QVariantList& r : rows) {
+        const QDate d = QDate::fromString(db::text(r.value(0)).left(10), Qt::ISODate);
+        if (d.isValid()) days << d;
+    }
+    return days;
+}
+
+QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    const QString sql =
+        QStringLiteral(
+            "select s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, p.Fee, p.PayDay, p.flow_number, i.ItemID, i.ItemAmt,"
+            " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除'), c.ClsID_name, g.Grade_name") +
+        kJoins +
+        QStringLiteral(
+            " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
+            " left join KIV15_Grade g on g.Grade = s.Grade") +
+        where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
+    QList<TransferRow> rows;
+    const auto raw = db::select_rows(c, sql, params, nullptr, out);
+    rows.reserve(raw.size());
+    for (const QVariantList& r : raw) rows << transfer_row(r);
+    return rows;
+}
+
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    const QString sql =
+        QStringLiteral("select distinct s.StdID, st.StsID, k.StsName") + kJoins +
+        QStringLiteral(" left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID") +
+        where + QStringLiteral(" order by s.StdID, st.StsID");
+    QHash<QString, QStringList> ids;
+    for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, out)) ids[db::text(r.value(0))] << db::text(r.value(2));
+    return ids;
+}
+
+Notes load_notes() {
+    Notes n;
+    db::Connection c;
+    if (!c.is_open()) return n;
+    const auto rows = db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"));
+    if (rows.isEmpty()) return n;
+    const QVariantMap& r = rows.first();
+    n.found = true;
+    n.annual = report::text_of(r, QStringLiteral("Annual"));
+    n.term = report::text_of(r, QStringLiteral("Term"));
+    n.pay_basis = report::text_of(r, QStringLiteral("PayBasis"));
+    n.tran_note = report::text_of(r, QStringLiteral("TranNote"));
+    n.flow_abc = report::text_of(r, QStringLiteral("Flow_abc"));
+    return n;
+}
+
+db::Outcome store_notes(const Notes& n) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, TranNote = ?"),
+                    {n.annual, n.term, n.pay_basis, n.tran_note});
+}
+
+db::Outcome save_flow_abc(const QString& prefix_box) {
+    db::Connection c;
+    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    return slips::save_flow_abc(c, prefix_box);
+}
+
+Family family_for(int ticked, int listed) { return ticked == 0 || ticked == listed ? Family::Standard : Family::Itemized; }
+
+QString layout_for(Parts parts, PrintMode mode, Family family) {
+    // Standard: R1-R9 by parts (1, 4, 7) and mode (plain, blank, overlay);
+    // itemized: R10-R90 the same way, in tens.
+    const int part = parts == Parts::One ? 0 : parts == Parts::Two ? 1 : 2;
+    const int how = mode == PrintMode::Plain ? 1 : mode == PrintMode::Blank ? 2 : 3;
+    const int n = part * 3 + how;
+    return QStringLiteral("Kiv2800R%1").arg(family == Family::Standard ? n : n * 10);
+}
+
+ComposeResult compose(db::Connection& c, const ComposeInput& in) {
+    ComposeResult res;
+    res.prefix_box = in.prefix_box;
+    res.number_box = in.number_box;
+    auto failed = [&](const QString& why) {
+        res.ok = false;
+        res.message = kInsertError + why;
+        res.prefix_box = in.prefix_box;
+        res.number_box = in.number_box;
+        res.receipts = 0;
+        return res;
+    };
+    db::Transaction tx(c);
+    const bool itemized = in.family == Family::Itemized;
+    slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
+    db::Outcome out = writer.clear();
+    if (!out) return failed(out.description);
+    slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
+    const QString store_serial =
+        QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+    const bool fillers = !itemized && in.parts != Parts::Three;
+    int class_count = 0;
+    const QList<TransferRow>& rows = in.rows;
+    for (int begin = 0; begin < rows.size();) {
+        const TransferRow& f = rows[begin];
+        int end = begin + 1;
+        while (end < rows.size() && same_student(rows[end], f)) ++end;
+
+        const StudentTexts texts = student_texts(f, in);
+        slips::SerialRun::RowSerial sn;
+        out = serial.next(c, f.flow_number, f.stdid, &sn);
+        if (!out) return failed(out.description);
+        ++class_count;
+        slips::ReceiptRow r = base_row(f, texts, sn.text);
+        QString error;
+        const bool placed =
+            itemized ? itemized_items(rows, begin, end, in, r, &error) : standard_items(rows, begin, end, r, &error);
+        if (!placed) return failed(error);
+        out = writer.write(r);
+        if (!out) return failed(out.description);
+        if (sn.is_new) {
+            out = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
+            if (!out) return failed(out.description);
+        }
+        ++res.receipts;
+        // A class of odd count on a sheet of two receipts leaves a half free:
+        // the filler takes it, so the next class starts on a new sheet.
+        if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
+            if (fillers && class_count % 2 == 1) {
+                out = writer.write_filler(f.grade, texts.grade_label, f.clsid);
+                if (!out) return failed(out.description);
+            }
+            class_count = 0;
+        }
+        begin = end;
+    }
+    out = serial.close(c);
+    if (!out) return failed(out.description);
+    out = tx.commit();
+    if (!out) return failed(out.description);
+    res.ok = true;
+    res.prefix_box = serial.prefix_box();
+    res.number_box = serial.number_box();
+    return res;
+}
+
+RunResult run(const RunInput& in, const Output& output) {
+    RunResult res;
+    res.prefix_box = in.prefix_box;
+    res.number_box = in.number_box;
+    auto stop = [&](RunStatus status, const QString& message) {
+        res.status = status;
+        res.message = message;
+        return res;
+    };
+    db::Connection c;
+    if (!c.is_open()) return stop(RunStatus::Failed, kDbError + c.error_text());
+    db::Outcome out;
+    auto school = school_row(c, &out);
+    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (!school) return stop(RunStatus::Stopped, kNoSchoolAtStart);
+
+    const int ticked = int(in.ticked_items.size());
+    const Family family = family_for(ticked, int(in.listed_items.size()));
+    res.layout = layout_for(in.parts, in.mode, family);
+    report::forms::ReceiptContext cx;
+    cx.tranday_text = in.tranday_text;
+    cx.pay_date = in.pay_date;
+    cx.band_title1 = in.band_title1;
+    cx.band_title2 = in.band_title2;
+
+    if (in.mode == PrintMode::Blank) {
+        // The pre-printed stock itself: the school row twice, no student.
+        cx.school = school;
+        const OpenedReceipt opened = open_receipt(res.layout, cx);
+        if (!opened.report) return stop(RunStatus::Failed, kNoPrinter);
+        if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);
+        const report::Document doc = opened.report->run({*school, *school});
+        if (in.preview) {
+            if (output.preview) output.preview(doc, true);
+        } else {
+            QString error;
+            if (output.print && !output.print(doc, &error)) return stop(RunStatus::Failed, kNoPrinter);
+        }
+        res.status = RunStatus::Done;
+        return res;
+    }
+
+    if (in.serial_mode == slips::SerialMode::Computer) {
+        // Its own write, before the selection: an advanced prefix stays even
+        // when nothing is selected afterwards.
+        slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
+        out = prep.prepare(c);
+        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+        res.prefix_box = prep.prefix_box();
+        res.number_box = prep.number_box();
+        if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
+        school = school_row(c, &out);
+        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+        if (!school) return stop(RunStatus::Stopped, kNoSchoolAfterSerial);
+    }
+
+    ComposeInput ci;
+    ci.rows = select_transfers(c, in.selection, &out);
+    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (ci.rows.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
+    if (in.show_identity) {
+        ci.identities = select_identities(c, in.selection, &out);
+        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    }
+    ci.show_identity = in.show_identity;
+    ci.fee_line = in.fee_line;
+    ci.parts = in.parts;
+    ci.family = family;
+    ci.serial_mode = in.serial_mode;
+    ci.prefix_box = res.prefix_box;
+    ci.number_box = res.number_box;
+    ci.listed_items = in.listed_items;
+    ci.ticked_items = in.ticked_items;
+    ci.tranday = in.selection.tranday;
+    ci.grpid = in.selection.grpid.value_or(0);
+    ci.tran_note = report::text_of(*school, QStringLiteral("TranNote"));
+    const ComposeResult composed = compose(c, ci);
+    if (!composed.ok) return stop(RunStatus::Failed, composed.message);
+    res.prefix_box = composed.prefix_box;
+    res.number_box = composed.number_box;
+    res.receipts = composed.receipts;
+
+    // The receipts as the layouts read them.
+    const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, &out);
+    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (receipts.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
+    cx.school = school_row(c, &out);
+    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    const OpenedReceipt opened = open_receipt(res.layout, cx);
+    if (!opened.report) return stop(RunStatus::Failed, kDbError);
+    if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);
+    const report::Document doc = opened.report->run(receipts);
+    if (in.preview) {
+        if (output.preview) output.preview(doc, false);
+    } else {
+        QString error;
+        if (output.print && !output.print(doc, &error)) return stop(RunStatus::Failed, kNoPrinter);
+    }
+    res.status = RunStatus::Done;
+    return res;
+}
+
+}  // namespace kiv::p2800

@@ -1,0 +1,164 @@
+#pragma once
+// Program 2800's work: the written-off transfers of one collection, the
+// receipt rows composed from them in KIV2800_tmp with their serials, and the
+// print run that picks one of eighteen receipt layouts. A composition is one
+// transaction and commits before anything prints: nothing is locked, and a
+// receipt's computer serial stays with its payment for every reprint.
+
+#include "db/database.h"
+#include "report/page.h"
+#include "slips/serial.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace kiv::p2800 {
+
+inline const QString kTitle = QStringLiteral("轉帳收據列印");
+inline const QString kNoSchoolAtStart = QStringLiteral("查 無 學 校 基 本 資 料 資 料");
+inline const QString kNoSchoolAfterSerial = QStringLiteral("查 無 學 校 資 料");
+inline const QString kNothingFound = QStringLiteral("查 無 資 料");
+inline const QString kDbError = QStringLiteral("資料庫發生異常");
+inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
+inline const QString kInsertError = QStringLiteral("insert data error : ");
+
+// Collection dates with written-off payments, newest first.
+inline const QString kDatesSql =
+    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+// Groups of such collections on the chosen date (bound first), as (GrpID, GrpName).
+inline const QString kGroupsSql = QStringLiteral(
+    "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
+    " where coalesce(p.PayStas, 0) <> 0 and p.TranDay = ? order by p.GrpID");
+
+// The debit dates of the collection's written-off transfers, ascending; a
+// transfer without a debit date has none to list.
+QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out = nullptr);
+
+// What narrows the selection, as typed (texts trimmed).
+struct Selection {
+    QDate tranday;
+    std::optional<qint64> grpid;
+    std::optional<QDate> payday;  // Cmb_payday
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
+    bool zero_items = false;  // Chk_zero: items of amount 0 too
+};
+
+// One row of the selection: a student, the payment and one fee item.
+struct TransferRow {
+    QString stdid;
+    qint64 grade = 0, clsid = 0, seatno = 0;
+    QString grade_name, clsid_name, stdname;
+    qint64 fee = 0;
+    QVariant payday;
+    QString flow_number;
+    qint64 itemid = 0;
+    QString itemname;
+    qint64 itemamt = 0;
+};
+
+// The written-off transfers of the selection, one row per student and item,
+// ordered by collection, group, grade, class, seat and item.
+QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+// Identity names per student id of the same selection, in identity order (a
+// student without categories has an empty list).
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+
+// The notes tab's columns of the school row.
+struct Notes {
+    bool found = false;
+    QString annual, term, pay_basis, tran_note;
+    QString flow_abc;
+};
+Notes load_notes();
+db::Outcome store_notes(const Notes& n);
+// After every print or preview: Flow_abc takes the prefix box's text.
+db::Outcome save_flow_abc(const QString& prefix_box);
+
+enum class Parts { One, Two, Three };
+enum class PrintMode { Plain, Blank, Overlay };
+enum class Family { Standard, Itemized };
+
+// Standard when no item or every listed item is ticked.
+Family family_for(int ticked, int listed);
+// The layout of a run (18 combinations).
+QString layout_for(Parts parts, PrintMode mode, Family family);
+
+// What a composition reads besides the selection.
+struct ComposeInput {
+    QList<TransferRow> rows;
+    bool show_identity = false;  // Chk_Status, with identity rows selected
+    QHash<QString, QStringList> identities;
+    bool fee_line = true;  // Chk_giro
+    Parts parts = Parts::One;
+    Family family = Family::Standard;
+    slips::SerialMode serial_mode = slips::SerialMode::Typed;
+    QString prefix_box, number_box;
+    QList<qint64> listed_items;  // the item list's ids, in list order
+    QSet<qint64> ticked_items;
+    QDate tranday;
+    qint64 grpid = 0;
+    QString tran_note;  // the school's note, as stored
+};
+
+struct ComposeResult {
+    bool ok = false;
+    QString message;                 // "insert data error : " and the reason
+    QString prefix_box, number_box;  // as the serials left them
+    int receipts = 0;
+};
+
+// Rebuilds KIV2800_tmp from the selection and stores new computer serials on
+// their payments and the counter, all in one transaction on `c`: a failure
+// leaves the table, the payments and the school row as they were.
+ComposeResult compose(db::Connection& c, const ComposeInput& in);
+
+struct RunInput {
+    Selection selection;
+    bool show_identity = false;  // Chk_Status
+    bool fee_line = true;        // Chk_giro
+    int pay_date = 0;            // Chk_PayDate
+    Parts parts = Parts::One;
+    PrintMode mode = PrintMode::Plain;
+    slips::SerialMode serial_mode = slips::SerialMode::Typed;
+    QString prefix_box, number_box;
+    QList<qint64> listed_items;
+    QSet<qint64> ticked_items;
+    QString tranday_text;  // CBO_TranDay as shown, read by the layouts
+    QString band_title1, band_title2;
+    bool preview = false;
+};
+
+enum class RunStatus { Done, Stopped, Failed };
+
+struct RunResult {
+    RunStatus status = RunStatus::Failed;
+    QString message;                 // what the window shows at the end (empty when done)
+    QString prefix_box, number_box;  // as the run left them
+    QString layout;
+    int receipts = 0;
+};
+
+// Where the laid-out receipts go: the default printer (false with *error when
+// it fails), the preview (modal for blank forms), and a set-up message shown
+// before the receipts print.
+struct Output {
+    std::function<bool(const report::Document&, QString* error)> print;
+    std::function<void(const report::Document&, bool modal)> preview;
+    std::function<void(const QString&)> inform;
+    // The computer serial has taken its start from the school row.
+    std::function<void(const QString& prefix_box, const QString& number_box)> serial_prepared;
+};
+
+// The print run after the window's input check: the blank form, or the
+// computer-serial step, the selection, the composition and the receipts.
+RunResult run(const RunInput& in, const Output& output);
+
+}  // namespace kiv::p2800

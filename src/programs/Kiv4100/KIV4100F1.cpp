@@ -1,0 +1,704 @@
+#include "KIV4100F1.h"
+
+#include "app/clock.h"
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "kiv4200_receipts.h"
+#include "report/printing.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/item_checklist.h"
+#include "ui/refill_combo.h"
+#include "ui/serial_frame.h"
+#include "ui/slip_selection.h"
+#include "ui/text_limit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p4100 {
+
+using namespace kiv::ui;
+
+namespace {
+
+constexpr int kFeeColumn = 9;
+constexpr int kAdjustColumn = 10;
+
+// A multi-line box shows line feeds; the school row keeps CR LF.
+QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString shown_lines(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+GridColumn shown(const QString& name, const char* header, int width, bool numeric = false) {
+    GridColumn g;
+    g.name = name;
+    g.header = QString::fromUtf8(header);
+    g.width = width;
+    g.editable = false;
+    g.stored = false;
+    g.numeric = numeric;
+    return g;
+}
+
+GridSetup page_grid(Page page) {
+    GridSetup s;
+    s.double_click_edits = page == Page::Abnormal;
+    const QStringList cols = grid_columns(page);
+    for (const QString& name : cols) {
+        GridColumn g;
+        if (name == QLatin1String("Check_Box")) g = shown(name, "選取", 600);
+        // The date shows in the page's date box; its column stays unseen.
+        else if (name == QLatin1String("TranDay"))
+            g = shown(name, "收款日期", 15);
+        else if (name == QLatin1String("GrpID") && page != Page::Abnormal)
+            g = shown(name, "群組代號", 15);
+        else if (name == QLatin1String("GrpName"))
+            g = shown(name, "繳費群組", 2000);
+        else if (name == QLatin1String("Str_Grade"))
+            g = shown(name, "年級", 700);
+        else if (name == QLatin1String("ClsID"))
+            g = shown(name, "班級", 700);
+        else if (name == QLatin1String("SeatNo"))
+            g = shown(name, "座號", 700);
+        else if (name == QLatin1String("StdName"))
+            g = shown(name, "姓名", 1500);
+        else if (name == QLatin1String("RealAmt"))
+            g = shown(name, "實扣金額", 1200, true);
+        else if (name == QLatin1String("PayAmt"))
+            g = shown(name, "金額", 1200, true);
+        else if (name == QLatin1String("Fee"))
+            g = shown(name, "手續費", 1000, true);
+        else if (name == QLatin1String("RedAmt"))
+            g = shown(name, "差額調整", 1100, true);
+        else {
+            g = shown(name, "", 0);
+            g.hidden = true;
+        }
+        s.columns << g;
+    }
+    if (page == Page::Abnormal) {
+        s.columns[8].header = QStringLiteral("繳費金額");
+        for (int c : {kFeeColumn, kAdjustColumn}) {
+            GridColumn& g = s.columns[c];
+            g.editable = true;
+            g.full_at = 6;
+        }
+        s.columns[kFeeColumn].digits_only = true;
+        s.columns[kFeeColumn].takes = digit_key_passes;
+        s.columns[kAdjustColumn].takes = signed_amount_key_passes;
+    }
+    return s;
+}
+
+}  // namespace
+
+KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV4100F1");
+    FrameLabels fl;
+    fl.caption_object = "lbl_00";
+    fl.name_object = "lbl_01";
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 4100"), QStringLiteral("現金繳費作業"), 120, 60, 15000,
+                           10900, fl);
+    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
+    const QString captions[] = {QStringLiteral("查詢條件輸入"), QStringLiteral("現金繳費"),     QStringLiteral("取消現金繳費"),
+                                QStringLiteral("異常銷帳作業"), QStringLiteral("現金收據列印"), QStringLiteral("備註設定")};
+    QWidget* pages[6];
+    for (int i = 0; i < 6; ++i) {
+        pages[i] = new QWidget;
+        SSTab1->addTab(pages[i], captions[i]);
+    }
+    build_page0(pages[0]);
+    for (int i = 1; i <= 3; ++i) build_grid_page(pages[i], i);
+    build_page4(pages[4]);
+    build_page5(pages[5]);
+    Timer15 = named(new QTimer(this), "Timer15");
+    Timer15->setInterval(1000);
+    connect(Timer15, &QTimer::timeout, this, &KIV4100F1::Timer15_Timer);
+    install_form_keys(this);
+    Form_Load();
+}
+
+KIV4100F1::~KIV4100F1() {
+    disconnect_controls(this);
+    delete items_;
+    delete watch_;
+}
+
+void KIV4100F1::build_page0(QWidget* page) {
+    SlipSelectionOptions o;
+    o.dates_sql = kAllDatesSql;
+    o.deadlines = false;
+    o.groups = false;
+    o.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    selection = new SlipSelection(page, 600, 360, o);
+    // A seat change empties the name before the seat is checked.
+    for (QComboBox* seat : {static_cast<QComboBox*>(selection->CBO_SeatNo1), static_cast<QComboBox*>(selection->CBO_SeatNo2)})
+        connect(seat, &QComboBox::editTextChanged, this, [this] { selection->CBO_StdName->setEditText(QString()); });
+    auto* options = control<QGroupBox>(page, "Frame1", 6600, 360, 3000, 1700);
+    Opt_cash = control<QRadioButton>(options, "Opt_cash", 240, 240, 2400, 330, QStringLiteral("現金繳費"));
+    Opt_cancel_cash = control<QRadioButton>(options, "Opt_cancel_cash", 240, 720, 2400, 330, QStringLiteral("取消現金繳費"));
+    Opt_nocash = control<QRadioButton>(options, "Opt_nocash", 240, 1200, 2400, 330, QStringLiteral("異常銷帳作業"));
+    Cmd_search = button(page, "Cmd_search", QStringLiteral("查詢 Q"), 600, 8700, 1500, 500);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 2260, 8700, 1500, 500);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 3920, 8700, 1500, 500);
+    connect(Cmd_search, &QPushButton::clicked, this, [this] { Cmd_search_Click(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit_selection(); });
+}
+
+void KIV4100F1::build_grid_page(QWidget* page, int index) {
+    const Page p = Page(index);
+    const QString suffix = index == 1 ? QString() : QString::number(index);
+    label(page, QStringLiteral("收款日期"), 240, 300, 1100);
+    auto* day = control<QLineEdit>(page, (QStringLiteral("T_TranDay") + suffix).toLatin1().constData(), 1400, 270, 1500, 330);
+    day->setEnabled(false);
+    auto* g = control<CodeGrid>(page, (QStringLiteral("DGRD_student") + suffix).toLatin1().constData(), 240, 1200, 14200, 7300);
+    g->set_setup(page_grid(p));
+    // The date (and group id) columns are there but 15 twips wide: not seen.
+    g->horizontalHeader()->setMinimumSectionSize(1);
+    for (int c = 0; c < g->grid()->columnCount(); ++c)
+        if (g->grid()->column(c).width == 15) g->horizontalHeader()->resizeSection(c, 1);
+    auto* ok = button(page, (QStringLiteral("Cmd_confirm") + suffix).toLatin1().constData(), QStringLiteral("確認 S"), 240, 8700,
+                      1500, 500);
+    auto* leave = button(page, (QStringLiteral("Cmd_exit") + QString::number(index + 1)).toLatin1().constData(),
+                         QStringLiteral("離開 E"), 1900, 8700, 1500, 500);
+    connect(ok, &QPushButton::clicked, this, [this, p] { confirm(p); });
+    connect(leave, &QPushButton::clicked, this, [this] { exit_selection(); });
+    connect(g, &CodeGrid::double_clicked, this, [this, g](int, int) { toggle_tick(g); });
+    if (p == Page::Abnormal) {
+        label(page, QStringLiteral("繳費金額 + 手續費"), 3400, 300, 2200);
+        label(page, QStringLiteral("="), 5650, 300, 300);
+        label(page, QStringLiteral("實扣金額 + 差額調整"), 6000, 300, 2400);
+        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& now, const QModelIndex&) { grid3_cell_moved(now.row(), now.column()); });
+        g->on_enter = [this] { grid3_enter(); };
+        T_TranDay3 = day;
+        DGRD_student3 = g;
+        Cmd_confirm3 = ok;
+        Cmd_exit4 = leave;
+        return;
+    }
+    auto* all = button(page, index == 1 ? "Command1" : "Command2", QStringLiteral("全選"), 3400, 240, 1200, 400);
+    connect(all, &QPushButton::clicked, this, [this, p] { select_all(p); });
+    connect(g, &CodeGrid::clicked_grid, this, [this] { data_changed_ = true; });
+    if (p == Page::Cash) {
+        T_TranDay = day;
+        Command1 = all;
+        DGRD_student = g;
+        Cmd_confirm = ok;
+        Cmd_exit2 = leave;
+    } else {
+        T_TranDay2 = day;
+        Command2 = all;
+        DGRD_student2 = g;
+        Cmd_confirm2 = ok;
+        Cmd_exit3 = leave;
+    }
+}
+
+void KIV4100F1::build_page4(QWidget* page) {
+    SlipSelectionOptions o;
+    o.dates_sql = kPaidDatesSql;
+    o.groups_sql = paid_groups_sql(true);
+    o.deadlines = false;
+    o.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    selection5 = new SlipSelection(page, 240, 240, o);
+    // This page's members carry the page's number.
+    for (QWidget* w : std::initializer_list<QWidget*>{selection5->CBO_TranDay, selection5->CBO_GrpID, selection5->CBO_Grade,
+                                                      selection5->CBO_StdName})
+        w->setObjectName(w->objectName() + QLatin1Char('5'));
+    selection5->CBO_ClsID->setObjectName(QStringLiteral("CBO_ClsID15"));
+    selection5->CBO_ClsID2->setObjectName(QStringLiteral("CBO_ClsID25"));
+    selection5->CBO_SeatNo1->setObjectName(QStringLiteral("CBO_SeatNo15"));
+    selection5->CBO_SeatNo2->setObjectName(QStringLiteral("CBO_SeatNo25"));
+    selection5->Txt_StdNo1->setObjectName(QStringLiteral("Txt_StdNo15"));
+    selection5->Txt_StdNo2->setObjectName(QStringLiteral("Txt_StdNo25"));
+
+    const int x2 = 5000;
+    label(page, QStringLiteral("欲列印之繳費項目"), x2, 240, 3600);
+    Lst_item5 = control<QListWidget>(page, "Lst_item5", x2, 570, 3800, 3600);
+    items_ = new ItemCheckList(Lst_item5, {.tick_all = true, .capacity = 51});
+    watch_ = new CollectionWatch;
+    Chk_zero5 = control<QCheckBox>(page, "Chk_zero5", x2, 4300, 3600, 330, QStringLiteral("列印金額為零"));
+
+    Frame9 = new SerialFrame(page, 9400, 240, {.warn_above = 0});
+    Frame9->setObjectName(QStringLiteral("Frame9"));
+    Frame9->T_abc->setObjectName(QStringLiteral("T_abc5"));
+    Frame9->T_NUMBER->setObjectName(QStringLiteral("T_NUMBER5"));
+    Frame9->Option1->setObjectName(QStringLiteral("Option15"));
+    Frame9->Option2->setObjectName(QStringLiteral("Option25"));
+    Frame9->Option3->setObjectName(QStringLiteral("Option35"));
+    Frame9->Opt_computer->setObjectName(QStringLiteral("Opt_computer5"));
+    Frame9->T_abc->setText(QStringLiteral("A"));
+    // After the frame's own handler: this window's state of the two boxes per option.
+    for (QRadioButton* r : {Frame9->Option1, Frame9->Option2, Frame9->Option3, Frame9->Opt_computer})
+        connect(r, &QRadioButton::clicked, this, [this] { set_serial_boxes(); });
+
+    Frame7 = control<QGroupBox>(page, "Frame7", 9400, 2400, 3000, 1500, QStringLiteral("選印報表聯數"));
+    Option75 = control<QRadioButton>(Frame7, "Option75", 200, 330, 2400, 300, QStringLiteral("一聯"));
+    Option85 = control<QRadioButton>(Frame7, "Option85", 200, 690, 2400, 300, QStringLiteral("二聯"));
+    Option95 = control<QRadioButton>(Frame7, "Option95", 200, 1050, 2400, 300, QStringLiteral("三聯"));
+    Option75->setChecked(true);
+    Frame8 = control<QGroupBox>(page, "Frame8", 9400, 4080, 3000, 1500, QStringLiteral("列印報表"));
+    Option45 = control<QRadioButton>(Frame8, "Option45", 200, 330, 2400, 300, QStringLiteral("不套印"));
+    Option55 = control<QRadioButton>(Frame8, "Option55", 200, 690, 2400, 300, QStringLiteral("套印空白單"));
+    Option65 = control<QRadioButton>(Frame8, "Option65", 200, 1050, 2400, 300, QStringLiteral("套印"));
+    Option45->setChecked(true);
+
+    Frame5 = control<QGroupBox>(page, "Frame5", 240, 8400, 7200, 900);
+    Cmd_print5 = button(Frame5, "Cmd_print5", QStringLiteral("列印 P"), 120, 240, 1600, 500);
+    Cmd_preprint5 = button(Frame5, "Cmd_preprint5", QStringLiteral("預覽列印 Z"), 1860, 240, 1600, 500);
+    Cmd_clear5 = button(Frame5, "Cmd_clear5", QStringLiteral("清除 X"), 3600, 240, 1600, 500);
+    Cmd_exit5 = button(Frame5, "Cmd_exit5", QStringLiteral("離開 E"), 5340, 240, 1600, 500);
+    connect(Cmd_print5, &QPushButton::clicked, this, [this] { print_command(false); });
+    connect(Cmd_preprint5, &QPushButton::clicked, this, [this] { print_command(true); });
+    connect(Cmd_clear5, &QPushButton::clicked, this, [this] { Clear_Text5(); });
+    connect(Cmd_exit5, &QPushButton::clicked, this, [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); });
+}
+
+void KIV4100F1::build_page5(QWidget* page) {
+    label(page, QStringLiteral("現金收據備註"), 240, 300, 2000);
+    Txt_CashNote6 = control<QPlainTextEdit>(page, "Txt_CashNote6", 240, 660, 9000, 3000);
+    field_ime(Txt_CashNote6, Ime::On);
+    hold_to_bytes(Txt_CashNote6, kCashNoteBytes, LimitUnit::Bytes, [this] { note_changed_ = true; });
+    Frame6 = control<QGroupBox>(page, "Frame6", 240, 8400, 3700, 900);
+    Cmd_confirm6 = button(Frame6, "Cmd_confirm6", QStringLiteral("確認 S"), 120, 240, 1600, 500);
+    Cmd_exit6 = button(Frame6, "Cmd_exit6", QStringLiteral("離開 E"), 1860, 240, 1600, 500);
+    connect(Cmd_confirm6, &QPushButton::clicked, this, [this] { insert_Text6(); });
+    connect(Cmd_exit6, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, note_changed_, kNoteUnsaved); });
+}
+
+void KIV4100F1::Form_Load() {
+    selection->insert_CBO_TranDay();
+    Clear_Text();
+    selection->insert_CBO_grade();
+    Clear_Text5();
+    selection5->insert_CBO_TranDay();
+    selection5->insert_CBO_grade();
+    school_ = read_school();
+    save_text5();
+    note_changed_ = false;
+    SSTab1->setCurrentIndex(0);
+    if (school_.found) {
+        const QVariant abc = school_.row.value(QStringLiteral("Flow_abc"));
+        Frame9->T_abc->setText(abc.isNull() ? QString() : abc.toString());
+    }
+    Timer15->start();
+}
+
+// ---- selection and search ------------------------------------------------------
+
+CodeGrid* KIV4100F1::grid(Page page) const {
+    switch (page) {
+        case Page::Cash: return DGRD_student;
+        case Page::Cancel: return DGRD_student2;
+        case Page::Abnormal: return DGRD_student3;
+        case Page::None: break;
+    }
+    return nullptr;
+}
+
+QLineEdit* KIV4100F1::date_box(Page page) const {
+    switch (page) {
+        case Page::Cash: return T_TranDay;
+        case Page::Cancel: return T_TranDay2;
+        case Page::Abnormal: return T_TranDay3;
+        case Page::None: break;
+    }
+    return nullptr;
+}
+
+void KIV4100F1::Clear_Text() {
+    selection->clear();
+    data_changed_ = false;
+    search_mode_ = Page::None;
+    for (Page p : {Page::Cash, Page::Cancel, Page::Abnormal}) {
+        date_box(p)->clear();
+        grid(p)->grid()->clear();
+    }
+}
+
+Selection KIV4100F1::typed_selection(const SlipSelection* s) const {
+    Selection sel;
+    sel.day = s->chosen_date().value_or(QDate());
+    sel.grade = s->CBO_Grade->currentText();
+    sel.cls_from = s->CBO_ClsID->currentText();
+    sel.cls_to = s->CBO_ClsID2->currentText().trimmed();
+    sel.seat_from = s->CBO_SeatNo1->currentText();
+    sel.seat_to = s->CBO_SeatNo2->currentText();
+    sel.name = s->CBO_StdName->currentText();
+    sel.std_from = s->Txt_StdNo1->text();
+    sel.std_to = s->Txt_StdNo2->text();
+    return sel;
+}
+
+bool KIV4100F1::Check_Text() {
+    // A date text that names no entry counts as no date.
+    if (selection->CBO_TranDay->currentText().isEmpty() || !selection->chosen_date()) {
+        dialogs::inform(kDateRequired, this);
+        selection->CBO_TranDay->setFocus();
+        return false;
+    }
+    selection->trim_texts();
+    if (typed_selection(selection).whole_school()) return dialogs::ask_yes_no(kWholeSchool, QString(), this);
+    return true;
+}
+
+void KIV4100F1::Cmd_search_Click() {
+    for (Page p : {Page::Cash, Page::Cancel, Page::Abnormal}) {
+        date_box(p)->clear();
+        grid(p)->grid()->clear();
+    }
+    if (!Check_Text()) return;
+    search_mode_ = Page::None;
+    const Page page = Opt_cash->isChecked() ? Page::Cash : Opt_cancel_cash->isChecked() ? Page::Cancel : Page::Abnormal;
+    const Selection sel = typed_selection(selection);
+    last_search_ = sel;
+    db::Outcome out = refresh_str_grade(sel);
+    QList<QVariantList> rows;
+    if (out) rows = search(page, sel, &out);
+    if (!out) {
+        dialogs::inform(kDbError + out.description, this);
+        return;
+    }
+    data_changed_ = false;
+    if (rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    CodeGrid* g = grid(page);
+    g->grid()->load(rows);
+    reset_ticks(g);
+    search_mode_ = page;
+    SSTab1->setCurrentIndex(int(page));
+    date_box(page)->setText(selection->CBO_TranDay->currentText());
+}
+
+void KIV4100F1::reset_ticks(CodeGrid* g) {
+    GridModel* m = g->grid();
+    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, 0, QStringLiteral(" "));
+    m->accept_all();
+    if (m->data_rows() > 0) g->set_current(0, 0);
+}
+
+void KIV4100F1::select_all(Page page) {
+    if (search_mode_ != page) return;
+    CodeGrid* g = grid(page);
+    GridModel* m = g->grid();
+    if (m->data_rows() < 1) return;
+    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, 0, QStringLiteral("V"));
+    g->set_current(0, g->current_column() < 0 ? 0 : g->current_column());
+}
+
+void KIV4100F1::toggle_tick(CodeGrid* g) {
+    const int r = g->current_row();
+    if (r < 0 || g->current_column() != 0) return;
+    GridModel* m = g->grid();
+    m->set_value(r, 0, m->text(r, 0).isEmpty() ? QStringLiteral("V") : QStringLiteral(" "));
+}
+
+void KIV4100F1::grid3_cell_moved(int row, int column) {
+    if (moving_ || row < 0) return;
+    if (column >= 2 && column <= 8) {
+        moving_ = true;
+        DGRD_student3->set_current(row, kFeeColumn);
+        moving_ = false;
+    }
+}
+
+bool KIV4100F1::grid3_enter() {
+    CodeGrid* g = DGRD_student3;
+    g->commit_edit();
+    const int r = g->current_row();
+    if (g->current_column() == kAdjustColumn) {
+        if (r >= 0 && r + 1 < g->grid()->data_rows()) g->set_current(r + 1, kFeeColumn);
+        return true;
+    }
+    g->press_tab();
+    return true;
+}
+
+QList<PostRow> KIV4100F1::ticked_rows(Page page, QList<int>* positions) const {
+    QList<PostRow> rows;
+    const GridModel* m = grid(page)->grid();
+    for (int r = 0; r < m->data_rows(); ++r) {
+        if (m->text(r, 0) != QLatin1String("V")) continue;
+        PostRow p;
+        p.stdid = m->text(r, QStringLiteral("StdID"));
+        p.day = m->value(r, QStringLiteral("TranDay")).toDate();
+        if (!p.day.isValid()) p.day = QDate::fromString(m->text(r, QStringLiteral("TranDay")).left(10), Qt::ISODate);
+        p.group = db::number(m->value(r, QStringLiteral("GrpID")));
+        p.pre_way = m->text(r, QStringLiteral("PreWay"));
+        p.pay_amt = m->value(r, QStringLiteral("PayAmt"));
+        if (page == Page::Abnormal) {
+            p.real_amt = m->value(r, QStringLiteral("RealAmt"));
+            p.fee_cell = m->value(r, kFeeColumn).toString();
+            p.adjustment_cell = m->value(r, kAdjustColumn).toString();
+        }
+        rows << p;
+        if (positions) *positions << r;
+    }
+    return rows;
+}
+
+void KIV4100F1::confirm(Page page) {
+    if (search_mode_ != page) {
+        dialogs::inform(page == Page::Abnormal ? kSearchFirst3 : kSearchFirst, this);
+        return;
+    }
+    CodeGrid* g = grid(page);
+    g->commit_edit();
+    QList<int> positions;
+    QList<PostRow> rows = ticked_rows(page, &positions);
+    PostResult r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (page == Page::Cash) {
+        r = post_cash(rows, app::today());
+    } else if (page == Page::Cancel) {
+        r = cancel_cash(rows);
+    } else {
+        r = check_abnormal(rows);
+        // Blank cells of the rows checked became 0.
+        for (int i = 0; i < rows.size(); ++i) {
+            g->grid()->set_value(positions[i], kFeeColumn, rows[i].fee_cell);
+            g->grid()->set_value(positions[i], kAdjustColumn, rows[i].adjustment_cell);
+        }
+        if (!r.ok) {
+            QApplication::restoreOverrideCursor();
+            dialogs::inform(r.message, this);
+            if (r.bad_row >= 0) g->focus_cell(positions[r.bad_row], 0);
+            return;
+        }
+        r = write_off_abnormal(rows);
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        dialogs::inform(r.message, this);
+        return;
+    }
+    db::Outcome out;
+    // The last search's query again: the posted rows drop out.
+    const auto again = search(page, last_search_, &out);
+    g->grid()->load(again);
+    reset_ticks(g);
+    dialogs::inform(page == Page::Cash ? kCashDone : page == Page::Cancel ? kCancelDone : kAbnormalDone, this);
+}
+
+void KIV4100F1::exit_selection() { app::exit_button_handler(this, data_changed_, kUnsaved); }
+
+// ---- receipt page ----------------------------------------------------------------
+
+void KIV4100F1::Timer15_Timer() {
+    switch (watch_->tick(selection5->CBO_TranDay->currentText(), selection5->CBO_GrpID->currentText())) {
+        case CollectionWatch::Step::Emptied: items_->clear(); break;
+        case CollectionWatch::Step::Changed: {
+            QString error;
+            if (!items_->refill(selection5->chosen_date(), selection5->chosen_group(), &error) && !error.isEmpty())
+                dialogs::inform(kDbError + error, this);
+            break;
+        }
+        case CollectionWatch::Step::Same: break;
+    }
+}
+
+void KIV4100F1::set_serial_boxes() {
+    const slips::SerialMode m = Frame9->mode();
+    Frame9->T_abc->setEnabled(m == slips::SerialMode::Typed || m == slips::SerialMode::StudentId);
+    Frame9->T_NUMBER->setEnabled(m == slips::SerialMode::Typed);
+}
+
+void KIV4100F1::Clear_Text5() {
+    selection5->clear();
+    if (Frame9->Opt_computer->isChecked()) {
+        Frame9->T_abc->setEnabled(false);
+        Frame9->T_NUMBER->setEnabled(false);
+        Frame9->T_NUMBER->clear();
+    } else {
+        Frame9->T_abc->setEnabled(true);
+        Frame9->T_NUMBER->setEnabled(true);
+    }
+    Option45->setChecked(true);
+}
+
+bool KIV4100F1::Check_Text5() {
+    auto* s = selection5;
+    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
+        dialogs::inform(kDateRequired, this);
+        s->CBO_TranDay->setFocus();
+        return false;
+    }
+    if (s->CBO_GrpID->currentText().isEmpty() || !s->chosen_group()) {
+        dialogs::inform(kGroupRequired, this);
+        s->CBO_GrpID->setFocus();
+        return false;
+    }
+    s->trim_texts();
+    if (preview_flag5_) return true;
+    if (typed_selection(s).whole_school()) return dialogs::ask_yes_no(kWholeSchoolPrint, QString(), this);
+    return true;
+}
+
+void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows) {
+    const report::Document doc = r.run(rows);
+    if (preview_flag5_) {
+        QApplication::restoreOverrideCursor();
+        report::preview_modeless(doc, this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    QString error;
+    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) dialogs::inform(kNoPrinter, this);
+}
+
+void KIV4100F1::select_data5() {
+    const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
+    school_ = read_school();
+    if (Option55->isChecked()) {
+        // Blank forms: the school row twice, nothing selected or checked.
+        if (!school_.found) {
+            dialogs::inform(kNoSchoolPrint, this);
+            return;
+        }
+        QString error;
+        auto r = open_cash_receipt(receipt_layout(parts, 1), school_.row, &error);
+        if (!r) {
+            dialogs::inform(kDbError + error, this);
+            return;
+        }
+        show_document(*r, {school_.row, school_.row});
+        return;
+    }
+    if (!Check_Text5()) return;
+    if (!school_.found) {
+        dialogs::inform(kNoSchoolPrint, this);
+        return;
+    }
+    ReceiptInput in;
+    in.selection = typed_selection(selection5);
+    in.group = *selection5->chosen_group();
+    in.zero_items = Chk_zero5->isChecked();
+    const QList<qint64> listed = items_->ids();
+    const QSet<qint64> ticked = items_->ticked();
+    for (qint64 id : listed)
+        if (ticked.contains(id)) in.items << id;
+    in.serial = Frame9->mode();
+    in.prefix_box = Frame9->T_abc->text();
+    in.number_box = Frame9->T_NUMBER->text();
+    in.three_parts = parts == 3;
+    if (in.serial == slips::SerialMode::Computer) {
+        const ComposeResult p = prepare_serial(in);
+        if (!p.outcome) {
+            dialogs::inform(p.outcome.description, this);
+            return;
+        }
+        Frame9->show_run(p.prefix_box, p.number_box);
+        in.prefix_box = p.prefix_box;
+        in.number_box = p.number_box;
+    }
+    db::Outcome out;
+    QList<QVariantMap> rows;
+    {
+        db::Connection c;
+        rows = select_receipts(c, in, &out);
+    }
+    if (!out) {
+        dialogs::inform(kDbError + out.description, this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    const ComposeResult r = compose_receipts(in, rows, cash_note(school_));
+    if (!r.outcome) {
+        // Rolled back: no row, serial or counter of this run stays.
+        QApplication::restoreOverrideCursor();
+        dialogs::inform(r.outcome.description, this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    if (in.serial == slips::SerialMode::Computer) Frame9->show_run(r.prefix_box, r.number_box);
+    print_data5();
+}
+
+void KIV4100F1::print_data5() {
+    db::Outcome out;
+    const auto rows = receipt_rows(&out);
+    if (!out) {
+        dialogs::inform(kDbError, this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
+    QString error;
+    auto r = open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error);
+    if (!r) {
+        dialogs::inform(kDbError + error, this);
+        return;
+    }
+    show_document(*r, rows);
+}
+
+void KIV4100F1::save_Flow_abc() {
+    const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
+    if (!out) dialogs::inform(kDbError + out.description, this);
+}
+
+void KIV4100F1::print_command(bool preview) {
+    preview_flag5_ = preview;
+    QPushButton* b = preview ? Cmd_preprint5 : Cmd_print5;
+    b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    select_data5();
+    if (!preview) Clear_Text5();
+    save_Flow_abc();
+    QApplication::restoreOverrideCursor();
+    b->setEnabled(true);
+}
+
+// ---- note page -------------------------------------------------------------------
+
+void KIV4100F1::save_text5() {
+    if (!school_.found) {
+        Txt_CashNote6->clear();
+        dialogs::inform(kNoSchool, this);
+        return;
+    }
+    Txt_CashNote6->setPlainText(shown_lines(cash_note(school_)));
+}
+
+void KIV4100F1::insert_Text6() {
+    school_ = read_school();
+    if (!school_.found) {
+        dialogs::inform(kNoSchool, this);
+        return;
+    }
+    const db::Outcome out = store_cash_note(stored_lines(Txt_CashNote6->toPlainText()));
+    if (!out) {
+        dialogs::inform(out.description, this);
+        return;
+    }
+    note_changed_ = false;
+    dialogs::inform(kStored, this);
+}
+
+}  // namespace kiv::p4100

@@ -1,0 +1,151 @@
+#pragma once
+// Program 4100's work: the payments of a collection date as the cash,
+// cancellation and abnormal pages list them; the three postings, each one
+// transaction on its own connection; the receipt rows of cash payments with
+// their serials; the school's cash note.
+
+#include "db/database.h"
+#include "slips/serial.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+namespace kiv::p4100 {
+
+inline const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
+inline const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
+inline const QString kWholeSchoolPrint = QStringLiteral("你 要 印 全 校 名 冊 嗎?");
+inline const QString kGroupRequired = QStringLiteral("繳 費 群 組 必 須 選 取");
+inline const QString kNothingFound = QStringLiteral("查 無 資 料");
+inline const QString kSearchFirst = QStringLiteral("請先查詢,再確認");
+inline const QString kSearchFirst3 = QStringLiteral("請 先 查 詢,再 確 認");
+inline const QString kTickFirst = QStringLiteral("請點選資料");
+inline const QString kCashDone = QStringLiteral("繳 費 成 功");
+inline const QString kCancelDone = QStringLiteral("取 消 繳 費 成 功");
+inline const QString kAbnormalDone = QStringLiteral("異 常 銷 帳 成 功");
+inline const QString kFeeNegative = QStringLiteral("手 續 費 須 大 於 或 等 於 零");
+inline const QString kUnbalanced = QStringLiteral("繳 費 金 額 + 手 續 費 必 須 等 於 實 扣 金 額 + 差 額 調 整");
+inline const QString kNoFeeSnapshot = QStringLiteral("查無手續費");
+inline const QString kUnsaved = QStringLiteral("資 料 未 儲 存, 你 要 離 開 嗎?");
+inline const QString kNoteUnsaved = QStringLiteral("修 改 未 存 檔,你 要 離 開 嗎?");
+inline const QString kNoSchool = QStringLiteral("查 無 學 校 基 本 資 料");
+inline const QString kNoSchoolPrint = QStringLiteral("查 無 學 校 基 本 資 料 資 料");
+inline const QString kStored = QStringLiteral("存 檔 成 功");
+inline const QString kDbError = QStringLiteral("資料庫發生異常");
+inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
+inline const QString kSeatTooHigh = QStringLiteral("座號必須小於255");
+
+// The cash note holds at most this many Big5 bytes.
+inline constexpr int kCashNoteBytes = 255;
+
+// Dates of every collection (page 0) and of the paid ones (the receipt page), newest first.
+inline const QString kAllDatesSql = QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc");
+inline const QString kPaidDatesSql =
+    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+// Groups of the paid collections, of one date (bound) or of all.
+QString paid_groups_sql(bool with_day);
+
+// The leading whole number of a typed text, as the old Val() read it ("12a" 12, "-3" -3, "" 0).
+qint64 leading_value(const QString& text);
+
+// What narrows a search or a receipt run, as typed (already trimmed).
+struct Selection {
+    QDate day;
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
+    // Nothing but the date (the upper class does not count).
+    bool whole_school() const;
+};
+
+enum class Page { None = 0, Cash = 1, Cancel = 2, Abnormal = 3 };
+
+// The grid columns of a page, in the order the search returns them; the key
+// columns the postings need come last, unseen.
+QStringList grid_columns(Page page);
+
+// Str_Grade of the live students of the grade (and class), or of the whole school
+// without a grade: one transaction.
+db::Outcome refresh_str_grade(const Selection& s);
+
+// The payments the page lists, rows in grid_columns order.
+QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out = nullptr);
+
+// A ticked grid row as the postings read it.
+struct PostRow {
+    QString stdid;
+    QDate day;
+    qint64 group = 0;
+    QString pre_way;
+    QVariant pay_amt, real_amt;
+    QString fee_cell, adjustment_cell;  // abnormal page: 手續費, 差額調整 as typed
+};
+
+struct PostResult {
+    bool ok = false;
+    QString message;   // what the window shows when not ok
+    int bad_row = -1;  // abnormal check: the index (in the rows given) to show
+};
+
+// Marks the rows paid in cash today; every collection touched is marked paid.
+PostResult post_cash(const QList<PostRow>& rows, const QDate& today);
+// Cancels the rows' cash payments with their fees recomputed from the collection's
+// snapshot; a collection left without a paid payment loses its paid mark.
+PostResult cancel_cash(const QList<PostRow>& rows);
+
+// The abnormal page's check, from the last row to the first: blank cells become
+// "0" in `rows`; the first refused row stops it.
+PostResult check_abnormal(QList<PostRow>& rows);
+// Writes the checked rows off.
+PostResult write_off_abnormal(const QList<PostRow>& rows);
+
+// ---- receipt page --------------------------------------------------------------
+
+struct SchoolRow {
+    bool found = false;
+    QVariantMap row;  // every column, as read
+};
+SchoolRow read_school();
+
+// The cash note, trimmed (Null as empty).
+QString cash_note(const SchoolRow& s);
+db::Outcome store_cash_note(const QString& note);
+db::Outcome store_flow_abc(const QString& prefix_box);
+
+struct ReceiptInput {
+    Selection selection;
+    qint64 group = 0;
+    bool zero_items = false;  // Chk_zero5
+    QList<qint64> items;      // ticked item ids; empty: every item
+    slips::SerialMode serial = slips::SerialMode::Typed;
+    QString prefix_box, number_box;
+    bool three_parts = false;  // Option95: no filler rows
+};
+
+// The receipt query: one row per item of each cash payment, by grade, class, seat, item.
+QList<QVariantMap> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr);
+
+struct ComposeResult {
+    db::Outcome outcome;
+    QString prefix_box, number_box;  // as the serial left them
+    int receipts = 0;
+};
+
+// Computer serial preparation: the school's prefix and counter into the boxes,
+// the prefix advanced past 99999; written to the school row at once.
+ComposeResult prepare_serial(const ReceiptInput& in);
+
+// Empties KIV2800_tmp and writes the receipt rows, filler rows, new serials on
+// the payments and the school's prefix and counter: all in one transaction.
+ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>& rows, const QString& cash_note);
+
+// The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
+QString receipt_layout(int parts, int mode);
+
+// The work table's rows by grade, class and seat.
+QList<QVariantMap> receipt_rows(db::Outcome* out = nullptr);
+
+}  // namespace kiv::p4100

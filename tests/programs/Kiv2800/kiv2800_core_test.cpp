@@ -1,0 +1,441 @@
+#include "kiv2800_core.h"
+#include "fixture.h"
+
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+#include <QStringList>
+
+using namespace kiv;
+using namespace kiv::p2800;
+using namespace kiv::p2800::testing;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+const QChar cr(13);
+
+class Kiv2800Core : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::seed_school({{"TranNote", u(" 本收據請妥善保存 ")}});
+        fee_tables();
+    }
+    QList<QVariantMap> select(const QString& sql, const QVariantList& params = {}) {
+        db::Connection c;
+        return db::select(c, sql, params);
+    }
+    void exec(const QString& sql, const QVariantList& params = {}) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, sql, params).ok) << sql.toStdString();
+    }
+    QVariantMap school() { return select("select * from KIV2_School").value(0); }
+    QList<QVariantMap> receipts() { return select("select * from KIV2800_tmp order by Grade, Clsid, Seatno"); }
+    QStringList serials() {
+        QStringList s;
+        for (const auto& r : receipts()) s << r.value("autonum").toString();
+        return s;
+    }
+    QStringList stored_serials() {
+        QStringList s;
+        for (const auto& r : select("select flow_number from KIV8_Payment order by StdID"))
+            s << r.value("flow_number").toString();
+        return s;
+    }
+    Selection whole() {
+        Selection s;
+        s.tranday = kDay;
+        s.grpid = kGroup;
+        return s;
+    }
+    // Composes the whole collection with the given settings.
+    ComposeResult compose_with(ComposeInput in) {
+        db::Connection c;
+        in.rows = select_transfers(c, whole());
+        if (in.show_identity) in.identities = select_identities(c, whole());
+        in.tranday = kDay;
+        in.grpid = kGroup;
+        in.tran_note = school().value("TranNote").toString();
+        return compose(c, in);
+    }
+    // A print run on the standard one-part receipt, captured.
+    RunResult print(RunInput in) {
+        in.selection = whole();
+        in.tranday_text = u("102/06/20");
+        Output out;
+        out.print = [this](const report::Document& d, QString*) {
+            docs << d;
+            return true;
+        };
+        out.preview = [this](const report::Document& d, bool modal) {
+            docs << d;
+            modal_previews << modal;
+        };
+        return run(in, out);
+    }
+    test::TempRoot root_;
+    QList<report::Document> docs;
+    QList<bool> modal_previews;
+};
+
+}  // namespace
+
+TEST_F(Kiv2800Core, ComputerSerialsCountOnAcrossThePrefixAndAreKeptForReprints) {
+    exec("update KIV2_School set Flow_abc = 'A', Flow_number = 99997");
+    written_off(
+        {transfer("30101", 1, 1, {{1, 1000}}), transfer("30102", 1, 2, {{1, 1000}}), transfer("30103", 1, 3, {{1, 1000}})});
+    RunInput in;
+    in.serial_mode = slips::SerialMode::Computer;
+    const RunResult r = print(in);
+    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    const QStringList expected = {"A 99998", "A 99999", "B 00001"};
+    EXPECT_EQ(serials(), expected);
+    EXPECT_EQ(stored_serials(), expected);
+    EXPECT_EQ(school().value("Flow_abc").toString(), "B");
+    EXPECT_EQ(school().value("Flow_number").toInt(), 1);
+    EXPECT_EQ(r.prefix_box, "B");
+
+    // The reprint shows the same serials and leaves the counter alone.
+    exec("update KIV2_School set Flow_number = 40");
+    ASSERT_EQ(print(in).status, RunStatus::Done);
+    EXPECT_EQ(serials(), expected);
+    EXPECT_EQ(school().value("Flow_number").toInt(), 40);
+    EXPECT_EQ(docs.size(), 2);
+}
+
+TEST_F(Kiv2800Core, TheCounterPastItsLastNumberTakesTheNextPrefixBeforeTheSelection) {
+    struct Case {
+        QVariant abc, number;
+        const char* prefix;
+        int stored_number;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"B", 99999, "C", 0, "1"},  {"9", 99999, "A", 0, "1"}, {"AB", 99999, "A", 0, "1"}, {QVariant(), QVariant(), "A", 0, "1"},
+        {" C ", 41, "C", 41, "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.abc.toString().toStdString());
+        exec("update KIV2_School set Flow_abc = ?, Flow_number = ?", {c.abc, c.number});
+        RunInput in;
+        in.serial_mode = slips::SerialMode::Computer;
+        // Nothing is selected: the serial step has written all the same.
+        const RunResult r = print(in);
+        EXPECT_EQ(r.message, u("查 無 資 料"));
+        EXPECT_EQ(school().value("Flow_abc").toString().trimmed(), QLatin1String(c.prefix));
+        EXPECT_EQ(school().value("Flow_number").toInt(), c.stored_number);
+        EXPECT_EQ(r.prefix_box, QLatin1String(c.prefix));
+        EXPECT_EQ(r.number_box, QLatin1String(c.box));
+    }
+}
+
+TEST_F(Kiv2800Core, TypedStudentIdAndNoSerials) {
+    written_off({transfer("93001", 1, 1, {{1, 1000}})});
+    struct Case {
+        slips::SerialMode mode;
+        const char* prefix;
+        const char* number;
+        const char* serial;
+    };
+    const Case cases[] = {
+        {slips::SerialMode::Typed, "A", "12", "A 00012"},
+        {slips::SerialMode::Typed, "ABCDEFG", "12", "ABCDEFG00012"},
+        {slips::SerialMode::Typed, "A", "123456", "A 123456"},
+        {slips::SerialMode::StudentId, "", "1", " 93001"},
+        {slips::SerialMode::None, "A", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        ComposeInput in;
+        in.serial_mode = c.mode;
+        in.prefix_box = QLatin1String(c.prefix);
+        in.number_box = QLatin1String(c.number);
+        const ComposeResult r = compose_with(in);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(serials(), QStringList{QLatin1String(c.serial)});
+        EXPECT_EQ(stored_serials(), QStringList{QString()});  // only computer serials are stored
+    }
+}
+
+TEST_F(Kiv2800Core, FillerRowsStartEachClassOnANewSheet) {
+    written_off({transfer("30101", 1, 1, {{1, 100}}), transfer("30102", 1, 2, {{1, 100}}), transfer("30103", 1, 3, {{1, 100}}),
+                 transfer("30201", 2, 1, {{1, 100}}), transfer("30202", 2, 2, {{1, 100}}), transfer("30301", 3, 1, {{1, 100}})});
+    exec("insert or replace into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 1, ?)", {u("忠")});
+    exec("insert or replace into KIV15_Grade (Grade, Grade_name) values (3, ?)", {u("三年級")});
+    struct Case {
+        Parts parts;
+        Family family;
+        int fillers;
+    };
+    const Case cases[] = {{Parts::One, Family::Standard, 1},
+                          {Parts::Two, Family::Standard, 1},
+                          {Parts::Three, Family::Standard, 0},
+                          {Parts::One, Family::Itemized, 0}};
+    for (const Case& c : cases) {
+        ComposeInput in;
+        in.parts = c.parts;
+        in.family = c.family;
+        in.listed_items = {1, 2};
+        in.ticked_items = {2};
+        ASSERT_TRUE(compose_with(in).ok);
+        const auto rows = receipts();
+        ASSERT_EQ(rows.size(), 6 + c.fillers);
+        if (c.fillers == 0) continue;
+        const QVariantMap& f = rows[3];
+        EXPECT_EQ(f.value("Seatno").toInt(), 500);
+        EXPECT_EQ(f.value("Clsid").toInt(), 1);
+        EXPECT_EQ(f.value("Grade").toInt(), 3);
+        EXPECT_EQ(f.value("grade_name").toString(), u("三(三年級)"));
+        EXPECT_TRUE(f.value("Stdname").isNull());
+        EXPECT_TRUE(f.value("Memo1").isNull());
+        EXPECT_EQ(rows[0].value("Clsid_name").toString(), u("1(忠)"));
+        EXPECT_EQ(rows[4].value("Clsid_name").toString(), u("2"));
+    }
+}
+
+TEST_F(Kiv2800Core, NoteBlockOfTheStandardReceipt) {
+    test::seed_status(1, u("低收入戶"));
+    test::seed_status(2, u("原住民"));
+    written_off({transfer("30101", 1, 1, {{1, 1000}}), transfer("30102", 1, 2, {{1, 1000}}, {{"Fee", 0}}),
+                 transfer("30103", 1, 3, {{1, 1000}})});
+    exec("insert into KIV14_StuStas (StdID, StsID) values ('30101', 2), ('30101', 1)");
+    struct Case {
+        bool fee_line, identity;
+        QStringList memo;
+    };
+    const QString note = u("本收據請妥善保存");
+    const QString fee = u("另收手續費 20 元") + cr;
+    const QString ids = u("身分別:低收入戶,原住民") + cr;
+    const Case cases[] = {
+        {true, true, {fee + ids + note, note, fee + note}},
+        {false, true, {ids + note, note, note}},
+        {true, false, {fee + note, note, fee + note}},
+    };
+    for (const Case& c : cases) {
+        ComposeInput in;
+        in.fee_line = c.fee_line;
+        in.show_identity = c.identity;
+        ASSERT_TRUE(compose_with(in).ok);
+        QStringList memo;
+        for (const auto& r : receipts()) memo << r.value("Memo1").toString();
+        EXPECT_EQ(memo, c.memo);
+    }
+}
+
+TEST_F(Kiv2800Core, StandardReceiptItemsTotalAndWords) {
+    exec("delete from KIV4_Item where ItemID = 3");
+    written_off({transfer("30101", 1, 1, {{1, 1000}, {2, 500}, {3, 0}}, {{"PayDay", QDate(2013, 6, 26)}})});
+    ComposeInput in;
+    ASSERT_TRUE(compose_with(in).ok);
+    const QVariantMap r = receipts().value(0);
+    EXPECT_EQ(r.value("itemname1").toString(), u("費1"));
+    EXPECT_EQ(r.value("itemamt2").toInt(), 500);
+    EXPECT_TRUE(r.value("itemname3").isNull() == false);
+    EXPECT_TRUE(r.value("itemamt4").isNull());
+    EXPECT_EQ(r.value("Totalamt").toInt(), 1500);
+    EXPECT_EQ(r.value("TotamtName").toString(), u("壹仟伍佰"));
+    EXPECT_EQ(r.value("PayDay").toString(), "2013-06-26");
+    EXPECT_EQ(r.value("Stdname").toString(), u("學生30101"));
+    EXPECT_EQ(r.value("grade_name").toString(), u("三"));
+    // Items of amount 0 are selected only on request; a deleted item prints by its id.
+    db::Connection c;
+    Selection s = whole();
+    s.zero_items = true;
+    const auto rows = select_transfers(c, s);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].itemname, u("代號:3已刪除"));
+}
+
+TEST_F(Kiv2800Core, ItemizedReceiptSplitsTheTickedItemsIntoTheSecondSection) {
+    QList<QPair<int, qint64>> sixteen;
+    for (int i = 1; i <= 16; ++i) sixteen << qMakePair(i, qint64(10));
+    written_off({transfer("30101", 1, 1, {{1, 1000}, {2, 2000}, {3, 3000}, {4, 400}, {5, 500}, {6, 60}}),
+                 transfer("30102", 1, 2, {{1, 1000}, {2, 2000}}), transfer("30103", 1, 3, sixteen)});
+    ComposeInput in;
+    in.family = Family::Itemized;
+    in.listed_items = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};  // item 6 is not listed
+    in.ticked_items = {4, 5};
+    ASSERT_TRUE(compose_with(in).ok);
+    const auto rows = receipts();
+    ASSERT_EQ(rows.size(), 3);
+    const QVariantMap& a = rows[0];
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(a.value(QStringLiteral("itemname%1").arg(i)).toString(), QStringLiteral("費%1").arg(i));
+    EXPECT_EQ(a.value("itemamt1").toString(), "1000");
+    EXPECT_TRUE(a.value("itemamt4").isNull());
+    EXPECT_EQ(a.value("itemname15").toString(), u("費4"));
+    EXPECT_EQ(a.value("itemname16").toString(), u("費5"));
+    EXPECT_EQ(a.value("itemamt16").toInt(), 500);
+    EXPECT_EQ(a.value("Stotalamt1").toInt(), 6000);
+    EXPECT_EQ(a.value("Stotalamt2").toInt(), 900);
+    EXPECT_EQ(a.value("Totalamt").toInt(), 6960);  // item 6 counts in the total only
+    EXPECT_EQ(a.value("StotalName1").toString(), u("陸仟"));
+    EXPECT_EQ(a.value("StotalName2").toString(), u("玖佰"));
+    const QVariantMap& b = rows[1];
+    EXPECT_EQ(b.value("Stotalamt2").toInt(), 0);
+    EXPECT_TRUE(b.value("StotalName2").isNull());
+    EXPECT_TRUE(b.value("itemamt15").isNull());
+    const QVariantMap& c = rows[2];
+    // The sixteenth row is in no sum; of the first fifteen, items 4 and 5 go to
+    // the second section and 6 (not listed) to the total only.
+    EXPECT_EQ(c.value("Totalamt").toInt(), 150);
+    EXPECT_EQ(c.value("Stotalamt1").toInt(), 120);
+    EXPECT_EQ(c.value("Stotalamt2").toInt(), 20);
+    EXPECT_EQ(c.value("itemname12").toString(), u("費15"));
+    EXPECT_EQ(c.value("itemname13").toString(), QString());
+}
+
+TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
+    QList<QPair<int, qint64>> sixteen;
+    for (int i = 1; i <= 16; ++i) sixteen << qMakePair(i, qint64(10));
+    QList<QPair<int, qint64>> fifteen = sixteen.mid(0, 15);
+    QList<qint64> all_items;
+    for (int i = 1; i <= 16; ++i) all_items << i;
+    QSet<qint64> fifteen_ticked;
+    for (int i = 1; i <= 15; ++i) fifteen_ticked << i;
+    struct Case {
+        const char* what;
+        QList<QPair<int, qint64>> items;
+        Family family;
+    };
+    const Case cases[] = {{"16 item rows", sixteen, Family::Standard}, {"15 ticked items", fifteen, Family::Itemized}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDate day = kDay.addDays(++n);
+        written_off({transfer(QStringLiteral("3020%1").arg(n), 1, 1, {{1, 10}}),
+                     transfer(QStringLiteral("3030%1").arg(n), 1, 2, c.items)},
+                    day);
+        exec("update KIV2_School set Flow_abc = 'A', Flow_number = 99998");
+        exec("delete from KIV2800_tmp");
+        exec("insert into KIV2800_tmp (Grade, Clsid, Seatno, Stdname) values (9, 9, 9, 'earlier run')");
+        db::Connection con;
+        Selection s = whole();
+        s.tranday = day;
+        ComposeInput in;
+        in.rows = select_transfers(con, s);
+        in.tranday = day;
+        in.grpid = kGroup;
+        in.family = c.family;
+        in.listed_items = all_items;
+        in.ticked_items = c.family == Family::Itemized ? fifteen_ticked : QSet<qint64>{};
+        in.serial_mode = slips::SerialMode::Computer;
+        in.prefix_box = "A";
+        in.number_box = "99999";  // the first student's serial would advance the prefix after it
+        const ComposeResult r = compose(con, in);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith("insert data error : ")) << r.message.toStdString();
+        EXPECT_EQ(r.prefix_box, "A");
+        EXPECT_EQ(r.number_box, "99999");
+        const auto left = receipts();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left[0].value("Stdname").toString(), "earlier run");
+        for (const auto& p : select("select flow_number from KIV8_Payment"))
+            EXPECT_TRUE(p.value("flow_number").toString().isEmpty());
+        EXPECT_EQ(school().value("Flow_abc").toString(), "A");
+        EXPECT_EQ(school().value("Flow_number").toInt(), 99998);
+    }
+}
+
+TEST_F(Kiv2800Core, ReportChoiceByPartsModeAndFamily) {
+    struct Case {
+        Parts parts;
+        PrintMode mode;
+        Family family;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {Parts::One, PrintMode::Plain, Family::Standard, "Kiv2800R1"},
+        {Parts::One, PrintMode::Overlay, Family::Standard, "Kiv2800R3"},
+        {Parts::One, PrintMode::Blank, Family::Standard, "Kiv2800R2"},
+        {Parts::Two, PrintMode::Plain, Family::Standard, "Kiv2800R4"},
+        {Parts::Two, PrintMode::Overlay, Family::Standard, "Kiv2800R6"},
+        {Parts::Two, PrintMode::Blank, Family::Standard, "Kiv2800R5"},
+        {Parts::Three, PrintMode::Plain, Family::Standard, "Kiv2800R7"},
+        {Parts::Three, PrintMode::Overlay, Family::Standard, "Kiv2800R9"},
+        {Parts::Three, PrintMode::Blank, Family::Standard, "Kiv2800R8"},
+        {Parts::One, PrintMode::Plain, Family::Itemized, "Kiv2800R10"},
+        {Parts::One, PrintMode::Overlay, Family::Itemized, "Kiv2800R30"},
+        {Parts::One, PrintMode::Blank, Family::Itemized, "Kiv2800R20"},
+        {Parts::Two, PrintMode::Plain, Family::Itemized, "Kiv2800R40"},
+        {Parts::Two, PrintMode::Overlay, Family::Itemized, "Kiv2800R60"},
+        {Parts::Two, PrintMode::Blank, Family::Itemized, "Kiv2800R50"},
+        {Parts::Three, PrintMode::Plain, Family::Itemized, "Kiv2800R70"},
+        {Parts::Three, PrintMode::Overlay, Family::Itemized, "Kiv2800R90"},
+        {Parts::Three, PrintMode::Blank, Family::Itemized, "Kiv2800R80"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(layout_for(c.parts, c.mode, c.family), QLatin1String(c.layout));
+    EXPECT_EQ(family_for(0, 5), Family::Standard);
+    EXPECT_EQ(family_for(5, 5), Family::Standard);
+    EXPECT_EQ(family_for(2, 5), Family::Itemized);
+    EXPECT_EQ(family_for(0, 0), Family::Standard);
+}
+
+TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
+    written_off({transfer("30101", 1, 1, {{1, 1000}})});
+    exec("insert into KIV2800_tmp (Grade, Clsid, Seatno) values (9, 9, 9)");
+    exec("update KIV2_School set Flow_abc = 'B', Flow_number = 99999");
+    RunInput in;
+    in.mode = PrintMode::Blank;
+    in.serial_mode = slips::SerialMode::Computer;
+    const RunResult r = print(in);
+    EXPECT_EQ(r.layout, "Kiv2800R2");
+    // The blank forms come with the layouts still to build: refused as the printer's fault.
+    EXPECT_EQ(r.message, u("印表機未安裝,無法列印"));
+    EXPECT_EQ(receipts().size(), 1);
+    EXPECT_EQ(school().value("Flow_abc").toString(), "B");
+    EXPECT_EQ(school().value("Flow_number").toInt(), 99999);
+    EXPECT_EQ(stored_serials(), QStringList{QString()});
+}
+
+TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition) {
+    written_off({transfer("30101", 1, 1, {{1, 1000}})});
+    RunInput in;
+    in.parts = Parts::Two;
+    const RunResult r = print(in);
+    EXPECT_EQ(r.layout, "Kiv2800R4");
+    EXPECT_EQ(r.message, u("資料庫發生異常"));
+    EXPECT_EQ(receipts().size(), 1);  // the composition stands; nothing printed
+    EXPECT_TRUE(docs.isEmpty());
+}
+
+TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
+    written_off({transfer("30101", 1, 1, {{1, 100}}), transfer("30102", 1, 2, {{1, 100}}, {{"PayDay", QDate(2013, 6, 27)}}),
+                 transfer("30201", 2, 5, {{1, 100}}), transfer("30202", 2, 6, {{1, 0}}),
+                 transfer("30203", 2, 7, {{1, 100}}, {{"PayWay", "2"}}),
+                 transfer("30204", 2, 8, {{1, 100}}, {{"PayStas", false}})});
+    exec("update KIV7_Student set StdName = ? where StdID = '30201'", {u("王'小明")});
+    struct Case {
+        const char* what;
+        std::function<void(Selection&)> narrow;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"all", [](Selection&) {}, {"30101", "30102", "30201"}},
+        {"debit date", [](Selection& s) { s.payday = QDate(2013, 6, 27); }, {"30102"}},
+        {"upper class only", [](Selection& s) { s.cls_to = "1"; }, {"30101", "30102"}},
+        {"seat range",
+         [](Selection& s) {
+             s.seat_from = "2";
+             s.seat_to = "5";
+         },
+         {"30102", "30201"}},
+        {"name", [](Selection& s) { s.name = u("王'小明"); }, {"30201"}},
+        {"zero items", [](Selection& s) { s.zero_items = true; }, {"30101", "30102", "30201", "30202"}},
+        {"grade", [](Selection& s) { s.grade = "4"; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Selection s = whole();
+        c.narrow(s);
+        db::Connection con;
+        db::Outcome out;
+        QStringList ids;
+        for (const TransferRow& r : select_transfers(con, s, &out)) ids << r.stdid;
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(ids, c.ids);
+    }
+    const QList<QDate> days = debit_dates(kDay, kGroup);
+    EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
+}
