@@ -64,6 +64,8 @@ KIV_chgaccF1::KIV_chgaccF1(QWidget* parent) : QWidget(parent), root_(app::root()
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV_chgaccF1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV_chgaccF1::Cmd_exit_Click);
 
+    ui::centre_design_area(this);
+
     mdb_path->setText(root_);
     Txt_path->setText(QDir(root_).filePath(QStringLiteral("CRD089.TXT")));
     if (!QDir().mkpath(root_)) dialogs::error(QStringLiteral("錯誤:") + root_, this);
