@@ -1,0 +1,69 @@
+#include "KIV6110F1.h"
+
+#include "kiv6110_core.h"
+
+#include "app/ming_faces.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kiv::p6110 {
+
+KIV6110F1::KIV6110F1(const QString& command_line, QWidget* parent) : QWidget(parent), command_line_(command_line) {
+    setObjectName(QStringLiteral("KIV6110F1"));
+    setWindowTitle(QStringLiteral("郵匯局Morvane"));
+    setGeometry(ui::twips_rect(2340, 2430, 7170, 4200));
+
+    fra_00 = ui::control<QGroupBox>(this, "fra_00", 120, 120, 6732, 3852);
+    L_cnt = ui::control<QLabel>(fra_00, "L_cnt", 600, 1320, 2772, 492);
+    L_cnt->setFont(app::ming_font(12, true));
+    L_cnt->setStyleSheet(QStringLiteral("color: blue;"));
+    Cmd_confirm = ui::button(fra_00, "Cmd_confirm", QStringLiteral("確認"), 1320, 2280, 1455, 375);
+    Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開"), 4440, 2280, 1455, 375);
+    for (QPushButton* b : {Cmd_confirm, Cmd_exit}) b->setFont(app::ming_font(12, true));
+    setTabOrder(Cmd_confirm, Cmd_exit);
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6110F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6110F1::Cmd_exit_Click);
+    Cmd_confirm->setFocus();
+}
+
+void KIV6110F1::Cmd_confirm_Click() {
+    // The window answers events during the export; a second export must not start inside it.
+    if (running_) return;
+    running_ = true;
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ExportResult r = export_chunk(chunk_number(command_line_), [this](int n, int total) {
+        L_cnt->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(total));
+        QApplication::processEvents();
+        return !ended_;  // 離開 during the export: nothing is saved
+    });
+    QApplication::restoreOverrideCursor();
+    Cmd_confirm->setEnabled(true);
+    running_ = false;
+    switch (r.kind) {
+        case ExportResult::Kind::Saved:
+        case ExportResult::Kind::Abandoned: return;
+        case ExportResult::Kind::NoStudents: dialogs::notify(no_student_text(), this); break;
+        case ExportResult::Kind::Failed:
+            dialogs::error(
+                QStringLiteral("錯誤:") + r.error + QStringLiteral("(") + QString::number(r.error_number) + QStringLiteral(")"),
+                this);
+            break;
+    }
+    end_program();
+}
+
+void KIV6110F1::Cmd_exit_Click() { end_program(); }
+
+void KIV6110F1::end_program() {
+    ended_ = true;
+    close();  // the last window: the program ends
+}
+
+}  // namespace kiv::p6110

@@ -1,0 +1,115 @@
+#include "kiv6110_core.h"
+
+#include "app/paths.h"
+#include "db/database.h"
+#include "office/workbook.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace kiv::p6110 {
+
+namespace {
+
+// StdID keeps the chunks of one run and the next apart: every student is in exactly one.
+const QString kStudentsSql = QStringLiteral(
+    "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo, "
+    "StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY StdID");
+constexpr int kGiroColumn = 6;
+
+bool to_int32(double v, int* out) {
+    const double r = std::nearbyint(v);  // the default rounding mode: a half goes to the even neighbour
+    if (!(r >= std::numeric_limits<int>::min() && r <= std::numeric_limits<int>::max())) return false;
+    *out = static_cast<int>(r);
+    return true;
+}
+
+QString cell_text(const QVariant& v, int column) {
+    if (column == kGiroColumn) return v.isNull() || v.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+}  // namespace
+
+double chunk_number(const QString& command_line) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
+    const auto m = number.match(command_line);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+bool chunk_positions(double chunk, int* first, int* last) {
+    return to_int32(kChunkSize * chunk + 1, first) && to_int32(kChunkSize * chunk + kChunkSize, last);
+}
+
+QString workbook_name(double chunk) {
+    QString n = QString::number(chunk + 1, 'f', 10);
+    while (n.endsWith(u'0')) n.chop(1);
+    if (n.endsWith(u'.')) n.chop(1);
+    if (n == QLatin1String("-0")) n = QStringLiteral("0");
+    return QStringLiteral("kiv6110t") + n + QStringLiteral(".xlsx");
+}
+
+const QStringList& headings() {
+    static const QStringList h = {QStringLiteral("年級"),     QStringLiteral("班級代號"), QStringLiteral("座號"),
+                                  QStringLiteral("學生姓名"), QStringLiteral("性別"),     QStringLiteral("學號"),
+                                  QStringLiteral("純特戶"),   QStringLiteral("轉帳戶名"), QStringLiteral("轉帳戶身份證編號"),
+                                  QStringLiteral("存款別"),   QStringLiteral("立帳局號"), QStringLiteral("存簿帳號"),
+                                  QStringLiteral("劃撥帳號"), QStringLiteral("電話號碼"), QStringLiteral("地址")};
+    return h;
+}
+
+QString no_student_text() {
+    return QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出");
+}
+
+ExportResult export_chunk(double chunk, const Progress& progress) {
+    ExportResult result;
+    int first = 0;
+    int last = 0;
+    if (!chunk_positions(chunk, &first, &last)) {
+        result.error = QStringLiteral("溢位");
+        result.error_number = 6;
+        return result;
+    }
+    QList<QVariantList> students;
+    {
+        db::Connection c;
+        db::Outcome out;
+        students = db::select_rows(c, kStudentsSql, {}, nullptr, &out);
+        if (!out.ok) {
+            result.error = out.description;
+            result.error_number = out.number;
+            return result;
+        }
+    }
+    if (students.isEmpty()) {
+        result.kind = ExportResult::Kind::NoStudents;
+        return result;
+    }
+
+    office::Workbook book;
+    const int sheet = book.add_sheet(QStringLiteral("學生資料"));
+    for (int col = 0; col < headings().size(); ++col) book.set_text(sheet, 0, col, headings()[col]);
+    const int total = int(students.size());
+    int row = 1;
+    for (int n = 1; n <= total; ++n) {
+        if (progress && !progress(n, total)) {
+            result.kind = ExportResult::Kind::Abandoned;
+            return result;
+        }
+        if (n > last) break;
+        if (n < first) continue;
+        const QVariantList& s = students[n - 1];
+        for (int col = 0; col < s.size(); ++col) book.set_text(sheet, row, col, cell_text(s[col], col));
+        ++row;
+    }
+    result.written = row - 1;
+    result.path = QDir(app::exchange_dir()).filePath(workbook_name(chunk));
+    result.error = book.save(result.path);
+    if (result.error.isEmpty()) result.kind = ExportResult::Kind::Saved;
+    return result;
+}
+
+}  // namespace kiv::p6110

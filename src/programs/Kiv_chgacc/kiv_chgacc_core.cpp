@@ -1,0 +1,64 @@
+#include "kiv_chgacc_core.h"
+
+#include "db/database.h"
+#include "text/big5.h"
+#include "text/check_digits.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kiv::pchgacc {
+
+namespace {
+
+RunResult says(const QString& text, RunResult::Icon icon) { return {text, icon, false}; }
+
+QString not_found(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
+
+QString failed(const QString& reason) { return QStringLiteral("錯誤:") + reason; }
+
+}  // namespace
+
+QString database_path_of(const QString& folder) {
+    QString path = folder;
+    if (!path.endsWith(u'/')) path += u'/';
+    return path + QStringLiteral("mdb/KIV.mdb");
+}
+
+QStringList mapping_lines(const QString& text) {
+    QStringList lines = text.split(u'\r');
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines[i].startsWith(u'\n')) lines[i].remove(0, 1);  // the LF of a CR LF
+    if (lines.last().isEmpty()) lines.removeLast();             // nothing after the last line end
+    return lines;
+}
+
+RunResult change_office_numbers(const QString& folder, const QString& mapping_path) {
+    const QString database = database_path_of(folder);
+    if (!QFileInfo(database).isFile()) return says(not_found(database), RunResult::Icon::Information);
+    if (mapping_path.trimmed().isEmpty()) return says(QStringLiteral("請 選 擇 檔 案"), RunResult::Icon::Information);
+    if (!QFileInfo(mapping_path).isFile()) return says(not_found(mapping_path), RunResult::Icon::Information);
+
+    QFile file(mapping_path);
+    if (!file.open(QIODevice::ReadOnly)) return says(failed(file.errorString()), RunResult::Icon::Critical);
+    const std::optional<QString> text = text::big5_decode(file.readAll());
+    if (!text) return says(failed(QStringLiteral("對照檔不是 Big5 文字檔")), RunResult::Icon::Critical);
+    const QStringList lines = mapping_lines(*text);
+
+    db::Connection c(database);
+    if (!c.is_open()) return says(failed(c.error_text()), RunResult::Icon::Critical);
+    db::Transaction t(c);
+    for (const QString& line : lines) {
+        const QString old_no = line.mid(8, 7);
+        const QString new_no = line.mid(15, 7);
+        if (!text::chk_acctno(old_no, 7) || !text::chk_acctno(new_no, 7))
+            return says(QStringLiteral("無 此 局 號"), RunResult::Icon::None);  // the transaction rolls back
+        const db::Outcome out =
+            db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});
+        if (!out.ok) return {};
+    }
+    if (!t.commit().ok) return {};
+    return {QStringLiteral("新舊局號更新成功"), RunResult::Icon::None, true};
+}
+
+}  // namespace kiv::pchgacc

@@ -1,0 +1,27 @@
+#pragma once
+// The change of post-office numbers: a mapping file of old and new numbers
+// applied to the students' passbook accounts, all lines or none.
+
+#include <QString>
+#include <QStringList>
+
+namespace kiv::pchgacc {
+
+// The database of an installation folder: the folder, a separator unless it ends with one, mdb/KIV.mdb.
+QString database_path_of(const QString& folder);
+
+// The lines of a mapping file's text: each ends at CR LF or a lone CR (a lone LF
+// stays in the line); the text after the last line end is a line when not empty.
+QStringList mapping_lines(const QString& text);
+
+struct RunResult {
+    QString message;  // shown after the run; empty: nothing
+    enum class Icon { None, Information, Critical } icon = Icon::None;
+    bool applied = false;
+};
+
+// The whole run behind 確認: the checks of the two paths in order, then every
+// line of the file in one transaction.
+RunResult change_office_numbers(const QString& folder, const QString& mapping_path);
+
+}  // namespace kiv::pchgacc

@@ -1,0 +1,162 @@
+#include "KIV6110F1.h"
+#include "kiv6110_core.h"
+
+#include "app/paths.h"
+#include "office/workbook.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+#include "support/widgets.h"
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kiv;
+using p6110::KIV6110F1;
+
+namespace {
+
+TEST(ChunkNumber, TakesTheLeadingNumberOfTheCommandLine) {
+    const struct {
+        const char* line;
+        double chunk;
+        const char* file;
+    } cases[] = {{"", 0, "kiv6110t1.xlsx"},
+                 {"abc", 0, "kiv6110t1.xlsx"},
+                 {"2", 2, "kiv6110t3.xlsx"},
+                 {" 2 x", 2, "kiv6110t3.xlsx"},
+                 {"0.5", 0.5, "kiv6110t1.5.xlsx"},
+                 {"-1", -1, "kiv6110t0.xlsx"},
+                 {"1.25abc", 1.25, "kiv6110t2.25.xlsx"},
+                 {".5", 0.5, "kiv6110t1.5.xlsx"}};
+    for (const auto& c : cases) {
+        const double k = p6110::chunk_number(QString::fromUtf8(c.line));
+        EXPECT_DOUBLE_EQ(k, c.chunk) << c.line;
+        EXPECT_EQ(p6110::workbook_name(k), QString::fromUtf8(c.file)) << c.line;
+    }
+    int first = 0;
+    int last = 0;
+    ASSERT_TRUE(p6110::chunk_positions(0.5, &first, &last));
+    EXPECT_EQ(first, 1001);
+    EXPECT_EQ(last, 3000);
+    ASSERT_TRUE(p6110::chunk_positions(0.00025, &first, &last));  // 1.5 and 2000.5: halves to even
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 2000);
+    EXPECT_FALSE(p6110::chunk_positions(2e6, &first, &last));
+}
+
+class Export : public test::ProgramTest<KIV6110F1> {
+protected:
+    // `count` live students S0001..., each with its seat as the number; one deleted student in between.
+    void seed(int count) {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 1; i <= count; ++i)
+            db::exec(c,
+                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, OffNo) "
+                                    "VALUES (?, 1, 1, ?, ?, 0, 0, '0012345')"),
+                     {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), i, QStringLiteral("學生%1").arg(i)});
+        db::exec(c,
+                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, DelMark) VALUES ('X0001', 2, 2, 1, 1)"));
+        t.commit();
+    }
+    KIV6110F1* open_with(const QString& command_line) {
+        w_ = std::make_unique<KIV6110F1>(command_line);
+        w_->show();
+        QApplication::processEvents();
+        return w_.get();
+    }
+    office::Sheet read(const QString& name) {
+        const office::ReadBook book = office::read_workbook(QDir(app::exchange_dir()).filePath(name));
+        EXPECT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        EXPECT_EQ(book.sheets.size(), 1u);
+        return book.sheets.empty() ? office::Sheet{} : book.sheets.front();
+    }
+    QString label() { return test::find<QLabel>(w_.get(), QStringLiteral("L_cnt"))->text(); }
+};
+
+TEST_F(Export, AChunkWritesItsPositionsAndCountsTheWholeWalk) {
+    seed(5000);
+    const struct {
+        const char* line;
+        const char* file;
+        int first;  // seat of the first student written
+        int rows;
+        const char* shown;
+    } cases[] = {{"2", "kiv6110t3.xlsx", 4001, 1000, "5000 / 5000"},
+                 {"0.5", "kiv6110t1.5.xlsx", 1001, 2000, "3001 / 5000"},
+                 {"", "kiv6110t1.xlsx", 1, 2000, "2001 / 5000"}};
+    for (const auto& c : cases) {
+        open_with(QString::fromUtf8(c.line));
+        test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+        EXPECT_TRUE(dialogs::script::texts().isEmpty());
+        EXPECT_TRUE(w_->isVisible());
+        EXPECT_EQ(label(), QString::fromUtf8(c.shown));
+        const office::Sheet s = read(QString::fromUtf8(c.file));
+        EXPECT_EQ(s.name, QStringLiteral("學生資料"));
+        ASSERT_EQ(int(s.rows.size()), c.rows + 1) << c.line;
+        EXPECT_EQ(QStringList(s.rows[0].begin(), s.rows[0].end()), p6110::headings());
+        EXPECT_EQ(s.rows[1][2], QString::number(c.first));
+        EXPECT_EQ(s.rows[c.rows][2], QString::number(c.first + c.rows - 1));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(QDir(app::exchange_dir()).filePath(QString::fromUtf8(c.file))).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(Export, CellsAreTextAsStored) {
+    test::seed_student({.id = "A0001",
+                        .grade = 13,
+                        .name = QStringLiteral("王小明"),
+                        .giro = true,
+                        .more = {{"OffNo", "0012345"}, {"AcctNo", "0000123"}, {"StdSex", "女"}}});
+    test::seed_student({.id = "A0002", .grade = 3, .seat = 2, .giro = false, .more = {{"AcctName", QVariant()}}});
+    open_with(QStringLiteral("0"));
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+    const office::Sheet s = read(QStringLiteral("kiv6110t1.xlsx"));
+    ASSERT_EQ(s.rows.size(), 3u);
+    EXPECT_EQ(s.rows[1][0], QStringLiteral("13"));
+    EXPECT_EQ(s.rows[1][4], QStringLiteral("女"));
+    EXPECT_EQ(s.rows[1][6], QStringLiteral("1"));
+    EXPECT_EQ(s.rows[1][10], QStringLiteral("0012345"));
+    EXPECT_EQ(s.rows[1][11], QStringLiteral("0000123"));
+    EXPECT_EQ(s.rows[2][0], QStringLiteral("3"));
+    EXPECT_EQ(s.rows[2][6], QStringLiteral("0"));
+    EXPECT_EQ(s.rows[2].size() > 7 ? s.rows[2][7] : QString(), QString());
+    EXPECT_EQ(label(), QStringLiteral("2 / 2"));
+}
+
+TEST_F(Export, NoLiveStudentSaysSoWritesNothingAndEnds) {
+    test::seed_student({.id = "A0001", .deleted = true});
+    open_with({});
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown()[0].text, p6110::no_student_text());
+    EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Information);
+    EXPECT_FALSE(w_->isVisible());
+    EXPECT_TRUE(QDir(app::exchange_dir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Export, AFailedSaveShowsTheErrorAndEnds) {
+    seed(3);
+    ASSERT_TRUE(QDir(app::exchange_dir()).removeRecursively());
+    open_with({});
+    test::click(w_.get(), QStringLiteral("Cmd_confirm"));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:")));
+    EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Critical);
+    EXPECT_FALSE(w_->isVisible());
+}
+
+TEST_F(Export, TheWindowIsAsDesignedWithoutTheOutsideProgramButton) {
+    open_with({});
+    EXPECT_EQ(w_->windowTitle(), QStringLiteral("郵匯局Morvane"));
+    EXPECT_EQ(w_->findChild<QWidget*>(QStringLiteral("Command1")), nullptr);
+    EXPECT_EQ(test::focused(), test::find<QPushButton>(w_.get(), QStringLiteral("Cmd_confirm")));
+    test::click(w_.get(), QStringLiteral("Cmd_exit"));
+    EXPECT_FALSE(w_->isVisible());
+}
+
+}  // namespace
