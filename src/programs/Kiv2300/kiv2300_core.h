@@ -3,6 +3,7 @@
 // grade texts of the students rewritten), and the saves that recompute every
 // listed payment from its items and the collection's fee schedule.
 
+#include "collection/lists_sql.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -83,7 +84,7 @@ QString seat_text(qint64 grade, qint64 cls, qint64 seat);
 inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於零,才能存檔");
 
 // List SQL of the window.
-inline const QString kAllDatesSql = QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc");
+inline const QString kAllDatesSql = collection::kAllCollectionDatesSql;
 QString groups_sql(bool with_day, bool open_only, bool with_group);
 QString items_sql(bool with_item);
 inline const QString kStatusesSql = QStringLiteral("select distinct StsID, StsName from KIV3_Status order by 1");

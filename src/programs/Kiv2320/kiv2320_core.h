@@ -5,6 +5,7 @@
 // collection's snapshot and marks a payment paid when it now matches what was
 // received, and the delete of one student's payment.
 
+#include "collection/lists_sql.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -16,8 +17,7 @@
 namespace kiv::p2320 {
 
 // Dates of collections of which some payment is written off, newest first.
-inline const QString kWrittenOffDatesSql =
-    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+inline const QString kWrittenOffDatesSql = collection::kWrittenOffDatesSql;
 // (GrpID, GrpName) of the written-off collections, of one date when `with_day`.
 QString groups_sql(bool with_day);
 

@@ -1,5 +1,7 @@
 #include "KIV2500F1.h"
 
+#include "collection/lists_sql.h"
+
 #include "app/frame.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -66,26 +68,18 @@ KIV2500F1::~KIV2500F1() { disconnect_controls(this); }
 
 void KIV2500F1::insert_CBO_TranDay() {
     QString error;
-    if (!ui::insert_CBO_TranDay(dates_, CBO_TranDay,
-                                QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc"), {}, &error) &&
-        !error.isEmpty())
+    if (!ui::insert_CBO_TranDay(dates_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error) && !error.isEmpty())
         dialogs::inform(kError + error, this);
 }
 
 void KIV2500F1::insert_CBO() {
     groups_.clear();
     CBO_GrpID->clear();
-    QString sql = QStringLiteral(
-        "select distinct a.GrpID, coalesce(g.GrpName, '') from KIV10_Agency a left join KIV6_Group g on g.GrpID = a.GrpID");
-    QVariantList params;
     const QDate day = chosen_date(CBO_TranDay, dates_);
-    if (day.isValid()) {
-        sql += QStringLiteral(" where a.TranDay = ?");
-        params << day;
-    }
+    const QString sql = collection::collection_groups_sql(day.isValid() ? QStringLiteral("p.TranDay = ?") : QString());
+    const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
     QString error;
-    if (!fill_group_list(groups_, {CBO_GrpID}, sql + QStringLiteral(" order by a.GrpID"), params, &error))
-        dialogs::inform(kError + error, this);
+    if (!fill_group_list(groups_, {CBO_GrpID}, sql, params, &error)) dialogs::inform(kError + error, this);
 }
 
 void KIV2500F1::clear_text() {

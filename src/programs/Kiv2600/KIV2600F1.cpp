@@ -1,5 +1,7 @@
 #include "KIV2600F1.h"
 
+#include "collection/lists_sql.h"
+
 #include "kiv2600_export.h"
 
 #include "app/clock.h"
@@ -47,10 +49,9 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2600"), QStringLiteral("轉帳\\臨櫃明細表列印"), 120, 60,
                            11880, 8745, {{840, 360, 1300, 300}, {2160, 360, 4000, 300}});
     SlipSelectionOptions options;
-    options.dates_sql = QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc");
-    options.groups_sql = QStringLiteral(
-        "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
-        " where 1 = 1 and p.TranDay = ? order by p.GrpID");
+    options.dates_sql = collection::kAllCollectionDatesSql;
+    // The selection block drops " and p.TranDay = ?" while no date is chosen.
+    options.groups_sql = collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"));
     options.deadlines = false;
     options.last_grade_digit = QLatin1Char('6');
     options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };

@@ -1,5 +1,7 @@
 #include "KIV2710F1.h"
 
+#include "collection/lists_sql.h"
+
 #include "app/clock.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
@@ -40,10 +42,8 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號KIV2710"), QStringLiteral("轉帳\\臨櫃異常列印"), 120, 60,
                            11880, 8745, {{840, 360, 1300, 300}, {2160, 360, 4000, 300}, true, "lbl_00", "lbl_01"});
     SlipSelectionOptions options;
-    options.dates_sql = QStringLiteral("select distinct TranDay from KIV10_Agency where PayStas <> 0 order by TranDay desc");
-    options.groups_sql = QStringLiteral(
-        "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
-        " where p.PayStas <> 0 and p.TranDay = ? order by p.GrpID");
+    options.dates_sql = collection::kWrittenOffDatesSql;
+    options.groups_sql = collection::collection_groups_sql(QStringLiteral("coalesce(p.PayStas, 0) <> 0 and p.TranDay = ?"));
     options.deadlines = false;
     options.last_grade_digit = QLatin1Char('6');
     options.name_box = false;

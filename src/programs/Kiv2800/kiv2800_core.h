@@ -5,6 +5,7 @@
 // transaction and commits before anything prints: nothing is locked, and a
 // receipt's computer serial stays with its payment for every reprint.
 
+#include "collection/lists_sql.h"
 #include "db/database.h"
 #include "report/page.h"
 #include "slips/serial.h"
@@ -31,12 +32,10 @@ inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列�
 inline const QString kInsertError = QStringLiteral("insert data error : ");
 
 // Collection dates with written-off payments, newest first.
-inline const QString kDatesSql =
-    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+inline const QString kDatesSql = collection::kWrittenOffDatesSql;
 // Groups of such collections on the chosen date (bound first), as (GrpID, GrpName).
-inline const QString kGroupsSql = QStringLiteral(
-    "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
-    " where coalesce(p.PayStas, 0) <> 0 and p.TranDay = ? order by p.GrpID");
+inline const QString kGroupsSql =
+    collection::collection_groups_sql(QStringLiteral("coalesce(p.PayStas, 0) <> 0 and p.TranDay = ?"));
 
 // The debit dates of the collection's written-off transfers, ascending; a
 // transfer without a debit date has none to list.

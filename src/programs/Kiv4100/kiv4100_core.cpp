@@ -1,5 +1,7 @@
 #include "kiv4100_core.h"
 
+#include "collection/lists_sql.h"
+
 #include "collection/fees.h"
 #include "report/school_row.h"
 #include "slips/receipt_rows.h"
@@ -72,10 +74,8 @@ const QString kInvalidNull = QStringLiteral("Invalid use of Null");
 
 QString paid_groups_sql(bool with_day) {
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
-    return QStringLiteral(
-               "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV10_Agency p left join KIV6_Group g on g.GrpID = p.GrpID"
-               " where coalesce(p.PayStas, 0) <> 0") +
-           (with_day ? QStringLiteral(" and p.TranDay = ?") : QString()) + QStringLiteral(" order by p.GrpID");
+    return collection::collection_groups_sql(QStringLiteral("coalesce(p.PayStas, 0) <> 0") +
+                                             (with_day ? QStringLiteral(" and p.TranDay = ?") : QString()));
 }
 
 qint64 leading_value(const QString& text) {

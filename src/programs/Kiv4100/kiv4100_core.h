@@ -4,6 +4,7 @@
 // transaction on its own connection; the receipt rows of cash payments with
 // their serials; the school's cash note.
 
+#include "collection/lists_sql.h"
 #include "db/database.h"
 #include "slips/serial.h"
 
@@ -44,9 +45,8 @@ inline const QString kSeatTooHigh = QStringLiteral("座號必須小於255");
 inline constexpr int kCashNoteBytes = 255;
 
 // Dates of every collection (page 0) and of the paid ones (the receipt page), newest first.
-inline const QString kAllDatesSql = QStringLiteral("select distinct TranDay from KIV10_Agency order by TranDay desc");
-inline const QString kPaidDatesSql =
-    QStringLiteral("select distinct TranDay from KIV10_Agency where coalesce(PayStas, 0) <> 0 order by TranDay desc");
+inline const QString kAllDatesSql = collection::kAllCollectionDatesSql;
+inline const QString kPaidDatesSql = collection::kWrittenOffDatesSql;
 // Groups of the paid collections, of one date (bound) or of all.
 QString paid_groups_sql(bool with_day);
 

@@ -1,5 +1,7 @@
 #include "kiv6800_core.h"
 
+#include "collection/lists_sql.h"
+
 namespace kiv::p6800 {
 
 namespace {
@@ -18,10 +20,7 @@ QVariantList params(const Choice& c) { return {c.day, c.group, c.preway}; }
 }  // namespace
 
 QString group_list_sql(bool one_date) {
-    return QStringLiteral(
-               "select distinct a.GrpID, b.GrpName from KIV10_Agency a left join KIV6_Group b "
-               "on a.GrpID = b.GrpID%1 order by a.GrpID")
-        .arg(one_date ? QStringLiteral(" where a.TranDay = ?") : QString());
+    return collection::collection_groups_sql(one_date ? QStringLiteral("p.TranDay = ?") : QString());
 }
 
 Check check_unlock(const Choice& choice) {

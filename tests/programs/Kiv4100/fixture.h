@@ -51,8 +51,8 @@ inline test::PaymentSeed cash(const QString& id, QList<QPair<int, qint64>> items
     return p;
 }
 
-inline void collection(int group, const QList<test::PaymentSeed>& payments, QVariantMap agency = {}, bool paid = false,
-                       const QDate& day = kDay) {
+inline void cash_collection(int group, const QList<test::PaymentSeed>& payments, QVariantMap agency = {}, bool paid = false,
+                            const QDate& day = kDay) {
     test::CollectionSeed c;
     c.day = day;
     c.group = group;

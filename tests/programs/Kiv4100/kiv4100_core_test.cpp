@@ -90,7 +90,7 @@ TEST_F(Kiv4100Core, CancellationRecomputesFeesFromTheSnapshot) {
         p.pre_way = QLatin1String(c.pre_way);
         pays << p;
     }
-    collection(kGroup, pays, snapshot, true);
+    cash_collection(kGroup, pays, snapshot, true);
     QList<PostRow> ticked;
     for (const Case& c : cases) ticked << row(QLatin1String(c.id));
     const PostResult r = cancel_cash(ticked);
@@ -117,11 +117,11 @@ TEST_F(Kiv4100Core, CancellationRecomputesFeesFromTheSnapshot) {
 TEST_F(Kiv4100Core, AgencyMarkGoesWithTheLastPaidPayment) {
     for (const char* id : {"20001", "20002", "30001", "30002"})
         student(QLatin1String(id), 2, 1, QString(QLatin1String(id)).right(1).toInt());
-    collection(kGroup, {cash(QStringLiteral("20001"), {{1, 500}}), cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
+    cash_collection(kGroup, {cash(QStringLiteral("20001"), {{1, 500}}), cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
     // The other collection has a transfer written off besides its cash payment.
     PaymentSeed transfer = cash(QStringLiteral("30002"), {{1, 500}});
     transfer.more.insert(QStringLiteral("PayWay"), QStringLiteral("1"));
-    collection(kGroup2, {cash(QStringLiteral("30001"), {{1, 500}}), transfer}, {}, true);
+    cash_collection(kGroup2, {cash(QStringLiteral("30001"), {{1, 500}}), transfer}, {}, true);
 
     ASSERT_TRUE(cancel_cash({row(QStringLiteral("20001"))}).ok);
     EXPECT_EQ(agency_paid(kGroup), 1);
@@ -134,8 +134,8 @@ TEST_F(Kiv4100Core, AgencyMarkGoesWithTheLastPaidPayment) {
 TEST_F(Kiv4100Core, FailedCancellationUndoesTheEarlierRows) {
     student(QStringLiteral("20001"), 2, 1, 1);
     student(QStringLiteral("20002"), 2, 1, 2);
-    collection(kGroup, {cash(QStringLiteral("20001"), {{1, 500}})}, {}, true);
-    collection(kGroup2, {cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
+    cash_collection(kGroup, {cash(QStringLiteral("20001"), {{1, 500}})}, {}, true);
+    cash_collection(kGroup2, {cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
     sql(QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kGroup2});
     const PostResult r = cancel_cash({row(QStringLiteral("20001")), row(QStringLiteral("20002"), kGroup2)});
     EXPECT_FALSE(r.ok);
@@ -147,10 +147,11 @@ TEST_F(Kiv4100Core, FailedCancellationUndoesTheEarlierRows) {
 TEST_F(Kiv4100Core, CashPostingMarksPaymentsAndBothCollections) {
     student(QStringLiteral("20001"), 2, 1, 1);
     student(QStringLiteral("20002"), 2, 2, 1);
-    collection(kGroup,
-               {due(QStringLiteral("20001"), 800,
-                    {{QStringLiteral("CanUseCVS"), true}, {QStringLiteral("CVSItem"), u("A1")}, {QStringLiteral("NetFee"), 3}})});
-    collection(kGroup2, {due(QStringLiteral("20002"), 900)});
+    cash_collection(
+        kGroup,
+        {due(QStringLiteral("20001"), 800,
+             {{QStringLiteral("CanUseCVS"), true}, {QStringLiteral("CVSItem"), u("A1")}, {QStringLiteral("NetFee"), 3}})});
+    cash_collection(kGroup2, {due(QStringLiteral("20002"), 900)});
     // Nothing ticked: told, nothing written.
     const PostResult none = post_cash({}, QDate(2024, 3, 4));
     EXPECT_EQ(none.message, u("請點選資料"));
@@ -188,13 +189,13 @@ TEST_F(Kiv4100Core, AbnormalWriteOffBalancesAmountsAndFees) {
         sql(QStringLiteral("delete from KIV10_Agency"));
         sql(QStringLiteral("delete from KIV9_PayItem"));
         student(QStringLiteral("40001"), 4, 1, 1);
-        collection(kGroup, {due(QStringLiteral("40001"), c.pay,
-                                {{QStringLiteral("Unequal"), true},
-                                 {QStringLiteral("PayWay"), QStringLiteral("2")},
-                                 {QStringLiteral("RealAmt"), c.real},
-                                 {QStringLiteral("RedAmt"), 77},
-                                 {QStringLiteral("FailFac"), QStringLiteral("03")},
-                                 {QStringLiteral("Unusual"), QStringLiteral("1")}})});
+        cash_collection(kGroup, {due(QStringLiteral("40001"), c.pay,
+                                     {{QStringLiteral("Unequal"), true},
+                                      {QStringLiteral("PayWay"), QStringLiteral("2")},
+                                      {QStringLiteral("RealAmt"), c.real},
+                                      {QStringLiteral("RedAmt"), 77},
+                                      {QStringLiteral("FailFac"), QStringLiteral("03")},
+                                      {QStringLiteral("Unusual"), QStringLiteral("1")}})});
         QList<PostRow> ticked{row(QStringLiteral("40001"))};
         ticked[0].fee_cell = QLatin1String(c.fee);
         ticked[0].adjustment_cell = QLatin1String(c.adjustment);
@@ -221,7 +222,7 @@ TEST_F(Kiv4100Core, PagesListTheirPaymentsAndRefreshGradeTexts) {
     student(QStringLiteral("50003"), 5, 2, 3);
     student(QStringLiteral("50004"), 5, 2, 4);
     student(QStringLiteral("50005"), 5, 3, 5);
-    collection(
+    cash_collection(
         kGroup,
         {due(QStringLiteral("50001"), 100), cash(QStringLiteral("50002"), {{1, 100}}),
          due(QStringLiteral("50003"), 100, {{QStringLiteral("Unequal"), true}, {QStringLiteral("PayWay"), QStringLiteral("4")}}),
@@ -295,7 +296,7 @@ TEST_F(Kiv4100Receipts, ComputerSerialsMoveToTheNextPrefix) {
         student(QStringLiteral("6000%1").arg(i), 6, 1, i);
         pays << cash(QStringLiteral("6000%1").arg(i), {{1, 100}});
     }
-    collection(kGroup, pays, {}, true);
+    cash_collection(kGroup, pays, {}, true);
     const ComposeResult r = run(input());
     ASSERT_TRUE(r.outcome.ok) << r.outcome.description.toStdString();
     const QList<QVariantList> want{{QStringLiteral("A 99999")}, {QStringLiteral("B 00001")}, {QStringLiteral("B 00002")}};
@@ -330,7 +331,7 @@ TEST_F(Kiv4100Receipts, RowsCarryTextsItemsAndFillers) {
         many << qMakePair(100 + i, qint64(i * 10));
     }
     pays[5].items = many;
-    collection(kGroup, pays, {}, true);
+    cash_collection(kGroup, pays, {}, true);
 
     for (bool three : {false, true}) {
         ReceiptInput in = input(slips::SerialMode::Typed);
@@ -372,7 +373,7 @@ TEST_F(Kiv4100Receipts, AFailedCompositionLeavesNothingOfItself) {
         student(QStringLiteral("8000%1").arg(i), 6, 1, i);
         pays << cash(QStringLiteral("8000%1").arg(i), {{1, 100}});
     }
-    collection(kGroup, pays, {}, true);
+    cash_collection(kGroup, pays, {}, true);
     sql(QStringLiteral("insert into KIV2800_tmp (Grade, Seatno) values (9, 9)"));
     sql(QStringLiteral("update KIV2_School set Flow_number = 99998"));
     // The third serial cannot be stored.
@@ -393,7 +394,8 @@ TEST_F(Kiv4100Receipts, ItemsAndZeroAmountsNarrowTheReceipts) {
     seed_item(2, u("雜費"));
     student(QStringLiteral("90001"), 6, 1, 1);
     student(QStringLiteral("90002"), 6, 1, 2);
-    collection(kGroup, {cash(QStringLiteral("90001"), {{1, 100}, {2, 0}}), cash(QStringLiteral("90002"), {{2, 0}})}, {}, true);
+    cash_collection(kGroup, {cash(QStringLiteral("90001"), {{1, 100}, {2, 0}}), cash(QStringLiteral("90002"), {{2, 0}})}, {},
+                    true);
     ReceiptInput in = input(slips::SerialMode::None);
     ASSERT_TRUE(run(in).outcome.ok);
     EXPECT_EQ(tmp(QStringLiteral("Seatno, itemname1, itemname2")), (QList<QVariantList>{{1, u("學費"), QString()}}));

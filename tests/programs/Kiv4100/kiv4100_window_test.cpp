@@ -78,10 +78,10 @@ protected:
 TEST_F(Kiv4100Window, SearchLoadsTheChosenPageWithEveryTickBlank) {
     student(QStringLiteral("20001"), 2, 1, 1, {{QStringLiteral("Check_Box"), QStringLiteral("V")}});
     student(QStringLiteral("20002"), 2, 1, 2);
-    collection(kGroup, {due(QStringLiteral("20001"), 500), due(QStringLiteral("20002"), 600,
-                                                               {{QStringLiteral("Unequal"), true},
-                                                                {QStringLiteral("PayWay"), QStringLiteral("2")},
-                                                                {QStringLiteral("RealAmt"), 590}})});
+    cash_collection(kGroup, {due(QStringLiteral("20001"), 500), due(QStringLiteral("20002"), 600,
+                                                                    {{QStringLiteral("Unequal"), true},
+                                                                     {QStringLiteral("PayWay"), QStringLiteral("2")},
+                                                                     {QStringLiteral("RealAmt"), 590}})});
     auto* w = open();
     // No date: refused.
     click(w, QStringLiteral("Cmd_search"));
@@ -122,8 +122,8 @@ TEST_F(Kiv4100Window, SearchLoadsTheChosenPageWithEveryTickBlank) {
 TEST_F(Kiv4100Window, CashPostingOfTwoGroupsAndItsCancellation) {
     student(QStringLiteral("20001"), 2, 1, 1);
     student(QStringLiteral("20002"), 2, 1, 2);
-    collection(kGroup, {due(QStringLiteral("20001"), 500)});
-    collection(kGroup2, {due(QStringLiteral("20002"), 600)});
+    cash_collection(kGroup, {due(QStringLiteral("20001"), 500)});
+    cash_collection(kGroup2, {due(QStringLiteral("20002"), 600)});
     auto* w = open();
     search(w, "Opt_cash");
     ASSERT_EQ(w->search_mode(), Page::Cash);
@@ -178,7 +178,7 @@ TEST_F(Kiv4100Window, AbnormalGridTakesFeesAndAdjustments) {
                           {QStringLiteral("PayWay"), QStringLiteral("1")},
                           {QStringLiteral("RealAmt"), 990},
                           {QStringLiteral("FailFac"), QStringLiteral("03")}};
-    collection(kGroup, {due(QStringLiteral("40001"), 1000, odd), due(QStringLiteral("40002"), 1000, odd)});
+    cash_collection(kGroup, {due(QStringLiteral("40001"), 1000, odd), due(QStringLiteral("40002"), 1000, odd)});
     auto* w = open();
     search(w, "Opt_nocash");
     ui::CodeGrid* g = grid(w, "DGRD_student3");
@@ -236,10 +236,10 @@ TEST_F(Kiv4100Window, ReceiptsPreviewThenPrintWithTheSameSerials) {
     student(QStringLiteral("60001"), 6, 1, 1);
     student(QStringLiteral("60002"), 6, 1, 2);
     student(QStringLiteral("60003"), 6, 2, 1);
-    collection(kGroup,
-               {cash(QStringLiteral("60001"), {{1, 100}, {2, 50}}), cash(QStringLiteral("60002"), {{1, 100}}),
-                cash(QStringLiteral("60003"), {{1, 100}})},
-               {}, true);
+    cash_collection(kGroup,
+                    {cash(QStringLiteral("60001"), {{1, 100}, {2, 50}}), cash(QStringLiteral("60002"), {{1, 100}}),
+                     cash(QStringLiteral("60003"), {{1, 100}})},
+                    {}, true);
     auto* w = open();
     find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(4);
     choose_receipts(w);
@@ -276,7 +276,7 @@ TEST_F(Kiv4100Window, ReceiptsPreviewThenPrintWithTheSameSerials) {
 
 TEST_F(Kiv4100Window, BlankFormsAndRefusedSelectionsStillStoreThePrefix) {
     student(QStringLiteral("60001"), 6, 1, 1);
-    collection(kGroup, {cash(QStringLiteral("60001"), {{1, 100}})}, {}, true);
+    cash_collection(kGroup, {cash(QStringLiteral("60001"), {{1, 100}})}, {}, true);
     sql(QStringLiteral("insert into KIV2800_tmp (Grade, Seatno) values (9, 9)"));
     auto* w = open();
     find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(4);
