@@ -266,8 +266,8 @@ void KIV2900F1::insert_Text() {
 }
 
 void KIV2900F1::Clear_Text() {
+    // The item list empties with the timer's next look at the cleared date.
     selection->clear();
-    items_->clear();
     Frame5->clear();
 }
 
