@@ -311,9 +311,8 @@ bool KIV2900F1::Check_Text() {
     }
     s->trim_texts();
     const Selection sel = selection_values();
-    if (!preview_flag_ && sel.whole_school() && sel.cls_to.trimmed().isEmpty() &&
-        !dialogs::ask_yes_no(kShowWholeSchool, QString(), this))
-        return false;
+    // The upper class alone does not narrow the print: the question is asked.
+    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kShowWholeSchool, QString(), this)) return false;
     return true;
 }
 

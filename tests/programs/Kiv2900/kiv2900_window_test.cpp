@@ -97,6 +97,8 @@ TEST_F(Kiv2900Window, PrintAsksForTheWholeSchoolAndSplitsByTheTickedItems) {
     auto* list = find<QListWidget>(w, QStringLiteral("Lst_item"));
     ASSERT_EQ(list->count(), 2);
     list->item(1)->setCheckState(Qt::Checked);
+    // The upper class alone does not narrow the print.
+    find<QComboBox>(w, QStringLiteral("CBO_ClsID2"))->setEditText(QStringLiteral("3"));
     dialogs::script::queue(dialogs::Answer::No);
     click(w, QStringLiteral("Cmd_print"));
     EXPECT_EQ(shown(), QStringList{u("你 要 顯 示 全 校 名 冊 嗎?")});
