@@ -173,16 +173,21 @@ FlowResult write_failure_notices(const NoticeInput& in) {
 
     QVariantList params;
     const QString where = conditions(in.selection, Take::Notices, params);
-    const auto rows = db::select(c,
-                                 QStringLiteral("select s.*, p.TranDay, p.GrpID, p.Fee, p.NetFee, i.ItemID, i.ItemAmt,"
-                                                " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname,"
-                                                " k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-                                     kJoins +
-                                     QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
-                                                    " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                                    " left join KIV15_Grade g on g.Grade = s.Grade") +
-                                     where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
-                                 params, &out);
+    const auto rows =
+        db::select(c,
+                   // Named as notice_source reads them, so each is found at once.
+                   QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+                                  " p.GrpID as Grpid, g.Grade_name as Grade_name, k.ClsID_name as Clsid_name,"
+                                  " s.StdName as StdName, s.Deposit as Deposit, s.OffNo as OffNo, s.AcctNo as AcctNo,"
+                                  " s.GiroNo as GiroNo, s.AcctID as AcctID, p.TranDay as TranDay, p.Fee as Fee,"
+                                  " i.ItemID as Itemid, i.ItemAmt as Itemamt,"
+                                  " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname") +
+                       kJoins +
+                       QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
+                                      " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                                      " left join KIV15_Grade g on g.Grade = s.Grade") +
+                       where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
+                   params, &out);
     if (!out) {
         r.message = kDbError + out.description;
         return r;
