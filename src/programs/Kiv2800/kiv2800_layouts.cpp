@@ -42,47 +42,116 @@ ReceiptSetup& overlay_steps(ReceiptSetup& s, bool school_name) {
         .collection_stamp(QStringLiteral("Label37"));
 }
 
+QString n(const char* name) { return QLatin1String(name); }
+
+void steps_r1(ReceiptSetup& s) { overlay_steps(s, true).signatory_titles(kOnePartTitles); }
+
+void steps_r2(ReceiptSetup& s) { s.school_captions({{n("Label1"), n("SchName")}}).signatory_titles(kOnePartTitles); }
+
+void steps_r3(ReceiptSetup& s) { overlay_steps(s, false); }
+
+// Two parts: part one as the one-part receipt, part two beside it.
+SignatoryMarks two_part_first() {
+    SignatoryMarks m = one_part_marks();
+    m.seal_top = 7160;
+    return m;
+}
+
+SecondPartMarks two_part_second(bool stamp_picture_last) {
+    SecondPartMarks m;
+    m.names = {n("Label49"), n("Label50"), n("Label51")};
+    m.pictures = {n("Image5"), n("Image6"), n("Image7")};
+    m.stamp_picture = n("Image8");
+    m.stamp_box = {n("Line61"), n("Line62"),  n("Line63"),  n("Line64"), n("Line65"),
+                   n("Line66"), n("Label52"), n("Label53"), n("Label54")};
+    m.stamp_date = StampDate{n("Label53"), n("Text79")};
+    m.stamp_picture_last = stamp_picture_last;
+    return m;
+}
+
+const std::array<QString, 3> kPartOneTitles = {n("Label30"), n("Label31"), n("Label32")};
+const std::array<QString, 3> kPartTwoTitles = {n("Label45"), n("Label46"), n("Label47")};
+
+// The dates of both heads; part two's captions are copied later.
+ReceiptSetup& two_part_dates(ReceiptSetup& s) {
+    return s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label56"), n("Text77")})
+        .date_switch_head({n("Label29"), n("Label57"), n("Text78")});
+}
+
+void steps_r4(ReceiptSetup& s) {
+    two_part_dates(s)
+        .school_captions(
+            {{n("Label1"), n("SchName")}, {n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}})
+        .two_part_marks(two_part_first(), two_part_second(false))
+        .collection_stamp(n("Label37"))
+        .signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .copy_captions({{n("Label29"), n("Label12")},
+                        {n("Label53"), n("Label38")},
+                        {n("Label17"), n("Label1")},
+                        {n("Label18"), n("Label2")},
+                        {n("Label20"), n("Label4")},
+                        {n("Label26"), n("Label10")},
+                        {n("Label52"), n("Label37")}})
+        .second_set_titles(kPartTwoTitles, kPartOneTitles)
+        .copy_captions({{n("Label54"), n("Label39")}});
+}
+
+void steps_r5(ReceiptSetup& s) {
+    s.school_captions({{n("Label1"), n("SchName")}})
+        .signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .second_set_titles(kPartTwoTitles, kPartOneTitles)
+        .copy_captions({{n("Label17"), n("Label1")}});
+}
+
+void steps_r6(ReceiptSetup& s) {
+    two_part_dates(s)
+        .school_captions({{n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}})
+        .two_part_marks(two_part_first(), two_part_second(true))
+        .collection_stamp(n("Label37"))
+        .copy_captions({{n("Label29"), n("Label12")},
+                        {n("Label53"), n("Label38")},
+                        {n("Label18"), n("Label2")},
+                        {n("Label20"), n("Label4")},
+                        {n("Label26"), n("Label10")},
+                        {n("Label52"), n("Label37")},
+                        {n("Label54"), n("Label39")}});
+}
+
+// How each layout's set-up runs and how its failure reaches program 2800.
+struct ReceiptLayout {
+    const char* name;
+    void (*steps)(ReceiptSetup&);
+    SetupErrors errors;
+};
+
+const ReceiptLayout kLayouts[] = {
+    {"Kiv2800R1", &steps_r1, SetupErrors::Silent}, {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
+    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost}, {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
+    {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
+};
+
 }  // namespace
-
-SetupResult setup_kiv2800r1(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    overlay_steps(s, true).signatory_titles(kOnePartTitles);
-    return finish(s, SetupErrors::Silent);
-}
-
-SetupResult setup_kiv2800r2(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    s.school_captions({{QStringLiteral("Label1"), QStringLiteral("SchName")}}).signatory_titles(kOnePartTitles);
-    return finish(s, SetupErrors::ToHost);
-}
-
-SetupResult setup_kiv2800r3(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    overlay_steps(s, false);
-    return finish(s, SetupErrors::ToHost);
-}
 
 OpenedReceipt open_receipt(const QString& name, const ReceiptContext& cx) {
     init_receipt_layouts();
     OpenedReceipt o;
-    using Setup = SetupResult (*)(report::Report&, const ReceiptContext&);
-    static const QList<QPair<QString, Setup>> setups = {{QStringLiteral("Kiv2800R1"), &setup_kiv2800r1},
-                                                        {QStringLiteral("Kiv2800R2"), &setup_kiv2800r2},
-                                                        {QStringLiteral("Kiv2800R3"), &setup_kiv2800r3}};
-    Setup setup = nullptr;
-    for (const auto& [n, f] : setups)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) setup = f;
-    if (!setup) {
+    const ReceiptLayout* layout = nullptr;
+    for (const ReceiptLayout& l : kLayouts)
+        if (name.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0) layout = &l;
+    if (!layout) {
         o.error = QStringLiteral("no layout ") + name;
         return o;
     }
     QString error;
-    auto r = report::Report::open(name, &error);
+    auto r = report::Report::open(QLatin1String(layout->name), &error);
     if (!r) {
         o.error = error;
         return o;
     }
-    const SetupResult res = setup(*r, cx);
+    ReceiptSetup s(*r, cx);
+    layout->steps(s);
+    const SetupResult res = finish(s, layout->errors);
     if (!res.print) {
         o.error = res.error;
         return o;
