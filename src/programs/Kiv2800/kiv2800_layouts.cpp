@@ -1,5 +1,7 @@
 #include "kiv2800_layouts.h"
 
+#include <tuple>
+
 // The layouts are compiled into the program's static library; a static library
 // drops an unreferenced resource object, so it is registered before first use.
 static void init_receipt_layouts() { Q_INIT_RESOURCE(kiv2800_layouts); }
@@ -118,6 +120,83 @@ void steps_r6(ReceiptSetup& s) {
                         {n("Label54"), n("Label39")}});
 }
 
+// Three parts: part 1 across the top, parts 2 and 3 side by side below.
+ThreePartMarks three_part_marks() {
+    ThreePartMarks m;
+    auto stamp_box = [](int first_line, const char* name, const char* date, const char* caption) {
+        QStringList box;
+        for (int l = first_line; l < first_line + 6; ++l) box << QStringLiteral("Line%1").arg(l);
+        return box << n(name) << n(date) << n(caption);
+    };
+    m.parts[0] = {{n("Label34"), n("Label35"), n("Label36")},
+                  {n("Image1"), n("Image2"), n("Image3")},
+                  n("Image4"),
+                  stamp_box(28, "Label37", "Label38", "Label39"),
+                  7140};
+    m.parts[1] = {{n("Label51"), n("Label52"), n("Label53")},
+                  {n("Image5"), n("Image6"), n("Image7")},
+                  n("Image8"),
+                  stamp_box(58, "Label54", "Label55", "Label56"),
+                  15330};
+    m.parts[2] = {{n("Label78"), n("Label80"), n("Label81")},
+                  {n("Image9"), n("Image10"), n("Image11")},
+                  n("Image12"),
+                  stamp_box(95, "Label82", "Label83", "Label84"),
+                  15330};
+    m.stamp_dates =
+        std::array<StampDate, 3>{{{n("Label38"), n("Text118")}, {n("Label55"), n("Text119")}, {n("Label83"), n("Text120")}}};
+    return m;
+}
+
+// Dates of the three heads and stamps, and the parts' school year, term and
+// basis (with the school name where the layout prints it).
+ReceiptSetup& three_part_heads(ReceiptSetup& s, bool school_name) {
+    s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label87"), n("Text115")})
+        .date_switch_head({n("Label41"), n("Label88"), n("Text116")})
+        .date_switch_head({n("Label68"), n("Label89"), n("Text117")})
+        .copy_captions({{n("Label41"), n("Label12")},
+                        {n("Label68"), n("Label12")},
+                        {n("Label55"), n("Label38")},
+                        {n("Label83"), n("Label38")}});
+    QList<LabelColumn> heads;
+    for (const auto& [name, term, annual, basis] : {std::tuple{"Label1", "Label4", "Label2", "Label10"},
+                                                    {"Label19", "Label22", "Label20", "Label29"},
+                                                    {"Label57", "Label60", "Label58", "Label66"}}) {
+        if (school_name) heads << LabelColumn{n(name), n("SchName")};
+        heads << LabelColumn{n(term), n("Term")} << LabelColumn{n(annual), n("Annual")} << LabelColumn{n(basis), n("PayBasis")};
+    }
+    return s.school_captions(heads);
+}
+
+ReceiptSetup& three_part_stamps(ReceiptSetup& s) {
+    return s.three_part_marks(three_part_marks())
+        .collection_stamp(n("Label37"))
+        .collection_stamp(n("Label54"))
+        .collection_stamp(n("Label82"));
+}
+
+// Titles bare in parts 2 and 3, with the colon in part 1.
+ReceiptSetup& three_part_titles(ReceiptSetup& s) {
+    return s.signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .copy_captions({{n("Label47"), n("Label30")},
+                        {n("Label48"), n("Label31")},
+                        {n("Label49"), n("Label32")},
+                        {n("Label74"), n("Label30")},
+                        {n("Label75"), n("Label31")},
+                        {n("Label76"), n("Label32")}})
+        .title_colon({n("Label30"), n("Label31"), n("Label32")});
+}
+
+void steps_r7(ReceiptSetup& s) { three_part_titles(three_part_stamps(three_part_heads(s, true))); }
+
+void steps_r8(ReceiptSetup& s) {
+    three_part_titles(
+        s.school_captions({{n("Label1"), n("SchName")}, {n("Label19"), n("SchName")}, {n("Label57"), n("SchName")}}));
+}
+
+void steps_r9(ReceiptSetup& s) { three_part_stamps(three_part_heads(s, false)); }
+
 // How each layout's set-up runs and how its failure reaches program 2800.
 struct ReceiptLayout {
     const char* name;
@@ -129,6 +208,8 @@ const ReceiptLayout kLayouts[] = {
     {"Kiv2800R1", &steps_r1, SetupErrors::Silent}, {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
     {"Kiv2800R3", &steps_r3, SetupErrors::ToHost}, {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
     {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
+    {"Kiv2800R7", &steps_r7, SetupErrors::Silent}, {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
+    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},
 };
 
 }  // namespace
