@@ -65,6 +65,7 @@ void empty_list(QComboBox* c) {
 
 KIV_StatalF1::KIV_StatalF1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV_StatalF1");
+    setWindowTitle(QStringLiteral("郵匯局Morvane"));
     fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 120, 60,
                            11400, 780);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7500);
