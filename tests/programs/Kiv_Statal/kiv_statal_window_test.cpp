@@ -181,6 +181,8 @@ TEST_F(Statal, ClearKeepsTheModifiedFlagAndOnlyTheAdjustmentTabsExitAsks) {
 
 TEST_F(Statal, QueryRefusalsAndNothingFound) {
     open();
+    if (qEnvironmentVariableIsSet("KIV_SHOT"))
+        w_->grab().save(qEnvironmentVariable("KIV_SHOT") + QStringLiteral("/kiv_statal_query.png"));
     pick("CBO_TranDay", QStringLiteral("115/09/01"));
     // A from-seat without a grade is refused without a word.
     w<QComboBox>("CBO_SeatNo1")->setEditText(QStringLiteral("1"));
