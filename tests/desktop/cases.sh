@@ -253,3 +253,19 @@ case_collection_listing() {
   answer_box Return
   wait_none_running
 }
+
+# The item-amount utility started by hand: the supervisor signs in by typed keys,
+# the window takes the screen, and the window manager's close ends it with
+# nothing left running.
+case_item_amount_sign_in() {
+  seed_supervisor SUP001 PW1234
+  "$ROOT/exe/Kiv_StatalP1" >>"$work/programs.log" 2>&1 &
+  wait_box
+  type_text SUP001; keys Tab; type_text PW1234; keys Return
+  wait_active '^郵匯局Morvane$' 15
+  wait_maximized
+  "$SHOT" "$work/item_amounts.png" || fail "no screenshot"
+  keys alt+F4
+  wait_ended Kiv_StatalP1
+  wait_none_running
+}
