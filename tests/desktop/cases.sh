@@ -254,6 +254,22 @@ case_collection_listing() {
   wait_none_running
 }
 
+# The item-amount utility started by hand: the supervisor signs in by typed keys,
+# the window takes the screen, and the window manager's close ends it with
+# nothing left running.
+case_item_amount_sign_in() {
+  seed_supervisor SUP001 PW1234
+  "$ROOT/exe/Kiv_StatalP1" >>"$work/programs.log" 2>&1 &
+  wait_box
+  type_text SUP001; keys Tab; type_text PW1234; keys Return
+  wait_active '^郵匯局Morvane$' 15
+  wait_maximized
+  "$SHOT" "$work/item_amounts.png" || fail "no screenshot"
+  keys alt+F4
+  wait_ended Kiv_StatalP1
+  wait_none_running
+}
+
 # Program 2900 previews failure notices: the written-off date and its group by
 # keyboard, Alt+Z shows the notices, closing the preview returns to the
 # window, and Alt+E hands back to the launcher's menu.

@@ -9,6 +9,7 @@
 #include "ui/combo_digits.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/item_listing.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
@@ -42,50 +43,7 @@ const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
 
-// Grid columns: the shown ones in their order, then the held ones.
-struct Shown {
-    const char* name;
-    const char* header;
-    int width;
-    Column source;
-};
-const Shown kShown[] = {{"Str_Grade", "年級", 645, kStrGrade},     {"ClsID", "班級", 615, kClsID},
-                        {"SeatNo", "座號", 630, kSeatNo},          {"StdName", "姓名", 1380, kStdName},
-                        {"StdSex", "性別", 690, kStdSex},          {"GrpName", "繳費群組", 1920, kGrpName},
-                        {"ItemName", "繳費項目", 1605, kItemName}, {"ItemAmt", "金額", 1515, kItemAmt}};
-const Shown kHeld[] = {{"Grade", "", 0, kGrade},     {"PreWay", "", 0, kPreWay}, {"StdID", "", 0, kStdID},
-                       {"TranDay", "", 0, kTranDay}, {"GrpID", "", 0, kGrpID},   {"ItemID", "", 0, kItemID},
-                       {"DelMark", "", 0, kDelMark}, {"rowid", "", 0, kRowKey}};
-constexpr int kAmount = 7;  // the 金額 column
-
-GridSetup listing_grid() {
-    GridSetup s;
-    for (const Shown& c : kShown) {
-        GridColumn g;
-        g.name = QLatin1String(c.name);
-        g.header = QString::fromUtf8(c.header);
-        g.width = c.width;
-        g.editable = false;
-        g.stored = false;
-        s.columns << g;
-    }
-    GridColumn& amount = s.columns[kAmount];
-    amount.editable = true;
-    amount.stored = true;
-    amount.numeric = true;
-    amount.byte_limit = 6;
-    amount.takes = signed_amount_key_passes;
-    for (const Shown& c : kHeld) {
-        GridColumn g;
-        g.name = QLatin1String(c.name);
-        g.editable = false;
-        g.stored = false;
-        g.hidden = true;
-        s.columns << g;
-    }
-    s.key_column = QStringLiteral("rowid");
-    return s;
-}
+constexpr int kAmount = kListingAmount;  // the 金額 column
 
 template <typename Combo>
 Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
@@ -269,7 +227,7 @@ void KIV2300F1::build_tab1() {
     Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 450);
     label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4600);
-    DGRD_student->set_setup(listing_grid());
+    DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
     Label9 = label(page, QStringLiteral("共"), 240, 6400, 300, 300, {}, "Label9");
     Label11 = label(page, QString(), 560, 6400, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
     Label12 = label(page, QStringLiteral("筆  金額"), 1500, 6400, 1000, 300, {}, "Label12");
@@ -325,15 +283,11 @@ void KIV2300F1::build_tab1() {
     field_ime(DGRD_student, Ime::Off);
 }
 
-void KIV2300F1::visible_total(bool shown) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label11, Label12, Label14, Line1, Line2}) w->setVisible(shown);
-}
+void KIV2300F1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }
 
 void KIV2300F1::batch_button_rule(bool need_amount, bool positive) {
-    bool on = !CBO_GrpID2->currentText().isEmpty() && !CBO_Itemid->currentText().isEmpty();
-    if (need_amount) on = on && !Txt_Itemamt->text().isEmpty();
-    if (positive) on = on && text::leading_number(Txt_Itemamt->text()) > 0;
-    Cmd_updateamt->setEnabled(on);
+    Cmd_updateamt->setEnabled(
+        batch_button_on(CBO_GrpID2->currentText(), CBO_Itemid->currentText(), Txt_Itemamt->text(), need_amount, positive));
 }
 
 void KIV2300F1::Clear_Text() {
@@ -424,14 +378,7 @@ void KIV2300F1::search() {
     }
     Label10->setText(CBO_TranDay->currentText());
     listed_day_ = search_day_;
-    QList<QVariantList> rows;
-    for (const QVariantList& r : listing_.rows) {
-        QVariantList g;
-        for (const Shown& c : kShown) g << r[c.source];
-        for (const Shown& c : kHeld) g << r[c.source];
-        rows << g;
-    }
-    DGRD_student->grid()->load(rows);
+    DGRD_student->grid()->load(listing_.rows);
     SSTab1->setCurrentIndex(1);
     listed_ = true;
 }
@@ -441,34 +388,16 @@ void KIV2300F1::update_amounts() {
     if (CBO_GrpID2->currentText().isEmpty()) return dialogs::inform(kGroupMissing, this);
     if (CBO_Itemid->currentText().isEmpty()) return dialogs::inform(kItemMissing, this);
     const qint64 amount = text::leading_whole(Txt_Itemamt->text(), 2147483647LL).value_or(0);
-    GridModel* m = DGRD_student->grid();
-    for (int r = 0; r < m->data_rows(); ++r) {
-        if (m->text(r, QStringLiteral("GrpName")) == CBO_GrpID2->currentText() &&
-            m->text(r, QStringLiteral("ItemName")) == CBO_Itemid->currentText())
-            m->set_value(r, kAmount, amount);
-        modified_ = true;
-    }
+    batch_update(DGRD_student->grid(), CBO_GrpID2->currentText(), CBO_Itemid->currentText(), amount);
+    if (DGRD_student->grid()->data_rows() > 0) modified_ = true;
     Txt_Itemamt->clear();
     visible_total(false);
 }
 
 void KIV2300F1::total() {
-    const GridModel* m = DGRD_student->grid();
-    qint64 count = 0, amount = 0;
-    qint64 last_group = -1;
-    QString last_student;
-    for (int r = 0; r < m->data_rows(); ++r) {
-        const qint64 group = db::number(m->value(r, QStringLiteral("GrpID")));
-        const QString student = m->text(r, QStringLiteral("StdID"));
-        if (group != last_group || student != last_student) {
-            ++count;
-            last_group = group;
-            last_student = student;
-        }
-        amount += text::leading_whole(m->text(r, kAmount), 2147483647LL).value_or(0);
-    }
-    Label11->setText(QString::number(count));
-    Label14->setText(QString::number(amount));
+    const ListingTotals t = listing_totals(DGRD_student->grid());
+    Label11->setText(QString::number(t.count));
+    Label14->setText(QString::number(t.amount));
     visible_total(true);
 }
 
@@ -476,15 +405,7 @@ void KIV2300F1::save() {
     DGRD_student->commit_edit();
     GridModel* m = DGRD_student->grid();
     QList<SaveRow> rows;
-    for (int r = 0; r < m->data_rows(); ++r)
-        rows << SaveRow{m->text(r, QStringLiteral("StdID")),
-                        m->text(r, QStringLiteral("PreWay")),
-                        db::number(m->value(r, QStringLiteral("GrpID"))),
-                        db::number(m->value(r, QStringLiteral("Grade"))),
-                        db::number(m->value(r, QStringLiteral("ClsID"))),
-                        db::number(m->value(r, QStringLiteral("SeatNo"))),
-                        db::number(m->value(r, QStringLiteral("ItemID"))),
-                        text::leading_whole(m->text(r, kAmount), 2147483647LL).value_or(0)};
+    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
     // The grid's amounts go in the save's transaction, after the payments.
     const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
     const SaveResult r = item_condition_ == -1

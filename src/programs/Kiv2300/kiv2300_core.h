@@ -3,6 +3,7 @@
 // grade texts of the students rewritten), and the saves that recompute every
 // listed payment from its items and the collection's fee schedule.
 
+#include "collection/item_listing.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 
@@ -23,54 +24,16 @@ struct Search {
     QString way;  // "1", "2" or empty
 };
 
-// Columns of a listing row, in order.
-enum Column {
-    kGrade,
-    kStrGrade,
-    kClsID,
-    kSeatNo,
-    kStdName,
-    kPreWay,
-    kStdSex,
-    kStdID,
-    kTranDay,
-    kGrpID,
-    kItemID,
-    kItemAmt,
-    kItemName,
-    kGrpName,
-    kDelMark,
-    kRowKey,  // the item row's rowid: its key when the grid writes the amount back
-    kColumns
-};
-
-struct Listing {
-    QList<QVariantList> rows;
-    QString all_items_sql;  // the same search without its item condition
-    QVariantList all_items_params;
-};
+// The listing's columns, rows and saves are the shared item listing's.
+using enum collection::ListingColumn;
+using collection::Listing;
+using collection::SaveResult;
+using collection::SaveRow;
+using collection::WriteItems;
 
 // Rewrites Str_Grade of the live students of the grade (and class) searched, then
 // reads the listing; both in one transaction.
 Listing search(const Search& s, db::Outcome* out);
-
-// One row of the listing as the save walks it (the amount as the grid holds it).
-struct SaveRow {
-    QString std_id;
-    QString pre_way;
-    qint64 group = 0;
-    qint64 grade = 0, cls = 0, seat = 0;
-    qint64 item = 0;
-    qint64 amount = 0;
-};
-
-struct SaveResult {
-    bool ok = false;
-    QString message;  // the refusal or the error; empty when it ends silently
-};
-
-// Writes the grid's changed item amounts on the save's connection.
-using WriteItems = std::function<db::Outcome(db::Connection&)>;
 
 // The all-items save: each payment's amount is the sum of its listed items.
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items);
@@ -85,8 +48,11 @@ inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於
 
 // List SQL of the window.
 inline const QString kAllDatesSql = collection::kAllCollectionDatesSql;
-QString groups_sql(bool with_day, bool open_only, bool with_group);
-QString items_sql(bool with_item);
+inline QString groups_sql(bool with_day, bool open_only, bool with_group) {
+    return collection::listing_groups_sql(open_only ? collection::AgencyState::Open : collection::AgencyState::Any, with_day,
+                                          with_group);
+}
+inline QString items_sql(bool with_item) { return collection::listing_items_sql(with_item); }
 inline const QString kStatusesSql = QStringLiteral("select distinct StsID, StsName from KIV3_Status order by 1");
 
 }  // namespace kiv::p2300

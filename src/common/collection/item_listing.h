@@ -1,0 +1,97 @@
+#pragma once
+// The item listing of a collection that the fee-adjustment windows edit: the
+// rows of a payment's items with the student beside them, the lists that go
+// with it, and the save that walks the listed payments one by one and lets the
+// program's own fee rule recompute and write each of them.
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace kiv::collection {
+
+// Columns of a listing row, in the order the listing grid shows and holds them:
+// the eight shown ones first, then the held ones.
+enum ListingColumn {
+    kStrGrade,  // the grade as shown
+    kClsID,
+    kSeatNo,
+    kStdName,
+    kStdSex,
+    kGrpName,
+    kItemName,
+    kItemAmt,
+    kGrade,
+    kPreWay,
+    kStdID,
+    kTranDay,
+    kGrpID,
+    kItemID,
+    kDelMark,
+    kRowKey,  // the item row's rowid: its key when the grid writes the amount back
+    kListingColumns
+};
+
+// The select and joins of a listing (student A, payment B, item row C, item D,
+// group E); `grade_shown` is the expression of the shown grade, `extra_join` any
+// further join. Conditions follow as " AND ...".
+QString listing_select(const QString& grade_shown, const QString& extra_join = {});
+// Rows of one payment lie together: student id before item id; deleted students first.
+inline const QString kListingOrder =
+    QStringLiteral(" ORDER BY C.GrpID, A.Grade, A.ClsID, A.SeatNo, A.DelMark DESC, C.StdID, C.ItemID");
+
+struct Listing {
+    QList<QVariantList> rows;
+    QString all_items_sql;  // the same search without its item condition
+    QVariantList all_items_params;
+};
+
+// The group lists of a listing: (GrpID, GrpName) of the agency rows.
+enum class AgencyState { Any, Open, WrittenOff };
+QString listing_groups_sql(AgencyState state, bool with_day, bool with_group);
+// (ItemID, ItemName) of a collection's group.
+QString listing_items_sql(bool with_item);
+
+// One payment's row as the save walks it (the amount as the grid holds it).
+struct SaveRow {
+    QString std_id;
+    QString pre_way;
+    qint64 group = 0;
+    qint64 grade = 0, cls = 0, seat = 0;
+    qint64 item = 0;
+    qint64 amount = 0;
+};
+SaveRow save_row(const QVariantList& listing_row);
+
+struct SaveResult {
+    bool ok = false;
+    QString message;  // the refusal or the error; empty when it ends silently
+};
+
+// Writes the grid's changed item amounts on the save's connection.
+using WriteItems = std::function<db::Outcome(db::Connection&)>;
+
+// What a program does with each payment of the walk.
+class PaymentRule {
+public:
+    enum class Load { Loaded, Missing, Failed };
+    virtual ~PaymentRule() = default;
+    // Reads the fee schedule of the collection's group; Missing ends the save silently.
+    virtual Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) = 0;
+    // Recomputes and writes one payment from its total; false with the message on a refusal.
+    virtual bool finish(db::Connection& c, const QDate& day, const SaveRow& payment, qint64 total, QString* error) = 0;
+};
+
+// The all-items save: each payment's amount is the sum of its listed items.
+SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items, PaymentRule& rule);
+// The one-item save: each payment's other items come from the database (the
+// search without its item condition, read inside the save), the listed item
+// from the listing; a payment without the listed item is recomputed too.
+SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
+                    const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule);
+
+}  // namespace kiv::collection

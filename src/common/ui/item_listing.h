@@ -1,0 +1,48 @@
+#pragma once
+// The grid of an item listing (the fee-adjustment windows): eight shown columns
+// with only the amount editable, the held columns beside them, the batch update
+// of one group's item by names, the totals under the grid and the enabling of
+// the batch button. The rows come in the grid's column order.
+
+#include "ui/code_grid.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+class QWidget;
+
+namespace kiv::ui {
+
+inline constexpr int kListingAmount = 7;  // the 金額 column
+
+struct ListingGridOptions {
+    int amount_width = 1515;                  // twips
+    int click_cut = 6;                        // bytes a click cuts the amount to; 0: the window cuts it
+    std::function<bool(QChar)> amount_takes;  // typed characters the amount cell takes
+};
+GridSetup item_listing_grid(const ListingGridOptions& options);
+
+// Sets the amount of every row whose group and item names are the given ones.
+void batch_update(GridModel* grid, const QString& group_name, const QString& item_name, qint64 amount);
+
+// Payments listed (consecutive rows of one student and group count once) and the
+// sum of the amounts as the grid shows them.
+struct ListingTotals {
+    qint64 count = 0;
+    qint64 amount = 0;
+};
+ListingTotals listing_totals(const GridModel* grid);
+
+// The rows as they stand, the amount read from the cell's text.
+QList<QVariantList> listing_rows(const GridModel* grid);
+
+// Shows or hides the totals line.
+void show_totals(std::initializer_list<QWidget*> line, bool shown);
+
+// Whether the batch button may be pressed: group and item chosen, and an amount
+// present (need_amount) or above zero (positive).
+bool batch_button_on(const QString& group, const QString& item, const QString& amount, bool need_amount, bool positive);
+
+}  // namespace kiv::ui

@@ -1,0 +1,439 @@
+#include "KIV_StatalF1.h"
+
+#include "app/ming_faces.h"
+#include "collection/lists_sql.h"
+#include "dialogs/message_box.h"
+#include "text/number.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/item_listing.h"
+#include "ui/key_set.h"
+#include "ui/refill_combo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::pstatal {
+
+using namespace kiv::ui;
+
+namespace {
+
+const QString kDateMissing = QStringLiteral("收款日期必須輸入");
+const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
+const QString kNothingFound = QStringLiteral("查無資料");
+const QString kSearchFirst = QStringLiteral("必必須先查出資料");
+const QString kGroupMissing = QStringLiteral("繳費群組必須選取");
+const QString kItemMissing = QStringLiteral("繳費項目必須選取");
+const QString kAmountNegative = QStringLiteral("金額必須大於或等於零");
+const QString kSaved = QStringLiteral("存檔成功");
+const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
+constexpr int kAmountBytes = 6;
+
+template <typename Combo>
+Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* c = control<Combo>(parent, name, left, top, width, 360);
+    make_list_combo(c);
+    c->setFont(app::ming_font(12));
+    return c;
+}
+
+std::optional<qint64> id_of(const QComboBox* combo, const GroupIdArray& ids) {
+    bool ok = false;
+    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
+
+void empty_list(QComboBox* c) {
+    c->clear();
+    c->setEditText(QString());
+}
+
+}  // namespace
+
+KIV_StatalF1::KIV_StatalF1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV_StatalF1");
+    setWindowTitle(QStringLiteral("郵匯局Morvane"));
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 120, 60,
+                           11400, 780);
+    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7500);
+    build_tab0();
+    build_tab1();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &KIV_StatalF1::Timer1_Timer);
+    Timer1->start();
+
+    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
+    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
+    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+
+    Clear_Text();
+    CBO_Grade->addItems({"1", "2", "3", "4", "5", "6"});
+    CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    CBO_Giro->addItems({QStringLiteral("代收"), QStringLiteral("特戶")});
+    for (QComboBox* c : {CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
+    insert_CBO_TranDay(date_value_array_, CBO_TranDay, collection::kAllCollectionDatesSql);
+    modified_flag_ = false;
+    SSTab1->setCurrentIndex(0);
+}
+
+KIV_StatalF1::~KIV_StatalF1() { disconnect_controls(this); }
+
+void KIV_StatalF1::build_tab0() {
+    auto* page = new QWidget;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000, 300, {.red = true});
+    CBO_TranDay = list_combo<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費群組"), 240, 780, 1000);
+    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 1300, 740, 2800);
+    combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費項目"), 240, 1260, 1000);
+    CBO_item = list_combo<RefillComboBox>(page, "CBO_item", 1300, 1220, 2800);
+    combo_listonly_keypress(CBO_item, ListOnly::WithDigits);
+    label(page, QStringLiteral("年級別"), 240, 1740, 1000);
+    CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", 1300, 1700, 900);
+    combo_listonly_keypress(CBO_Grade, ListOnly::Standard);
+    label(page, QStringLiteral("班別"), 2500, 1740, 600);
+    CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", 3100, 1700, 900);
+    combo_listonly_keypress(CBO_ClsID, ListOnly::Standard);
+    label(page, QStringLiteral("座號"), 240, 2220, 1000);
+    CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", 1300, 2180, 900);
+    combo_listonly_keypress(CBO_SeatNo1, ListOnly::Standard);
+    label(page, QStringLiteral("至"), 2500, 2220, 600);
+    CBO_SeatNo2 = list_combo<RefillComboBox>(page, "CBO_SeatNo2", 3100, 2180, 900);
+    combo_listonly_keypress(CBO_SeatNo2, ListOnly::Standard);
+    label(page, QStringLiteral("學生姓名"), 240, 2700, 1000);
+    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 2660, 2800);
+    enter_next(CBO_StdName);
+    label(page, QStringLiteral("學號"), 240, 3180, 1000);
+    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 1300, 3140, 1500, 360);
+    label(page, QStringLiteral("至"), 3000, 3180, 600);
+    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 3600, 3140, 1500, 360);
+    label(page, QStringLiteral("性別"), 240, 3660, 1000);
+    CBO_Stdsex = list_combo<QComboBox>(page, "CBO_Stdsex", 1300, 3620, 900);
+    label(page, QStringLiteral("收款別"), 240, 4140, 1000);
+    CBO_Giro = list_combo<QComboBox>(page, "CBO_Giro", 1300, 4100, 1200);
+    for (QComboBox* c : {CBO_Stdsex, CBO_Giro}) enter_next(c);
+    auto* frame = control<QGroupBox>(page, "Frame1", 240, 4700, 5400, 800);
+    Cmd_Search = button(frame, "Cmd_Search", QStringLiteral("查詢"), 240, 240, 1455, 420);
+    Cmd_clear = button(frame, "Cmd_clear", QStringLiteral("清除"), 1960, 240, 1455, 420);
+    Cmd_exit = button(frame, "Cmd_exit", QStringLiteral("離開"), 3680, 240, 1455, 420);
+    for (QPushButton* b : {Cmd_Search, Cmd_clear, Cmd_exit}) b->setFont(app::ming_font(12, true));
+    SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
+
+    CBO_GrpID->set_filler([this](QComboBox*) {
+        group_id_array_.clear();
+        CBO_GrpID->clear();
+        if (CBO_TranDay->currentText().isEmpty()) return;
+        // A typed date lists the groups of every collection.
+        const QDate day = chosen_date(CBO_TranDay, date_value_array_);
+        fill_group_list(group_id_array_, {CBO_GrpID}, query_groups_sql(day.isValid()),
+                        day.isValid() ? QVariantList{day} : QVariantList{});
+    });
+    CBO_item->set_filler([this](QComboBox*) {
+        item_id_array_.clear();
+        CBO_item->clear();
+        const QDate day = chosen_date(CBO_TranDay, date_value_array_);
+        const auto group = id_of(CBO_GrpID, group_id_array_);
+        if (!day.isValid() || !group) return;
+        fill_group_list(item_id_array_, {CBO_item}, items_sql(false), {day, *group});
+    });
+    CBO_ClsID->set_filler(
+        [this](QComboBox*) { fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents); });
+    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
+        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
+    CBO_StdName->set_filler(
+        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+    field_ime(CBO_StdName, Ime::On);
+    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
+                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
+        field_ime(w, Ime::Off);
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
+        e->setMaxLength(10);
+        e->setFont(app::ming_font(12));
+        enter_next(e);
+    }
+}
+
+void KIV_StatalF1::build_tab1() {
+    auto* page = new QWidget;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    Label10 = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
+    Label10->setFrameShape(QFrame::Box);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    CBO_GrpID2 = list_combo<RefillComboBox>(page, "CBO_GrpID2", 4200, 260, 2600);
+    combo_listonly_keypress(CBO_GrpID2, ListOnly::NoBackspace);
+    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
+    CBO_Itemid = list_combo<RefillComboBox>(page, "CBO_Itemid", 8000, 260, 2600);
+    combo_listonly_keypress(CBO_Itemid, ListOnly::NoBackspace);
+    label(page, QStringLiteral("金    額"), 240, 800, 1000);
+    Txt_Itemamt = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
+    Txt_Itemamt->setMaxLength(6);
+    Txt_Itemamt->setFont(app::ming_font(12));
+    take_only(Txt_Itemamt, digit_keys);
+    field_ime(Txt_Itemamt, Ime::Off);
+    enter_next(Txt_Itemamt);
+    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 420);
+    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
+    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4300);
+    // The click's cut is the program's own (maxlen2 below).
+    DGRD_student->set_setup(item_listing_grid({.amount_width = 1212, .click_cut = 0, .amount_takes = digits}));
+    Label9 = label(page, QStringLiteral("共"), 240, 6100, 300, 300, {}, "Label9");
+    Label11 = label(page, QStringLiteral("0"), 560, 6100, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
+    Label12 = label(page, QStringLiteral("筆  金額"), 1500, 6100, 1000, 300, {}, "Label12");
+    Label14 = label(page, QStringLiteral("0"), 2500, 6100, 1500, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label14");
+    Line1 = control<QFrame>(page, "Line1", 560, 6420, 900, 20);
+    Line2 = control<QFrame>(page, "Line2", 2500, 6420, 1500, 20);
+    for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+    Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6060, 1300, 420);
+    auto* frame = control<QGroupBox>(page, "Frame2", 6000, 5980, 3840, 700);
+    Cmd_confirm = button(frame, "Cmd_confirm", QStringLiteral("確認"), 240, 180, 1455, 420);
+    Cmd_exit2 = button(frame, "Cmd_exit2", QStringLiteral("離開"), 1960, 180, 1455, 420);
+    for (QPushButton* b : {Cmd_updateamt, Cmd_Total, Cmd_confirm, Cmd_exit2}) b->setFont(app::ming_font(12, true));
+    SSTab1->addTab(page, QStringLiteral("費用調整"));
+
+    CBO_GrpID2->set_filler([this](QComboBox*) {
+        adjust_group_id_array_.clear();
+        CBO_GrpID2->clear();
+        if (Label10->text().isEmpty()) return;
+        const bool one_group = query_group_id_ != -1;
+        QVariantList params{shown_date_value_};
+        if (one_group) params << query_group_id_;
+        fill_group_list(adjust_group_id_array_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
+    });
+    CBO_Itemid->set_filler([this](QComboBox*) {
+        adjust_item_ids_.clear();
+        CBO_Itemid->clear();
+        const auto group = id_of(CBO_GrpID2, adjust_group_id_array_);
+        if (Label10->text().isEmpty() || !group) return;
+        const bool one_item = query_item_id_ != -1;
+        QVariantList params{shown_date_value_, *group};
+        if (one_item) params << query_item_id_;
+        fill_group_list(adjust_item_ids_, {CBO_Itemid}, items_sql(one_item), params);
+    });
+    connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
+    // Leaving the from-seat list applies the amount box's rule too.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) amount_rule();
+    });
+
+    DGRD_student->on_enter = [this] {
+        const int row = DGRD_student->current_row();
+        if (row >= 0 && row + 1 < DGRD_student->grid()->data_rows())
+            DGRD_student->set_current(row + 1, kListingAmount);
+        else
+            focus_next(DGRD_student);
+    };
+    connect(DGRD_student->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) {
+                if (now.isValid() && now.column() != kListingAmount) DGRD_student->set_current(now.row(), kListingAmount);
+            });
+    connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] { grid_clicked(); });
+    field_ime(DGRD_student, Ime::Off);
+}
+
+void KIV_StatalF1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }
+
+void KIV_StatalF1::amount_rule() {
+    Cmd_updateamt->setEnabled(
+        batch_button_on(CBO_GrpID2->currentText(), CBO_Itemid->currentText(), Txt_Itemamt->text(), false, true));
+}
+
+void KIV_StatalF1::Timer1_Timer() {
+    Cmd_updateamt->setEnabled(
+        batch_button_on(CBO_GrpID2->currentText(), CBO_Itemid->currentText(), Txt_Itemamt->text(), true, false));
+}
+
+void KIV_StatalF1::Clear_Text() {
+    CBO_TranDay->setEditText(QString());
+    empty_list(CBO_GrpID);
+    CBO_Grade->setEditText(QString());
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) empty_list(c);
+    Txt_StdNo1->clear();
+    Txt_StdNo2->clear();
+    CBO_Stdsex->setEditText(QString());
+    CBO_Giro->setEditText(QString());
+    Label10->clear();
+    empty_list(CBO_GrpID2);
+    empty_list(CBO_Itemid);
+    Txt_Itemamt->clear();
+    empty_list(CBO_item);
+    query_item_id_ = 0;
+    query_group_id_ = 0;
+    shown_date_value_ = QDate();
+    DGRD_student->grid()->clear();
+    listing_ = {};
+    data_shown_ = false;
+    Cmd_updateamt->setEnabled(false);
+    visible_total(false);
+}
+
+bool KIV_StatalF1::check_Text() {
+    // A typed date that names no collection counts as none.
+    const QDate day = chosen_date(CBO_TranDay, date_value_array_);
+    if (CBO_TranDay->currentText().isEmpty() || !day.isValid()) {
+        dialogs::inform(kDateMissing, this);
+        CBO_TranDay->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    query_date_value_ = day;
+    for (QComboBox* c : {CBO_Grade, static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1)})
+        c->setEditText(c->currentText().trimmed());
+    const qint64 grade = whole(CBO_Grade->currentText());
+    const qint64 cls = whole(CBO_ClsID->currentText());
+    if (!CBO_SeatNo1->currentText().isEmpty() && !seat_exists(grade, cls, whole(CBO_SeatNo1->currentText()))) {
+        CBO_SeatNo1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    CBO_SeatNo2->setEditText(CBO_SeatNo2->currentText().trimmed());
+    if (!CBO_Grade->currentText().isEmpty() && !CBO_ClsID->currentText().isEmpty() && !CBO_SeatNo2->currentText().isEmpty() &&
+        !seat_exists(grade, cls, whole(CBO_SeatNo2->currentText()))) {
+        CBO_SeatNo2->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    CBO_StdName->setEditText(CBO_StdName->currentText().trimmed());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->setText(e->text().trimmed());
+    bool empty = Txt_StdNo1->text().isEmpty() && Txt_StdNo2->text().isEmpty();
+    for (const QComboBox* c :
+         std::initializer_list<const QComboBox*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
+        empty = empty && c->currentText().isEmpty();
+    if (empty &&
+        dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
+        return false;
+    CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
+    const QString giro = CBO_Giro->currentText();
+    preway_filter_ = giro == QStringLiteral("代收")   ? QStringLiteral("1")
+                     : giro == QStringLiteral("特戶") ? QStringLiteral("2")
+                                                      : QString();
+    return true;
+}
+
+void KIV_StatalF1::search() {
+    if (!check_Text()) return;
+    visible_total(false);
+    empty_list(CBO_GrpID2);
+    empty_list(CBO_Itemid);
+    Txt_Itemamt->clear();
+    Search s;
+    s.day = query_date_value_;
+    // A typed text that names no entry counts as no choice.
+    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : id_of(CBO_GrpID, group_id_array_);
+    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : id_of(CBO_item, item_id_array_);
+    s.grade = CBO_Grade->currentText();
+    s.cls = CBO_ClsID->currentText();
+    s.seat_from = CBO_SeatNo1->currentText();
+    s.seat_to = CBO_SeatNo2->currentText();
+    s.name = CBO_StdName->currentText();
+    s.std_no_from = Txt_StdNo1->text();
+    s.std_no_to = Txt_StdNo2->text();
+    s.sex = CBO_Stdsex->currentText();
+    s.way = preway_filter_;
+    query_item_id_ = s.item.value_or(-1);
+    query_group_id_ = s.group.value_or(-1);
+    db::Outcome o;
+    listing_ = pstatal::search(s, &o);
+    data_shown_ = false;
+    if (!o) {
+        Label10->clear();
+        shown_date_value_ = QDate();
+        DGRD_student->grid()->clear();
+        dialogs::inform(o.description, this);
+        return;
+    }
+    if (listing_.rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        Label10->clear();
+        shown_date_value_ = QDate();
+        DGRD_student->grid()->clear();
+        return;
+    }
+    Label10->setText(CBO_TranDay->currentText());
+    shown_date_value_ = query_date_value_;
+    DGRD_student->grid()->load(listing_.rows);
+    SSTab1->setCurrentIndex(1);
+    data_shown_ = true;
+}
+
+void KIV_StatalF1::update_amounts() {
+    if (!data_shown_) return dialogs::inform(kSearchFirst, this);
+    if (CBO_GrpID2->currentText().isEmpty()) return dialogs::inform(kGroupMissing, this);
+    if (CBO_Itemid->currentText().isEmpty()) return dialogs::inform(kItemMissing, this);
+    if (text::leading_number(Txt_Itemamt->text()) < 0) return dialogs::inform(kAmountNegative, this);
+    batch_update(DGRD_student->grid(), CBO_GrpID2->currentText(), CBO_Itemid->currentText(), whole(Txt_Itemamt->text()));
+    if (DGRD_student->grid()->data_rows() > 0) modified_flag_ = true;
+    Txt_Itemamt->clear();
+    visible_total(false);
+}
+
+void KIV_StatalF1::grid_clicked() {
+    modified_flag_ = true;
+    const int row = DGRD_student->current_row();
+    if (row >= 0) {
+        if (auto* edit = qobject_cast<QLineEdit*>(DGRD_student->open_editor())) {
+            const Cut cut = maxlen2(edit->text(), kAmountBytes);
+            if (cut.caret >= 0) {
+                edit->setText(cut.text);
+                edit->setCursorPosition(cut.caret);
+            }
+        } else {
+            GridModel* m = DGRD_student->grid();
+            const Cut cut = maxlen2(m->text(row, kListingAmount), kAmountBytes);
+            if (cut.caret >= 0 && cut.text != m->text(row, kListingAmount)) m->set_value(row, kListingAmount, cut.text);
+        }
+    }
+    visible_total(false);
+}
+
+void KIV_StatalF1::total() {
+    if (!data_shown_) return;  // nothing listed: the totals stay as they were
+    const ListingTotals t = listing_totals(DGRD_student->grid());
+    Label11->setText(QString::number(t.count));
+    Label14->setText(QString::number(t.amount));
+    visible_total(true);
+}
+
+void KIV_StatalF1::save() {
+    if (!data_shown_) return dialogs::inform(kSearchFirst, this);
+    DGRD_student->commit_edit();
+    GridModel* m = DGRD_student->grid();
+    QList<SaveRow> rows;
+    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
+    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
+    const SaveResult r = query_item_id_ == -1
+                             ? save_all(shown_date_value_, rows, write)
+                             : save_one(shown_date_value_, rows, listing_.all_items_sql, listing_.all_items_params, write);
+    if (!r.ok) {
+        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
+        return;
+    }
+    modified_flag_ = false;
+    dialogs::inform(kSaved, this);
+}
+
+void KIV_StatalF1::exit(bool ask) {
+    if (ask && modified_flag_ &&
+        dialogs::show({kLeaveUnsaved, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
+        return;
+    // Nothing else is started: the program simply ends.
+    close();
+}
+
+}  // namespace kiv::pstatal
