@@ -299,12 +299,13 @@ TEST_F(Kiv4100Window, BlankFormsAndRefusedSelectionsStillStoreThePrefix) {
     EXPECT_EQ(report::print_script::previews()[0].name, QStringLiteral("Kiv4200R2"));
     EXPECT_EQ(report::print_script::previews()[0].pages.size(), 1);
     EXPECT_EQ(rows(QStringLiteral("select Grade, Seatno from KIV2800_tmp")), (QList<QVariantList>{{9, 9}}));
-    // A two-part layout that does not exist fails like a set-up and prints nothing.
+    // The two-part blank form prints through the shared cash receipt layouts, two to the sheet.
     find<QRadioButton>(w, QStringLiteral("Option85"))->setChecked(true);
     click(w, QStringLiteral("Cmd_preprint5"));
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown()[0].startsWith(u("資料庫發生異常")));
-    EXPECT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(report::print_script::previews().size(), 2);
+    EXPECT_EQ(report::print_script::previews()[1].name, QStringLiteral("Kiv4200R5"));
+    EXPECT_EQ(report::print_script::previews()[1].pages.size(), 1);
 }
 
 TEST_F(Kiv4100Window, CashNoteIsHeldTo255BytesAndSaved) {
