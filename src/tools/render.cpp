@@ -4,6 +4,7 @@
 #include "kiv3600_layouts.h"
 #include "print/page_model.h"
 #include "print/page_painter.h"
+#include "report/forms/cash_receipts.h"
 #include "report/painter.h"
 #include "report/report.h"
 
@@ -75,8 +76,11 @@ int render_layout(const QStringList& args) {
         QJsonDocument doc;
         if (!read_json(args[5], &doc, &error)) return fail(error);
         const auto school = kiv::report::forms::SlipSetupContext::of_school(doc.object().toVariantMap());
-        r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)
-                                                                           : kiv::p3600::open_slip(name, school, &error);
+        if (name.startsWith(QLatin1String("Kiv4200"), Qt::CaseInsensitive))
+            r = kiv::report::forms::open_cash_receipt(name, doc.object().toVariantMap(), &error);
+        else
+            r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)
+                                                                               : kiv::p3600::open_slip(name, school, &error);
     } else {
         r = kiv::report::Report::open(name, &error);
     }
