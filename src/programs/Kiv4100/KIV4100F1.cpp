@@ -576,7 +576,8 @@ void KIV4100F1::select_data5() {
             return;
         }
         QString error, inform;
-        auto r = report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, &error, &inform);
+        auto r = report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, &error, &inform,
+                                                  report::forms::CashHost::Payments);
         if (!r) {
             dialogs::inform(kDbError + error, this);
             return;
@@ -651,7 +652,8 @@ void KIV4100F1::print_data5() {
     }
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     QString error, inform;
-    auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform);
+    auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform,
+                                              report::forms::CashHost::Payments);
     if (!r) {
         dialogs::inform(kDbError + error, this);
         return;

@@ -263,3 +263,27 @@ TEST(CashLayouts, ItemElevenOfPartOneIsUngrouped) {
     EXPECT_EQ(texts.count(QStringLiteral("03")), 3);
     EXPECT_EQ(texts.count(QStringLiteral("113-03-05")), 3);
 }
+
+TEST(CashLayouts, CashPaymentWindowsCopiesDifferOnlyInTheirPlaces) {
+    const struct {
+        const char* name;
+        QSet<QString> moved;
+    } cases[] = {{"Kiv4200R4", {QStringLiteral("Image4")}},
+                 {"Kiv4200R5", {QStringLiteral("Label14"), QStringLiteral("Label31")}},
+                 {"Kiv4200R6", {QStringLiteral("Image4")}},
+                 {"Kiv4200R7", {}}};
+    for (const auto& c : cases) {
+        QString error;
+        const auto here = open_cash_receipt(QLatin1String(c.name), school(), &error);
+        const auto there = open_cash_receipt(QLatin1String(c.name), school(), &error, nullptr, CashHost::Payments);
+        ASSERT_TRUE(here && there) << error.toStdString();
+        EXPECT_EQ(there->layout().name, QLatin1String(c.name));
+        const auto& a = here->layout().detail.controls;
+        const auto& b = there->layout().detail.controls;
+        ASSERT_EQ(a.size(), b.size());
+        QSet<QString> differ;
+        for (int i = 0; i < a.size(); ++i)
+            if (a[i].rect() != b[i].rect()) differ << a[i].name;
+        EXPECT_EQ(differ, c.moved) << c.name;
+    }
+}

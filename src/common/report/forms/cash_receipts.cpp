@@ -377,7 +377,8 @@ SetupResult setup_kiv4200r9(Report& r, const QVariantMap& school) {
     return finish(s, SetupErrors::Silent);
 }
 
-std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error, QString* inform) {
+std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error, QString* inform,
+                                        CashHost host) {
     init_cash_receipt_layouts();
     using Setup = SetupResult (*)(Report&, const QVariantMap&);
     const QPair<const char*, Setup> setups[] = {
@@ -391,7 +392,12 @@ std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& 
         if (error) *error = QStringLiteral("no layout ") + name;
         return std::nullopt;
     }
-    auto r = Report::open(name, error);
+    QString file = name;
+    const bool moved = name.compare(QLatin1String("Kiv4200R4"), Qt::CaseInsensitive) == 0 ||
+                       name.compare(QLatin1String("Kiv4200R5"), Qt::CaseInsensitive) == 0 ||
+                       name.compare(QLatin1String("Kiv4200R6"), Qt::CaseInsensitive) == 0;
+    if (host == CashHost::Payments && moved) file += QStringLiteral("-4100");
+    auto r = Report::open(file, error);
     if (!r) return r;
     const SetupResult res = setup(*r, school);
     if (!res.print) {

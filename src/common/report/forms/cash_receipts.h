@@ -32,10 +32,14 @@ SetupResult setup_kiv4200r7(Report& report, const QVariantMap& school);
 SetupResult setup_kiv4200r8(Report& report, const QVariantMap& school);
 SetupResult setup_kiv4200r9(Report& report, const QVariantMap& school);
 
+// Who prints: the cash receipt window, or the cash payment window, whose
+// copies of the two-part layouts stand a few controls a little differently.
+enum class CashHost { Receipts, Payments };
+
 // Opens a cash receipt layout by name and runs its set-up; nullopt with *error
 // when the layout is not carried or names a control it lacks. A set-up failure
 // the host is to show before printing comes back in *inform.
 std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error = nullptr,
-                                        QString* inform = nullptr);
+                                        QString* inform = nullptr, CashHost host = CashHost::Receipts);
 
 }  // namespace kiv::report::forms
