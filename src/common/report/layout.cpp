@@ -115,6 +115,53 @@ QString layout_resource(const QString& report_name) {
     return QStringLiteral(":/report/layouts/") + report_name + QStringLiteral(".json");
 }
 
+// A later part of a multi-part receipt: every control that names its
+// counterpart under the block's key is copied under that name, moved by the
+// block's offset, and appended in the first part's order; the controls the
+// block gives whole take the keys they list over the moved copy.
+static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, const QString& path, Layout* l, QString* error) {
+    const QString key = block.value(QLatin1String("key")).toString();
+    const QJsonArray offset = block.value(QLatin1String("offset")).toArray();
+    if (key.isEmpty() || offset.size() != 2) {
+        fail(error, QStringLiteral("layout %1: a repeated block needs a key and an offset").arg(path));
+        return false;
+    }
+    const int dx = offset.at(0).toInt(), dy = offset.at(1).toInt();
+    QList<QJsonObject> given;
+    for (const QJsonValue& v : block.value(QLatin1String("given")).toArray()) given.append(v.toObject());
+    QList<bool> used(given.size(), false);
+    for (int i = 0; i < controls.size(); ++i) {
+        const QString name = controls.at(i).toObject().value(key).toString();
+        if (name.isEmpty()) continue;
+        Control c = l->detail.controls.at(i);
+        c.name = name;
+        c.left += dx;
+        c.top += dy;
+        c.x1 += dx;
+        c.x2 += dx;
+        c.y1 += dy;
+        c.y2 += dy;
+        for (int g = 0; g < given.size(); ++g) {
+            if (given[g].value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
+            if (!apply_control(given[g], l->font, path, &c, error)) return false;
+            used[g] = true;
+        }
+        for (int k = 0; k < l->detail.controls.size(); ++k)
+            if (l->detail.controls.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
+                fail(error, QStringLiteral("layout %1: %2 stands twice").arg(path, name));
+                return false;
+            }
+        l->detail.controls.append(c);
+    }
+    for (int g = 0; g < given.size(); ++g)
+        if (!used[g]) {
+            fail(error, QStringLiteral("layout %1: %2 has no counterpart to repeat")
+                            .arg(path, given[g].value(QLatin1String("name")).toString()));
+            return false;
+        }
+    return true;
+}
+
 // A layout made of another's controls of one printed form, with the changes it lists.
 static std::optional<Layout> derive_layout(const QJsonObject& root, const QString& path, QString* error) {
     const QJsonObject d = root.value(QLatin1String("derive")).toObject();
@@ -187,12 +234,16 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     const QJsonObject sec = root.value(QLatin1String("section")).toObject();
     l.detail.name = sec.value(QLatin1String("name")).toString();
     l.detail.height = sec.value(QLatin1String("height")).toInt();
-    for (const QJsonValue& v : sec.value(QLatin1String("controls")).toArray()) {
+    const QJsonArray controls = sec.value(QLatin1String("controls")).toArray();
+    for (const QJsonValue& v : controls) {
         const QJsonObject o = v.toObject();
         Control c;
         if (!read_control(o, l.font, path, &c, error)) return std::nullopt;
         l.detail.controls.append(c);
     }
+    if (root.contains(QLatin1String("repeat")) &&
+        !repeat_block(root.value(QLatin1String("repeat")).toObject(), controls, path, &l, error))
+        return std::nullopt;
     return l;
 }
 

@@ -82,6 +82,10 @@ struct Layout {
 // controls carrying that form mark ("blank", "overlay" or "both"; none: all),
 // in the base's order, with the keys an override gives replacing the base's;
 // the derived file's own paper, width, margins and section height replace the base's.
+// A layout may repeat its first part: {"repeat": {"key": "part2", "offset":
+// [5460, 12], "given": [{"name": "Label17", "top": 648}]}} appends, for every
+// control that names a counterpart under the key, a copy under that name moved
+// by the offset, with the keys a given entry lists replacing the copy's.
 std::optional<Layout> load_layout(const QString& path, QString* error = nullptr);
 // The layout compiled in under the report's name, e.g. layout_resource("Kiv3600R1").
 QString layout_resource(const QString& report_name);

@@ -1,5 +1,7 @@
 #include "kiv2800_layouts.h"
 
+#include <tuple>
+
 // The layouts are compiled into the program's static library; a static library
 // drops an unreferenced resource object, so it is registered before first use.
 static void init_receipt_layouts() { Q_INIT_RESOURCE(kiv2800_layouts); }
@@ -42,47 +44,195 @@ ReceiptSetup& overlay_steps(ReceiptSetup& s, bool school_name) {
         .collection_stamp(QStringLiteral("Label37"));
 }
 
+QString n(const char* name) { return QLatin1String(name); }
+
+void steps_r1(ReceiptSetup& s) { overlay_steps(s, true).signatory_titles(kOnePartTitles); }
+
+void steps_r2(ReceiptSetup& s) { s.school_captions({{n("Label1"), n("SchName")}}).signatory_titles(kOnePartTitles); }
+
+void steps_r3(ReceiptSetup& s) { overlay_steps(s, false); }
+
+// Two parts: part one as the one-part receipt, part two beside it.
+SignatoryMarks two_part_first() {
+    SignatoryMarks m = one_part_marks();
+    m.seal_top = 7160;
+    return m;
+}
+
+SecondPartMarks two_part_second(bool stamp_picture_last) {
+    SecondPartMarks m;
+    m.names = {n("Label49"), n("Label50"), n("Label51")};
+    m.pictures = {n("Image5"), n("Image6"), n("Image7")};
+    m.stamp_picture = n("Image8");
+    m.stamp_box = {n("Line61"), n("Line62"),  n("Line63"),  n("Line64"), n("Line65"),
+                   n("Line66"), n("Label52"), n("Label53"), n("Label54")};
+    m.stamp_date = StampDate{n("Label53"), n("Text79")};
+    m.stamp_picture_last = stamp_picture_last;
+    return m;
+}
+
+const std::array<QString, 3> kPartOneTitles = {n("Label30"), n("Label31"), n("Label32")};
+const std::array<QString, 3> kPartTwoTitles = {n("Label45"), n("Label46"), n("Label47")};
+
+// The dates of both heads; part two's captions are copied later.
+ReceiptSetup& two_part_dates(ReceiptSetup& s) {
+    return s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label56"), n("Text77")})
+        .date_switch_head({n("Label29"), n("Label57"), n("Text78")});
+}
+
+void steps_r4(ReceiptSetup& s) {
+    two_part_dates(s)
+        .school_captions(
+            {{n("Label1"), n("SchName")}, {n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}})
+        .two_part_marks(two_part_first(), two_part_second(false))
+        .collection_stamp(n("Label37"))
+        .signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .copy_captions({{n("Label29"), n("Label12")},
+                        {n("Label53"), n("Label38")},
+                        {n("Label17"), n("Label1")},
+                        {n("Label18"), n("Label2")},
+                        {n("Label20"), n("Label4")},
+                        {n("Label26"), n("Label10")},
+                        {n("Label52"), n("Label37")}})
+        .second_set_titles(kPartTwoTitles, kPartOneTitles)
+        .copy_captions({{n("Label54"), n("Label39")}});
+}
+
+void steps_r5(ReceiptSetup& s) {
+    s.school_captions({{n("Label1"), n("SchName")}})
+        .signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .second_set_titles(kPartTwoTitles, kPartOneTitles)
+        .copy_captions({{n("Label17"), n("Label1")}});
+}
+
+void steps_r6(ReceiptSetup& s) {
+    two_part_dates(s)
+        .school_captions({{n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}})
+        .two_part_marks(two_part_first(), two_part_second(true))
+        .collection_stamp(n("Label37"))
+        .copy_captions({{n("Label29"), n("Label12")},
+                        {n("Label53"), n("Label38")},
+                        {n("Label18"), n("Label2")},
+                        {n("Label20"), n("Label4")},
+                        {n("Label26"), n("Label10")},
+                        {n("Label52"), n("Label37")},
+                        {n("Label54"), n("Label39")}});
+}
+
+// Three parts: part 1 across the top, parts 2 and 3 side by side below.
+ThreePartMarks three_part_marks() {
+    ThreePartMarks m;
+    auto stamp_box = [](int first_line, const char* name, const char* date, const char* caption) {
+        QStringList box;
+        for (int l = first_line; l < first_line + 6; ++l) box << QStringLiteral("Line%1").arg(l);
+        return box << n(name) << n(date) << n(caption);
+    };
+    m.parts[0] = {{n("Label34"), n("Label35"), n("Label36")},
+                  {n("Image1"), n("Image2"), n("Image3")},
+                  n("Image4"),
+                  stamp_box(28, "Label37", "Label38", "Label39"),
+                  7140};
+    m.parts[1] = {{n("Label51"), n("Label52"), n("Label53")},
+                  {n("Image5"), n("Image6"), n("Image7")},
+                  n("Image8"),
+                  stamp_box(58, "Label54", "Label55", "Label56"),
+                  15330};
+    m.parts[2] = {{n("Label78"), n("Label80"), n("Label81")},
+                  {n("Image9"), n("Image10"), n("Image11")},
+                  n("Image12"),
+                  stamp_box(95, "Label82", "Label83", "Label84"),
+                  15330};
+    m.stamp_dates =
+        std::array<StampDate, 3>{{{n("Label38"), n("Text118")}, {n("Label55"), n("Text119")}, {n("Label83"), n("Text120")}}};
+    return m;
+}
+
+// Dates of the three heads and stamps, and the parts' school year, term and
+// basis (with the school name where the layout prints it).
+ReceiptSetup& three_part_heads(ReceiptSetup& s, bool school_name) {
+    s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label87"), n("Text115")})
+        .date_switch_head({n("Label41"), n("Label88"), n("Text116")})
+        .date_switch_head({n("Label68"), n("Label89"), n("Text117")})
+        .copy_captions({{n("Label41"), n("Label12")},
+                        {n("Label68"), n("Label12")},
+                        {n("Label55"), n("Label38")},
+                        {n("Label83"), n("Label38")}});
+    QList<LabelColumn> heads;
+    for (const auto& [name, term, annual, basis] : {std::tuple{"Label1", "Label4", "Label2", "Label10"},
+                                                    {"Label19", "Label22", "Label20", "Label29"},
+                                                    {"Label57", "Label60", "Label58", "Label66"}}) {
+        if (school_name) heads << LabelColumn{n(name), n("SchName")};
+        heads << LabelColumn{n(term), n("Term")} << LabelColumn{n(annual), n("Annual")} << LabelColumn{n(basis), n("PayBasis")};
+    }
+    return s.school_captions(heads);
+}
+
+ReceiptSetup& three_part_stamps(ReceiptSetup& s) {
+    return s.three_part_marks(three_part_marks())
+        .collection_stamp(n("Label37"))
+        .collection_stamp(n("Label54"))
+        .collection_stamp(n("Label82"));
+}
+
+// Titles bare in parts 2 and 3, with the colon in part 1.
+ReceiptSetup& three_part_titles(ReceiptSetup& s) {
+    return s.signatory_titles(kOnePartTitles, kNoTitleSuffix)
+        .copy_captions({{n("Label47"), n("Label30")},
+                        {n("Label48"), n("Label31")},
+                        {n("Label49"), n("Label32")},
+                        {n("Label74"), n("Label30")},
+                        {n("Label75"), n("Label31")},
+                        {n("Label76"), n("Label32")}})
+        .title_colon({n("Label30"), n("Label31"), n("Label32")});
+}
+
+void steps_r7(ReceiptSetup& s) { three_part_titles(three_part_stamps(three_part_heads(s, true))); }
+
+void steps_r8(ReceiptSetup& s) {
+    three_part_titles(
+        s.school_captions({{n("Label1"), n("SchName")}, {n("Label19"), n("SchName")}, {n("Label57"), n("SchName")}}));
+}
+
+void steps_r9(ReceiptSetup& s) { three_part_stamps(three_part_heads(s, false)); }
+
+// How each layout's set-up runs and how its failure reaches program 2800.
+struct ReceiptLayout {
+    const char* name;
+    void (*steps)(ReceiptSetup&);
+    SetupErrors errors;
+};
+
+const ReceiptLayout kLayouts[] = {
+    {"Kiv2800R1", &steps_r1, SetupErrors::Silent}, {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
+    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost}, {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
+    {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
+    {"Kiv2800R7", &steps_r7, SetupErrors::Silent}, {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
+    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},
+};
+
 }  // namespace
-
-SetupResult setup_kiv2800r1(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    overlay_steps(s, true).signatory_titles(kOnePartTitles);
-    return finish(s, SetupErrors::Silent);
-}
-
-SetupResult setup_kiv2800r2(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    s.school_captions({{QStringLiteral("Label1"), QStringLiteral("SchName")}}).signatory_titles(kOnePartTitles);
-    return finish(s, SetupErrors::ToHost);
-}
-
-SetupResult setup_kiv2800r3(report::Report& r, const ReceiptContext& cx) {
-    ReceiptSetup s(r, cx);
-    overlay_steps(s, false);
-    return finish(s, SetupErrors::ToHost);
-}
 
 OpenedReceipt open_receipt(const QString& name, const ReceiptContext& cx) {
     init_receipt_layouts();
     OpenedReceipt o;
-    using Setup = SetupResult (*)(report::Report&, const ReceiptContext&);
-    static const QList<QPair<QString, Setup>> setups = {{QStringLiteral("Kiv2800R1"), &setup_kiv2800r1},
-                                                        {QStringLiteral("Kiv2800R2"), &setup_kiv2800r2},
-                                                        {QStringLiteral("Kiv2800R3"), &setup_kiv2800r3}};
-    Setup setup = nullptr;
-    for (const auto& [n, f] : setups)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) setup = f;
-    if (!setup) {
+    const ReceiptLayout* layout = nullptr;
+    for (const ReceiptLayout& l : kLayouts)
+        if (name.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0) layout = &l;
+    if (!layout) {
         o.error = QStringLiteral("no layout ") + name;
         return o;
     }
     QString error;
-    auto r = report::Report::open(name, &error);
+    auto r = report::Report::open(QLatin1String(layout->name), &error);
     if (!r) {
         o.error = error;
         return o;
     }
-    const SetupResult res = setup(*r, cx);
+    ReceiptSetup s(*r, cx);
+    layout->steps(s);
+    const SetupResult res = finish(s, layout->errors);
     if (!res.print) {
         o.error = res.error;
         return o;

@@ -17,15 +17,10 @@ struct OpenedReceipt {
     QString error;                         // why nothing prints
 };
 
-// Opens a receipt layout by name and sets it up against the context. A
-// layout that is not built yet fails like a set-up error for the host.
+// Opens a receipt layout by name and runs its set-up against the context;
+// the layout's error policy decides whether a failing step stops the print
+// (error), is told first (inform) or passes silently. A layout that is not
+// built yet fails like a set-up error for the host.
 OpenedReceipt open_receipt(const QString& name, const report::forms::ReceiptContext& context);
-
-// The set-ups of the standard one-part receipt: plain paper (a failing step
-// ends it silently and the receipts print), blank form and overlay (a failing
-// step is the host's error).
-report::forms::SetupResult setup_kiv2800r1(report::Report& report, const report::forms::ReceiptContext& context);
-report::forms::SetupResult setup_kiv2800r2(report::Report& report, const report::forms::ReceiptContext& context);
-report::forms::SetupResult setup_kiv2800r3(report::Report& report, const report::forms::ReceiptContext& context);
 
 }  // namespace kiv::p2800

@@ -398,6 +398,9 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     RunInput two;
     two.mode = PrintMode::Blank;
     two.parts = Parts::Two;
+    two.listed_items = {1, 2};
+    two.ticked_items = {2};
+    EXPECT_EQ(print(two).layout, "Kiv2800R50");
     EXPECT_EQ(print(two).message, u("印表機未安裝,無法列印"));
 }
 
@@ -419,8 +422,10 @@ TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition)
     written_off({transfer("30101", 1, 1, {{1, 1000}})});
     RunInput in;
     in.parts = Parts::Two;
+    in.listed_items = {1, 2};
+    in.ticked_items = {2};
     const RunResult r = print(in);
-    EXPECT_EQ(r.layout, "Kiv2800R4");
+    EXPECT_EQ(r.layout, "Kiv2800R40");
     EXPECT_EQ(r.message, u("資料庫發生異常"));
     EXPECT_EQ(receipts().size(), 1);  // the composition stands; nothing printed
     EXPECT_TRUE(docs.isEmpty());

@@ -156,6 +156,153 @@ ReceiptSetup& ReceiptSetup::signatory_marks(const SignatoryMarks& m) {
     return *this;
 }
 
+bool ReceiptSetup::sub_title_is(bool value) const {
+    if (!cx_.school) return false;
+    const QVariant v = column(*cx_.school, QStringLiteral("IsUseSubTitle"));
+    if (!v.isValid() || v.isNull()) return false;
+    return flag_of(*cx_.school, QStringLiteral("IsUseSubTitle")) == value;
+}
+
+void ReceiptSetup::seal_text(const QString& name, const QList<QString>& labels) {
+    if (name.size() == 2)
+        for (const QString& l : labels) report_[l].align = HAlign::Center;
+    const QString text = stamp_text(name);
+    for (const QString& l : labels) report_[l].caption = text;
+}
+
+ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const SecondPartMarks& second) {
+    if (!running() || !need_school()) return *this;
+    static const std::array<QString, 3> kSecondNames = {QStringLiteral("Mast11_Name"), QStringLiteral("Mast12_Name"),
+                                                        QStringLiteral("Mast13_Name")};
+    static const std::array<QString, 3> kSecondPictures = {QStringLiteral("Mast11_Pic"), QStringLiteral("Mast12_Pic"),
+                                                           QStringLiteral("Mast13_Pic")};
+    const QString how = mode();
+    const auto hide_images = [&] {
+        for (const LabelColumn& p : first.pictures) report_[p.label].visible = false;
+        report_[first.stamp_picture.label].visible = false;
+        for (const QString& p : second.pictures) report_[p].visible = false;
+        report_[second.stamp_picture].visible = false;
+    };
+    const auto stamp_dates = [&] {
+        if (first.stamp_date) date_switch_stamp(*first.stamp_date);
+        if (second.stamp_date) date_switch_stamp(*second.stamp_date);
+    };
+    if (how == QLatin1String("2")) {
+        for (int i = 0; i < 3; ++i) {
+            const QString name = school_text(cx_, first.names[i].column);
+            if (name.size() == 2) {
+                report_[first.names[i].label].align = HAlign::Center;
+                report_[second.names[i]].align = HAlign::Center;
+            }
+            report_[first.names[i].label].caption = stamp_text(name);
+        }
+        for (int i = 0; i < 3; ++i) report_[second.names[i]].caption = report_[first.names[i].label].caption;
+        if (sub_title_is(true))
+            for (int i = 0; i < 3; ++i) seal_text(school_text(cx_, kSecondNames[i]), {second.names[i]});
+        hide_images();
+        for (const LabelColumn& n : first.names) seal_box(report_[n.label], first.seal_top);
+        for (const QString& n : second.names) seal_box(report_[n], first.seal_top);
+        stamp_dates();
+    } else if (how == QLatin1String("3")) {
+        for (const LabelColumn& n : first.names) report_[n.label].visible = false;
+        for (const QString& n : second.names) report_[n].visible = false;
+        for (const QString& c : first.stamp_box) report_[c].visible = false;
+        for (const QString& c : second.stamp_box) report_[c].visible = false;
+        const QVariantMap& school = *cx_.school;
+        for (const LabelColumn& p : first.pictures)
+            if (!load_picture(p.label, picture_name(school, p.column))) return *this;
+        if (!load_picture(first.stamp_picture.label, picture_name(school, first.stamp_picture.column))) return *this;
+        const QString stamp = picture_name(school, first.stamp_picture.column);
+        if (!second.stamp_picture_last && !load_picture(second.stamp_picture, stamp)) return *this;
+        const bool first_set = sub_title_is(false);
+        for (int i = 0; i < 3; ++i)
+            if (!load_picture(second.pictures[i],
+                              picture_name(school, first_set ? first.pictures[i].column : kSecondPictures[i])))
+                return *this;
+        if (second.stamp_picture_last) load_picture(second.stamp_picture, stamp);
+    } else {
+        for (const LabelColumn& n : first.names) report_[n.label].caption = school_text(cx_, n.column);
+        const bool first_set = sub_title_is(false);
+        for (int i = 0; i < 3; ++i)
+            report_[second.names[i]].caption =
+                first_set ? report_[first.names[i].label].caption : school_text(cx_, kSecondNames[i]);
+        hide_images();
+        stamp_dates();
+    }
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::second_set_titles(const std::array<QString, 3>& part_two, const std::array<QString, 3>& part_one,
+                                              const QString& suffix) {
+    if (!running() || !need_school()) return *this;
+    if (sub_title_is(false)) {
+        for (int i = 0; i < 3; ++i) report_[part_two[i]].caption = report_[part_one[i]].caption;
+        return *this;
+    }
+    return signatory_titles({{part_two[0], QStringLiteral("Mast11")},
+                             {part_two[1], QStringLiteral("Mast12")},
+                             {part_two[2], QStringLiteral("Mast13")}},
+                            suffix);
+}
+
+ReceiptSetup& ReceiptSetup::three_part_marks(const ThreePartMarks& m) {
+    if (!running() || !need_school()) return *this;
+    static const std::array<QString, 3> kNames = {QStringLiteral("Presidet"), QStringLiteral("Treasure"),
+                                                  QStringLiteral("Cashier")};
+    static const std::array<QString, 4> kPictures = {QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),
+                                                     QStringLiteral("mast_pic3"), QStringLiteral("mast_pic4")};
+    const QString how = mode();
+    const auto stamp_dates = [&] {
+        if (!m.stamp_dates) return;
+        if (cx_.pay_date != 1) return;
+        for (const StampDate& d : *m.stamp_dates) report_[d.date_label].visible = false;
+        for (const StampDate& d : *m.stamp_dates) report_[d.field].visible = true;
+    };
+    if (how == QLatin1String("2")) {
+        for (int i = 0; i < 3; ++i)
+            seal_text(school_text(cx_, kNames[i]), {m.parts[0].names[i], m.parts[1].names[i], m.parts[2].names[i]});
+        for (const PartMarks& p : m.parts) {
+            for (const QString& image : p.pictures) report_[image].visible = false;
+            report_[p.stamp_picture].visible = false;
+        }
+        for (const PartMarks& p : m.parts)
+            for (const QString& n : p.names) seal_box(report_[n], p.seal_top);
+        stamp_dates();
+    } else if (how == QLatin1String("3")) {
+        const QVariantMap& school = *cx_.school;
+        for (const PartMarks& p : m.parts) {
+            for (const QString& n : p.names) report_[n].visible = false;
+            for (int i = 0; i < 3; ++i)
+                if (!load_picture(p.pictures[i], picture_name(school, kPictures[i]))) return *this;
+            if (!load_picture(p.stamp_picture, picture_name(school, kPictures[3]))) return *this;
+            for (const QString& c : p.stamp_box) report_[c].visible = false;
+        }
+    } else {
+        for (const PartMarks& p : m.parts) {
+            for (int i = 0; i < 3; ++i) report_[p.names[i]].caption = school_text(cx_, kNames[i]);
+            for (const QString& image : p.pictures) report_[image].visible = false;
+            report_[p.stamp_picture].visible = false;
+        }
+        stamp_dates();
+    }
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::copy_captions(const QList<CaptionCopy>& copies) {
+    if (!running()) return *this;
+    for (const CaptionCopy& c : copies) report_[c.to].caption = report_[c.from].caption;
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::title_colon(const QStringList& labels) {
+    if (!running()) return *this;
+    for (const QString& l : labels) {
+        Control& c = report_[l];
+        if (!c.caption.trimmed().isEmpty()) c.caption += QLatin1Char(':');
+    }
+    return *this;
+}
+
 ReceiptSetup& ReceiptSetup::collection_stamp(const QString& school_label) {
     if (!running() || !need_school()) return *this;
     report_[school_label].caption = school_text(cx_, QStringLiteral("SchName"));

@@ -56,6 +56,45 @@ struct SignatoryMarks {
     int seal_top = 7140;                  // seal boxes move to this top
 };
 
+// A label of a later part and the part-one label whose caption it copies.
+struct CaptionCopy {
+    QString to, from;
+};
+
+// Part two of a two-part receipt: the places that show the first signatory
+// set, or the second one when the school row's IsUseSubTitle asks for it. The
+// stamp picture is the first set's stamp in every case.
+struct SecondPartMarks {
+    std::array<QString, 3> names;         // name or seal labels of the three signatories
+    std::array<QString, 3> pictures;      // their signature images
+    QString stamp_picture;                // the stamp picture's image
+    QStringList stamp_box;                // hidden in picture mode
+    std::optional<StampDate> stamp_date;  // part two's stamp part of the date switch
+    bool stamp_picture_last = false;      // picture mode loads the stamp after the signatures, not before
+};
+
+// One part of a three-part receipt: its signatory places and stamp box.
+struct PartMarks {
+    std::array<QString, 3> names;     // name or seal labels of the three signatories
+    std::array<QString, 3> pictures;  // their signature images
+    QString stamp_picture;            // the stamp picture's image
+    QStringList stamp_box;            // hidden in picture mode, after the part's pictures load
+    int seal_top = 7140;              // this part's seal boxes move to this top
+};
+
+// The signatories of a three-part receipt, every part showing the first set.
+struct ThreePartMarks {
+    std::array<PartMarks, 3> parts;
+    // The stamp part of the date switch, part by part (seal and name modes).
+    // The cash receipts have no date switch and leave it out.
+    std::optional<std::array<StampDate, 3>> stamp_dates;
+};
+
+// Title suffixes: the one-part receipt's, and none (multi-part receipts, and
+// the three-part receipts before their colon).
+inline const QString kTitleSuffix = QStringLiteral(": ");
+inline const QString kNoTitleSuffix;
+
 // How a layout's set-up failure reaches the host.
 enum class SetupErrors {
     Silent,  // the set-up ends, the receipts print with what it set
@@ -88,10 +127,28 @@ public:
     // Rule school captions: each label the trimmed text of its column, in order.
     ReceiptSetup& school_captions(const QList<LabelColumn>& labels);
     // Rule signatory titles: " " for an empty title, else the title and ": " (or `suffix`).
-    ReceiptSetup& signatory_titles(const QList<LabelColumn>& labels, const QString& suffix = QStringLiteral(": "));
+    ReceiptSetup& signatory_titles(const QList<LabelColumn>& labels, const QString& suffix = kTitleSuffix);
     // Rule signatory marks by the school's print_select: "2" seal impressions,
     // "3" pictures (an unreadable one ends the set-up), anything else names.
     ReceiptSetup& signatory_marks(const SignatoryMarks& marks);
+    // Rule signatory marks of a two-part receipt, both parts at once: part one
+    // shows the first set; part two copies part one's names or seal texts, or
+    // shows the second set's (IsUseSubTitle true), and loads the first or the
+    // second set's pictures. Seal boxes of both parts take the first part's top.
+    ReceiptSetup& two_part_marks(const SignatoryMarks& first, const SecondPartMarks& second);
+    // Rule second signatory set, titles: part two copies part one's titles
+    // (IsUseSubTitle false), else shows Mast11 to Mast13 by the title rule.
+    ReceiptSetup& second_set_titles(const std::array<QString, 3>& part_two, const std::array<QString, 3>& part_one,
+                                    const QString& suffix = kNoTitleSuffix);
+    // Rule three-part signatories: names, seal texts or pictures of the first
+    // set in all three parts, and the stamp date switch where the layout has one.
+    ReceiptSetup& three_part_marks(const ThreePartMarks& marks);
+    // Rule copies into later parts: each label takes the caption its
+    // counterpart holds now, whatever set it (or its design caption).
+    ReceiptSetup& copy_captions(const QList<CaptionCopy>& copies);
+    // Rule title colon: a caption not blank after trimming gets ":" appended;
+    // one already ending in ":" gets a second.
+    ReceiptSetup& title_colon(const QStringList& labels);
     // Rule collection stamp: the school name in the stamp box.
     ReceiptSetup& collection_stamp(const QString& school_label);
     // A step of the layout's own; it returns false with *error to end the set-up.
@@ -115,6 +172,10 @@ private:
     bool need_school();
     void fail(const QString& error);
     QString mode() const;
+    // IsUseSubTitle compared as the steps compare it: Null equals neither.
+    bool sub_title_is(bool value) const;
+    // A seal text into labels, centred first for a two-character name.
+    void seal_text(const QString& name, const QList<QString>& labels);
 
     Report& report_;
     const ReceiptContext& cx_;

@@ -1,0 +1,111 @@
+// Every receipt layout as people see it: a PDF and a PNG of its first sheet,
+// kept in KIV_RENDER_DIR when it is set.
+#include "kiv2800_layouts.h"
+
+#include "db/owner_only.h"
+#include "report/painter.h"
+
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+using namespace kiv;
+using namespace kiv::p2800;
+using report::forms::ReceiptContext;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+QString picture(const QString& dir, const char* name, const QColor& color) {
+    QImage img(128, 128, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setPen(QPen(color, 8));
+    p.drawEllipse(12, 12, 104, 104);
+    p.drawLine(30, 64, 98, 64);
+    p.end();
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    img.save(path);
+    return path;
+}
+
+QVariantMap receipt_row(int seat, const char* name) {
+    return {{"payday", QDate(2019, 12, 20)},
+            {"Grade", 3},
+            {"Grade_name", u("三(忠)")},
+            {"Clsid", 1},
+            {"Clsid_NAME", u("1")},
+            {"Seatno", seat},
+            {"Stdname", u(name)},
+            {"Totalamt", 26456},
+            {"TotamtName", u("貳萬陸仟肆佰伍拾陸")},
+            {"ItemName1", u("學費")},
+            {"ItemAmt1", 1500},
+            {"ItemName2", u("雜費")},
+            {"ItemAmt2", 1500},
+            {"ItemName11", u("代辦費")},
+            {"ItemAmt11", 23456},
+            {"Memo1", u("另收手續費 20 元\r身分別:低收入戶\r本收據請妥善保存")},
+            {"autonum", QStringLiteral("A 0000%1").arg(seat)}};
+}
+
+}  // namespace
+
+TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
+    QTemporaryDir tmp;
+    const QString dir = qEnvironmentVariableIsSet("KIV_RENDER_DIR") ? qEnvironmentVariable("KIV_RENDER_DIR") : tmp.path();
+    const QVariantMap school{{"SchName", u("測試國民小學")},
+                             {"Term", u("一")},
+                             {"Annual", u("108")},
+                             {"PayBasis", u("依據教育部108年5月1日臺教字第1080001號函辦理")},
+                             {"Presidet", u("王大明")},
+                             {"Treasure", u("李四")},
+                             {"Cashier", u("歐陽小華")},
+                             {"mast1", u("校長")},
+                             {"mast2", u("會計")},
+                             {"mast3", u("出納")},
+                             {"mast_pic1", picture(tmp.path(), "s1.png", Qt::blue)},
+                             {"mast_pic2", picture(tmp.path(), "s2.png", Qt::darkGreen)},
+                             {"mast_pic3", picture(tmp.path(), "s3.png", Qt::darkMagenta)},
+                             {"mast_pic4", picture(tmp.path(), "stamp.png", Qt::red)},
+                             {"IsUseSubTitle", 1},
+                             {"Mast11", u("董事長")},
+                             {"Mast12", u("主任")},
+                             {"Mast13", u("組長")},
+                             {"Mast11_Name", u("張三")},
+                             {"Mast12_Name", u("趙六")},
+                             {"Mast13_Name", u("錢七")},
+                             {"Mast11_Pic", picture(tmp.path(), "m1.png", Qt::darkCyan)},
+                             {"Mast12_Pic", u("")},
+                             {"Mast13_Pic", u("")}};
+    struct Case {
+        const char* layout;
+        const char* mode;
+        int pay_date;
+        bool blank;
+    };
+    const Case cases[] = {{"Kiv2800R2", "1", 0, true}, {"Kiv2800R3", "2", 0, false}, {"Kiv2800R4", "2", 0, false},
+                          {"Kiv2800R5", "1", 0, true}, {"Kiv2800R6", "3", 1, false}, {"Kiv2800R7", "1", 1, false},
+                          {"Kiv2800R8", "1", 0, true}, {"Kiv2800R9", "3", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        QVariantMap row = school;
+        row["print_select"] = u(c.mode);
+        OpenedReceipt o = open_receipt(QLatin1String(c.layout), ReceiptContext{row, u("108/12/31"), c.pay_date});
+        ASSERT_TRUE(o.report) << o.error.toStdString();
+        EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
+        const report::Document doc = o.report->run(
+            c.blank ? QList<QVariantMap>{row, row} : QList<QVariantMap>{receipt_row(1, "王小明"), receipt_row(2, "陳美玲")});
+        const QString pdf = dir + QLatin1Char('/') + QLatin1String(c.layout) + QStringLiteral(".pdf");
+        QString error;
+        ASSERT_TRUE(report::write_pdf(doc, pdf, &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        db::OwnerOnlyFiles owner_only;
+        const QString png = dir + QLatin1Char('/') + QLatin1String(c.layout) + QStringLiteral(".png");
+        EXPECT_TRUE(report::render_page(doc, 0, 110).save(png));
+        EXPECT_EQ(QFileInfo(png).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    }
+}
