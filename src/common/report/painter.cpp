@@ -2,6 +2,7 @@
 
 #include "report/fonts.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +10,7 @@
 #include "db/owner_only.h"
 
 #include <QPdfWriter>
+#include <QTextLayout>
 
 namespace kiv::report {
 namespace {
@@ -18,6 +20,37 @@ QPen line_pen(const QColor& color, int width, LineStyle style) {
     pen.setCapStyle(Qt::FlatCap);
     if (style == LineStyle::Dot) pen.setStyle(Qt::DotLine);
     return pen;
+}
+
+// A line shaped once: receipts and slips print the same captions on every page,
+// and shaping is most of the cost of a text on a PDF page.
+struct Shaped {
+    QList<QGlyphRun> runs;
+    double ascent = 0;
+};
+
+const Shaped& shaped(const QString& font_key, const QFont& font, const QString& line) {
+    static QHash<QString, Shaped> cache;
+    const QString key = font_key + QChar(0x1f) + line;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return it.value();
+    // Names and amounts differ on every page: keep the cache from growing without end.
+    if (cache.size() > 20000) cache.clear();
+    QTextLayout layout(line, font);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine text_line = layout.createLine();
+    layout.endLayout();
+    Shaped s;
+    s.ascent = text_line.isValid() ? text_line.ascent() : 0;
+    s.runs = layout.glyphRuns();
+    return cache.insert(key, std::move(s)).value();
+}
+
+void draw_line(QPainter& p, const QString& font_key, const QFont& font, const QPointF& baseline_start, const QString& line) {
+    const Shaped& s = shaped(font_key, font, line);
+    const QPointF origin(baseline_start.x(), baseline_start.y() - s.ascent);
+    for (const QGlyphRun& run : s.runs) p.drawGlyphRun(origin, run);
 }
 
 void draw_text(QPainter& p, const Item& it) {
@@ -32,7 +65,8 @@ void draw_text(QPainter& p, const Item& it) {
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(it.font.name).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
     auto f = fonts.find(key);
     if (f == fonts.end()) f = fonts.insert(key, qfont(it.font));
-    p.setFont(f.value());
+    const QFont& font = f.value();
+    p.setFont(font);
     p.setPen(it.font.color);
     const QFontMetricsF& fm = metrics(it.font);
     double baseline = it.rect.top() + fm.ascent();
@@ -42,7 +76,7 @@ void draw_text(QPainter& p, const Item& it) {
             p.save();
             p.translate(x, baseline);
             p.scale(it.condense, 1.0);
-            p.drawText(QPointF(0, 0), line);
+            draw_line(p, key, font, QPointF(0, 0), line);
             p.restore();
             baseline += fm.height();
             continue;
@@ -51,7 +85,7 @@ void draw_text(QPainter& p, const Item& it) {
             const double w = fm.horizontalAdvance(line);
             x += it.align == HAlign::Center ? (it.rect.width() - w) / 2 : it.rect.width() - w;
         }
-        p.drawText(QPointF(x, baseline), line);
+        draw_line(p, key, font, QPointF(x, baseline), line);
         baseline += fm.height();
     }
 }

@@ -180,6 +180,13 @@ void show_error(const db::Outcome& o, QWidget* parent) {
 
 bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
+// "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
+QString sex_text(const QString& typed) {
+    if (typed == QLatin1String("1") || typed == QStringLiteral("男")) return QStringLiteral("男");
+    if (typed == QLatin1String("2") || typed == QStringLiteral("女")) return QStringLiteral("女");
+    return QString();
+}
+
 }  // namespace
 
 KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
@@ -1273,6 +1280,34 @@ void KIV1200F1::delete_query_rows(bool all) {
 
 // ---------------------------------------------------------------- tab 2: cell rules
 
+// Both grids keep an account holder's id only when it is valid or the clerk says to
+// keep it; the message about other students with that id follows either way.
+bool KIV1200F1::keep_acct_id(QString& text, const QString& kind, const QString& std_id) {
+    st_.acct_id_value = text;
+    const bool valid = text.size() >= 10 && text::chk_idno(st_.acct_id_value);
+    if (!valid &&
+        !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), this)) {
+        text.clear();
+        st_.cell_edit_flag = 1;
+        return false;
+    }
+    const QString m = select_id_message(kind, st_.acct_id_value, std_id);
+    if (!m.isEmpty()) dialogs::inform(m, this);
+    return true;
+}
+
+// An office or account number cell: a wrong check digit empties it and keeps the cell.
+bool KIV1200F1::keep_account_number(QString& text, const QString& wrong_message) {
+    if (text::chk_acctno(text, 7)) {
+        st_.cell_edit_flag = 0;
+        return true;
+    }
+    dialogs::inform(wrong_message, this);
+    text.clear();
+    st_.cell_edit_flag = 1;
+    return false;
+}
+
 bool KIV1200F1::before_col_edit(int row, int column) {
     const bool account = column >= kAcctName && column <= kAcctNo;
     if (!account) {
@@ -1300,30 +1335,12 @@ bool KIV1200F1::before_col_update(int row, int column, QString& text) {
         case kStdName:
             if (g->text(row, kAcctName).isEmpty() && !text.isEmpty() && transfer_row(row)) g->set_value(row, kAcctName, text);
             return true;
-        case kAcctID: {
+        case kAcctID:
             if (text.isEmpty()) return true;
-            st_.acct_id_value = text;
-            const bool valid = text.size() >= 10 && text::chk_idno(st_.acct_id_value);
-            if (!valid && !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"),
-                                               QStringLiteral("資料錯誤"), this)) {
-                text.clear();
-                st_.cell_edit_flag = 1;
-                return false;
-            }
-            const QString m = select_id_message(QStringLiteral("2"), st_.acct_id_value, g->text(row, kStdID));
-            if (!m.isEmpty()) dialogs::inform(m, this);
-            return true;
-        }
+            return keep_acct_id(text, QStringLiteral("2"), g->text(row, kStdID));
         case kOffNo:
             if (text.isEmpty()) return true;
-            if (text::chk_acctno(text, 7)) {
-                st_.cell_edit_flag = 0;
-                return true;
-            }
-            dialogs::inform(QStringLiteral("局 號 錯 誤"), this);
-            text.clear();
-            st_.cell_edit_flag = 1;
-            return false;
+            return keep_account_number(text, QStringLiteral("局 號 錯 誤"));
         case kAcctNo:
             if (text.isEmpty()) {
                 if (transfer_row(row)) {
@@ -1332,18 +1349,12 @@ bool KIV1200F1::before_col_update(int row, int column, QString& text) {
                 }
                 return true;
             }
-            if (text::chk_acctno(text, 7)) {
-                st_.cell_edit_flag = 0;
-                // As the queued Enter did: the next row's seat becomes current.
-                QTimer::singleShot(0, this, [this, row] {
-                    if (DGRD_student2->grid()->data_rows() > row + 1) DGRD_student2->set_current(row + 1, kSeatNo);
-                });
-                return true;
-            }
-            st_.cell_edit_flag = 1;
-            dialogs::inform(QStringLiteral("帳 號 錯 誤"), this);
-            text.clear();
-            return false;
+            if (!keep_account_number(text, QStringLiteral("帳 號 錯 誤"))) return false;
+            // As the queued Enter did: the next row's seat becomes current.
+            QTimer::singleShot(0, this, [this, row] {
+                if (DGRD_student2->grid()->data_rows() > row + 1) DGRD_student2->set_current(row + 1, kSeatNo);
+            });
+            return true;
         default: return true;
     }
 }
@@ -1351,12 +1362,7 @@ bool KIV1200F1::before_col_update(int row, int column, QString& text) {
 void KIV1200F1::after_col_edit(int row, int column) {
     ui::GridModel* g = DGRD_student2->grid();
     if (column == kStdSex) {
-        const QString t = g->text(row, kStdSex);
-        QString kept;
-        if (t == QLatin1String("1") || t == QStringLiteral("男"))
-            kept = QStringLiteral("男");
-        else if (t == QLatin1String("2") || t == QStringLiteral("女"))
-            kept = QStringLiteral("女");
+        const QString kept = sex_text(g->text(row, kStdSex));
         if (kept != g->value(row, kStdSex).toString()) g->set_value(row, kStdSex, kept);
     } else if (column == kStrGrade) {
         const int grade = text::grade_num(g->text(row, kStrGrade));
@@ -1676,45 +1682,21 @@ bool KIV1200F1::batch_before_col_edit(int row, int column) {
 bool KIV1200F1::batch_before_col_update(int row, int column, QString& text) {
     if (text.isEmpty()) return true;
     switch (column) {
-        case bAcctID: {
-            st_.acct_id_value = text;
-            const bool valid = text.size() >= 10 && text::chk_idno(st_.acct_id_value);
-            if (!valid && !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"),
-                                               QStringLiteral("資料錯誤"), this)) {
-                text.clear();
-                st_.cell_edit_flag = 1;
-                return false;
-            }
-            const QString m = select_id_message(QStringLiteral("1"), st_.acct_id_value);
-            if (!m.isEmpty()) dialogs::inform(m, this);
+        case bAcctID:
+            if (!keep_acct_id(text, QStringLiteral("1"), QString())) return false;
             st_.cell_edit_flag = 0;
             return true;
-        }
-        case bOffNo:
-            if (text::chk_acctno(text, 7)) {
-                st_.cell_edit_flag = 0;
-                return true;
-            }
-            dialogs::inform(QStringLiteral("局 號 錯 誤"), this);
-            st_.cell_edit_flag = 1;
-            text.clear();
-            return false;
+        case bOffNo: return keep_account_number(text, QStringLiteral("局 號 錯 誤"));
         case bAcctNo:
-            if (text::chk_acctno(text, 7)) {
-                st_.cell_edit_flag = 0;
-                // As if Enter were pressed in the cell, once the grid has kept the value.
-                pending_enter_ = true;
-                QTimer::singleShot(0, this, [this, row] {
-                    if (!pending_enter_) return;
-                    DGrd_Student->set_current(row, bAcctNo);
-                    batch_enter();
-                });
-                return true;
-            }
-            st_.cell_edit_flag = 1;
-            dialogs::inform(QStringLiteral("帳 號 錯 誤"), this);
-            text.clear();
-            return false;
+            if (!keep_account_number(text, QStringLiteral("帳 號 錯 誤"))) return false;
+            // As if Enter were pressed in the cell, once the grid has kept the value.
+            pending_enter_ = true;
+            QTimer::singleShot(0, this, [this, row] {
+                if (!pending_enter_) return;
+                DGrd_Student->set_current(row, bAcctNo);
+                batch_enter();
+            });
+            return true;
         default: return true;
     }
 }
@@ -1725,12 +1707,7 @@ void KIV1200F1::batch_after_col_edit(int row, int column) {
         if (!counter_only(row) && m->text(row, bAcctName).isEmpty() && !m->text(row, bStdName).isEmpty())
             m->set_value(row, bAcctName, m->value(row, bStdName));
     } else if (column == bStdSex) {
-        const QString t = m->text(row, bStdSex);
-        QString kept;
-        if (t == QLatin1String("1") || t == QStringLiteral("男"))
-            kept = QStringLiteral("男");
-        else if (t == QLatin1String("2") || t == QStringLiteral("女"))
-            kept = QStringLiteral("女");
+        const QString kept = sex_text(m->text(row, bStdSex));
         if (kept != m->value(row, bStdSex).toString()) m->set_value(row, bStdSex, kept);
     } else if (column == bSeatNo) {
         sel_reseat();

@@ -199,6 +199,8 @@ private:
     void delete_query_rows(bool all);
     bool before_col_edit(int row, int column);
     bool before_col_update(int row, int column, QString& text);
+    bool keep_acct_id(QString& text, const QString& kind, const QString& std_id);
+    bool keep_account_number(QString& text, const QString& wrong_message);
     void after_col_edit(int row, int column);
     void cell_change(int row, int column);
     bool transfer_row(int row) const;
