@@ -85,24 +85,24 @@ void KIV4200F1::build_print_tab(QWidget* page) {
     o.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
     selection = new SlipSelection(page, 600, 600, o);
 
-    Chk_zero = control<QCheckBox>(page, "Chk_zero", 3960, 4800, 1935, 375, QStringLiteral("列印金額為零"));
-    Label11 = label(page, QStringLiteral("欲列印之繳費項目"), 6120, 360, 2295, 375, {}, "Label11");
-    Lst_item = control<QListWidget>(page, "Lst_item", 6000, 840, 2415, 2970);
+    Chk_zero = control<QCheckBox>(page, "Chk_zero", 3960, 3480, 1935, 375, QStringLiteral("列印金額為零"));
+    Label11 = label(page, QStringLiteral("欲列印之繳費項目"), 5820, 360, 2295, 375, {}, "Label11");
+    Lst_item = control<QListWidget>(page, "Lst_item", 5700, 840, 2415, 2970);
     items_ = new ItemCheckList(Lst_item, {.tick_all = true, .capacity = 51});
     watch_ = new CollectionWatch;
 
-    Frame1 = new SerialFrame(page, 8760, 360, {.warn_above = 0});
+    Frame1 = new SerialFrame(page, 8340, 360, {.warn_above = 0});
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // After the frame's own handler: this window's state of the two boxes per option.
     for (QRadioButton* r : {Frame1->Option1, Frame1->Option2, Frame1->Option3, Frame1->Opt_computer})
         connect(r, &QRadioButton::clicked, this, [this] { set_serial_boxes(); });
 
-    Frame6 = control<QGroupBox>(page, "Frame6", 600, 5280, 5052, 612, QStringLiteral("選印報表聯數"));
+    Frame6 = control<QGroupBox>(page, "Frame6", 600, 4000, 5052, 612, QStringLiteral("選印報表聯數"));
     Option7 = control<QRadioButton>(Frame6, "Option7", 120, 240, 1092, 300, QStringLiteral("一聯"));
     Option8 = control<QRadioButton>(Frame6, "Option8", 1320, 240, 1092, 300, QStringLiteral("二聯"));
     Option9 = control<QRadioButton>(Frame6, "Option9", 2400, 240, 1092, 300, QStringLiteral("三聯"));
     Option7->setChecked(true);
-    Frame5 = control<QGroupBox>(page, "Frame5", 600, 5940, 5052, 735, QStringLiteral("列印報表"));
+    Frame5 = control<QGroupBox>(page, "Frame5", 600, 4760, 5052, 735, QStringLiteral("列印報表"));
     Option4 = control<QRadioButton>(Frame5, "Option4", 120, 360, 1092, 300, QStringLiteral("不套印"));
     Option5 = control<QRadioButton>(Frame5, "Option5", 1320, 360, 1572, 300, QStringLiteral("套印空白單"));
     Option6 = control<QRadioButton>(Frame5, "Option6", 3120, 360, 852, 300, QStringLiteral("套印"));
@@ -110,7 +110,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
     for (QGroupBox* f : {Frame6, Frame5})
         f->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0, 0, 255); } QRadioButton { color: rgb(255, 0, 0); }"));
 
-    auto* buttons = control<QGroupBox>(page, "Frame2", 240, 6720, 11055, 735);
+    auto* buttons = control<QGroupBox>(page, "Frame2", 240, 5640, 11055, 735);
     Cmd_print = button(buttons, "Cmd_print", QStringLiteral("列印 P"), 600, 240, 1455, 375);
     Cmd_preprint = button(buttons, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 2880, 240, 1455, 375);
     Cmd_clear = button(buttons, "Cmd_clear", QStringLiteral("清除 X"), 5160, 240, 1455, 375);
