@@ -281,11 +281,32 @@ case_cash_receipt_preview() {
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp WHERE Seatno = 7")" "1" "the receipt rows"
   running Kiv4200P1 || fail "the window went with the preview"
+# Program 2900 previews failure notices: the written-off date and its group by
+# keyboard, Alt+Z shows the notices, closing the preview returns to the
+# window, and Alt+E hands back to the launcher's menu.
+case_failure_notices() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (7, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, TranFee) VALUES ('2024-09-01', 7, 1, 12);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, Deposit, OffNo, AcctNo, AcctID)
+         VALUES ('10425', 6, 3, 21, '林小美', 0, 0, 'P', '0040562', '7654321', 'F228193746');
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, FailFac)
+         VALUES ('10425', '2024-09-01', 7, 700, 12, '1', 0, '03');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('10425', '2024-09-01', 7, 1, 700);"
+  start_program Kiv2900P1 SUP001 PW1234
+  keys Down                                   # the date list: its written-off date
+  keys Tab Down                               # the group list: its group
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the notices' preview
+  expect_eq "$(sql "SELECT stdaddr || '|' || Totalamt FROM KIV3500_tmp")" "六 年 3 班 21號|700" "the notice row"
   keys alt+F4
   wait_active "$PROGRAM" 15
   keys alt+e
   wait_active "$MENU" 15
   wait_ended Kiv4200P1
+  wait_ended Kiv2900P1
   keys alt+F4
   answer_box Return
   wait_none_running

@@ -1,0 +1,212 @@
+#include "slips/notices.h"
+
+#include "text/amounts.h"
+#include "text/big5.h"
+#include "text/check_digits.h"
+#include "text/grades.h"
+#include "text/mask.h"
+#include "text/roc_date.h"
+
+namespace kiv::slips {
+namespace {
+
+const QChar kCr(13);
+
+QVariant null_if_empty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+QVariant value(const QVariantMap& row, const QString& name) {
+    const auto it = row.constFind(name);
+    if (it != row.constEnd()) return *it;
+    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
+        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return *i;
+    return {};
+}
+
+QDate date_value(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString who(const NoticeSource& f) {
+    return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_chinese(QString::number(f.grade))).arg(f.clsid).arg(f.seatno);
+}
+
+}  // namespace
+
+QString notice_class_line(qint64 grade, const QString& grade_name, qint64 clsid, const QString& clsid_name, qint64 seatno) {
+    QString line = text::grade_chinese(QString::number(grade));
+    if (!grade_name.trimmed().isEmpty()) line += u'(' + grade_name.trimmed() + u')';
+    line += QStringLiteral(" 年 ") + QString::number(clsid);
+    if (!clsid_name.trimmed().isEmpty()) line += u'(' + clsid_name.trimmed() + u')';
+    return line + QStringLiteral(" 班 ") + QString::number(seatno) + QStringLiteral("號");
+}
+
+QString at_pattern(const QString& text, const QString& pattern) {
+    const int places = int(pattern.count(u'@'));
+    const QString extra = text.size() > places ? text.left(text.size() - places) : QString();
+    int next = int(text.size()) - 1;
+    QString out = pattern;
+    for (int i = int(out.size()) - 1; i >= 0; --i) {
+        if (out.at(i) != u'@') continue;
+        out[i] = next >= 0 && next >= extra.size() ? text.at(next) : QChar(u' ');
+        --next;
+    }
+    return extra + out;
+}
+
+bool is_passbook(const QString& deposit) { return deposit.trimmed().compare(QStringLiteral("P"), Qt::CaseInsensitive) == 0; }
+
+QString account_kind_line(const QString& deposit) {
+    return is_passbook(deposit) ? QStringLiteral("轉帳類別： 存簿") : QStringLiteral("轉帳類別： 劃撥");
+}
+
+QString account_line(const QString& deposit, const QString& offno, const QString& acctno, const QString& girono, bool mask) {
+    auto number = [mask](const QString& n, const QString& kind) {
+        return mask ? text::mask_text(n.trimmed(), kind) : n.trimmed();
+    };
+    if (is_passbook(deposit))
+        return QStringLiteral(" 轉帳帳號： ") + at_pattern(number(offno, QStringLiteral("1")), QStringLiteral("@@@@@@-@")) +
+               u'/' + at_pattern(number(acctno, QStringLiteral("2")), QStringLiteral("@@@@@@-@"));
+    return QStringLiteral(" 劃撥帳號： ") + at_pattern(number(girono, QStringLiteral("3")), QStringLiteral("@@@@@@@-@"));
+}
+
+QString identity_number_line(const QString& acctid, bool mask) {
+    const QString id = acctid.trimmed();
+    return QStringLiteral("轉帳戶身分證字號: ") + (mask ? text::mask_text(id, QStringLiteral("4")) : id);
+}
+
+QString notice_code(const QString& stdid, const QDate& tranday, qint64 grpid) {
+    return QStringLiteral("7") + stdid.trimmed() + text::mmdd_julian(tranday.toString(QStringLiteral("MMdd"))) +
+           QStringLiteral("%1").arg(grpid, 2, 10, QLatin1Char('0'));
+}
+
+QString notice_mailid(const QString& stdid, const QDate& tranday, qint64 grpid) {
+    const QString code = notice_code(stdid, tranday, grpid);
+    return u'*' + code + text::chk_digit(code) + u'*';
+}
+
+NoticeSource notice_source(const QVariantMap& r) {
+    NoticeSource s;
+    s.stdid = db::text(value(r, QStringLiteral("Stdid")));
+    s.grade = db::number(value(r, QStringLiteral("Grade")));
+    s.clsid = db::number(value(r, QStringLiteral("Clsid")));
+    s.seatno = db::number(value(r, QStringLiteral("Seatno")));
+    s.grpid = db::number(value(r, QStringLiteral("Grpid")));
+    s.grade_name = db::text(value(r, QStringLiteral("Grade_name")));
+    s.clsid_name = db::text(value(r, QStringLiteral("Clsid_name")));
+    s.stdname = db::text(value(r, QStringLiteral("StdName")));
+    s.deposit = db::text(value(r, QStringLiteral("Deposit")));
+    s.offno = db::text(value(r, QStringLiteral("OffNo")));
+    s.acctno = db::text(value(r, QStringLiteral("AcctNo")));
+    s.girono = db::text(value(r, QStringLiteral("GiroNo")));
+    s.acctid = db::text(value(r, QStringLiteral("AcctID")));
+    s.tranday = date_value(value(r, QStringLiteral("TranDay")));
+    s.fee = value(r, QStringLiteral("Fee"));
+    s.itemid = db::number(value(r, QStringLiteral("Itemid")));
+    s.itemname = db::text(value(r, QStringLiteral("itemname")));
+    s.itemamt = db::number(value(r, QStringLiteral("Itemamt")));
+    return s;
+}
+
+QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows) {
+    QList<StudentSpan> spans;
+    int i = 0;
+    while (i < rows.size()) {
+        const NoticeSource& f = rows[i];
+        int j = i + 1;
+        while (j < rows.size() && rows[j].grade == f.grade && rows[j].clsid == f.clsid && rows[j].seatno == f.seatno &&
+               rows[j].grpid == f.grpid)
+            ++j;
+        spans.append({i, j});
+        i = j;
+    }
+    return spans;
+}
+
+std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span, const NoticeOptions& o,
+                                    const Placement& placement, qint64 fee, QString* error) {
+    const NoticeSource& f = rows[span.begin];
+    auto refuse = [&](const QString& why) -> std::optional<SlipRow> {
+        if (error) *error = who(f) + why;
+        return std::nullopt;
+    };
+    SlipRow r;
+    r.grade = f.grade;
+    r.clsid = f.clsid;
+    r.seatno = f.seatno;
+    r.grade_name = text::grade_chinese(QString::number(f.grade));
+    r.stdname = f.stdname;
+    r.clsid_name = f.clsid_name;
+    r.stdaddr = notice_class_line(f.grade, f.grade_name, f.clsid, f.clsid_name, f.seatno);
+    r.mailid = notice_mailid(f.stdid, f.tranday, f.grpid);
+    r.stdtel = f.tranday.toString(QStringLiteral("yyyy/MM/dd"));
+    r.grade_name2 = account_kind_line(f.deposit);
+    if (o.show_account) r.stotalname1 = null_if_empty(account_line(f.deposit, f.offno, f.acctno, f.girono, o.mask_numbers));
+    if (o.show_identity) r.stotalname2 = null_if_empty(identity_number_line(f.acctid, o.mask_numbers));
+
+    QString reasons;
+    QStringList kept;
+    for (const QString& n : o.identities.value(f.stdid))
+        if (!n.trimmed().isEmpty()) kept << n.trimmed();
+    if (!kept.isEmpty()) reasons = o.reasons_caption + kept.join(u',') + kCr;
+    const QString fee_line = fee != 0 ? QStringLiteral("另收手續費 ") + QString::number(fee) + QStringLiteral(" 元") : QString();
+    r.memo1 = text::big5_left((fee_line.isEmpty() ? QString() : fee_line + kCr) + reasons + o.note.trimmed(), o.memo_bytes);
+
+    qint64 total = 0;
+    if (placement.kind == Placement::Kind::AllItems) {
+        if (span.end - span.begin > kPlaces) return refuse(QStringLiteral("的收費項目超過 %1 項,無法列印通知單").arg(kPlaces));
+        for (int i = span.begin; i < span.end; ++i) {
+            r.itemname[i - span.begin] = rows[i].itemname;
+            r.itemamt[i - span.begin] = rows[i].itemamt;
+            total += rows[i].itemamt;
+        }
+    } else {
+        int first = 0, second = kFirstBand;
+        for (int i = span.begin; i < span.end && i - span.begin < kItemsTaken; ++i) {
+            const NoticeSource& item = rows[i];
+            total += item.itemamt;
+            if (!placement.listed.contains(item.itemid)) continue;
+            const bool ticked = placement.ticked.contains(item.itemid);
+            // Each part has 14 lines; a 15th item of one part has none of its own.
+            if ((ticked ? second - kFirstBand : first) >= kFirstBand)
+                return refuse(QStringLiteral("的分項列印第%1聯超過 %2 項,無法列印通知單")
+                                  .arg(ticked ? QStringLiteral("二") : QStringLiteral("一"))
+                                  .arg(kFirstBand));
+            const int place = ticked ? second++ : first++;
+            r.itemname[place] = item.itemname;
+            r.itemamt[place] = item.itemamt;
+            (ticked ? r.stotalamt2 : r.stotalamt1) += item.itemamt;
+        }
+    }
+    r.totalamt = total;
+    r.totalname = null_if_empty(text::amount_chinese(QString::number(o.add_fee ? total + fee : total)));
+    return r;
+}
+
+NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
+                        const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of) {
+    NoticeRun run;
+    QList<SlipRow> built;
+    for (const StudentSpan& span : notice_spans(rows)) {
+        QString why;
+        auto row = build_notice(rows, span, options, placement, fee_of ? fee_of(rows[span.begin]) : 0, &why);
+        if (!row) {
+            run.refusal = why;
+            run.outcome = {false, db::ErrorKind::Other, 0, why, 0};
+            return run;
+        }
+        built.append(*row);
+    }
+    SlipWriter writer(c, notice_columns());
+    run.outcome = db::in_transaction(c, [&]() -> db::Outcome {
+        if (db::Outcome o = writer.clear(); !o) return o;
+        for (const SlipRow& r : built)
+            if (db::Outcome o = writer.write(r); !o) return o;
+        return {};
+    });
+    if (run.outcome) run.notices = int(built.size());
+    return run;
+}
+
+}  // namespace kiv::slips

@@ -1,0 +1,391 @@
+#include "KIV2900F1.h"
+
+#include "app/frame.h"
+#include "collection/lists_sql.h"
+#include "dialogs/message_box.h"
+#include "report/forms/notice_setup.h"
+#include "report/printing.h"
+#include "text/big5.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/item_checklist.h"
+#include "ui/key_set.h"
+#include "ui/refill_combo.h"
+#include "ui/serial_frame.h"
+#include "ui/slip_selection.h"
+#include "ui/text_limit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p2900 {
+
+using namespace kiv::ui;
+
+namespace {
+
+const QString kShowWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
+const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
+const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
+
+// A multi-line box shows line feeds; the school row keeps CR LF.
+QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString shown_lines(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// A title box keeps the longest beginning of its text within `bytes`.
+void cut_to_bytes(QLineEdit* box, int bytes, const std::function<void()>& mark) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, bytes, mark](const QString& t) {
+        mark();
+        const QString cut = text::big5_left(t, bytes);
+        if (cut != t) box->setText(cut);
+    });
+}
+
+}  // namespace
+
+KIV2900F1::KIV2900F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV2900F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2900"), kTitle, 120, 60, 15000, 10900);
+    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
+    auto* print_page = new QWidget;
+    auto* notes_page = new QWidget;
+    SSTab1->addTab(print_page, QStringLiteral("列印"));
+    SSTab1->addTab(notes_page, QStringLiteral("備註設定"));
+    build_print_tab(print_page);
+    build_notes_tab(notes_page);
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &KIV2900F1::Timer1_Timer);
+    install_form_keys(this);
+    Form_Load();
+}
+
+KIV2900F1::~KIV2900F1() {
+    disconnect_controls(this);
+    delete items_;
+    delete watch_;
+}
+
+void KIV2900F1::build_print_tab(QWidget* page) {
+    SlipSelectionOptions options;
+    options.dates_sql = collection::kWrittenOffDatesSql;
+    options.groups_sql = collection::collection_groups_sql(QStringLiteral("p.TranDay = ?"));
+    options.deadlines = false;
+    options.last_grade_digit = QLatin1Char('6');
+    options.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
+    selection = new SlipSelection(page, 240, 240, options);
+
+    const int x2 = 5400;
+    Frame1 = control<QGroupBox>(page, "Frame1", x2, 120, 3700, 1400, QStringLiteral("報表種類"));
+    Opt_note = control<QRadioButton>(Frame1, "Opt_note", 120, 300, 3400, 300, QStringLiteral("通知單"));
+    Opt_giro = control<QRadioButton>(Frame1, "Opt_giro", 120, 640, 3400, 300, QStringLiteral("臨櫃存款單"));
+    Opt_giro2 = control<QRadioButton>(Frame1, "Opt_giro2", 120, 980, 3400, 300, QStringLiteral("臨櫃存款單(套印)"));
+    Opt_note->setChecked(true);
+    // The counter slips of failed transfers are not printed by this program yet.
+    Opt_giro->setEnabled(false);
+    Opt_giro2->setEnabled(false);
+
+    Frame2 = control<QGroupBox>(page, "Frame2", x2, 1600, 3700, 2000, QStringLiteral("通知單選印項目"));
+    ChK_account = control<QCheckBox>(Frame2, "ChK_account", 120, 300, 1700, 300, QStringLiteral("帳號"));
+    Chk_id = control<QCheckBox>(Frame2, "Chk_id", 1900, 300, 1700, 300, QStringLiteral("身分證"));
+    ChK_numop = control<QCheckBox>(Frame2, "ChK_numop", 120, 660, 3400, 300, QStringLiteral("隱藏部份數字"));
+    CheckAddFee = control<QCheckBox>(Frame2, "CheckAddFee", 120, 1020, 3400, 300, QStringLiteral("加計轉帳手續費"));
+    CheckMast1 = control<QCheckBox>(Frame2, "CheckMast1", 120, 1380, 3400, 300, QStringLiteral("主管章"));
+    for (QCheckBox* c : {ChK_account, Chk_id, ChK_numop, CheckMast1}) c->setChecked(true);
+
+    Frame3 = control<QGroupBox>(page, "Frame3", x2, 3700, 3700, 700, QStringLiteral("套印項目"));
+    Chk_school = control<QCheckBox>(Frame3, "Chk_school", 120, 300, 1700, 300, QStringLiteral("學校名稱"));
+    Chk_giro = control<QCheckBox>(Frame3, "Chk_giro", 1900, 300, 1700, 300, QStringLiteral("收款帳戶"));
+
+    Chk_Status = control<QCheckBox>(page, "Chk_Status", x2, 4500, 3700, 300, QStringLiteral("備註減免事由不顯示"));
+    Chk_memo = control<QCheckBox>(page, "Chk_memo", x2, 4860, 3700, 300, QStringLiteral("備註欄手續費不顯示"));
+    Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 5220, 3700, 300, QStringLiteral("列印金額為零"));
+    Chk_zero->setChecked(true);
+
+    const int x3 = 9400;
+    label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 240, 5000);
+    Lst_item = control<QListWidget>(page, "Lst_item", x3, 570, 5000, 2700);
+    items_ = new ItemCheckList(Lst_item);
+    watch_ = new CollectionWatch;
+    label(page, QStringLiteral("分項列印第一聯標題"), x3, 3400, 5000);
+    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 3700, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
+    label(page, QStringLiteral("分項列印第二聯標題"), x3, 4120, 5000);
+    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 4420, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
+    Frame5 = new SerialFrame(page, x3, 4900);
+
+    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
+    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
+    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
+    QWidget* order[] = {selection->CBO_TranDay,
+                        selection->CBO_GrpID,
+                        selection->CBO_Grade,
+                        selection->CBO_ClsID,
+                        selection->CBO_ClsID2,
+                        selection->CBO_SeatNo1,
+                        selection->CBO_SeatNo2,
+                        selection->CBO_StdName,
+                        selection->Txt_StdNo1,
+                        selection->Txt_StdNo2,
+                        Cmd_print,
+                        Cmd_preprint,
+                        Cmd_clear,
+                        Cmd_exit,
+                        Opt_note,
+                        ChK_account,
+                        Chk_id,
+                        ChK_numop,
+                        CheckAddFee,
+                        CheckMast1,
+                        Chk_Status,
+                        Chk_memo,
+                        Chk_zero,
+                        Lst_item,
+                        Txt_userin_1,
+                        Txt_userin_2};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
+    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this,
+            [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
+}
+
+void KIV2900F1::build_notes_tab(QWidget* page) {
+    label(page, QStringLiteral("轉帳不成功通知單備註"), 240, 300, 2400);
+    Txt_FailNote = control<QPlainTextEdit>(page, "Txt_FailNote", 2700, 270, 9000, 1800);
+    label(page, QStringLiteral("臨櫃存款單備註"), 240, 2250, 2400);
+    Txt_GiroNote = control<QPlainTextEdit>(page, "Txt_GiroNote", 2700, 2220, 9000, 1800);
+    label(page, QStringLiteral("收款截止日期"), 240, 4320, 2400);
+    Txt_Deadline_yy = control<QLineEdit>(page, "Txt_Deadline_yy", 2700, 4290, 700, 330);
+    Txt_Deadline_yy->setMaxLength(3);
+    label(page, QStringLiteral("年"), 3450, 4320, 300);
+    CBO_Deadline_mm = control<QComboBox>(page, "CBO_Deadline_mm", 3800, 4290, 800, 330);
+    label(page, QStringLiteral("月"), 4650, 4320, 300);
+    CBO_Deadline_dd = control<QComboBox>(page, "CBO_Deadline_dd", 5000, 4290, 800, 330);
+    label(page, QStringLiteral("日"), 5850, 4320, 300);
+    for (QComboBox* c : {CBO_Deadline_mm, CBO_Deadline_dd}) c->setEditable(true);
+    CBO_Deadline_mm->addItem(QString());
+    for (int m = 1; m <= 12; ++m) CBO_Deadline_mm->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    CBO_Deadline_dd->addItem(QString());
+    for (int d = 1; d <= 31; ++d) CBO_Deadline_dd->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+    take_only(Txt_Deadline_yy, digits);
+
+    Frame_kiv = control<QGroupBox>(page, "Frame_kiv", 240, 4900, 11460, 1100, QStringLiteral("收據聯"));
+    label(Frame_kiv, QStringLiteral("收據聯標題"), 120, 420, 1300);
+    T_Title_kiv = control<QLineEdit>(Frame_kiv, "T_Title_kiv", 1450, 390, 1800, 330);
+    label(Frame_kiv, QStringLiteral("第二聯"), 3500, 420, 900);
+    T_second_kiv = control<QLineEdit>(Frame_kiv, "T_second_kiv", 4400, 390, 2400, 330);
+    label(Frame_kiv, QStringLiteral("第三聯"), 7000, 420, 900);
+    T_third_kiv = control<QLineEdit>(Frame_kiv, "T_third_kiv", 7900, 390, 2400, 330);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8700, 1500, 500);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 1900, 8700, 1500, 500);
+
+    const auto mark = [this] { modified_ = true; };
+    hold_to_bytes(Txt_FailNote, 255, LimitUnit::Bytes, mark);
+    hold_to_bytes(Txt_GiroNote, 255, LimitUnit::Bytes, mark);
+    cut_to_bytes(T_Title_kiv, 8, mark);
+    cut_to_bytes(T_second_kiv, 10, mark);
+    cut_to_bytes(T_third_kiv, 10, mark);
+    connect(Txt_Deadline_yy, &QLineEdit::textChanged, this, mark);
+    for (QComboBox* c : {CBO_Deadline_mm, CBO_Deadline_dd}) connect(c, &QComboBox::editTextChanged, this, mark);
+    for (QWidget* w : std::initializer_list<QWidget*>{Txt_FailNote, T_Title_kiv, T_second_kiv, T_third_kiv})
+        field_ime(w, Ime::On);
+    for (QWidget* w : std::initializer_list<QWidget*>{Txt_GiroNote, Txt_Deadline_yy, CBO_Deadline_mm, CBO_Deadline_dd})
+        field_ime(w, Ime::Off);
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { insert_Text(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this,
+            [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
+}
+
+void KIV2900F1::Form_Load() {
+    Clear_Text();
+    selection->insert_CBO_TranDay();
+    selection->insert_CBO_grade();
+    save_text();
+    Frame5->T_abc->setText(load_notes().flow_abc);
+    modified_ = false;
+    SSTab1->setCurrentIndex(0);
+    Timer1->start();
+}
+
+void KIV2900F1::save_text() {
+    db::Outcome out;
+    const Notes n = load_notes(&out);
+    if (!out) dialogs::inform(kDbError + out.description, this);
+    school_found_ = n.found;
+    Txt_FailNote->setPlainText(shown_lines(n.fail_note));
+    Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
+    Txt_Deadline_yy->setText(n.year);
+    CBO_Deadline_mm->setEditText(n.month);
+    CBO_Deadline_dd->setEditText(n.day);
+    if (!n.found) return;
+    T_Title_kiv->setText(n.title);
+    T_second_kiv->setText(n.second);
+    T_third_kiv->setText(n.third);
+    use_cvs_ = n.use_cvs;
+}
+
+void KIV2900F1::insert_Text() {
+    if (!school_found_) {
+        dialogs::inform(kNoSchoolNotes, this);
+        return;
+    }
+    const DeadlineEntry d =
+        read_deadline(Txt_Deadline_yy->text(), CBO_Deadline_mm->currentText(), CBO_Deadline_dd->currentText());
+    if (!d.refusal.isEmpty()) {
+        dialogs::inform(d.refusal, this);
+        Txt_Deadline_yy->setFocus();
+        return;
+    }
+    Notes n;
+    n.fail_note = stored_lines(Txt_FailNote->toPlainText());
+    n.giro_note = stored_lines(Txt_GiroNote->toPlainText());
+    n.title = T_Title_kiv->text();
+    n.second = T_second_kiv->text();
+    n.third = T_third_kiv->text();
+    const QString message = save_notes(n, d.date);
+    if (message == kStored) modified_ = false;
+    dialogs::inform(message, this);
+}
+
+void KIV2900F1::Clear_Text() {
+    // The item list empties with the timer's next look at the cleared date.
+    selection->clear();
+    Frame5->clear();
+}
+
+void KIV2900F1::Timer1_Timer() {
+    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
+        case CollectionWatch::Step::Emptied: items_->clear(); break;
+        case CollectionWatch::Step::Changed: {
+            QString error;
+            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
+                dialogs::inform(kDbError + error, this);
+            break;
+        }
+        case CollectionWatch::Step::Same: break;
+    }
+}
+
+Selection KIV2900F1::selection_values() const {
+    auto* s = selection;
+    Selection sel;
+    if (auto d = s->chosen_date()) sel.tranday = *d;
+    sel.grpid = s->chosen_group();
+    sel.grade = s->CBO_Grade->currentText();
+    sel.cls_from = s->CBO_ClsID->currentText();
+    sel.cls_to = s->CBO_ClsID2->currentText();
+    sel.seat_from = s->CBO_SeatNo1->currentText();
+    sel.seat_to = s->CBO_SeatNo2->currentText();
+    sel.name = s->CBO_StdName->currentText();
+    sel.std_from = s->Txt_StdNo1->text();
+    sel.std_to = s->Txt_StdNo2->text();
+    sel.zero_items = Chk_zero->isChecked();
+    return sel;
+}
+
+bool KIV2900F1::Check_Text() {
+    auto* s = selection;
+    // A date text that names no list entry counts as none.
+    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
+        dialogs::inform(kDateRequired, this);
+        s->CBO_TranDay->setFocus();
+        return false;
+    }
+    s->trim_texts();
+    const Selection sel = selection_values();
+    // The upper class alone does not narrow the print: the question is asked.
+    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kShowWholeSchool, QString(), this)) return false;
+    return true;
+}
+
+void KIV2900F1::select_data() {
+    if (!Check_Text()) return;
+    NoticeInput in;
+    in.selection = selection_values();
+    in.show_account = ChK_account->isChecked();
+    in.show_identity = Chk_id->isChecked();
+    in.mask_numbers = ChK_numop->isChecked();
+    in.add_fee = CheckAddFee->isChecked();
+    in.hide_fee_memo = Chk_memo->isChecked();
+    in.hide_reasons = Chk_Status->isChecked();
+    in.listed_items = items_->ids();
+    in.ticked_items = items_->ticked();
+    const FlowResult flow = write_failure_notices(in);
+    if (!flow.ready) {
+        if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
+        return;
+    }
+    print_data(flow);
+}
+
+void KIV2900F1::print_data(const FlowResult& flow) {
+    db::Outcome out;
+    const QList<QVariantMap> rows = work_rows(&out);
+    if (!out) {
+        dialogs::inform(kDbError, this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    const QString seal = db::text(flow.school.value(QStringLiteral("mast_pic5")));
+    if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
+        dialogs::inform(kNoSmallSeal + seal, this);
+        return;
+    }
+    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
+    QString error;
+    auto r = report::forms::open_notice(flow.report, cx, &error, this);
+    if (!r) {
+        dialogs::inform(QStringLiteral("print error ") + error, this);
+        return;
+    }
+    const report::Document doc = r->run(rows);
+    QApplication::restoreOverrideCursor();
+    if (preview_flag_) {
+        report::preview(doc, this);
+    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) {
+        dialogs::inform(QStringLiteral("print error ") + error, this);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void KIV2900F1::save_Flow_abc() {
+    db::Connection c;
+    if (!c.is_open()) return;
+    const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
+    if (!out) dialogs::inform(kDbError + out.description, this);
+}
+
+void KIV2900F1::print_command(bool preview) {
+    preview_flag_ = preview;
+    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
+    b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    select_data();
+    if (!preview) Clear_Text();
+    QApplication::restoreOverrideCursor();
+    b->setEnabled(true);
+    save_Flow_abc();
+}
+
+}  // namespace kiv::p2900

@@ -1,0 +1,106 @@
+#pragma once
+// Program 2900: failure notices for the failed transfers of a written-off
+// collection. The print tab selects and previews or prints; the notes tab
+// keeps the failure and counter notes, the deadline and the part titles.
+
+#include "kiv2900_core.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace kiv::ui {
+class ItemCheckList;
+class CollectionWatch;
+class SerialFrame;
+class SlipSelection;
+}  // namespace kiv::ui
+
+namespace kiv::p2900 {
+
+class KIV2900F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV2900F1(QWidget* parent = nullptr);
+    ~KIV2900F1() override;
+
+    QGroupBox* fra_00;
+    QTabWidget* SSTab1;
+    QTimer* Timer1;
+    // 列印
+    ui::SlipSelection* selection;
+    QGroupBox* Frame1;
+    QRadioButton* Opt_note;
+    QRadioButton* Opt_giro;
+    QRadioButton* Opt_giro2;
+    QGroupBox* Frame2;  // 通知單選印項目
+    QCheckBox* ChK_account;
+    QCheckBox* Chk_id;
+    QCheckBox* ChK_numop;
+    QCheckBox* CheckAddFee;
+    QCheckBox* CheckMast1;
+    QGroupBox* Frame3;  // 套印項目
+    QCheckBox* Chk_school;
+    QCheckBox* Chk_giro;
+    QCheckBox* Chk_Status;
+    QCheckBox* Chk_memo;
+    QCheckBox* Chk_zero;
+    QListWidget* Lst_item;
+    QLineEdit* Txt_userin_1;
+    QLineEdit* Txt_userin_2;
+    ui::SerialFrame* Frame5;
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
+    QPushButton* Cmd_clear;
+    QPushButton* Cmd_exit;
+    // 備註設定
+    QPlainTextEdit* Txt_FailNote;
+    QPlainTextEdit* Txt_GiroNote;
+    QLineEdit* Txt_Deadline_yy;
+    QComboBox* CBO_Deadline_mm;
+    QComboBox* CBO_Deadline_dd;
+    QGroupBox* Frame_kiv;
+    QLineEdit* T_Title_kiv;
+    QLineEdit* T_second_kiv;
+    QLineEdit* T_third_kiv;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_exit2;
+
+    bool modified_flag() const { return modified_; }
+    bool use_cvs_flag() const { return use_cvs_; }
+
+    // Timer1's step: the item list follows the chosen collection.
+    void Timer1_Timer();
+
+private:
+    void build_print_tab(QWidget* page);
+    void build_notes_tab(QWidget* page);
+    void Form_Load();
+    void save_text();
+    void insert_Text();
+    void Clear_Text();
+    bool Check_Text();
+    Selection selection_values() const;
+    void select_data();
+    void print_data(const FlowResult& flow);
+    void save_Flow_abc();
+    void print_command(bool preview);
+
+    ui::ItemCheckList* items_ = nullptr;
+    ui::CollectionWatch* watch_ = nullptr;
+    bool preview_flag_ = false;
+    bool use_cvs_ = false;
+    bool modified_ = false;
+    bool school_found_ = false;
+};
+
+}  // namespace kiv::p2900

@@ -1,0 +1,380 @@
+#include "kiv2900_core.h"
+
+#include "collection/fees.h"
+#include "slips/serial.h"
+#include "text/grades.h"
+
+namespace kiv::p2900 {
+namespace {
+
+qint64 leading_number(const QString& t) {
+    const QString s = t.trimmed();
+    int n = 0;
+    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
+    return n == 0 ? 0 : s.left(n).toLongLong();
+}
+
+QVariant value_of(const QVariantMap& row, const QString& name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
+
+// Which failed payments a statement takes, beyond the collection and the selection.
+enum class Take { Notices, Conversion };
+
+const QString kJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+QString conditions(const Selection& s, Take take, QVariantList& params) {
+    QString w = QStringLiteral(" where p.TranDay = ?");
+    params << s.tranday;
+    if (s.grpid) {
+        w += QStringLiteral(" and p.GrpID = ?");
+        params << *s.grpid;
+    }
+    w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and coalesce(p.FailFac, '') <> ''");
+    if (take == Take::Conversion) w += QStringLiteral(" and p.PreWay = '1'");
+    if (take == Take::Notices) {
+        w += QStringLiteral(" and coalesce(s.Giro, 0) = 0");
+        if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
+    }
+    if (!s.grade.isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade));
+    }
+    auto bound = [&](const QString& text, const char* sql) {
+        if (text.trimmed().isEmpty()) return;
+        w += QLatin1String(sql);
+        params << leading_number(text);
+    };
+    bound(s.cls_from, " and s.ClsID >= ?");
+    bound(s.cls_to, " and s.ClsID <= ?");
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo <= ?");
+        params << s.std_to;
+    }
+    return w + QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+}
+
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+}  // namespace
+
+// ---- Notes
+
+Notes load_notes(db::Outcome* out) {
+    Notes n;
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failed(c.error_text());
+        return n;
+    }
+    const auto row = school_row(c, out);
+    if (!row) return n;
+    n.found = true;
+    n.fail_note = db::text(value_of(*row, QStringLiteral("FailNote")));
+    n.giro_note = db::text(value_of(*row, QStringLiteral("GiroNote")));
+    const QDate d = QDate::fromString(value_of(*row, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
+    if (d.isValid()) {
+        n.year = QString::number(d.year() - 1911);
+        n.month = two(d.month());
+        n.day = two(d.day());
+    }
+    n.title = db::text(value_of(*row, QStringLiteral("Title_kiv")));
+    n.second = db::text(value_of(*row, QStringLiteral("second_kiv")));
+    n.third = db::text(value_of(*row, QStringLiteral("third_kiv")));
+    const QVariant cvs = value_of(*row, QStringLiteral("IsUseCVS"));
+    n.use_cvs = !cvs.isNull() && cvs.toLongLong() != 0;
+    const QVariant abc = value_of(*row, QStringLiteral("Flow_abc"));
+    n.flow_abc = abc.isNull() ? QString() : abc.toString();
+    return n;
+}
+
+DeadlineEntry read_deadline(const QString& year, const QString& month, const QString& day) {
+    const QString y = year.trimmed(), m = month.trimmed(), d = day.trimmed();
+    if (y.isEmpty() && m.isEmpty() && d.isEmpty()) return {};
+    if (y.isEmpty()) return {std::nullopt, kYearWrong};
+    const qint64 roc = leading_number(y);
+    if (roc < 80 || roc > 150) return {std::nullopt, kYearWrong};
+    bool mok = false, dok = false;
+    const int mm = m.toInt(&mok), dd = d.toInt(&dok);
+    const QDate date(int(roc) + 1911, mok ? mm : 0, dok ? dd : 0);
+    if (!date.isValid()) return {std::nullopt, kDateWrong};
+    return {date, {}};
+}
+
+QString save_notes(const Notes& n, const std::optional<QDate>& deadline) {
+    db::Connection c;
+    if (!c.is_open()) return kDbError + c.error_text();
+    db::Outcome out;
+    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + out.description;
+    out = db::exec(c,
+                   QStringLiteral("update KIV2_School set FailNote = ?, GiroNote = ?, Deadline = ?, Title_kiv = ?,"
+                                  " second_kiv = ?, third_kiv = ?"),
+                   {n.fail_note, n.giro_note, deadline ? QVariant(*deadline) : QVariant(), n.title, n.second, n.third});
+    return out ? kStored : kDbError + out.description;
+}
+
+// ---- Report choice
+
+QString report_for(ReportKind kind, bool split, bool use_cvs) {
+    switch (kind) {
+        case ReportKind::Notice: return split ? QStringLiteral("Kiv2900R50") : QStringLiteral("Kiv2900R5");
+        case ReportKind::Slip:
+            if (split) return use_cvs ? QStringLiteral("Kiv2900R2") : QStringLiteral("Kiv2900R4");
+            return use_cvs ? QStringLiteral("Kiv2900R3") : QStringLiteral("Kiv2900R1");
+        case ReportKind::SlipOverprint:
+            if (split) return use_cvs ? QStringLiteral("Kiv2900R9") : QStringLiteral("Kiv2900R8");
+            return use_cvs ? QStringLiteral("Kiv2900R7") : QStringLiteral("Kiv2900R6");
+    }
+    return {};
+}
+
+// ---- Failure notices
+
+FlowResult write_failure_notices(const NoticeInput& in) {
+    FlowResult r;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.message = kDbError + c.error_text();
+        return r;
+    }
+    db::Outcome out;
+    const auto school = school_row(c, &out);
+    if (!out) {
+        r.message = kDbError + out.description;
+        return r;
+    }
+    if (!school) {
+        r.message = kNoSchoolNotice;
+        return r;
+    }
+    r.school = *school;
+
+    QVariantList params;
+    const QString where = conditions(in.selection, Take::Notices, params);
+    const auto rows =
+        db::select(c,
+                   // Named as notice_source reads them, so each is found at once.
+                   QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+                                  " p.GrpID as Grpid, g.Grade_name as Grade_name, k.ClsID_name as Clsid_name,"
+                                  " s.StdName as StdName, s.Deposit as Deposit, s.OffNo as OffNo, s.AcctNo as AcctNo,"
+                                  " s.GiroNo as GiroNo, s.AcctID as AcctID, p.TranDay as TranDay, p.Fee as Fee,"
+                                  " i.ItemID as Itemid, i.ItemAmt as Itemamt,"
+                                  " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname") +
+                       kJoins +
+                       QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
+                                      " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                                      " left join KIV15_Grade g on g.Grade = s.Grade") +
+                       where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
+                   params, &out);
+    if (!out) {
+        r.message = kDbError + out.description;
+        return r;
+    }
+    if (rows.isEmpty()) {
+        r.message = kNothingFound;
+        return r;
+    }
+    QList<slips::NoticeSource> sources;
+    sources.reserve(rows.size());
+    for (const QVariantMap& row : rows) sources << slips::notice_source(row);
+
+    slips::NoticeOptions o;
+    o.show_account = in.show_account;
+    o.show_identity = in.show_identity;
+    o.mask_numbers = in.mask_numbers;
+    o.add_fee = in.add_fee;
+    o.reasons_caption = QStringLiteral("減免事由:");
+    o.memo_bytes = 400;
+    o.note = db::text(value_of(*school, QStringLiteral("FailNote")));
+    if (!in.hide_reasons) {
+        QVariantList ip;
+        const QString iw = conditions(in.selection, Take::Notices, ip);
+        const auto ids =
+            db::select(c,
+                       QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
+                           QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
+                                          " left join KIV3_Status st on st.StsID = x.StsID") +
+                           iw + QStringLiteral(" order by s.StdID, x.StsID"),
+                       ip, &out);
+        if (!out) {
+            r.message = kDbError + out.description;
+            return r;
+        }
+        for (const QVariantMap& id : ids)
+            o.identities[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
+    }
+
+    // The transfer fee of each notice's own collection and group, read once per group.
+    QHash<qint64, qint64> fees;
+    QString fee_error;
+    auto fee_of = [&](const slips::NoticeSource& f) -> qint64 {
+        if (in.hide_fee_memo) return 0;
+        if (!fees.contains(f.grpid)) {
+            db::Outcome fo;
+            const QVariant v = db::scalar(c, QStringLiteral("select TranFee from KIV10_Agency where TranDay = ? and GrpID = ?"),
+                                          {in.selection.tranday, f.grpid}, &fo);
+            if (!fo && fee_error.isEmpty()) fee_error = fo.description;
+            fees.insert(f.grpid, db::number(v));
+        }
+        return fees.value(f.grpid);
+    };
+    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
+    const slips::Placement placement =
+        split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
+    const slips::NoticeRun run = slips::write_notices(c, sources, o, placement, fee_of);
+    if (!fee_error.isEmpty()) {
+        r.message = kDbError + fee_error;
+        return r;
+    }
+    if (!run.outcome) {
+        r.message = run.refusal.isEmpty() ? kDbError + run.outcome.description : run.refusal;
+        return r;
+    }
+    r.ready = true;
+    r.rows = run.notices;
+    r.report = report_for(ReportKind::Notice, split, false);
+    return r;
+}
+
+// ---- Conversion
+
+ConversionResult convert_failed_transfers(const Selection& s) {
+    ConversionResult r;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.message = c.error_text();
+        return r;
+    }
+    QString refusal;
+    const db::Outcome out = db::in_transaction(c, [&]() -> db::Outcome {
+        QVariantList params;
+        const QString where = conditions(s, Take::Conversion, params);
+        db::Outcome o;
+        const auto rows =
+            db::select(c,
+                       QStringLiteral("select p.StdID as StdID, p.GrpID as GrpID, sum(i.ItemAmt) as Total") + kJoins + where +
+                           QStringLiteral(" group by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID order by p.GrpID, s.Grade,"
+                                          " s.ClsID, s.SeatNo"),
+                       params, &o);
+        if (!o) return o;
+        QHash<qint64, collection::FeeSchedule> schedules;
+        for (const QVariantMap& row : rows) {
+            const qint64 group = db::number(row.value(QStringLiteral("GrpID")));
+            if (!schedules.contains(group)) {
+                schedules.insert(group, collection::read_fee_schedule(c, s.tranday, group, &o));
+                if (!o) return o;
+            }
+            const collection::FeeSchedule& sch = schedules[group];
+            if (!sch.found) {
+                refusal = kNoFeeSchedule;
+                return failed(kNoFeeSchedule);
+            }
+            if (!sch.ok()) return failed(sch.error);
+            const collection::PaymentFees f =
+                collection::compute_fees(db::number(row.value(QStringLiteral("Total"))), QStringLiteral("2"), sch.table);
+            o = db::exec(c,
+                         QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
+                                        " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
+                                        " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
+                                        " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"),
+                         {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item,
+                          row.value(QStringLiteral("StdID")), s.tranday, group});
+            if (!o) return o;
+            ++r.converted;
+        }
+        return {};
+    });
+    r.ok = bool(out);
+    if (!r.ok) {
+        r.converted = 0;
+        r.message = refusal.isEmpty() ? out.description : refusal;
+    }
+    return r;
+}
+
+// ---- Computer serial start
+
+std::optional<SerialStart> start_computer_serial(QString* error) {
+    db::Connection c;
+    auto fail = [&](const QString& why) -> std::optional<SerialStart> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (!c.is_open()) return fail(c.error_text());
+    db::Outcome out;
+    const auto row = school_row(c, &out);
+    if (!out) return fail(out.description);
+    if (!row) return fail(kNoSchoolSlip);
+    const QVariant abc = value_of(*row, QStringLiteral("Flow_abc"));
+    const QVariant number = value_of(*row, QStringLiteral("Flow_number"));
+    QString prefix = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
+    qint64 stored = number.isNull() ? 0 : number.toLongLong();
+    qint64 next = number.isNull() ? 1 : stored + 1;
+    if (next > 99999) {
+        prefix = slips::next_prefix(prefix);
+        stored = 0;
+        next = 1;
+    }
+    out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
+    if (!out) return fail(out.description);
+    return SerialStart{prefix, QString::number(next)};
+}
+
+// ---- The slips' school row
+
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out) {
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failed(c.error_text());
+        return std::nullopt;
+    }
+    auto row = school_row(c, out);
+    if (!row || !overprint) return row;
+    static const QStringList kOverprint{"SchName",    "Presidet",   "Treasure",     "Cashier",       "GiroName",    "Girono",
+                                        "Mast11",     "Mast12",     "Mast13",       "Mast11_Name",   "Mast12_Name", "Mast13_Name",
+                                        "Mast11_Pic", "Mast12_Pic", "Mast13_Pic",   "IsUseSubTitle", "Annual",      "Term",
+                                        "PayBasis",   "GiroNote",   "TranNote",     "mast1",         "mast2",       "mast3",
+                                        "Title_kiv",  "second_kiv", "third_kiv",    "unitno",        "mast_pic1",   "mast_pic2",
+                                        "mast_pic3",  "mast_pic4",  "print_select", "mast_pic5"};
+    QVariantMap kept;
+    for (const QString& name : kOverprint) kept.insert(name, value_of(*row, name));
+    if (!with_school) kept.insert(QStringLiteral("SchName"), QString());
+    if (!with_account) {
+        kept.insert(QStringLiteral("GiroName"), QString());
+        kept.insert(QStringLiteral("Girono"), QString());
+    }
+    return kept;
+}
+
+QList<QVariantMap> work_rows(db::Outcome* out) {
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failed(c.error_text());
+        return {};
+    }
+    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);
+}
+
+}  // namespace kiv::p2900

@@ -1,0 +1,105 @@
+#pragma once
+// Program 2900's work: failure notices for the failed transfers of a
+// written-off collection, the conversion of failed transfers to counter
+// payment, the computer serial's start, the school row the slips print from,
+// and the notes the school keeps for these prints.
+
+#include "db/database.h"
+#include "slips/notices.h"
+#include "slips/print_run.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+namespace kiv::p2900 {
+
+inline const QString kTitle = QStringLiteral("轉帳不成功列印");
+inline const QString kNoSchoolNotice = QStringLiteral("查 無 學 校 基 本 資 料 資 料");
+inline const QString kNoSchoolSlip = QStringLiteral("查 無 學 校 資 料 資 料");
+inline const QString kNoSchoolNotes = QStringLiteral("查 無 學 校 基 本 資 料");
+inline const QString kNoFeeSchedule = QStringLiteral("查無手續費");
+inline const QString kYearWrong = QStringLiteral("年 度 錯 誤");
+inline const QString kDateWrong = QStringLiteral("日 期 錯 誤");
+inline const QString kStored = QStringLiteral("存 檔 成 功");
+using slips::kDbError;
+using slips::kNothingFound;
+using slips::Selection;
+
+// ---- The notes tab: the school's failure and counter notes, the deadline and the part titles.
+struct Notes {
+    bool found = false;  // the school row exists
+    QString fail_note, giro_note;
+    QString year, month, day;  // the deadline as shown: ROC year, two-digit month and day
+    QString title, second, third;
+    bool use_cvs = false;
+    QString flow_abc;  // the serial prefix box starts with it
+};
+Notes load_notes(db::Outcome* out = nullptr);
+
+struct DeadlineEntry {
+    std::optional<QDate> date;  // nullopt: none (all three boxes empty)
+    QString refusal;            // "年 度 錯 誤" or "日 期 錯 誤"
+};
+// An empty year with a month or a day is a wrong year, not the year 1911.
+DeadlineEntry read_deadline(const QString& year, const QString& month, const QString& day);
+
+// Stores the notes (the deadline already read). The message the window shows.
+QString save_notes(const Notes& notes, const std::optional<QDate>& deadline);
+
+// ---- Report choice.
+enum class ReportKind { Notice, Slip, SlipOverprint };
+QString report_for(ReportKind kind, bool split, bool use_cvs);
+// Split when some but not all listed items are ticked.
+inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
+
+// ---- Failure notices.
+struct NoticeInput {
+    Selection selection;
+    bool show_account = true;    // ChK_account
+    bool show_identity = true;   // Chk_id
+    bool mask_numbers = true;    // ChK_numop
+    bool add_fee = false;        // CheckAddFee
+    bool hide_fee_memo = false;  // Chk_memo
+    bool hide_reasons = false;   // Chk_Status
+    QList<qint64> listed_items;  // Lst_item's ids in list order
+    QSet<qint64> ticked_items;
+};
+
+struct FlowResult {
+    bool ready = false;  // the work table holds the rows to print
+    QString message;     // what the window shows when not ready (empty: nothing to show)
+    QString report;      // the layout to open
+    QVariantMap school;  // the school row the layout sets itself up from
+    int rows = 0;
+};
+FlowResult write_failure_notices(const NoticeInput& in);
+
+// ---- Conversion of failed transfers to counter payment.
+struct ConversionResult {
+    bool ok = false;
+    QString message;  // "查無手續費" or the database's reason
+    int converted = 0;
+};
+ConversionResult convert_failed_transfers(const Selection& selection);
+
+// ---- The computer serial's start: the prefix and the next number from the
+// school row, moved to the next prefix past 99999, stored back.
+struct SerialStart {
+    QString prefix, number;
+};
+std::optional<SerialStart> start_computer_serial(QString* error = nullptr);
+
+// ---- The school row a slip prints from: every column on plain paper; on
+// pre-printed stock the overprint columns, the school name and the account
+// blanked unless their boxes are ticked. nullopt without a school row.
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out = nullptr);
+
+// ---- The rows the layouts print, by grade, class and seat.
+QList<QVariantMap> work_rows(db::Outcome* out = nullptr);
+
+}  // namespace kiv::p2900

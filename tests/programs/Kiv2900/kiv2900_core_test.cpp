@@ -1,0 +1,177 @@
+#include "kiv2900_core.h"
+#include "fixture.h"
+
+#include "KIV2900F1.h"
+#include "support/program_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::p2900;
+using namespace kiv::p2900::testing;
+
+namespace {
+
+class Kiv2900Core : public test::ProgramTest<KIV2900F1> {
+protected:
+    Selection day() {
+        Selection s;
+        s.tranday = kDay;
+        s.zero_items = true;
+        return s;
+    }
+    QVariantMap payment(const char* id, int group = kGroup) {
+        return maps(QStringLiteral("select * from KIV8_Payment where StdID = '%1' and GrpID = %2")
+                        .arg(QLatin1String(id))
+                        .arg(group),
+                    true)
+            .value(0);
+    }
+    QList<QVariantMap> maps(const QString& sql, bool) {
+        db::Connection c;
+        return db::select(c, sql);
+    }
+};
+
+}  // namespace
+
+TEST(Kiv2900Rules, DeadlineEntry) {
+    struct Case {
+        const char *y, *m, *d;
+        const char* refusal;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"", "", "", "", {}},
+        {"79", "01", "01", "年 度 錯 誤", {}},
+        {"151", "01", "01", "年 度 錯 誤", {}},
+        {"80", "01", "01", "", QDate(1991, 1, 1)},
+        {"150", "12", "31", "", QDate(2061, 12, 31)},
+        {"94", "02", "30", "日 期 錯 誤", {}},
+        {"94", "02", "28", "", QDate(2005, 2, 28)},
+        {"", "02", "28", "年 度 錯 誤", {}},
+        {"94", "", "", "日 期 錯 誤", {}},
+    };
+    for (const Case& c : cases) {
+        const DeadlineEntry e = read_deadline(u(c.y), u(c.m), u(c.d));
+        EXPECT_EQ(e.refusal, u(c.refusal)) << c.y << "/" << c.m << "/" << c.d;
+        EXPECT_EQ(e.date.value_or(QDate()), c.date) << c.y << "/" << c.m << "/" << c.d;
+    }
+}
+
+TEST(Kiv2900Rules, ReportChoice) {
+    const struct {
+        ReportKind kind;
+        bool split, cvs;
+        const char* report;
+    } cases[] = {
+        {ReportKind::Notice, false, true, "Kiv2900R5"},         {ReportKind::Notice, true, false, "Kiv2900R50"},
+        {ReportKind::Slip, false, false, "Kiv2900R1"},          {ReportKind::Slip, false, true, "Kiv2900R3"},
+        {ReportKind::Slip, true, false, "Kiv2900R4"},           {ReportKind::Slip, true, true, "Kiv2900R2"},
+        {ReportKind::SlipOverprint, false, false, "Kiv2900R6"}, {ReportKind::SlipOverprint, false, true, "Kiv2900R7"},
+        {ReportKind::SlipOverprint, true, false, "Kiv2900R8"},  {ReportKind::SlipOverprint, true, true, "Kiv2900R9"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(report_for(c.kind, c.split, c.cvs), QLatin1String(c.report));
+    EXPECT_FALSE(is_split(0, 3));
+    EXPECT_FALSE(is_split(3, 3));
+    EXPECT_TRUE(is_split(1, 3));
+}
+
+// Each group takes its own snapshot; failure code, serial and lock stay; a second run changes nothing.
+TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
+    school();
+    student("10425", 3, 21);
+    student("10426", 3, 22, true);
+    student("10427", 3, 23);
+    collection(kGroup, {failed("10425", {{1, 12000}, {2, 500}}), failed("10426", {{1, 500}}), failed("10427", {{1, 0}})});
+    QVariantMap other = snapshot();
+    other.insert("SndAmt", 100);
+    other.insert("SmallFee", 30);
+    other.insert("BtwnFee", 40);
+    collection(kOtherGroup, {failed("10425", {{3, 700}})}, other);
+    const ConversionResult r = convert_failed_transfers(day());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.converted, 4);
+    const QVariantMap a = payment("10425");
+    EXPECT_EQ(a.value("PreWay").toString(), QStringLiteral("2"));
+    EXPECT_EQ(a.value("Fee").toInt(), 15);
+    EXPECT_EQ(a.value("NetFee").toInt(), 2);
+    EXPECT_EQ(a.value("FailFac").toString(), QStringLiteral("03"));
+    EXPECT_EQ(a.value("flow_number").toString(), QStringLiteral("A 00007"));
+    EXPECT_EQ(a.value("lock_data").toString(), QStringLiteral("1"));
+    EXPECT_EQ(a.value("Pay_record").toString(), QStringLiteral("0"));
+    EXPECT_TRUE(a.value("PayDay").isNull());
+    EXPECT_EQ(payment("10425", kOtherGroup).value("Fee").toInt(), 40);
+    EXPECT_EQ(payment("10426").value("PreWay").toString(), QStringLiteral("2"));  // counter-only students too
+    EXPECT_EQ(payment("10427").value("Fee").toInt(), 10);                         // a total of 0: the small fee
+    EXPECT_EQ(payment("10427").value("CanUseCVS").toInt(), 0);
+
+    const ConversionResult again = convert_failed_transfers(day());
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.converted, 0);
+}
+
+TEST_F(Kiv2900Core, MissingSnapshotRollsTheConversionBack) {
+    school();
+    student("10425", 3, 21);
+    student("10426", 3, 22);
+    collection(kGroup, {failed("10425", {{1, 1200}})});
+    collection(kOtherGroup, {failed("10426", {{1, 1200}})});
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kOtherGroup}));
+    }
+    const ConversionResult r = convert_failed_transfers(day());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, u("查無手續費"));
+    EXPECT_EQ(payment("10425").value("PreWay").toString(), QStringLiteral("1"));
+    EXPECT_EQ(payment("10425").value("Fee").toInt(), 5);
+}
+
+TEST_F(Kiv2900Core, ComputerSerialStart) {
+    school();
+    struct Case {
+        QVariant abc, number;
+        const char *prefix, *next;
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {QVariant(), QVariant(), "A", "1", 0},
+        {"A", 99998, "A", "99999", 99998},
+        {"A", 99999, "B", "1", 0},
+        {"Z", 99999, "1", "1", 0},
+        {"9", 99999, "A", "1", 0},
+        {"XY", 99999, "A", "1", 0},
+    };
+    for (const Case& c : cases) {
+        {
+            db::Connection con;
+            ASSERT_TRUE(db::exec(con, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {c.abc, c.number}));
+        }
+        QString error;
+        const auto s = start_computer_serial(&error);
+        ASSERT_TRUE(s) << error.toStdString();
+        EXPECT_EQ(s->prefix, QLatin1String(c.prefix)) << c.abc.toString().toStdString();
+        EXPECT_EQ(s->number, QLatin1String(c.next));
+        const QVariantMap row = maps(QStringLiteral("select Flow_abc, Flow_number from KIV2_School"), true).value(0);
+        EXPECT_EQ(row.value("Flow_abc").toString(), QLatin1String(c.prefix));
+        EXPECT_EQ(row.value("Flow_number").toLongLong(), c.stored);
+    }
+}
+
+TEST_F(Kiv2900Core, OverprintSchoolRowBlanksWhatIsNotTicked) {
+    school({{"SchName", u("郵政國小")}, {"GiroName", u("郵政國小代收")}, {"Girono", QStringLiteral("12345678")}});
+    auto plain = print_school_row(false, false, false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->value("SchName").toString(), u("郵政國小"));
+    EXPECT_TRUE(plain->contains("FailNote"));
+    auto over = print_school_row(true, true, false);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->value("SchName").toString(), u("郵政國小"));
+    EXPECT_EQ(over->value("Girono").toString(), QString());
+    EXPECT_EQ(over->value("GiroName").toString(), QString());
+    EXPECT_FALSE(over->contains("FailNote"));
+    over = print_school_row(true, false, true);
+    EXPECT_EQ(over->value("SchName").toString(), QString());
+    EXPECT_EQ(over->value("Girono").toString(), QStringLiteral("12345678"));
+}
