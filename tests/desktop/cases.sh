@@ -281,6 +281,16 @@ case_cash_receipt_preview() {
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp WHERE Seatno = 7")" "1" "the receipt rows"
   running Kiv4200P1 || fail "the window went with the preview"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv4200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2900 previews failure notices: the written-off date and its group by
 # keyboard, Alt+Z shows the notices, closing the preview returns to the
 # window, and Alt+E hands back to the launcher's menu.
@@ -305,7 +315,6 @@ case_failure_notices() {
   wait_active "$PROGRAM" 15
   keys alt+e
   wait_active "$MENU" 15
-  wait_ended Kiv4200P1
   wait_ended Kiv2900P1
   keys alt+F4
   answer_box Return
