@@ -320,3 +320,45 @@ case_failure_notices() {
   answer_box Return
   wait_none_running
 }
+
+# Program 2800 prints three-part receipts: a written-off collection of two
+# classes (3 and 2 students) chosen by date and group, "三聯", Alt+Z shows the
+# non-modal preview of five pages (its screen kept); closing it and Alt+E hand
+# back to the launcher with no program left running.
+case_three_part_receipts() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Annual, Term, PayBasis, Presidet, Treasure, Cashier, mast1, mast2, mast3, print_select)
+         VALUES ('123', '測試國小', '113', '一', '教育部函', '王大明', '李四', '陳小華', '校長', '會計', '出納', '1');
+       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-09-02', 1, 1);"
+  local cls seat id
+  for cls in 1 2; do
+    for seat in $(seq 1 $((4 - cls))); do
+      id="3${cls}00${seat}"
+      sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('$id', 3, $cls, $seat, '學生$id', 0, 0);
+           INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, PayDay)
+             VALUES ('$id', '2024-09-02', 1, 1000, 0, '1', '1', 1, '2024-09-05');
+           INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('$id', '2024-09-02', 1, 1, 1000);"
+    done
+  done
+  start_program Kiv2800P1 SUP001 PW1234
+  keys Tab                          # from the tab strip to the collection date
+  keys alt+Down Down Return         # its one date
+  keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
+  keys $(printf 'Tab %.0s' $(seq 15))  # along the tab order to the part count (一聯)
+  keys Right Right                  # 三聯
+  keys alt+z
+  wait_active '^Morvane$' 15
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "5" "three-part receipts take no filler row"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2800P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

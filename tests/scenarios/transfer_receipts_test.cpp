@@ -6,13 +6,19 @@
 
 #include "KIV2800F1.h"
 
+#include "db/database.h"
+#include "kiv2800_layouts.h"
 #include "report/printing.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/refill_combo.h"
 
+#include <QCheckBox>
+#include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
 
 using namespace kiv;
 
@@ -55,6 +61,13 @@ protected:
         f<ui::RefillComboBox>("CBO_GrpID")->refill();
         pick("CBO_GrpID", QStringLiteral("註冊費"));
         test::run_timers();
+    }
+    // A click on the option's button, as the clerk clicks it.
+    void choose_option(const char* name) {
+        auto* o = f<QRadioButton>(name);
+        ASSERT_NE(o, nullptr);
+        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
+        ASSERT_TRUE(o->isChecked()) << name;
     }
     QStringList serials() { return rows(QStringLiteral("select StdID, flow_number from KIV8_Payment order by StdID")); }
 };
@@ -121,6 +134,83 @@ TEST_F(TransferReceiptScenario, NotesThenStandardItemizedAndStandardAgain) {
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")), QStringList{"A,12"});
     EXPECT_EQ(rows(QStringLiteral("select autonum from KIV2800_tmp where Seatno < 500 order by Clsid, Seatno")),
               QStringList({"A 00008", "A 00009", "A 00010", "A 00011", "A 00012"}));
+
+    leave("Cmd_exit");
+}
+
+// The office prints two-part receipts on its own stock (the blank forms
+// first, then the overlay onto them) and three-part receipts on plain paper
+// with the debit date, the school row holding both signatory sets and their
+// pictures in pic/.
+TEST_F(TransferReceiptScenario, TwoPartStockAndOverlayThenThreePartsWithTheDebitDate) {
+    QVariantMap pics;
+    for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast12_Pic", "Mast13_Pic"}) {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString path = root.file(QStringLiteral("pic/") + QLatin1String(c) + QStringLiteral(".png"));
+        ASSERT_TRUE(img.save(path));
+        pics.insert(QLatin1String(c), path);
+    }
+    pics.insert(QStringLiteral("IsUseSubTitle"), 1);
+    pics.insert(QStringLiteral("print_select"), QStringLiteral("3"));
+    pics.insert(QStringLiteral("Mast11"), QStringLiteral("董事長"));
+    pics.insert(QStringLiteral("Mast11_Name"), QStringLiteral("張三"));
+    {
+        db::Connection c;
+        for (auto it = pics.cbegin(); it != pics.cend(); ++it)
+            ASSERT_TRUE(db::exec(c, QStringLiteral("update KIV2_School set %1 = ?").arg(it.key()), {it.value()}).ok)
+                << it.key().toStdString();
+    }
+
+    open<p2800::KIV2800F1>();
+    choose_collection();
+    choose_option("Option8");  // 二聯
+    choose_option("Option5");  // 套印空白單
+    EXPECT_TRUE(press_alt(Qt::Key_P).isEmpty());
+    ASSERT_EQ(report::print_script::jobs().size(), 1);
+    EXPECT_EQ(report::print_script::jobs()[0].pages, 1);
+    choose_option("Option6");  // 套印
+    EXPECT_TRUE(press_alt(Qt::Key_P).isEmpty());
+    ASSERT_EQ(report::print_script::jobs().size(), 2);
+    const report::Document overlay = report::print_script::jobs()[1].document;
+    EXPECT_EQ(overlay.pages.size(), 3);  // the filler after the class of three
+
+    // Names and totals where the plain two-part receipt prints them.
+    db::Connection c;
+    db::Outcome out;
+    report::forms::ReceiptContext cx;
+    cx.school = db::select(c, QStringLiteral("select * from KIV2_School"), {}, &out).value(0);
+    cx.tranday_text = QStringLiteral("102/06/20");
+    auto plain = p2800::open_receipt(QStringLiteral("Kiv2800R4"), cx);
+    ASSERT_TRUE(plain.report) << plain.error.toStdString();
+    const report::Document r4 =
+        plain.report->run(db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, &out));
+    for (const char* field : {"Text4", "Text42", "Text27", "Text64"}) {
+        SCOPED_TRACE(field);
+        const report::Item* on_stock = overlay.pages[0].find(QLatin1String(field));
+        ASSERT_NE(on_stock, nullptr);
+        EXPECT_EQ(on_stock->rect, r4.pages[0].find(QLatin1String(field))->rect);
+        EXPECT_EQ(on_stock->text(), r4.pages[0].find(QLatin1String(field))->text());
+    }
+    EXPECT_EQ(overlay.pages[0].find("Text64")->text(), QStringLiteral("3,600"));
+    EXPECT_NE(overlay.pages[0].find("Image5"), nullptr);  // the second set's picture on part two
+
+    choose_option("Option9");  // 三聯
+    choose_option("Option4");  // 不套印
+    f<QCheckBox>("Chk_PayDate")->setChecked(true);
+    EXPECT_TRUE(press_alt(Qt::Key_Z).isEmpty());
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(report::print_script::previews()[0].pages.size(), 5);
+    EXPECT_TRUE(press_alt(Qt::Key_P).isEmpty());
+    ASSERT_EQ(report::print_script::jobs().size(), 3);
+    const report::Document three = report::print_script::jobs()[2].document;
+    ASSERT_EQ(three.pages.size(), 5);
+    for (const report::Page& page : three.pages)
+        for (const char* head : {"Text115", "Text116", "Text117"}) {
+            ASSERT_NE(page.find(QLatin1String(head)), nullptr) << head;
+            EXPECT_EQ(page.find(QLatin1String(head))->text(), QStringLiteral("102 年 6 月 26 日")) << head;
+        }
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV2800_tmp")), QStringList{"5"});
 
     leave("Cmd_exit");
 }

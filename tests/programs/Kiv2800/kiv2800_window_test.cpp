@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,32 @@ TEST_F(Kiv2800Window, AFailedCompositionIsToldAndNothingPrints) {
     ASSERT_EQ(shown().size(), 1);
     EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("insert data error : ")));
     EXPECT_TRUE(report::print_script::jobs().isEmpty());
+}
+
+// A two-part receipt whose picture is missing tells it in a box titled as
+// the program, then prints; the one-part overlay prints nothing.
+TEST_F(Kiv2800Window, ASetUpErrorIsToldThenPrintedOrStopsThePrintByLayout) {
+    const QString gone = root_.file(QStringLiteral("pic/gone.png"));
+    school({{"print_select", u("3")}, {"mast_pic3", gone}, {"mast_pic4", gone}});
+    collections();
+    auto* w = open();
+    choose(w);
+    click(w, QStringLiteral("Option8"));
+    click(w, QStringLiteral("Cmd_print"));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown()[0].text, u("找不到檔案 ") + gone);
+    EXPECT_EQ(dialogs::script::shown()[0].title, QStringLiteral("Morvane"));
+    ASSERT_EQ(report::print_script::jobs().size(), 1);
+    EXPECT_EQ(report::print_script::jobs()[0].pages, 2);
+
+    dialogs::script::clear_shown();
+    click(w, QStringLiteral("Option7"));
+    auto* overlay = find<QRadioButton>(w, QStringLiteral("Option6"));
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(6, overlay->height() / 2));  // on its button
+    ASSERT_TRUE(overlay->isChecked());
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_EQ(shown(), QStringList{u("資料庫發生異常")});
+    EXPECT_EQ(report::print_script::jobs().size(), 1);
 }
 
 TEST_F(Kiv2800Window, LeavingTheNotesUnsavedBringsThemBack) {
