@@ -4,6 +4,7 @@
 #include "kiv3600_layouts.h"
 #include "print/page_model.h"
 #include "print/page_painter.h"
+#include "report/forms/cash_receipts.h"
 #include "report/forms/notice_setup.h"
 #include "report/painter.h"
 #include "report/report.h"
@@ -76,13 +77,15 @@ int render_layout(const QStringList& args) {
         QJsonDocument doc;
         if (!read_json(args[5], &doc, &error)) return fail(error);
         const auto school = kiv::report::forms::SlipSetupContext::of_school(doc.object().toVariantMap());
+        // The notice forms share one set-up, here with "主管章" ticked and the usual part titles.
         const kiv::report::forms::NoticeContext notice{doc.object().toVariantMap(), true,
                                                        QStringLiteral("學生註冊核定代收代付款項"),
                                                        QStringLiteral("學生註冊自行代收代付款項")};
-        // The notice forms share one set-up, here with "主管章" ticked and the usual part titles.
-        if (name.startsWith(QLatin1String("Kiv2310"), Qt::CaseInsensitive) ||
-            name.compare(kiv::report::forms::kFailureNotice, Qt::CaseInsensitive) == 0 ||
-            name.compare(kiv::report::forms::kFailureNoticeSplit, Qt::CaseInsensitive) == 0)
+        if (name.startsWith(QLatin1String("Kiv4200"), Qt::CaseInsensitive))
+            r = kiv::report::forms::open_cash_receipt(name, doc.object().toVariantMap(), &error);
+        else if (name.startsWith(QLatin1String("Kiv2310"), Qt::CaseInsensitive) ||
+                 name.compare(kiv::report::forms::kFailureNotice, Qt::CaseInsensitive) == 0 ||
+                 name.compare(kiv::report::forms::kFailureNoticeSplit, Qt::CaseInsensitive) == 0)
             r = kiv::report::forms::open_notice(name, notice, &error);
         else
             r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)

@@ -270,6 +270,43 @@ case_item_amount_sign_in() {
   wait_none_running
 }
 
+# Program 4200 previews cash receipts: the date and group by keyboard, "二聯" by
+# mouse, Alt+Z shows the preview beside the window (the window stays usable),
+# and Alt+E hands back to the launcher's menu.
+case_cash_receipt_preview() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-09-01', 1, 1);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('40001', 3, 5, 7, '王小明', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
+         VALUES ('40001', '2024-09-01', 1, 800, 0, '2', 1, '3', '2024-09-03');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-09-01', 1, 1, 800);"
+  start_program Kiv4200P1 SUP001 PW1234
+  keys Down Return                            # the date list: its first date, then on to the groups
+  keys alt+Down                               # the group list fills as it opens
+  sleep 1
+  keys Down Return
+  sleep 2                                     # the item list follows within a second
+  click_design 792 573 150 376                # 二聯
+  "$SHOT" "$work/window.png" || fail "no screenshot"
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview, beside the window
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp WHERE Seatno = 7")" "1" "the receipt rows"
+  running Kiv4200P1 || fail "the window went with the preview"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv4200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2900 previews failure notices: the written-off date and its group by
 # keyboard, Alt+Z shows the notices, closing the preview returns to the
 # window, and Alt+E hands back to the launcher's menu.

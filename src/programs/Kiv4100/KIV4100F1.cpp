@@ -3,7 +3,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "dialogs/message_box.h"
-#include "kiv4200_receipts.h"
+#include "report/forms/cash_receipts.h"
 #include "report/printing.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -575,12 +575,14 @@ void KIV4100F1::select_data5() {
             dialogs::inform(kNoSchoolPrint, this);
             return;
         }
-        QString error;
-        auto r = open_cash_receipt(receipt_layout(parts, 1), school_.row, &error);
+        QString error, inform;
+        auto r = report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, &error, &inform,
+                                                  report::forms::CashHost::Payments);
         if (!r) {
             dialogs::inform(kDbError + error, this);
             return;
         }
+        if (!inform.isEmpty()) dialogs::inform(inform, this);
         show_document(*r, {school_.row, school_.row});
         return;
     }
@@ -649,12 +651,14 @@ void KIV4100F1::print_data5() {
         return;
     }
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
-    QString error;
-    auto r = open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error);
+    QString error, inform;
+    auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform,
+                                              report::forms::CashHost::Payments);
     if (!r) {
         dialogs::inform(kDbError + error, this);
         return;
     }
+    if (!inform.isEmpty()) dialogs::inform(inform, this);
     show_document(*r, rows);
 }
 

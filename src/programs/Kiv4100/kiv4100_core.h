@@ -6,6 +6,7 @@
 
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "slips/cash_receipts.h"
 #include "slips/serial.h"
 
 #include <QDate>
@@ -50,16 +51,9 @@ inline const QString kPaidDatesSql = collection::kWrittenOffDatesSql;
 // Groups of the paid collections, of one date (bound) or of all.
 QString paid_groups_sql(bool with_day);
 
-// The leading whole number of a typed text, as the old Val() read it ("12a" 12, "-3" -3, "" 0).
-qint64 leading_value(const QString& text);
-
+using slips::leading_value;
 // What narrows a search or a receipt run, as typed (already trimmed).
-struct Selection {
-    QDate day;
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
-    // Nothing but the date (the upper class does not count).
-    bool whole_school() const;
-};
+using Selection = slips::CashSelection;
 
 enum class Page { None = 0, Cash = 1, Cancel = 2, Abnormal = 3 };
 
@@ -104,48 +98,22 @@ PostResult write_off_abnormal(const QList<PostRow>& rows);
 
 // ---- receipt page --------------------------------------------------------------
 
-struct SchoolRow {
-    bool found = false;
-    QVariantMap row;  // every column, as read
-};
-SchoolRow read_school();
-
-// The cash note, trimmed (Null as empty).
-QString cash_note(const SchoolRow& s);
-db::Outcome store_cash_note(const QString& note);
-db::Outcome store_flow_abc(const QString& prefix_box);
-
-struct ReceiptInput {
-    Selection selection;
-    qint64 group = 0;
-    bool zero_items = false;  // Chk_zero5
-    QList<qint64> items;      // ticked item ids; empty: every item
-    slips::SerialMode serial = slips::SerialMode::Typed;
-    QString prefix_box, number_box;
-    bool three_parts = false;  // Option95: no filler rows
-};
-
-// The receipt query: one row per item of each cash payment, by grade, class, seat, item.
-QList<QVariantMap> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr);
-
-struct ComposeResult {
-    db::Outcome outcome;
-    QString prefix_box, number_box;  // as the serial left them
-    int receipts = 0;
-};
-
-// Computer serial preparation: the school's prefix and counter into the boxes,
-// the prefix advanced past 99999; written to the school row at once.
-ComposeResult prepare_serial(const ReceiptInput& in);
-
-// Empties KIV2800_tmp and writes the receipt rows, filler rows, new serials on
-// the payments and the school's prefix and counter: all in one transaction.
-ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>& rows, const QString& cash_note);
-
-// The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
-QString receipt_layout(int parts, int mode);
-
-// The work table's rows by grade, class and seat.
-QList<QVariantMap> receipt_rows(db::Outcome* out = nullptr);
+// The receipt page's composition, shared with program 4200.
+using slips::cash_note;
+using slips::read_school;
+using slips::SchoolRow;
+using slips::store_cash_note;
+using slips::store_flow_abc;
+using ReceiptInput = slips::CashReceiptInput;
+using ComposeResult = slips::CashComposeResult;
+inline QList<QVariantMap> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr) {
+    return slips::select_cash_receipts(c, in, out);
+}
+inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
+inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>& rows, const QString& note) {
+    return slips::compose_cash_receipts(in, rows, note);
+}
+inline QString receipt_layout(int parts, int mode) { return slips::cash_receipt_layout(parts, mode); }
+inline QList<QVariantMap> receipt_rows(db::Outcome* out = nullptr) { return slips::cash_receipt_rows(out); }
 
 }  // namespace kiv::p4100

@@ -299,12 +299,13 @@ TEST_F(Kiv4100Window, BlankFormsAndRefusedSelectionsStillStoreThePrefix) {
     EXPECT_EQ(report::print_script::previews()[0].name, QStringLiteral("Kiv4200R2"));
     EXPECT_EQ(report::print_script::previews()[0].pages.size(), 1);
     EXPECT_EQ(rows(QStringLiteral("select Grade, Seatno from KIV2800_tmp")), (QList<QVariantList>{{9, 9}}));
-    // A two-part layout that does not exist fails like a set-up and prints nothing.
+    // The two-part blank form prints through the shared cash receipt layouts, two to the sheet.
     find<QRadioButton>(w, QStringLiteral("Option85"))->setChecked(true);
     click(w, QStringLiteral("Cmd_preprint5"));
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown()[0].startsWith(u("資料庫發生異常")));
-    EXPECT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(report::print_script::previews().size(), 2);
+    EXPECT_EQ(report::print_script::previews()[1].name, QStringLiteral("Kiv4200R5"));
+    EXPECT_EQ(report::print_script::previews()[1].pages.size(), 1);
 }
 
 TEST_F(Kiv4100Window, CashNoteIsHeldTo255BytesAndSaved) {
@@ -334,4 +335,40 @@ TEST_F(Kiv4100Window, CashNoteIsHeldTo255BytesAndSaved) {
     EXPECT_EQ(rows(QStringLiteral("select CashNote from KIV2_School")).value(0).value(0).toString(),
               QStringLiteral("A") + QString(127, u'中'));
     EXPECT_FALSE(w->note_changed());
+}
+
+TEST_F(Kiv4100Window, TwoAndThreePartReceiptsPrintThroughTheSharedLayouts) {
+    sql(QStringLiteral("update KIV2_School set mast1 = ?, mast2 = ?"), {u("校長"), u("會計主任")});
+    student(QStringLiteral("60001"), 6, 1, 1);
+    student(QStringLiteral("60002"), 6, 1, 2);
+    student(QStringLiteral("60003"), 6, 2, 1);
+    cash_collection(kGroup,
+                    {cash(QStringLiteral("60001"), {{1, 100}}), cash(QStringLiteral("60002"), {{1, 100}}),
+                     cash(QStringLiteral("60003"), {{1, 100}})},
+                    {}, true);
+    auto* w = open();
+    find<QTabWidget>(w, QStringLiteral("SSTab1"))->setCurrentIndex(4);
+    const struct {
+        const char *parts, *mode, *layout;
+        int pages;
+    } cases[] = {{"Option85", "Option65", "Kiv4200R6", 2},
+                 {"Option95", "Option45", "Kiv4200R7", 3},
+                 {"Option95", "Option65", "Kiv4200R9", 3}};
+    int n = 0;
+    for (const auto& c : cases) {
+        choose_receipts(w);
+        find<QRadioButton>(w, QLatin1String(c.parts))->setChecked(true);
+        find<QRadioButton>(w, QLatin1String(c.mode))->setChecked(true);
+        click(w, QStringLiteral("Cmd_preprint5"));
+        EXPECT_TRUE(shown().isEmpty()) << c.layout;
+        ASSERT_EQ(report::print_script::previews().size(), ++n);
+        const report::Document& d = report::print_script::previews().last();
+        EXPECT_EQ(d.name, QLatin1String(c.layout));
+        EXPECT_EQ(d.pages.size(), c.pages) << c.layout;
+    }
+    // The three-part titles, from this window's school row: a colon on part one only.
+    const report::Document& plain = report::print_script::previews()[1];
+    ASSERT_NE(plain.pages[0].find(QStringLiteral("Label30")), nullptr);
+    EXPECT_EQ(plain.pages[0].find(QStringLiteral("Label30"))->text(), u("校長:"));
+    EXPECT_EQ(plain.pages[0].find(QStringLiteral("Label47"))->text(), u("校長"));
 }

@@ -1,4 +1,4 @@
-#include "kiv4200_receipts.h"
+#include "report/forms/cash_receipts.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 using namespace kiv;
-using namespace kiv::p4100;
+using namespace kiv::report::forms;
 
 namespace {
 

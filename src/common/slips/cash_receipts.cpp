@@ -1,0 +1,234 @@
+#include "cash_receipts.h"
+
+#include "slips/receipt_rows.h"
+#include "text/amounts.h"
+#include "text/grades.h"
+
+namespace kiv::slips {
+namespace {
+
+db::Outcome failure(const QString& description) { return {false, db::ErrorKind::Other, 0, description}; }
+
+// A school-row column by name, without regard to case.
+QVariant school_column(const QVariantMap& row, const QString& name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+}  // namespace
+
+qint64 leading_value(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == u'-' || t.at(i) == u'+')) negative = t.at(i++) == u'-';
+    const int start = i;
+    while (i < t.size() && i - start < 15 && t.at(i).unicode() < 128 && t.at(i).isDigit()) ++i;
+    if (i == start) return 0;
+    const qint64 v = t.mid(start, i - start).toLongLong();
+    return negative ? -v : v;
+}
+
+bool CashSelection::whole_school() const {
+    return grade.isEmpty() && cls_from.isEmpty() && seat_from.isEmpty() && seat_to.isEmpty() && name.isEmpty() &&
+           std_from.isEmpty() && std_to.isEmpty();
+}
+
+void narrow_selection(const CashSelection& s, QString& w, QVariantList& params) {
+    if (!s.grade.isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade));
+    }
+    auto bound = [&](const QString& t, const char* sql) {
+        if (t.isEmpty()) return;
+        w += QLatin1String(sql);
+        params << leading_value(t);
+    };
+    bound(s.cls_from, " and s.ClsID >= ?");
+    bound(s.cls_to, " and s.ClsID <= ?");
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and s.StdNo <= ?");
+        params << s.std_to;
+    }
+    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+}
+
+QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out) {
+    QVariantList params{in.selection.day, in.group};
+    QString where = QStringLiteral(" where p.TranDay = ? and p.GrpID = ? and p.PayWay = '3'");
+    narrow_selection(in.selection, where, params);
+    if (!in.zero_items) where += QStringLiteral(" and i.ItemAmt > 0");
+    if (!in.items.isEmpty()) {
+        QStringList marks;
+        for (qint64 id : in.items) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        where += QStringLiteral(" and i.ItemID in (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    const QString sql =
+        QStringLiteral(
+            "select s.StdID as StdID, s.Grade as Grade, s.ClsID as ClsID, s.SeatNo as SeatNo, s.StdName as StdName,"
+            " p.PayDay as PayDay, p.flow_number as flow_number, i.ItemAmt as ItemAmt,"
+            " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname, c.ClsID_name as ClsID_name,"
+            " g.Grade_name as Grade_name"
+            " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+            " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID"
+            " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
+            " left join KIV15_Grade g on g.Grade = s.Grade") +
+        where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID");
+    return db::select(c, sql, params, out);
+}
+
+CashComposeResult prepare_cash_serial(const CashReceiptInput& in) {
+    CashComposeResult r;
+    r.prefix_box = in.prefix_box;
+    r.number_box = in.number_box;
+    if (in.serial != slips::SerialMode::Computer) return r;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.outcome = failure(c.error_text());
+        return r;
+    }
+    slips::SerialRun serial(in.serial, in.prefix_box, in.number_box);
+    r.outcome = db::in_transaction(c, [&] { return serial.prepare(c); });
+    r.prefix_box = serial.prefix_box();
+    r.number_box = serial.number_box();
+    return r;
+}
+
+CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<QVariantMap>& rows, const QString& note) {
+    CashComposeResult r;
+    r.prefix_box = in.prefix_box;
+    r.number_box = in.number_box;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.outcome = failure(c.error_text());
+        return r;
+    }
+    // The boxes hold what the preparation left; counting starts from them.
+    SerialRun serial(in.serial, in.prefix_box, in.number_box);
+    const QString memo = note + QChar(13);
+    const QString store = QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+    const auto col = [](const QVariantMap& m, const char* name) { return m.value(QLatin1String(name)); };
+    int receipts = 0;
+    r.outcome = db::in_transaction(c, [&] {
+        ReceiptWriter writer(c, ReceiptColumns::Standard);
+        db::Outcome out = writer.clear();
+        if (!out) return out;
+        int in_class = 0;
+        int i = 0;
+        while (i < rows.size()) {
+            const QVariantMap& first = rows[i];
+            ReceiptRow row;
+            row.grade = db::number(col(first, "Grade"));
+            row.clsid = db::number(col(first, "ClsID"));
+            row.seatno = db::number(col(first, "SeatNo"));
+            const QString stdid = db::text(col(first, "StdID"));
+            SerialRun::RowSerial sn;
+            out = serial.next(c, db::text(col(first, "flow_number")), stdid, &sn);
+            if (!out) return out;
+            ++in_class;
+            int slot = 0;
+            for (; i < rows.size() && db::number(col(rows[i], "Grade")) == row.grade &&
+                   db::number(col(rows[i], "ClsID")) == row.clsid && db::number(col(rows[i], "SeatNo")) == row.seatno;
+                 ++i) {
+                // Items past the fifteenth neither print nor count.
+                if (slot >= kReceiptSlots) continue;
+                const qint64 amount = db::number(col(rows[i], "ItemAmt"));
+                row.itemname[slot] = db::text(col(rows[i], "itemname"));
+                row.itemamt[slot] = amount;
+                row.totalamt += amount;
+                ++slot;
+            }
+            row.grade_name = receipt_grade_label(row.grade, db::text(col(first, "Grade_name")));
+            row.clsid_name = receipt_class_label(row.clsid, db::text(col(first, "ClsID_name")));
+            row.stdname = db::text(col(first, "StdName"));
+            row.totamt_name = text::amount_chinese(QString::number(row.totalamt));
+            row.memo1 = memo;
+            row.payday = col(first, "PayDay").isNull() ? QVariant() : col(first, "PayDay");
+            row.autonum = sn.text;
+            out = writer.write(row);
+            if (!out) return out;
+            ++receipts;
+            if (sn.is_new) {
+                out = db::exec(c, store, {sn.text, stdid, in.selection.day, in.group});
+                if (!out) return out;
+            }
+            if (i < rows.size() &&
+                (db::number(col(rows[i], "Grade")) != row.grade || db::number(col(rows[i], "ClsID")) != row.clsid)) {
+                // Two receipts to a sheet: the next class begins on a sheet of its own.
+                if (!in.three_parts && in_class % 2 == 1) {
+                    out = writer.write_filler(row.grade, row.grade_name, row.clsid);
+                    if (!out) return out;
+                }
+                in_class = 0;
+            }
+        }
+        return serial.close(c);
+    });
+    if (r.outcome) {
+        r.prefix_box = serial.prefix_box();
+        r.number_box = serial.number_box();
+        r.receipts = receipts;
+    }
+    return r;
+}
+
+QString cash_receipt_layout(int parts, int mode) {
+    if (mode == 1)
+        return parts == 1 ? QStringLiteral("Kiv4200R2") : parts == 2 ? QStringLiteral("Kiv4200R5") : QStringLiteral("Kiv4200R8");
+    if (parts == 1) return mode == 2 ? QStringLiteral("Kiv4200R3") : QStringLiteral("Kiv4200R1");
+    if (parts == 2) return mode == 2 ? QStringLiteral("Kiv4200R6") : QStringLiteral("Kiv4200R4");
+    return mode == 2 ? QStringLiteral("Kiv4200R9") : QStringLiteral("Kiv4200R7");
+}
+
+QList<QVariantMap> cash_receipt_rows(db::Outcome* out) {
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failure(c.error_text());
+        return {};
+    }
+    return db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
+}
+
+SchoolRow read_school(db::Outcome* out) {
+    SchoolRow s;
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failure(c.error_text());
+        return s;
+    }
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    if (rows.isEmpty()) return s;
+    s.found = true;
+    s.row = rows.first();
+    return s;
+}
+
+QString cash_note(const SchoolRow& s) { return db::text(school_column(s.row, QStringLiteral("CashNote"))).trimmed(); }
+
+db::Outcome store_cash_note(const QString& note) {
+    db::Connection c;
+    if (!c.is_open()) return failure(c.error_text());
+    return db::exec(c, QStringLiteral("update KIV2_School set CashNote = ?"), {note});
+}
+
+db::Outcome store_flow_abc(const QString& prefix_box) {
+    db::Connection c;
+    if (!c.is_open()) return failure(c.error_text());
+    return save_flow_abc(c, prefix_box);
+}
+
+}  // namespace kiv::slips

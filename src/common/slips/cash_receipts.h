@@ -1,0 +1,77 @@
+#pragma once
+// Cash receipts: the selection of a collection's cash payments (one row per
+// fee item) and their composition into KIV2800_tmp, one row per student with
+// up to 15 items, the note, the payment date and the serial. Programs 4100 and
+// 4200 print the same receipts from the same rows.
+
+#include "db/database.h"
+#include "slips/serial.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace kiv::slips {
+
+// The leading whole number of a typed text, as the old Val() read it ("12a" 12, "-3" -3, "" 0).
+qint64 leading_value(const QString& text);
+
+// What narrows a receipt run, as typed (already trimmed).
+struct CashSelection {
+    QDate day;
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
+    // Nothing but the date (the upper class does not count).
+    bool whole_school() const;
+};
+
+// The conditions of a selection over students `s`, appended to `where` with their values.
+void narrow_selection(const CashSelection& s, QString& where, QVariantList& params);
+
+struct CashReceiptInput {
+    CashSelection selection;
+    qint64 group = 0;
+    bool zero_items = false;  // items of 0 or less print too
+    QList<qint64> items;      // ticked item ids; empty: every item
+    SerialMode serial = SerialMode::Typed;
+    QString prefix_box, number_box;
+    bool three_parts = false;  // one receipt a sheet: no filler rows
+};
+
+// One row per item of each cash payment, by grade, class, seat, item.
+QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out = nullptr);
+
+struct CashComposeResult {
+    db::Outcome outcome;
+    QString prefix_box, number_box;  // as the serial left them
+    int receipts = 0;
+};
+
+// Computer serial preparation: the school's prefix and counter into the boxes,
+// the prefix advanced past 99999; written to the school row at once.
+CashComposeResult prepare_cash_serial(const CashReceiptInput& in);
+
+// Empties KIV2800_tmp and writes the receipt rows, filler rows, new serials on
+// the payments and the school's prefix and counter: all in one transaction,
+// so a failure leaves rows, serials and counter as they were.
+CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<QVariantMap>& rows, const QString& cash_note);
+
+// The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
+QString cash_receipt_layout(int parts, int mode);
+
+// The work table's rows by grade, class and seat.
+QList<QVariantMap> cash_receipt_rows(db::Outcome* out = nullptr);
+
+// The school row as the cash receipt windows hold it.
+struct SchoolRow {
+    bool found = false;
+    QVariantMap row;  // every column, as read
+};
+SchoolRow read_school(db::Outcome* out = nullptr);
+// The cash note, trimmed (Null as empty).
+QString cash_note(const SchoolRow& s);
+db::Outcome store_cash_note(const QString& note);
+db::Outcome store_flow_abc(const QString& prefix_box);
+
+}  // namespace kiv::slips

@@ -1,0 +1,138 @@
+#include "fixture.h"
+#include "kiv4200_core.h"
+
+#include "support/program_fixture.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using namespace kiv::p4200::testing;
+using namespace kiv::test;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class CashReceipts : public ProgramTest<QWidget> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        seed_school({{QStringLiteral("CashNote"), u(" 收訖請保存 ")}});
+        seed_item(1, u("學費"));
+        seed_group(kGroup, u("註冊費"));
+    }
+    void three_students(QVariantMap more = {}) {
+        QList<PaymentSeed> pays;
+        for (int i = 1; i <= 3; ++i) {
+            student(QStringLiteral("2000%1").arg(i), 2, 7, i);
+            pays << cash(QStringLiteral("2000%1").arg(i), {{1, 100}}, i == 1 ? more : QVariantMap{});
+        }
+        cash_collection(kGroup, pays, {}, true);
+    }
+    slips::CashComposeResult run(slips::SerialMode mode, const QString& prefix, const QString& number) {
+        slips::CashReceiptInput in;
+        in.selection.day = kDay;
+        in.group = kGroup;
+        in.serial = mode;
+        in.prefix_box = prefix;
+        in.number_box = number;
+        const slips::CashComposeResult p = slips::prepare_cash_serial(in);
+        EXPECT_TRUE(p.outcome.ok);
+        in.prefix_box = p.prefix_box;
+        in.number_box = p.number_box;
+        db::Connection c;
+        const auto selected = slips::select_cash_receipts(c, in);
+        return slips::compose_cash_receipts(in, selected, slips::cash_note(slips::read_school()));
+    }
+    QStringList serials() {
+        QStringList s;
+        for (const QVariantList& r : rows(QStringLiteral("select autonum from KIV2800_tmp order by Seatno")))
+            s << r[0].toString();
+        return s;
+    }
+    QVariantList counter() { return rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")).value(0); }
+};
+
+}  // namespace
+
+TEST_F(CashReceipts, SerialsByOptionAndCounter) {
+    three_students({{QStringLiteral("PayDay"), QVariant()}});
+    const struct {
+        slips::SerialMode mode;
+        QVariant abc, number;  // the school row's counter before
+        QString prefix_box, number_box;
+        QStringList want;
+        QVariantList after;
+    } cases[] = {
+        {slips::SerialMode::Typed,
+         QStringLiteral("X"),
+         5,
+         QStringLiteral("A"),
+         QStringLiteral("7"),
+         {QStringLiteral("A 00007"), QStringLiteral("A 00008"), QStringLiteral("A 00009")},
+         {QStringLiteral("X"), 5}},
+        {slips::SerialMode::StudentId,
+         QStringLiteral("X"),
+         5,
+         QStringLiteral("S"),
+         QString(),
+         {QStringLiteral("S 20001"), QStringLiteral("S 20002"), QStringLiteral("S 20003")},
+         {QStringLiteral("X"), 5}},
+        {slips::SerialMode::None,
+         QStringLiteral("X"),
+         5,
+         QStringLiteral("A"),
+         QStringLiteral("1"),
+         {{}, {}, {}},
+         {QStringLiteral("X"), 5}},
+        {slips::SerialMode::Computer,
+         QStringLiteral("C"),
+         99998,
+         QString(),
+         QString(),
+         {QStringLiteral("C 99999"), QStringLiteral("D 00001"), QStringLiteral("D 00002")},
+         {QStringLiteral("D"), 2}},
+        {slips::SerialMode::Computer,
+         QStringLiteral("9"),
+         99999,
+         QString(),
+         QString(),
+         {QStringLiteral("A 00001"), QStringLiteral("A 00002"), QStringLiteral("A 00003")},
+         {QStringLiteral("A"), 3}},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+        sql(QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {c.abc, c.number});
+        const auto r = run(c.mode, c.prefix_box, c.number_box);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.description.toStdString();
+        EXPECT_EQ(serials(), c.want) << c.want.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(counter(), c.after);
+    }
+    // A stored serial prints unchanged and moves nothing.
+    sql(QStringLiteral("update KIV8_Payment set flow_number = 'Q 00042' where StdID = '20002'"));
+    ASSERT_TRUE(run(slips::SerialMode::Computer, QString(), QString()).outcome.ok);
+    EXPECT_EQ(serials(), (QStringList{QStringLiteral("A 00001"), QStringLiteral("Q 00042"), QStringLiteral("A 00003")}));
+    EXPECT_EQ(counter(), (QVariantList{QStringLiteral("A"), 3}));
+    // Note, texts and the payment without a date.
+    const QVariantList first =
+        rows(QStringLiteral("select Memo1, grade_name, Clsid_name, payday from KIV2800_tmp order by Seatno")).value(0);
+    EXPECT_EQ(first.value(0).toString(), u("收訖請保存") + QChar(13));
+    EXPECT_EQ(first.value(1).toString(), u("二"));
+    EXPECT_EQ(first.value(2).toString(), QStringLiteral("7"));
+    EXPECT_TRUE(first.value(3).isNull());
+}
+
+TEST_F(CashReceipts, NullCounterStartsAtAOneAndDisplayNamesPrint) {
+    student(QStringLiteral("20001"), 2, 7, 1);
+    cash_collection(kGroup, {cash(QStringLiteral("20001"), {{1, 100}})}, {}, true);
+    sql(QStringLiteral("update KIV2_School set Flow_abc = null, Flow_number = null"));
+    sql(QStringLiteral("update KIV15_Grade set Grade_name = ? where Grade = 2"), {u("資優")});
+    sql(QStringLiteral("update KIV11_Class set ClsID_name = ? where Grade = 2 and ClsID = 7"), {u("和平")});
+    ASSERT_TRUE(run(slips::SerialMode::Computer, QString(), QString()).outcome.ok);
+    EXPECT_EQ(serials(), QStringList{QStringLiteral("A 00001")});
+    EXPECT_EQ(counter(), (QVariantList{QStringLiteral("A"), 1}));
+    EXPECT_EQ(rows(QStringLiteral("select grade_name, Clsid_name from KIV2800_tmp")).value(0),
+              (QVariantList{u("二(資優)"), u("7(和平)")}));
+}
