@@ -55,14 +55,16 @@ bool TwoLists::move_in(int row) {
     }
     QVariantMap defaults = setup_.assigned_defaults;
     if (!setup_.owner_column.isEmpty()) defaults.insert(setup_.owner_column, owner_);
-    const int added = right_->grid()->append_row(carry(left_->grid(), row, right_->grid(), defaults));
+    const int added = right_->grid()->append_row(setup_.carry_in ? setup_.carry_in(left_->grid(), row)
+                                                                 : carry(left_->grid(), row, right_->grid(), defaults));
     show_added(right_, added);
     left_->grid()->remove_row(row);
     return true;
 }
 
 void TwoLists::move_out(int row) {
-    const int added = left_->grid()->append_row(carry(right_->grid(), row, left_->grid(), {}));
+    const int added = left_->grid()->append_row(setup_.carry_out ? setup_.carry_out(right_->grid(), row)
+                                                                 : carry(right_->grid(), row, left_->grid(), {}));
     show_added(left_, added);
     right_->grid()->remove_row(row);
 }

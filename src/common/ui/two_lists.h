@@ -23,6 +23,10 @@ struct TwoListsSetup {
     QVariantMap assigned_defaults;  // values of a row moved to the right that the left row lacks
     int max_assigned = 0;           // 0: no limit
     QString too_many;               // shown when a move would pass the limit
+    // The receiving list's values of a moved row, where the two lists name their
+    // columns differently; unset, columns of the same name travel.
+    std::function<QVariantList(const GridModel* left, int row)> carry_in;
+    std::function<QVariantList(const GridModel* right, int row)> carry_out;
 };
 
 class TwoLists : public QObject {

@@ -1,0 +1,107 @@
+#include "kiv6700_core.h"
+
+#include "text/grades.h"
+#include "text/number.h"
+
+namespace kiv::p6700 {
+
+namespace {
+
+int number_of(const QString& text) { return int(text::leading_whole(text, 2147483647).value_or(0)); }
+
+}  // namespace
+
+QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class, bool grade_texts, db::Outcome* out) {
+    QString sql = QStringLiteral(
+        "select Str_Grade, ClsID, SeatNo, StdName, Grade, StdID from KIV7_Student "
+        "where StdID not in (select Stdid from KIV6700_tmp where Stdid is not null)");
+    QVariantList params;
+    if (!old_grade.isEmpty()) {
+        sql += QStringLiteral(" and Grade = ?");
+        params << int(text::grade_num(old_grade));
+        if (!old_class.isEmpty()) {
+            sql += QStringLiteral(" and ClsID = ?");
+            params << number_of(old_class);
+        }
+    }
+    sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
+    db::Connection c;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, out);
+    if (grade_texts)
+        for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
+    return rows;
+}
+
+QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out) {
+    db::Connection c;
+    return db::select_rows(c,
+                           QStringLiteral("select Str_Old_grade, Old_clsid, Old_seatno, Stdname, Seatno, Stdid, Grade, Clsid, "
+                                          "Old_grade from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid"),
+                           {grade, cls}, nullptr, out);
+}
+
+db::Outcome save_class(int grade, int cls, const QList<StagedRow>& rows) {
+    db::Connection c;
+    return db::in_transaction(c, [&] {
+        db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
+        for (const StagedRow& r : rows) {
+            if (!o) break;
+            o = db::exec(c,
+                         QStringLiteral("insert into KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname, Str_Old_grade, Old_clsid, "
+                                        "Old_seatno, Old_grade) values (?,?,?,?,?,?,?,?,?)"),
+                         {r.stdid.trimmed(), grade, cls, number_of(r.seat), r.name.trimmed(), r.old_grade.trimmed(),
+                          number_of(r.old_class), number_of(r.old_seat), int(text::grade_num(r.old_grade.trimmed()))});
+        }
+        return o;
+    });
+}
+
+Completion complete() {
+    Completion result;
+    db::Connection c;
+    db::Outcome o;
+    const qint64 unnumbered = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
+    if (!o) {
+        result.message = o.description;
+        return result;
+    }
+    if (unnumbered > 0) {
+        result.unnumbered = true;
+        return result;
+    }
+    o = db::in_transaction(c, [&] {
+        db::Outcome w;
+        const QList<QVariantList> staged =
+            db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &w);
+        if (!w) return w;
+        int last_grade = -1;
+        int last_class = -1;
+        for (const QVariantList& r : staged) {
+            const int grade = int(db::number(r.at(1)));
+            const int cls = int(db::number(r.at(2)));
+            if (grade != last_grade || cls != last_class) {
+                w = db::exec(c,
+                             QStringLiteral("insert into KIV11_Class (Grade, ClsID) select ?, ? "
+                                            "where not exists (select 1 from KIV11_Class where Grade = ? and ClsID = ?)"),
+                             {grade, cls, grade, cls});
+                if (!w) return w;
+                last_grade = grade;
+                last_class = cls;
+            }
+            w = db::exec(c, QStringLiteral("update KIV7_Student set Grade = ?, ClsID = ?, SeatNo = ? where StdID = ?"),
+                         {grade, cls, db::number(r.at(3)), db::text(r.at(0))});
+            if (!w) return w;
+            result.students += w.rows_affected;
+        }
+        if (!staged.isEmpty()) w = db::exec(c, QStringLiteral("delete from KIV6700_tmp"));
+        return w;
+    });
+    result.ok = o.ok;
+    if (!o) {
+        result.message = o.description;
+        result.students = 0;
+    }
+    return result;
+}
+
+}  // namespace kiv::p6700

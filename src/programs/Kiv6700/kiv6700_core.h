@@ -1,0 +1,63 @@
+#pragma once
+// Class assignment without a promotion: students are staged class by class in
+// the work table KIV6700_tmp and written into the student table in one step.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace kiv::p6700 {
+
+inline const QString kNoNewClass = QStringLiteral("新編班級須輸入");
+inline const QString kQueryFirst = QStringLiteral("請 先 查 詢 資 料");
+inline const QString kSaved = QStringLiteral("存 檔 成 功");
+inline const QString kUnnumbered = QStringLiteral("還有學生未編座號,請先編座號");
+inline const QString kCompleted = QStringLiteral("完成編班");
+
+// Columns of the left list, in grid order: Str_Grade, Clsid, Seatno, Stdname, Grade, stdid.
+inline const QStringList kLeftColumns = {QStringLiteral("Str_Grade"), QStringLiteral("Clsid"),   QStringLiteral("Seatno"),
+                                         QStringLiteral("Stdname"),   QStringLiteral("Grade"),   QStringLiteral("stdid")};
+// Columns of the right list, in grid order.
+inline const QStringList kRightColumns = {QStringLiteral("Str_Old_grade"), QStringLiteral("Old_clsid"),
+                                          QStringLiteral("Old_seatno"),    QStringLiteral("Stdname"),
+                                          QStringLiteral("Seatno"),        QStringLiteral("Stdid"),
+                                          QStringLiteral("Grade"),         QStringLiteral("Clsid"),
+                                          QStringLiteral("Old_grade")};
+
+// The classes offered for a new grade: those defined and those only staged.
+inline const QString kNewClassesSql = QStringLiteral(
+    "select ClsID from KIV11_Class where Grade = ? union select Clsid from KIV6700_tmp where Grade = ? order by 1");
+
+// Students not staged anywhere, of an old grade (empty: all) and class (empty: all
+// of the grade), deleted ones included, by grade, class and seat. With
+// `grade_texts` the grade column shows the current grade, else the stored text.
+QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class, bool grade_texts, db::Outcome* out = nullptr);
+// The staged rows of one new grade and class.
+QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out = nullptr);
+
+// A right-list row as the grid shows it.
+struct StagedRow {
+    QString stdid;
+    QString old_grade;  // "3", "幼小"
+    QString old_class;
+    QString old_seat;
+    QString name;
+    QString seat;  // typed; empty saves as 0
+};
+
+// Replaces the staged rows of the new grade and class by `rows`, in one transaction.
+db::Outcome save_class(int grade, int cls, const QList<StagedRow>& rows);
+
+struct Completion {
+    bool ok = false;
+    bool unnumbered = false;  // a staged row has seat 0: nothing written
+    QString message;          // the database's description when it failed
+    int students = 0;
+};
+// Writes every staged grade, class and seat into KIV7_Student, adds the class rows
+// that are missing and empties the work table, in one transaction.
+Completion complete();
+
+}  // namespace kiv::p6700
