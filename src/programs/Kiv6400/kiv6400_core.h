@@ -1,0 +1,153 @@
+#pragma once
+// Closing a school year: the graduating grade exported and removed with the old
+// year's collections, the ticked grades moved up with their classes, and then
+// the remaining students moved one by one into their new grade, class and seat.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace kiv::p6400 {
+
+inline const QString kNoticeUse6700 = QStringLiteral("不升級純編班作業,請至6700編班作業");
+inline const QString kLeaveQuestion = QStringLiteral("資 料 已 修 改 未 存 檔\r\n\r\n你 要 離 開 嗎 ?");
+inline const QString kChooseFile = QStringLiteral("請 選 擇 檔 名");
+inline const QString kChooseGrade = QStringLiteral("請 選 擇 畢 業 年 級");
+inline const QString kPromoted = QStringLiteral("升 級 作 業 完 成");
+inline const QString kNoGraduates = QStringLiteral("並 沒 有 畢 業 年 級 學 生 資 料\r\n\r\n確 定 要 繼 續 升 級 作 業 嗎？");
+inline const QString kTooManyGraduates = QStringLiteral("畢 業 年 級 學 生 資 料 超 過 2000 筆");
+inline const QString kReplaceWorkbook = QStringLiteral("畢 業 年 級 學 生 資 料 檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？");
+inline const QString kMediumFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 敗");
+inline const QString kNoDatabase = QStringLiteral("資 料 檔 不 存 在");
+inline const QString kDatabaseBusy = QStringLiteral("錯誤:資料檔正使用中，請關掉資料檔");
+inline const QString kNoCopy = QStringLiteral("資 料 檔 ( 複 製 檔 ) 不 存 在");
+inline const QString kNoNewGrade = QStringLiteral("請 選 取 年 級 ( 新 )");
+inline const QString kNotANumber = QStringLiteral("請 輸 入 數 字");
+inline const QString kChooseClass = QStringLiteral("請 選 班 級");
+inline const QString kChooseGrade2 = QStringLiteral("請 選 年 級");
+inline const QString kMalformed = QStringLiteral("此 資 料 檔 格 式 不 符");
+inline const QString kQueryFirst = QStringLiteral("請查出資料再確認");
+inline const QString kFinishQuestion = QStringLiteral("您 確 定 完 成 所 有 編 班 作 業 ？");
+inline constexpr int kMaxGraduates = 2000;
+
+// "找 不 到 檔 案 ( path )"
+QString missing_file_text(const QString& path);
+// "此 < 原 年 級 > g 、 < 原 班 級 > c 、 < 原 座 號 > s 之 學 生 不 存 在 或 已 升 級"
+QString not_found_text(const QString& grade, const QString& cls, const QString& seat);
+// "此 < 新 年 級 > g 、 < 新 班 級 > c 、 < 原 座 號 > s 之 學 生 已 存 在 且 已 升 級"
+QString taken_text(const QString& grade, const QString& cls, const QString& seat);
+// "共 n 筆 資 料 匯 入 成 功" (the workbook's with a blank at its end)
+QString imported_text(int count, bool workbook);
+// "共 n 筆 升 級 編 班 成 功"
+QString saved_text(int count);
+
+// ---- the graduating grade and the grade boxes ---------------------------------
+
+// The graduating grade texts in list order: "幼小" ... "十二".
+const QStringList& graduating_texts();
+// tran_grade: the grade code of a graduating grade text; 0 for any other text.
+int graduating_code(const QString& text);
+// The box codes in the order the boxes are visited: 13, 14, 15, 1 ... 11.
+const QList<int>& box_codes();
+// The boxes a graduating grade enables: those of the grades before it in the
+// school's progression. Nothing when the text is none of the fifteen.
+std::optional<QSet<int>> enabled_boxes(const QString& text);
+
+// ---- the promotion-pending flag ----------------------------------------------------
+
+// get_upgrade: true when the school row's flag is set; a failed read (in *out) is false.
+bool get_upgrade(db::Outcome* out = nullptr);
+// upgrade / upgrade1.
+db::Outcome set_upgrade(bool pending);
+
+// ---- the year-end run ------------------------------------------------------------
+
+// The graduates' purge, the old year's collections and fee amounts emptied, the
+// ticked grades moved up with their classes and the flag raised: one transaction.
+db::Outcome promote(int graduating, const QSet<int>& ticked);
+
+// The live students of a grade as the graduate workbook's fifteen cells.
+QList<QStringList> graduates(int grade, db::Outcome* out = nullptr);
+// The fifteen headings of the graduate workbook.
+const QStringList& graduate_headings();
+// Writes the graduate workbook to `path` (owner-only, beside and renamed); "" or the reason.
+QString write_graduates(const QString& path, const QList<QStringList>& rows);
+
+// ---- re-class records ---------------------------------------------------------------
+
+struct Place {
+    QString grade;
+    QString cls;
+    QString seat;
+};
+struct Reclass {
+    Place to;
+    Place from;
+};
+enum class FileVerdict { Read, Missing, Malformed, Unreadable };
+struct ReclassFile {
+    FileVerdict verdict = FileVerdict::Read;
+    QList<Reclass> records;
+    QString error;  // Unreadable: the reason
+};
+// The text file: fixed positions, new place 1-2, 3-4, 5-7 and old place 8-9, 10-11, 13-15.
+ReclassFile read_reclass_text(const QString& path);
+// The workbook: columns A-F, a heading row unless A1 is a number, data up to the first empty A.
+ReclassFile read_reclass_workbook(const QString& path);
+
+// find_data: the id of the live, not yet moved student at a place; empty when none.
+QString find_data(const Place& from, db::Outcome* out = nullptr);
+// find_class: KIV11_Class has that class.
+bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, db::Outcome* out = nullptr);
+// update_1: moves a student to a new place, adding its class when missing, in one transaction.
+db::Outcome update_1(const QString& stdid, const Place& to);
+
+// The record steps over a file's records. `ask` gets the not-found question and
+// says whether to go on; `failed` gets a record's database error. Returns the count moved.
+int import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
+                   const std::function<void(const db::Outcome&)>& failed);
+
+// ---- the class grid ---------------------------------------------------------------------
+
+// The class a grade box entry gives: "幼小" 13 ... "十一" 11; 0 for anything else.
+const QStringList& new_grade_texts();
+int new_grade_code(const QString& text);
+// Classes of a grade in KIV11_Class.
+QStringList classes_of(int grade, db::Outcome* out = nullptr);
+// The class row inserted when missing (at once, on its own).
+db::Outcome insert_class_if_missing(int grade, int cls);
+
+// The re-classed students of a class, as the grid loads them: SeatNo, PreGrd, PreCls,
+// PreSNo, StdID, StdName, Str_Grade (the old grade as text).
+QList<QVariantList> class_rows(int grade, int cls, db::Outcome* out = nullptr);
+// get_stdname: the name of the not yet moved student at an old place; empty when none.
+QString get_stdname(const QString& grade, const QString& cls, const QString& seat, db::Outcome* out = nullptr);
+
+struct GridRow {
+    QString old_grade;  // as shown: "3", "幼小"
+    QString old_class;
+    QString old_seat;
+    QString new_seat;
+    QString stdid;  // loaded rows carry one
+};
+struct GridSave {
+    bool ok = false;
+    int saved = 0;
+    db::Outcome outcome;
+};
+// update_grid: the added rows moved in one transaction; `ask` gets each question and
+// says whether to go on (Cancel commits what came before).
+GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::function<bool(const QString&)>& ask);
+
+// ---- the query tab ------------------------------------------------------------------------
+
+// Students not yet moved: Str_Grade (recomputed), ClsID, SeatNo, StdName, Grade.
+QList<QVariantList> waiting_students(const QString& grade, const QString& cls, db::Outcome* out = nullptr);
+
+}  // namespace kiv::p6400

@@ -1,0 +1,308 @@
+#include "kiv6400_core.h"
+
+#include "db/database.h"
+#include "office/workbook.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace kiv;
+using namespace kiv::p6400;
+
+inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+
+namespace {
+
+class Core : public ::testing::Test {
+protected:
+    void SetUp() override { test::seed_school(); }
+    void sql(const QString& statement) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, statement).ok) << statement.toStdString();
+    }
+    QList<QVariantList> rows(const QString& query) {
+        db::Connection c;
+        return db::select_rows(c, query);
+    }
+    qint64 count(const QString& table) { return rows("select count(*) from " + table).first().first().toLongLong(); }
+    // One student and one class in every grade 1 to 15: student "g" + code at class 1, seat 2.
+    void seed_every_grade() {
+        for (int g = 1; g <= 15; ++g) {
+            test::seed_row("KIV11_Class", {{"Grade", g}, {"ClsID", 1}, {"ClsID_name", QStringLiteral("班%1").arg(g)}});
+            test::seed_student({.id = QStringLiteral("g%1").arg(g, 2, 10, QLatin1Char('0')), .grade = g, .cls = 1, .seat = 2});
+        }
+    }
+    QString grade_of(const QString& id) {
+        return rows("select Grade from KIV7_Student where StdID = '" + id + "'").value(0).value(0).toString();
+    }
+    QList<QVariantList> class_names() { return rows("select Grade, ClsID_name from KIV11_Class order by Grade"); }
+    test::TempRoot root_;
+};
+
+TEST_F(Core, TheGraduatingGradeEnablesTheBoxesOfTheGradesBeforeIt) {
+    const QSet<int> kinder = {13, 14, 15};
+    const struct {
+        const char* text;
+        QSet<int> on;
+    } cases[] = {
+        {"幼小", {}},
+        {"幼中", {13}},
+        {"一", kinder},
+        {"六", kinder + QSet<int>{1, 2, 3, 4, 5}},
+        {"十二", kinder + QSet<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const auto& c : cases) {
+        const auto on = enabled_boxes(QString::fromUtf8(c.text));
+        ASSERT_TRUE(on.has_value()) << c.text;
+        EXPECT_EQ(*on, c.on) << c.text;
+    }
+    EXPECT_FALSE(enabled_boxes("6").has_value());
+    EXPECT_EQ(graduating_code("幼大"), 15);
+    EXPECT_EQ(graduating_code("十一"), 11);
+    EXPECT_EQ(graduating_code("十三"), 0);
+}
+
+TEST_F(Core, GradeTwelveWithEveryBoxMovesEachGradeUpOnceWithItsClasses) {
+    seed_every_grade();
+    test::seed_student({.id = "x0001", .grade = 3, .cls = 1, .seat = 7, .more = {{"IncGrd", 1}}});  // moved last year
+    ASSERT_TRUE(promote(12, QSet<int>(box_codes().cbegin(), box_codes().cend())));
+    EXPECT_EQ(grade_of("g12"), "");  // graduated
+    const struct {
+        const char* id;
+        int grade;
+    } moved[] = {{"g11", 12}, {"g01", 2}, {"g15", 1}, {"g14", 15}, {"g13", 14}};
+    for (const auto& m : moved) EXPECT_EQ(grade_of(m.id), QString::number(m.grade)) << m.id;
+    EXPECT_EQ(rows("select PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'g15'"), (QList<QVariantList>{{15, 1, 2, 1}}));
+    // The purge cleared every IncGrd first, so last year's mark does not keep a student back.
+    EXPECT_EQ(grade_of("x0001"), "4");
+    // Only grade 12's class went; each other class arrived one grade up with its name.
+    QList<QVariantList> expected = {{1, "班15"}};
+    for (int g = 1; g <= 11; ++g) expected.append({g + 1, QStringLiteral("班%1").arg(g)});
+    expected += QList<QVariantList>{{14, "班13"}, {15, "班14"}};
+    EXPECT_EQ(class_names(), expected);
+    EXPECT_EQ(rows("select upgrade from KIV2_School"), (QList<QVariantList>{{1}}));
+}
+
+TEST_F(Core, UntickedGradesStayWithoutClassRows) {
+    seed_every_grade();
+    // Graduating six with the kindergarten and one to five ticked: seven to twelve stay, classless.
+    ASSERT_TRUE(promote(6, {13, 14, 15, 1, 2, 3, 4, 5}));
+    for (int g = 7; g <= 12; ++g) {
+        const QString id = QStringLiteral("g%1").arg(g, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(grade_of(id), QString::number(g));
+        EXPECT_EQ(rows("select IncGrd, PreGrd is null from KIV7_Student where StdID = '" + id + "'"), (QList<QVariantList>{{0, 1}}));
+    }
+    EXPECT_EQ(rows("select Grade from KIV11_Class order by Grade"),
+              (QList<QVariantList>{{1}, {2}, {3}, {4}, {5}, {6}, {14}, {15}}));
+
+    // No box at all: every class row goes, nobody moves.
+    sql("delete from KIV11_Class");
+    test::seed_row("KIV11_Class", {{"Grade", 1}, {"ClsID", 1}});
+    test::seed_row("KIV11_Class", {{"Grade", 13}, {"ClsID", 2}});
+    ASSERT_TRUE(promote(13, {}));
+    EXPECT_EQ(count("KIV11_Class"), 0);
+    EXPECT_EQ(rows("select count(*) from KIV7_Student where IncGrd <> 0"), (QList<QVariantList>{{0}}));
+}
+
+TEST_F(Core, ABoxOfTheGraduatingGradeItselfMovesItsClasses) {
+    seed_every_grade();
+    ASSERT_TRUE(promote(6, {6}));
+    EXPECT_EQ(rows("select Grade, ClsID_name from KIV11_Class"), (QList<QVariantList>{{7, "班6"}}));
+}
+
+TEST_F(Core, ThePurgeTakesGraduatesDeletedStudentsTheirIdentitiesAndTheOldYear) {
+    test::seed_student({.id = "A0001", .grade = 6});
+    test::seed_student({.id = "A0002", .grade = 3, .seat = 5});
+    test::seed_student({.id = "A0003", .grade = 3, .seat = 6, .deleted = true});
+    for (const char* id : {"A0001", "A0002", "A0003"}) test::seed_row("KIV14_StuStas", {{"StdID", id}, {"StsID", 1}});
+    test::seed_group(1, "學費");
+    test::seed_item(1, "學費");
+    test::seed_amount(1, 1, 3, 1000);
+    test::seed_collection({.day = QDate(2026, 9, 1), .payments = {{.id = "A0001", .items = {{1, 1000}}}, {.id = "A0002", .items = {{1, 1000}}}}});
+    for (const char* table : {"KIV1600_tmp", "KIV2800_tmp", "KIV3500_tmp", "Kiv_item_group"}) sql(QStringLiteral("insert into %1 default values").arg(table));
+    ASSERT_TRUE(promote(6, {3}));
+    EXPECT_EQ(rows("select StdID, Grade from KIV7_Student"), (QList<QVariantList>{{"A0002", 4}}));
+    // The deleted student's identities go with it: a student later given its id starts clean.
+    EXPECT_EQ(rows("select StdID from KIV14_StuStas"), (QList<QVariantList>{{"A0002"}}));
+    for (const char* table : {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV13_ClsGrpItem", "KIV1600_tmp", "KIV2800_tmp",
+                              "KIV3500_tmp", "Kiv_item_group"})
+        EXPECT_EQ(count(table), 0) << table;
+}
+
+TEST_F(Core, AFailureInTheShiftLeavesEverythingAsItWas) {
+    seed_every_grade();
+    test::seed_group(1, "學費");
+    test::seed_item(1, "學費");
+    test::seed_collection({.day = QDate(2026, 9, 1), .payments = {{.id = "g06", .items = {{1, 1000}}}}});
+    sql("create trigger refuse before update on KIV11_Class begin select raise(abort, 'shift refused'); end");
+    const db::Outcome o = promote(12, {1, 2});
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.description.contains("shift refused"));
+    EXPECT_EQ(count("KIV7_Student"), 15);
+    EXPECT_EQ(count("KIV8_Payment"), 1);
+    EXPECT_EQ(count("KIV11_Class"), 15);
+    EXPECT_EQ(rows("select upgrade from KIV2_School"), (QList<QVariantList>{{0}}));
+    EXPECT_FALSE(get_upgrade());
+}
+
+TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
+    test::seed_student({.id = "B0001", .grade = 15, .cls = 2, .seat = 3, .name = "陳小華", .giro = true,
+                        .more = {{"StdNo", "0098765"}, {"AcctID", "A123456789"}, {"StdSex", "2"}, {"StdAddr", " 台北市 "}}});
+    test::seed_student({.id = "B0002", .grade = 15, .seat = 4, .deleted = true});
+    db::Outcome o;
+    const QList<QStringList> g = graduates(15, &o);
+    ASSERT_TRUE(o.ok);
+    ASSERT_EQ(g.size(), 1);  // the deleted student is not exported
+    const QString path = root_.file("backup/backup.xlsx");
+    ASSERT_EQ(write_graduates(path, g), "");
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    const office::ReadBook book = office::read_workbook(path);
+    ASSERT_EQ(book.error, "");
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].name, "學生資料");
+    const auto& r = book.sheets[0].rows;
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(QStringList(r[0].begin(), r[0].end()), graduate_headings());
+    EXPECT_EQ(r[0][8], "轉帳戶身分證編號");
+    EXPECT_EQ(r[1][0], "15");
+    EXPECT_EQ(r[1][3], "陳小華");
+    EXPECT_EQ(r[1][4], "2");
+    EXPECT_EQ(r[1][5], "0098765");
+    EXPECT_EQ(r[1][6], "1");
+    EXPECT_EQ(r[1][8], "A123456789");
+    EXPECT_EQ(r[1][14], "台北市");
+}
+
+TEST_F(Core, TheReclassTextFileIsReadByPositionAndRefusedWhole) {
+    root_.write("exchange/good.txt", "01030121407x015\r\n03020070205-011\r\n0\r\n");
+    ReclassFile f = read_reclass_text(root_.file("exchange/good.txt"));
+    ASSERT_EQ(f.verdict, FileVerdict::Read);
+    ASSERT_EQ(f.records.size(), 3);
+    const auto place = [](const Place& p) { return QStringList{p.grade, p.cls, p.seat}; };
+    EXPECT_EQ(place(f.records[0].to), (QStringList{"1", "3", "12"}));
+    EXPECT_EQ(place(f.records[0].from), (QStringList{"14", "7", "15"}));
+    EXPECT_EQ(place(f.records[1].from), (QStringList{"2", "5", "11"}));
+    EXPECT_EQ(place(f.records[2].from), (QStringList{"0", "0", "0"}));  // a short line reads zeros
+
+    const struct {
+        const char* bytes;
+        FileVerdict verdict;
+    } cases[] = {
+        {"", FileVerdict::Read},
+        {"01030121407x015\r\n\r\n01030121407x015\r\n", FileVerdict::Malformed},
+        {"01030121407x015\r\n x030121407x015\r\n", FileVerdict::Malformed},
+    };
+    for (const auto& c : cases) {
+        root_.write("exchange/case.txt", c.bytes);
+        EXPECT_EQ(read_reclass_text(root_.file("exchange/case.txt")).verdict, c.verdict) << c.bytes;
+    }
+    EXPECT_EQ(read_reclass_text(root_.file("exchange/none.txt")).verdict, FileVerdict::Missing);
+}
+
+TEST_F(Core, TheReclassWorkbookNeedsAHeadingOrTwoRowsAndNumericOldPlaces) {
+    const auto book = [&](const QList<QStringList>& cells) {
+        office::Workbook w;
+        const int s = w.add_sheet("Sheet1");
+        for (int r = 0; r < cells.size(); ++r)
+            for (int c = 0; c < cells[r].size(); ++c) {
+                bool number = false;
+                const double v = cells[r][c].toDouble(&number);
+                if (number)
+                    w.set_number(s, r, c, v);
+                else
+                    w.set_text(s, r, c, cells[r][c]);
+            }
+        const QString path = root_.file("exchange/reclass.xlsx");
+        EXPECT_EQ(w.save(path), "");
+        return read_reclass_workbook(path);
+    };
+    ReclassFile f = book({{"新年級", "新班", "新座", "原年級", "原班", "原座"}, {"1", "3", "12", "14", "7", "15"}});
+    ASSERT_EQ(f.verdict, FileVerdict::Read);
+    ASSERT_EQ(f.records.size(), 1);
+    EXPECT_EQ(f.records[0].from.seat, "15");
+    EXPECT_EQ(f.records[0].to.cls, "3");
+    EXPECT_EQ(book({{"1", "3", "12", "14", "7", "15"}}).verdict, FileVerdict::Malformed);
+    EXPECT_EQ(book({{"1", "3", "12", "14", "7", "15"}, {"1", "3", "13", "14", "7", "16"}}).records.size(), 2);
+    EXPECT_EQ(book({{"h"}, {"1", "3", "12", "十四", "7", "15"}, {"1"}}).verdict, FileVerdict::Malformed);
+}
+
+TEST_F(Core, RecordsMoveNotYetMovedStudentsAndAskAboutTheRest) {
+    test::seed_student({.id = "K0001", .grade = 14, .cls = 7, .seat = 15});
+    test::seed_student({.id = "K0002", .grade = 14, .cls = 7, .seat = 16, .deleted = true});
+    const QList<Reclass> records = {{{"1", "3", "12"}, {"14", "7", "15"}},
+                                    {{"1", "3", "12"}, {"14", "7", "15"}},  // the same line again
+                                    {{"1", "3", "13"}, {"14", "7", "16"}},  // deleted: nobody
+                                    {{"1", "3", "14"}, {"14", "7", "99"}}};
+    QStringList asked;
+    int answers = 0;
+    const int moved = import_records(
+        records, [&](const QString& q) { asked << q; return ++answers < 2; }, [](const db::Outcome&) { ADD_FAILURE(); });
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(asked, (QStringList{not_found_text("14", "7", "15"), not_found_text("14", "7", "16")}));  // Cancel stopped the rest
+    EXPECT_EQ(asked[0], "此 < 原 年 級 > 14 、 < 原 班 級 > 7 、 < 原 座 號 > 15 之 學 生 不 存 在 或 已 升 級");
+    EXPECT_EQ(rows("select Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'K0001'"),
+              (QList<QVariantList>{{1, 3, 12, 14, 7, 15, 1}}));
+    EXPECT_EQ(rows("select Grade, ClsID, coalesce(ClsID_name, 'null') from KIV11_Class where Grade = 1"),
+              (QList<QVariantList>{{1, 3, "null"}}));
+}
+
+TEST_F(Core, AGridSaveMovesAddedRowsOnlyAndCatchesASeatGivenTwice) {
+    test::seed_student({.id = "L0001", .grade = 2, .cls = 1, .seat = 1, .more = {{"IncGrd", 1}}});  // loaded in new class 2/1
+    test::seed_student({.id = "S0001", .grade = 1, .cls = 4, .seat = 1});
+    test::seed_student({.id = "S0002", .grade = 1, .cls = 4, .seat = 2});
+    test::seed_student({.id = "S0003", .grade = 1, .cls = 4, .seat = 3});
+    QStringList asked;
+    const auto ok = [&](const QString& q) {
+        asked << q;
+        return true;
+    };
+    // Loaded rows only: nothing written, the count is 0.
+    GridSave s = update_grid(2, 1, {{"2", "1", "1", "1", "L0001"}}, ok);
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.saved, 0);
+
+    s = update_grid(2, 1,
+                    {{"1", "4", "1", "1", ""},    // onto the loaded row's seat
+                     {"1", "4", "2", "5", ""},    // moved
+                     {"1", "4", "3", "5", ""},    // seat 5 given twice in one save
+                     {"1", "4", "", "6", ""}},    // no old seat: skipped silently
+                    ok);
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.saved, 1);
+    EXPECT_EQ(asked, (QStringList{taken_text("2", "1", "1"), taken_text("2", "1", "5")}));
+    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, coalesce(PreGrd, -1), coalesce(PreCls, -1), coalesce(PreSNo, -1), IncGrd "
+                   "from KIV7_Student where StdID like 'S%' order by StdID"),
+              (QList<QVariantList>{{"S0001", 1, 4, 1, -1, -1, -1, 0}, {"S0002", 2, 1, 5, 1, 4, 2, 1}, {"S0003", 1, 4, 3, -1, -1, -1, 0}}));
+    EXPECT_EQ(rows("select Grade, ClsID from KIV11_Class where Grade = 2"), (QList<QVariantList>{{2, 1}}));
+
+    // Cancel keeps what came before it.
+    asked.clear();
+    s = update_grid(3, 2, {{"1", "4", "3", "1", ""}, {"1", "4", "9", "2", ""}, {"1", "4", "1", "3", ""}},
+                    [&](const QString& q) { asked << q; return false; });
+    EXPECT_EQ(s.saved, 1);
+    EXPECT_EQ(asked, QStringList{not_found_text("1", "4", "9")});
+    EXPECT_EQ(grade_of("S0003"), "3");
+    EXPECT_EQ(grade_of("S0001"), "1");
+
+    // An error later in the save takes the class row back too.
+    sql("create trigger refuse before update on KIV7_Student begin select raise(abort, 'no'); end");
+    s = update_grid(5, 5, {{"1", "4", "1", "1", ""}}, ok);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(rows("select count(*) from KIV11_Class where Grade = 5"), (QList<QVariantList>{{0}}));
+}
+
+TEST_F(Core, TheQueryListsStudentsNotYetMovedWithTheirCurrentGradeText) {
+    test::seed_student({.id = "Q0001", .grade = 13, .cls = 2, .seat = 1, .more = {{"Str_Grade", "3"}}});
+    test::seed_student({.id = "Q0002", .grade = 13, .cls = 1, .seat = 1, .deleted = true});
+    test::seed_student({.id = "Q0003", .grade = 13, .cls = 3, .seat = 1, .more = {{"IncGrd", 1}}});
+    test::seed_student({.id = "Q0004", .grade = 3, .cls = 3, .seat = 1});
+    EXPECT_EQ(waiting_students("幼小", "", nullptr),
+              (QList<QVariantList>{{"幼小", 1, 1, "王小明", 13}, {"幼小", 2, 1, "王小明", 13}}));
+    EXPECT_EQ(waiting_students("", "2", nullptr).size(), 3);
+    EXPECT_EQ(waiting_students("幼小", "2a", nullptr).size(), 1);
+    EXPECT_EQ(rows("select Str_Grade from KIV7_Student where StdID = 'Q0001'"), (QList<QVariantList>{{"3"}}));
+}
+
+}  // namespace
