@@ -378,3 +378,36 @@ case_three_part_receipts() {
   answer_box Return
   wait_none_running
 }
+
+# Program 6400 before a promotion keeps its first tab: a click on the second
+# shows the first again (Alt+Q, the second tab's query, then finds no button).
+# After a promotion it opens on the second tab; a click in its grid and the
+# window's close ask the leave question, and No keeps the window.
+case_promotion_tabs() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  start_program Kiv6400P1 SUP001 PW1234
+  click_design 936 648 140 72  # the tab "升級/編班作業"
+  keys alt+q
+  ! poll 2 box_up || fail "the second tab was shown before a promotion"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6400P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+  sql "UPDATE KIV2_School SET upgrade = 1;"
+  start_program Kiv6400P1 SUP001 PW1234
+  click_design 936 648 160 260  # inside the class grid
+  keys alt+F4
+  answer_box Escape  # 資 料 已 修 改 未 存 檔 … 你 要 離 開 嗎 ? No
+  wait_active "$PROGRAM"
+  running Kiv6400P1 || fail "No ended the program"
+  keys alt+F4
+  answer_box Return  # Yes
+  wait_active "$MENU" 15
+  wait_ended Kiv6400P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
