@@ -11,6 +11,7 @@
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/code_grid.h"
+#include "ui/refill_combo.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -147,7 +148,17 @@ TEST_F(YearEnd, GraduationPromotionReclassAndClassAssignment) {
     c->CBO_ClsID4->setCurrentText("1");
     c->CBO_Grade3->setCurrentText("幼大");
     EXPECT_TRUE(press_alt(Qt::Key_Q).isEmpty());
-    EXPECT_TRUE(press("Cmd_insert_all").isEmpty());
+    // 幼大 now also holds the two moved there on tab 1: only the two still waiting go.
+    EXPECT_EQ(c->Dgrd_item->grid()->data_rows(), 4);
+    for (const char* name : {"生5", "生6"}) {
+        ui::CodeGrid* left = c->Dgrd_item;
+        for (int r = 0; r < left->grid()->data_rows(); ++r)
+            if (left->grid()->text(r, 3) == name) {
+                test::click_cell(left, r, 0);
+                break;
+            }
+        EXPECT_TRUE(press("Cmd_insert").isEmpty());
+    }
     EXPECT_EQ(press_alt(Qt::Key_S), QStringList{"存 檔 成 功"});
     EXPECT_EQ(rows("select Stdid, Grade, Clsid, Seatno, Str_Old_grade from KIV6700_tmp order by Stdid"),
               (QStringList{"S0005,1,1,1,幼大", "S0006,1,1,2,幼大"}));

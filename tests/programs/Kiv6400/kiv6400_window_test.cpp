@@ -8,6 +8,7 @@
 #include "office/archive.h"
 #include "office/workbook.h"
 #include "support/grid.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -143,6 +144,9 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     ASSERT_EQ(book.sheets.at(0).rows.size(), 3u);
     EXPECT_EQ(book.sheets.at(0).rows.at(1).at(5), "0098765");
     EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
+    EXPECT_EQ(QFile::permissions(root_.file("backup/backup6400.zip")) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              0);
     QTemporaryDir out;
     ASSERT_TRUE(office::extract_entry(root_.file("backup/backup6400.zip"), out.path()).ok());
     {
@@ -171,6 +175,20 @@ TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 1);
     EXPECT_FALSE(p6400::get_upgrade());
     EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));  // the copy is kept
+}
+
+TEST_F(Kiv6400, ADatabaseInUseStopsTheRunBeforeTheExport) {
+    seed_year();
+    open();
+    {
+        test::HeldFile held(test::HeldFile::By::Writer);
+        run_six();
+    }
+    ASSERT_FALSE(dialogs::script::texts().isEmpty());
+    EXPECT_EQ(dialogs::script::texts().last(), "錯誤:資料檔正使用中，請關掉資料檔");
+    EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
+    EXPECT_FALSE(QFile::exists(root_.file("backup/backup.xlsx")));
+    EXPECT_EQ(count("select count(*) from KIV7_Student"), 5);
 }
 
 TEST_F(Kiv6400, AGraduatingGradeThatIsEmptyOrTooLargeAsksOrRefuses) {
