@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -161,16 +162,28 @@ void whole_run_once(benchmark::State& state) {
     restore();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    auto step = start;
+    const auto lap = [&](const char* name) {
+        const auto now = std::chrono::steady_clock::now();
+        keep(name, now - step);
+        step = now;
+    };
     db::compact_database(QString::fromLatin1(db::compact_temp_6400));
+    lap("compact");
     const QString copy = QDir(app::backup_dir()).filePath(QStringLiteral("back.mdb"));
     const QString archive = QDir(app::backup_dir()).filePath(QStringLiteral("backup6400.zip"));
     bool ok = db::copy_database(copy).ok();
+    lap("copy");
+    if (best_ms.find("size") == best_ms.end()) best_ms["size"] = double(QFileInfo(copy).size()) / 1048576.0;
     db::Outcome o;
     const QList<QStringList> graduates = p6400::graduates(6, &o);
     ok = ok && o.ok && graduates.size() == per_grade;
     ok = ok && p6400::write_graduates(QDir(app::backup_dir()).filePath(QStringLiteral("backup.xlsx")), graduates).isEmpty();
-    ok = ok && office::zip_single(archive, copy).ok() && office::check_entry(archive).ok();
+    lap("workbook");
+    // zip_single reopens the archive and reads its entry back before it keeps it.
+    ok = ok && office::zip_single(archive, copy, QString::fromLatin1(office::kBackupEntry), 6).ok();
     QFile::remove(copy);
+    lap("archive");
     ok = ok && p6400::promote(6, ticked).ok;
     if (!ok) state.SkipWithError("run failed");
     keep("run", std::chrono::steady_clock::now() - start);
@@ -209,6 +222,8 @@ int main(int argc, char** argv) {
     std::printf("\nbest of 5 rounds, against the floor of %.1f ms (purge and shift run bare):\n", floor);
     std::printf("  purge and grade shift   %7.1f ms  ratio %.2f  (bound: 300 ms)\n", best_ms["promote"], best_ms["promote"] / floor);
     std::printf("  whole run               %7.1f ms              (bound: 2000 ms)\n", best_ms["run"]);
+    for (const char* step : {"compact", "copy", "workbook", "archive"}) std::printf("    %-8s %7.1f ms\n", step, best_ms[step]);
+    std::printf("    (database of %.1f MB)\n", best_ms["size"]);
     std::printf("  6700 completion, 3,000  %7.1f ms              (bound: 300 ms)\n", best_ms["complete"]);
     return 0;
 }
