@@ -109,6 +109,18 @@ TEST_F(Kiv6400, TheFlagDecidesTheTabsAndTheKeysFollowTheTabShown) {
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
 }
 
+TEST_F(Kiv6400, RememberedFoldersProposeTheWorkbookInThemOrFallBack) {
+    QTemporaryDir kept;
+    sql("update KIV2_School set IncDrive = '/', IncDir = ?, IncuDrive = '/', IncuDir = ?", {kept.path() + "/", kept.path() + "/"});
+    auto* w = open();
+    EXPECT_EQ(w->txt_path1->text(), kept.path() + "/backup.xlsx");
+    EXPECT_EQ(w->txt_path2->text(), kept.path() + "/");
+    sql("update KIV2_School set IncDir = ?, IncuDir = ?", {kept.path() + "/gone/", kept.path() + "/gone/"});
+    w = open();
+    EXPECT_EQ(w->txt_path1->text(), root_.file("backup/backup.xlsx"));
+    EXPECT_EQ(w->txt_path2->text(), root_.file("a/"));
+}
+
 TEST_F(Kiv6400, TheGraduatingGradeEnablesBoxesAndKeepsTheirTicks) {
     auto* w = open();
     w->Check[3]->setChecked(true);
