@@ -210,6 +210,9 @@ Col form(Col c, Form f) {
     return c;
 }
 
+// An empty text is written as such, never as a NULL.
+QVariant text_value(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
 // Converts one value; false when the row cannot be written.
 bool convert(const Col& col, const QVariant& v, QVariant* out) {
     if (col.fixed.isValid()) {
@@ -218,7 +221,7 @@ bool convert(const Col& col, const QVariant& v, QVariant* out) {
     }
     if (v.isNull() || !v.isValid()) {
         switch (col.on_null) {
-            case OnNull::Empty: *out = QString(); return true;
+            case OnNull::Empty: *out = text_value(QString()); return true;
             case OnNull::Null: *out = QVariant(); return true;
             case OnNull::Default: *out = col.fallback; return true;
             case OnNull::Fail: return false;
@@ -226,10 +229,10 @@ bool convert(const Col& col, const QVariant& v, QVariant* out) {
     }
     const QString s = v.toString();
     switch (col.form) {
-        case Form::Text: *out = s.trimmed(); return true;
-        case Form::Untrimmed: *out = s; return true;
-        case Form::Upper: *out = s.trimmed().toUpper(); return true;
-        case Form::NoQuote: *out = s.trimmed().remove(u'\''); return true;
+        case Form::Text: *out = text_value(s.trimmed()); return true;
+        case Form::Untrimmed: *out = text_value(s); return true;
+        case Form::Upper: *out = text_value(s.trimmed().toUpper()); return true;
+        case Form::NoQuote: *out = text_value(s.trimmed().remove(u'\'')); return true;
         case Form::Number:
         case Form::Clamped: {
             bool ok = false;
@@ -399,7 +402,8 @@ bool copy_users(Run& run, const office::OldDatabase& src, db::Connection& t) {
         if (!convert(change, r.value(4), &changed)) changed = QVariant();
         const db::Outcome o = db::exec(t,
                                        QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
-                                       {office::old_text(r.value(0)), password, office::old_text(r.value(2)), office::old_text(r.value(3)), changed});
+                                       {text_value(office::old_text(r.value(0))), text_value(password), text_value(office::old_text(r.value(2))),
+                                        text_value(office::old_text(r.value(3))), changed});
         if (!o) {
             run.failure = o;
             return false;
