@@ -61,7 +61,7 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
 
 KIV6300F1::~KIV6300F1() { ui::disconnect_controls(this); }
 
-void KIV6300F1::show(const Report& r) {
+void KIV6300F1::show_report(const Report& r) {
     if (r.text.isEmpty()) return;
     QApplication::restoreOverrideCursor();
     dialogs::show({.text = r.text, .title = r.title, .icon = r.icon}, this);
@@ -88,7 +88,7 @@ void KIV6300F1::Cmd_confirm_Click() {
         unzip_file();
         clear_all();
     }
-    show(kill_tmpfile());
+    show_report(kill_tmpfile());
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
 }
@@ -96,19 +96,19 @@ void KIV6300F1::Cmd_confirm_Click() {
 bool KIV6300F1::copy_file() {
     MediumSet set = MediumSet::Whole;
     if (const Report r = find_medium_set(&set); !r) {
-        show(r);
+        show_report(r);
         return false;
     }
     if (set == MediumSet::Whole) {
         const Report r = copy_whole_archive();
-        show(r);
+        show_report(r);
         return r.ok;
     }
     // copy_file1: the count from Disk.dat, then each piece from its medium.
     Report failure;
     const int n = medium_piece_count(&failure);
     if (!failure) {
-        show(failure);
+        show_report(failure);
         return false;
     }
     if (n <= 0) return false;
@@ -117,19 +117,19 @@ bool KIV6300F1::copy_file() {
         dialogs::notify(insert_prompt(i), this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (const Report r = copy_piece(i); !r) {
-            show(r);
+            show_report(r);
             return false;
         }
     }
     const Report joined = join_files(n);
-    show(joined);
+    show_report(joined);
     return joined.ok;
 }
 
 void KIV6300F1::unzip_file() {
     const QString archive = Opt1->isChecked() ? joined_archive() : QDir::fromNativeSeparators(txt_path->text());
     const Unpacked u = unpack(archive);
-    for (const Report& r : u.boxes) show(r);
+    for (const Report& r : u.boxes) show_report(r);
     if (!u.ok) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
@@ -137,7 +137,7 @@ void KIV6300F1::unzip_file() {
     });
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
-        show(r.failure);
+        show_report(r.failure);
         dialogs::show({.text = kRestoreFailed, .title = QString(), .icon = dialogs::Icon::None}, this);
         return;
     }

@@ -42,7 +42,7 @@ private:
     bool copy_file();
     void unzip_file();
     void clear_all();
-    void show(const Report& r);
+    void show_report(const Report& r);
 
     QString dialog_dir_;
 };
