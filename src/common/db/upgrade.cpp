@@ -34,10 +34,6 @@ QRegularExpression size_check(const QString& column) {
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-bool has_column(Connection& c, const QString& table, const QString& column) {
-    return existing_columns(c, table).contains(column, Qt::CaseInsensitive);
-}
-
 // A step's statements run in order; the first failure ends the step.
 #define KIV_TRY(expr)                \
     do {                             \
@@ -69,6 +65,22 @@ Outcome add_column(Connection& c, const QString& table, const QString& column) {
     const QString sql = add_column_sql(table, column);
     if (sql.isEmpty()) return fail(QStringLiteral("unknown column: %1.%2").arg(table, column));
     return exec(c, sql);
+}
+
+bool has_column(Connection& c, const QString& table, const QString& column) {
+    return existing_columns(c, table).contains(column, Qt::CaseInsensitive);
+}
+
+Outcome drop_column(Connection& c, const QString& table, const QString& column) {
+    return exec(c, QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted(table), quoted(column)));
+}
+
+Outcome create_table(Connection& c, const QString& table) {
+    const Table* t = find_table(table);
+    if (!t) return fail(QStringLiteral("unknown table: %1").arg(table));
+    KIV_TRY(exec(c, t->create_sql()));
+    for (const QString& i : t->index_sql()) KIV_TRY(exec(c, i));
+    return {};
 }
 
 Outcome ensure_column(Connection& c, const QString& table, const QString& column) {

@@ -16,6 +16,12 @@ namespace kiv::db::upgrade {
 int column_count(Connection& c, const QString& table, Outcome* out);
 // Adds the model's column to the table; a column already there is a failure, as ALTER TABLE has it.
 Outcome add_column(Connection& c, const QString& table, const QString& column);
+// Drops a column; a column that is not there is a failure.
+Outcome drop_column(Connection& c, const QString& table, const QString& column);
+// Creates the model's table; a table already there is a failure.
+Outcome create_table(Connection& c, const QString& table);
+// Whether the file's table has the column (false also when the table is missing).
+bool has_column(Connection& c, const QString& table, const QString& column);
 // Adds the model's column when the table lacks it.
 Outcome ensure_column(Connection& c, const QString& table, const QString& column);
 // The enforced size of a text column (0: none enforced), or a failure when the column is not there.
