@@ -130,12 +130,15 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
         zip_discard(z);
         return r;
     }
-    if (zip_file_add(z, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(z, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         ArchiveResult r = archive_failure(z);
         zip_source_free(source);
         zip_discard(z);
         return r;
     }
+    // The fastest deflate: a database compresses well at any level, and the backup is waited for.
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     int closed = 0;
     {
         db::OwnerOnlyFiles owner_only;

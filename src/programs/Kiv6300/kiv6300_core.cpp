@@ -227,7 +227,20 @@ bool convert(const Col& col, const QVariant& v, QVariant* out) {
             case OnNull::Fail: return false;
         }
     }
+    // Numbers stored as numbers need no parsing (the large tables are mostly numbers).
+    if ((col.form == Form::Number || col.form == Form::Clamped) &&
+        (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)) {
+        const qint64 n = v.toLongLong();
+        *out = col.form == Form::Clamped && n <= 0 ? qint64(0) : n;
+        return true;
+    }
     const QString s = v.toString();
+    // An ISO day, with or without its time, is cut without a parse.
+    if (col.form == Form::Date && (s.size() == 10 || (s.size() > 10 && s[10] == u' ')) && s[4] == u'-' && s[7] == u'-' &&
+        s[0].isDigit() && s[5].isDigit() && s[8].isDigit() && s[9].isDigit()) {
+        *out = s.left(10);
+        return true;
+    }
     switch (col.form) {
         case Form::Text: *out = text_value(s.trimmed()); return true;
         case Form::Untrimmed: *out = text_value(s); return true;
