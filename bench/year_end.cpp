@@ -181,7 +181,7 @@ void whole_run_once(benchmark::State& state) {
     ok = ok && p6400::write_graduates(QDir(app::backup_dir()).filePath(QStringLiteral("backup.xlsx")), graduates).isEmpty();
     lap("workbook");
     // zip_single reopens the archive and reads its entry back before it keeps it.
-    ok = ok && office::zip_single(archive, copy, QString::fromLatin1(office::kBackupEntry), 6).ok();
+    ok = ok && office::zip_single(archive, copy).ok();
     QFile::remove(copy);
     lap("archive");
     ok = ok && p6400::promote(6, ticked).ok;

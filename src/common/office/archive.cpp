@@ -103,7 +103,7 @@ ArchiveResult read_entry(zip_t* z, zip_int64_t index, Sink sink) {
 
 }  // namespace
 
-ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry, int level) {
+ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry) {
     if (!QFileInfo(file).isFile()) return failure(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + u' ' + file);
     const QString folder = QFileInfo(archive).absolutePath();
     // A fresh name beside the archive: libzip writes its own temporary file next to it and
@@ -130,18 +130,15 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
         zip_discard(z);
         return r;
     }
-    const zip_int64_t added = zip_file_add(z, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (added < 0) {
+    const zip_int64_t index = zip_file_add(z, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         ArchiveResult r = archive_failure(z);
         zip_source_free(source);
         zip_discard(z);
         return r;
     }
-    if (level > 0 && zip_set_file_compression(z, zip_uint64_t(added), ZIP_CM_DEFLATE, zip_uint32_t(level)) < 0) {
-        ArchiveResult r = archive_failure(z);
-        zip_discard(z);
-        return r;
-    }
+    // The fastest deflate: a database compresses well at any level, and the backup is waited for.
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     int closed = 0;
     {
         db::OwnerOnlyFiles owner_only;

@@ -46,8 +46,6 @@ namespace {
 inline constexpr app::FolderPair kIncFolder{"IncDrive", "IncDir"};    // the graduate workbook
 inline constexpr app::FolderPair kIncuFolder{"IncuDrive", "IncuDir"};  // the re-class file
 inline constexpr const char* kWorkPrefix = "kiv6400t";
-// A year's database packs in a fraction of a second at this level; the strongest takes ten times as long for 1% less.
-inline constexpr int kArchiveLevel = 6;
 
 // Columns of the class grid and of the query grid.
 enum Grid { kOldGrade, kOldClass, kOldSeat, kName, kNewSeat, kStdID, kPreGrd };
@@ -415,7 +413,7 @@ bool KIV6400F1::archive_copy() {
     }
     // The run goes on only with an archive that was read back whole (zip_single does so before
     // it keeps it); otherwise the copy stays for the user.
-    const office::ArchiveResult r = office::zip_single(backup_file("backup6400.zip"), copy, QString::fromLatin1(office::kBackupEntry), kArchiveLevel);
+    const office::ArchiveResult r = office::zip_single(backup_file("backup6400.zip"), copy);
     if (!r) {
         dialogs::show({.text = r.description, .title = QString()}, this);
         return false;
