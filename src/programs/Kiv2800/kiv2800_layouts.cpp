@@ -272,9 +272,8 @@ void itemized_two_parts(ReceiptSetup& s, bool plain) {
         .itemized_marks(receipts)
         .collection_stamp(n("Label37"));
     // Panel 1's head, stamp date and stamp school name into panels 2, 3 and 4.
-    const QList<std::array<int, 8>> panels = {{29, 53, 17, 18, 20, 26, 52, 54},
-                                              {70, 84, 59, 60, 62, 68, 83, 85},
-                                              {97, 111, 86, 87, 89, 95, 110, 112}};
+    const QList<std::array<int, 8>> panels = {
+        {29, 53, 17, 18, 20, 26, 52, 54}, {70, 84, 59, 60, 62, 68, 83, 85}, {97, 111, 86, 87, 89, 95, 110, 112}};
     const std::array<int, 8> from = {12, 38, 1, 2, 4, 10, 37, 39};
     QList<CaptionCopy> copies, stamp_captions;
     for (const std::array<int, 8>& p : panels) {
@@ -307,14 +306,14 @@ struct ReceiptLayout {
 };
 
 const ReceiptLayout kLayouts[] = {
-    {"Kiv2800R1", &steps_r1, SetupErrors::Silent}, {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
-    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost}, {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
-    {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
-    {"Kiv2800R7", &steps_r7, SetupErrors::Silent}, {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
-    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},
-    {"Kiv2800R10", &steps_r10, SetupErrors::Inform}, {"Kiv2800R20", &steps_r20, SetupErrors::ToHost},
-    {"Kiv2800R30", &steps_r30, SetupErrors::Inform}, {"Kiv2800R40", &steps_r40, SetupErrors::Inform},
-    {"Kiv2800R50", &steps_r50, SetupErrors::Inform}, {"Kiv2800R60", &steps_r60, SetupErrors::Inform},
+    {"Kiv2800R1", &steps_r1, SetupErrors::Silent},   {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
+    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost},   {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
+    {"Kiv2800R5", &steps_r5, SetupErrors::Inform},   {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
+    {"Kiv2800R7", &steps_r7, SetupErrors::Silent},   {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
+    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},   {"Kiv2800R10", &steps_r10, SetupErrors::Inform},
+    {"Kiv2800R20", &steps_r20, SetupErrors::ToHost}, {"Kiv2800R30", &steps_r30, SetupErrors::Inform},
+    {"Kiv2800R40", &steps_r40, SetupErrors::Inform}, {"Kiv2800R50", &steps_r50, SetupErrors::Inform},
+    {"Kiv2800R60", &steps_r60, SetupErrors::Inform},
 };
 
 }  // namespace

@@ -71,13 +71,13 @@ Report layout_for(const QList<ItemizedReceipt>& receipts) {
 }
 
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"print_select", u("1")},  {"Presidet", u("王大明")},  {"Treasure", u("李四")},
-                  {"Cashier", u("陳小華")},  {"mast1", u(" 校長 ")},     {"mast2", u("")},
-                  {"mast3", QVariant()},     {"IsUseSubTitle", false},   {"Mast11", u("董事長")},
-                  {"Mast12", u("  ")},       {"Mast13", u("司庫")},      {"Mast11_Name", u("張三")},
-                  {"Mast12_Name", u("")},    {"Mast13_Name", u("趙六七")}, {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},      {"mast_pic3", u("")},       {"mast_pic4", u("")},
-                  {"Mast11_Pic", u("")},     {"Mast12_Pic", u("")},      {"Mast13_Pic", u("")}};
+    QVariantMap s{{"print_select", u("1")}, {"Presidet", u("王大明")},    {"Treasure", u("李四")},
+                  {"Cashier", u("陳小華")}, {"mast1", u(" 校長 ")},       {"mast2", u("")},
+                  {"mast3", QVariant()},    {"IsUseSubTitle", false},     {"Mast11", u("董事長")},
+                  {"Mast12", u("  ")},      {"Mast13", u("司庫")},        {"Mast11_Name", u("張三")},
+                  {"Mast12_Name", u("")},   {"Mast13_Name", u("趙六七")}, {"mast_pic1", u("")},
+                  {"mast_pic2", u("")},     {"mast_pic3", u("")},         {"mast_pic4", u("")},
+                  {"Mast11_Pic", u("")},    {"Mast12_Pic", u("")},        {"Mast13_Pic", u("")}};
     for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
     return s;
 }
@@ -102,8 +102,8 @@ TEST(ItemizedReceipts, TheSecondSetStandsOnEveryReceiptButTheFirstAndItsPictures
     const QList<ItemizedReceipt> six = sheet(6);
     QList<std::pair<bool, bool>> marks;
     for (const ItemizedReceipt& r : six) marks << std::pair{r.second_names, r.second_pictures};
-    EXPECT_EQ(marks, (QList<std::pair<bool, bool>>{{false, false}, {true, true}, {true, false}, {true, true},
-                                                   {true, false}, {true, true}}));
+    EXPECT_EQ(marks, (QList<std::pair<bool, bool>>{
+                         {false, false}, {true, true}, {true, false}, {true, true}, {true, false}, {true, true}}));
 }
 
 TEST(ItemizedReceipts, NamesAndSealsFollowTheSecondSetByTheirOwnTest) {
@@ -120,7 +120,7 @@ TEST(ItemizedReceipts, NamesAndSealsFollowTheSecondSetByTheirOwnTest) {
         QStringList first, others;
     };
     const QList<Case> cases = {
-        {"1", false, first_names, first_names},     {"1", true, first_names, second_names},
+        {"1", false, first_names, first_names},       {"1", true, first_names, second_names},
         {"1", QVariant(), first_names, second_names}, {" 2 ", false, first_seals, first_seals},
         {"2", true, first_seals, second_seals},       {"2", QVariant(), first_seals, first_seals},
     };
@@ -174,10 +174,10 @@ TEST(ItemizedReceipts, SealBoxesStandAtTheirReceiptsTopAndTheStampsShowTheDebitD
 TEST(ItemizedReceipts, PicturesLoadPairByPairWithTheSecondSetOnGroupTwoAndStopAtAnUnreadableFile) {
     QTemporaryDir dir;
     QVariantMap pics{{"print_select", u(" 3")}, {"IsUseSubTitle", QVariant()}};
-    const QList<std::pair<const char*, QColor>> files = {
-        {"mast_pic1", QColor(1, 0, 0)},  {"mast_pic2", QColor(2, 0, 0)},  {"mast_pic3", QColor(3, 0, 0)},
-        {"mast_pic4", QColor(4, 0, 0)},  {"Mast11_Pic", QColor(11, 0, 0)}, {"Mast12_Pic", QColor(12, 0, 0)},
-        {"Mast13_Pic", QColor(13, 0, 0)}};
+    const QList<std::pair<const char*, QColor>> files = {{"mast_pic1", QColor(1, 0, 0)},   {"mast_pic2", QColor(2, 0, 0)},
+                                                         {"mast_pic3", QColor(3, 0, 0)},   {"mast_pic4", QColor(4, 0, 0)},
+                                                         {"Mast11_Pic", QColor(11, 0, 0)}, {"Mast12_Pic", QColor(12, 0, 0)},
+                                                         {"Mast13_Pic", QColor(13, 0, 0)}};
     for (const auto& [column, colour] : files) pics[QLatin1String(column)] = picture_file(dir, QLatin1String(column), colour);
     const QList<ItemizedReceipt> receipts = sheet();
     const auto red_of = [](const Report& r, const QString& image) {

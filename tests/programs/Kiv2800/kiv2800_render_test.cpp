@@ -95,9 +95,9 @@ TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
         int pay_date;
         bool blank;
     };
-    const Case cases[] = {{"Kiv2800R2", "1", 0, true}, {"Kiv2800R3", "2", 0, false}, {"Kiv2800R4", "2", 0, false},
-                          {"Kiv2800R5", "1", 0, true}, {"Kiv2800R6", "3", 1, false}, {"Kiv2800R7", "1", 1, false},
-                          {"Kiv2800R8", "1", 0, true}, {"Kiv2800R9", "3", 0, false}, {"Kiv2800R10", "2", 0, false},
+    const Case cases[] = {{"Kiv2800R2", "1", 0, true},  {"Kiv2800R3", "2", 0, false},  {"Kiv2800R4", "2", 0, false},
+                          {"Kiv2800R5", "1", 0, true},  {"Kiv2800R6", "3", 1, false},  {"Kiv2800R7", "1", 1, false},
+                          {"Kiv2800R8", "1", 0, true},  {"Kiv2800R9", "3", 0, false},  {"Kiv2800R10", "2", 0, false},
                           {"Kiv2800R20", "1", 0, true}, {"Kiv2800R30", "3", 1, false}, {"Kiv2800R40", "3", 0, false},
                           {"Kiv2800R50", "1", 0, true}, {"Kiv2800R60", "2", 1, false}};
     for (const Case& c : cases) {

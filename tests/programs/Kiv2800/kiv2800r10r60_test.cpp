@@ -21,14 +21,14 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u(" 光華國小 ")}, {"Term", u("一")},         {"Annual", u("112")},
-                  {"PayBasis", u("教育部函")},  {"print_select", u("1")},  {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},      {"Cashier", u("陳小華")},  {"mast1", u("校長")},
-                  {"mast2", u("會計主任")},     {"mast3", u("出納組長")},  {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},         {"mast_pic3", u("")},      {"mast_pic4", u("")},
-                  {"IsUseSubTitle", false},     {"Mast11", u("理事主席")}, {"Mast12", u("經理")},
+    QVariantMap s{{"SchName", u(" 光華國小 ")}, {"Term", u("一")},          {"Annual", u("112")},
+                  {"PayBasis", u("教育部函")},  {"print_select", u("1")},   {"Presidet", u("王大明")},
+                  {"Treasure", u("李四")},      {"Cashier", u("陳小華")},   {"mast1", u("校長")},
+                  {"mast2", u("會計主任")},     {"mast3", u("出納組長")},   {"mast_pic1", u("")},
+                  {"mast_pic2", u("")},         {"mast_pic3", u("")},       {"mast_pic4", u("")},
+                  {"IsUseSubTitle", false},     {"Mast11", u("理事主席")},  {"Mast12", u("經理")},
                   {"Mast13", u("司庫")},        {"Mast11_Name", u("張三")}, {"Mast12_Name", u("林五")},
-                  {"Mast13_Name", u("趙六七")}, {"Mast11_Pic", u("")},     {"Mast12_Pic", u("")},
+                  {"Mast13_Name", u("趙六七")}, {"Mast11_Pic", u("")},      {"Mast12_Pic", u("")},
                   {"Mast13_Pic", u("")}};
     for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
     return s;
@@ -42,17 +42,28 @@ ReceiptContext context(const QVariantMap& school_row, const char* day = "105/11/
 }
 
 QVariantMap receipt_row(int seat, const QDate& payday = QDate(2023, 9, 5)) {
-    QVariantMap r{{"payday", payday},           {"Grade", 3},
-                  {"Grade_name", u("三")},      {"Clsid", 1},
-                  {"Clsid_NAME", u("1")},       {"Seatno", seat},
-                  {"Stdname", u("王小明")},     {"autonum", u("A 00001")},
-                  {"ItemName1", u("學費")},     {"ItemAmt1", 5000},
-                  {"ItemName2", u("雜費")},     {"ItemAmt2", 780},
-                  {"ItemName14", u("冷氣費")},  {"ItemAmt14", 300},
-                  {"ItemName15", u("代辦費")},  {"ItemAmt15", 56780},
-                  {"ItemName28", u("午餐費")},  {"ItemAmt28", 0},
-                  {"Stotalamt1", 6080},         {"Stotalamt2", 56780},
-                  {"StotalName1", u("陸仟零捌拾")}, {"StotalName2", u("伍萬陸仟柒佰捌拾")},
+    QVariantMap r{{"payday", payday},
+                  {"Grade", 3},
+                  {"Grade_name", u("三")},
+                  {"Clsid", 1},
+                  {"Clsid_NAME", u("1")},
+                  {"Seatno", seat},
+                  {"Stdname", u("王小明")},
+                  {"autonum", u("A 00001")},
+                  {"ItemName1", u("學費")},
+                  {"ItemAmt1", 5000},
+                  {"ItemName2", u("雜費")},
+                  {"ItemAmt2", 780},
+                  {"ItemName14", u("冷氣費")},
+                  {"ItemAmt14", 300},
+                  {"ItemName15", u("代辦費")},
+                  {"ItemAmt15", 56780},
+                  {"ItemName28", u("午餐費")},
+                  {"ItemAmt28", 0},
+                  {"Stotalamt1", 6080},
+                  {"Stotalamt2", 56780},
+                  {"StotalName1", u("陸仟零捌拾")},
+                  {"StotalName2", u("伍萬陸仟柒佰捌拾")},
                   {"Memo1", u("本收據請妥善保存")}};
     return r;
 }
@@ -342,9 +353,9 @@ TEST(Kiv2800R40R60, DatesHeadsStampsAndGroupTitlesOnAllFourPanels) {
 TEST(Kiv2800R40R60, SealsOfEachPartOnItsOwnTopAndTheSecondSetOnPanelsTwoToFour) {
     for (const char* layout : {"Kiv2800R40", "Kiv2800R60"}) {
         SCOPED_TRACE(layout);
-        const report::Report r = opened(
-            layout, context(school({{"print_select", u("2")}, {"IsUseSubTitle", true}, {"Mast12_Name", u("")}})));
-        const QList<QPair<int, int>> tops = {{34, 7160},  {35, 7160},  {36, 7160},  {49, 7160},  {50, 7160},  {51, 7160},
+        const report::Report r =
+            opened(layout, context(school({{"print_select", u("2")}, {"IsUseSubTitle", true}, {"Mast12_Name", u("")}})));
+        const QList<QPair<int, int>> tops = {{34, 7160},  {35, 7160},  {36, 7160},  {49, 7160},   {50, 7160},   {51, 7160},
                                              {80, 15540}, {81, 15540}, {82, 15540}, {107, 15540}, {108, 15540}, {109, 15540}};
         for (const auto& [label, top] : tops) {
             const report::Control& c = *r.find(QStringLiteral("Label%1").arg(label));
@@ -373,10 +384,10 @@ TEST(Kiv2800R40R60, PictureModeHidesTheFortyEightAndLoadsTheSecondSetOnTheRightO
         for (int k = 0; k < 6; ++k) forty_eight << QStringLiteral("Line%1").arg(first + k);
     ASSERT_EQ(forty_eight.size(), 48);
     const QList<QPair<const char*, const char*>> loaded = {
-        {"Image1", "mast_pic1"},   {"Image2", "mast_pic2"},   {"Image3", "mast_pic3"},   {"Image9", "mast_pic1"},
-        {"Image10", "mast_pic2"},  {"Image11", "mast_pic3"},  {"Image5", "Mast11_Pic"},  {"Image6", "Mast12_Pic"},
-        {"Image7", "Mast13_Pic"},  {"Image12", "Mast11_Pic"}, {"Image13", "Mast12_Pic"}, {"Image14", "Mast13_Pic"},
-        {"Image4", "mast_pic4"},   {"Image8", "mast_pic4"},   {"Image15", "mast_pic4"},  {"Image16", "mast_pic4"}};
+        {"Image1", "mast_pic1"},  {"Image2", "mast_pic2"},   {"Image3", "mast_pic3"},   {"Image9", "mast_pic1"},
+        {"Image10", "mast_pic2"}, {"Image11", "mast_pic3"},  {"Image5", "Mast11_Pic"},  {"Image6", "Mast12_Pic"},
+        {"Image7", "Mast13_Pic"}, {"Image12", "Mast11_Pic"}, {"Image13", "Mast12_Pic"}, {"Image14", "Mast13_Pic"},
+        {"Image4", "mast_pic4"},  {"Image8", "mast_pic4"},   {"Image15", "mast_pic4"},  {"Image16", "mast_pic4"}};
     for (const char* layout : {"Kiv2800R40", "Kiv2800R60"}) {
         SCOPED_TRACE(layout);
         const report::Report r = opened(layout, context(school(pics), "112/09/01"));
@@ -392,8 +403,9 @@ TEST(Kiv2800R40R60, TitlesFollowTheSecondSetOnPanelsTwoToFourAndTheBlankFormAgre
         SCOPED_TRACE(layout);
         const report::Report r = opened(layout, context(school(on)));
         EXPECT_EQ(captions(r, {"Label30", "Label31", "Label32"}), (QStringList{u("校長"), u("會計主任"), u("出納組長")}));
-        for (const QStringList& panel : {QStringList{"Label45", "Label46", "Label47"}, QStringList{"Label76", "Label77", "Label78"},
-                                         QStringList{"Label103", "Label104", "Label105"}})
+        for (const QStringList& panel :
+             {QStringList{"Label45", "Label46", "Label47"}, QStringList{"Label76", "Label77", "Label78"},
+              QStringList{"Label103", "Label104", "Label105"}})
             EXPECT_EQ(captions(r, panel), (QStringList{u("理事主席"), u(" "), u("司庫")}));
         const report::Report off = opened(layout, context(school({{"mast2", QVariant()}})));
         EXPECT_EQ(captions(off, {"Label31", "Label46", "Label77", "Label104"}), QStringList(4, u(" ")));
@@ -435,7 +447,8 @@ TEST(Kiv2800R40R60, TheOverlayAndTheBlankFormLandOnThePlainPage) {
     QMap<QString, QRectF> frame = places(blank.pages[0]);
     for (const char* own : {"Label2", "Label4", "Label10", "Label55", "Line28", "Line38"}) frame.remove(QLatin1String(own));
     const QMap<QString, QRectF> theirs = places(plain.pages[0]);
-    for (auto it = frame.cbegin(); it != frame.cend(); ++it) EXPECT_EQ(it.value(), theirs.value(it.key())) << it.key().toStdString();
+    for (auto it = frame.cbegin(); it != frame.cend(); ++it)
+        EXPECT_EQ(it.value(), theirs.value(it.key())) << it.key().toStdString();
     EXPECT_GT(frame.size(), 150);
 }
 
@@ -454,6 +467,7 @@ TEST(Kiv2800R10R60, OverlayOverBlankFormPictures) {
             p.setCompositionMode(QPainter::CompositionMode_Multiply);
             p.drawImage(0, 0, report::render_page(over, 0, 110));
         }
-        EXPECT_TRUE(sheet.save(qEnvironmentVariable("KIV_RENDER_DIR") + QStringLiteral("/%1_over_%2.png").arg(over_name, blank_name)));
+        EXPECT_TRUE(
+            sheet.save(qEnvironmentVariable("KIV_RENDER_DIR") + QStringLiteral("/%1_over_%2.png").arg(over_name, blank_name)));
     }
 }

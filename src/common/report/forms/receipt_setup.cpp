@@ -13,11 +13,11 @@ const QColor kSealRed(255, 0, 0);
 
 const std::array<QString, 3> kFirstSetNames = {QStringLiteral("Presidet"), QStringLiteral("Treasure"), QStringLiteral("Cashier")};
 const std::array<QString, 3> kSecondSetNames = {QStringLiteral("Mast11_Name"), QStringLiteral("Mast12_Name"),
-                                             QStringLiteral("Mast13_Name")};
+                                                QStringLiteral("Mast13_Name")};
 const std::array<QString, 3> kFirstSetPictures = {QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),
-                                               QStringLiteral("mast_pic3")};
+                                                  QStringLiteral("mast_pic3")};
 const std::array<QString, 3> kSecondSetPictures = {QStringLiteral("Mast11_Pic"), QStringLiteral("Mast12_Pic"),
-                                                QStringLiteral("Mast13_Pic")};
+                                                   QStringLiteral("Mast13_Pic")};
 
 // A picture column is handed to the loader as stored, blanks and all; Null
 // counts as an empty name.
@@ -350,8 +350,8 @@ ReceiptSetup& ReceiptSetup::itemized_marks(const QList<ItemizedReceipt>& receipt
         const bool first_set = sub_title_is(false);
         for (const ItemizedReceipt& r : others)
             for (int i = 0; i < 3; ++i)
-                report_[r.names[i]].caption = r.second_names && !first_set ? school_text(cx_, kSecondSetNames[i])
-                                                                           : report_[first.names[i]].caption;
+                report_[r.names[i]].caption =
+                    r.second_names && !first_set ? school_text(cx_, kSecondSetNames[i]) : report_[first.names[i]].caption;
         hide_images();
         stamp_dates();
     }
@@ -361,8 +361,9 @@ ReceiptSetup& ReceiptSetup::itemized_marks(const QList<ItemizedReceipt>& receipt
 ReceiptSetup& ReceiptSetup::itemized_titles(const QList<ItemizedReceipt>& receipts) {
     if (!running() || !need_school() || receipts.isEmpty() || !receipts.first().titles) return *this;
     const std::array<QString, 3>& first = *receipts.first().titles;
-    signatory_titles({{first[0], QStringLiteral("mast1")}, {first[1], QStringLiteral("mast2")}, {first[2], QStringLiteral("mast3")}},
-                     kNoTitleSuffix);
+    signatory_titles(
+        {{first[0], QStringLiteral("mast1")}, {first[1], QStringLiteral("mast2")}, {first[2], QStringLiteral("mast3")}},
+        kNoTitleSuffix);
     for (const ItemizedReceipt& r : receipts.mid(1)) {
         if (!r.titles) continue;
         if (r.second_names)
