@@ -378,3 +378,31 @@ case_three_part_receipts() {
   answer_box Return
   wait_none_running
 }
+
+# Program 6200 backs up to a folder: 瀏覽 opens the folder chooser, a folder is
+# typed, Alt+S makes the archive (the owner's alone) and says so; the window
+# manager's close hands back to the launcher's menu.
+case_backup_to_folder() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  mkdir -p "$ROOT/usb"
+  start_program Kiv6200P1 SUP001 PW1234
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 20  # 備 份 成 功
+  local archive
+  archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
+  [ -n "$archive" ] || fail "no archive in the chosen folder"
+  expect_eq "$(stat -c %a "$archive")" "600" "the archive's mode"
+  [ ! -e "$ROOT/backup/back.mdb" ] || fail "the copy stayed in backup/"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
