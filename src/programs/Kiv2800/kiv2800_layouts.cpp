@@ -197,6 +197,10 @@ void steps_r8(ReceiptSetup& s) {
 
 void steps_r9(ReceiptSetup& s) { three_part_stamps(three_part_heads(s, false)); }
 
+void steps_r70(ReceiptSetup&) {}
+void steps_r80(ReceiptSetup&) {}
+void steps_r90(ReceiptSetup&) {}
+
 // How each layout's set-up runs and how its failure reaches program 2800.
 struct ReceiptLayout {
     const char* name;
@@ -210,6 +214,8 @@ const ReceiptLayout kLayouts[] = {
     {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
     {"Kiv2800R7", &steps_r7, SetupErrors::Silent}, {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
     {"Kiv2800R9", &steps_r9, SetupErrors::Silent},
+    {"Kiv2800R70", &steps_r70, SetupErrors::Inform}, {"Kiv2800R80", &steps_r80, SetupErrors::Inform},
+    {"Kiv2800R90", &steps_r90, SetupErrors::Inform},
 };
 
 }  // namespace
