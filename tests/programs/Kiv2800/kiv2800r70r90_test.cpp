@@ -1,10 +1,16 @@
 // The itemized three-part receipt: plain paper, overlay and blank form.
 #include "kiv2800_layouts.h"
 
+#include "db/owner_only.h"
+#include "report/painter.h"
+
 #include <gtest/gtest.h>
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace kiv;
 using namespace kiv::p2800;
@@ -58,6 +64,56 @@ const QList<QStringList> kRoles = {
     {"Label36", "Label51", "Label82", "Label109", "Label124", "Label153"},
     {"Line2", "", "Line6", "Line55", "Line77", "Line107"},
 };
+// Rows of kRoles by role.
+enum Role {
+    SchoolName, Year, Term, PayBasis, GroupCaption, CollectionDate, DebitCaption, DebitBox, StampPicture,
+    StampSchool, StampDate, StampDebit, StampCaption, Frame1, Frame6 = Frame1 + 5, Picture1, Picture3 = Picture1 + 2,
+    Title1, Title3 = Title1 + 2, Name1, Name3 = Name1 + 2,
+};
+
+QVariantMap school(const QVariantMap& over = {}) {
+    QVariantMap s{{"SchName", u("  光華國小 ")}, {"Term", u("一")},         {"Annual", u("112")},
+                  {"PayBasis", u("教育部函")},   {"print_select", u("1")}, {"Presidet", u("王大明")},
+                  {"Treasure", u("李四")},       {"Cashier", u("陳小華")}, {"mast1", u(" 校長 ")},
+                  {"mast2", u("會計")},          {"mast3", QVariant()},     {"mast_pic1", u("")},
+                  {"mast_pic2", u("")},          {"mast_pic3", u("")},      {"mast_pic4", u("")},
+                  {"IsUseSubTitle", 0},          {"Mast11", u("董事長")},   {"Mast12", u("  ")},
+                  {"Mast13", u("")},             {"Mast11_Name", u("張三")}, {"Mast12_Name", u("")},
+                  {"Mast13_Name", u("趙六七")},  {"Mast11_Pic", u("")},     {"Mast12_Pic", u("")},
+                  {"Mast13_Pic", u("")}};
+    for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
+    return s;
+}
+
+ReceiptContext context(const QVariantMap& over = {}, int pay_date = 0) {
+    ReceiptContext cx{school(over), u("112/09/01"), pay_date};
+    cx.band_title1 = u("  代收代付 ");
+    cx.band_title2 = u("自行代收");
+    return cx;
+}
+
+QString caption(const report::Report& r, const QString& name) {
+    const report::Control* c = r.find(name);
+    return c ? c->caption : QStringLiteral("<none>");
+}
+
+// The captions of one role on receipts 1 to 6.
+QStringList captions(const report::Report& r, int role) {
+    QStringList s;
+    for (const QString& name : kRoles[role]) s << caption(r, name);
+    return s;
+}
+
+QStringList six(const QString& text) { return QStringList(6, text); }
+
+QString picture_file(const QTemporaryDir& dir, const char* name) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::darkRed);
+    const QString path = dir.filePath(QLatin1String(name) + QStringLiteral(".png"));
+    EXPECT_TRUE(img.save(path));
+    return path;
+}
+
 const QPoint kOffsets[6] = {{0, 0}, {5550, 0}, {-15, 5445}, {5535, 5445}, {-15, 10890}, {5505, 10905}};
 
 }  // namespace
@@ -156,8 +212,9 @@ TEST(Kiv2800R70R90, GroupTwoReceiptsBindTheSecondGroupsFields) {
         ++bound[c.field];
         const int item = c.field.startsWith(u("Item")) ? c.field.mid(c.field.indexOf(QRegularExpression("\\d"))).toInt() : 0;
         const bool group2 = item > 0 ? item > 14 : c.field.endsWith(QLatin1Char('2'));
-        if (item > 0 || c.field.startsWith(u("Stotal")))
+        if (item > 0 || c.field.startsWith(u("Stotal"))) {
             EXPECT_EQ(c.left > 5400, group2) << c.name.toStdString() << " " << c.field.toStdString();
+        }
     }
     for (int i = 1; i <= 28; ++i) {
         EXPECT_EQ(bound.value(QStringLiteral("ItemName%1").arg(i)), 3) << i;
@@ -211,4 +268,228 @@ TEST(Kiv2800R70R90, TheOverlayLowersReceiptFiveAndTheBlankFormKeepsTheFrame) {
     EXPECT_EQ(r80.find("Line6")->rect(), QRect(300, 6750, 0, 3465));
     for (const char* none : {"Label159", "Text26", "Image1", "Label34"})
         EXPECT_EQ(r80.find(QLatin1String(none)), nullptr) << none;
+}
+
+TEST(Kiv2800R70R90, ReceiptOnesDatesAndTextsReachAllSixReceipts) {
+    for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
+        SCOPED_TRACE(name);
+        const bool plain = name == QLatin1String("Kiv2800R70");
+        const report::Report r = opened(name, context());
+        EXPECT_EQ(captions(r, CollectionDate), six(u("收款日期：112年09月01日")));
+        EXPECT_EQ(captions(r, StampDate), six(u("112-09-01")));
+        EXPECT_EQ(captions(r, SchoolName), plain ? six(u("光華國小")) : six(u("<none>")));
+        EXPECT_EQ(captions(r, Year), six(u("112")));
+        EXPECT_EQ(captions(r, Term), six(u("一")));
+        EXPECT_EQ(captions(r, PayBasis), six(u("教育部函")));
+        EXPECT_EQ(captions(r, StampSchool), six(u("光華國小")));
+        EXPECT_EQ(captions(r, StampCaption), six(u("收費章")));
+        // Group 1 on the left receipts, group 2 on the right, trimmed.
+        EXPECT_EQ(captions(r, GroupCaption),
+                  QStringList({u("代收代付"), u("自行代收"), u("代收代付"), u("自行代收"), u("代收代付"), u("自行代收")}));
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_TRUE(r.find(kRoles[CollectionDate][k])->visible);
+            EXPECT_FALSE(r.find(kRoles[DebitCaption][k])->visible || r.find(kRoles[DebitBox][k])->visible);
+        }
+        // The overlay leaves the titles to the stock.
+        if (!plain) {
+            for (int t = Title1; t <= Title3; ++t) EXPECT_EQ(captions(r, t), six(u("<none>")));
+        }
+    }
+}
+
+TEST(Kiv2800R70R90, TheDebitDateTakesTheHeadsAndInSealAndNameModeTheStamps) {
+    const QList<std::pair<const char*, bool>> modes = {{"1", true}, {"2", true}, {"3", false}};
+    for (const auto& [mode, stamp] : modes) {
+        for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
+            SCOPED_TRACE(std::string(name) + " mode " + mode);
+            const report::Report r = opened(name, context({{"print_select", u(mode)}}, 1));
+            for (int k = 0; k < 6; ++k) {
+                EXPECT_FALSE(r.find(kRoles[CollectionDate][k])->visible);
+                EXPECT_TRUE(r.find(kRoles[DebitCaption][k])->visible && r.find(kRoles[DebitBox][k])->visible);
+                EXPECT_EQ(r.find(kRoles[StampDebit][k])->visible, stamp);
+                EXPECT_FALSE(r.find(kRoles[StampDate][k])->visible);  // picture mode hides it with the stamp box
+            }
+            const report::Document doc = r.run({{{"payday", QDate(2023, 9, 5)}}});
+            EXPECT_EQ(doc.pages[0].find(kRoles[DebitBox][4])->text(), u("112 年 9 月 5 日"));
+            if (stamp) {
+                EXPECT_EQ(doc.pages[0].find(kRoles[StampDebit][5])->text(), u("112-09-05"));
+            }
+        }
+    }
+}
+
+TEST(Kiv2800R70R90, SealModeFramesEighteenRedBoxesAtThreeTops) {
+    for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
+        SCOPED_TRACE(name);
+        const report::Report r = opened(name, context({{"print_select", u(" 2 ")}, {"IsUseSubTitle", 1}}));
+        const int tops[6] = {4830, 4830, 10260, 10260, 15735, 15735};
+        for (int k = 0; k < 6; ++k)
+            for (int n = Name1; n <= Name3; ++n) {
+                const report::Control* c = r.find(kRoles[n][k]);
+                EXPECT_EQ(c->rect(), QRect(c->left, tops[k], 672, 594)) << c->name.toStdString();
+                EXPECT_EQ(c->border_style, 1);
+                EXPECT_EQ(c->border_color, QColor(255, 0, 0));
+                EXPECT_EQ(c->font.color, QColor(255, 0, 0));
+                EXPECT_TRUE(c->visible);
+            }
+        int images = 0;
+        for (const report::Control& c : r.layout().detail.controls)
+            if (c.kind == report::Kind::Image) {
+                ++images;
+                EXPECT_FALSE(c.visible) << c.name.toStdString();
+            }
+        EXPECT_EQ(images, 24);
+        // Receipt 1 keeps the first set; the other five take the second set's
+        // seal texts, an empty name an empty box.
+        EXPECT_EQ(caption(r, "Label34"), u("明王印大"));
+        EXPECT_EQ(caption(r, "Label35"), u("李\r四"));
+        for (int k = 1; k < 6; ++k) {
+            EXPECT_EQ(caption(r, kRoles[Name1][k]), u("張\r三"));
+            EXPECT_EQ(caption(r, kRoles[Name1 + 1][k]), QString());
+            EXPECT_EQ(caption(r, kRoles[Name3][k]), u("七趙印六"));
+        }
+        EXPECT_EQ(captions(r, StampDate), six(u("112-09-01")));
+    }
+    // A Null IsUseSubTitle is not true: seals stay with the first set.
+    const report::Report null = opened("Kiv2800R70", context({{"print_select", u("2")}, {"IsUseSubTitle", QVariant()}}));
+    EXPECT_EQ(captions(null, Name1), six(u("明王印大")));
+}
+
+TEST(Kiv2800R70R90, PictureModeHidesTheNamesAndStampBoxesAndSwitchesGroupTwoPictures) {
+    QTemporaryDir dir;
+    QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", 1}};
+    for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast13_Pic"})
+        pics.insert(QLatin1String(c), picture_file(dir, c));
+    for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
+        SCOPED_TRACE(name);
+        const report::Report design = opened(name);
+        const report::Report r = opened(name, context(pics));
+        QSet<QString> hidden;
+        for (const report::Control& c : r.layout().detail.controls)
+            if (!c.visible && design.find(c.name)->visible) hidden.insert(c.name);
+        QSet<QString> expected;
+        for (int role : {int(StampSchool), int(StampDate), int(StampCaption), int(Name1), Name1 + 1, int(Name3)})
+            for (const QString& n : kRoles[role]) expected.insert(n);
+        for (int role = Frame1; role <= Frame6; ++role)
+            for (const QString& n : kRoles[role]) expected.insert(n);
+        EXPECT_EQ(hidden.size(), 72);
+        EXPECT_EQ(hidden, expected);
+        for (int k = 0; k < 6; ++k) {
+            const bool second = k % 2 == 1;
+            const QString path = r.find(kRoles[Picture1][k])->picture_path;
+            EXPECT_TRUE(path.endsWith(second ? u("Mast11_Pic.png") : u("mast_pic1.png"))) << k << path.toStdString();
+            EXPECT_EQ(r.find(kRoles[Picture1 + 1][k])->picture_path.isEmpty(), second) << k;
+            EXPECT_TRUE(r.find(kRoles[StampPicture][k])->picture_path.endsWith(u("mast_pic4.png"))) << k;
+            EXPECT_TRUE(r.find(kRoles[Picture1][k])->visible);
+        }
+    }
+}
+
+TEST(Kiv2800R70R90, AnUnreadableStampIsToldAndTheReceiptsPrintAsFarAsTheSetUpGot) {
+    QTemporaryDir dir;
+    const QVariantMap pics{{"print_select", u("3")},
+                           {"mast_pic1", picture_file(dir, "p1")},
+                           {"mast_pic4", dir.filePath(QStringLiteral("missing.bmp"))}};
+    OpenedReceipt o = open_receipt(QStringLiteral("Kiv2800R70"), context(pics));
+    ASSERT_TRUE(o.report) << o.error.toStdString();
+    EXPECT_TRUE(o.inform.contains(u("missing.bmp"))) << o.inform.toStdString();
+    EXPECT_FALSE(o.report->find("Image1")->picture_path.isEmpty());
+    EXPECT_TRUE(o.report->find("Image4")->picture_path.isEmpty());
+    // Nothing after the pictures: no copies, titles or group captions.
+    EXPECT_EQ(caption(*o.report, "Label29"), QString());
+    EXPECT_EQ(caption(*o.report, "Label37"), QString());
+    EXPECT_EQ(captions(*o.report, GroupCaption), six(QString()));
+    EXPECT_EQ(captions(*o.report, Title1), six(QString()));
+    EXPECT_EQ(o.report->run({{}}).pages.size(), 1);
+}
+
+TEST(Kiv2800R70R90, NamesAndTitlesOfTheSecondSet) {
+    struct Case {
+        QVariant sub_title;
+        QStringList names, titles2, titles3;
+    };
+    const QStringList first_names = six(u("王大明")), first_second = six(u("會計")), first_third = six(u(" "));
+    const QList<Case> cases = {
+        {0, first_names, first_second, first_third},
+        {1, QStringList{u("王大明")} + QStringList(5, u("張三")), QStringList{u("會計")} + QStringList(5, u(" ")),
+         QStringList{u(" ")} + QStringList(5, u(" "))},
+        {QVariant(), QStringList{u("王大明")} + QStringList(5, u("張三")), QStringList{u("會計")} + QStringList(5, u(" ")),
+         first_third},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub_title.toString().toStdString());
+        const report::Report r = opened("Kiv2800R70", context({{"IsUseSubTitle", c.sub_title}}));
+        EXPECT_EQ(captions(r, Name1), c.names);
+        EXPECT_EQ(captions(r, Title1 + 1), c.titles2);
+        EXPECT_EQ(captions(r, Title3), c.titles3);
+        EXPECT_EQ(caption(r, "Label30"), u("校長"));
+        EXPECT_EQ(caption(r, "Label45"), c.sub_title.toInt() == 0 && c.sub_title.isValid() ? u("校長") : u("董事長"));
+        for (int k = 0; k < 6; ++k) EXPECT_FALSE(r.find(kRoles[Picture1][k])->visible);
+    }
+}
+
+TEST(Kiv2800R70R90, TheBlankFormCarriesTheSchoolNameAndTitlesOfEveryFrame) {
+    const QStringList frame_school = {"Label1", "Label17", "Label59", "Label86", "Label61", "Label130"};
+    const report::Report off = opened("Kiv2800R80", context({{"mast3", u("")}}));
+    for (const QString& l : frame_school) EXPECT_EQ(caption(off, l), u("光華國小")) << l.toStdString();
+    EXPECT_EQ(captions(off, Title1), six(u("校長")));
+    EXPECT_EQ(captions(off, Title3), six(u(" ")));
+
+    const report::Report on =
+        opened("Kiv2800R80", context({{"IsUseSubTitle", 1}, {"Mast11", u("")}, {"Mast12", QVariant()}, {"Mast13", u(" ")}}));
+    EXPECT_EQ(captions(on, Title1), QStringList{u("校長")} + QStringList(5, u(" ")));
+    EXPECT_EQ(captions(on, Title1 + 1), QStringList{u("會計")} + QStringList(5, u(" ")));
+    EXPECT_EQ(on.find("Label2")->caption, u("學生收執聯"));
+
+    // One sheet a row of the school source, the same sheet each time.
+    const report::Document doc = on.run({school(), school()});
+    ASSERT_EQ(doc.pages.size(), 2);
+    ASSERT_EQ(doc.pages[0].items.size(), doc.pages[1].items.size());
+    for (int i = 0; i < doc.pages[0].items.size(); ++i) {
+        EXPECT_EQ(doc.pages[0].items[i].rect, doc.pages[1].items[i].rect);
+        EXPECT_EQ(doc.pages[0].items[i].text(), doc.pages[1].items[i].text());
+    }
+}
+
+TEST(Kiv2800R70R90, TheOverlayPrintsTheRowWhereThePlainSheetDoes) {
+    const QVariantMap row{{"Stdname", u("王小明")}, {"ItemName1", u("學費")},   {"ItemAmt1", 1500},
+                          {"ItemName15", u("午餐費")}, {"ItemAmt15", 1200}, {"Stotalamt2", 1200},
+                          {"autonum", u("A 00001")}};
+    const report::Document plain = opened("Kiv2800R70", context()).run({row});
+    const report::Document over = opened("Kiv2800R90", context()).run({row});
+    int lowered = 0, texts = 0;
+    for (const report::Item& it : over.pages[0].items) {
+        const report::Item* p = plain.pages[0].find(it.name);
+        ASSERT_NE(p, nullptr) << it.name.toStdString();
+        EXPECT_EQ(it.text(), p->text()) << it.name.toStdString();
+        // Receipt 5, the lower left one, stands 15 twips lower; the cut line above it does not.
+        const bool receipt5 = p->rect.top() >= 10890 && p->rect.left() < 5400 && it.name != QLatin1String("Line68");
+        EXPECT_EQ(it.rect.top() - p->rect.top(), receipt5 ? 15 : 0) << it.name.toStdString();
+        EXPECT_EQ(it.rect.left(), p->rect.left()) << it.name.toStdString();
+        lowered += receipt5 ? 1 : 0;
+        if (it.text() == u("午餐費") || it.text() == u("1,200")) ++texts;
+    }
+    EXPECT_GT(lowered, 15);
+    EXPECT_EQ(texts, 3 * 3);  // item 15, its amount and the subtotal on the three right receipts
+}
+
+// The overlay printed over its blank form on one page, for people to look at
+// when KIV_RENDER_DIR is set.
+TEST(Kiv2800R70R90, OverlayOverBlankFormPicture) {
+    if (!qEnvironmentVariableIsSet("KIV_RENDER_DIR")) GTEST_SKIP() << "no picture asked for";
+    const ReceiptContext cx = context({{"print_select", u("2")}});
+    const report::Document blank = opened("Kiv2800R80", cx).run({school()});
+    const QVariantMap row{{"Stdname", u("王小明")}, {"Grade_name", u("三")}, {"Clsid_NAME", u("1")}, {"Seatno", 5},
+                          {"ItemName1", u("學費")},  {"ItemAmt1", 1500},     {"ItemName15", u("午餐費")},
+                          {"ItemAmt15", 1200},      {"Stotalamt1", 1500},   {"Stotalamt2", 1200},
+                          {"StotalName1", u("壹仟伍佰")}, {"StotalName2", u("壹仟貳佰")}, {"autonum", u("A 00001")}};
+    const report::Document over = opened("Kiv2800R90", cx).run({row});
+    QImage sheet = report::render_page(blank, 0, 110);
+    {
+        QPainter p(&sheet);
+        p.setCompositionMode(QPainter::CompositionMode_Multiply);
+        p.drawImage(0, 0, report::render_page(over, 0, 110));
+    }
+    db::OwnerOnlyFiles owner_only;
+    EXPECT_TRUE(sheet.save(qEnvironmentVariable("KIV_RENDER_DIR") + QStringLiteral("/Kiv2800R90_over_R80.png")));
 }
