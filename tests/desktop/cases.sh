@@ -406,6 +406,7 @@ case_itemized_three_part_receipts() {
   keys Tab                          # from the tab strip to the collection date
   keys alt+Down Down Return         # its one date
   keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
+  sleep 2.5                         # the window's one-second timer fills the item list
   keys $(printf 'Tab %.0s' $(seq 10))  # along the tab order to the item list
   keys space                        # 學費 unticked: 午餐費 and 交通費 stay ticked
   keys $(printf 'Tab %.0s' $(seq 5))   # on to the part count (一聯)

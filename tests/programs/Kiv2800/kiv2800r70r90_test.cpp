@@ -357,12 +357,14 @@ TEST(Kiv2800R70R90, SealModeFramesEighteenRedBoxesAtThreeTops) {
 
 TEST(Kiv2800R70R90, PictureModeHidesTheNamesAndStampBoxesAndSwitchesGroupTwoPictures) {
     QTemporaryDir dir;
-    QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", 1}};
+    // A Null picture column is an empty picture, as an empty one is.
+    QVariantMap pics{{"print_select", u("3")}, {"IsUseSubTitle", 1}, {"Mast12_Pic", QVariant()}};
     for (const char* c : {"mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "Mast11_Pic", "Mast13_Pic"})
         pics.insert(QLatin1String(c), picture_file(dir, c));
     for (const char* name : {"Kiv2800R70", "Kiv2800R90"}) {
         SCOPED_TRACE(name);
         const report::Report design = opened(name);
+        EXPECT_EQ(open_receipt(QLatin1String(name), context(pics)).inform, QString());
         const report::Report r = opened(name, context(pics));
         QSet<QString> hidden;
         for (const report::Control& c : r.layout().detail.controls)
