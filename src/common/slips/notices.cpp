@@ -115,8 +115,9 @@ QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows) {
     while (i < rows.size()) {
         const NoticeSource& f = rows[i];
         int j = i + 1;
+        // Two students on one seat (a seat given twice) still get a notice each.
         while (j < rows.size() && rows[j].grade == f.grade && rows[j].clsid == f.clsid && rows[j].seatno == f.seatno &&
-               rows[j].grpid == f.grpid)
+               rows[j].grpid == f.grpid && rows[j].stdid == f.stdid)
             ++j;
         spans.append({i, j});
         i = j;
