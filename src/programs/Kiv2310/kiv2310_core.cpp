@@ -132,7 +132,7 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
 
 // ---- Selection
 
-QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+QList<QVariantMap> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, params);
     return db::select(c,
@@ -151,7 +151,7 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
                       params, out);
 }
 
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, params);
     const auto rows = db::select(c,
@@ -186,7 +186,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     }
     r.school = *school;
 
-    const auto rows = select_payments(c, in.selection, &out);
+    const auto rows = select_transfer_payments(c, in.selection, &out);
     if (!out) {
         r.message = kError + out.description;
         return r;
@@ -208,7 +208,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     o.memo_bytes = kNoticeNoteBytes;
     o.note = db::text(value_of(*school, QStringLiteral("InfoNote")));
     if (!in.hide_statuses) {
-        o.identities = select_identities(c, in.selection, &out);
+        o.identities = select_transfer_identities(c, in.selection, &out);
         if (!out) {
             r.message = kError + out.description;
             return r;

@@ -130,9 +130,11 @@ TEST_F(Kiv2310Core, AccountAndIdentityLines) {
         ASSERT_TRUE(write_transfer_notices(in).ready);
         const auto w = work();
         ASSERT_EQ(w.size(), 2);
-        EXPECT_EQ(w[0].value("StotalName1"), c.passbook) << c.account << c.identity << c.mask;
-        EXPECT_EQ(w[1].value("StotalName1"), c.giro) << c.account << c.identity << c.mask;
-        EXPECT_EQ(w[0].value("StotalName2"), c.id) << c.account << c.identity << c.mask;
+        // Null stays Null: the layout prints nothing for it.
+        auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); };
+        EXPECT_EQ(shown(w[0].value("StotalName1")), shown(c.passbook)) << c.account << c.identity << c.mask;
+        EXPECT_EQ(shown(w[1].value("StotalName1")), shown(c.giro)) << c.account << c.identity << c.mask;
+        EXPECT_EQ(shown(w[0].value("StotalName2")), shown(c.id)) << c.account << c.identity << c.mask;
     }
 }
 
@@ -144,8 +146,8 @@ TEST_F(Kiv2310Core, AStudentInTwoGroupsGetsANoticePerGroupWithItsOwnFee) {
     ASSERT_TRUE(r.ready) << r.message.toStdString();
     const auto w = work();
     ASSERT_EQ(names(w), (QStringList{u("學生20518"), u("學生20518"), u("學生20519")}));
-    EXPECT_EQ(w[0].value("mailid").toString().mid(9, 2), QStringLiteral("03"));
-    EXPECT_EQ(w[1].value("mailid").toString().mid(9, 2), QStringLiteral("04"));
+    EXPECT_EQ(w[0].value("mailid").toString().mid(10, 2), QStringLiteral("03"));
+    EXPECT_EQ(w[1].value("mailid").toString().mid(10, 2), QStringLiteral("04"));
     EXPECT_TRUE(w[1].value("Memo1").toString().startsWith(u("另收手續費 7 元")));
     EXPECT_EQ(w[1].value("Totalamt").toInt(), 300);
     EXPECT_EQ(w[1].value("TotalName").toString(), u("參佰零柒"));

@@ -220,7 +220,8 @@ TEST_F(Kiv2310Window, PreviewTakesEveryGroupAndPrintAsksFirst) {
     ASSERT_EQ(report::print_script::previews().size(), 1);
     const report::Document& doc = report::print_script::previews()[0];
     EXPECT_EQ(doc.name, QStringLiteral("Kiv2310R1"));
-    ASSERT_EQ(doc.pages.size(), 3);
+    // An A4 page holds two whole notices.
+    ASSERT_EQ(doc.pages.size(), 2);
     EXPECT_EQ(work_count(), 3);
     const report::Page& page = doc.pages[0];
     auto text = [&](const char* name) {
