@@ -314,3 +314,19 @@ TEST_F(Kiv2310Window, FailuresPrintNothing) {
     click(w, QStringLiteral("Cmd_print"));
     EXPECT_EQ(shown(), QStringList{u("印表機未安裝,無法列印")});
 }
+
+// A group text shortened with Backspace names no group: every group is taken.
+TEST_F(Kiv2310Window, AGroupTextThatNamesNoEntryTakesEveryGroup) {
+    office();
+    auto* w = open();
+    choose_date(w);
+    choose_group(w, 0);
+    auto* group = combo(w, "CBO_GrpID");
+    focus(group);
+    group->lineEdit()->end(false);
+    key(group, Qt::Key_Backspace);
+    EXPECT_EQ(group->currentText(), u("註冊"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+    EXPECT_EQ(work_count(), 3);
+}
