@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "report/forms/notice_setup.h"
 #include "report/painter.h"
+#include "slips/rows.h"
 #include "support/temp_root.h"
 
 #include <benchmark/benchmark.h>
@@ -77,25 +78,45 @@ void BM_Notices(benchmark::State& state) {
     }
 }
 
+// The floor: the same payment rows read and the same rows, column for column,
+// inserted in one transaction with raw prepared statements.
 void BM_BareLoop(benchmark::State& state) {
     const QByteArray path = root().file(QStringLiteral("mdb/KIV.mdb")).toUtf8();
     const QByteArray d = day.toString(Qt::ISODate).toUtf8();
-    QByteArray insert = "insert into KIV3500_tmp (Grade, Clsid, Seatno, Stdname, Totalamt, Memo1";
-    for (int k = 1; k <= items; ++k) insert += ", itemname" + QByteArray::number(k) + ", itemamt" + QByteArray::number(k);
-    insert += ") values (?, ?, ?, ?, ?, 'note'";
-    for (int k = 1; k <= items; ++k) insert += ", ?, ?";
-    insert += ")";
+    const QStringList columns = slips::column_list(slips::notice_columns());
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QByteArray insert = QStringLiteral("insert into KIV3500_tmp (%1) values (%2)")
+                                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                                  .toUtf8();
+    auto at = [&](const QString& name) { return int(columns.indexOf(name)) + 1; };
+    const int grade = at(QStringLiteral("Grade")), cls = at(QStringLiteral("Clsid")), seat = at(QStringLiteral("Seatno"));
+    const int name = at(QStringLiteral("Stdname")), total = at(QStringLiteral("Totalamt"));
+    QList<int> item_names, item_amounts, texts, zeros;
+    for (int i = 1; i <= slips::kPlaces; ++i) {
+        item_names << at(QStringLiteral("itemname%1").arg(i));
+        item_amounts << at(QStringLiteral("itemamt%1").arg(i));
+    }
+    for (int k = 1; k <= int(columns.size()); ++k) {
+        if (k == grade || k == cls || k == seat || k == name || k == total || item_names.contains(k) ||
+            item_amounts.contains(k))
+            continue;
+        (columns[k - 1].startsWith(QLatin1String("Stotalamt")) ? zeros : texts) << k;
+    }
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open(path.constData(), &db);
         sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
         sqlite3_stmt *sel = nullptr, *del = nullptr, *ins = nullptr;
         sqlite3_prepare_v2(db,
-                           "select s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, i.ItemAmt, t.ItemName from KIV7_Student s"
-                           " join KIV8_Payment p on p.StdID = s.StdID join KIV9_PayItem i on i.StdID = p.StdID and"
-                           " i.TranDay = p.TranDay and i.GrpID = p.GrpID left join KIV4_Item t on t.ItemID = i.ItemID"
-                           " where p.TranDay = ? and p.PreWay = '1' and p.PayStas = 0 order by s.Grade, s.ClsID, s.SeatNo,"
-                           " s.StdID, p.GrpID, i.ItemID",
+                           "select s.StdID, s.Grade, s.ClsID, s.SeatNo, p.GrpID, g.Grade_name, k.ClsID_name, s.StdName,"
+                           " s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee, i.ItemID, t.ItemName,"
+                           " i.ItemAmt from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID join KIV9_PayItem i"
+                           " on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID left join KIV4_Item t"
+                           " on t.ItemID = i.ItemID left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                           " left join KIV15_Grade g on g.Grade = s.Grade where p.TranDay = ? and p.PreWay = '1' and"
+                           " p.PayStas = 0 and p.PayAmt > 0 and i.ItemAmt <> 0 and s.DelMark = 0 order by s.Grade,"
+                           " s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID",
                            -1, &sel, nullptr);
         sqlite3_prepare_v2(db, "delete from KIV3500_tmp", -1, &del, nullptr);
         sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
@@ -103,10 +124,13 @@ void BM_BareLoop(benchmark::State& state) {
         sqlite3_step(del);
         QByteArray current;
         int slot = 0;
-        sqlite3_int64 total = 0;
+        sqlite3_int64 sum = 0;
         auto flush = [&] {
             if (current.isEmpty()) return;
-            sqlite3_bind_int64(ins, 5, total);
+            sqlite3_bind_int64(ins, total, sum);
+            for (int k = slot; k < slips::kPlaces; ++k) sqlite3_bind_text(ins, item_names[k], "", 0, SQLITE_STATIC);
+            for (int k : texts) sqlite3_bind_text(ins, k, current.constData(), -1, SQLITE_TRANSIENT);
+            for (int k : zeros) sqlite3_bind_int64(ins, k, 0);
             sqlite3_step(ins);
             sqlite3_reset(ins);
             sqlite3_clear_bindings(ins);
@@ -117,19 +141,21 @@ void BM_BareLoop(benchmark::State& state) {
                 flush();
                 current = id;
                 slot = 0;
-                total = 0;
-                for (int k = 1; k <= 3; ++k) sqlite3_bind_int64(ins, k, sqlite3_column_int64(sel, k));
-                sqlite3_bind_text(ins, 4, reinterpret_cast<const char*>(sqlite3_column_text(sel, 4)), -1, SQLITE_TRANSIENT);
+                sum = 0;
+                sqlite3_bind_int64(ins, grade, sqlite3_column_int64(sel, 1));
+                sqlite3_bind_int64(ins, cls, sqlite3_column_int64(sel, 2));
+                sqlite3_bind_int64(ins, seat, sqlite3_column_int64(sel, 3));
+                sqlite3_bind_text(ins, name, reinterpret_cast<const char*>(sqlite3_column_text(sel, 7)), -1, SQLITE_TRANSIENT);
             }
-            const sqlite3_int64 amt = sqlite3_column_int64(sel, 5);
-            total += amt;
-            sqlite3_bind_text(ins, 6 + 2 * slot, reinterpret_cast<const char*>(sqlite3_column_text(sel, 6)), -1,
+            const sqlite3_int64 amt = sqlite3_column_int64(sel, 17);
+            sum += amt;
+            sqlite3_bind_text(ins, item_names[slot], reinterpret_cast<const char*>(sqlite3_column_text(sel, 16)), -1,
                               SQLITE_TRANSIENT);
-            sqlite3_bind_int64(ins, 7 + 2 * slot, amt);
+            sqlite3_bind_int64(ins, item_amounts[slot], amt);
             ++slot;
         }
         flush();
-        for (sqlite3_stmt* s : {sel, del, ins}) sqlite3_finalize(s);
+        for (sqlite3_stmt* st : {sel, del, ins}) sqlite3_finalize(st);
         sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
@@ -164,6 +190,15 @@ void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
     state.counters["of_2s"] = ms / double(state.iterations()) / 2000.0;
 }
 
+// The two reads of the selection alone, for where the time goes.
+void BM_SelectionOnly(benchmark::State& state) {
+    root();
+    for (auto _ : state) {
+        db::Connection c;
+        benchmark::DoNotOptimize(p2310::select_transfer_payments(c, input().selection).size());
+    }
+}
+BENCHMARK(BM_SelectionOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Notices)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Kiv2310R1_1000_notices_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -75,6 +75,7 @@ protected:
     }
     void TearDown() override { report::print_script::end(); }
 
+    // The account line's leading space is trimmed like every value the rows show.
     QStringList work() {
         return rows(QStringLiteral(
             "select Stdname, Totalamt, substr(mailid, 11, 2), StotalName1, itemname1, itemname15 from KIV3500_tmp"
@@ -109,11 +110,11 @@ TEST_F(TransferNoticeScenario, NotesThenNoticesPreviewedPrintedAndSplit) {
     EXPECT_EQ(report::print_script::previews()[0].name, QStringLiteral("Kiv2310R1"));
     // Two whole notices to an A4 page.
     EXPECT_EQ(report::print_script::previews()[0].pages.size(), 2);
-    const QString masked = u(" 轉帳帳號： 004*5*-2/7*5*3*-1");
+    const QString masked = u("轉帳帳號： 004*5*-2/7*5*3*-1");
     EXPECT_EQ(work(), (QStringList{u("學生20530,900,03,") + masked + u(",學費,"),
                                    u("學生20518,1800,03,") + masked + u(",學費,"),
                                    u("學生20518,250,04,") + masked + u(",午餐費,"),
-                                   u("學生20519,1500,03, 劃撥帳號： 3*7*2*4-*,學費,")}));
+                                   u("學生20519,1500,03,劃撥帳號： 3*7*2*4-*,學費,")}));
     EXPECT_EQ(rows(QStringLiteral("select Memo1 from KIV3500_tmp where Totalamt = 1800")),
               QStringList{u("另收手續費 15 元\r身分別:清寒\r請於轉帳日前存入足額")});
 
@@ -124,9 +125,9 @@ TEST_F(TransferNoticeScenario, NotesThenNoticesPreviewedPrintedAndSplit) {
     EXPECT_TRUE(press("Cmd_print").isEmpty());
     ASSERT_EQ(report::print_script::jobs().size(), 1);
     EXPECT_EQ(report::print_script::jobs()[0].pages, 2);
-    EXPECT_EQ(work(), (QStringList{u("學生20518,1800,03, 轉帳帳號： 004056-2/765432-1,學費,"),
-                                   u("學生20518,250,04, 轉帳帳號： 004056-2/765432-1,午餐費,"),
-                                   u("學生20519,1500,03, 劃撥帳號： 3075284-6,學費,")}));
+    EXPECT_EQ(work(), (QStringList{u("學生20518,1800,03,轉帳帳號： 004056-2/765432-1,學費,"),
+                                   u("學生20518,250,04,轉帳帳號： 004056-2/765432-1,午餐費,"),
+                                   u("學生20519,1500,03,劃撥帳號： 3075284-6,學費,")}));
 
     // One student's notice of the registration group, two items in the second part.
     f<ui::RefillComboBox>("CBO_GrpID")->refill();
@@ -141,7 +142,7 @@ TEST_F(TransferNoticeScenario, NotesThenNoticesPreviewedPrintedAndSplit) {
     ASSERT_EQ(report::print_script::jobs().size(), 2);
     EXPECT_EQ(report::print_script::jobs()[1].document.name, QStringLiteral("Kiv2310R2"));
     EXPECT_EQ(report::print_script::jobs()[1].pages, 1);
-    EXPECT_EQ(work(), QStringList{u("學生20518,1800,03, 轉帳帳號： 004056-2/765432-1,學費,雜費")});
+    EXPECT_EQ(work(), QStringList{u("學生20518,1800,03,轉帳帳號： 004056-2/765432-1,學費,雜費")});
     EXPECT_EQ(rows(QStringLiteral("select Stotalamt1, Stotalamt2, itemname16 from KIV3500_tmp")),
               QStringList{u("900,900,午餐費")});
 

@@ -26,7 +26,9 @@ const QString kJoins = QStringLiteral(
     " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
     " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
 
-QString conditions(const Selection& s, QVariantList& params) {
+// Over the joins of kJoins (items as `i`), or over students and payments only
+// (`items` false), where a payment counts when it has an item the selection takes.
+QString conditions(const Selection& s, QVariantList& params, bool items = true) {
     QString w = QStringLiteral(" where p.TranDay = ?");
     params << s.tranday;
     if (s.grpid) {
@@ -34,7 +36,12 @@ QString conditions(const Selection& s, QVariantList& params) {
         params << *s.grpid;
     }
     w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and p.PreWay = '1' and p.PayAmt > 0");
-    if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
+    if (!items)
+        w += QStringLiteral(" and exists (select 1 from KIV9_PayItem i where i.StdID = p.StdID and i.TranDay = p.TranDay"
+                            " and i.GrpID = p.GrpID") +
+             QLatin1String(s.zero_items ? ")" : " and i.ItemAmt <> 0)");
+    else if (!s.zero_items)
+        w += QStringLiteral(" and i.ItemAmt <> 0");
     if (!s.grade.trimmed().isEmpty()) {
         w += QStringLiteral(" and s.Grade = ?");
         params << int(text::grade_num(s.grade.trimmed()));
@@ -132,23 +139,75 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
 
 // ---- Selection
 
-QList<QVariantMap> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+    // The student and payment once per payment, the items apart as numbers and
+    // their names from the short item table: a school's few thousand students
+    // bring tens of thousands of item rows.
     QVariantList params;
-    const QString where = conditions(s, params);
-    return db::select(c,
-                      // Named as notice_source reads them.
-                      QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
-                                     " p.GrpID as Grpid, g.Grade_name as Grade_name, k.ClsID_name as Clsid_name,"
-                                     " s.StdName as StdName, s.Deposit as Deposit, s.OffNo as OffNo, s.AcctNo as AcctNo,"
-                                     " s.GiroNo as GiroNo, s.AcctID as AcctID, p.TranDay as TranDay, p.Fee as Fee,"
-                                     " i.ItemID as Itemid, i.ItemAmt as Itemamt,"
-                                     " coalesce(t.ItemName, '代號' || i.ItemID || '已刪除') as itemname") +
-                          kJoins +
-                          QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
-                                         " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                         " left join KIV15_Grade g on g.Grade = s.Grade") +
-                          where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
-                      params, out);
+    QString where = conditions(s, params, false);
+    const QList<QVariantList> heads = db::select_rows(
+        c,
+        QStringLiteral("select p.rowid, s.StdID, p.GrpID, s.Grade, s.ClsID, s.SeatNo, g.Grade_name, k.ClsID_name, s.StdName,"
+                       " s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee from KIV7_Student s"
+                       " join KIV8_Payment p on p.StdID = s.StdID"
+                       " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                       " left join KIV15_Grade g on g.Grade = s.Grade") +
+            where,
+        params, nullptr, out);
+    if (out && !*out) return {};
+    QHash<qint64, slips::NoticeSource> head_of;
+    head_of.reserve(heads.size());
+    for (const QVariantList& r : heads) {
+        slips::NoticeSource n;
+        n.stdid = db::text(r[1]);
+        n.grpid = db::number(r[2]);
+        n.grade = db::number(r[3]);
+        n.clsid = db::number(r[4]);
+        n.seatno = db::number(r[5]);
+        n.grade_name = db::text(r[6]);
+        n.clsid_name = db::text(r[7]);
+        n.stdname = db::text(r[8]);
+        n.deposit = db::text(r[9]);
+        n.offno = db::text(r[10]);
+        n.acctno = db::text(r[11]);
+        n.girono = db::text(r[12]);
+        n.acctid = db::text(r[13]);
+        n.tranday = QDate::fromString(r[14].toString().left(10), Qt::ISODate);
+        n.fee = r[15];
+        head_of.insert(db::number(r[0]), n);
+    }
+    QHash<qint64, QString> item_names;
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, nullptr, out))
+        item_names.insert(db::number(r[0]), db::text(r[1]));
+    if (out && !*out) return {};
+
+    params.clear();
+    where = conditions(s, params);
+    const QList<QVariantList> items = db::select_rows(
+        c,
+        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + kJoins + where +
+            QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
+        params, nullptr, out);
+    QList<slips::NoticeSource> sources;
+    sources.reserve(items.size());
+    const slips::NoticeSource* head = nullptr;
+    qint64 payment = -1;
+    for (const QVariantList& r : items) {
+        const qint64 p = db::number(r[0]);
+        if (!head || p != payment) {
+            payment = p;
+            const auto it = head_of.constFind(p);
+            if (it == head_of.constEnd()) continue;  // changed between the two reads
+            head = &*it;
+        }
+        slips::NoticeSource n = *head;
+        n.itemid = db::number(r[1]);
+        const auto name = item_names.constFind(n.itemid);
+        n.itemname = name != item_names.constEnd() ? *name : QStringLiteral("代號%1已刪除").arg(n.itemid);
+        n.itemamt = db::number(r[2]);
+        sources.append(std::move(n));
+    }
+    return sources;
 }
 
 QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
@@ -186,18 +245,15 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     }
     r.school = *school;
 
-    const auto rows = select_transfer_payments(c, in.selection, &out);
+    const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);
     if (!out) {
         r.message = kError + out.description;
         return r;
     }
-    if (rows.isEmpty()) {
+    if (sources.isEmpty()) {
         r.message = kNothingFound;
         return r;
     }
-    QList<slips::NoticeSource> sources;
-    sources.reserve(rows.size());
-    for (const QVariantMap& row : rows) sources << slips::notice_source(row);
 
     slips::NoticeOptions o;
     o.show_account = in.show_account;

@@ -67,7 +67,7 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
 // Unpaid payments planned as account transfer with an amount above 0 of live
 // students, one row per student, payment and fee item (items of amount 0 only
 // with zero_items), by grade, class, seat, student, group and item.
-QList<QVariantMap> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
 // Identity names per student of the same selection, by identity id.
 QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
 
