@@ -152,7 +152,10 @@ std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan
         if (!n.trimmed().isEmpty()) kept << n.trimmed();
     if (!kept.isEmpty()) reasons = o.reasons_caption + kept.join(u',') + kCr;
     const QString fee_line = fee != 0 ? QStringLiteral("另收手續費 ") + QString::number(fee) + QStringLiteral(" 元") : QString();
-    r.memo1 = text::big5_left((fee_line.isEmpty() ? QString() : fee_line + kCr) + reasons + o.note.trimmed(), o.memo_bytes);
+    const QString memo = (fee_line.isEmpty() ? QString() : fee_line + kCr) + reasons + o.note.trimmed();
+    r.memo1 = text::big5_left(memo, o.memo_bytes);
+    // A cut between CR and LF takes the whole line break.
+    if (r.memo1.endsWith(kCr) && r.memo1.size() < memo.size() && memo.at(r.memo1.size()) == QChar(10)) r.memo1.chop(1);
 
     qint64 total = 0;
     if (placement.kind == Placement::Kind::AllItems) {

@@ -339,3 +339,25 @@ TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
     EXPECT_EQ(rows(QStringLiteral("select Annual, Term from KIV2_School"))[0],
               (QVariantList{QStringLiteral(" 114"), u("二")}));
 }
+
+// The note is cut to 290 bytes: no double-byte character split, no line break halved.
+TEST_F(Kiv2310Core, TheNoticeNoteIsCutWhole) {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString fee = u("另收手續費 15 元") + kCr;  // 17 bytes
+    const QString wide = QString(136, QChar(0x6536));  // 272 bytes
+    const struct {
+        QString note, memo;
+    } cases[] = {
+        {QString(150, QChar(0x6536)), fee + wide},
+        {wide + crlf + u'b', fee + wide},
+        {u'a' + wide.left(135) + crlf + u'b', fee + u'a' + wide.left(135) + crlf},
+    };
+    school();
+    student(QStringLiteral("30001"), 1, 1, 1);
+    collection(kGroup, {transfer(QStringLiteral("30001"), {{1, 100}}, 15)});
+    for (const auto& c : cases) {
+        sql(QStringLiteral("update KIV2_School set InfoNote = ?"), {c.note});
+        ASSERT_TRUE(write_transfer_notices(day()).ready);
+        EXPECT_EQ(work()[0].value("Memo1").toString(), c.memo) << c.note.size();
+    }
+}
