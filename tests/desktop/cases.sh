@@ -407,6 +407,33 @@ case_backup_to_folder() {
   wait_none_running
 }
 
+# Program 2310 keeps the note its transfer notices carry: a note typed into the
+# note tab, the window's close asks first and No keeps the note, Alt+S saves it,
+# and Alt+E hands back to the launcher's menu.
+case_transfer_notice_note() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET Annual = '113', Term = '一';"
+  start_program Kiv2310P1 SUP001 PW1234
+  keys ctrl+Tab                     # the note tab
+  keys Tab Tab Tab                  # the year, the term, the note
+  type_text "Deposit by 09/01"
+  "$SHOT" "$work/note.png" || fail "no screenshot"
+  keys alt+F4
+  answer_box Escape                 # 修改未存檔,你要離開嗎? No
+  wait_active "$PROGRAM"
+  running Kiv2310P1 || fail "No ended the program"
+  keys alt+s
+  answer_box Return                 # 存 檔 成 功
+  expect_eq "$(sql "SELECT InfoNote FROM KIV2_School")" "Deposit by 09/01" "the note stored"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2310P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2800 prints itemized three-part receipts: a written-off collection of
 # four students with three items chosen by date and group, the first item
 # unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview
