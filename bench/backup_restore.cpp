@@ -220,5 +220,6 @@ int main(int argc, char** argv) {
     std::printf("  floor: bare inserts        %7.1f ms\n", insert_floor);
     std::printf("  old-backup restore         %7.1f ms  ratio %.2f  (bound: 2000 ms)\n", best_ms["old_restore"],
                 best_ms["old_restore"] / insert_floor);
+    delete &school();  // the seeded root and its copies go with it
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kiv;
 using namespace kiv::p6300;
@@ -180,4 +182,36 @@ TEST_F(Restore6300, AVersionedBackupIsItsOwnFileBroughtUpToDate) {
         have.sort();
         EXPECT_EQ(have, model);
     }
+}
+
+TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
+    test::seed_school();
+    test::seed_student({.id = "20001"});
+    const QByteArray before = root.read("mdb/KIV.mdb");
+    old_backup({});
+    minimal_rows();
+    // The restore process dies in the middle of its table copies, as a killed one would.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        p6300::testing::set_restore_fault([](const QString& t) {
+            if (t == "KIV20_Chkvalue") _exit(9);
+            return false;
+        });
+        kivexe_insert();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
+    {
+        db::Connection c;
+        EXPECT_EQ(db::text(db::scalar(c, "PRAGMA integrity_check")), "ok");
+    }
+    const RestoreOutcome r = kivexe_insert();
+    ASSERT_TRUE(r.ok) << r.failure.text.toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM KIV20_Chkvalue")[0][0].toInt(), 1);
+    EXPECT_FALSE(QFile::exists(temp_database_path()));
 }
