@@ -8,8 +8,6 @@
 #include "text/number_format.h"
 #include "text/roc_date.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace kiv::p5200 {
 
@@ -214,38 +212,23 @@ StatResult select_statistics(const Selection& s) {
     const Query q = statistics_query(s, &r.error);
     if (r.error != QueryError::None) return r;
     db::Connection c;
-    QSqlQuery* st = c.prepared(q.sql, &r.outcome.description);
-    if (!st) {
-        r.outcome.ok = false;
-        r.outcome.kind = db::ErrorKind::Other;
-        return r;
-    }
-    for (const QVariant& v : q.params) st->addBindValue(db::bindable(v));
-    if (!st->exec()) {
-        r.outcome.ok = false;
-        r.outcome.kind = db::ErrorKind::Other;
-        r.outcome.number = st->lastError().nativeErrorCode().toInt();
-        r.outcome.description = st->lastError().databaseText();
-        return r;
-    }
-    const QSqlRecord rec = st->record();
-    const int grade = rec.indexOf(QStringLiteral("grade")), clsid = rec.indexOf(QStringLiteral("clsid")),
-              gname = rec.indexOf(QStringLiteral("Grade_name")), payway = rec.indexOf(QStringLiteral("payway")),
-              preway = rec.indexOf(QStringLiteral("preway")), itemid = rec.indexOf(QStringLiteral("itemid")),
-              amt = rec.indexOf(QStringLiteral("amt")), cnt = rec.indexOf(QStringLiteral("cnt"));
-    while (st->next()) {
+    QStringList names;
+    const QList<QVariantList> rows = db::select_rows(c, q.sql, q.params, &names, &r.outcome);
+    const auto at = [&](const char* name) { return int(names.indexOf(QLatin1String(name))); };
+    const int grade = at("grade"), clsid = at("clsid"), gname = at("Grade_name"), payway = at("payway"), preway = at("preway"),
+              itemid = at("itemid"), amt = at("amt"), cnt = at("cnt");
+    for (const QVariantList& v : rows) {
         StatRow row;
-        if (grade >= 0) row.grade = db::number(st->value(grade));
-        if (clsid >= 0) row.clsid = db::number(st->value(clsid));
-        if (gname >= 0) row.grade_name = db::text(st->value(gname));
-        if (payway >= 0) row.payway = db::text(st->value(payway));
-        row.preway = db::text(st->value(preway));
-        row.itemid = db::number(st->value(itemid));
-        row.amt = db::number(st->value(amt));
-        row.cnt = db::number(st->value(cnt));
+        if (grade >= 0) row.grade = db::number(v[grade]);
+        if (clsid >= 0) row.clsid = db::number(v[clsid]);
+        if (gname >= 0) row.grade_name = db::text(v[gname]);
+        if (payway >= 0) row.payway = db::text(v[payway]);
+        row.preway = db::text(v[preway]);
+        row.itemid = db::number(v[itemid]);
+        row.amt = db::number(v[amt]);
+        row.cnt = db::number(v[cnt]);
         r.rows.push_back(row);
     }
-    st->finish();
     return r;
 }
 
