@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
 #include "text/roc_date.h"
@@ -251,7 +252,7 @@ void KIV5200F1::insert_group() {
 
 void KIV5200F1::insert_item() {
     db::Outcome o;
-    const auto rows = fee_items(&o);
+    const auto rows = collection::fee_items(&o);
     if (!o) show_db_error(o);
     items->fill(rows, true);
     items->choose_all();
@@ -259,7 +260,7 @@ void KIV5200F1::insert_item() {
 
 void KIV5200F1::insert_stsid() {
     db::Outcome o;
-    const auto rows = identities(&o);
+    const auto rows = collection::identities(&o);
     if (!o) show_db_error(o);
     statuses->fill(rows, true);
     statuses->choose_all();

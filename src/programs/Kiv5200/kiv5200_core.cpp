@@ -2,6 +2,7 @@
 
 #include "collection/lists_sql.h"
 #include "collection/pay_ways.h"
+#include "collection/range_lists.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -615,65 +616,34 @@ QStringList class_texts(const QString& grade_from, const QString& grade_to, db::
 
 namespace {
 
-// The TranDay bounds of two collection-date texts; false when a filled one names no day.
-bool tranday_range(const QString& from, const QString& to, const QString& column, QString* where, QVariantList* params) {
-    QStringList conditions;
-    for (const auto& [text, op] : {std::pair{from.trimmed(), QStringLiteral(">=")}, std::pair{to.trimmed(), QStringLiteral("<=")}}) {
-        if (text.isEmpty()) continue;
-        const auto d = text::read_roc_slashed(text);
-        if (!d) return false;
-        conditions << column + QLatin1Char(' ') + op + QStringLiteral(" ?");
-        *params << d->toString(Qt::ISODate);
-    }
-    *where = conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+// The dates of two collection-date texts; false when a filled one names no day.
+bool tranday_range(const QString& from, const QString& to, std::optional<QDate>* d1, std::optional<QDate>* d2) {
+    const QString f = from.trimmed(), t = to.trimmed();
+    if (!f.isEmpty() && !(*d1 = text::read_roc_slashed(f))) return false;
+    if (!t.isEmpty() && !(*d2 = text::read_roc_slashed(t))) return false;
     return true;
-}
-
-QList<QPair<QString, QString>> pairs(const QString& sql, const QVariantList& params, db::Outcome* out) {
-    db::Connection c;
-    QList<QPair<QString, QString>> list;
-    for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out)) list.push_back({db::text(row[0]), db::text(row[1])});
-    return list;
 }
 
 }  // namespace
 
 bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString, QString>>* groups) {
     groups->clear();
-    QString where;
-    QVariantList params;
-    if (!tranday_range(from, to, QStringLiteral("a.TranDay"), &where, &params)) return false;
+    std::optional<QDate> d1, d2;
+    if (!tranday_range(from, to, &d1, &d2)) return false;
     db::Outcome out;
-    *groups = pairs(QStringLiteral("select distinct a.GrpID, g.GrpName from KIV10_Agency a join KIV6_Group g on g.GrpID = a.GrpID") +
-                        where + QStringLiteral(" order by a.GrpID, g.GrpName"),
-                    params, &out);
+    *groups = collection::groups_in_range(d1, d2, &out);
     if (!out) groups->clear();
     return bool(out);
 }
 
-QList<QPair<QString, QString>> fee_items(db::Outcome* out) {
-    return pairs(QStringLiteral("select distinct ItemID, ItemName from KIV4_Item where ItemID in (select ItemID from "
-                                "KIV13_ClsGrpItem) order by ItemID, ItemName"),
-                 {}, out);
-}
-
-QList<QPair<QString, QString>> identities(db::Outcome* out) { return pairs(collection::kIdentitiesSql, {}, out); }
-
 PaydayBounds payday_bounds(const QString& from, const QString& to, db::Outcome* out) {
     PaydayBounds b;
-    QString where;
-    QVariantList params;
-    if (!tranday_range(from, to, QStringLiteral("TranDay"), &where, &params)) return b;
-    where += where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ");
-    where += QStringLiteral("coalesce(PayDay, '') <> ''");
-    db::Connection c;
-    const auto rows = db::select_rows(c, QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment") + where, params, nullptr, out);
-    if (rows.isEmpty()) return b;
-    const QDate lo = QDate::fromString(rows[0][0].toString().left(10), Qt::ISODate);
-    const QDate hi = QDate::fromString(rows[0][1].toString().left(10), Qt::ISODate);
-    if (!lo.isValid() || !hi.isValid()) return b;
-    b.min = text::roc_format(lo, u"eee/mm/dd");
-    b.max = text::roc_format(hi, u"eee/mm/dd");
+    std::optional<QDate> d1, d2;
+    if (!tranday_range(from, to, &d1, &d2)) return b;
+    const collection::DateBounds days = collection::payday_bounds(d1, d2, out);
+    if (!days.earliest.isValid()) return b;
+    b.min = text::roc_format(days.earliest, u"eee/mm/dd");
+    b.max = text::roc_format(days.latest, u"eee/mm/dd");
     return b;
 }
 

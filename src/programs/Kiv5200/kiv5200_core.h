@@ -99,10 +99,6 @@ QStringList class_texts(const QString& grade_from, const QString& grade_to, db::
 // (GrpID, GrpName) of the groups with a collection in the range; false when a
 // date text names no day or the database fails.
 bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString, QString>>* groups);
-// (ItemID, ItemName) of the items with an amount for some grade, class and group.
-QList<QPair<QString, QString>> fee_items(db::Outcome* out = nullptr);
-// (StsID, StsName) of every identity category.
-QList<QPair<QString, QString>> identities(db::Outcome* out = nullptr);
 // The earliest and latest debit date of the collections in the range, as
 // "yyy/mm/dd"; both empty when there is none.
 struct PaydayBounds {
