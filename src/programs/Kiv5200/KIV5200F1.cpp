@@ -188,6 +188,7 @@ void KIV5200F1::Form_Load() {
     insert_stsid();
     groups->choose_none();  // filled by the first refresh
     Timer1->start();
+    cmb_tranday1->setFocus();
 }
 
 void KIV5200F1::show_db_error(const db::Outcome& o) {
