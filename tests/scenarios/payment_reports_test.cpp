@@ -113,7 +113,7 @@ TEST_F(PaymentReports, StatisticsDetailListingAndPaymentList) {
     EXPECT_TRUE(by_class.contains(QStringLiteral("收款日期：113年05月13日至113年05月20日  ")));
     // Then the whole school, printed; the print clears the dates.
     pick("cmb_type", QStringLiteral("全校"));
-    EXPECT_EQ(press_alt(Qt::Key_P), QStringList{QStringLiteral("列 印 完 成")});
+    EXPECT_EQ(press("cmd_print"), QStringList{QStringLiteral("列 印 完 成")});  // the preview has the keyboard now
     golden("rep_5200.TXT", "reports_rep_5200.TXT");
     EXPECT_TRUE(f<QComboBox>("cmb_tranday1")->currentText().isEmpty());
     leave("cmd_exit");
@@ -125,7 +125,7 @@ TEST_F(PaymentReports, StatisticsDetailListingAndPaymentList) {
     f<QCheckBox>("Chk_ALL")->setChecked(true);
     detail->Timer1_Timer();
     ASSERT_EQ(f<QListWidget>("Lst_group")->count(), 1);  // one group that day: the group rule is met
-    EXPECT_TRUE(press_alt(Qt::Key_Z).isEmpty());
+    EXPECT_TRUE(press("Cmd_preprint").isEmpty());
     golden("rep_5300.TXT", "reports_rep_5300.TXT");
     const QString merged = text_of("rep_5300.TXT");
     EXPECT_TRUE(merged.contains(QStringLiteral("全部筆數:6 ")));  // the open payments of the day too
@@ -136,7 +136,7 @@ TEST_F(PaymentReports, StatisticsDetailListingAndPaymentList) {
     open<p5100::KIV5100F1>();
     pick("CBO_TranDay", QStringLiteral("113/05/13"));
     dialogs::script::queue(Answer::Yes);
-    EXPECT_EQ(press_alt(Qt::Key_P), QStringList{QStringLiteral("你要印全校名冊嗎?")});
+    EXPECT_EQ(press("Cmd_print"), QStringList{QStringLiteral("你要印全校名冊嗎?")});
     golden("rep_5100.TXT", "reports_rep_5100.TXT");
     const QString list = text_of("rep_5100.TXT");
     EXPECT_TRUE(list.contains(QStringLiteral("未繳  01")));

@@ -8,8 +8,7 @@
 #include "text/roc_date.h"
 
 #include <QMap>
-#include <algorithm>
-#include <tuple>
+#include <map>
 
 namespace kiv::p5300 {
 
@@ -99,10 +98,20 @@ Detail select_detail(const Selection& s) {
 
     db::Connection c;
     const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &d.outcome);
-    const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
+    // A payment's dates repeat on each of its item rows: read each text once.
+    struct DayCache {
+        QString text;
+        QDate day;
+        QDate operator()(const QVariant& v) {
+            const QString t = v.toString();
+            if (t != text) text = t, day = QDate::fromString(t.left(10), Qt::ISODate);
+            return day;
+        }
+    } tranday, payday;
+    d.rows.reserve(rows.size());
     for (const QVariantList& v : rows) {
         DetailRow r;
-        r.tranday = day(v[0]);
+        r.tranday = tranday(v[0]);
         r.grpid = db::number(v[1]);
         r.grpname = db::text(v[2]);
         r.grade = db::number(v[3]);
@@ -115,7 +124,7 @@ Detail select_detail(const Selection& s) {
         r.payway = db::text(v[10]);
         r.acctid2 = db::text(v[11]);
         r.flow_number = db::text(v[12]);
-        r.payday = day(v[13]);
+        r.payday = payday(v[13]);
         r.grade_name = db::text(v[14]);
         r.cls_name = db::text(v[15]);
         r.itemid = db::number(v[16]);
@@ -123,12 +132,20 @@ Detail select_detail(const Selection& s) {
         r.itemamt = db::number(v[18]);
         d.rows.push_back(r);
     }
-    // The items of each class of each collection, as a grouped query over the same rows gives them.
-    QMap<std::tuple<QDate, qint64, qint64, qint64, qint64, QString>, bool> seen;
-    for (const DetailRow& r : d.rows) seen.insert({r.tranday, r.grpid, r.grade, r.clsid, r.itemid, r.itemname}, true);
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        const auto& [t, g, gr, c, i, n] = it.key();
-        d.headings.push_back({t, g, gr, c, i, n});
+    // The items of each class of each collection, as a grouped query over the same rows gives
+    // them: the rows come block by block, so each block's items are gathered as it passes.
+    std::map<std::pair<qint64, QString>, bool> items;
+    const auto flush = [&](const DetailRow& r) {
+        for (const auto& [key, seen] : items) d.headings.push_back({r.tranday, r.grpid, r.grade, r.clsid, key.first, key.second});
+        items.clear();
+    };
+    for (qsizetype i = 0; i < d.rows.size(); ++i) {
+        const DetailRow& r = d.rows[i];
+        items[{r.itemid, r.itemname}] = true;
+        const bool last = i + 1 == d.rows.size();
+        if (last || d.rows[i + 1].tranday != r.tranday || d.rows[i + 1].grpid != r.grpid || d.rows[i + 1].grade != r.grade ||
+            d.rows[i + 1].clsid != r.clsid)
+            flush(r);
     }
     return d;
 }
