@@ -48,6 +48,47 @@ SelectionRow selection_row(const QVariantMap& r) {
     return s;
 }
 
+QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStringList& columns) {
+    auto at = [&](const char* name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const int stdid = at("Stdid"), grade = at("Grade"), clsid = at("Clsid"), seatno = at("Seatno"), grpid = at("Grpid"),
+              grade_name = at("Grade_name"), clsid_name = at("Clsid_name"), stdname = at("StdName"), stdaddr = at("StdAddr"),
+              stdtel = at("StdTel"), tranday = at("TranDay"), fee = at("Fee"), atm_fee = at("NetATMFee"),
+              store_fee = at("CVSFee"), can_use = at("CanUseCVS"), cvs_item = at("CVSItem"), flow = at("flow_number"),
+              itemid = at("Itemid"), itemname = at("itemname"), itemamt = at("Itemamt");
+    QList<SelectionRow> out;
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        auto v = [&](int i) { return i < 0 ? QVariant() : r.value(i); };
+        SelectionRow s;
+        s.stdid = db::text(v(stdid));
+        s.grade = db::number(v(grade));
+        s.clsid = db::number(v(clsid));
+        s.seatno = db::number(v(seatno));
+        s.grpid = db::number(v(grpid));
+        s.grade_name = db::text(v(grade_name));
+        s.clsid_name = db::text(v(clsid_name));
+        s.stdname = db::text(v(stdname));
+        s.stdaddr = db::text(v(stdaddr));
+        s.stdtel = db::text(v(stdtel));
+        s.tranday = date_value(v(tranday));
+        s.fee = db::number(v(fee));
+        s.atm_fee = db::number(v(atm_fee));
+        s.store_fee = db::number(v(store_fee));
+        s.can_use_cvs = flag(v(can_use));
+        s.cvs_item = db::text(v(cvs_item));
+        s.flow_number = db::text(v(flow));
+        s.itemid = db::number(v(itemid));
+        s.itemname = db::text(v(itemname));
+        s.itemamt = db::number(v(itemamt));
+        out.append(std::move(s));
+    }
+    return out;
+}
+
 QList<StudentSpan> student_spans(const QList<SelectionRow>& rows) {
     QList<StudentSpan> spans;
     int i = 0;

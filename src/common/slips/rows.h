@@ -39,6 +39,8 @@ struct SelectionRow {
 };
 // From a selection query's row (column names as the payment query gives them).
 SelectionRow selection_row(const QVariantMap& row);
+// The same from rows as lists in the order of `columns`, each name looked up once.
+QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStringList& columns);
 
 // Consecutive rows of one student and fee group: [begin, end) of the selection.
 struct StudentSpan {

@@ -346,23 +346,61 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
 
 namespace {
 
-QList<QVariantMap> select_slip_items(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+// The selection of a slip road: one row per payment and item in collection,
+// group, grade, class, seat and item order, read as the payments and their
+// items, so that a student's columns are read once rather than per item.
+struct SlipItems {
+    QList<slips::SelectionRow> rows;
+    QHash<QString, QString> pay_record;  // by student and group
+};
+QString payment_key(const QString& stdid, qint64 grpid) { return stdid + u'/' + QString::number(grpid); }
+
+SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+    SlipItems sel;
     QVariantList params;
     const QString where = conditions(s, take, params);
-    return db::select(c,
-                      QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
-                                     " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
-                                     " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
-                                     " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
-                                     " p.Pay_record as Pay_record, i.ItemID as Itemid, i.ItemAmt as Itemamt,"
-                                     " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname,"
-                                     " k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-                          kJoins +
-                          QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
-                                         " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                         " left join KIV15_Grade g on g.Grade = s.Grade") +
-                          where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID"),
-                      params, out);
+    QStringList names;
+    const auto payments = db::select_rows(
+        c,
+        QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+                       " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
+                       " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
+                       " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
+                       " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
+            kJoins +
+            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                           " left join KIV15_Grade g on g.Grade = s.Grade") +
+            where +
+            QStringLiteral(" group by p.StdID, p.TranDay, p.GrpID"
+                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
+        params, &names, out);
+    if (out && !*out) return sel;
+    const auto items = db::select_rows(
+        c,
+        QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+            kJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
+            QStringLiteral(" order by p.StdID, p.GrpID, i.ItemID"),
+        params, nullptr, out);
+    if (out && !*out) return sel;
+    QHash<QString, QList<int>> of_payment;
+    for (int i = 0; i < items.size(); ++i)
+        of_payment[payment_key(db::text(items[i].value(0)), db::number(items[i].value(1)))] << i;
+
+    const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
+    const int pay_record_at = int(names.indexOf(QStringLiteral("Pay_record")));
+    sel.rows.reserve(items.size());
+    for (int h = 0; h < heads.size(); ++h) {
+        const QString key = payment_key(heads[h].stdid, heads[h].grpid);
+        sel.pay_record.insert(key, db::text(payments[h].value(pay_record_at)));
+        for (const int i : of_payment.value(key)) {
+            slips::SelectionRow row = heads[h];
+            row.itemid = db::number(items[i].value(2));
+            row.itemamt = db::number(items[i].value(3));
+            row.itemname = db::text(items[i].value(4));
+            sel.rows.append(std::move(row));
+        }
+    }
+    return sel;
 }
 
 QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, db::Outcome* out) {
@@ -412,12 +450,12 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     }
 
     const bool first_road = in.convert;
-    const auto selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
+    const SlipItems selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
     if (!out) {
         r.message = kDbError + out.description;
         return r;
     }
-    if (selected.isEmpty()) {
+    if (selected.rows.isEmpty()) {
         r.message = kNothingFound;
         return r;
     }
@@ -446,9 +484,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
         }
     }
 
-    QList<slips::SelectionRow> rows;
-    rows.reserve(selected.size());
-    for (const QVariantMap& m : selected) rows << slips::selection_row(m);
+    const QList<slips::SelectionRow>& rows = selected.rows;
     const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
     const slips::Placement placement =
         split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
@@ -502,7 +538,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
             o = writer.write(*slip);
             if (!o) return o;
             if (first_road) {
-                const QString pay_record = db::text(value_of(selected[span.begin], QStringLiteral("Pay_record"))).trimmed();
+                const QString pay_record = selected.pay_record.value(payment_key(f.stdid, f.grpid));
                 const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
                 if (pay_record == QLatin1String("1"))
                     o = db::exec(c, cleared_sql, {stored, f.stdid, f.tranday, f.grpid});
