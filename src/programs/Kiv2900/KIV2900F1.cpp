@@ -352,6 +352,13 @@ void KIV2900F1::select_data1() {
         dialogs::inform(kNoSchoolSlip, this);
         return;
     }
+    // The store barcodes print the stored deadline: without one nothing is converted or printed.
+    if (use_cvs_ && load_notes().year.isEmpty()) {
+        dialogs::inform(kDeadlineRequired, this);
+        SSTab1->setCurrentIndex(1);
+        Txt_Deadline_yy->setFocus();
+        return;
+    }
     SlipInput in;
     in.selection = selection_values();
     in.convert = dialogs::ask_yes_no(kConvertQuestion, QString(), this);

@@ -247,6 +247,14 @@ TEST_F(Kiv2900Window, SlipRefusalsBeforeAnythingIsConverted) {
     click(w, QStringLiteral("Cmd_preprint"));
     EXPECT_EQ(shown(), QStringList{u("收 款 截 止 日 期 必 須 輸 入")});
     EXPECT_EQ(find<QTabWidget>(w, QStringLiteral("SSTab1"))->currentIndex(), 1);
+    // A deadline typed but not stored is refused before the conversion question.
+    dialogs::script::clear_shown();
+    find<QLineEdit>(w, QStringLiteral("Txt_Deadline_yy"))->setText(QStringLiteral("113"));
+    find<QComboBox>(w, QStringLiteral("CBO_Deadline_mm"))->setEditText(QStringLiteral("09"));
+    find<QComboBox>(w, QStringLiteral("CBO_Deadline_dd"))->setEditText(QStringLiteral("30"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("收 款 截 止 日 期 必 須 輸 入")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PreWay = '2'"))[0][0].toInt(), 0);
 
     // Printing without a selection asks about the whole school; No runs nothing.
     sql(QStringLiteral("update KIV2_School set IsUseCVS = 0"));
