@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kiv::slips {
@@ -38,6 +39,8 @@ struct SelectionRow {
 };
 // From a selection query's row (column names as the payment query gives them).
 SelectionRow selection_row(const QVariantMap& row);
+// The same from rows as lists in the order of `columns`, each name looked up once.
+QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStringList& columns);
 
 // Consecutive rows of one student and fee group: [begin, end) of the selection.
 struct StudentSpan {
@@ -58,6 +61,32 @@ struct Placement {
     }
 };
 
+// A slip's fees and store decision, when the builder computes them from the
+// student's total rather than reading them from the payment row.
+struct SlipFees {
+    qint64 fee = 0, atm_fee = 0;
+    bool can_use_cvs = false;
+    qint64 store_fee = 0;
+    QString cvs_item;
+};
+
+// Where the slip programs differ in what the slip says and counts.
+struct SlipPolicy {
+    QString fee_note_lead = QStringLiteral("至郵局窗口繳款加收手續費 ");
+    // With the school's store collection the fee sentence names no amount.
+    bool fee_sentence_by_store = true;
+    QString reasons_caption = QStringLiteral("身分別:");
+    int memo_bytes = 400;
+    // All items: every row counts in the total (15 shown), a 29th row is refused.
+    bool count_every_item = false;
+    // A split gives each band 14 places; a 15th item of a band is refused.
+    bool bands_of_fourteen = false;
+    // The store section follows the payment's store permission, not the school's.
+    bool store_by_payment = false;
+    // Fees computed from the student's total (a snapshot), else the payment row's.
+    std::function<SlipFees(qint64 total)> fees_of;
+};
+
 // What a run shares for every slip.
 struct SlipContext {
     QString unitno;       // school row, trimmed
@@ -75,6 +104,7 @@ struct SlipContext {
     bool split_store_code_leads = false;
     // Identity names per student id, in identity order; empty when not shown.
     QHash<QString, QStringList> identities;
+    SlipPolicy policy;
 };
 
 struct SlipRow {
@@ -96,7 +126,8 @@ struct SlipRow {
 
 // The slip of the student rows [span.begin, span.end). Fails (nullopt, *error
 // the description) when a value does not fit the slip: a counter, ATM or split
-// store fee above 32767, or a 15th ticked item with no place left.
+// store fee above 32767, or an item with no place left (the policy's limits
+// name the student's grade, class and seat).
 std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& context,
                                   const Placement& placement, const QString& autonum, QString* error = nullptr);
 
