@@ -42,6 +42,8 @@ SelectionRow selection_row(const QVariantMap& r) {
     s.can_use_cvs = flag(r.value(QStringLiteral("CanUseCVS")));
     s.cvs_item = db::text(r.value(QStringLiteral("CVSItem")));
     s.flow_number = db::text(r.value(QStringLiteral("flow_number")));
+    s.pay_way = db::text(r.value(QStringLiteral("PayWay"))).trimmed();
+    s.net_fee = db::number(r.value(QStringLiteral("NetFee")));
     s.itemid = db::number(r.value(QStringLiteral("Itemid")));
     s.itemname = db::text(r.value(QStringLiteral("itemname")));
     s.itemamt = db::number(r.value(QStringLiteral("Itemamt")));
@@ -84,20 +86,36 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
 
     // Handling fees the slip holds in 16 bits; a larger one does not fit.
     const qint64 atm_fee = f.atm_fee > 0 ? f.atm_fee : 0;
-    if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-    if (split && f.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-    r.cvs_fee = f.store_fee;
-    r.need_cvs = f.can_use_cvs;
-
     QString fee_note;
     qint64 counter_fee = 0;
-    if (f.fee > 0) {
-        if (f.fee > kInt16Max) return fail(QStringLiteral("溢位"));
-        counter_fee = f.fee;
-        if (!cx.hide_fee_note)
-            fee_note = QStringLiteral("至郵局窗口繳款加收手續費 ") + QString::number(f.fee) + QStringLiteral(" 元") + kCr;
-        r.stdfee = cx.use_cvs ? QStringLiteral("郵局繳款金額已含手續費") + kCr
-                              : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
+    if (cx.fee_rule == FeeRule::Reprint) {
+        // A reprint names the fee the payer paid on top: at the counter, or through the net ATM.
+        QString kind;
+        if (f.pay_way == QLatin1String("2") && f.fee > 0) {
+            counter_fee = f.fee;
+            kind = QStringLiteral("另收臨櫃手續費 ");
+        } else if (f.pay_way == QLatin1String("5") && f.net_fee > 0) {
+            counter_fee = atm_fee;
+            kind = QStringLiteral("另收網路ATM手續費 ");
+        }
+        if (counter_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if (counter_fee > 0) {
+            if (!cx.hide_fee_note) fee_note = kind + QString::number(counter_fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
+        }
+    } else {
+        if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if (split && f.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        r.cvs_fee = f.store_fee;
+        r.need_cvs = f.can_use_cvs;
+        if (f.fee > 0) {
+            if (f.fee > kInt16Max) return fail(QStringLiteral("溢位"));
+            counter_fee = f.fee;
+            if (!cx.hide_fee_note)
+                fee_note = QStringLiteral("至郵局窗口繳款加收手續費 ") + QString::number(f.fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = cx.use_cvs ? QStringLiteral("郵局繳款金額已含手續費") + kCr
+                                  : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
+        }
     }
     r.autonum = autonum;
 
@@ -121,7 +139,9 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
             place = taken - 1;
         } else if (placement.listed.contains(item.itemid)) {
             if (placement.ticked.contains(item.itemid)) {
-                if (second >= kPlaces) return fail(QStringLiteral("陣列索引超出範圍"));
+                if (second >= kPlaces)
+                    return fail(cx.second_band_full.isEmpty() ? QStringLiteral("陣列索引超出範圍")
+                                                              : cx.second_band_full.arg(student_place(f)));
                 place = second++;
                 r.stotalamt2 += item.itemamt;
             } else {
@@ -162,7 +182,8 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     r.cvs_memo1 = codes.cvs_memo1;
     r.cvs_memo2 = codes.cvs_memo2;
 
-    r.memo1 = text::big5_left(QString(fee_note + codes.atm_section + identity_line + cx.giro_note + kCr), 400);
+    const QString atm_lines = cx.fee_rule == FeeRule::Reprint ? QString() : codes.atm_section;
+    r.memo1 = text::big5_left(QString(fee_note + atm_lines + identity_line + cx.giro_note + kCr), 400);
     r.totalamt = total;
     r.totalname = null_if_empty(text::amount_chinese(QString::number(total)));
     r.alltotalname = null_if_empty(text::amount_chinese(QString::number(total + counter_fee)));
@@ -171,6 +192,20 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
         r.stotalname2 = null_if_empty(text::amount_chinese(QString::number(r.stotalamt2)));
     }
     return r;
+}
+
+QString student_place(const SelectionRow& f) {
+    const QString grade = text::grade_chinese(QString::number(f.grade));
+    return grade + (f.grade <= 12 ? QStringLiteral("年") : QString()) + QString::number(f.clsid) + QStringLiteral("班") +
+           QString::number(f.seatno) + QStringLiteral("號 ") + f.stdname.trimmed();
+}
+
+bool second_band_overflows(const QList<SelectionRow>& rows, StudentSpan span, const Placement& placement) {
+    if (placement.kind != Placement::Kind::Split) return false;
+    int second = 0, taken = 0;
+    for (int i = span.begin; i < span.end && ++taken <= kItemsTaken; ++i)
+        if (placement.listed.contains(rows[i].itemid) && placement.ticked.contains(rows[i].itemid)) ++second;
+    return second > kPlaces - kFirstBand;
 }
 
 QStringList column_list(const WriteColumns& w) {

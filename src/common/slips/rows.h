@@ -32,6 +32,8 @@ struct SelectionRow {
     qint64 fee = 0, atm_fee = 0, store_fee = 0;
     bool can_use_cvs = false;
     QString cvs_item, flow_number;
+    QString pay_way;      // PayWay, trimmed (the reprint's fee rule)
+    qint64 net_fee = 0;   // NetFee
     qint64 itemid = 0;
     QString itemname;
     qint64 itemamt = 0;
@@ -58,8 +60,15 @@ struct Placement {
     }
 };
 
+// How a slip's added fee and its note line are found.
+enum class FeeRule {
+    Counter,  // the counter fee of an unpaid payment, with the ATM lines
+    Reprint,  // a paid payment: the counter fee for way "2", the net ATM fee for way "5"
+};
+
 // What a run shares for every slip.
 struct SlipContext {
+    FeeRule fee_rule = FeeRule::Counter;
     QString unitno;       // school row, trimmed
     QString giro_note;    // the school's slip note, trimmed
     QString store_name;   // CVSName
@@ -75,7 +84,16 @@ struct SlipContext {
     bool split_store_code_leads = false;
     // Identity names per student id, in identity order; empty when not shown.
     QHash<QString, QStringList> identities;
+    // A split slip whose second band would overflow is refused with this text,
+    // "%1" naming the student (student_place); empty: a plain index error.
+    QString second_band_full;
 };
+
+// "三年2班5號 王小明": where a student sits, for messages.
+QString student_place(const SelectionRow& row);
+
+// A split slip of the span would put more ticked items than its second band holds.
+bool second_band_overflows(const QList<SelectionRow>& rows, StudentSpan span, const Placement& placement);
 
 struct SlipRow {
     qint64 grade = 0, clsid = 0, seatno = 0;
