@@ -2,6 +2,7 @@
 // PNG pictures, so that people can look at what the suite prints.
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
+#include "kiv3900_layouts.h"
 #include "print/page_model.h"
 #include "print/page_painter.h"
 #include "report/forms/cash_receipts.h"
@@ -87,6 +88,12 @@ int render_layout(const QStringList& args) {
                  name.compare(kiv::report::forms::kFailureNotice, Qt::CaseInsensitive) == 0 ||
                  name.compare(kiv::report::forms::kFailureNoticeSplit, Qt::CaseInsensitive) == 0)
             r = kiv::report::forms::open_notice(name, notice, &error);
+        else if (name.startsWith(QLatin1String("Kiv3900"), Qt::CaseInsensitive))
+            r = kiv::p3900::open_receipt(name,
+                                         kiv::report::forms::SlipSetupContext::of_school(
+                                             doc.object().toVariantMap(), QStringLiteral("學生註冊核定代收代付款項"),
+                                             QStringLiteral("學生註冊自行代收代付款項")),
+                                         &error);
         else
             r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)
                                                                                : kiv::p3600::open_slip(name, school, &error);
