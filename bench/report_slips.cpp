@@ -3,6 +3,7 @@
 // store barcodes, R4 and R5 split the items; program 3500's are the overlays).
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
+#include "kiv3900_layouts.h"
 #include "report/painter.h"
 
 #include <benchmark/benchmark.h>
@@ -85,8 +86,9 @@ void run(benchmark::State& state, const char* name, bool store) {
     for (auto _ : state) {
         QString error;
         const auto cx = kiv::report::forms::SlipSetupContext::of_school(school());
-        auto r = QByteArray(name).startsWith("Kiv3500") ? kiv::p3500::open_slip(name, cx, &error)
-                                                        : kiv::p3600::open_slip(name, cx, &error);
+        auto r = QByteArray(name).startsWith("Kiv3500")   ? kiv::p3500::open_slip(name, cx, &error)
+                 : QByteArray(name).startsWith("Kiv3900") ? kiv::p3900::open_receipt(name, cx, &error)
+                                                          : kiv::p3600::open_slip(name, cx, &error);
         if (!r) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
@@ -111,6 +113,11 @@ void BM_Kiv3500R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv35
 void BM_Kiv3500R4_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R4", false); }
 void BM_Kiv3500R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R5", true); }
 
+void BM_Kiv3900R1_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R1", false); }
+void BM_Kiv3900R3_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R3", false); }
+
+BENCHMARK(BM_Kiv3900R1_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3900R3_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
