@@ -105,9 +105,9 @@ TEST_F(ReceiptReprintScenario, NotesReprintSplitAndTemplates) {
     EXPECT_EQ(press_alt(Qt::Key_P), QStringList{u("你 要 顯 示 全 校 名 冊 嗎?")});
     ASSERT_EQ(report::print_script::jobs().size(), 1);
     EXPECT_EQ(report::print_script::jobs()[0].pages, 3);
+    // (rows() reads texts trimmed: the note's closing carriage return is not shown.)
     EXPECT_EQ(rows(QStringLiteral("select autonum, Memo1 from KIV3500_tmp order by seatno")),
-              QStringList({u("R 00042,另收臨櫃手續費 20 元\r請妥善保存\r"), u("R 00043,請妥善保存\r"),
-                           u("R 00044,請妥善保存\r")}));
+              QStringList({u("R 00042,另收臨櫃手續費 20 元\r請妥善保存"), u("R 00043,請妥善保存"), u("R 00044,請妥善保存")}));
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")), QStringList{"R,44"});
 
     // Two of the three items ticked, class 1: split receipts with the serials kept.

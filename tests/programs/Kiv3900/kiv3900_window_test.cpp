@@ -96,6 +96,11 @@ TEST_F(Kiv3900Window, WholeSchoolIsAskedOnPrintNotOnPreview) {
     auto* w = open();
     click(w, QStringLiteral("Cmd_print"));
     EXPECT_EQ(shown(), QStringList{u("收 款 日 期 必 須 輸 入")});
+    // A date text that names no entry of the list is no date.
+    dialogs::script::clear_shown();
+    find<QComboBox>(w, QStringLiteral("CBO_TranDay"))->setEditText(QStringLiteral("113/03/02"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("收 款 日 期 必 須 輸 入")});
     dialogs::script::clear_shown();
     choose(w);
     EXPECT_EQ(find<QListWidget>(w, QStringLiteral("Lst_item"))->count(), 2);
