@@ -209,3 +209,15 @@ TEST_F(Kiv3900Window, WithoutASchoolRow) {
     click(w, QStringLiteral("Cmd_confirm"));
     EXPECT_EQ(shown(), QStringList{u("查 無 學 校 基 本 資 料")});
 }
+
+TEST_F(Kiv3900Window, KeysMoveFromTheDateToTheGroup) {
+    school();
+    paid_collection({{QStringLiteral("30101"), 1, 1, {{1, 100}}, QStringLiteral("2"), true, 20, {}}});
+    auto* w = open();
+    auto* date = find<QComboBox>(w, QStringLiteral("CBO_TranDay"));
+    focus(date);
+    key(date, Qt::Key_Down);
+    EXPECT_EQ(date->currentText(), QStringLiteral("113/03/01"));
+    key(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID"))) << (focused() ? focused()->objectName().toStdString() : "none");
+}
