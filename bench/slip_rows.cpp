@@ -121,6 +121,7 @@ slips::Placement placement(bool p3500) {
 void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
     QTemporaryDir dir;
     int run = 0;
+    selection();  // the input rows are made once, outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = fresh_copy(dir, ++run);
