@@ -1,5 +1,5 @@
 // Two- and three-part transfer receipts of 1,000 rows to PDF (set-up, page
-// model, painter), against a floor that draws the same texts and lines with
+// model, painter), standard and itemized, against a floor that draws the same texts and lines with
 // bare QPainter calls on a QPdfWriter.
 
 #include "db/owner_only.h"
@@ -37,6 +37,15 @@ QList<QVariantMap> receipt_rows() {
             r.insert(QStringLiteral("ItemName%1").arg(item), QStringLiteral("費用%1").arg(item));
             r.insert(QStringLiteral("ItemAmt%1").arg(item), 1000 + item);
         }
+        // The itemized receipts' second group and the two subtotals.
+        for (int item = 15; item <= 17; ++item) {
+            r.insert(QStringLiteral("ItemName%1").arg(item), QStringLiteral("代辦%1").arg(item));
+            r.insert(QStringLiteral("ItemAmt%1").arg(item), 500 + item);
+        }
+        r.insert(QStringLiteral("Stotalamt1"), 6021);
+        r.insert(QStringLiteral("StotalName1"), QStringLiteral("陸仟零貳拾壹"));
+        r.insert(QStringLiteral("Stotalamt2"), 1548);
+        r.insert(QStringLiteral("StotalName2"), QStringLiteral("壹仟伍佰肆拾捌"));
         rows << r;
     }
     return rows;
@@ -109,11 +118,15 @@ void BM_Kiv2800R4_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(stat
 void BM_Kiv2800R4_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R4"); }
 void BM_Kiv2800R7_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(state, "Kiv2800R7"); }
 void BM_Kiv2800R7_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R7"); }
+void BM_Kiv2800R40_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(state, "Kiv2800R40"); }
+void BM_Kiv2800R40_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R40"); }
 
 BENCHMARK(BM_Kiv2800R4_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R4_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R7_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R7_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Kiv2800R40_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Kiv2800R40_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints each layout's time and its ratio to the bare floor after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -126,6 +139,7 @@ public:
         ConsoleReporter::Finalize();
         ratio("Kiv2800R4", "BM_Kiv2800R4_1000_rows_to_pdf", "BM_Kiv2800R4_bare_pdf");
         ratio("Kiv2800R7", "BM_Kiv2800R7_1000_rows_to_pdf", "BM_Kiv2800R7_bare_pdf");
+        ratio("Kiv2800R40", "BM_Kiv2800R40_1000_rows_to_pdf", "BM_Kiv2800R40_bare_pdf");
     }
 
 private:

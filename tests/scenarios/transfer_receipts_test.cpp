@@ -111,14 +111,14 @@ TEST_F(TransferReceiptScenario, NotesThenStandardItemizedAndStandardAgain) {
                            QStringLiteral("3,0,3600,A 00010,另收手續費 20 元\r本收據請妥善保存"), QStringLiteral("500,1,,,")}));
 
     // Two items taken out into the second section: itemized rows with the
-    // same serials. Its layout comes with the itemized receipts: the run
-    // composes and stops at the layout.
+    // same serials, two receipts a row and no filler: three sheets.
     auto* items = f<QListWidget>("Lst_item");
     ASSERT_EQ(items->count(), 4);
     items->item(0)->setCheckState(Qt::Unchecked);
     items->item(1)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(press_alt(Qt::Key_P), QStringList{QStringLiteral("資料庫發生異常")});
-    EXPECT_EQ(report::print_script::jobs().size(), 1);
+    EXPECT_TRUE(press_alt(Qt::Key_P).isEmpty());
+    ASSERT_EQ(report::print_script::jobs().size(), 2);
+    EXPECT_EQ(report::print_script::jobs()[1].pages, 3);
     EXPECT_EQ(rows(QStringLiteral("select Seatno, itemname1, itemname2, itemname15, itemname16, Stotalamt1, Stotalamt2,"
                                   " StotalName2, autonum from KIV2800_tmp where Clsid = 2 order by Seatno")),
               QStringList({QStringLiteral("1,學費,雜費,書籍費,午餐費,2500,1100,壹仟壹佰,A 00011"),
@@ -129,7 +129,7 @@ TEST_F(TransferReceiptScenario, NotesThenStandardItemizedAndStandardAgain) {
     items->item(0)->setCheckState(Qt::Checked);
     items->item(1)->setCheckState(Qt::Checked);
     EXPECT_TRUE(press_alt(Qt::Key_P).isEmpty());
-    ASSERT_EQ(report::print_script::jobs().size(), 2);
+    ASSERT_EQ(report::print_script::jobs().size(), 3);
     EXPECT_EQ(serials(), numbered);
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")), QStringList{"A,12"});
     EXPECT_EQ(rows(QStringLiteral("select autonum from KIV2800_tmp where Seatno < 500 order by Clsid, Seatno")),

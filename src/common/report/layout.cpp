@@ -241,9 +241,12 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
         if (!read_control(o, l.font, path, &c, error)) return std::nullopt;
         l.detail.controls.append(c);
     }
-    if (root.contains(QLatin1String("repeat")) &&
-        !repeat_block(root.value(QLatin1String("repeat")).toObject(), controls, path, &l, error))
-        return std::nullopt;
+    // One repeated block, or a list of them appended in turn (parts 2, 3, 4 ...).
+    const QJsonValue repeat = root.value(QLatin1String("repeat"));
+    const QJsonArray blocks = repeat.isArray() ? repeat.toArray() : QJsonArray{repeat};
+    if (!repeat.isUndefined())
+        for (const QJsonValue& block : blocks)
+            if (!repeat_block(block.toObject(), controls, path, &l, error)) return std::nullopt;
     return l;
 }
 

@@ -86,6 +86,7 @@ struct Layout {
 // [5460, 12], "given": [{"name": "Label17", "top": 648}]}} appends, for every
 // control that names a counterpart under the key, a copy under that name moved
 // by the offset, with the keys a given entry lists replacing the copy's.
+// "repeat" may also be a list of such blocks, appended in the list's order.
 std::optional<Layout> load_layout(const QString& path, QString* error = nullptr);
 // The layout compiled in under the report's name, e.g. layout_resource("Kiv3600R1").
 QString layout_resource(const QString& report_name);

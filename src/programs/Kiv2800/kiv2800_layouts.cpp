@@ -197,6 +197,107 @@ void steps_r8(ReceiptSetup& s) {
 
 void steps_r9(ReceiptSetup& s) { three_part_stamps(three_part_heads(s, false)); }
 
+// Itemized receipts: a group-1 receipt on the left and a group-2 receipt on
+// the right of each part. One receipt's signatory places and stamp box.
+ItemizedReceipt itemized_receipt(std::array<int, 3> names, int first_image, int stamp_image, int first_line,
+                                 std::array<int, 3> stamp_labels, const char* stamp_field, std::array<int, 3> titles,
+                                 int seal_top) {
+    const auto label = [](int k) { return QStringLiteral("Label%1").arg(k); };
+    ItemizedReceipt r;
+    r.names = {label(names[0]), label(names[1]), label(names[2])};
+    for (int i = 0; i < 3; ++i) r.pictures[i] = QStringLiteral("Image%1").arg(first_image + i);
+    r.stamp_picture = QStringLiteral("Image%1").arg(stamp_image);
+    for (int l = first_line; l < first_line + 6; ++l) r.stamp_box << QStringLiteral("Line%1").arg(l);
+    for (int k : stamp_labels) r.stamp_box << label(k);
+    r.stamp_date = {label(stamp_labels[1]), n(stamp_field)};
+    r.titles = std::array<QString, 3>{label(titles[0]), label(titles[1]), label(titles[2])};
+    r.seal_top = seal_top;
+    return r;
+}
+
+// The receipts of the one-part sheet (first two) and of the two-part sheet (all four).
+QList<ItemizedReceipt> itemized_receipts(int count) {
+    QList<ItemizedReceipt> r = {
+        itemized_receipt({34, 35, 36}, 1, 4, 28, {37, 38, 39}, "Text118", {30, 31, 32}, 7160),
+        itemized_receipt({49, 50, 51}, 5, 8, 61, {52, 53, 54}, "Text79", {45, 46, 47}, 7160),
+        itemized_receipt({80, 81, 82}, 9, 15, 97, {83, 84, 85}, "Text151", {76, 77, 78}, 15540),
+        itemized_receipt({107, 108, 109}, 12, 16, 134, {110, 111, 112}, "Text152", {103, 104, 105}, 15540),
+    };
+    r = r.mid(0, count);
+    choose_second_set(r);
+    return r;
+}
+
+// One part, itemized: the steps of plain paper, or of the overlay, which
+// leaves out the head school name and the titles the stock carries.
+void itemized_one_part(ReceiptSetup& s, bool plain) {
+    const QList<ItemizedReceipt> receipts = itemized_receipts(2);
+    QList<LabelColumn> head = {{n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}};
+    if (plain) head.prepend({n("Label1"), n("SchName")});
+    QList<CaptionCopy> copies = {{n("Label29"), n("Label12")}, {n("Label53"), n("Label38")}, {n("Label18"), n("Label2")},
+                                 {n("Label20"), n("Label4")},  {n("Label26"), n("Label10")}, {n("Label52"), n("Label37")}};
+    if (plain) copies.insert(2, {n("Label17"), n("Label1")});
+    s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label56"), n("Text77")})
+        .date_switch_head({n("Label29"), n("Label57"), n("Text78")})
+        .school_captions(head)
+        .itemized_marks(receipts)
+        .collection_stamp(n("Label37"));
+    if (plain) s.itemized_titles(receipts);
+    s.copy_captions(copies).copy_captions({{n("Label54"), n("Label39")}}).group_titles({n("Label55")}, {n("Label58")});
+}
+
+void steps_r10(ReceiptSetup& s) { itemized_one_part(s, true); }
+
+void steps_r20(ReceiptSetup& s) {
+    s.school_captions({{n("Label1"), n("SchName")}})
+        .itemized_titles(itemized_receipts(2))
+        .copy_captions({{n("Label17"), n("Label1")}});
+}
+
+void steps_r30(ReceiptSetup& s) { itemized_one_part(s, false); }
+
+// Two parts, itemized: four receipts, panel 1 set from the school row and
+// the window, panels 2 to 4 copying it.
+void itemized_two_parts(ReceiptSetup& s, bool plain) {
+    const QList<ItemizedReceipt> receipts = itemized_receipts(4);
+    QList<LabelColumn> head = {{n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}};
+    if (plain) head.prepend({n("Label1"), n("SchName")});
+    s.collection_date_captions(n("Label12"), n("Label38"))
+        .date_switch_head({n("Label12"), n("Label56"), n("Text77")})
+        .date_switch_head({n("Label29"), n("Label57"), n("Text78")})
+        .date_switch_head({n("Label70"), n("Label113"), n("Text149")})
+        .date_switch_head({n("Label97"), n("Label114"), n("Text150")})
+        .school_captions(head)
+        .itemized_marks(receipts)
+        .collection_stamp(n("Label37"));
+    // Panel 1's head, stamp date and stamp school name into panels 2, 3 and 4.
+    const QList<std::array<int, 8>> panels = {
+        {29, 53, 17, 18, 20, 26, 52, 54}, {70, 84, 59, 60, 62, 68, 83, 85}, {97, 111, 86, 87, 89, 95, 110, 112}};
+    const std::array<int, 8> from = {12, 38, 1, 2, 4, 10, 37, 39};
+    QList<CaptionCopy> copies, stamp_captions;
+    for (const std::array<int, 8>& p : panels) {
+        for (int i = 0; i < 7; ++i) {
+            if (!plain && from[i] == 1) continue;
+            copies << CaptionCopy{QStringLiteral("Label%1").arg(p[i]), QStringLiteral("Label%1").arg(from[i])};
+        }
+        stamp_captions << CaptionCopy{QStringLiteral("Label%1").arg(p[7]), n("Label39")};
+    }
+    s.copy_captions(copies);
+    if (plain) s.itemized_titles(receipts);
+    s.copy_captions(stamp_captions).group_titles({n("Label55"), n("Label115")}, {n("Label58"), n("Label116")});
+}
+
+void steps_r40(ReceiptSetup& s) { itemized_two_parts(s, true); }
+
+void steps_r50(ReceiptSetup& s) {
+    s.school_captions({{n("Label1"), n("SchName")}})
+        .itemized_titles(itemized_receipts(4))
+        .copy_captions({{n("Label17"), n("Label1")}, {n("Label59"), n("Label1")}, {n("Label86"), n("Label1")}});
+}
+
+void steps_r60(ReceiptSetup& s) { itemized_two_parts(s, false); }
+
 // How each layout's set-up runs and how its failure reaches program 2800.
 struct ReceiptLayout {
     const char* name;
@@ -205,11 +306,14 @@ struct ReceiptLayout {
 };
 
 const ReceiptLayout kLayouts[] = {
-    {"Kiv2800R1", &steps_r1, SetupErrors::Silent}, {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
-    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost}, {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
-    {"Kiv2800R5", &steps_r5, SetupErrors::Inform}, {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
-    {"Kiv2800R7", &steps_r7, SetupErrors::Silent}, {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
-    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},
+    {"Kiv2800R1", &steps_r1, SetupErrors::Silent},   {"Kiv2800R2", &steps_r2, SetupErrors::ToHost},
+    {"Kiv2800R3", &steps_r3, SetupErrors::ToHost},   {"Kiv2800R4", &steps_r4, SetupErrors::Inform},
+    {"Kiv2800R5", &steps_r5, SetupErrors::Inform},   {"Kiv2800R6", &steps_r6, SetupErrors::Inform},
+    {"Kiv2800R7", &steps_r7, SetupErrors::Silent},   {"Kiv2800R8", &steps_r8, SetupErrors::Silent},
+    {"Kiv2800R9", &steps_r9, SetupErrors::Silent},   {"Kiv2800R10", &steps_r10, SetupErrors::Inform},
+    {"Kiv2800R20", &steps_r20, SetupErrors::ToHost}, {"Kiv2800R30", &steps_r30, SetupErrors::Inform},
+    {"Kiv2800R40", &steps_r40, SetupErrors::Inform}, {"Kiv2800R50", &steps_r50, SetupErrors::Inform},
+    {"Kiv2800R60", &steps_r60, SetupErrors::Inform},
 };
 
 }  // namespace

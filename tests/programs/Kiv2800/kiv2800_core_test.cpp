@@ -397,10 +397,10 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     // A blank form that will not set up is told as the printer's fault.
     RunInput two;
     two.mode = PrintMode::Blank;
-    two.parts = Parts::Two;
+    two.parts = Parts::Three;
     two.listed_items = {1, 2};
     two.ticked_items = {2};
-    EXPECT_EQ(print(two).layout, "Kiv2800R50");
+    EXPECT_EQ(print(two).layout, "Kiv2800R80");
     EXPECT_EQ(print(two).message, u("印表機未安裝,無法列印"));
 }
 
@@ -421,11 +421,11 @@ TEST_F(Kiv2800Core, AnOverlayThatWillNotSetUpPrintsNothing) {
 TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition) {
     written_off({transfer("30101", 1, 1, {{1, 1000}})});
     RunInput in;
-    in.parts = Parts::Two;
+    in.parts = Parts::Three;
     in.listed_items = {1, 2};
     in.ticked_items = {2};
     const RunResult r = print(in);
-    EXPECT_EQ(r.layout, "Kiv2800R40");
+    EXPECT_EQ(r.layout, "Kiv2800R70");
     EXPECT_EQ(r.message, u("資料庫發生異常"));
     EXPECT_EQ(receipts().size(), 1);  // the composition stands; nothing printed
     EXPECT_TRUE(docs.isEmpty());
@@ -469,4 +469,41 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
     }
     const QList<QDate> days = debit_dates(kDay, kGroup);
     EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
+}
+
+TEST_F(Kiv2800Core, ItemizedReceiptsInOneAndTwoPartsPrintOnTheirLayouts) {
+    written_off({transfer("30101", 1, 1, {{1, 1000}, {2, 200}}), transfer("30102", 1, 2, {{1, 1000}, {2, 200}})});
+    struct Case {
+        Parts parts;
+        PrintMode mode;
+        const char* layout;
+        int pages;
+    };
+    const QList<Case> cases = {
+        {Parts::One, PrintMode::Plain, "Kiv2800R10", 1},   {Parts::One, PrintMode::Blank, "Kiv2800R20", 1},
+        {Parts::One, PrintMode::Overlay, "Kiv2800R30", 1}, {Parts::Two, PrintMode::Plain, "Kiv2800R40", 2},
+        {Parts::Two, PrintMode::Blank, "Kiv2800R50", 2},   {Parts::Two, PrintMode::Overlay, "Kiv2800R60", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        docs.clear();
+        RunInput in;
+        in.parts = c.parts;
+        in.mode = c.mode;
+        in.listed_items = {1, 2};
+        in.ticked_items = {2};
+        in.band_title1 = u(" 代收 ");
+        in.band_title2 = u("代辦");
+        const RunResult r = print(in);
+        EXPECT_EQ(r.layout, QLatin1String(c.layout));
+        EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+        ASSERT_EQ(docs.size(), 1);
+        EXPECT_EQ(docs[0].pages.size(), c.pages);
+        if (c.mode == PrintMode::Blank) continue;
+        const report::Page& p = docs[0].pages[0];
+        EXPECT_EQ(p.find("Text6")->text(), u("費1"));
+        EXPECT_EQ(p.find("Text44")->text(), u("費2"));
+        EXPECT_EQ(p.find("Label55")->text(), u("代收"));
+        EXPECT_EQ(p.find("Label58")->text(), u("代辦"));
+    }
 }

@@ -48,6 +48,14 @@ QVariantMap receipt_row(int seat, const char* name) {
             {"ItemAmt2", 1500},
             {"ItemName11", u("代辦費")},
             {"ItemAmt11", 23456},
+            {"ItemName15", u("午餐費")},
+            {"ItemAmt15", 1200},
+            {"ItemName16", u("課輔費")},
+            {"ItemAmt16", 800},
+            {"Stotalamt1", 26456},
+            {"StotalName1", u("貳萬陸仟肆佰伍拾陸")},
+            {"Stotalamt2", 2000},
+            {"StotalName2", u("貳仟")},
             {"Memo1", u("另收手續費 20 元\r身分別:低收入戶\r本收據請妥善保存")},
             {"autonum", QStringLiteral("A 0000%1").arg(seat)}};
 }
@@ -87,14 +95,19 @@ TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
         int pay_date;
         bool blank;
     };
-    const Case cases[] = {{"Kiv2800R2", "1", 0, true}, {"Kiv2800R3", "2", 0, false}, {"Kiv2800R4", "2", 0, false},
-                          {"Kiv2800R5", "1", 0, true}, {"Kiv2800R6", "3", 1, false}, {"Kiv2800R7", "1", 1, false},
-                          {"Kiv2800R8", "1", 0, true}, {"Kiv2800R9", "3", 0, false}};
+    const Case cases[] = {{"Kiv2800R2", "1", 0, true},  {"Kiv2800R3", "2", 0, false},  {"Kiv2800R4", "2", 0, false},
+                          {"Kiv2800R5", "1", 0, true},  {"Kiv2800R6", "3", 1, false},  {"Kiv2800R7", "1", 1, false},
+                          {"Kiv2800R8", "1", 0, true},  {"Kiv2800R9", "3", 0, false},  {"Kiv2800R10", "2", 0, false},
+                          {"Kiv2800R20", "1", 0, true}, {"Kiv2800R30", "3", 1, false}, {"Kiv2800R40", "3", 0, false},
+                          {"Kiv2800R50", "1", 0, true}, {"Kiv2800R60", "2", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         QVariantMap row = school;
         row["print_select"] = u(c.mode);
-        OpenedReceipt o = open_receipt(QLatin1String(c.layout), ReceiptContext{row, u("108/12/31"), c.pay_date});
+        ReceiptContext cx{row, u("108/12/31"), c.pay_date};
+        cx.band_title1 = u("學生註冊核定代收代付款項");
+        cx.band_title2 = u("學生註冊自行代收代付款項");
+        OpenedReceipt o = open_receipt(QLatin1String(c.layout), cx);
         ASSERT_TRUE(o.report) << o.error.toStdString();
         EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
         const report::Document doc = o.report->run(

@@ -11,6 +11,14 @@ namespace {
 
 const QColor kSealRed(255, 0, 0);
 
+const std::array<QString, 3> kFirstSetNames = {QStringLiteral("Presidet"), QStringLiteral("Treasure"), QStringLiteral("Cashier")};
+const std::array<QString, 3> kSecondSetNames = {QStringLiteral("Mast11_Name"), QStringLiteral("Mast12_Name"),
+                                                QStringLiteral("Mast13_Name")};
+const std::array<QString, 3> kFirstSetPictures = {QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),
+                                                  QStringLiteral("mast_pic3")};
+const std::array<QString, 3> kSecondSetPictures = {QStringLiteral("Mast11_Pic"), QStringLiteral("Mast12_Pic"),
+                                                   QStringLiteral("Mast13_Pic")};
+
 // A picture column is handed to the loader as stored, blanks and all; Null
 // counts as an empty name.
 QString picture_name(const QVariantMap& school, const QString& column_name) {
@@ -172,10 +180,6 @@ void ReceiptSetup::seal_text(const QString& name, const QList<QString>& labels) 
 
 ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const SecondPartMarks& second) {
     if (!running() || !need_school()) return *this;
-    static const std::array<QString, 3> kSecondNames = {QStringLiteral("Mast11_Name"), QStringLiteral("Mast12_Name"),
-                                                        QStringLiteral("Mast13_Name")};
-    static const std::array<QString, 3> kSecondPictures = {QStringLiteral("Mast11_Pic"), QStringLiteral("Mast12_Pic"),
-                                                           QStringLiteral("Mast13_Pic")};
     const QString how = mode();
     const auto hide_images = [&] {
         for (const LabelColumn& p : first.pictures) report_[p.label].visible = false;
@@ -198,7 +202,7 @@ ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const Se
         }
         for (int i = 0; i < 3; ++i) report_[second.names[i]].caption = report_[first.names[i].label].caption;
         if (sub_title_is(true))
-            for (int i = 0; i < 3; ++i) seal_text(school_text(cx_, kSecondNames[i]), {second.names[i]});
+            for (int i = 0; i < 3; ++i) seal_text(school_text(cx_, kSecondSetNames[i]), {second.names[i]});
         hide_images();
         for (const LabelColumn& n : first.names) seal_box(report_[n.label], first.seal_top);
         for (const QString& n : second.names) seal_box(report_[n], first.seal_top);
@@ -217,7 +221,7 @@ ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const Se
         const bool first_set = sub_title_is(false);
         for (int i = 0; i < 3; ++i)
             if (!load_picture(second.pictures[i],
-                              picture_name(school, first_set ? first.pictures[i].column : kSecondPictures[i])))
+                              picture_name(school, first_set ? first.pictures[i].column : kSecondSetPictures[i])))
                 return *this;
         if (second.stamp_picture_last) load_picture(second.stamp_picture, stamp);
     } else {
@@ -225,7 +229,7 @@ ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const Se
         const bool first_set = sub_title_is(false);
         for (int i = 0; i < 3; ++i)
             report_[second.names[i]].caption =
-                first_set ? report_[first.names[i].label].caption : school_text(cx_, kSecondNames[i]);
+                first_set ? report_[first.names[i].label].caption : school_text(cx_, kSecondSetNames[i]);
         hide_images();
         stamp_dates();
     }
@@ -247,8 +251,6 @@ ReceiptSetup& ReceiptSetup::second_set_titles(const std::array<QString, 3>& part
 
 ReceiptSetup& ReceiptSetup::three_part_marks(const ThreePartMarks& m) {
     if (!running() || !need_school()) return *this;
-    static const std::array<QString, 3> kNames = {QStringLiteral("Presidet"), QStringLiteral("Treasure"),
-                                                  QStringLiteral("Cashier")};
     static const std::array<QString, 4> kPictures = {QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),
                                                      QStringLiteral("mast_pic3"), QStringLiteral("mast_pic4")};
     const QString how = mode();
@@ -260,7 +262,7 @@ ReceiptSetup& ReceiptSetup::three_part_marks(const ThreePartMarks& m) {
     };
     if (how == QLatin1String("2")) {
         for (int i = 0; i < 3; ++i)
-            seal_text(school_text(cx_, kNames[i]), {m.parts[0].names[i], m.parts[1].names[i], m.parts[2].names[i]});
+            seal_text(school_text(cx_, kFirstSetNames[i]), {m.parts[0].names[i], m.parts[1].names[i], m.parts[2].names[i]});
         for (const PartMarks& p : m.parts) {
             for (const QString& image : p.pictures) report_[image].visible = false;
             report_[p.stamp_picture].visible = false;
@@ -279,12 +281,103 @@ ReceiptSetup& ReceiptSetup::three_part_marks(const ThreePartMarks& m) {
         }
     } else {
         for (const PartMarks& p : m.parts) {
-            for (int i = 0; i < 3; ++i) report_[p.names[i]].caption = school_text(cx_, kNames[i]);
+            for (int i = 0; i < 3; ++i) report_[p.names[i]].caption = school_text(cx_, kFirstSetNames[i]);
             for (const QString& image : p.pictures) report_[image].visible = false;
             report_[p.stamp_picture].visible = false;
         }
         stamp_dates();
     }
+    return *this;
+}
+
+void choose_second_set(QList<ItemizedReceipt>& receipts) {
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        receipts[i].second_names = i > 0;
+        receipts[i].second_pictures = i % 2 == 1;
+    }
+}
+
+ReceiptSetup& ReceiptSetup::itemized_marks(const QList<ItemizedReceipt>& receipts) {
+    if (!running() || !need_school() || receipts.isEmpty()) return *this;
+    const ItemizedReceipt& first = receipts.first();
+    const QList<ItemizedReceipt> others = receipts.mid(1);
+    const QString how = mode();
+    const auto hide_images = [&] {
+        for (const ItemizedReceipt& r : receipts) {
+            for (const QString& image : r.pictures) report_[image].visible = false;
+            report_[r.stamp_picture].visible = false;
+        }
+    };
+    const auto stamp_dates = [&] {
+        if (cx_.pay_date != 1) return;
+        for (const ItemizedReceipt& r : receipts) report_[r.stamp_date.date_label].visible = false;
+        for (const ItemizedReceipt& r : receipts) report_[r.stamp_date.field].visible = true;
+    };
+    if (how == QLatin1String("2")) {
+        for (int i = 0; i < 3; ++i) seal_text(school_text(cx_, kFirstSetNames[i]), {first.names[i]});
+        for (const ItemizedReceipt& r : others) {
+            for (int i = 0; i < 3; ++i) report_[r.names[i]].caption = report_[first.names[i]].caption;
+            if (r.second_names && sub_title_is(true))
+                for (int i = 0; i < 3; ++i) seal_text(school_text(cx_, kSecondSetNames[i]), {r.names[i]});
+        }
+        hide_images();
+        for (const ItemizedReceipt& r : receipts)
+            for (const QString& n : r.names) seal_box(report_[n], r.seal_top);
+        stamp_dates();
+    } else if (how == QLatin1String("3")) {
+        for (const ItemizedReceipt& r : receipts)
+            for (const QString& n : r.names) report_[n].visible = false;
+        for (const ItemizedReceipt& r : receipts)
+            for (const QString& c : r.stamp_box) report_[c].visible = false;
+        const QVariantMap& school = *cx_.school;
+        const QString stamp = picture_name(school, QStringLiteral("mast_pic4"));
+        const auto signatures = [&](const ItemizedReceipt& r) {
+            const bool second = r.second_pictures && !sub_title_is(false);
+            for (int i = 0; i < 3; ++i)
+                if (!load_picture(r.pictures[i], picture_name(school, second ? kSecondSetPictures[i] : kFirstSetPictures[i])))
+                    return false;
+            return true;
+        };
+        for (qsizetype k = 0; k < receipts.size(); k += 2) {
+            const ItemizedReceipt& left = receipts[k];
+            if (!signatures(left) || !load_picture(left.stamp_picture, stamp)) return *this;
+            if (k + 1 == receipts.size()) break;
+            const ItemizedReceipt& right = receipts[k + 1];
+            if (!load_picture(right.stamp_picture, stamp) || !signatures(right)) return *this;
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) report_[first.names[i]].caption = school_text(cx_, kFirstSetNames[i]);
+        const bool first_set = sub_title_is(false);
+        for (const ItemizedReceipt& r : others)
+            for (int i = 0; i < 3; ++i)
+                report_[r.names[i]].caption =
+                    r.second_names && !first_set ? school_text(cx_, kSecondSetNames[i]) : report_[first.names[i]].caption;
+        hide_images();
+        stamp_dates();
+    }
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::itemized_titles(const QList<ItemizedReceipt>& receipts) {
+    if (!running() || !need_school() || receipts.isEmpty() || !receipts.first().titles) return *this;
+    const std::array<QString, 3>& first = *receipts.first().titles;
+    signatory_titles(
+        {{first[0], QStringLiteral("mast1")}, {first[1], QStringLiteral("mast2")}, {first[2], QStringLiteral("mast3")}},
+        kNoTitleSuffix);
+    for (const ItemizedReceipt& r : receipts.mid(1)) {
+        if (!r.titles) continue;
+        if (r.second_names)
+            second_set_titles(*r.titles, first);
+        else
+            for (int i = 0; i < 3; ++i) report_[(*r.titles)[i]].caption = report_[first[i]].caption;
+    }
+    return *this;
+}
+
+ReceiptSetup& ReceiptSetup::group_titles(const QStringList& group1, const QStringList& group2) {
+    if (!running()) return *this;
+    for (const QString& l : group2) report_[l].caption = cx_.band_title2.trimmed();
+    for (const QString& l : group1) report_[l].caption = cx_.band_title1.trimmed();
     return *this;
 }
 

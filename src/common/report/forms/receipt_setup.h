@@ -90,6 +90,27 @@ struct ThreePartMarks {
     std::optional<std::array<StampDate, 3>> stamp_dates;
 };
 
+// One receipt of an itemized sheet. Such a sheet prints its receipts in
+// pairs, the group-1 receipt (items 1 to 14) on the left and the group-2
+// receipt (items 15 to 28) on the right of each part; the list of receipts
+// runs pair by pair, left before right, the first receipt first.
+struct ItemizedReceipt {
+    std::array<QString, 3> names;                  // name or seal labels of the three signatories
+    std::array<QString, 3> pictures;               // their signature images
+    QString stamp_picture;                         // the stamp picture's image
+    QStringList stamp_box;                         // hidden in picture mode
+    StampDate stamp_date;                          // the stamp part of the date switch (seal and name modes)
+    int seal_top = 7160;                           // this receipt's seal boxes move to this top
+    std::optional<std::array<QString, 3>> titles;  // title labels, where the layout prints them
+    // Where the second signatory set stands when the school uses it.
+    bool second_names = false;     // names, seal texts and titles
+    bool second_pictures = false;  // signature pictures
+};
+
+// The second set's places on an itemized sheet: names, seal texts and titles
+// on every receipt but the first; pictures on the group-2 receipts only.
+void choose_second_set(QList<ItemizedReceipt>& receipts);
+
 // Title suffixes: the one-part receipt's, and none (multi-part receipts, and
 // the three-part receipts before their colon).
 inline const QString kTitleSuffix = QStringLiteral(": ");
@@ -143,6 +164,23 @@ public:
     // Rule three-part signatories: names, seal texts or pictures of the first
     // set in all three parts, and the stamp date switch where the layout has one.
     ReceiptSetup& three_part_marks(const ThreePartMarks& marks);
+    // Rule itemized signatories, every receipt of the sheet at once. The
+    // first receipt shows the first set. Seal mode: the others copy its seal
+    // texts, and those marked for it take the second set's when IsUseSubTitle
+    // is true; every name label becomes a red box at its receipt's top. Name
+    // mode: the others copy its names, or (IsUseSubTitle not false) take the
+    // second set's where marked. Picture mode hides names and stamp boxes and
+    // loads pair by pair: left signatures, left stamp, right stamp, right
+    // signatures, the second set's signatures where marked and IsUseSubTitle
+    // is not false; an unreadable file ends the set-up there.
+    ReceiptSetup& itemized_marks(const QList<ItemizedReceipt>& receipts);
+    // Rule itemized titles: the first receipt's titles from mast1 to mast3
+    // (bare); the others copy them, or take Mast11 to Mast13 where marked and
+    // IsUseSubTitle is not false. Receipts without title labels are passed over.
+    ReceiptSetup& itemized_titles(const QList<ItemizedReceipt>& receipts);
+    // Rule group titles: the trimmed first title into the group-1 labels,
+    // the trimmed second into the group-2 labels.
+    ReceiptSetup& group_titles(const QStringList& group1, const QStringList& group2);
     // Rule copies into later parts: each label takes the caption its
     // counterpart holds now, whatever set it (or its design caption).
     ReceiptSetup& copy_captions(const QList<CaptionCopy>& copies);
