@@ -120,6 +120,8 @@ void BM_Kiv2800R7_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(stat
 void BM_Kiv2800R7_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R7"); }
 void BM_Kiv2800R40_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(state, "Kiv2800R40"); }
 void BM_Kiv2800R40_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R40"); }
+void BM_Kiv2800R70_1000_rows_to_pdf(benchmark::State& state) { layout_to_pdf(state, "Kiv2800R70"); }
+void BM_Kiv2800R70_bare_pdf(benchmark::State& state) { bare_pdf(state, "Kiv2800R70"); }
 
 BENCHMARK(BM_Kiv2800R4_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R4_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -127,6 +129,8 @@ BENCHMARK(BM_Kiv2800R7_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_Kiv2800R7_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R40_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Kiv2800R40_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Kiv2800R70_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Kiv2800R70_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints each layout's time and its ratio to the bare floor after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -140,6 +144,7 @@ public:
         ratio("Kiv2800R4", "BM_Kiv2800R4_1000_rows_to_pdf", "BM_Kiv2800R4_bare_pdf");
         ratio("Kiv2800R7", "BM_Kiv2800R7_1000_rows_to_pdf", "BM_Kiv2800R7_bare_pdf");
         ratio("Kiv2800R40", "BM_Kiv2800R40_1000_rows_to_pdf", "BM_Kiv2800R40_bare_pdf");
+        ratio("Kiv2800R70", "BM_Kiv2800R70_1000_rows_to_pdf", "BM_Kiv2800R70_bare_pdf");
     }
 
 private:

@@ -12,10 +12,14 @@ mkdir -p "$root"
 root=$(cd "$root" && pwd)
 for d in exe mdb rpt medi exchange backup pic; do mkdir -p "$root/$d"; done
 
-# Programs: the build lays them out in BUILD/root/exe; another root gets copies.
+# Programs: the build lays them out in BUILD/root/exe; another root gets hard links
+# where it can (the desktop cases lay out a root each), copies elsewhere.
 built=$(cd "$build" && pwd)/root/exe
 if [ "$built" != "$root/exe" ] && [ -d "$built" ]; then
-  find "$built" -maxdepth 1 -type f -perm -u+x -exec cp -f {} "$root/exe/" \;
+  find "$built" -maxdepth 1 -type f -perm -u+x -print0 |
+    while IFS= read -r -d '' program; do
+      ln -f "$program" "$root/exe/" 2>/dev/null || cp -f "$program" "$root/exe/"
+    done
 fi
 
 # Files shipped with the suite: help pages into exe, letter templates into rpt.

@@ -438,3 +438,52 @@ case_template_preview() {
   answer_box Return
   wait_none_running
 }
+
+# Program 2800 prints itemized three-part receipts: a written-off collection of
+# four students with three items chosen by date and group, the first item
+# unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview
+# of four sheets of six receipts (its screen kept); closing it and Alt+E hand
+# back to the launcher with no program left running.
+case_itemized_three_part_receipts() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Annual, Term, PayBasis, Presidet, Treasure, Cashier, mast1, mast2, mast3, print_select)
+         VALUES ('123', '光華國小', '112', '一', '教育部函', '王大明', '李四', '陳小華', '校長', '會計', '出納', '2');
+       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '午餐費'), (3, '交通費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2023-09-01', 1, 1);"
+  local cls seat id
+  for cls in 1 2; do
+    for seat in 1 2; do
+      id="3${cls}00${seat}"
+      sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('$id', 3, $cls, $seat, '學生$id', 0, 0);
+           INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, PayDay)
+             VALUES ('$id', '2023-09-01', 1, 2200, 0, '1', '1', 1, '2023-09-05');
+           INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt)
+             VALUES ('$id', '2023-09-01', 1, 1, 1000), ('$id', '2023-09-01', 1, 2, 800), ('$id', '2023-09-01', 1, 3, 400);"
+    done
+  done
+  start_program Kiv2800P1 SUP001 PW1234
+  keys Tab                          # from the tab strip to the collection date
+  keys alt+Down Down Return         # its one date
+  keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
+  sleep 2.5                         # the window's one-second timer fills the item list
+  keys $(printf 'Tab %.0s' $(seq 10))  # along the tab order to the item list
+  keys space                        # 學費 unticked: 午餐費 and 交通費 stay ticked
+  keys $(printf 'Tab %.0s' $(seq 5))   # on to the part count (一聯)
+  keys Right Right                  # 三聯
+  keys alt+z
+  wait_active '^Morvane$' 15
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "4" "one sheet a student, no filler row"
+  expect_eq "$(sql "SELECT ItemName1, ItemName2, ItemName15, ItemName16, Stotalamt1, Stotalamt2 FROM KIV2800_tmp
+                    WHERE Clsid = 1 AND Seatno = 1")" "學費||午餐費|交通費|1000|1200" "the two ticked items in the second group"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2800P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

@@ -117,8 +117,9 @@ QString layout_resource(const QString& report_name) {
 
 // A later part of a multi-part receipt: every control that names its
 // counterpart under the block's key is copied under that name, moved by the
-// block's offset, and appended in the first part's order; the controls the
-// block gives whole take the keys they list over the moved copy.
+// block's offset, and appended in the first part's order; a copy bound to a
+// field the block's "fields" map names binds the mapped field instead; the
+// controls the block gives whole take the keys they list over the moved copy.
 static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, const QString& path, Layout* l, QString* error) {
     const QString key = block.value(QLatin1String("key")).toString();
     const QJsonArray offset = block.value(QLatin1String("offset")).toArray();
@@ -127,6 +128,7 @@ static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, c
         return false;
     }
     const int dx = offset.at(0).toInt(), dy = offset.at(1).toInt();
+    const QJsonObject fields = block.value(QLatin1String("fields")).toObject();
     QList<QJsonObject> given;
     for (const QJsonValue& v : block.value(QLatin1String("given")).toArray()) given.append(v.toObject());
     QList<bool> used(given.size(), false);
@@ -141,6 +143,7 @@ static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, c
         c.x2 += dx;
         c.y1 += dy;
         c.y2 += dy;
+        if (fields.contains(c.field)) c.field = fields.value(c.field).toString();
         for (int g = 0; g < given.size(); ++g) {
             if (given[g].value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
             if (!apply_control(given[g], l->font, path, &c, error)) return false;

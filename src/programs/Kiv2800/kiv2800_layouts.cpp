@@ -298,6 +298,74 @@ void steps_r50(ReceiptSetup& s) {
 
 void steps_r60(ReceiptSetup& s) { itemized_two_parts(s, false); }
 
+// Three parts, itemized: six receipts, receipt 1 set from the school row and
+// the window, receipts 2 to 6 copying it.
+QList<ItemizedReceipt> three_part_itemized() {
+    QList<ItemizedReceipt> r = {
+        itemized_receipt({34, 35, 36}, 1, 4, 28, {37, 38, 39}, "Text118", {30, 31, 32}, 4830),
+        itemized_receipt({49, 50, 51}, 5, 8, 61, {52, 53, 54}, "Text79", {45, 46, 47}, 4830),
+        itemized_receipt({80, 81, 82}, 9, 15, 97, {83, 84, 85}, "Text151", {76, 77, 78}, 10260),
+        itemized_receipt({107, 108, 109}, 12, 16, 134, {110, 111, 112}, "Text152", {103, 104, 105}, 10260),
+        itemized_receipt({122, 123, 124}, 17, 20, 92, {125, 126, 127}, "Text188", {118, 119, 120}, 15735),
+        itemized_receipt({151, 152, 153}, 21, 24, 121, {154, 155, 156}, "Text226", {147, 148, 149}, 15735),
+    };
+    // Receipt 5's stamp frame is Line92 to Line96 with Line103 on its right.
+    r[4].stamp_box.replace(5, n("Line103"));
+    choose_second_set(r);
+    return r;
+}
+
+// The steps of plain paper, or of the overlay, which leaves out the head
+// school name and the titles the stock carries.
+void itemized_three_parts(ReceiptSetup& s, bool plain) {
+    const QList<ItemizedReceipt> receipts = three_part_itemized();
+    QList<LabelColumn> head = {{n("Label4"), n("Term")}, {n("Label2"), n("Annual")}, {n("Label10"), n("PayBasis")}};
+    if (plain) head.prepend({n("Label1"), n("SchName")});
+    s.collection_date_captions(n("Label12"), n("Label38"));
+    for (const auto& [date, caption, field] : {std::tuple{"Label12", "Label56", "Text77"},
+                                               {"Label29", "Label57", "Text178"},
+                                               {"Label70", "Label113", "Text149"},
+                                               {"Label97", "Label114", "Text150"},
+                                               {"Label99", "Label128", "Text187"},
+                                               {"Label141", "Label157", "Text225"}})
+        s.date_switch_head({n(date), n(caption), n(field)});
+    s.school_captions(head).itemized_marks(receipts).collection_stamp(n("Label37"));
+    if (plain) s.itemized_titles(receipts);
+    // Receipt 1's dates, head texts and stamp school name into receipts 2
+    // to 6; then each one's stamp caption and, once more, its pay basis.
+    const std::array<int, 7> from = {12, 38, 1, 2, 4, 10, 37};
+    const QList<std::array<int, 8>> others = {{29, 53, 17, 18, 20, 26, 52, 54},
+                                              {70, 84, 59, 60, 62, 68, 83, 85},
+                                              {97, 111, 86, 87, 89, 95, 110, 112},
+                                              {99, 126, 61, 64, 75, 96, 125, 127},
+                                              {141, 155, 130, 131, 133, 139, 154, 156}};
+    const auto label = [](int k) { return QStringLiteral("Label%1").arg(k); };
+    QList<CaptionCopy> first_pass, second_pass;
+    for (const std::array<int, 8>& r : others) {
+        for (int i = 0; i < 7; ++i)
+            if (plain || from[i] != 1) first_pass << CaptionCopy{label(r[i]), label(from[i])};
+        second_pass << CaptionCopy{label(r[7]), n("Label39")} << CaptionCopy{label(r[5]), n("Label10")};
+    }
+    s.copy_captions(first_pass)
+        .copy_captions(second_pass)
+        .group_titles({n("Label55"), n("Label115"), n("Label129")}, {n("Label58"), n("Label116"), n("Label158")});
+}
+
+void steps_r70(ReceiptSetup& s) { itemized_three_parts(s, true); }
+
+// The blank form: the school name and the titles of all six frames.
+void steps_r80(ReceiptSetup& s) {
+    s.school_captions({{n("Label1"), n("SchName")}})
+        .itemized_titles(three_part_itemized())
+        .copy_captions({{n("Label17"), n("Label1")},
+                        {n("Label59"), n("Label1")},
+                        {n("Label86"), n("Label1")},
+                        {n("Label61"), n("Label1")},
+                        {n("Label130"), n("Label1")}});
+}
+
+void steps_r90(ReceiptSetup& s) { itemized_three_parts(s, false); }
+
 // How each layout's set-up runs and how its failure reaches program 2800.
 struct ReceiptLayout {
     const char* name;
@@ -314,6 +382,8 @@ const ReceiptLayout kLayouts[] = {
     {"Kiv2800R20", &steps_r20, SetupErrors::ToHost}, {"Kiv2800R30", &steps_r30, SetupErrors::Inform},
     {"Kiv2800R40", &steps_r40, SetupErrors::Inform}, {"Kiv2800R50", &steps_r50, SetupErrors::Inform},
     {"Kiv2800R60", &steps_r60, SetupErrors::Inform},
+    {"Kiv2800R70", &steps_r70, SetupErrors::Inform}, {"Kiv2800R80", &steps_r80, SetupErrors::Inform},
+    {"Kiv2800R90", &steps_r90, SetupErrors::Inform},
 };
 
 }  // namespace

@@ -394,14 +394,17 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     EXPECT_EQ(school().value("Flow_number").toInt(), 99999);
     EXPECT_EQ(stored_serials(), QStringList{QString()});
 
-    // A blank form that will not set up is told as the printer's fault.
-    RunInput two;
-    two.mode = PrintMode::Blank;
-    two.parts = Parts::Three;
-    two.listed_items = {1, 2};
-    two.ticked_items = {2};
-    EXPECT_EQ(print(two).layout, "Kiv2800R80");
-    EXPECT_EQ(print(two).message, u("印表機未安裝,無法列印"));
+    // The itemized three-part blank form: two sheets from the school row, no serial.
+    RunInput three;
+    three.mode = PrintMode::Blank;
+    three.parts = Parts::Three;
+    three.listed_items = {1, 2};
+    three.ticked_items = {2};
+    const RunResult r = print(three);
+    EXPECT_EQ(r.layout, "Kiv2800R80");
+    EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    EXPECT_EQ(docs.last().pages.size(), 2);
+    EXPECT_EQ(stored_serials(), QStringList{QString()});
 }
 
 TEST_F(Kiv2800Core, AnOverlayThatWillNotSetUpPrintsNothing) {
@@ -418,7 +421,7 @@ TEST_F(Kiv2800Core, AnOverlayThatWillNotSetUpPrintsNothing) {
     EXPECT_EQ(docs.size(), 1);
 }
 
-TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition) {
+TEST_F(Kiv2800Core, TheItemizedThreePartReceiptPrintsASheetPerCompositionRow) {
     written_off({transfer("30101", 1, 1, {{1, 1000}})});
     RunInput in;
     in.parts = Parts::Three;
@@ -426,9 +429,10 @@ TEST_F(Kiv2800Core, AFilledLayoutNotBuiltYetIsADatabaseFaultAfterTheComposition)
     in.ticked_items = {2};
     const RunResult r = print(in);
     EXPECT_EQ(r.layout, "Kiv2800R70");
-    EXPECT_EQ(r.message, u("資料庫發生異常"));
-    EXPECT_EQ(receipts().size(), 1);  // the composition stands; nothing printed
-    EXPECT_TRUE(docs.isEmpty());
+    EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    EXPECT_EQ(receipts().size(), 1);  // no filler row
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].pages.size(), 1);
 }
 
 TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
@@ -471,18 +475,22 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
     EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
 }
 
-TEST_F(Kiv2800Core, ItemizedReceiptsInOneAndTwoPartsPrintOnTheirLayouts) {
+TEST_F(Kiv2800Core, ItemizedReceiptsInOneTwoAndThreePartsPrintOnTheirLayouts) {
     written_off({transfer("30101", 1, 1, {{1, 1000}, {2, 200}}), transfer("30102", 1, 2, {{1, 1000}, {2, 200}})});
     struct Case {
         Parts parts;
         PrintMode mode;
         const char* layout;
         int pages;
+        const char* item15 = "Text44";  // the first group-2 item of the first part
     };
     const QList<Case> cases = {
         {Parts::One, PrintMode::Plain, "Kiv2800R10", 1},   {Parts::One, PrintMode::Blank, "Kiv2800R20", 1},
         {Parts::One, PrintMode::Overlay, "Kiv2800R30", 1}, {Parts::Two, PrintMode::Plain, "Kiv2800R40", 2},
         {Parts::Two, PrintMode::Blank, "Kiv2800R50", 2},   {Parts::Two, PrintMode::Overlay, "Kiv2800R60", 2},
+        {Parts::Three, PrintMode::Plain, "Kiv2800R70", 2, "Text67"},
+        {Parts::Three, PrintMode::Blank, "Kiv2800R80", 2},
+        {Parts::Three, PrintMode::Overlay, "Kiv2800R90", 2, "Text67"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -502,7 +510,8 @@ TEST_F(Kiv2800Core, ItemizedReceiptsInOneAndTwoPartsPrintOnTheirLayouts) {
         if (c.mode == PrintMode::Blank) continue;
         const report::Page& p = docs[0].pages[0];
         EXPECT_EQ(p.find("Text6")->text(), u("費1"));
-        EXPECT_EQ(p.find("Text44")->text(), u("費2"));
+        ASSERT_NE(p.find(QLatin1String(c.item15)), nullptr);
+        EXPECT_EQ(p.find(QLatin1String(c.item15))->text(), u("費2"));
         EXPECT_EQ(p.find("Label55")->text(), u("代收"));
         EXPECT_EQ(p.find("Label58")->text(), u("代辦"));
     }

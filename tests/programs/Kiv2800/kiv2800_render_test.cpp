@@ -99,7 +99,8 @@ TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
                           {"Kiv2800R5", "1", 0, true},  {"Kiv2800R6", "3", 1, false},  {"Kiv2800R7", "1", 1, false},
                           {"Kiv2800R8", "1", 0, true},  {"Kiv2800R9", "3", 0, false},  {"Kiv2800R10", "2", 0, false},
                           {"Kiv2800R20", "1", 0, true}, {"Kiv2800R30", "3", 1, false}, {"Kiv2800R40", "3", 0, false},
-                          {"Kiv2800R50", "1", 0, true}, {"Kiv2800R60", "2", 1, false}};
+                          {"Kiv2800R50", "1", 0, true}, {"Kiv2800R60", "2", 1, false}, {"Kiv2800R70", "1", 1, false},
+                          {"Kiv2800R80", "1", 0, true}, {"Kiv2800R90", "2", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         QVariantMap row = school;
