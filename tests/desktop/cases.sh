@@ -379,6 +379,110 @@ case_three_part_receipts() {
   wait_none_running
 }
 
+# Program 6200 backs up to a folder: 瀏覽 opens the folder chooser, a folder is
+# typed, Alt+S makes the archive (the owner's alone) and says so; the window
+# manager's close hands back to the launcher's menu.
+case_backup_to_folder() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  mkdir -p "$ROOT/usb"
+  start_program Kiv6200P1 SUP001 PW1234
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 20  # 備 份 成 功
+  local archive
+  archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
+  [ -n "$archive" ] || fail "no archive in the chosen folder"
+  expect_eq "$(stat -c %a "$archive")" "600" "the archive's mode"
+  [ ! -e "$ROOT/backup/back.mdb" ] || fail "the copy stayed in backup/"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 2310 keeps the note its transfer notices carry: a note typed into the
+# note tab, the window's close asks first and No keeps the note, Alt+S saves it,
+# and Alt+E hands back to the launcher's menu.
+case_transfer_notice_note() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET Annual = '113', Term = '一';"
+  start_program Kiv2310P1 SUP001 PW1234
+  keys ctrl+Tab                     # the note tab
+  keys Tab Tab Tab                  # the year, the term, the note
+  type_text "Deposit by 09/01"
+  "$SHOT" "$work/note.png" || fail "no screenshot"
+  keys alt+F4
+  answer_box Escape                 # 修改未存檔,你要離開嗎? No
+  wait_active "$PROGRAM"
+  running Kiv2310P1 || fail "No ended the program"
+  keys alt+s
+  answer_box Return                 # 存 檔 成 功
+  expect_eq "$(sql "SELECT InfoNote FROM KIV2_School")" "Deposit by 09/01" "the note stored"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2310P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 2800 prints itemized three-part receipts: a written-off collection of
+# four students with three items chosen by date and group, the first item
+# unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview
+# of four sheets of six receipts (its screen kept); closing it and Alt+E hand
+# back to the launcher with no program left running.
+case_itemized_three_part_receipts() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Annual, Term, PayBasis, Presidet, Treasure, Cashier, mast1, mast2, mast3, print_select)
+         VALUES ('123', '光華國小', '112', '一', '教育部函', '王大明', '李四', '陳小華', '校長', '會計', '出納', '2');
+       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '午餐費'), (3, '交通費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2023-09-01', 1, 1);"
+  local cls seat id
+  for cls in 1 2; do
+    for seat in 1 2; do
+      id="3${cls}00${seat}"
+      sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('$id', 3, $cls, $seat, '學生$id', 0, 0);
+           INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, PayDay)
+             VALUES ('$id', '2023-09-01', 1, 2200, 0, '1', '1', 1, '2023-09-05');
+           INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt)
+             VALUES ('$id', '2023-09-01', 1, 1, 1000), ('$id', '2023-09-01', 1, 2, 800), ('$id', '2023-09-01', 1, 3, 400);"
+    done
+  done
+  start_program Kiv2800P1 SUP001 PW1234
+  keys Tab                          # from the tab strip to the collection date
+  keys alt+Down Down Return         # its one date
+  keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
+  sleep 2.5                         # the window's one-second timer fills the item list
+  keys $(printf 'Tab %.0s' $(seq 10))  # along the tab order to the item list
+  keys space                        # 學費 unticked: 午餐費 and 交通費 stay ticked
+  keys $(printf 'Tab %.0s' $(seq 5))   # on to the part count (一聯)
+  keys Right Right                  # 三聯
+  keys alt+z
+  wait_active '^Morvane$' 15
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "4" "one sheet a student, no filler row"
+  expect_eq "$(sql "SELECT ItemName1, ItemName2, ItemName15, ItemName16, Stotalamt1, Stotalamt2 FROM KIV2800_tmp
+                    WHERE Clsid = 1 AND Seatno = 1")" "學費||午餐費|交通費|1000|1200" "the two ticked items in the second group"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2800P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 3900 previews reprinted receipts: the paid collection's date and group
 # by keyboard, Alt+Z shows the modal preview and the payment is locked; closing
 # the preview returns to the window, and Alt+E hands back to the launcher's menu.
@@ -434,55 +538,6 @@ case_template_preview() {
   keys alt+e
   wait_active "$MENU" 15
   wait_ended Kiv3100P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
-}
-
-# Program 2800 prints itemized three-part receipts: a written-off collection of
-# four students with three items chosen by date and group, the first item
-# unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview
-# of four sheets of six receipts (its screen kept); closing it and Alt+E hand
-# back to the launcher with no program left running.
-case_itemized_three_part_receipts() {
-  seed_supervisor SUP001 PW1234
-  sql "INSERT INTO KIV2_School (SchID, SchName, Annual, Term, PayBasis, Presidet, Treasure, Cashier, mast1, mast2, mast3, print_select)
-         VALUES ('123', '光華國小', '112', '一', '教育部函', '王大明', '李四', '陳小華', '校長', '會計', '出納', '2');
-       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '午餐費'), (3, '交通費');
-       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2023-09-01', 1, 1);"
-  local cls seat id
-  for cls in 1 2; do
-    for seat in 1 2; do
-      id="3${cls}00${seat}"
-      sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('$id', 3, $cls, $seat, '學生$id', 0, 0);
-           INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, PayDay)
-             VALUES ('$id', '2023-09-01', 1, 2200, 0, '1', '1', 1, '2023-09-05');
-           INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt)
-             VALUES ('$id', '2023-09-01', 1, 1, 1000), ('$id', '2023-09-01', 1, 2, 800), ('$id', '2023-09-01', 1, 3, 400);"
-    done
-  done
-  start_program Kiv2800P1 SUP001 PW1234
-  keys Tab                          # from the tab strip to the collection date
-  keys alt+Down Down Return         # its one date
-  keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
-  sleep 2.5                         # the window's one-second timer fills the item list
-  keys $(printf 'Tab %.0s' $(seq 10))  # along the tab order to the item list
-  keys space                        # 學費 unticked: 午餐費 and 交通費 stay ticked
-  keys $(printf 'Tab %.0s' $(seq 5))   # on to the part count (一聯)
-  keys Right Right                  # 三聯
-  keys alt+z
-  wait_active '^Morvane$' 15
-  sleep 1
-  "$SHOT" "$work/preview.png" || fail "no screenshot"
-  expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "4" "one sheet a student, no filler row"
-  expect_eq "$(sql "SELECT ItemName1, ItemName2, ItemName15, ItemName16, Stotalamt1, Stotalamt2 FROM KIV2800_tmp
-                    WHERE Clsid = 1 AND Seatno = 1")" "學費||午餐費|交通費|1000|1200" "the two ticked items in the second group"
-  keys alt+F4
-  wait_active "$PROGRAM" 15
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv2800P1
   keys alt+F4
   answer_box Return
   wait_none_running

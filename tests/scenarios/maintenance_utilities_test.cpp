@@ -3,12 +3,13 @@
 // by a supervisor, changes the amounts of the written-off one and saves them;
 // program 6900 deletes the oldest collection; the office-number change applies
 // a two-line file; program 6110 exports the students, and the workbook read back
-// shows the new office numbers.
+// shows the new office numbers; the column upgrade leaves the database as it is.
 
 #include "KIV6110F1.h"
 #include "KIV6800F1.h"
 #include "KIV6900F1.h"
 #include "KIV_StatalF1.h"
+#include "KIV_AddColF1.h"
 #include "KIV_chgaccF1.h"
 #include "kiv6800_core.h"
 
@@ -144,4 +145,19 @@ TEST_F(MaintenanceScenario, UnlockAdjustDeleteRenumberAndExport) {
     for (size_t r = 1; r < sheet.rows.size(); ++r) read << sheet.rows[r][3] + QLatin1Char(',') + sheet.rows[r][10];
     EXPECT_EQ(read, (QStringList{QStringLiteral("林志明,3102585"), QStringLiteral("張美玲,3102585"),
                                  QStringLiteral("李文華,1111111")}));
+
+    // The column upgrade on a database of this release: done, and nothing changed.
+    const auto layout = [] {
+        db::Connection c;
+        QStringList out;
+        for (const auto& r : db::select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
+            out << r[0].toString();
+        return out;
+    };
+    const QStringList before = layout();
+    const QStringList students = rows(QStringLiteral("SELECT StdID || OffNo FROM KIV7_Student ORDER BY StdID"));
+    open<paddcol::KIV_AddColF1>();
+    EXPECT_EQ(press("Cmd_print"), QStringList{QStringLiteral("更新完成")});
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT StdID || OffNo FROM KIV7_Student ORDER BY StdID")), students);
 }

@@ -143,25 +143,19 @@ bool clear_folder(const QString& dir, QString* error) {
 
 namespace {
 
-// One part onto the medium: written beside the target and renamed over it, owner-only.
-bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
+// Bytes onto the medium under `name`: written beside the target and renamed over it, owner-only.
+bool write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name, QString* error, int* number) {
     if (folder_state(folder) != FolderState::Usable) {
         *error = QStringLiteral("磁碟未就緒");
         *number = kDeviceUnavailable;
         return false;
     }
     *number = kPathFileAccess;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
     QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
     if (!out.open()) {
         *error = out.errorString();
         return false;
     }
-    const QByteArray bytes = in.readAll();
     // On the medium before the next prompt: the user takes it out after the box.
     if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
         *error = out.errorString();
@@ -175,6 +169,22 @@ bool copy_part(const QString& source, const QString& folder, const QString& name
     }
     out.setAutoRemove(false);
     return true;
+}
+
+// One part onto the medium.
+bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
+    if (folder_state(folder) != FolderState::Usable) {
+        *error = QStringLiteral("磁碟未就緒");
+        *number = kDeviceUnavailable;
+        return false;
+    }
+    *number = kPathFileAccess;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    return write_on_medium(in.readAll(), folder, name, error, number);
 }
 
 void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
@@ -216,7 +226,13 @@ bool copy_file(const MediumCopy& copy, QWidget* parent) {
     for (int i = 0; i < n; ++i) {
         QString error;
         int number = 0;
-        if (!copy_part(copy.parts[i], folder, copy.target_name, &error, &number)) {
+        if (i == 0 && !copy.first_file_name.isEmpty() &&
+            !write_on_medium(copy.first_file_bytes, folder, copy.first_file_name, &error, &number)) {
+            show_error(error, number, parent);
+            return false;
+        }
+        const QString name = i < copy.target_names.size() ? copy.target_names[i] : copy.target_name;
+        if (!copy_part(copy.parts[i], folder, name, &error, &number)) {
             show_error(error, number, parent);
             return false;
         }

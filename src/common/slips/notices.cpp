@@ -115,8 +115,9 @@ QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows) {
     while (i < rows.size()) {
         const NoticeSource& f = rows[i];
         int j = i + 1;
+        // Two students on one seat (a seat given twice) still get a notice each.
         while (j < rows.size() && rows[j].grade == f.grade && rows[j].clsid == f.clsid && rows[j].seatno == f.seatno &&
-               rows[j].grpid == f.grpid)
+               rows[j].grpid == f.grpid && rows[j].stdid == f.stdid)
             ++j;
         spans.append({i, j});
         i = j;
@@ -151,7 +152,10 @@ std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan
         if (!n.trimmed().isEmpty()) kept << n.trimmed();
     if (!kept.isEmpty()) reasons = o.reasons_caption + kept.join(u',') + kCr;
     const QString fee_line = fee != 0 ? QStringLiteral("另收手續費 ") + QString::number(fee) + QStringLiteral(" 元") : QString();
-    r.memo1 = text::big5_left((fee_line.isEmpty() ? QString() : fee_line + kCr) + reasons + o.note.trimmed(), o.memo_bytes);
+    const QString memo = (fee_line.isEmpty() ? QString() : fee_line + kCr) + reasons + o.note.trimmed();
+    r.memo1 = text::big5_left(memo, o.memo_bytes);
+    // A cut between CR and LF takes the whole line break.
+    if (r.memo1.endsWith(kCr) && r.memo1.size() < memo.size() && memo.at(r.memo1.size()) == QChar(10)) r.memo1.chop(1);
 
     qint64 total = 0;
     if (placement.kind == Placement::Kind::AllItems) {

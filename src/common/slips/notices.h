@@ -63,7 +63,7 @@ struct NoticeSource {
 // AcctNo, GiroNo, AcctID, TranDay, Fee, Itemid, itemname, Itemamt).
 NoticeSource notice_source(const QVariantMap& row);
 
-// Consecutive rows of one student (grade, class, seat) and fee group.
+// Consecutive rows of one student (grade, class, seat, id) and fee group.
 QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows);
 
 struct NoticeOptions {

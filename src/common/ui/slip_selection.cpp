@@ -54,8 +54,10 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     y += row;
     label(page, QStringLiteral("班別"), left, y, 1150);
     CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", x, y, 900);
-    label(page, QStringLiteral("至"), x + 1000, y, 300);
-    CBO_ClsID2 = list_combo<RefillComboBox>(page, "CBO_ClsID2", x + 1350, y, 900);
+    if (options_.class_to) {
+        label(page, QStringLiteral("至"), x + 1000, y, 300);
+        CBO_ClsID2 = list_combo<RefillComboBox>(page, "CBO_ClsID2", x + 1350, y, 900);
+    }
     y += row;
     label(page, QStringLiteral("座號"), left, y, 1150);
     CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", x, y, 900);
@@ -72,7 +74,7 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     label(page, QStringLiteral("至"), x + 1150, y, 300);
     Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", x + 1450, y, 1100, 330);
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
+        e->setMaxLength(options_.student_number_length);
         enter_next(e);
         field_ime(e, Ime::Off);
     }
@@ -107,13 +109,13 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
     }
     combo_digits_keypress(CBO_Grade, grade_entry(options_.last_grade_digit));
     combo_digits_keypress(CBO_ClsID, class_entry());
-    combo_digits_keypress(CBO_ClsID2, class_entry());
+    if (CBO_ClsID2) combo_digits_keypress(CBO_ClsID2, class_entry());
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
     combo_digits_keypress(CBO_SeatNo2, seat_entry());
     if (CBO_StdName) enter_next(CBO_StdName);
     for (QWidget* w :
          std::initializer_list<QWidget*>{CBO_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2})
-        field_ime(w, Ime::Off);
+        if (w) field_ime(w, Ime::Off);
     if (CBO_StdName) field_ime(CBO_StdName, Ime::On);
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) seat_no_change(seat->lineEdit(), options_.seat_message);
 
@@ -126,13 +128,15 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
         QVariantList params;
         if (day)
             params << *day;
-        else
-            sql = QString(sql).replace(QStringLiteral(" and p.TranDay = ?"), QString());
+        else  // a shortened date text: the groups of every collection
+            sql = QString(sql)
+                      .replace(QStringLiteral(" and p.TranDay = ?"), QString())
+                      .replace(QStringLiteral(" where p.TranDay = ?"), QString());
         QString error;
         if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error)) fail(error);
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2})
-        cls->set_filler([this](QComboBox* c) {
+        if (cls) cls->set_filler([this](QComboBox* c) {
             QString error;
             if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error)) fail(error);
         });

@@ -34,6 +34,8 @@ struct SlipSelectionOptions {
     bool end_date = false;  // a second date box (CBO_TranDay2) for a range of dates
     QString seat_message = QStringLiteral("座號必須小於255");
     bool groups = true;     // the fee-group list (hidden and skipped when false)
+    bool class_to = true;   // the class upper bound (CBO_ClsID2; null when false)
+    int student_number_length = 10;  // characters Txt_StdNo1/2 take
     // The one digit the grade box takes while empty runs from 1 to this; the
     // other grades are picked from the list.
     QChar last_grade_digit = QLatin1Char('9');
@@ -52,7 +54,7 @@ public:
     RefillComboBox* CBO_GrpID;
     QComboBox* CBO_Grade;
     RefillComboBox* CBO_ClsID;
-    RefillComboBox* CBO_ClsID2;
+    RefillComboBox* CBO_ClsID2 = nullptr;
     RefillComboBox* CBO_SeatNo1;
     RefillComboBox* CBO_SeatNo2;
     RefillComboBox* CBO_StdName = nullptr;

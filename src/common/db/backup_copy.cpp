@@ -1,0 +1,141 @@
+#include "db/backup_copy.h"
+
+#include "db/owner_only.h"
+#include "files/root.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kiv::db {
+
+namespace {
+
+constexpr int sqlite_busy = 5;
+
+bool is_busy(const Outcome& o) { return (o.number & 0xff) == sqlite_busy; }
+
+DatabaseCopy copy_failure(DatabaseCopy::Status status, int number, const QString& description) {
+    return {status, number, description};
+}
+
+DatabaseCopy errno_copy_failure() {
+    return copy_failure(DatabaseCopy::Status::Failed, errno, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+Outcome errno_outcome() {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.number = errno;
+    o.description = QString::fromLocal8Bit(std::strerror(errno));
+    return o;
+}
+
+Outcome text_outcome(const QString& description, int number = 0) {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.number = number;
+    o.description = description;
+    return o;
+}
+
+bool sync_path(const QString& path, bool directory) {
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool rename_over(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+QString backup_copy_path() { return files::root_path(QStringLiteral("backup/back.mdb")); }
+
+DatabaseCopy copy_database(const QString& target, const QString& source_path) {
+    const QString source = source_path.isEmpty() ? files::database_path() : source_path;
+    if (!QFileInfo(source).isFile())
+        return copy_failure(DatabaseCopy::Status::Missing, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    Connection c(source);
+    if (!c.is_open())
+        return copy_failure(c.busy() ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, 0, c.error_text());
+    // A program in the middle of writing holds the write lock: its half-done
+    // work would not be in the copy, so the user is asked to close it first.
+    Outcome o = exec(c, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!o) return copy_failure(is_busy(o) ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, o.number, o.description);
+    exec(c, QStringLiteral("ROLLBACK"));
+
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    {
+        OwnerOnlyFiles owner_only;
+        o = exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    }
+    if (!o) {
+        QFile::remove(temp);
+        return copy_failure(is_busy(o) ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, o.number, o.description);
+    }
+    if (!sync_path(temp, false) || !rename_over(temp, target)) {
+        const DatabaseCopy f = errno_copy_failure();
+        QFile::remove(temp);
+        return f;
+    }
+    sync_path(QFileInfo(target).absolutePath(), true);
+    return {};
+}
+
+GuardedReplace::GuardedReplace(QString target, QString temp) : target_(std::move(target)), temp_(std::move(temp)) {}
+
+GuardedReplace::~GuardedReplace() {
+    watch_.reset();
+    if (!committed_) QFile::remove(temp_);
+}
+
+Outcome GuardedReplace::begin() {
+    if (QFileInfo::exists(temp_) && !QFile::remove(temp_)) return text_outcome(QStringLiteral("無法刪除 %1").arg(temp_), EACCES);
+    if (!QFileInfo::exists(target_)) return {};
+    watch_ = std::make_unique<Connection>(target_);
+    if (!watch_->is_open()) return text_outcome(watch_->error_text());
+    Outcome o;
+    version_ = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, &o);
+    return o;
+}
+
+Outcome GuardedReplace::commit() {
+    if (!QFileInfo(temp_).isFile()) return text_outcome(QStringLiteral("找不到 %1").arg(temp_), ENOENT);
+    if (!sync_path(temp_, false)) return errno_outcome();
+    const QString folder = QFileInfo(target_).absolutePath();
+    if (watch_) {
+        // Nobody may write between the check and the swap.
+        Outcome o = exec(*watch_, QStringLiteral("BEGIN EXCLUSIVE"));
+        if (!o) return o;
+        const QVariant now = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, &o);
+        if (!o || now != version_) {
+            exec(*watch_, QStringLiteral("ROLLBACK"));
+            return o ? text_outcome(QStringLiteral("資料庫在回復時被修改"), sqlite_busy) : o;
+        }
+        if (!rename_over(temp_, target_)) {
+            const Outcome f = errno_outcome();
+            exec(*watch_, QStringLiteral("ROLLBACK"));
+            return f;
+        }
+        exec(*watch_, QStringLiteral("ROLLBACK"));
+        watch_.reset();
+    } else if (!rename_over(temp_, target_)) {
+        return errno_outcome();
+    }
+    committed_ = true;
+    sync_path(folder, true);
+    return {};
+}
+
+}  // namespace kiv::db

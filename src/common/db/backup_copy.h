@@ -1,0 +1,62 @@
+#pragma once
+// Whole-file work on the live database for backup and restore: a consistent
+// copy of KIV.mdb taken while nobody writes it, and the replacement of KIV.mdb
+// by a database built beside it, in one rename, so that at every moment there
+// is a complete KIV.mdb.
+
+#include "db/database.h"
+
+#include <QString>
+#include <memory>
+
+namespace kiv::db {
+
+struct DatabaseCopy {
+    enum class Status {
+        Ok,
+        Missing,  // no database file to copy
+        Busy,     // another program is writing the database
+        Failed,   // the copy could not be made; number and description say why
+    };
+    Status status = Status::Ok;
+    int number = 0;
+    QString description;
+    bool ok() const { return status == Status::Ok; }
+    explicit operator bool() const { return ok(); }
+};
+
+// root/backup/back.mdb
+QString backup_copy_path();
+
+// Copies the session's KIV.mdb (or `source`) into `target` as one consistent
+// snapshot, owner-only, written beside `target` and renamed over it. A database
+// that another program holds for writing is not copied (Busy).
+DatabaseCopy copy_database(const QString& target = backup_copy_path(), const QString& source = QString());
+
+// Builds a replacement for `target` in `temp` (a file beside it) and puts it in
+// place only by commit(): the rename happens after making sure that nobody wrote
+// to `target` since the watch began. Until then `target` stays as it was; the
+// temporary file goes when the object does, unless it was committed.
+class GuardedReplace {
+public:
+    GuardedReplace(QString target, QString temp);
+    ~GuardedReplace();
+    GuardedReplace(const GuardedReplace&) = delete;
+    GuardedReplace& operator=(const GuardedReplace&) = delete;
+
+    // Removes a stale temporary file and starts watching `target` for writes.
+    Outcome begin();
+    const QString& target() const { return target_; }
+    const QString& temp() const { return temp_; }
+    // Puts the temporary file in place of `target`; refuses when `target` was written meanwhile.
+    Outcome commit();
+
+private:
+    QString target_;
+    QString temp_;
+    std::unique_ptr<Connection> watch_;
+    QVariant version_;
+    bool committed_ = false;
+};
+
+}  // namespace kiv::db

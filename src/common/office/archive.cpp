@@ -1,0 +1,216 @@
+#include "office/archive.h"
+
+#include "db/owner_only.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kiv::office {
+
+namespace {
+
+using Status = ArchiveResult::Status;
+
+ArchiveResult failure(int number, const QString& description, Status status = Status::Failed) {
+    return {status, number, description};
+}
+
+ArchiveResult zip_failure(zip_error_t* error) {
+    return failure(zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error)));
+}
+
+ArchiveResult code_failure(int code, Status status = Status::Failed) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    ArchiveResult r = zip_failure(&error);
+    zip_error_fini(&error);
+    r.status = status;
+    return r;
+}
+
+ArchiveResult archive_failure(zip_t* z) { return zip_failure(zip_get_error(z)); }
+
+ArchiveResult errno_failure() { return failure(errno, QString::fromLocal8Bit(std::strerror(errno))); }
+
+QByteArray path_bytes(const QString& path) { return QFile::encodeName(path); }
+
+bool sync_file(const QString& path) {
+    const int fd = ::open(path_bytes(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void sync_folder(const QString& folder) {
+    const int fd = ::open(path_bytes(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Opens an archive for reading; nullptr with *result set on failure.
+zip_t* open_for_reading(const QString& archive, ArchiveResult* result) {
+    int code = 0;
+    zip_t* z = zip_open(path_bytes(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!z) *result = code_failure(code);
+    return z;
+}
+
+// The index of the entry whose whole name is `entry`, without regard to case; -1 when none.
+zip_int64_t find_entry(zip_t* z, const QString& entry) {
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (name && QString::fromUtf8(name).compare(entry, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+// Reads the entry at `index` to its end (libzip checks the CRC at the end), handing each block to `sink`.
+template <typename Sink>
+ArchiveResult read_entry(zip_t* z, zip_int64_t index, Sink sink) {
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
+    if (!f) return archive_failure(z);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, block.data(), zip_uint64_t(block.size()));
+        if (got < 0) {
+            ArchiveResult r = zip_failure(zip_file_get_error(f));
+            zip_fclose(f);
+            return r;
+        }
+        if (got == 0) break;
+        if (!sink(block.constData(), qint64(got))) {
+            ArchiveResult r = errno_failure();
+            zip_fclose(f);
+            return r;
+        }
+    }
+    const int closed = zip_fclose(f);
+    if (closed != 0) return code_failure(closed);
+    return {};
+}
+
+}  // namespace
+
+ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry) {
+    if (!QFileInfo(file).isFile()) return failure(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + u' ' + file);
+    const QString folder = QFileInfo(archive).absolutePath();
+    // A fresh name beside the archive: libzip writes its own temporary file next to it and
+    // renames it on close, so the archive of that name is never half written.
+    QString temp;
+    {
+        db::OwnerOnlyFiles owner_only;
+        QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral(".kivzip.XXXXXX")));
+        if (!reserve.open()) return failure(EACCES, reserve.errorString());
+        temp = reserve.fileName();
+        reserve.close();
+        reserve.remove();
+    }
+    int code = 0;
+    zip_t* z = nullptr;
+    {
+        db::OwnerOnlyFiles owner_only;
+        z = zip_open(path_bytes(temp).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    }
+    if (!z) return code_failure(code);
+    zip_source_t* source = zip_source_file(z, path_bytes(file).constData(), 0, -1);
+    if (!source) {
+        ArchiveResult r = archive_failure(z);
+        zip_discard(z);
+        return r;
+    }
+    const zip_int64_t index = zip_file_add(z, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        ArchiveResult r = archive_failure(z);
+        zip_source_free(source);
+        zip_discard(z);
+        return r;
+    }
+    // The fastest deflate: a database compresses well at any level, and the backup is waited for.
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    int closed = 0;
+    {
+        db::OwnerOnlyFiles owner_only;
+        closed = zip_close(z);
+    }
+    if (closed != 0) {
+        ArchiveResult r = archive_failure(z);
+        zip_discard(z);
+        QFile::remove(temp);
+        return r;
+    }
+    // libzip writes through its own temporary file; the result gets the owner-only rights anyway.
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+    ArchiveResult checked = check_entry(temp, entry);
+    if (!checked) {
+        QFile::remove(temp);
+        return checked;
+    }
+    if (!sync_file(temp)) {
+        ArchiveResult r = errno_failure();
+        QFile::remove(temp);
+        return r;
+    }
+    if (std::rename(path_bytes(temp).constData(), path_bytes(archive).constData()) != 0) {
+        ArchiveResult r = errno_failure();
+        QFile::remove(temp);
+        return r;
+    }
+    sync_folder(folder);
+    return {};
+}
+
+ArchiveResult check_entry(const QString& archive, const QString& entry) {
+    ArchiveResult r;
+    zip_t* z = open_for_reading(archive, &r);
+    if (!z) return r;
+    const zip_int64_t index = find_entry(z, entry);
+    if (index < 0) {
+        zip_discard(z);
+        return code_failure(ZIP_ER_NOENT, Status::NoEntry);
+    }
+    r = read_entry(z, index, [](const char*, qint64) { return true; });
+    zip_discard(z);
+    return r;
+}
+
+ArchiveResult extract_entry(const QString& archive, const QString& folder, const QString& entry) {
+    ArchiveResult r;
+    zip_t* z = open_for_reading(archive, &r);
+    if (!z) return r;
+    const zip_int64_t index = find_entry(z, entry);
+    if (index < 0) {
+        zip_discard(z);
+        return code_failure(ZIP_ER_NOENT, Status::NoEntry);
+    }
+    // The file's name is ours, never the entry's: nothing lands outside `folder`.
+    const QString target = QDir(folder).filePath(entry);
+    db::OwnerOnlyFiles owner_only;
+    QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + entry + QStringLiteral(".XXXXXX")));
+    if (!out.open()) {
+        zip_discard(z);
+        return failure(EACCES, out.errorString());
+    }
+    r = read_entry(z, index, [&out](const char* data, qint64 size) { return out.write(data, size) == size; });
+    zip_discard(z);
+    if (!r) return r;
+    if (!out.flush() || ::fsync(out.handle()) != 0) return errno_failure();
+    out.close();
+    if (std::rename(path_bytes(out.fileName()).constData(), path_bytes(target).constData()) != 0) return errno_failure();
+    out.setAutoRemove(false);
+    sync_folder(folder);
+    return {};
+}
+
+}  // namespace kiv::office

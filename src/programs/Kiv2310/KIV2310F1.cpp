@@ -1,0 +1,307 @@
+#include "KIV2310F1.h"
+
+#include "app/frame.h"
+#include "collection/lists_sql.h"
+#include "dialogs/message_box.h"
+#include "report/forms/notice_setup.h"
+#include "report/printing.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/item_checklist.h"
+#include "ui/lists.h"
+#include "ui/refill_combo.h"
+#include "ui/slip_selection.h"
+#include "ui/text_limit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::p2310 {
+
+using namespace kiv::ui;
+
+namespace {
+
+// A multi-line box shows line feeds; the school row keeps CR LF.
+QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString shown_lines(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+}  // namespace
+
+KIV2310F1::KIV2310F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV2310F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2310"), kTitle, 120, 60, 15000, 10900);
+    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
+    auto* print_page = new QWidget;
+    auto* notes_page = new QWidget;
+    SSTab1->addTab(print_page, QStringLiteral("列印"));
+    SSTab1->addTab(notes_page, QStringLiteral("備註設定"));
+    build_print_tab(print_page);
+    build_notes_tab(notes_page);
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &KIV2310F1::Timer1_Timer);
+    install_form_keys(this);
+    Form_Load();
+}
+
+KIV2310F1::~KIV2310F1() {
+    disconnect_controls(this);
+    delete items_;
+    delete watch_;
+}
+
+void KIV2310F1::build_print_tab(QWidget* page) {
+    SlipSelectionOptions options;
+    options.dates_sql = collection::kAllCollectionDatesSql;
+    options.groups_sql = collection::collection_groups_sql(QStringLiteral("p.TranDay = ?"));
+    options.deadlines = false;
+    options.class_to = false;
+    options.student_number_length = 8;
+    options.seat_message = kSeatTooHigh;
+    options.last_grade_digit = QLatin1Char('6');
+    options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };
+    selection = new SlipSelection(page, 240, 240, options);
+
+    const int x2 = 5400;
+    Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 240, 3700, 300, QStringLiteral("列印金額為零"));
+    Chk_Status = control<QCheckBox>(page, "Chk_Status", x2, 600, 3700, 300, QStringLiteral("備註欄身分別不顯示"));
+    CheckAddFee = control<QCheckBox>(page, "CheckAddFee", x2, 960, 3700, 300, QStringLiteral("加計轉帳手續費"));
+    Frame2 = control<QGroupBox>(page, "Frame2", x2, 1400, 3700, 1500, QStringLiteral("選印項目"));
+    ChK_account = control<QCheckBox>(Frame2, "ChK_account", 120, 300, 1700, 300, QStringLiteral("帳號"));
+    Chk_id = control<QCheckBox>(Frame2, "Chk_id", 1900, 300, 1700, 300, QStringLiteral("身分證"));
+    Chk_show = control<QCheckBox>(Frame2, "Chk_show", 120, 660, 3400, 300, QStringLiteral("隱藏部份數字"));
+    CheckMast1 = control<QCheckBox>(Frame2, "CheckMast1", 120, 1020, 3400, 300, QStringLiteral("主管章"));
+    for (QCheckBox* c : {Chk_Status, ChK_account, Chk_id, Chk_show, CheckMast1}) c->setChecked(true);
+
+    const int x3 = 9400;
+    label(page, QStringLiteral("分項列印第一聯標題"), x3, 240, 5000);
+    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 540, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
+    label(page, QStringLiteral("分項列印第二聯標題"), x3, 960, 5000);
+    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 1260, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
+        t->setMaxLength(40);
+        field_ime(t, Ime::On);
+    }
+    label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 1680, 5000);
+    Lst_item = control<QListWidget>(page, "Lst_item", x3, 1980, 5000, 4000);
+    items_ = new ItemCheckList(Lst_item, {false, kListCapacity});
+    watch_ = new CollectionWatch;
+
+    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
+    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
+    CMD_clear = button(page, "CMD_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
+    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
+    QWidget* order[] = {selection->CBO_TranDay, selection->CBO_GrpID,  selection->CBO_Grade,  selection->CBO_ClsID,
+                        selection->CBO_SeatNo1, selection->CBO_SeatNo2, selection->CBO_StdName, selection->Txt_StdNo1,
+                        selection->Txt_StdNo2,  Cmd_print,              Cmd_preprint,           Cmd_exit,
+                        CMD_clear,              Chk_zero,               Chk_Status,             CheckAddFee,
+                        ChK_account,            Chk_id,                 Chk_show,               CheckMast1,
+                        Txt_userin_1,           Txt_userin_2,           Lst_item};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
+    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    connect(CMD_clear, &QPushButton::clicked, this, [this] { Clear(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { leave(); });
+}
+
+void KIV2310F1::build_notes_tab(QWidget* page) {
+    label(page, QStringLiteral("空白表單年度"), 240, 300, 1800);
+    Txt_Annual = control<QLineEdit>(page, "Txt_Annual", 2100, 270, 1200, 330);
+    Txt_Annual->setMaxLength(8);
+    Opt_Term1 = control<QRadioButton>(page, "Opt_Term1", 3600, 300, 1400, 300, QStringLiteral("第一學期"));
+    Opt_Term2 = control<QRadioButton>(page, "Opt_Term2", 5100, 300, 1400, 300, QStringLiteral("第二學期"));
+    label(page, QStringLiteral("轉帳通知單備註(輸入上限255字)"), 240, 800, 5000);
+    Txt_memo = control<QPlainTextEdit>(page, "Txt_memo", 240, 1100, 9000, 2400);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8700, 1500, 500);
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 1900, 8700, 1500, 500);
+
+    const auto mark = [this] { modified_ = true; };
+    hold_to_bytes(Txt_memo, kNoteTypedBytes, LimitUnit::Bytes, mark);
+    connect(Txt_Annual, &QLineEdit::textChanged, this, mark);
+    connect(Opt_Term1, &QRadioButton::clicked, this, mark);
+    connect(Opt_Term2, &QRadioButton::clicked, this, mark);
+    field_ime(Txt_memo, Ime::On);
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save_notes_tab(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { leave(); });
+}
+
+void KIV2310F1::Form_Load() {
+    Clear();
+    selection->insert_CBO_TranDay();
+    selection->insert_CBO_grade();
+    load_notes_tab();
+    modified_ = false;
+    SSTab1->setCurrentIndex(0);
+    Timer1->start();
+}
+
+void KIV2310F1::load_notes_tab() {
+    db::Outcome out;
+    const Notes n = load_notes(&out);
+    if (!out) dialogs::inform(kError + out.description, this);
+    school_found_ = n.found;
+    if (!n.found) return;
+    Txt_Annual->setText(n.annual);
+    (n.first_term ? Opt_Term1 : Opt_Term2)->setChecked(true);
+    Txt_memo->setPlainText(shown_lines(n.note));
+}
+
+void KIV2310F1::save_notes_tab() {
+    if (!school_found_) {
+        dialogs::inform(kNoSchoolNotes, this);
+        return;
+    }
+    bool cut = false;
+    const QString note = note_within_limit(stored_lines(Txt_memo->toPlainText()), &cut);
+    if (cut) {
+        dialogs::inform(kNoteTooLong, this);
+        Txt_memo->setPlainText(shown_lines(note));
+    }
+    if (Txt_Annual->text().trimmed().isEmpty()) {
+        dialogs::inform(kYearRequired, this);
+        return;
+    }
+    const QString message = save_notes(Txt_Annual->text(), Opt_Term1->isChecked(), note);
+    if (message == kStored) modified_ = false;
+    dialogs::inform(message, this);
+}
+
+void KIV2310F1::leave() { app::exit_button_handler(this, modified_, kLeaveUnsaved); }
+
+void KIV2310F1::Clear() {
+    // The item list empties with the timer's next look at the cleared date.
+    selection->clear();
+}
+
+void KIV2310F1::Timer1_Timer() {
+    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
+        case CollectionWatch::Step::Emptied: items_->clear(); break;
+        case CollectionWatch::Step::Changed: {
+            QString error;
+            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
+                dialogs::inform(kError + error, this);
+            break;
+        }
+        case CollectionWatch::Step::Same: break;
+    }
+}
+
+Selection KIV2310F1::selection_values() const {
+    auto* s = selection;
+    Selection sel;
+    if (auto d = s->chosen_date()) sel.tranday = *d;
+    sel.grpid = s->chosen_group();
+    sel.grade = s->CBO_Grade->currentText();
+    sel.cls_from = s->CBO_ClsID->currentText();
+    sel.seat_from = s->CBO_SeatNo1->currentText();
+    sel.seat_to = s->CBO_SeatNo2->currentText();
+    sel.name = s->CBO_StdName->currentText();
+    sel.std_from = s->Txt_StdNo1->text();
+    sel.std_to = s->Txt_StdNo2->text();
+    sel.zero_items = Chk_zero->isChecked();
+    return sel;
+}
+
+bool KIV2310F1::Check_Text() {
+    auto* s = selection;
+    // A date text that names no list entry counts as none.
+    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
+        dialogs::inform(kDateRequired, this);
+        s->CBO_TranDay->setFocus();
+        return false;
+    }
+    s->trim_texts();
+    const QString grade = s->CBO_Grade->currentText(), cls = s->CBO_ClsID->currentText();
+    if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_taken(grade, cls, s->CBO_SeatNo1->currentText())) {
+        s->CBO_SeatNo1->setFocus();
+        return false;
+    }
+    if (!grade.isEmpty() && !cls.isEmpty() && !s->CBO_SeatNo2->currentText().isEmpty() &&
+        !seat_taken(grade, cls, s->CBO_SeatNo2->currentText())) {
+        s->CBO_SeatNo2->setFocus();
+        return false;
+    }
+    if (preview_flag_) return true;
+    if (selection_values().whole_school() && !dialogs::ask_yes_no(kWholeSchool, QString(), this)) return false;
+    return true;
+}
+
+void KIV2310F1::select_data() {
+    if (!Check_Text()) return;
+    NoticeInput in;
+    in.selection = selection_values();
+    in.show_account = ChK_account->isChecked();
+    in.show_identity = Chk_id->isChecked();
+    in.mask_numbers = Chk_show->isChecked();
+    in.add_fee = CheckAddFee->isChecked();
+    in.hide_statuses = Chk_Status->isChecked();
+    in.listed_items = items_->ids();
+    in.ticked_items = items_->ticked();
+    const FlowResult flow = write_transfer_notices(in);
+    if (!flow.ready) {
+        if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
+        return;
+    }
+    print_data(flow);
+}
+
+void KIV2310F1::print_data(const FlowResult& flow) {
+    db::Outcome out;
+    const QList<QVariantMap> rows = work_rows(&out);
+    if (!out) {
+        dialogs::inform(kDbError, this);
+        return;
+    }
+    if (rows.isEmpty()) {
+        dialogs::inform(kNothingFound, this);
+        return;
+    }
+    const QString seal = db::text(flow.school.value(QStringLiteral("mast_pic5")));
+    if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
+        dialogs::inform(kNoSmallSeal + seal, this);
+        return;
+    }
+    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
+    QString error;
+    auto r = report::forms::open_notice(flow.report, cx, &error, this);
+    if (!r) {
+        dialogs::inform(kNoPrinter, this);
+        return;
+    }
+    const report::Document doc = r->run(rows);
+    QApplication::restoreOverrideCursor();
+    if (preview_flag_) {
+        report::preview(doc, this);
+    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) {
+        dialogs::inform(kNoPrinter, this);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void KIV2310F1::print_command(bool preview) {
+    preview_flag_ = preview;
+    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
+    b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    select_data();
+    QApplication::restoreOverrideCursor();
+    b->setEnabled(true);
+}
+
+}  // namespace kiv::p2310

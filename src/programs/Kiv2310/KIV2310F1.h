@@ -1,0 +1,88 @@
+#pragma once
+// Program 2310: transfer notices before the debit. The print tab selects the
+// collection and students and previews or prints; the note tab keeps the
+// school year, the term and the note every notice carries.
+
+#include "kiv2310_core.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace kiv::ui {
+class ItemCheckList;
+class CollectionWatch;
+class SlipSelection;
+}  // namespace kiv::ui
+
+namespace kiv::p2310 {
+
+class KIV2310F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV2310F1(QWidget* parent = nullptr);
+    ~KIV2310F1() override;
+
+    QGroupBox* fra_00;
+    QTabWidget* SSTab1;
+    QTimer* Timer1;
+    // 列印
+    ui::SlipSelection* selection;
+    QCheckBox* Chk_zero;
+    QCheckBox* Chk_Status;
+    QCheckBox* CheckAddFee;
+    QGroupBox* Frame2;  // 選印項目
+    QCheckBox* ChK_account;
+    QCheckBox* Chk_id;
+    QCheckBox* Chk_show;
+    QCheckBox* CheckMast1;
+    QLineEdit* Txt_userin_1;
+    QLineEdit* Txt_userin_2;
+    QListWidget* Lst_item;
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
+    QPushButton* CMD_clear;
+    QPushButton* Cmd_exit;
+    // 備註設定
+    QLineEdit* Txt_Annual;
+    QRadioButton* Opt_Term1;
+    QRadioButton* Opt_Term2;
+    QPlainTextEdit* Txt_memo;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_exit2;
+
+    bool modified_flag() const { return modified_; }
+
+    // Timer1's step: the item list follows the chosen collection.
+    void Timer1_Timer();
+    void Clear();
+
+private:
+    void build_print_tab(QWidget* page);
+    void build_notes_tab(QWidget* page);
+    void Form_Load();
+    void load_notes_tab();
+    void save_notes_tab();
+    bool Check_Text();
+    Selection selection_values() const;
+    void select_data();
+    void print_data(const FlowResult& flow);
+    void print_command(bool preview);
+    void leave();
+
+    ui::ItemCheckList* items_ = nullptr;
+    ui::CollectionWatch* watch_ = nullptr;
+    bool preview_flag_ = false;
+    bool modified_ = false;
+    bool school_found_ = false;
+};
+
+}  // namespace kiv::p2310

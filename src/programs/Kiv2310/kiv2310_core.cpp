@@ -1,0 +1,310 @@
+#include "kiv2310_core.h"
+
+#include "text/grades.h"
+
+#include <limits>
+
+namespace kiv::p2310 {
+namespace {
+
+qint64 leading_number(const QString& t) {
+    const QString s = t.trimmed();
+    int n = 0;
+    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
+    return n == 0 ? 0 : s.left(n).toLongLong();
+}
+
+QVariant value_of(const QVariantMap& row, const QString& name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
+}
+
+db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
+
+const QString kJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+// Over the joins of kJoins (items as `i`), or over students and payments only
+// (`items` false), where a payment counts when it has an item the selection takes.
+QString conditions(const Selection& s, QVariantList& params, bool items = true) {
+    QString w = QStringLiteral(" where p.TranDay = ?");
+    params << s.tranday;
+    if (s.grpid) {
+        w += QStringLiteral(" and p.GrpID = ?");
+        params << *s.grpid;
+    }
+    w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and p.PreWay = '1' and p.PayAmt > 0");
+    if (!items)
+        w += QStringLiteral(" and exists (select 1 from KIV9_PayItem i where i.StdID = p.StdID and i.TranDay = p.TranDay"
+                            " and i.GrpID = p.GrpID") +
+             QLatin1String(s.zero_items ? ")" : " and i.ItemAmt <> 0)");
+    else if (!s.zero_items)
+        w += QStringLiteral(" and i.ItemAmt <> 0");
+    if (!s.grade.trimmed().isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade.trimmed()));
+    }
+    auto bound = [&](const QString& text, const char* sql) {
+        if (text.trimmed().isEmpty()) return;
+        w += QLatin1String(sql);
+        params << leading_number(text);
+    };
+    bound(s.cls_from, " and s.ClsID = ?");
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    // Student numbers compare as text, whatever they hold.
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and cast(s.StdNo as text) >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and cast(s.StdNo as text) <= ?");
+        params << s.std_to;
+    }
+    return w + QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+}
+
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+QString who(const slips::NoticeSource& f) {
+    return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_chinese(QString::number(f.grade))).arg(f.clsid).arg(f.seatno);
+}
+
+}  // namespace
+
+// ---- Notes
+
+Notes load_notes(db::Outcome* out) {
+    Notes n;
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failed(c.error_text());
+        return n;
+    }
+    const auto row = school_row(c, out);
+    if (!row) return n;
+    n.found = true;
+    n.annual = db::text(value_of(*row, QStringLiteral("Annual")));
+    n.first_term = is_first_term(db::text(value_of(*row, QStringLiteral("Term"))));
+    const QVariant note = value_of(*row, QStringLiteral("InfoNote"));
+    n.note = note.isNull() ? QString() : note.toString();
+    return n;
+}
+
+bool is_first_term(const QString& stored) { return stored.trimmed() == QStringLiteral("一"); }
+
+QString note_within_limit(const QString& note, bool* cut) {
+    const bool over = note.size() > kNoteChars;
+    if (cut) *cut = over;
+    if (!over) return note;
+    QString kept = note.left(kNoteChars);
+    // The cut fell between CR and LF: the line break goes whole.
+    if (kept.endsWith(QChar(13)) && note.at(kNoteChars) == QChar(10)) kept.chop(1);
+    return kept;
+}
+
+QString save_notes(const QString& annual, bool first_term, const QString& note) {
+    db::Connection c;
+    if (!c.is_open()) return kError + c.error_text();
+    db::Outcome out;
+    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kError + out.description;
+    out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
+                   {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
+    return out ? kStored : kError + out.description;
+}
+
+// ---- Seat check
+
+bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
+    const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
+    const qint64 k = cls.trimmed().isEmpty() ? 0 : leading_number(cls);
+    db::Connection c;
+    if (!c.is_open()) return false;
+    db::Outcome out;
+    const auto rows = db::select_rows(
+        c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
+        {g, k, leading_number(seat)}, nullptr, &out);
+    return out && !rows.isEmpty();
+}
+
+// ---- Selection
+
+QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+    // The student and payment once per payment, the items apart as numbers and
+    // their names from the short item table: a school's few thousand students
+    // bring tens of thousands of item rows.
+    QVariantList params;
+    QString where = conditions(s, params, false);
+    const QList<QVariantList> heads = db::select_rows(
+        c,
+        QStringLiteral("select p.rowid, s.StdID, p.GrpID, s.Grade, s.ClsID, s.SeatNo, g.Grade_name, k.ClsID_name, s.StdName,"
+                       " s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee from KIV7_Student s"
+                       " join KIV8_Payment p on p.StdID = s.StdID"
+                       " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                       " left join KIV15_Grade g on g.Grade = s.Grade") +
+            where,
+        params, nullptr, out);
+    if (out && !*out) return {};
+    QHash<qint64, slips::NoticeSource> head_of;
+    head_of.reserve(heads.size());
+    for (const QVariantList& r : heads) {
+        slips::NoticeSource n;
+        n.stdid = db::text(r[1]);
+        n.grpid = db::number(r[2]);
+        n.grade = db::number(r[3]);
+        n.clsid = db::number(r[4]);
+        n.seatno = db::number(r[5]);
+        n.grade_name = db::text(r[6]);
+        n.clsid_name = db::text(r[7]);
+        n.stdname = db::text(r[8]);
+        n.deposit = db::text(r[9]);
+        n.offno = db::text(r[10]);
+        n.acctno = db::text(r[11]);
+        n.girono = db::text(r[12]);
+        n.acctid = db::text(r[13]);
+        n.tranday = QDate::fromString(r[14].toString().left(10), Qt::ISODate);
+        n.fee = r[15];
+        head_of.insert(db::number(r[0]), n);
+    }
+    QHash<qint64, QString> item_names;
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, nullptr, out))
+        item_names.insert(db::number(r[0]), db::text(r[1]));
+    if (out && !*out) return {};
+
+    params.clear();
+    where = conditions(s, params);
+    const QList<QVariantList> items = db::select_rows(
+        c,
+        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + kJoins + where +
+            QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
+        params, nullptr, out);
+    QList<slips::NoticeSource> sources;
+    sources.reserve(items.size());
+    const slips::NoticeSource* head = nullptr;
+    qint64 payment = -1;
+    for (const QVariantList& r : items) {
+        const qint64 p = db::number(r[0]);
+        if (!head || p != payment) {
+            payment = p;
+            const auto it = head_of.constFind(p);
+            if (it == head_of.constEnd()) continue;  // changed between the two reads
+            head = &*it;
+        }
+        slips::NoticeSource n = *head;
+        n.itemid = db::number(r[1]);
+        const auto name = item_names.constFind(n.itemid);
+        n.itemname = name != item_names.constEnd() ? *name : QStringLiteral("代號%1已刪除").arg(n.itemid);
+        n.itemamt = db::number(r[2]);
+        sources.append(std::move(n));
+    }
+    return sources;
+}
+
+QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    const auto rows = db::select(c,
+                                 QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") +
+                                     kJoins +
+                                     QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
+                                                    " left join KIV3_Status st on st.StsID = x.StsID") +
+                                     where + QStringLiteral(" order by s.StdID, x.StsID"),
+                                 params, out);
+    QHash<QString, QStringList> names;
+    for (const QVariantMap& r : rows)
+        names[db::text(r.value(QStringLiteral("StdID")))] << db::text(r.value(QStringLiteral("StsName")));
+    return names;
+}
+
+FlowResult write_transfer_notices(const NoticeInput& in) {
+    FlowResult r;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.message = kError + c.error_text();
+        return r;
+    }
+    db::Outcome out;
+    const auto school = school_row(c, &out);
+    if (!out) {
+        r.message = kError + out.description;
+        return r;
+    }
+    if (!school) {
+        r.message = kNoSchoolPrint;
+        return r;
+    }
+    r.school = *school;
+
+    const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);
+    if (!out) {
+        r.message = kError + out.description;
+        return r;
+    }
+    if (sources.isEmpty()) {
+        r.message = kNothingFound;
+        return r;
+    }
+
+    slips::NoticeOptions o;
+    o.show_account = in.show_account;
+    o.show_identity = in.show_identity;
+    o.mask_numbers = in.mask_numbers;
+    o.add_fee = in.add_fee;
+    o.reasons_caption = QStringLiteral("身分別:");
+    o.memo_bytes = kNoticeNoteBytes;
+    o.note = db::text(value_of(*school, QStringLiteral("InfoNote")));
+    if (!in.hide_statuses) {
+        o.identities = select_transfer_identities(c, in.selection, &out);
+        if (!out) {
+            r.message = kError + out.description;
+            return r;
+        }
+    }
+
+    // The handling fee is a 16-bit number on the notice; a larger one is refused
+    // before anything is written.
+    for (const slips::StudentSpan& span : slips::notice_spans(sources)) {
+        const slips::NoticeSource& f = sources[span.begin];
+        const qint64 fee = f.fee.isNull() ? 0 : db::number(f.fee);
+        if (fee > std::numeric_limits<qint16>::max() || fee < std::numeric_limits<qint16>::min()) {
+            r.message = who(f) + QStringLiteral("的轉帳手續費 %1 超出範圍,無法列印通知單").arg(fee);
+            return r;
+        }
+    }
+    auto fee_of = [](const slips::NoticeSource& f) -> qint64 { return f.fee.isNull() ? 0 : db::number(f.fee); };
+
+    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
+    const slips::Placement placement =
+        split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
+    const slips::NoticeRun run = slips::write_notices(c, sources, o, placement, fee_of);
+    if (!run.outcome) {
+        r.message = run.refusal.isEmpty() ? run.outcome.description : run.refusal;
+        return r;
+    }
+    r.ready = true;
+    r.rows = run.notices;
+    r.report = split ? kReportSplit : kReportAll;
+    return r;
+}
+
+QList<QVariantMap> work_rows(db::Outcome* out) {
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = failed(c.error_text());
+        return {};
+    }
+    // A student's notices of two groups stay in the order they were written.
+    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, out);
+}
+
+}  // namespace kiv::p2310

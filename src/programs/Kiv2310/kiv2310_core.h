@@ -1,0 +1,103 @@
+#pragma once
+// Program 2310's work: transfer notices for the payments of a collection that
+// are still to be debited from an account, one notice per student and fee
+// group, and the school year, term and note every notice carries. Printing
+// changes no payment, so the same notices can be printed again.
+
+#include "db/database.h"
+#include "slips/notices.h"
+#include "slips/print_run.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace kiv::p2310 {
+
+inline const QString kTitle = QStringLiteral("轉帳通知單列印");
+inline const QString kDateRequired = QStringLiteral("收款日期必須輸入");
+inline const QString kWholeSchool = QStringLiteral("你要印全校名冊嗎?");
+inline const QString kNoSchoolPrint = QStringLiteral("查 無 學 校 基 本 資 料 資 料");
+inline const QString kNoSchoolNotes = QStringLiteral("查 無 學 校 基 本 資 料");
+inline const QString kNoteTooLong = QStringLiteral("輸入字數超出限制");
+inline const QString kYearRequired = QStringLiteral("請輸入學年度資料");
+inline const QString kStored = QStringLiteral("存 檔 成 功");
+inline const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
+inline const QString kLeaveUnsaved = QStringLiteral("修改未存檔,你要離開嗎?");
+inline const QString kError = QStringLiteral("錯誤:");
+inline const QString kReportAll = QStringLiteral("Kiv2310R1");
+inline const QString kReportSplit = QStringLiteral("Kiv2310R2");
+using slips::kDbError;
+using slips::kNoPrinter;
+using slips::kNoSmallSeal;
+using slips::kNothingFound;
+using slips::Selection;
+
+inline constexpr int kNoteChars = 255;      // what InfoNote holds
+inline constexpr int kNoteTypedBytes = 290;  // what the note box takes while typed
+inline constexpr int kNoticeNoteBytes = 290;
+
+// ---- The note tab: school year, term and the notice note of the school row.
+struct Notes {
+    bool found = false;  // the school row exists
+    QString annual;      // trimmed
+    bool first_term = false;
+    QString note;  // as stored (CR LF line breaks)
+};
+Notes load_notes(db::Outcome* out = nullptr);
+
+// "一" (trimmed) is the first term; anything else, empty included, the second.
+bool is_first_term(const QString& stored);
+
+// The note within what InfoNote holds: its first 255 characters, a line break
+// cut in half dropped whole. `cut` tells whether anything went.
+QString note_within_limit(const QString& note, bool* cut = nullptr);
+
+// Stores year (as typed), term and note; the message the window shows.
+QString save_notes(const QString& annual, bool first_term, const QString& note);
+
+// ---- The seat check: a student (deleted ones too) holds the seat in the grade
+// and class. An empty grade or class is asked as 0 and finds no one.
+bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
+
+// ---- Selection.
+// Unpaid payments planned as account transfer with an amount above 0 of live
+// students, one row per student, payment and fee item (items of amount 0 only
+// with zero_items), by grade, class, seat, student, group and item.
+QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+// Identity names per student of the same selection, by identity id.
+QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+
+// Split when some but not all listed items are ticked.
+inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
+
+struct NoticeInput {
+    Selection selection;
+    bool show_account = true;    // ChK_account
+    bool show_identity = true;   // Chk_id
+    bool mask_numbers = true;    // Chk_show
+    bool add_fee = false;        // CheckAddFee
+    bool hide_statuses = true;   // Chk_Status
+    QList<qint64> listed_items;  // Lst_item's ids in list order
+    QSet<qint64> ticked_items;
+};
+
+struct FlowResult {
+    bool ready = false;  // the work table holds the rows to print
+    QString message;     // what the window shows when not ready
+    QString report;      // the layout to open
+    QVariantMap school;  // the school row the layout sets itself up from
+    int rows = 0;
+};
+// Selects the payments and refills KIV3500_tmp with the notices, all of them
+// or none (one transaction; a refused notice or a failure leaves the table as
+// it was).
+FlowResult write_transfer_notices(const NoticeInput& in);
+
+// ---- The rows the layouts print, by grade, class and seat, in written order.
+QList<QVariantMap> work_rows(db::Outcome* out = nullptr);
+
+}  // namespace kiv::p2310

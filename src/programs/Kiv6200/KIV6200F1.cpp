@@ -1,0 +1,164 @@
+#include "KIV6200F1.h"
+
+#include "kiv6200_core.h"
+
+#include "app/clock.h"
+#include "app/compact.h"
+#include "app/frame.h"
+#include "app/medium.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p6200 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+
+void show_report(const Report& r, QWidget* parent) {
+    QApplication::restoreOverrideCursor();
+    dialogs::show({.text = r.text, .icon = r.icon}, parent);
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+}  // namespace
+
+KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV6200F1");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6200"), QStringLiteral("備份處理"), 120, 120, 11400,
+                               8640, {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300},
+                                      .caption_object = "lbl_00", .name_object = "lbl_01"});
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇檔案備份之磁碟機及目錄"));
+    Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
+    lbl_msg = label(Frame1, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");
+    lbl_msg->hide();
+    Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 4560, 360);
+    txt_path->setReadOnly(true);
+    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 5280, 1200, 960, 360);
+    Frame4 = control<QGroupBox>(fra_00, "Frame4", 0, 7320, 11400, 1080);
+    Cmd_confirm = ui::button(Frame4, "Cmd_confirm", QStringLiteral("確認 S"), 480, 240, 1500, 495);
+    Cmd_exit = ui::button(Frame4, "Cmd_exit", QStringLiteral("離開 E"), 9240, 240, 1500, 495);
+
+    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6200F1::Cmd_showfile_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6200F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6200F1::Cmd_exit_Click);
+    ui::install_form_keys(this);
+
+    // Form_Load
+    QDir().mkpath(backup_folder());
+    Opt1->setChecked(true);
+    txt_path->setText(native(backup_folder() + u'/'));
+    set_folder(backup_folder());
+    get_dir();
+}
+
+KIV6200F1::~KIV6200F1() { ui::disconnect_controls(this); }
+
+// Dir1's change: a new folder names a new archive in it.
+void KIV6200F1::set_folder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    if (clean == dir1_) return;
+    dir1_ = clean;
+    txt_path->setText(native(default_archive_name(dir1_, app::now())));
+}
+
+void KIV6200F1::get_dir() {
+    QDir().mkpath(backup_folder());
+    set_folder(app::get_dir(kBackFolder, backup_folder(), this));
+}
+
+void KIV6200F1::clear_all() {
+    txt_path->setText(native(backup_folder()));
+    set_folder(backup_folder());
+    Opt1->setChecked(true);
+}
+
+void KIV6200F1::Cmd_showfile_Click() {
+    Opt2->setChecked(true);
+    const QString chosen = dialogs::choose_folder(this, QStringLiteral("備份處理"), dir1_);
+    // The archive is always named here: the user chooses only the folder.
+    if (!chosen.isEmpty()) dir1_ = QDir::cleanPath(chosen);
+    txt_path->setText(native(default_archive_name(dir1_, app::now())));
+}
+
+void KIV6200F1::Cmd_confirm_Click() {
+    if (!Cmd_confirm->isEnabled()) return;
+    if (!ends_in_zip(txt_path->text())) {
+        dialogs::inform(kChooseName, this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Cmd_confirm->setEnabled(false);
+    backup();
+    QApplication::restoreOverrideCursor();
+    Cmd_confirm->setEnabled(true);
+}
+
+bool KIV6200F1::backup() {
+    // A failed compaction has shown its box; the backup copies the database as it is.
+    app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this);
+    if (const Report r = copy_file(); !r) {
+        show_report(r, this);
+        return false;
+    }
+    const bool medium = Opt1->isChecked();
+    const QString archive = medium ? medium_archive() : QDir::fromNativeSeparators(txt_path->text());
+    if (const Report r = zip_file(archive); !r) {
+        show_report(r, this);
+        return false;
+    }
+    if (medium) {
+        int pieces = 0;
+        if (const Report r = split_files(archive, &pieces); !r) {
+            show_report(r, this);
+            return false;
+        }
+        const bool copied = copy_file1(pieces);
+        QApplication::restoreOverrideCursor();
+        dialogs::show({.text = copied ? kSucceeded : kMediumFailed,
+                       .icon = copied ? dialogs::Icon::Information : dialogs::Icon::Critical},
+                      this);
+        const Report cleaned = kill_tmpfile();
+        if (!cleaned) show_report(cleaned, this);
+        if (copied && cleaned) clear_all();
+        return copied;
+    }
+    QApplication::restoreOverrideCursor();
+    dialogs::notify(kSucceeded, this);
+    if (const Report r = kill_tmpfile(); !r) {
+        show_report(r, this);
+        return true;
+    }
+    clear_all();
+    return true;
+}
+
+bool KIV6200F1::copy_file1(int pieces) {
+    lbl_msg->show();
+    QApplication::processEvents();
+    const bool ok = app::copy_file(medium_copy(medium_archive(), pieces), this);
+    lbl_msg->hide();
+    return ok;
+}
+
+void KIV6200F1::Cmd_exit_Click() {
+    const db::Outcome o = app::update_drive(kBackFolder, QDir::fromNativeSeparators(txt_path->text()));
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p6200

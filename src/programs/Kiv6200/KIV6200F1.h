@@ -1,0 +1,49 @@
+#pragma once
+// The backup window: the removable medium or a folder, the folder chooser
+// that names the archive, and the backup itself.
+
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kiv::p6200 {
+
+class KIV6200F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV6200F1(QWidget* parent = nullptr);
+    ~KIV6200F1() override;
+
+    QGroupBox* fra_00 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Opt1 = nullptr;
+    QLabel* lbl_msg = nullptr;
+    QRadioButton* Opt2 = nullptr;
+    QLineEdit* txt_path = nullptr;
+    QPushButton* Cmd_showfile = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+
+    void Cmd_showfile_Click();
+    void Cmd_confirm_Click();
+    void Cmd_exit_Click();
+    // The folder the chooser stands in (Dir1).
+    QString folder() const { return dir1_; }
+
+private:
+    void set_folder(const QString& folder);
+    void get_dir();
+    void clear_all();
+    bool backup();
+    bool copy_file1(int pieces);
+
+    QString dir1_;
+};
+
+}  // namespace kiv::p6200

@@ -1,0 +1,89 @@
+#include "kiv6200_core.h"
+
+#include "db/backup_copy.h"
+#include "files/root.h"
+#include "office/archive.h"
+#include "office/backup_set.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kiv::p6200 {
+
+namespace {
+
+Report failed(const QString& text, dialogs::Icon icon) { return {false, text, icon}; }
+
+}  // namespace
+
+QString backup_folder() { return files::root_path(QStringLiteral("backup")); }
+QString medium_archive() { return QDir(backup_folder()).filePath(QStringLiteral("backup.zip")); }
+
+QString default_archive_name(const QString& folder, const QDateTime& now) {
+    const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmm")).mid(3, 9);
+    QString base = folder;
+    if (!base.endsWith(u'/') && !base.endsWith(u'\\')) base += QDir::separator();
+    return base + QStringLiteral("backup_") + stamp + QStringLiteral(".zip");
+}
+
+bool ends_in_zip(const QString& path) { return path.right(3).toUpper() == QLatin1String("ZIP"); }
+
+Report copy_file() {
+    const db::DatabaseCopy c = db::copy_database();
+    switch (c.status) {
+        case db::DatabaseCopy::Status::Ok: return {};
+        case db::DatabaseCopy::Status::Missing:
+            return failed(QStringLiteral("資 料 檔 不 存 在"), dialogs::Icon::Information);
+        case db::DatabaseCopy::Status::Busy:
+            return failed(QStringLiteral("錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"), dialogs::Icon::Critical);
+        case db::DatabaseCopy::Status::Failed: break;
+    }
+    return failed(QStringLiteral("錯 誤 : %1(%2)").arg(c.description).arg(c.number), dialogs::Icon::Critical);
+}
+
+Report zip_file(const QString& archive) {
+    const QString copy = db::backup_copy_path();
+    if (!QFileInfo::exists(copy)) return failed(QStringLiteral("資 料 檔 ( 複 製 檔 ) 不 存 在"), dialogs::Icon::Information);
+    const office::ArchiveResult r = office::zip_single(archive, copy);
+    // The library's own text; the backup stops, so no success follows a broken archive.
+    if (!r) return failed(r.description, dialogs::Icon::None);
+    return {};
+}
+
+Report split_files(const QString& archive, int* pieces) {
+    const office::PieceResult r = office::split_file(archive);
+    *pieces = r.pieces;
+    switch (r.status) {
+        case office::PieceResult::Status::Ok: return {};
+        case office::PieceResult::Status::ReadError:
+            return failed(QStringLiteral("錯 誤 : 讀 出 錯 誤 ( 分 割 )"), dialogs::Icon::Critical);
+        case office::PieceResult::Status::WriteError: break;
+    }
+    return failed(QStringLiteral("錯 誤 : 寫 入 錯 誤 ( 分 割 )"), dialogs::Icon::Critical);
+}
+
+app::MediumCopy medium_copy(const QString& archive, int pieces) {
+    app::MediumCopy copy;
+    const QString name = QFileInfo(archive).fileName();
+    for (int k = 1; k <= pieces; ++k) {
+        copy.parts << office::piece_path(archive, k);
+        copy.target_names << (pieces <= 1 ? name : name + u'.' + QString::number(k));
+    }
+    if (pieces > 1) {
+        copy.first_file_name = QStringLiteral("Disk.dat");
+        copy.first_file_bytes = office::count_file_text(pieces);
+    }
+    return copy;
+}
+
+Report kill_tmpfile() {
+    QString error;
+    if (!office::remove_pieces(medium_archive(), &error)) return failed(QStringLiteral("錯誤:%1(75)").arg(error), dialogs::Icon::Critical);
+    QFile copy(db::backup_copy_path());
+    if (copy.exists() && !copy.remove())
+        return failed(QStringLiteral("錯誤:%1(75)").arg(copy.errorString()), dialogs::Icon::Critical);
+    return {};
+}
+
+}  // namespace kiv::p6200

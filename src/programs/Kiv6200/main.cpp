@@ -1,0 +1,7 @@
+#include "KIV6200F1.h"
+
+#include "app/frame.h"
+
+int main(int argc, char** argv) {
+    return kiv::app::run_program(argc, argv, [] { return new kiv::p6200::KIV6200F1; });
+}

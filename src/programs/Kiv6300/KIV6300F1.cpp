@@ -1,0 +1,155 @@
+#include "KIV6300F1.h"
+
+#include "kiv6300_core.h"
+
+#include "app/frame.h"
+#include "app/medium.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p6300 {
+
+using ui::control;
+using ui::label;
+
+namespace {
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+}  // namespace
+
+KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
+    ui::init_program_window(this, "KIV6300F1");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6300"), QStringLiteral("回復處理"), 120, 120, 11400,
+                               8640, {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300},
+                                      .caption_object = "lbl_00", .name_object = "lbl_01"});
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
+    Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
+    Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 4560, 360);
+    txt_path->setReadOnly(true);
+    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 5280, 1200, 960, 360);
+    Label2 = label(Frame1, QString(), 600, 1920, 4560, 300, {}, "Label2");
+    Text1 = control<QLineEdit>(Frame1, "Text1", 600, 2400, 1200, 360);
+    Text1->hide();
+    Label1 = label(fra_00, QString(), 1080, 4680, 9000, 360, {.red = true}, "Label1");
+    Frame4 = control<QGroupBox>(fra_00, "Frame4", 0, 7320, 11400, 1080);
+    Cmd_confirm = ui::button(Frame4, "Cmd_confirm", QStringLiteral("確認 S"), 480, 240, 1500, 495);
+    Cmd_exit = ui::button(Frame4, "Cmd_exit", QStringLiteral("離開 E"), 9240, 240, 1500, 495);
+
+    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6300F1::Cmd_showfile_Click);
+    connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6300F1::Cmd_confirm_Click);
+    connect(Cmd_exit, &QPushButton::clicked, this, &KIV6300F1::Cmd_exit_Click);
+    ui::install_form_keys(this);
+
+    // Form_Load
+    QDir().mkpath(backup_folder());
+    Opt1->setChecked(true);
+    const QString fallback = backup_folder() + u'/';
+    const QString start = app::get_dir(kRecoFolder, fallback, this);
+    txt_path->setText(native(start));
+    dialog_dir_ = start;
+}
+
+KIV6300F1::~KIV6300F1() { ui::disconnect_controls(this); }
+
+void KIV6300F1::show_report(const Report& r) {
+    if (r.text.isEmpty()) return;
+    QApplication::restoreOverrideCursor();
+    dialogs::show({.text = r.text, .title = r.title, .icon = r.icon}, this);
+}
+
+void KIV6300F1::clear_all() {
+    txt_path->setText(native(backup_folder()));
+    Opt1->setChecked(true);
+}
+
+void KIV6300F1::Cmd_showfile_Click() {
+    Opt2->setChecked(true);
+    const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, QStringLiteral("ZIP(*.zip)"));
+    if (!file.isEmpty()) txt_path->setText(native(file));
+}
+
+void KIV6300F1::Cmd_confirm_Click() {
+    if (!Cmd_confirm->isEnabled()) return;
+    Cmd_confirm->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Nothing of an earlier attempt may be taken for this one's.
+    remove_leftovers();
+    if (!Opt1->isChecked() || copy_file()) {
+        unzip_file();
+        clear_all();
+    }
+    show_report(kill_tmpfile());
+    QApplication::restoreOverrideCursor();
+    Cmd_confirm->setEnabled(true);
+}
+
+bool KIV6300F1::copy_file() {
+    MediumSet set = MediumSet::Whole;
+    if (const Report r = find_medium_set(&set); !r) {
+        show_report(r);
+        return false;
+    }
+    if (set == MediumSet::Whole) {
+        const Report r = copy_whole_archive();
+        show_report(r);
+        return r.ok;
+    }
+    // copy_file1: the count from Disk.dat, then each piece from its medium.
+    Report failure;
+    const int n = medium_piece_count(&failure);
+    if (!failure) {
+        show_report(failure);
+        return false;
+    }
+    if (n <= 0) return false;
+    for (int i = 1; i <= n; ++i) {
+        QApplication::restoreOverrideCursor();
+        dialogs::notify(insert_prompt(i), this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (const Report r = copy_piece(i); !r) {
+            show_report(r);
+            return false;
+        }
+    }
+    const Report joined = join_files(n);
+    show_report(joined);
+    return joined.ok;
+}
+
+void KIV6300F1::unzip_file() {
+    const QString archive = Opt1->isChecked() ? joined_archive() : QDir::fromNativeSeparators(txt_path->text());
+    const Unpacked u = unpack(archive);
+    for (const Report& r : u.boxes) show_report(r);
+    if (!u.ok) return;
+    const RestoreOutcome r = kivexe_insert([this](const QString& table) {
+        if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
+        QApplication::processEvents();
+    });
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        show_report(r.failure);
+        dialogs::show({.text = kRestoreFailed, .title = QString(), .icon = dialogs::Icon::None}, this);
+        return;
+    }
+    if (r.fee_check) dialogs::notify(kFeeCheck, this);
+    dialogs::notify(kRestored, this);
+    if (const QString skipped = skipped_text(r.skipped); !skipped.isEmpty()) dialogs::notify(skipped, this);
+}
+
+void KIV6300F1::Cmd_exit_Click() {
+    const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(txt_path->text()));
+    if (!o.ok) app::show_error(o.description, o.number, this);
+    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+}
+
+}  // namespace kiv::p6300

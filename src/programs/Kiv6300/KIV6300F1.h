@@ -1,0 +1,50 @@
+#pragma once
+// The restore window: the removable medium or an archive file, the fetch of
+// the set, the unpacking and the restore run with its report.
+
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kiv::p6300 {
+
+struct Report;
+
+class KIV6300F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV6300F1(QWidget* parent = nullptr);
+    ~KIV6300F1() override;
+
+    QGroupBox* fra_00 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* Opt1 = nullptr;
+    QRadioButton* Opt2 = nullptr;
+    QLineEdit* txt_path = nullptr;
+    QPushButton* Cmd_showfile = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPushButton* Cmd_confirm = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+
+    void Cmd_showfile_Click();
+    void Cmd_confirm_Click();
+    void Cmd_exit_Click();
+
+private:
+    bool copy_file();
+    void unzip_file();
+    void clear_all();
+    void show_report(const Report& r);
+
+    QString dialog_dir_;
+};
+
+}  // namespace kiv::p6300

@@ -1,0 +1,98 @@
+#pragma once
+// The restore's work without a window: fetching the backup set from the
+// removable medium, joining its pieces, unpacking back.mdb, and the restore
+// run that builds the new KIV.mdb beside the old one and puts it in place only
+// when the whole run succeeded.
+
+#include "app/medium.h"
+#include "dialogs/message_box.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kiv::p6300 {
+
+inline constexpr app::FolderPair kRecoFolder{"RecoDrive", "RecoDir"};
+
+QString backup_folder();       // root/backup
+QString unpacked_path();       // root/backup/back.mdb
+QString joined_archive();      // root/backup/backup.zip
+QString temp_database_path();  // root/mdb/kiv6300tmp.mdb
+
+// A box the window shows; an empty text shows none.
+struct Report {
+    bool ok = true;
+    QString text;
+    dialogs::Icon icon = dialogs::Icon::None;
+    std::optional<QString> title;
+    explicit operator bool() const { return ok; }
+};
+
+inline const QString kRestored = QStringLiteral("回 復 成 功");
+inline const QString kRestoreFailed = QStringLiteral("回 復 失 敗");
+inline const QString kNotBackMdb = QStringLiteral("回 復 失 敗 ( 非 back.mdb )");
+inline const QString kNoFile = QStringLiteral("找 不 到 檔 案");
+inline const QString kFeeCheck = QStringLiteral("請檢查轉帳及臨櫃之手續費設定是否正常");
+
+// Leftovers of an earlier attempt (back.mdb, pieces) go before a new one.
+void remove_leftovers();
+
+// ---- the removable medium ----------------------------------------------------
+
+// Where the set lies on the medium.
+enum class MediumSet { Whole, Pieces };
+// copy_file's tests: the medium readable, backup.zip or piece 1 there, Disk.dat beside the pieces.
+Report find_medium_set(MediumSet* set);
+// backup.zip from the medium into backup/.
+Report copy_whole_archive();
+// The piece count of Disk.dat on the medium; 0 when it gives none.
+int medium_piece_count(Report* failure);
+// Piece i from the medium into backup/.
+Report copy_piece(int i);
+// JoinFiles: exactly pieces 1..n into backup/backup.zip.
+Report join_files(int n);
+// "請 放 入 第 i 片 磁 片"
+QString insert_prompt(int i);
+
+// ---- unpacking and the restore run ---------------------------------------------
+
+// What the restore run passed over in its skip-on-error stretches.
+struct Skipped {
+    QString table;
+    bool all = false;  // the whole table
+    int rows = 0;
+};
+
+struct RestoreOutcome {
+    bool ok = false;
+    Report failure;          // the run's own box when it failed
+    bool fee_check = false;  // the school table had the older fee columns
+    QList<Skipped> skipped;
+};
+
+// Kivexe_insert: builds the new database from backup/back.mdb in a temporary file and
+// renames it over KIV.mdb only when every step succeeded; on failure KIV.mdb is untouched.
+RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress = {});
+
+// "下 列 資 料 未 回 復" with one line per table; empty when nothing was passed over.
+QString skipped_text(const QList<Skipped>& skipped);
+
+// unpacking: extracts back.mdb from `archive`. Ok when it is there; otherwise the boxes
+// to show (the library's text, then the failure) or the archive-without-back.mdb text.
+struct Unpacked {
+    bool ok = false;
+    QList<Report> boxes;
+};
+Unpacked unpack(const QString& archive);
+
+// kill_tmpfile: the pieces with the joined archive, and back.mdb.
+Report kill_tmpfile();
+
+namespace testing {
+// Called before each row a table copy writes; true makes that write fail.
+void set_restore_fault(std::function<bool(const QString& table)> fault);
+}  // namespace testing
+
+}  // namespace kiv::p6300

@@ -1,0 +1,23 @@
+#pragma once
+// The column upgrade of an older database: three steps, each decided by one
+// probe column and run only when that column is missing. A failing statement
+// ends the run; what ran before it stays.
+
+#include "db/database.h"
+
+#include <QString>
+
+namespace kiv::paddcol {
+
+inline const QString kDone = QStringLiteral("更新完成");
+
+struct AddColRun {
+    bool ok = true;
+    QString error;  // the failing statement's description
+    QList<int> steps_run;
+};
+
+// Kiv_AddColExe1 on the session's KIV.mdb.
+AddColRun kiv_addcol_exe1();
+
+}  // namespace kiv::paddcol

@@ -1,0 +1,91 @@
+// The copy of the live database for a backup, and the guarded replacement the
+// restore puts its new database in place with.
+#include "db/backup_copy.h"
+
+#include "db/database.h"
+#include "files/root.h"
+#include "support/held_file.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace kiv;
+
+namespace {
+
+class BackupCopyTest : public ::testing::Test {
+protected:
+    void add_student(const QString& path, const QString& id) {
+        db::Connection c(path);
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)"), {id, QStringLiteral("王小明")}));
+    }
+    qint64 students(const QString& path) {
+        db::Connection c(path);
+        return db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student")));
+    }
+    test::TempRoot root;
+};
+
+}  // namespace
+
+TEST_F(BackupCopyTest, CopiesTheLiveDatabaseOwnerOnly) {
+    add_student(files::database_path(), QStringLiteral("10001"));
+    QDir().mkpath(root.file("backup"));
+    root.write("backup/back.mdb", "stale");
+    ASSERT_TRUE(db::copy_database().ok());
+    EXPECT_EQ(db::backup_copy_path(), root.file("backup/back.mdb"));
+    EXPECT_EQ(students(root.file("backup/back.mdb")), 1);
+    EXPECT_EQ(QFileInfo(root.file("backup/back.mdb")).permissions() & 0x0077, 0);
+    EXPECT_EQ(QDir(root.file("backup")).entryList(QDir::Files), QStringList{"back.mdb"});
+}
+
+TEST_F(BackupCopyTest, RefusesWhileAnotherProgramWrites) {
+    QDir().mkpath(root.file("backup"));
+    {
+        test::HeldFile held(test::HeldFile::By::Writer);
+        const db::DatabaseCopy r = db::copy_database();
+        EXPECT_EQ(r.status, db::DatabaseCopy::Status::Busy);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.file("backup/back.mdb")));
+    QFile::remove(files::database_path());
+    EXPECT_EQ(db::copy_database().status, db::DatabaseCopy::Status::Missing);
+}
+
+TEST_F(BackupCopyTest, ReplacesOnlyOnCommitAndOnlyWhenNobodyWrote) {
+    const QString target = files::database_path();
+    const QString temp = root.file("mdb/kiv6300tmp.mdb");
+    const QByteArray before = root.read("mdb/KIV.mdb");
+    {
+        db::GuardedReplace r(target, temp);
+        root.write("mdb/kiv6300tmp.mdb", "stale");
+        ASSERT_TRUE(r.begin().ok);
+        EXPECT_FALSE(QFileInfo::exists(temp)) << "a stale temporary file goes first";
+        ASSERT_TRUE(QFile::copy(root.file("mdb/KIV_B.mdb"), temp));
+        add_student(temp, QStringLiteral("20001"));
+        // Left without a commit: the target is untouched and the temporary file goes.
+    }
+    EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+
+    {
+        db::GuardedReplace r(target, temp);
+        ASSERT_TRUE(r.begin().ok);
+        ASSERT_TRUE(QFile::copy(root.file("mdb/KIV_B.mdb"), temp));
+        add_student(target, QStringLiteral("30001"));  // another program wrote meanwhile
+        EXPECT_FALSE(r.commit().ok);
+    }
+    EXPECT_EQ(students(target), 1);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+
+    db::GuardedReplace r(target, temp);
+    ASSERT_TRUE(r.begin().ok);
+    ASSERT_TRUE(QFile::copy(root.file("mdb/KIV_B.mdb"), temp));
+    add_student(temp, QStringLiteral("20001"));
+    add_student(temp, QStringLiteral("20002"));
+    ASSERT_TRUE(r.commit().ok);
+    EXPECT_EQ(students(target), 2);
+    EXPECT_FALSE(QFileInfo::exists(temp));
+}

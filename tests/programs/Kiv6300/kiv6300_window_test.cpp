@@ -1,0 +1,183 @@
+// The restore window as a user works it: a folder archive and a medium set
+// restored, the medium's refusals, broken archives, and the window's reset.
+#include "KIV6300F1.h"
+#include "kiv6300_core.h"
+
+#include "db/backup_copy.h"
+#include "dialogs/file_dialogs.h"
+#include "dialogs/process.h"
+#include "office/archive.h"
+#include "office/backup_set.h"
+#include "support/program_fixture.h"
+#include "support/seed.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kiv;
+using namespace kiv::p6300;
+using dialogs::Answer;
+
+namespace {
+
+class Window6300 : public test::ProgramTest<KIV6300F1> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        test::seed_school();
+        test::seed_student({.id = "10001"});
+        // The archive a backup made: the database as it is now.
+        QDir().mkpath(root_.file("usb"));
+        const QString copy = root_.file("usb/back.mdb");
+        ASSERT_TRUE(db::copy_database(copy).ok());
+        ASSERT_TRUE(office::zip_single(root_.file("usb/backup_612151710.zip"), copy).ok());
+        QFile::remove(copy);
+        // Then the office goes on working.
+        sql("UPDATE KIV7_Student SET StdName = '改名'");
+        test::seed_student({.id = "10002"});
+    }
+    QStringList students() {
+        QStringList out;
+        for (const auto& r : rows("SELECT StdID || StdName FROM KIV7_Student ORDER BY StdID")) out << r[0].toString();
+        return out;
+    }
+    QStringList files_in(const QString& relative) { return QDir(root_.file(relative)).entryList(QDir::Files | QDir::Hidden); }
+    void restore_file(KIV6300F1* w, const QString& archive) {
+        dialogs::file_script::queue(archive);
+        w->Cmd_showfile->click();
+        w->Cmd_confirm->click();
+    }
+};
+
+}  // namespace
+
+TEST_F(Window6300, RestoresAFolderArchive) {
+    KIV6300F1* w = open();
+    EXPECT_TRUE(w->Opt1->isChecked());
+    EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
+    root_.write("backup/backup.zip.1", "stale piece");
+    restore_file(w, root_.file("usb/backup_612151710.zip"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 成 功"});
+    EXPECT_EQ(students(), QStringList{"10001王小明"});
+    EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+    EXPECT_EQ(QFileInfo(root_.file("mdb/KIV.mdb")).permissions() & 0x0077, 0);
+    EXPECT_TRUE(w->Opt1->isChecked());
+    EXPECT_EQ(w->txt_path->text(), root_.file("backup"));
+
+    // The box holding a folder alone: no file.
+    w->Opt2->setChecked(true);
+    dialogs::script::clear_shown();
+    w->Cmd_confirm->click();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"找 不 到 檔 案"});
+}
+
+TEST_F(Window6300, RestoresAMediumSetFromItsPieces) {
+    QDir().mkpath(root_.file("a"));
+    // The set 6200 writes: pieces with a count file (pieces of one byte for a small archive).
+    const QByteArray archive = root_.read("usb/backup_612151710.zip");
+    const int half = int(archive.size() / 2);
+    root_.write("a/backup.zip.1", archive.left(half));
+    root_.write("a/backup.zip.2", archive.mid(half));
+    root_.write("a/Disk.dat", "2\r\n");
+    root_.write("backup/backup.zip.3", "a stray piece of an earlier run");
+    KIV6300F1* w = open();
+    w->Cmd_confirm->click();
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{"請 放 入 第 1 片 磁 片", "請 放 入 第 2 片 磁 片", "回 復 成 功"}));
+    EXPECT_EQ(students(), QStringList{"10001王小明"});
+    EXPECT_TRUE(files_in("backup").isEmpty()) << "no pieces, no joined archive, no back.mdb";
+
+    // A whole archive on the medium wins over pieces.
+    root_.write("a/backup.zip", archive);
+    root_.write("a/backup.zip.2", "broken");
+    sql("DELETE FROM KIV7_Student");
+    dialogs::script::clear_shown();
+    w->Cmd_confirm->click();
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 成 功"});
+    EXPECT_EQ(students(), QStringList{"10001王小明"});
+    EXPECT_EQ(files_in("backup"), QStringList{"backup.zip"}) << "a whole archive stays";
+}
+
+TEST_F(Window6300, TheMediumsRefusalsRestoreNothing) {
+    const QByteArray before = root_.read("mdb/KIV.mdb");
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QByteArray>> files;  // on the medium; none at all: no medium
+        QStringList texts;
+    } cases[] = {
+        {"no medium", {}, {"錯 誤 : 查 無 此 檔 案\r\n\r\n請 確 定 已 插 入 正 確 磁 片"}},
+        {"empty medium", {{"other.txt", "x"}}, {"備 份 資 料 壓 縮 檔 不 存 在"}},
+        {"no count file", {{"backup.zip.1", "x"}}, {"備 份 資 料 壓 縮 資 訊 檔 不 存 在"}},
+        {"count 0", {{"backup.zip.1", "x"}, {"Disk.dat", "0\r\n"}}, {}},
+        {"count empty", {{"backup.zip.1", "x"}, {"Disk.dat", ""}}, {}},
+        {"count x", {{"backup.zip.1", "x"}, {"Disk.dat", "x\r\n"}}, {}},
+        {"piece missing",
+         {{"backup.zip.1", "x"}, {"backup.zip.3", "x"}, {"Disk.dat", "3\r\n"}},
+         {"請 放 入 第 1 片 磁 片", "請 放 入 第 2 片 磁 片", "備 份 資 料 壓 縮 檔 不 存 在 ( a:\\backup.zip.2 )"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root_.file("a")).removeRecursively();
+        if (!c.files.isEmpty()) QDir().mkpath(root_.file("a"));
+        for (const auto& [name, bytes] : c.files) root_.write("a/" + name, bytes);
+        KIV6300F1* w = open();
+        dialogs::script::clear_shown();
+        w->Cmd_confirm->click();
+        EXPECT_EQ(dialogs::script::texts(), c.texts);
+        EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
+        EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+        EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+    }
+}
+
+TEST_F(Window6300, BrokenArchivesLeaveTheDatabaseWhole) {
+    const QByteArray before = root_.read("mdb/KIV.mdb");
+    QByteArray damaged = root_.read("usb/backup_612151710.zip");
+    damaged[damaged.size() / 3] = char(damaged[damaged.size() / 3] ^ 0x5a);
+    root_.write("usb/damaged.zip", damaged);
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(root_.file("usb/other.zip")).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        zip_file_add(z, "../exe/x", zip_source_buffer(z, "evil", 4, 0), 0);
+        zip_close(z);
+    }
+    root_.write("usb/text.mdb", "no database here");
+    ASSERT_TRUE(office::zip_single(root_.file("usb/nodb.zip"), root_.file("usb/text.mdb")).ok());
+    KIV6300F1* w = open();
+
+    restore_file(w, root_.file("usb/damaged.zip"));
+    QStringList texts = dialogs::script::texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1], "回 復 失 敗");
+    EXPECT_EQ(dialogs::script::shown()[1].title, QString());
+
+    dialogs::script::clear_shown();
+    restore_file(w, root_.file("usb/other.zip"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 失 敗 ( 非 back.mdb )"});
+    EXPECT_FALSE(QFileInfo::exists(root_.file("exe/x")));
+
+    dialogs::script::clear_shown();
+    restore_file(w, root_.file("usb/nodb.zip"));
+    texts = dialogs::script::texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1], "回 復 失 敗");
+    EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
+    EXPECT_TRUE(files_in("backup").isEmpty());
+}
+
+TEST_F(Window6300, RemembersTheFolderAtExit) {
+    KIV6300F1* w = open();
+    dialogs::file_script::queue(root_.file("usb/backup_612151710.zip"));
+    w->Cmd_showfile->click();
+    w->Cmd_exit->click();
+    EXPECT_EQ(rows("SELECT RecoDir FROM KIV2_School")[0][0].toString(), root_.file("usb/"));
+    ASSERT_EQ(dialogs::process_script::started().size(), 1);
+    w = open();
+    EXPECT_EQ(w->txt_path->text(), root_.file("usb/"));
+}
