@@ -1,8 +1,10 @@
 // Failed transfers of one collection: 3,000 students with 15 items, converted to
 // counter payment with their group's fee snapshot and written as failure
-// notices, each in one transaction through program 2900's core, against a bare
-// prepared-statement loop on SQLite doing the same updates and inserts (the floor).
+// notices, or as counter slips with new computer serials, each in one
+// transaction through program 2900's core, against a bare prepared-statement
+// loop on SQLite doing the same updates and inserts (the floor).
 #include "kiv2900_core.h"
+#include "slips/rows.h"
 
 #include "db/database.h"
 #include "support/temp_root.h"
@@ -62,7 +64,8 @@ test::TempRoot& root() {
 
 void reset() {
     db::Connection c;
-    db::exec(c, QStringLiteral("update KIV8_Payment set PreWay = '1'"));
+    db::exec(c, QStringLiteral("update KIV8_Payment set PreWay = '1', flow_number = null"));
+    db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 0"));
 }
 
 p2900::Selection selection() {
@@ -128,6 +131,80 @@ void BM_BareLoop(benchmark::State& state) {
     }
 }
 
+void BM_ConversionAndFirstRoad(benchmark::State& state) {
+    root();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
+        if (!r.ok || r.converted != students) state.SkipWithError("conversion failed");
+        p2900::SlipInput in;
+        in.selection = selection();
+        in.convert = true;
+        in.serial_mode = slips::SerialMode::Computer;
+        in.prefix_box = QStringLiteral("A");
+        in.number_box = QStringLiteral("1");
+        const p2900::SlipFlow f = p2900::write_counter_slips(in);
+        if (!f.ready || f.rows != students) state.SkipWithError(qPrintable(f.message));
+    }
+}
+
+// The same writes bare: each payment converted, its slip row inserted with
+// every column the slip writer names, its serial stored.
+void BM_BareFirstRoad(benchmark::State& state) {
+    const QByteArray path = root().file(QStringLiteral("mdb/KIV.mdb")).toUtf8();
+    const QByteArray d = day.toString(Qt::ISODate).toUtf8();
+    const QStringList columns = slips::column_list(slips::WriteColumns::all_items());
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QByteArray insert =
+        QStringLiteral("insert into KIV3500_tmp (%1) values (%2)").arg(columns.join(','), marks.join(',')).toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+        sqlite3_stmt *sel = nullptr, *upd = nullptr, *del = nullptr, *ins = nullptr, *serial = nullptr;
+        sqlite3_prepare_v2(db,
+                           "select p.StdID, sum(i.ItemAmt) from KIV8_Payment p join KIV9_PayItem i on i.StdID = p.StdID and"
+                           " i.TranDay = p.TranDay and i.GrpID = p.GrpID where p.TranDay = ? group by p.StdID",
+                           -1, &sel, nullptr);
+        sqlite3_prepare_v2(db, "update KIV8_Payment set PreWay = '2', Fee = ? where StdID = ? and TranDay = ? and GrpID = 1", -1,
+                           &upd, nullptr);
+        sqlite3_prepare_v2(db, "delete from KIV3500_tmp", -1, &del, nullptr);
+        sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, "update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = 1", -1,
+                           &serial, nullptr);
+        sqlite3_bind_text(sel, 1, d.constData(), -1, SQLITE_STATIC);
+        sqlite3_step(del);
+        int n = 0;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            const QByteArray id(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
+            const sqlite3_int64 total = sqlite3_column_int64(sel, 1);
+            sqlite3_bind_int64(upd, 1, total < 1000 ? 10 : 15);
+            sqlite3_bind_text(upd, 2, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(upd, 3, d.constData(), -1, SQLITE_STATIC);
+            sqlite3_step(upd);
+            sqlite3_reset(upd);
+            for (int k = 1; k <= int(columns.size()); ++k) sqlite3_bind_text(ins, k, "1", -1, SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+            const QByteArray sn = QStringLiteral("A %1").arg(++n, 5, 10, QLatin1Char('0')).toUtf8();
+            sqlite3_bind_text(serial, 1, sn.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(serial, 2, id.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(serial, 3, d.constData(), -1, SQLITE_STATIC);
+            sqlite3_step(serial);
+            sqlite3_reset(serial);
+        }
+        for (sqlite3_stmt* s : {sel, upd, del, ins, serial}) sqlite3_finalize(s);
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
 void BM_Conversion(benchmark::State& state) {
     root();
     for (auto _ : state) {
@@ -150,6 +227,8 @@ BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Notices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ConversionAndNotices)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConversionAndFirstRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareFirstRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -158,15 +237,19 @@ public:
         for (const Run& r : runs) {
             if (r.benchmark_name().find("ConversionAndNotices") != std::string::npos) layer_ = r.GetAdjustedRealTime();
             if (r.benchmark_name().find("BareLoop") != std::string::npos) floor_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("ConversionAndFirstRoad") != std::string::npos) slips_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("BareFirstRoad") != std::string::npos) slips_floor_ = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (floor_ > 0) std::printf("conversion and notices / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
+        if (slips_floor_ > 0)
+            std::printf("conversion and first-road slips / bare loop: %.2f (layer %.0f ms)\n", slips_ / slips_floor_, slips_);
     }
 
 private:
-    double layer_ = 0, floor_ = 0;
+    double layer_ = 0, floor_ = 0, slips_ = 0, slips_floor_ = 0;
 };
 
 }  // namespace

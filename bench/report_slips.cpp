@@ -1,6 +1,7 @@
 // A print run of 1,000 counter deposit slips: set-up, page model and the PDF
-// written to disk, for the slip layouts of programs 3600 and 3500 (R3 and R5 add three
+// written to disk, for the slip layouts of programs 3600, 3500 and 2900 (R3 and R5 add three
 // store barcodes, R4 and R5 split the items; program 3500's are the overlays).
+#include "kiv2900_layouts.h"
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
 #include "kiv3900_layouts.h"
@@ -86,9 +87,11 @@ void run(benchmark::State& state, const char* name, bool store) {
     for (auto _ : state) {
         QString error;
         const auto cx = kiv::report::forms::SlipSetupContext::of_school(school());
-        auto r = QByteArray(name).startsWith("Kiv3500")   ? kiv::p3500::open_slip(name, cx, &error)
-                 : QByteArray(name).startsWith("Kiv3900") ? kiv::p3900::open_receipt(name, cx, &error)
-                                                          : kiv::p3600::open_slip(name, cx, &error);
+        const QByteArray program = QByteArray(name).left(7);
+        auto r = program == "Kiv3500"   ? kiv::p3500::open_slip(name, cx, &error)
+                 : program == "Kiv2900" ? kiv::p2900::open_slip(name, cx, &error)
+                 : program == "Kiv3900" ? kiv::p3900::open_receipt(name, cx, &error)
+                                        : kiv::p3600::open_slip(name, cx, &error);
         if (!r) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             std::abort();
@@ -113,11 +116,15 @@ void BM_Kiv3500R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv35
 void BM_Kiv3500R4_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R4", false); }
 void BM_Kiv3500R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv3500R5", true); }
 
+void BM_Kiv2900R1_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv2900R1", false); }
+void BM_Kiv2900R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv2900R3", true); }
+
 void BM_Kiv3900R1_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R1", false); }
 void BM_Kiv3900R3_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R3", false); }
 
 BENCHMARK(BM_Kiv3900R1_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3900R3_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -126,6 +133,8 @@ BENCHMARK(BM_Kiv3500R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_Kiv3500R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3500R4_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3500R5_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv2900R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv2900R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -135,7 +135,7 @@ void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
                                             : slips::WriteColumns::all_items());
         writer.clear();
         slips::SlipContext cx = context(p3500);
-        if (reprint) cx.fee_rule = slips::FeeRule::Reprint;
+        if (reprint) cx.policy.fee_rule = slips::FeeRule::Reprint;
         const slips::Placement where = placement(p3500);
         const auto& rows = selection();
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
@@ -179,7 +179,7 @@ void bare_loop(benchmark::State& state, const slips::WriteColumns& columns, bool
         slips::SlipWriter w(scratch, columns);
         slips::SlipContext cx;
         cx.unitno = QStringLiteral("0000");
-        if (reprint) cx.fee_rule = slips::FeeRule::Reprint;
+        if (reprint) cx.policy.fee_rule = slips::FeeRule::Reprint;
         const auto& rows = selection();
         int n = 0;
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {

@@ -1,7 +1,8 @@
 // kiv-render: draws a fixed-layout report or a text report file into a PDF or
 // PNG pictures, so that people can look at what the suite prints.
-#include "kiv3500_layouts.h"
+#include "kiv2900_layouts.h"
 #include "kiv3100_layouts.h"
+#include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
 #include "kiv3900_layouts.h"
 #include "print/page_model.h"
@@ -89,6 +90,8 @@ int render_layout(const QStringList& args) {
                  name.compare(kiv::report::forms::kFailureNotice, Qt::CaseInsensitive) == 0 ||
                  name.compare(kiv::report::forms::kFailureNoticeSplit, Qt::CaseInsensitive) == 0)
             r = kiv::report::forms::open_notice(name, notice, &error);
+        else if (name.startsWith(QLatin1String("Kiv2900"), Qt::CaseInsensitive))
+            r = kiv::p2900::open_slip(name, school, &error);
         else if (name.startsWith(QLatin1String("Kiv3100"), Qt::CaseInsensitive))
             r = kiv::p3100::open_template(name, doc.object().toVariantMap(), &error);
         else if (name.startsWith(QLatin1String("Kiv3900"), Qt::CaseInsensitive))

@@ -434,6 +434,42 @@ case_transfer_notice_note() {
   wait_none_running
 }
 
+# Program 5200 previews the fee item statistics: a from date picked from its
+# list, the group list fills at the next tick (the preview needs it), Alt+Z shows
+# the preview (its screen kept), and Alt+E hands back to the launcher's menu.
+case_statistics_preview() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800);
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-05-13', 1, 1);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('40001', 3, 5, 7, '王小明', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, PayWay, PayDay)
+         VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
+  start_program Kiv5200P1 SUP001 PW1234
+  keys alt+Down                               # the from list opens on the focused box
+  sleep 1
+  keys Down Return                            # its first date, copied to the to box
+  sleep 2                                     # the group list fills at the next tick
+  "$SHOT" "$work/window.png" || fail "no screenshot"
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the preview
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  [ -f "$ROOT/rpt/rep_5200.TXT" ] || fail "no report"
+  expect_eq "$(stat -c %a "$ROOT/rpt/rep_5200.TXT")" "600" "the report's mode"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv5200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 2800 prints itemized three-part receipts: a written-off collection of
 # four students with three items chosen by date and group, the first item
 # unticked so that two stay ticked, "三聯", Alt+Z shows the non-modal preview

@@ -258,8 +258,8 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     cx.hide_fee_note = in.hide_fee_note;
     cx.hide_remitter = in.hide_remitter;
     cx.split_store_code_leads = in.split_store_code_leads;
-    cx.fee_rule = in.fee_rule;
-    cx.second_band_full = in.second_band_full;
+    cx.policy.fee_rule = in.fee_rule;
+    cx.policy.second_band_full = in.second_band_full;
     if (in.show_identity) {
         cx.identities = select_identities(c, in.selection, &out);
         if (!out) return failed(kDbError + out.description);

@@ -50,6 +50,47 @@ SelectionRow selection_row(const QVariantMap& r) {
     return s;
 }
 
+QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStringList& columns) {
+    auto at = [&](const char* name) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const int stdid = at("Stdid"), grade = at("Grade"), clsid = at("Clsid"), seatno = at("Seatno"), grpid = at("Grpid"),
+              grade_name = at("Grade_name"), clsid_name = at("Clsid_name"), stdname = at("StdName"), stdaddr = at("StdAddr"),
+              stdtel = at("StdTel"), tranday = at("TranDay"), fee = at("Fee"), atm_fee = at("NetATMFee"),
+              store_fee = at("CVSFee"), can_use = at("CanUseCVS"), cvs_item = at("CVSItem"), flow = at("flow_number"),
+              itemid = at("Itemid"), itemname = at("itemname"), itemamt = at("Itemamt");
+    QList<SelectionRow> out;
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        auto v = [&](int i) { return i < 0 ? QVariant() : r.value(i); };
+        SelectionRow s;
+        s.stdid = db::text(v(stdid));
+        s.grade = db::number(v(grade));
+        s.clsid = db::number(v(clsid));
+        s.seatno = db::number(v(seatno));
+        s.grpid = db::number(v(grpid));
+        s.grade_name = db::text(v(grade_name));
+        s.clsid_name = db::text(v(clsid_name));
+        s.stdname = db::text(v(stdname));
+        s.stdaddr = db::text(v(stdaddr));
+        s.stdtel = db::text(v(stdtel));
+        s.tranday = date_value(v(tranday));
+        s.fee = db::number(v(fee));
+        s.atm_fee = db::number(v(atm_fee));
+        s.store_fee = db::number(v(store_fee));
+        s.can_use_cvs = flag(v(can_use));
+        s.cvs_item = db::text(v(cvs_item));
+        s.flow_number = db::text(v(flow));
+        s.itemid = db::number(v(itemid));
+        s.itemname = db::text(v(itemname));
+        s.itemamt = db::number(v(itemamt));
+        out.append(std::move(s));
+    }
+    return out;
+}
+
 QList<StudentSpan> student_spans(const QList<SelectionRow>& rows) {
     QList<StudentSpan> spans;
     int i = 0;
@@ -84,67 +125,40 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     r.stdaddr = f.stdaddr;
     r.stdtel = f.stdtel;
 
-    // Handling fees the slip holds in 16 bits; a larger one does not fit.
-    const qint64 atm_fee = f.atm_fee > 0 ? f.atm_fee : 0;
-    QString fee_note;
-    qint64 counter_fee = 0;
-    if (cx.fee_rule == FeeRule::Reprint) {
-        // A reprint names the fee the payer paid on top: at the counter, or through the net ATM.
-        QString kind;
-        if (f.pay_way == QLatin1String("2") && f.fee > 0) {
-            counter_fee = f.fee;
-            kind = QStringLiteral("另收臨櫃手續費 ");
-        } else if (f.pay_way == QLatin1String("5") && f.net_fee > 0) {
-            counter_fee = atm_fee;
-            kind = QStringLiteral("另收網路ATM手續費 ");
-        }
-        if (counter_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-        if (counter_fee > 0) {
-            if (!cx.hide_fee_note) fee_note = kind + QString::number(counter_fee) + QStringLiteral(" 元") + kCr;
-            r.stdfee = QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
-        }
-    } else {
-        if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-        if (split && f.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-        r.cvs_fee = f.store_fee;
-        r.need_cvs = f.can_use_cvs;
-        if (f.fee > 0) {
-            if (f.fee > kInt16Max) return fail(QStringLiteral("溢位"));
-            counter_fee = f.fee;
-            if (!cx.hide_fee_note)
-                fee_note = QStringLiteral("至郵局窗口繳款加收手續費 ") + QString::number(f.fee) + QStringLiteral(" 元") + kCr;
-            r.stdfee = cx.use_cvs ? QStringLiteral("郵局繳款金額已含手續費") + kCr
-                                  : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(f.fee) + QStringLiteral(" 元");
-        }
-    }
-    r.autonum = autonum;
+    const SlipPolicy& policy = cx.policy;
+    const auto refuse_places = [&] {
+        return fail(QStringLiteral("%1年%2班%3號的收費項目超過單據可列印的項目數").arg(f.grade).arg(f.clsid).arg(f.seatno));
+    };
 
-    QString identity_line;
-    const QStringList names = cx.identities.value(f.stdid);
-    QStringList kept;
-    for (const QString& n : names)
-        if (!n.trimmed().isEmpty()) kept << n.trimmed();
-    if (!kept.isEmpty()) identity_line = QStringLiteral("身分別:") + kept.join(u',') + kCr;
-
-    // Items: the first 15 rows of the student count; the placement says where each goes.
+    // Items: the first 15 rows of the student count (all of them when the
+    // policy says so); the placement says where each goes.
     qint64 total = 0;
     int first = 0, second = kFirstBand;
     int taken = 0;
     for (int i = span.begin; i < span.end; ++i) {
-        if (++taken > kItemsTaken) break;
+        ++taken;
         const SelectionRow& item = rows[i];
+        if (taken > kItemsTaken) {
+            if (split || !policy.count_every_item) break;
+            if (taken > kPlaces) return refuse_places();
+            total += item.itemamt;
+            continue;
+        }
         total += item.itemamt;
         int place = -1;
         if (!split) {
             place = taken - 1;
         } else if (placement.listed.contains(item.itemid)) {
             if (placement.ticked.contains(item.itemid)) {
-                if (second >= kPlaces)
-                    return fail(cx.second_band_full.isEmpty() ? QStringLiteral("陣列索引超出範圍")
-                                                              : cx.second_band_full.arg(student_place(f)));
+                if (second >= kPlaces) {
+                    if (!policy.second_band_full.isEmpty()) return fail(policy.second_band_full.arg(student_place(f)));
+                    if (policy.bands_of_fourteen) return refuse_places();
+                    return fail(QStringLiteral("陣列索引超出範圍"));
+                }
                 place = second++;
                 r.stotalamt2 += item.itemamt;
             } else {
+                if (policy.bands_of_fourteen && first >= kFirstBand) return refuse_places();
                 place = first++;
                 r.stotalamt1 += item.itemamt;
             }
@@ -155,6 +169,59 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
         }
     }
 
+    SlipFees fees;
+    if (policy.fees_of) {
+        fees = policy.fees_of(total);
+    } else {
+        fees.fee = f.fee;
+        fees.atm_fee = f.atm_fee;
+        fees.can_use_cvs = f.can_use_cvs;
+        fees.store_fee = f.store_fee;
+        fees.cvs_item = f.cvs_item;
+    }
+
+    // Handling fees the slip holds in 16 bits; a larger one does not fit.
+    const qint64 atm_fee = fees.atm_fee > 0 ? fees.atm_fee : 0;
+    QString fee_note;
+    qint64 counter_fee = 0;
+    if (policy.fee_rule == FeeRule::Reprint) {
+        // A reprint names the fee the payer paid on top: at the counter, or through the net ATM.
+        QString kind;
+        if (f.pay_way == QLatin1String("2") && fees.fee > 0) {
+            counter_fee = fees.fee;
+            kind = QStringLiteral("另收臨櫃手續費 ");
+        } else if (f.pay_way == QLatin1String("5") && f.net_fee > 0) {
+            counter_fee = atm_fee;
+            kind = QStringLiteral("另收網路ATM手續費 ");
+        }
+        if (counter_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if (counter_fee > 0) {
+            if (!cx.hide_fee_note) fee_note = kind + QString::number(counter_fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = QStringLiteral("上列繳款金額已含手續費 ") + QString::number(fees.fee) + QStringLiteral(" 元");
+        }
+    } else {
+        if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if ((split || policy.fees_of) && fees.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        r.cvs_fee = fees.store_fee;
+        r.need_cvs = fees.can_use_cvs;
+        if (fees.fee > 0) {
+            if (fees.fee > kInt16Max) return fail(QStringLiteral("溢位"));
+            counter_fee = fees.fee;
+            if (!cx.hide_fee_note) fee_note = policy.fee_note_lead + QString::number(fees.fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = cx.use_cvs && policy.fee_sentence_by_store
+                           ? QStringLiteral("郵局繳款金額已含手續費") + kCr
+                           : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(fees.fee) + QStringLiteral(" 元");
+        }
+    }
+    r.autonum = autonum;
+
+    QString identity_line;
+    const QStringList names = cx.identities.value(f.stdid);
+    QStringList kept;
+    for (const QString& n : names)
+        if (!n.trimmed().isEmpty()) kept << n.trimmed();
+    if (!kept.isEmpty()) identity_line = policy.reasons_caption + kept.join(u',') + kCr;
+
     CodeInput in;
     in.unitno = cx.unitno;
     in.stdid = f.stdid;
@@ -163,11 +230,11 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     in.post_deadline = cx.deadline_post;
     in.use_post_deadline = cx.post_deadline;
     in.check_gatm = cx.check_gatm;
-    in.use_cvs = cx.use_cvs;
+    in.use_cvs = policy.store_by_payment ? fees.can_use_cvs : cx.use_cvs;
     in.store_deadline = cx.deadline;
     in.store_name = cx.store_name;
-    in.store_item = f.cvs_item;
-    in.store_fee = f.store_fee;
+    in.store_item = fees.cvs_item;
+    in.store_fee = fees.store_fee;
     in.atm_fee = atm_fee;
     in.total = total;
     in.counter_fee = counter_fee;
@@ -182,8 +249,8 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     r.cvs_memo1 = codes.cvs_memo1;
     r.cvs_memo2 = codes.cvs_memo2;
 
-    const QString atm_lines = cx.fee_rule == FeeRule::Reprint ? QString() : codes.atm_section;
-    r.memo1 = text::big5_left(QString(fee_note + atm_lines + identity_line + cx.giro_note + kCr), 400);
+    const QString atm_lines = policy.fee_rule == FeeRule::Reprint ? QString() : codes.atm_section;
+    r.memo1 = text::big5_left(QString(fee_note + atm_lines + identity_line + cx.giro_note + kCr), policy.memo_bytes);
     r.totalamt = total;
     r.totalname = null_if_empty(text::amount_chinese(QString::number(total)));
     r.alltotalname = null_if_empty(text::amount_chinese(QString::number(total + counter_fee)));

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace kiv::slips {
@@ -32,14 +33,16 @@ struct SelectionRow {
     qint64 fee = 0, atm_fee = 0, store_fee = 0;
     bool can_use_cvs = false;
     QString cvs_item, flow_number;
-    QString pay_way;      // PayWay, trimmed (the reprint's fee rule)
-    qint64 net_fee = 0;   // NetFee
+    QString pay_way;     // PayWay, trimmed (the reprint's fee rule)
+    qint64 net_fee = 0;  // NetFee
     qint64 itemid = 0;
     QString itemname;
     qint64 itemamt = 0;
 };
 // From a selection query's row (column names as the payment query gives them).
 SelectionRow selection_row(const QVariantMap& row);
+// The same from rows as lists in the order of `columns`, each name looked up once.
+QList<SelectionRow> selection_rows(const QList<QVariantList>& rows, const QStringList& columns);
 
 // Consecutive rows of one student and fee group: [begin, end) of the selection.
 struct StudentSpan {
@@ -60,15 +63,44 @@ struct Placement {
     }
 };
 
+// A slip's fees and store decision, when the builder computes them from the
+// student's total rather than reading them from the payment row.
+struct SlipFees {
+    qint64 fee = 0, atm_fee = 0;
+    bool can_use_cvs = false;
+    qint64 store_fee = 0;
+    QString cvs_item;
+};
+
 // How a slip's added fee and its note line are found.
 enum class FeeRule {
     Counter,  // the counter fee of an unpaid payment, with the ATM lines
     Reprint,  // a paid payment: the counter fee for way "2", the net ATM fee for way "5"
 };
 
+// Where the slip programs differ in what the slip says and counts.
+struct SlipPolicy {
+    FeeRule fee_rule = FeeRule::Counter;
+    // A split slip whose second band would overflow is refused with this text,
+    // "%1" naming the student (student_place).
+    QString second_band_full;
+    QString fee_note_lead = QStringLiteral("至郵局窗口繳款加收手續費 ");
+    // With the school's store collection the fee sentence names no amount.
+    bool fee_sentence_by_store = true;
+    QString reasons_caption = QStringLiteral("身分別:");
+    int memo_bytes = 400;
+    // All items: every row counts in the total (15 shown), a 29th row is refused.
+    bool count_every_item = false;
+    // A split gives each band 14 places; a 15th item of a band is refused.
+    bool bands_of_fourteen = false;
+    // The store section follows the payment's store permission, not the school's.
+    bool store_by_payment = false;
+    // Fees computed from the student's total (a snapshot), else the payment row's.
+    std::function<SlipFees(qint64 total)> fees_of;
+};
+
 // What a run shares for every slip.
 struct SlipContext {
-    FeeRule fee_rule = FeeRule::Counter;
     QString unitno;       // school row, trimmed
     QString giro_note;    // the school's slip note, trimmed
     QString store_name;   // CVSName
@@ -84,9 +116,7 @@ struct SlipContext {
     bool split_store_code_leads = false;
     // Identity names per student id, in identity order; empty when not shown.
     QHash<QString, QStringList> identities;
-    // A split slip whose second band would overflow is refused with this text,
-    // "%1" naming the student (student_place); empty: a plain index error.
-    QString second_band_full;
+    SlipPolicy policy;
 };
 
 // "三年2班5號 王小明": where a student sits, for messages.
@@ -114,7 +144,8 @@ struct SlipRow {
 
 // The slip of the student rows [span.begin, span.end). Fails (nullopt, *error
 // the description) when a value does not fit the slip: a counter, ATM or split
-// store fee above 32767, or a 15th ticked item with no place left.
+// store fee above 32767, or an item with no place left (the policy's limits
+// name the student's grade, class and seat).
 std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& context,
                                   const Placement& placement, const QString& autonum, QString* error = nullptr);
 

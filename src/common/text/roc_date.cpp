@@ -112,6 +112,20 @@ std::optional<QDate> roc_to_date(int roc_year, int month, int day) {
     return d;
 }
 
+std::optional<QDate> read_roc_slashed(QStringView text) {
+    const QStringView head = text.left(3);
+    qsizetype digits = 0;
+    while (digits < head.size() && head[digits].isDigit() && head[digits].unicode() < 128) ++digits;
+    const int year = digits > 0 ? head.left(digits).toInt() : 0;
+    const auto parts = text.mid(4, 5).split(u'/');
+    if (parts.size() != 2) return std::nullopt;
+    for (QStringView part : parts)
+        if (part.isEmpty() || part.size() > 2 || !all_digits(part)) return std::nullopt;
+    const QDate d(year + kOffset, parts[0].toInt(), parts[1].toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
 std::optional<QDate> parse_roc_date(QStringView text) {
     const QStringView t = text.trimmed();
     if (all_digits(t)) {

@@ -40,6 +40,13 @@ QString julian_mmdd(QStringView day);
 // a date or names a day that does not exist; ROC years start at 1.
 std::optional<QDate> parse_roc_date(QStringView text);
 
+// A date list's "yyy/mm/dd" text read as the statistics windows read it: the
+// year is the number the first three characters begin with (0 when none),
+// month and day come from "m/d" in characters 5 to 9. "92/05/01" reads as
+// year 92 too. nullopt when month and day are not digits or the day does not
+// exist.
+std::optional<QDate> read_roc_slashed(QStringView text);
+
 // The date of ROC year y, month m, day d; nullopt when it does not exist.
 std::optional<QDate> roc_to_date(int roc_year, int month, int day);
 

@@ -161,7 +161,10 @@ void SlipSelection::fail(const QString& description) const {
 
 void SlipSelection::insert_CBO_TranDay() {
     QString error;
-    if (!ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error) && !error.isEmpty()) fail(error);
+    const bool filled = options_.date_text
+                            ? fill_date_lists(date_value_array, {CBO_TranDay}, options_.dates_sql, options_.date_text, &error)
+                            : ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error);
+    if (!filled && !error.isEmpty()) fail(error);
     if (CBO_TranDay2) {
         // The end box offers the same dates, position for position.
         CBO_TranDay2->clear();

@@ -39,6 +39,8 @@ struct SlipSelectionOptions {
     // The one digit the grade box takes while empty runs from 1 to this; the
     // other grades are picked from the list.
     QChar last_grade_digit = QLatin1Char('9');
+    // How a date list shows its dates; unset: "94/03/15".
+    QString (*date_text)(const QDate&) = nullptr;
     // How a list that cannot be read is told (the description follows).
     std::function<void(const QString& description)> on_error;
 };

@@ -1,4 +1,5 @@
 #include "KIV2900F1.h"
+#include "kiv2900_layouts.h"
 
 #include "app/frame.h"
 #include "collection/lists_sql.h"
@@ -36,6 +37,7 @@ using namespace kiv::ui;
 namespace {
 
 const QString kShowWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
+const QString kPrintWholeSchool = QStringLiteral("你 要 印 全 校 名 冊 嗎?");
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
 
@@ -94,9 +96,6 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     Opt_giro = control<QRadioButton>(Frame1, "Opt_giro", 120, 640, 3400, 300, QStringLiteral("臨櫃存款單"));
     Opt_giro2 = control<QRadioButton>(Frame1, "Opt_giro2", 120, 980, 3400, 300, QStringLiteral("臨櫃存款單(套印)"));
     Opt_note->setChecked(true);
-    // The counter slips of failed transfers are not printed by this program yet.
-    Opt_giro->setEnabled(false);
-    Opt_giro2->setEnabled(false);
 
     Frame2 = control<QGroupBox>(page, "Frame2", x2, 1600, 3700, 2000, QStringLiteral("通知單選印項目"));
     ChK_account = control<QCheckBox>(Frame2, "ChK_account", 120, 300, 1700, 300, QStringLiteral("帳號"));
@@ -114,6 +113,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     Chk_memo = control<QCheckBox>(page, "Chk_memo", x2, 4860, 3700, 300, QStringLiteral("備註欄手續費不顯示"));
     Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 5220, 3700, 300, QStringLiteral("列印金額為零"));
     Chk_zero->setChecked(true);
+    Chk_net = control<QCheckBox>(page, "Chk_net", x2, 5580, 3700, 300, QStringLiteral("備註ATM「郵局代收款」不顯示"));
 
     const int x3 = 9400;
     label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 240, 5000);
@@ -146,6 +146,8 @@ void KIV2900F1::build_print_tab(QWidget* page) {
                         Cmd_clear,
                         Cmd_exit,
                         Opt_note,
+                        Opt_giro,
+                        Opt_giro2,
                         ChK_account,
                         Chk_id,
                         ChK_numop,
@@ -154,6 +156,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
                         Chk_Status,
                         Chk_memo,
                         Chk_zero,
+                        Chk_net,
                         Lst_item,
                         Txt_userin_1,
                         Txt_userin_2};
@@ -316,7 +319,91 @@ bool KIV2900F1::Check_Text() {
     return true;
 }
 
+bool KIV2900F1::Check_Text1() {
+    auto* s = selection;
+    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
+        dialogs::inform(kDateRequired, this);
+        s->CBO_TranDay->setFocus();
+        return false;
+    }
+    if (use_cvs_ && (Txt_Deadline_yy->text().trimmed().isEmpty() || CBO_Deadline_mm->currentText().trimmed().isEmpty() ||
+                     CBO_Deadline_dd->currentText().trimmed().isEmpty())) {
+        dialogs::inform(kDeadlineRequired, this);
+        SSTab1->setCurrentIndex(1);
+        Txt_Deadline_yy->setFocus();
+        return false;
+    }
+    s->trim_texts();
+    const Selection sel = selection_values();
+    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kPrintWholeSchool, QString(), this)) return false;
+    return true;
+}
+
+void KIV2900F1::select_data1() {
+    if (!Check_Text1()) return;
+    const bool overprint = Opt_giro2->isChecked();
+    db::Outcome out;
+    const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
+    if (!out) {
+        dialogs::inform(kDbError + out.description, this);
+        return;
+    }
+    if (!print_row) {
+        dialogs::inform(kNoSchoolSlip, this);
+        return;
+    }
+    // The store barcodes print the stored deadline: without one nothing is converted or printed.
+    if (use_cvs_ && load_notes().year.isEmpty()) {
+        dialogs::inform(kDeadlineRequired, this);
+        SSTab1->setCurrentIndex(1);
+        Txt_Deadline_yy->setFocus();
+        return;
+    }
+    SlipInput in;
+    in.selection = selection_values();
+    in.convert = dialogs::ask_yes_no(kConvertQuestion, QString(), this);
+    in.hide_fee_note = Chk_memo->isChecked();
+    in.hide_remitter = Chk_net->isChecked();
+    in.hide_reasons = Chk_Status->isChecked();
+    in.listed_items = items_->ids();
+    in.ticked_items = items_->ticked();
+    in.serial_mode = Frame5->mode();
+    if (in.convert) {
+        if (in.serial_mode == slips::SerialMode::Computer) {
+            QString error;
+            const auto start = start_computer_serial(&error);
+            if (!start) {
+                dialogs::inform(error == kNoSchoolSlip ? error : kDbError + error, this);
+                return;
+            }
+            Frame5->show_run(start->prefix, start->number);
+        }
+        const ConversionResult conversion = convert_failed_transfers(in.selection);
+        if (!conversion.ok) {
+            dialogs::inform(conversion.message, this);
+            return;
+        }
+    }
+    in.prefix_box = Frame5->T_abc->text();
+    in.number_box = Frame5->T_NUMBER->text();
+    const SlipFlow flow = write_counter_slips(in);
+    if (in.convert && in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(flow.prefix_box, flow.number_box);
+    if (!flow.ready) {
+        if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
+        return;
+    }
+    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
+    const QString name = report_for(overprint ? ReportKind::SlipOverprint : ReportKind::Slip, split, use_cvs_);
+    const report::forms::SlipSetupContext cx{*print_row, flow.school, Txt_userin_1->text().trimmed(),
+                                             Txt_userin_2->text().trimmed()};
+    print_report(flow.school, [&](QString* error) { return open_slip(name, cx, error, this); });
+}
+
 void KIV2900F1::select_data() {
+    if (!Opt_note->isChecked()) {
+        select_data1();
+        return;
+    }
     if (!Check_Text()) return;
     NoticeInput in;
     in.selection = selection_values();
@@ -337,6 +424,12 @@ void KIV2900F1::select_data() {
 }
 
 void KIV2900F1::print_data(const FlowResult& flow) {
+    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
+    print_report(flow.school,
+                 [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); });
+}
+
+void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {
     db::Outcome out;
     const QList<QVariantMap> rows = work_rows(&out);
     if (!out) {
@@ -347,14 +440,13 @@ void KIV2900F1::print_data(const FlowResult& flow) {
         dialogs::inform(kNothingFound, this);
         return;
     }
-    const QString seal = db::text(flow.school.value(QStringLiteral("mast_pic5")));
+    const QString seal = db::text(school.value(QStringLiteral("mast_pic5"))).trimmed();
     if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
         dialogs::inform(kNoSmallSeal + seal, this);
         return;
     }
-    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
     QString error;
-    auto r = report::forms::open_notice(flow.report, cx, &error, this);
+    auto r = open(&error);
     if (!r) {
         dialogs::inform(QStringLiteral("print error ") + error, this);
         return;

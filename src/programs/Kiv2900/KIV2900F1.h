@@ -1,11 +1,15 @@
 #pragma once
-// Program 2900: failure notices for the failed transfers of a written-off
-// collection. The print tab selects and previews or prints; the notes tab
+// Program 2900: failure notices or counter deposit slips for the failed
+// transfers of a written-off collection. The print tab selects and previews or prints; the notes tab
 // keeps the failure and counter notes, the deadline and the part titles.
 
 #include "kiv2900_core.h"
 
+#include "report/report.h"
+
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -54,6 +58,7 @@ public:
     QCheckBox* Chk_Status;
     QCheckBox* Chk_memo;
     QCheckBox* Chk_zero;
+    QCheckBox* Chk_net;
     QListWidget* Lst_item;
     QLineEdit* Txt_userin_1;
     QLineEdit* Txt_userin_2;
@@ -92,6 +97,10 @@ private:
     Selection selection_values() const;
     void select_data();
     void print_data(const FlowResult& flow);
+    bool Check_Text1();
+    void select_data1();
+    // The work table's rows through the layout `open` gives, previewed or printed.
+    void print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open);
     void save_Flow_abc();
     void print_command(bool preview);
 

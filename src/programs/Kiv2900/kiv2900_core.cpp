@@ -1,6 +1,7 @@
 #include "kiv2900_core.h"
 
 #include "collection/fees.h"
+#include "slips/rows.h"
 #include "slips/serial.h"
 #include "text/grades.h"
 
@@ -25,7 +26,7 @@ QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
 
 // Which failed payments a statement takes, beyond the collection and the selection.
-enum class Take { Notices, Conversion };
+enum class Take { Notices, Conversion, FirstRoad, SecondRoad };
 
 const QString kJoins = QStringLiteral(
     " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
@@ -39,11 +40,10 @@ QString conditions(const Selection& s, Take take, QVariantList& params) {
         params << *s.grpid;
     }
     w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and coalesce(p.FailFac, '') <> ''");
-    if (take == Take::Conversion) w += QStringLiteral(" and p.PreWay = '1'");
-    if (take == Take::Notices) {
-        w += QStringLiteral(" and coalesce(s.Giro, 0) = 0");
-        if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
-    }
+    if (take == Take::Conversion || take == Take::SecondRoad) w += QStringLiteral(" and p.PreWay = '1'");
+    if (take == Take::FirstRoad) w += QStringLiteral(" and p.PreWay = '2'");
+    if (take == Take::Notices || take == Take::FirstRoad) w += QStringLiteral(" and coalesce(s.Giro, 0) = 0");
+    if (take != Take::Conversion && !s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
     if (!s.grade.isEmpty()) {
         w += QStringLiteral(" and s.Grade = ?");
         params << int(text::grade_num(s.grade));
@@ -340,6 +340,226 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
     out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
     if (!out) return fail(out.description);
     return SerialStart{prefix, QString::number(next)};
+}
+
+// ---- Counter slips
+
+namespace {
+
+// The selection of a slip road: one row per payment and item in collection,
+// group, grade, class, seat and item order, read as the payments and their
+// items, so that a student's columns are read once rather than per item.
+struct SlipItems {
+    QList<slips::SelectionRow> rows;
+    QHash<QString, QString> pay_record;  // by student and group
+};
+QString payment_key(const QString& stdid, qint64 grpid) { return stdid + u'/' + QString::number(grpid); }
+
+SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+    SlipItems sel;
+    QVariantList params;
+    const QString where = conditions(s, take, params);
+    QStringList names;
+    const auto payments = db::select_rows(
+        c,
+        QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+                       " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
+                       " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
+                       " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
+                       " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
+            kJoins +
+            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                           " left join KIV15_Grade g on g.Grade = s.Grade") +
+            where +
+            QStringLiteral(" group by p.StdID, p.TranDay, p.GrpID"
+                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
+        params, &names, out);
+    if (out && !*out) return sel;
+    const auto items = db::select_rows(
+        c,
+        QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+            kJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
+            QStringLiteral(" order by p.StdID, p.GrpID, i.ItemID"),
+        params, nullptr, out);
+    if (out && !*out) return sel;
+    QHash<QString, QList<int>> of_payment;
+    for (int i = 0; i < items.size(); ++i)
+        of_payment[payment_key(db::text(items[i].value(0)), db::number(items[i].value(1)))] << i;
+
+    const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
+    const int pay_record_at = int(names.indexOf(QStringLiteral("Pay_record")));
+    sel.rows.reserve(items.size());
+    for (int h = 0; h < heads.size(); ++h) {
+        const QString key = payment_key(heads[h].stdid, heads[h].grpid);
+        sel.pay_record.insert(key, db::text(payments[h].value(pay_record_at)));
+        for (const int i : of_payment.value(key)) {
+            slips::SelectionRow row = heads[h];
+            row.itemid = db::number(items[i].value(2));
+            row.itemamt = db::number(items[i].value(3));
+            row.itemname = db::text(items[i].value(4));
+            sel.rows.append(std::move(row));
+        }
+    }
+    return sel;
+}
+
+QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, Take::FirstRoad, params);
+    QHash<QString, QStringList> ids;
+    const auto rows =
+        db::select(c,
+                   QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
+                       QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
+                                      " left join KIV3_Status st on st.StsID = x.StsID") +
+                       where + QStringLiteral(" order by s.StdID, x.StsID"),
+                   params, out);
+    for (const QVariantMap& id : rows) ids[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
+    return ids;
+}
+
+bool flag_value(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+
+}  // namespace
+
+SlipFlow write_counter_slips(const SlipInput& in) {
+    SlipFlow r;
+    r.prefix_box = in.prefix_box;
+    r.number_box = in.number_box;
+    db::Connection c;
+    if (!c.is_open()) {
+        r.message = kDbError + c.error_text();
+        return r;
+    }
+    db::Outcome out;
+    const auto school = school_row(c, &out);
+    if (!out) {
+        r.message = kDbError + out.description;
+        return r;
+    }
+    if (!school) {
+        r.message = kNoSchoolSlip;
+        return r;
+    }
+    const QDate deadline = QDate::fromString(value_of(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
+    const bool use_cvs = flag_value(value_of(*school, QStringLiteral("IsUseCVS")));
+    // A store barcode needs the deadline; without one the slips are not made.
+    if (use_cvs && !deadline.isValid()) {
+        r.message = kDeadlineRequired;
+        return r;
+    }
+
+    const bool first_road = in.convert;
+    const SlipItems selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
+    if (!out) {
+        r.message = kDbError + out.description;
+        return r;
+    }
+    if (selected.rows.isEmpty()) {
+        r.message = kNothingFound;
+        return r;
+    }
+
+    slips::SlipContext cx;
+    cx.unitno = db::text(value_of(*school, QStringLiteral("unitno"))).trimmed();
+    cx.giro_note = db::text(value_of(*school, QStringLiteral("GiroNote"))).trimmed();
+    cx.store_name = db::text(value_of(*school, QStringLiteral("CVSName"))).trimmed();
+    cx.deadline = deadline;
+    cx.check_gatm = flag_value(value_of(*school, QStringLiteral("CheckGATM")));
+    cx.use_cvs = use_cvs;
+    cx.hide_fee_note = in.hide_fee_note;
+    cx.hide_remitter = in.hide_remitter;
+    cx.policy.fee_note_lead = QStringLiteral("另收手續費 ");
+    cx.policy.fee_sentence_by_store = false;
+    cx.policy.reasons_caption = QStringLiteral("減免事由:");
+    cx.policy.memo_bytes = first_road ? 400 : 255;
+    cx.policy.count_every_item = true;
+    cx.policy.bands_of_fourteen = true;
+    cx.policy.store_by_payment = true;
+    if (first_road && !in.hide_reasons) {
+        cx.identities = select_reasons(c, in.selection, &out);
+        if (!out) {
+            r.message = kDbError + out.description;
+            return r;
+        }
+    }
+
+    const QList<slips::SelectionRow>& rows = selected.rows;
+    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
+    const slips::Placement placement =
+        split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
+    slips::WriteColumns columns = split ? slips::WriteColumns::split() : slips::WriteColumns::all_items();
+    columns.autonum = first_road;
+
+    QString refusal;
+    slips::SerialRun serial(first_road ? in.serial_mode : slips::SerialMode::None, in.prefix_box, in.number_box);
+    // Rows, payment updates, prefix changes and the counter are kept together or not at all.
+    out = db::in_transaction(c, [&]() -> db::Outcome {
+        slips::SlipWriter writer(c, columns);
+        db::Outcome o = writer.clear();
+        if (!o) return o;
+        const QString serial_sql =
+            QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+        const QString cleared_sql = QStringLiteral(
+            "update KIV8_Payment set Pay_record = '0', PayWay = null, PayDay = null, Acctid = null, offno = null,"
+            " RealAmt = null, Unequal = 0, Unusual = '', flow_number = coalesce(?, flow_number)"
+            " where StdID = ? and TranDay = ? and GrpID = ?");
+        QHash<qint64, collection::FeeSchedule> schedules;
+        for (const slips::StudentSpan& span : slips::student_spans(rows)) {
+            const slips::SelectionRow& f = rows[span.begin];
+            if (!first_road) {
+                // The snapshot of the student's own group, read once per group.
+                if (!schedules.contains(f.grpid)) {
+                    schedules.insert(f.grpid, collection::read_fee_schedule(c, f.tranday, f.grpid, &o));
+                    if (!o) return o;
+                    const collection::FeeSchedule& sch = schedules[f.grpid];
+                    if (!sch.found) {
+                        refusal = kNoFeeSchedule;
+                        return failed(kNoFeeSchedule);
+                    }
+                    if (!sch.ok()) return failed(sch.error);
+                    if (sch.table.store.use) cx.store_name = sch.table.store.name.trimmed();
+                }
+                const collection::FeeTable table = schedules[f.grpid].table;
+                cx.policy.fees_of = [table](qint64 total) {
+                    const collection::PaymentFees p = collection::compute_fees(total, QStringLiteral("2"), table);
+                    return slips::SlipFees{p.fee, p.net_atm_fee, p.store.can_use, p.store.fee, p.store.item};
+                };
+            }
+            slips::SerialRun::RowSerial sn;
+            o = serial.next(c, f.flow_number, f.stdid, &sn);
+            if (!o) return o;
+            QString error;
+            const auto slip = slips::build_slip(rows, span, cx, placement, sn.text, &error);
+            if (!slip) {
+                refusal = error;
+                return failed(error);
+            }
+            o = writer.write(*slip);
+            if (!o) return o;
+            if (first_road) {
+                const QString pay_record = selected.pay_record.value(payment_key(f.stdid, f.grpid));
+                const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
+                if (pay_record == QLatin1String("1"))
+                    o = db::exec(c, cleared_sql, {stored, f.stdid, f.tranday, f.grpid});
+                else if (sn.is_new)
+                    o = db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid});
+                if (!o) return o;
+            }
+            ++r.rows;
+        }
+        return serial.close(c);
+    });
+    if (!out) {
+        r.rows = 0;
+        r.message = refusal.isEmpty() ? kDbError + out.description : refusal;
+        return r;
+    }
+    r.prefix_box = serial.prefix_box();
+    r.number_box = serial.number_box();
+    r.school = *school;
+    r.ready = true;
+    return r;
 }
 
 // ---- The slips' school row

@@ -26,6 +26,8 @@ inline const QString kNoFeeSchedule = QStringLiteral("查無手續費");
 inline const QString kYearWrong = QStringLiteral("年 度 錯 誤");
 inline const QString kDateWrong = QStringLiteral("日 期 錯 誤");
 inline const QString kStored = QStringLiteral("存 檔 成 功");
+inline const QString kDeadlineRequired = QStringLiteral("收 款 截 止 日 期 必 須 輸 入");
+inline const QString kConvertQuestion = QStringLiteral("你要將資料轉為臨櫃嗎?");
 using slips::kDbError;
 using slips::kNothingFound;
 using slips::Selection;
@@ -86,6 +88,31 @@ struct ConversionResult {
     int converted = 0;
 };
 ConversionResult convert_failed_transfers(const Selection& selection);
+
+// ---- Counter slips. The first road (the failed transfers converted) prints the
+// converted payments with their fees and receipt serials, stores new computer
+// serials and clears recorded results; the second road prints the failed
+// transfers as they stand with fees from each group's snapshot and writes
+// nothing but the work table. Everything a road writes is one transaction.
+struct SlipInput {
+    Selection selection;
+    bool convert = false;        // the first road
+    bool hide_fee_note = false;  // Chk_memo
+    bool hide_remitter = false;  // Chk_net
+    bool hide_reasons = false;   // Chk_Status
+    slips::SerialMode serial_mode = slips::SerialMode::None;
+    QString prefix_box, number_box;
+    QList<qint64> listed_items;
+    QSet<qint64> ticked_items;
+};
+struct SlipFlow {
+    bool ready = false;
+    QString message;
+    QString prefix_box, number_box;  // as the serials left them
+    QVariantMap school;
+    int rows = 0;
+};
+SlipFlow write_counter_slips(const SlipInput& in);
 
 // ---- The computer serial's start: the prefix and the next number from the
 // school row, moved to the next prefix past 99999, stored back.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -191,4 +192,79 @@ TEST_F(Kiv2900Window, NotesAreCheckedStoredAndShownAfterARestart) {
     EXPECT_TRUE(rows(QStringLiteral("select Deadline from KIV2_School"))[0][0].isNull());
     click(w, QStringLiteral("Cmd_exit"));
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
+}
+
+TEST_F(Kiv2900Window, SlipsConvertOnYesAndPrintTheFailedTransfersAsTheyStandOnNo) {
+    collection_with_failures();
+    auto* w = open();
+    choose(w);
+    find<QRadioButton>(w, QStringLiteral("Opt_giro"))->setChecked(true);
+    find<QRadioButton>(w, QStringLiteral("Opt_computer"))->setChecked(true);
+    sql(QStringLiteral("update KIV8_Payment set flow_number = null"));
+    sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 41"));
+    // A preview asks no whole-school question, only whether to convert.
+    dialogs::script::queue(dialogs::Answer::Yes);
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("你要將資料轉為臨櫃嗎?")});
+    ASSERT_EQ(report::print_script::previews().size(), 1);
+    EXPECT_EQ(report::print_script::previews()[0].name, QStringLiteral("Kiv2900R1"));
+    const auto work = rows(QStringLiteral("select Stdname, autonum, Totalamt1 from KIV3500_tmp"));
+    ASSERT_EQ(work.size(), 1);  // the counter-only student is converted, not printed
+    EXPECT_EQ(work[0][1].toString(), QStringLiteral("A 00042"));
+    EXPECT_EQ(work[0][2].toString(), QStringLiteral("*1165*"));
+    const auto converted = rows(QStringLiteral("select StdID, PreWay, flow_number, lock_data from KIV8_Payment where GrpID = 7"
+                                               " order by StdID"));
+    EXPECT_EQ(converted[0][1].toString(), QStringLiteral("2"));
+    EXPECT_EQ(converted[0][2].toString(), QStringLiteral("A 00042"));
+    EXPECT_EQ(converted[0][3].toString(), QStringLiteral("1"));  // the lock stays as it was
+    EXPECT_EQ(converted[1][1].toString(), QStringLiteral("2"));
+    EXPECT_TRUE(converted[1][2].isNull());
+    EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School"))[0][1].toInt(), 42);
+
+    // The other group, No: the failed transfer prints as it stands.
+    dialogs::script::clear_shown();
+    auto* g = find<ui::RefillComboBox>(w, QStringLiteral("CBO_GrpID"));
+    g->refill();
+    g->setCurrentIndex(1);
+    run_timers();
+    dialogs::script::queue(dialogs::Answer::No);
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("你要將資料轉為臨櫃嗎?")});
+    ASSERT_EQ(report::print_script::previews().size(), 2);
+    const auto plain = rows(QStringLiteral("select Seatno, autonum from KIV3500_tmp"));
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_EQ(plain[0][0].toInt(), 1);
+    EXPECT_TRUE(plain[0][1].toString().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select PreWay from KIV8_Payment where GrpID = 8"))[0][0].toString(), QStringLiteral("1"));
+}
+
+TEST_F(Kiv2900Window, SlipRefusalsBeforeAnythingIsConverted) {
+    collection_with_failures();
+    sql(QStringLiteral("update KIV2_School set IsUseCVS = 1, Deadline = null"));
+    auto* w = open();
+    choose(w);
+    find<QRadioButton>(w, QStringLiteral("Opt_giro2"))->setChecked(true);
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("收 款 截 止 日 期 必 須 輸 入")});
+    EXPECT_EQ(find<QTabWidget>(w, QStringLiteral("SSTab1"))->currentIndex(), 1);
+    // A deadline typed but not stored is refused before the conversion question.
+    dialogs::script::clear_shown();
+    find<QLineEdit>(w, QStringLiteral("Txt_Deadline_yy"))->setText(QStringLiteral("113"));
+    find<QComboBox>(w, QStringLiteral("CBO_Deadline_mm"))->setEditText(QStringLiteral("09"));
+    find<QComboBox>(w, QStringLiteral("CBO_Deadline_dd"))->setEditText(QStringLiteral("30"));
+    click(w, QStringLiteral("Cmd_preprint"));
+    EXPECT_EQ(shown(), QStringList{u("收 款 截 止 日 期 必 須 輸 入")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PreWay = '2'"))[0][0].toInt(), 0);
+
+    // Printing without a selection asks about the whole school; No runs nothing.
+    sql(QStringLiteral("update KIV2_School set IsUseCVS = 0"));
+    w = open();
+    choose(w);
+    find<QRadioButton>(w, QStringLiteral("Opt_giro"))->setChecked(true);
+    dialogs::script::clear_shown();
+    dialogs::script::queue(dialogs::Answer::No);
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_EQ(shown(), QStringList{u("你 要 印 全 校 名 冊 嗎?")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PreWay = '2'"))[0][0].toInt(), 0);
+    EXPECT_TRUE(report::print_script::jobs().isEmpty());
 }

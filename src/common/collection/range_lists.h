@@ -1,0 +1,34 @@
+#pragma once
+// The lists the statistics and listing windows fill from a range of
+// collection dates: the fee groups collected in it, the debit dates of its
+// payments, and the fee items and identities they offer.
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace kiv::collection {
+
+using IdNames = QList<QPair<QString, QString>>;  // (id, name), trimmed
+
+// (GrpID, GrpName) of the groups with a collection on or after `from` and on
+// or before `to` (each bound only when given), by GrpID.
+IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out = nullptr);
+
+// The earliest and latest debit date of the payments of the collections in
+// the range; both null when none has one.
+struct DateBounds {
+    QDate earliest, latest;
+};
+DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out = nullptr);
+
+// (ItemID, ItemName) of the items with an amount for some grade, class and group, by ItemID.
+IdNames fee_items(db::Outcome* out = nullptr);
+// (StsID, StsName) of every identity category, in the order the table holds them.
+IdNames identities(db::Outcome* out = nullptr);
+
+}  // namespace kiv::collection

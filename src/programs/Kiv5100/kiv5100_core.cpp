@@ -1,0 +1,332 @@
+#include "kiv5100_core.h"
+
+#include "collection/pay_ways.h"
+#include "text/big5.h"
+#include "text/grades.h"
+#include "text/number.h"
+#include "text/number_format.h"
+#include "text/roc_date.h"
+
+namespace kiv::p5100 {
+
+std::optional<QDate> read_date(const QString& text) {
+    const QString t = text.trimmed();
+    const bool short_year = t.size() == 8;
+    const QString year = t.left(short_year ? 2 : 3);
+    const QStringList md = t.mid(short_year ? 3 : 4, 5).split(QLatin1Char('/'));
+    if (md.size() != 2) return std::nullopt;
+    bool ok_m = false, ok_d = false;
+    const int m = md[0].toInt(&ok_m), d = md[1].toInt(&ok_d);
+    if (!ok_m || !ok_d || md[0].isEmpty() || md[1].isEmpty()) return std::nullopt;
+    const QDate day(int(text::leading_whole(year).value_or(0)) + 1911, m, d);
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+namespace {
+
+QString marks(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
+    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+qint64 leading(const QString& t) { return text::leading_whole(t).value_or(0); }
+
+}  // namespace
+
+Payments select_payments(const Selection& s) {
+    Payments out;
+    QString sql = QStringLiteral(
+        "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, p.PayDay, "
+        "p.Fee, p.FailFac, p.Unequal, p.Unusual, p.RealAmt, g.GrpName, gr.Grade_name, c.ClsID_name, s.DelMark, "
+        "p.Acctid as acctid2 "
+        "from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID "
+        "join KIV10_Agency a on a.TranDay = p.TranDay and a.GrpID = p.GrpID "
+        "left join KIV6_Group g on g.GrpID = p.GrpID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID "
+        "left join KIV15_Grade gr on gr.Grade = c.Grade "
+        "where p.PayAmt > 0 and coalesce(a.PayStas, 0) <> 0");
+    QVariantList params;
+    if (s.tranday_to) {
+        sql += QStringLiteral(" and p.TranDay between ? and ?");
+        params << s.tranday_from << *s.tranday_to;
+    } else {
+        sql += QStringLiteral(" and p.TranDay = ?");
+        params << s.tranday_from;
+    }
+    if (s.group) {
+        sql += QStringLiteral(" and p.GrpID = ?");
+        params << *s.group;
+    }
+    if (s.statuses && !s.statuses->isEmpty()) {
+        sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") + marks(s.statuses->size()) +
+               QStringLiteral(")");
+        for (const QString& id : *s.statuses) params << id;
+    }
+    if (!s.every) {
+        QStringList ways;
+        if (s.transfer) ways += collection::kTransferWays;
+        if (s.counter) ways += collection::kCounterWays;
+        if (s.cash) ways << collection::kCashWay;
+        if (!ways.isEmpty()) {
+            sql += QStringLiteral(" and p.PayWay in ") + marks(ways.size());
+            for (const QString& w : ways) params << w;
+        }
+    }
+    if (s.paystas == u"未繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
+    if (s.paystas == u"已繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) <> 0");
+    if (s.preway == u"轉帳") sql += QStringLiteral(" and p.PreWay = '1'");
+    if (s.preway == u"臨櫃") sql += QStringLiteral(" and p.PreWay = '2'");
+    const auto bound = [&](const QString& text, const char* condition, const QVariant& value) {
+        if (text.isEmpty()) return;
+        sql += QLatin1String(condition);
+        params << value;
+    };
+    bound(s.grade, " and s.Grade = ?", int(text::grade_num(s.grade)));
+    bound(s.cls_from, " and s.ClsID >= ?", leading(s.cls_from));
+    bound(s.cls_to, " and s.ClsID <= ?", leading(s.cls_to));
+    bound(s.seat_from, " and s.SeatNo >= ?", leading(s.seat_from));
+    bound(s.seat_to, " and s.SeatNo <= ?", leading(s.seat_to));
+    bound(s.std_from, " and s.StdNo >= ?", s.std_from);
+    bound(s.std_to, " and s.StdNo <= ?", s.std_to);
+    // Unpaid rows have no debit date and drop out of any bound.
+    if (s.payday_from) {
+        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) >= ?");
+        params << *s.payday_from;
+    }
+    if (s.payday_to) {
+        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) <= ?");
+        params << *s.payday_to;
+    }
+    sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
+
+    db::Connection c;
+    const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
+    for (const QVariantList& v : db::select_rows(c, sql, params, nullptr, &out.outcome)) {
+        PaymentRow r;
+        r.grade = db::number(v[0]);
+        r.clsid = db::number(v[1]);
+        r.seat = db::number(v[2]);
+        r.name = db::text(v[3]);
+        r.tranday = day(v[4]);
+        r.grpid = db::number(v[5]);
+        r.payamt = db::number(v[6]);
+        r.paid = db::number(v[7]) != 0;
+        r.payway = db::text(v[8]);
+        r.preway = db::text(v[9]);
+        r.payday = day(v[10]);
+        r.fee = db::number(v[11]);
+        r.failfac = db::text(v[12]);
+        r.unusual = db::text(v[14]);
+        if (!v[15].isNull() && !db::text(v[15]).isEmpty()) r.realamt = db::number(v[15]);
+        r.grpname = db::text(v[16]);
+        r.grade_name = db::text(v[17]);
+        r.cls_name = db::text(v[18]);
+        r.deleted = db::number(v[19]) != 0;
+        r.acctid2 = db::text(v[20]);
+        out.rows.push_back(r);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the list
+
+namespace {
+
+const QString kMargin = QStringLiteral("       ");
+
+QString spaces(qint64 n) { return QString(qMax<qint64>(0, n), QLatin1Char(' ')); }
+QString left_in(const QString& s, int n) { return s + spaces(n - text::big5_len(s)); }
+QString right_in(const QString& s, int n) { return spaces(n - text::big5_len(s)) + s; }
+
+// Texts placed at byte positions of a line, spaces between them.
+QString at(const QList<QPair<int, QString>>& entries, int width = 0) {
+    QString out;
+    for (const auto& [pos, t] : entries) out += spaces(pos - text::big5_len(out)) + t;
+    return out + spaces(width - text::big5_len(out));
+}
+
+QString way_label(const QString& way, const QString& acctid2) {
+    if (way == u"1") return acctid2.isEmpty() ? QStringLiteral(" 轉帳") : QStringLiteral("#轉帳");
+    if (way == u"2") return QStringLiteral(" 臨櫃");
+    if (way == u"3") return QStringLiteral(" 現金");
+    if (way == u"4") return QStringLiteral(" ATM");
+    if (way == u"5") return QStringLiteral(" 網路ATM");
+    if (way == u"6") return QStringLiteral(" 超商");
+    return {};
+}
+
+struct Totals {
+    qint64 due_count = 0, paid_count = 0, open_count = 0;
+    qint64 due = 0, paid = 0, open = 0;
+};
+
+class PaymentList {
+public:
+    PaymentList(print::ReportWriter& w, bool merged, const Heading& h) : w_(w), merged_(merged), h_(h) {}
+
+    int run(const QList<PaymentRow>& rows) {
+        qint64 grade = rows.front().grade, cls = rows.front().clsid;
+        for (const PaymentRow& r : rows) {
+            if (merged_) {
+                if (r.grade != grade || r.clsid != cls) {
+                    w_.line();
+                    ++lines_;
+                }
+                grade = r.grade, cls = r.clsid;
+            }
+            const bool changed = r.grade != grade || r.clsid != cls;
+            if (changed || lines_ >= 40 || lines_ == 0) {
+                ++pages_;
+                if (changed || lines_ >= 40) close_page(changed, 40);
+                page_head(r);
+                lines_ = 0;
+            }
+            if (!merged_ && changed) {
+                grade = r.grade, cls = r.clsid;
+                t_ = {};
+            }
+            body(r);
+            ++lines_;
+        }
+        close_page(true, 41);
+        return int(pages_);
+    }
+
+private:
+    void page_head(const PaymentRow& r) {
+        w_.pull_back(100);
+        w_.font_size(14);
+        w_.bold(true);
+        w_.line(spaces(33) + QStringLiteral("學生繳費清單"));
+        w_.font_size(12);
+        w_.bold(false);
+        w_.pull_back(120);
+        QString heading;
+        if (!merged_) {
+            heading = text::grade_chinese(QString::number(r.grade));
+            if (heading == u"_") heading = spaces(2);
+            if (!r.grade_name.isEmpty()) heading += QStringLiteral("(") + r.grade_name + QStringLiteral(")");
+            heading += QStringLiteral(" 年 ") + text::format_number(r.clsid, u"0#");
+            if (!r.cls_name.isEmpty()) heading += QStringLiteral("(") + r.cls_name + QStringLiteral(")");
+            heading += QStringLiteral("班");
+        }
+        QString dates = QStringLiteral("收款日期： ") + h_.from_text;
+        if (!h_.to_text.isEmpty()) dates += QStringLiteral(" 至 ") + h_.to_text;
+        w_.line(kMargin + left_in(heading, 35) + dates);
+        w_.font_size(10);
+        w_.line(kMargin + QStringLiteral("Kiv5100-1") + spaces(65) + QStringLiteral("日期:") + text::roc_head_date(h_.today));
+        w_.line(kMargin + at({{2, QStringLiteral("年")},
+                              {6, QStringLiteral("班")},
+                              {10, QStringLiteral("座號")},
+                              {16, QStringLiteral("學生姓名")},
+                              {29, QStringLiteral("繳款金額")},
+                              {39, QStringLiteral("繳費群組")},
+                              {54, QStringLiteral("實扣繳金額")},
+                              {66, QStringLiteral("繳費方式")},
+                              {76, QStringLiteral("實扣繳日期")},
+                              {88, QStringLiteral("繳費")},
+                              {94, QStringLiteral("失敗")}},
+                             98));
+        w_.line(kMargin + at({{88, QStringLiteral("狀況")}, {94, QStringLiteral("代碼")}}, 98));
+        rule();
+    }
+    void rule() { w_.line(kMargin + QString(48, QChar(0x2500))); }
+
+    void body(const PaymentRow& r) {
+        const qint64 due = r.payamt + r.fee;
+        ++t_.due_count;
+        t_.due += due;
+        std::optional<qint64> received = r.realamt;
+        if (!received && r.paid) {
+            if (r.payway == u"1") received = due;
+            if (r.payway == u"3") received = r.payamt;
+        }
+        if (received) t_.paid += *received;
+        if (!r.paid) {
+            ++t_.open_count;
+            t_.open += due;
+        } else {
+            ++t_.paid_count;
+        }
+        QString line = kMargin + right_in(text::grade_text(int(r.grade)), 3);
+        line += right_in(text::format_number(r.clsid, u"0#"), 4);
+        line += right_in(text::format_number(r.seat, u"0#"), 6) + QStringLiteral(" ");
+        line += r.deleted ? QStringLiteral("*") : QStringLiteral(" ");
+        line += left_in(r.name, 12);
+        line += right_in(text::format_number(due, u"#,###,###"), 9) + spaces(2);
+        line += left_in(r.grpname, 15);
+        QString got;
+        if (received) got = text::format_number(*received, *received == 0 ? u"#,###,##0" : u"#,###,###");
+        line += right_in(got, 10) + QStringLiteral(" ");
+        // An open row shows its way only when it carries an anomaly.
+        line += left_in(r.paid || !r.unusual.isEmpty() ? way_label(r.payway, r.acctid2) : QString(), 11);
+        line += left_in(r.payday.isValid() ? text::roc_format(r.payday, u"eee/mm/dd") : QString(), 12);
+        line += left_in(r.paid ? QString() : QStringLiteral("未繳"), 6);
+        line += !r.failfac.isEmpty() ? (r.paid ? QString() : r.failfac) : r.unusual;
+        w_.line(line);
+    }
+
+    void close_page(bool totals, int fill_to) {
+        for (qint64 n = lines_; n < fill_to; ++n) w_.line();
+        rule();
+        if (totals) {
+            const auto count = [](const QString& label, qint64 n) {
+                return label + QString::number(n) + QStringLiteral(" 人") + spaces(20 - QString::number(n).size());
+            };
+            w_.line(kMargin + count(QStringLiteral("應繳:"), t_.due_count) + count(QStringLiteral("已繳:"), t_.paid_count) +
+                    count(QStringLiteral("未繳:"), t_.open_count));
+            const auto sum = [](const QString& label, qint64 v, QStringView pattern) {
+                const QString n = text::format_number(v, pattern);
+                return label + n + QStringLiteral(" 元") + spaces(14 - n.size());
+            };
+            w_.line(kMargin + sum(QStringLiteral("應繳總金額:"), t_.due, u"##,###,###,###") +
+                    sum(QStringLiteral("已繳總金額:"), t_.paid, u"##,###,###,##0") +
+                    sum(QStringLiteral("未繳總金額:"), t_.open, u"##,###,###,##0"));
+        } else {
+            w_.line();
+            w_.line();
+        }
+        legend();
+        w_.page_end();
+    }
+
+    void legend() {
+        const QList<QList<QPair<int, QString>>> lines = {
+            {{0, QStringLiteral("扣繳失敗代碼說明：")},
+             {22, QStringLiteral("姓名前有'*' 為刪除學生")},
+             {51, QStringLiteral("繳費方式前有'#'為合併轉帳之學生")}},
+            {{0, QStringLiteral("01.結存不足")},
+             {22, QStringLiteral("02.未申請代繳或用戶號碼錯誤")},
+             {53, QStringLiteral("03.已終止代繳")},
+             {72, QStringLiteral("04.用戶號碼錯誤")}},
+            {{0, QStringLiteral("05.存簿帳號非活動戶")},
+             {22, QStringLiteral("07.存簿帳號非有效戶")},
+             {53, QStringLiteral("08.存簿帳號錯誤")},
+             {72, QStringLiteral("09.存簿帳號已終止")}},
+            {{0, QStringLiteral("10.身分證字號不符")},
+             {22, QStringLiteral("12.轉入帳號錯誤")},
+             {53, QStringLiteral("15.超過金額上限")},
+             {72, QStringLiteral("18.檢號錯誤")}},
+            {{0, QStringLiteral("a.與資料庫中繳款金額不符")}, {51, QStringLiteral("b.資料庫中無此繳費記錄")}},
+            {{0, QStringLiteral("c.與資料中的繳款金額不符且學生資料已刪除")}, {51, QStringLiteral("d.資料庫中無此繳費記錄且學生資料已刪除")}},
+        };
+        for (const auto& entries : lines) w_.line(kMargin + at(entries));
+    }
+
+    print::ReportWriter& w_;
+    bool merged_;
+    const Heading& h_;
+    qint64 lines_ = 0, pages_ = 0;
+    Totals t_;
+};
+
+}  // namespace
+
+int write_list(print::ReportWriter& w, const QList<PaymentRow>& rows, bool merged, const Heading& h) {
+    if (rows.isEmpty()) return 0;
+    PaymentList list(w, merged, h);
+    return list.run(rows);
+}
+
+}  // namespace kiv::p5100

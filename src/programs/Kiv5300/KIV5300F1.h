@@ -1,0 +1,70 @@
+#pragma once
+// Program 5300: the payment detail listing window.
+
+#include "kiv5300_core.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTimer;
+
+namespace kiv::ui {
+class ChoiceList;
+class RocDateBox;
+class SlipSelection;
+}  // namespace kiv::ui
+
+namespace kiv::p5300 {
+
+class KIV5300F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV5300F1(QWidget* parent = nullptr);
+    ~KIV5300F1() override;
+
+    QGroupBox* fra_00;
+    ui::SlipSelection* selection;  // CBO_TranDay, CBO_TranDay2, CBO_GrpID, grade, class, seat and student-number boxes
+    ui::RocDateBox* Msk_payday1;
+    ui::RocDateBox* Msk_payday2;
+    QCheckBox* Chk_1;
+    QCheckBox* Chk_2;
+    QCheckBox* Chk_3;
+    QCheckBox* Chk_4;
+    QComboBox* CBO_paystas;
+    QComboBox* CBO_preway;
+    QCheckBox* Chk_ALL;
+    ui::ChoiceList* statuses;  // Opt1, Opt2, Lst_status
+    ui::ChoiceList* groups;    // Opt_group1, Opt_group2, Lst_group
+    ui::ChoiceList* items;     // Opt_item1, Opt_item2, Lst_item
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
+    QPushButton* Cmd_clear;
+    QPushButton* Cmd_exit;
+    QTimer* Timer1;
+
+    // One tick of the fee-group refresh.
+    void Timer1_Timer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Clear_Text();
+    void insert_group();
+    void insert_item();
+    void insert_Payday();
+    bool Check_Text(Selection* s);
+    void select_data();
+    void command(bool preview);
+    void show_db_error(const db::Outcome& o);
+
+    QString last_tranday_from_, last_tranday_to_;
+    bool preview_flag_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace kiv::p5300

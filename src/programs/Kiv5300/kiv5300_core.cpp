@@ -1,0 +1,446 @@
+#include "kiv5300_core.h"
+
+#include "collection/pay_ways.h"
+#include "text/big5.h"
+#include "text/grades.h"
+#include "text/number.h"
+#include "text/number_format.h"
+#include "text/roc_date.h"
+
+#include <QMap>
+#include <map>
+
+namespace kiv::p5300 {
+
+namespace {
+
+QString marks(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
+    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+qint64 leading(const QString& t) { return text::leading_whole(t).value_or(0); }
+
+}  // namespace
+
+Detail select_detail(const Selection& s) {
+    Detail d;
+    QString sql = QStringLiteral(
+        "select p.TranDay, p.GrpID, g.GrpName, s.Grade, s.ClsID, s.SeatNo, s.StdID, s.StdName, s.DelMark, p.Fee, "
+        "p.PayWay as preway, p.Acctid as acctid2, p.flow_number, p.PayDay, gr.Grade_name, c.ClsID_name, i.ItemID, "
+        "coalesce(it.ItemName, '代號' || i.ItemID || '已刪除') as itemname, i.ItemAmt "
+        "from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID "
+        "join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID "
+        "join KIV10_Agency a on a.TranDay = p.TranDay and a.GrpID = p.GrpID "
+        "left join KIV4_Item it on it.ItemID = i.ItemID left join KIV6_Group g on g.GrpID = p.GrpID "
+        "left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID left join KIV15_Grade gr on gr.Grade = s.Grade "
+        "where coalesce(a.PayStas, 0) <> 0 and p.PayAmt > 0");
+    QVariantList params;
+    if (s.tranday_to) {
+        sql += QStringLiteral(" and p.TranDay between ? and ?");
+        params << s.tranday_from << *s.tranday_to;
+    } else {
+        sql += QStringLiteral(" and p.TranDay = ?");
+        params << s.tranday_from;
+    }
+    // Unpaid rows have no debit date and drop out of any bound.
+    if (s.payday_from) {
+        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) >= ?");
+        params << *s.payday_from;
+    }
+    if (s.payday_to) {
+        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) <= ?");
+        params << *s.payday_to;
+    }
+    if (s.groups && !s.groups->isEmpty()) {
+        sql += QStringLiteral(" and p.GrpID in ") + marks(s.groups->size());
+        for (const QString& g : *s.groups) params << g;
+    }
+    if (s.items && !s.items->isEmpty()) {
+        sql += QStringLiteral(" and i.ItemID in ") + marks(s.items->size());
+        for (const QString& i : *s.items) params << i;
+    }
+    const auto bound = [&](const QString& text, const char* condition, const QVariant& value) {
+        if (text.isEmpty()) return;
+        sql += QLatin1String(condition);
+        params << value;
+    };
+    bound(s.grade, " and s.Grade = ?", int(text::grade_num(s.grade)));
+    bound(s.cls_from, " and s.ClsID >= ?", leading(s.cls_from));
+    bound(s.cls_to, " and s.ClsID <= ?", leading(s.cls_to));
+    bound(s.seat_from, " and s.SeatNo >= ?", leading(s.seat_from));
+    bound(s.seat_to, " and s.SeatNo <= ?", leading(s.seat_to));
+    bound(s.std_from, " and s.StdNo >= ?", s.std_from);
+    bound(s.std_to, " and s.StdNo <= ?", s.std_to);
+    const QString preway = s.preway.trimmed();
+    if (preway == u"轉帳") sql += QStringLiteral(" and p.PreWay = '1'");
+    if (preway == u"臨櫃") sql += QStringLiteral(" and p.PreWay = '2'");
+    if (!s.every) {
+        QStringList ways;
+        if (s.transfer) ways += collection::kTransferWays;
+        if (s.counter) ways += collection::kCounterWays;
+        if (s.cash) ways << collection::kCashWay;
+        if (!ways.isEmpty()) {
+            sql += QStringLiteral(" and p.PayWay in ") + marks(ways.size());
+            for (const QString& w : ways) params << w;
+        }
+    }
+    if (s.paystas == u"未繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
+    if (s.paystas == u"已繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) <> 0");
+    if (s.statuses && !s.statuses->isEmpty()) {
+        // Membership, not a join: a student of two chosen identities is listed once.
+        sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") + marks(s.statuses->size()) +
+               QStringLiteral(")");
+        for (const QString& id : *s.statuses) params << id;
+    }
+    sql += QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
+
+    db::Connection c;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &d.outcome);
+    // A payment's dates repeat on each of its item rows: read each text once.
+    struct DayCache {
+        QString text;
+        QDate day;
+        QDate operator()(const QVariant& v) {
+            const QString t = v.toString();
+            if (t != text) text = t, day = QDate::fromString(t.left(10), Qt::ISODate);
+            return day;
+        }
+    } tranday, payday;
+    d.rows.reserve(rows.size());
+    for (const QVariantList& v : rows) {
+        DetailRow r;
+        r.tranday = tranday(v[0]);
+        r.grpid = db::number(v[1]);
+        r.grpname = db::text(v[2]);
+        r.grade = db::number(v[3]);
+        r.clsid = db::number(v[4]);
+        r.seat = db::number(v[5]);
+        r.std_id = db::text(v[6]);
+        r.name = db::text(v[7]);
+        r.deleted = db::number(v[8]) != 0;
+        r.fee = db::number(v[9]);
+        r.payway = db::text(v[10]);
+        r.acctid2 = db::text(v[11]);
+        r.flow_number = db::text(v[12]);
+        r.payday = payday(v[13]);
+        r.grade_name = db::text(v[14]);
+        r.cls_name = db::text(v[15]);
+        r.itemid = db::number(v[16]);
+        r.itemname = db::text(v[17]);
+        r.itemamt = db::number(v[18]);
+        d.rows.push_back(r);
+    }
+    // The items of each class of each collection, as a grouped query over the same rows gives
+    // them: the rows come block by block, so each block's items are gathered as it passes.
+    std::map<std::pair<qint64, QString>, bool> items;
+    const auto flush = [&](const DetailRow& r) {
+        for (const auto& [key, seen] : items) d.headings.push_back({r.tranday, r.grpid, r.grade, r.clsid, key.first, key.second});
+        items.clear();
+    };
+    for (qsizetype i = 0; i < d.rows.size(); ++i) {
+        const DetailRow& r = d.rows[i];
+        items[{r.itemid, r.itemname}] = true;
+        const bool last = i + 1 == d.rows.size();
+        if (last || d.rows[i + 1].tranday != r.tranday || d.rows[i + 1].grpid != r.grpid || d.rows[i + 1].grade != r.grade ||
+            d.rows[i + 1].clsid != r.clsid)
+            flush(r);
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- the listing
+
+namespace {
+
+QString spaces(qint64 n) { return QString(qMax<qint64>(0, n), QLatin1Char(' ')); }
+// Filled on the right or left to `n` bytes; a wider text is kept whole.
+QString left_in(const QString& s, int n) { return s + spaces(n - text::big5_len(s)); }
+QString right_in(const QString& s, int n) { return spaces(n - text::big5_len(s)) + s; }
+// "##,###": grouped, blank for zero.
+QString grouped(qint64 v) { return text::format_number(v, u"##,###"); }
+QString sep(int n) { return spaces(4) + QString(n, QLatin1Char('_')); }
+
+QString serial(const QString& flow) {
+    bool number = false;
+    const qint64 v = flow.toLongLong(&number);
+    return number ? text::zero_padded(v, 5) : flow;
+}
+
+QString way_label(const QString& way, const QString& acctid2) {
+    if (way == u"1") return acctid2.isEmpty() ? QStringLiteral(" 轉帳") : QStringLiteral("#轉帳");
+    if (way == u"2") return QStringLiteral(" 臨櫃");
+    if (way == u"3") return QStringLiteral(" 現金");
+    if (way == u"4") return QStringLiteral(" ATM");
+    if (way == u"5") return QStringLiteral("網路ATM");
+    if (way == u"6") return QStringLiteral(" 超商");
+    return {};
+}
+
+// One student's line of a block.
+struct StudentRow {
+    QString grade, cls, seat, name, way, fee, flow, payday, grade_name, cls_name;
+    qint64 fee_value = 0, total = 0;
+    QMap<int, qint64> amounts;  // item column -> amount
+};
+
+struct Block {
+    QDate tranday;
+    qint64 grpid = 0, grade = 0, clsid = 0;
+    QString grpname, date_text;
+    QList<StudentRow> students;
+};
+
+class Listing {
+public:
+    Listing(print::ReportWriter& w, bool merged, const QDate& today) : w_(w), merged_(merged), today_(today) {}
+    int run(const Detail& d);
+
+private:
+    void read_block(const Detail& d, qsizetype& row, qsizetype& heading, Block& b);
+    void print_block(const Block& b, bool last);
+    void page_head(const Block& b, const StudentRow& r);
+    void add_column(const QString& name) {
+        names_ << name;
+        sums_ << 0;
+    }
+    int column_of(const QString& name) const { return int(names_.indexOf(name)); }
+    qsizetype shown() const { return qMin<qsizetype>(names_.size(), 8); }
+    QString columns_line(qsizetype from, qsizetype to, bool first_part) const;
+    QString sums_line(const QList<qint64>& sums, qsizetype from, qsizetype to) const;
+    void subtotal();
+    void block_total(const QString& label, qint64 count, const QString& sum_label, qint64 total);
+
+    print::ReportWriter& w_;
+    bool merged_;
+    QDate today_;
+    QStringList names_;   // the item columns
+    QList<qint64> sums_;  // their sums over the block (the listing when merged)
+    QList<qint64> page_sums_;
+    qint64 pages_ = 0, lines_ = 0;
+    qint64 page_count_ = 0, page_fee_ = 0, page_total_ = 0;
+    qint64 block_fee_ = 0, class_total_ = 0, grand_count_ = 0, grand_total_ = 0;
+};
+
+bool same_block(const DetailRow& r, const Block& b) {
+    return r.tranday == b.tranday && r.grpid == b.grpid && r.grade == b.grade && r.clsid == b.clsid;
+}
+
+void Listing::read_block(const Detail& d, qsizetype& row, qsizetype& heading, Block& b) {
+    const DetailRow& first = d.rows[row];
+    b.tranday = first.tranday;
+    b.grpid = first.grpid;
+    b.grade = first.grade;
+    b.clsid = first.clsid;
+    b.grpname = first.grpname;
+    b.date_text = QString::number(text::roc_year(first.tranday)) + first.tranday.toString(QStringLiteral("/MM/dd"));
+    if (!merged_) {
+        names_.clear();
+        sums_.clear();
+    }
+    const auto heading_matches = [&](const HeadingRow& h) {
+        return h.tranday == b.tranday && h.grpid == b.grpid && h.grade == b.grade && h.clsid == b.clsid;
+    };
+    while (heading < d.headings.size() && !heading_matches(d.headings[heading])) ++heading;
+    for (; heading < d.headings.size() && heading_matches(d.headings[heading]); ++heading) {
+        const QString& name = d.headings[heading].itemname;
+        if (column_of(name) < 0 && names_.size() < 15) add_column(name);
+    }
+    QString previous;
+    for (; row < d.rows.size() && same_block(d.rows[row], b); ++row) {
+        const DetailRow& r = d.rows[row];
+        if (b.students.isEmpty() || r.std_id != previous) {
+            previous = r.std_id;
+            StudentRow s;
+            s.grade = QString::number(r.grade);
+            s.cls = text::format_number(r.clsid, u"0#");
+            s.seat = text::format_number(r.seat, u"0#");
+            s.name = (r.deleted ? QStringLiteral("*") : QStringLiteral(" ")) + r.name;
+            s.way = way_label(r.payway, r.acctid2);
+            s.fee = QString::number(r.fee);
+            s.fee_value = r.fee;
+            // An ATM payment prints no fee; its total still carries it.
+            if (r.payway == u"4") s.fee = QStringLiteral("0"), s.fee_value = 0;
+            s.flow = r.flow_number;
+            if (r.payday.isValid())
+                s.payday = text::zero_padded(text::roc_year(r.payday), 3) + r.payday.toString(QStringLiteral("/MM/dd"));
+            s.grade_name = r.grade_name;
+            s.cls_name = r.cls_name;
+            s.total = r.fee;
+            b.students.push_back(s);
+        }
+        StudentRow& s = b.students.last();
+        int j = column_of(r.itemname);
+        if (j < 0 && names_.size() < 10) {
+            add_column(r.itemname);
+            j = int(names_.size()) - 1;
+        }
+        if (j < 0) continue;  // no column left: the item stays out of the line and its total
+        s.amounts[j] += r.itemamt;
+        s.total += r.itemamt;
+    }
+}
+
+QString Listing::columns_line(qsizetype from, qsizetype to, bool first_part) const {
+    QString out;
+    for (qsizetype j = from; j < to; ++j) {
+        const QString& name = names_[j];
+        const int w = text::big5_len(name);
+        const QString part1 = name.left(4), part2 = name.mid(4, 3);
+        if (first_part)
+            out += w < 9 ? spaces(8 - w) + part1 + spaces(w + 2 - text::big5_len(part1)) : left_in(part1, 10);
+        else
+            out += w < 9 ? spaces(10) : right_in(part2, 10);
+    }
+    return out;
+}
+
+QString Listing::sums_line(const QList<qint64>& sums, qsizetype from, qsizetype to) const {
+    QString out;
+    for (qsizetype j = from; j < to; ++j) out += right_in(grouped(sums.value(j)), 10);
+    return out;
+}
+
+void Listing::page_head(const Block& b, const StudentRow& r) {
+    page_sums_ = QList<qint64>(15, 0);
+    page_count_ = page_fee_ = page_total_ = 0;
+    w_.pull_back(100);
+    w_.font_size(15);
+    w_.bold(true);
+    w_.line(spaces(38) + QStringLiteral("郵政轉帳\\臨櫃明細表"));
+    w_.font_size(12);
+    QString heading = spaces(38);
+    if (!merged_) {
+        QString g = text::grade_chinese(r.grade);
+        if (g == u"_") g = spaces(2);
+        if (!r.grade_name.isEmpty()) g += QStringLiteral("(") + r.grade_name + QStringLiteral(")");
+        g += QStringLiteral(" 年 ") + r.cls;
+        if (!r.cls_name.isEmpty()) g += QStringLiteral("(") + r.cls_name + QStringLiteral(")");
+        heading = left_in(g + QStringLiteral(" 班 "), 38);
+    }
+    w_.line(spaces(4) + heading + QStringLiteral("收款日期: ") + b.date_text + spaces(4) + QStringLiteral(" 繳費群組： ") + b.grpname);
+    w_.font_size(10);
+    w_.pull_back(150);
+    w_.bold(false);
+    w_.line(spaces(4) + QStringLiteral("Kiv5300  ") + spaces(120) + QStringLiteral("日期: ") + text::roc_head_date(today_));
+    w_.line(spaces(4) + QStringLiteral("年   班 座號  學生姓名  電腦流水號  繳款方式  手續費  ") + columns_line(0, shown(), true) +
+            QStringLiteral("收款總金額") + QStringLiteral("  實扣日期"));
+    w_.line(spaces(56) + columns_line(0, shown(), false));
+    if (names_.size() > 8) {
+        w_.line(spaces(56) + columns_line(8, names_.size(), true));
+        w_.line(spaces(54) + columns_line(8, names_.size(), false));
+    }
+    w_.line(sep(155));
+    lines_ = 1;
+}
+
+void Listing::subtotal() {
+    w_.line(spaces(4) + QStringLiteral("筆數:") + QString::number(page_count_).leftJustified(31) + QStringLiteral("加總:") +
+            right_in(grouped(page_fee_), 9) + sums_line(page_sums_, 0, shown()) + right_in(grouped(page_total_), 12));
+    if (names_.size() > 8) w_.line(spaces(54) + sums_line(page_sums_, 8, names_.size()));
+}
+
+void Listing::block_total(const QString& label, qint64 count, const QString& sum_label, qint64 total) {
+    w_.line(spaces(4) + label + QString::number(count).leftJustified(25) + sum_label + right_in(grouped(block_fee_), 9) +
+            sums_line(sums_, 0, shown()) + right_in(grouped(total), 12));
+    if (names_.size() > 8) w_.line(spaces(54) + sums_line(sums_, 8, names_.size()));
+}
+
+void Listing::print_block(const Block& b, bool last) {
+    if (!merged_) {
+        ++pages_;
+        block_fee_ = 0;
+        lines_ = 0;
+    }
+    class_total_ = 0;
+    for (const StudentRow& r : b.students) {
+        ++lines_;
+        if (lines_ > 30) {
+            w_.line();
+            w_.line(sep(159));
+            if (!merged_) subtotal();
+            ++pages_;
+            w_.page_end();
+            lines_ = 1;
+        }
+        if (lines_ == 1) page_head(b, r);
+        QString line = spaces(4);
+        const int g = r.grade.toInt();
+        if (g >= 1 && g <= 9)
+            line += QStringLiteral(" ") + r.grade + spaces(3);
+        else if (g >= 10 && g <= 12)
+            line += QStringLiteral(" ") + r.grade + spaces(2);
+        else if (g >= 13 && g <= 15)
+            line += text::grade_text(g) + QStringLiteral(" ");
+        line += r.cls.leftJustified(5) + r.seat + QStringLiteral(" ");
+        line += r.flow.isEmpty() ? left_in(r.name, 21) : left_in(r.name, 15) + serial(r.flow);
+        line += right_in(r.way, 10) + r.fee.rightJustified(8);
+        for (qsizetype j = 0; j < shown(); ++j) line += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
+        line += right_in(grouped(r.total), 12) + spaces(2) + r.payday;
+        w_.line(line);
+        ++page_count_;
+        page_fee_ += r.fee_value;
+        block_fee_ += r.fee_value;
+        for (auto it = r.amounts.cbegin(); it != r.amounts.cend(); ++it) {
+            sums_[it.key()] += it.value();
+            page_sums_[it.key()] += it.value();
+        }
+        if (names_.size() > 8) {
+            QString more = spaces(54);
+            for (qsizetype j = 8; j < names_.size(); ++j)
+                more += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
+            w_.line(more);
+            ++lines_;
+        }
+        class_total_ += r.total;
+        page_total_ += r.total;
+        grand_total_ += r.total;
+        ++grand_count_;
+    }
+    const auto fill_page = [&] {
+        for (qint64 n = lines_ + 1; n <= 30; ++n) w_.line();
+    };
+    if (!merged_) fill_page();
+    w_.line();
+    if (!merged_) {
+        w_.line();
+        w_.line(sep(159));
+        subtotal();
+    }
+    if (merged_ && !last) {
+        w_.line();
+        ++lines_;
+        return;
+    }
+    if (merged_) {
+        fill_page();
+        w_.line();
+        w_.line(sep(159));
+        lines_ = 0;
+        block_total(QStringLiteral("全部筆數:"), grand_count_, QStringLiteral("全加總:"), grand_total_);
+    } else {
+        block_total(QStringLiteral("班總筆數:"), b.students.size(), QStringLiteral("班加總:"), class_total_);
+    }
+    w_.page_end();
+}
+
+int Listing::run(const Detail& d) {
+    if (merged_) pages_ = 1;
+    qsizetype row = 0, heading = 0;
+    while (row < d.rows.size()) {
+        Block b;
+        read_block(d, row, heading, b);
+        print_block(b, row >= d.rows.size());
+    }
+    return int(pages_);
+}
+
+}  // namespace
+
+int write_listing(print::ReportWriter& w, const Detail& d, bool merged, const QDate& today) {
+    Listing listing(w, merged, today);
+    return listing.run(d);
+}
+
+}  // namespace kiv::p5300
