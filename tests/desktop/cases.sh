@@ -322,8 +322,9 @@ case_failure_notices() {
          VALUES ('10425', '2024-09-01', 7, 700, 12, '1', 0, '03');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('10425', '2024-09-01', 7, 1, 700);"
   start_program Kiv2900P1 SUP001 PW1234
-  keys Down                                   # the date list: its written-off date
-  keys Tab Down                               # the group list: its group
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its written-off date
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
   keys alt+z
   wait_active '^Morvane$' 15                  # the notices' preview
   expect_eq "$(sql "SELECT stdaddr || '|' || Totalamt FROM KIV3500_tmp")" "六 年 3 班 21號|700" "the notice row"
@@ -533,8 +534,9 @@ case_receipt_reprint() {
          VALUES ('30101', '2024-09-01', 1, 800, 20, '2', '2', 1);
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('30101', '2024-09-01', 1, 1, 800);"
   start_program Kiv3900P1 SUP001 PW1234
-  keys Down                                   # the date list: its paid collection
-  keys Tab Down                               # the group list: its group
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its paid collection
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
   sleep 2                                     # the item list follows within a second
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
