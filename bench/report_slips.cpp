@@ -4,6 +4,7 @@
 #include "kiv2900_layouts.h"
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
+#include "kiv3900_layouts.h"
 #include "report/painter.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +90,7 @@ void run(benchmark::State& state, const char* name, bool store) {
         const QByteArray program = QByteArray(name).left(7);
         auto r = program == "Kiv3500"   ? kiv::p3500::open_slip(name, cx, &error)
                  : program == "Kiv2900" ? kiv::p2900::open_slip(name, cx, &error)
+                 : program == "Kiv3900" ? kiv::p3900::open_receipt(name, cx, &error)
                                         : kiv::p3600::open_slip(name, cx, &error);
         if (!r) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -116,6 +118,12 @@ void BM_Kiv3500R5_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv35
 
 void BM_Kiv2900R1_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv2900R1", false); }
 void BM_Kiv2900R3_1000_slips_to_pdf(benchmark::State& state) { run(state, "Kiv2900R3", true); }
+
+void BM_Kiv3900R1_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R1", false); }
+void BM_Kiv3900R3_1000_receipts_to_pdf(benchmark::State& state) { run(state, "Kiv3900R3", false); }
+
+BENCHMARK(BM_Kiv3900R1_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3900R3_1000_receipts_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_Kiv3600R1_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3_1000_slips_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -2,7 +2,9 @@
 // rows, payment locks and computer serials in one transaction through the slip
 // layer, against a bare prepared-statement loop on SQLite writing the same rows
 // and updates (the floor). The same run with program 3500's options (store
-// section, post-office deadline, split rows) is measured against the same floor.
+// section, post-office deadline, split rows) is measured against the same floor,
+// and program 3900's receipt reprint (paid ways, no store columns) against a
+// floor writing its columns.
 #include "db/database.h"
 #include "db/schema.h"
 #include "slips/rows.h"
@@ -43,6 +45,7 @@ const QList<slips::SelectionRow>& selection() {
                 r.tranday = day;
                 r.fee = 20;
                 r.atm_fee = 10;
+                r.pay_way = QStringLiteral("2");
                 r.itemid = k;
                 r.itemname = QStringLiteral("費用%1").arg(k);
                 r.itemamt = 100 * k;
@@ -98,6 +101,12 @@ slips::SlipContext context(bool p3500) {
     return cx;
 }
 
+slips::WriteColumns reprint_columns() {
+    slips::WriteColumns w = slips::WriteColumns::all_items();
+    w.store = false;
+    return w;
+}
+
 slips::Placement placement(bool p3500) {
     if (!p3500) return slips::Placement::all_items();
     QList<qint64> listed;
@@ -109,9 +118,10 @@ slips::Placement placement(bool p3500) {
     return slips::Placement::split(listed, ticked);
 }
 
-void run_layer(benchmark::State& state, bool p3500) {
+void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
     QTemporaryDir dir;
     int run = 0;
+    selection();  // the input rows are made once, outside the timing
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = fresh_copy(dir, ++run);
@@ -120,9 +130,12 @@ void run_layer(benchmark::State& state, bool p3500) {
         db::Transaction t(c);
         slips::SerialRun serial(slips::SerialMode::Computer, QString(), QString());
         serial.prepare(c);
-        slips::SlipWriter writer(c, p3500 ? slips::WriteColumns::split() : slips::WriteColumns::all_items());
+        slips::SlipWriter writer(c, reprint  ? reprint_columns()
+                                    : p3500 ? slips::WriteColumns::split()
+                                            : slips::WriteColumns::all_items());
         writer.clear();
-        const slips::SlipContext cx = context(p3500);
+        slips::SlipContext cx = context(p3500);
+        if (reprint) cx.policy.fee_rule = slips::FeeRule::Reprint;
         const slips::Placement where = placement(p3500);
         const auto& rows = selection();
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
@@ -143,6 +156,7 @@ void run_layer(benchmark::State& state, bool p3500) {
 
 void BM_SlipLayer(benchmark::State& state) { run_layer(state, false); }
 void BM_SlipLayer3500(benchmark::State& state) { run_layer(state, true); }
+void BM_ReprintLayer(benchmark::State& state) { run_layer(state, false, true); }
 
 void bind(sqlite3_stmt* s, int i, const QVariant& v, QByteArray& keep) {
     if (v.isNull())
@@ -154,7 +168,7 @@ void bind(sqlite3_stmt* s, int i, const QVariant& v, QByteArray& keep) {
         sqlite3_bind_int64(s, i, v.toLongLong());
 }
 
-void BM_BareSlipLoop(benchmark::State& state) {
+void bare_loop(benchmark::State& state, const slips::WriteColumns& columns, bool reprint) {
     QTemporaryDir dir;
     int run = 0;
     // The same rows, made once: the floor only writes.
@@ -162,9 +176,10 @@ void BM_BareSlipLoop(benchmark::State& state) {
     QList<QByteArray> serials;
     {
         db::Connection scratch(fresh_copy(dir, 0));
-        slips::SlipWriter w(scratch, slips::WriteColumns::all_items());
+        slips::SlipWriter w(scratch, columns);
         slips::SlipContext cx;
         cx.unitno = QStringLiteral("0000");
+        if (reprint) cx.policy.fee_rule = slips::FeeRule::Reprint;
         const auto& rows = selection();
         int n = 0;
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
@@ -173,7 +188,7 @@ void BM_BareSlipLoop(benchmark::State& state) {
                 *slips::build_slip(rows, span, cx, slips::Placement::all_items(), QString::fromUtf8(serials.last())));
         }
     }
-    const QStringList cols = slips::column_list(slips::WriteColumns::all_items());
+    const QStringList cols = slips::column_list(columns);
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
     const QByteArray insert = QStringLiteral("insert into KIV3500_tmp (%1) values (%2)")
@@ -215,9 +230,14 @@ void BM_BareSlipLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * students);
 }
 
+void BM_BareSlipLoop(benchmark::State& state) { bare_loop(state, slips::WriteColumns::all_items(), false); }
+void BM_BareReprintLoop(benchmark::State& state) { bare_loop(state, reprint_columns(), true); }
+
 BENCHMARK(BM_SlipLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SlipLayer3500)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareSlipLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReprintLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareReprintLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the ratio of the layer to the floor after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -225,6 +245,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (r.benchmark_name().find("ReprintLayer") != std::string::npos) reprint_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("BareReprintLoop") != std::string::npos) reprint_floor_ = r.GetAdjustedRealTime();
             if (r.benchmark_name().find("SlipLayer3500") != std::string::npos)
                 layer3500_ = r.GetAdjustedRealTime();
             else if (r.benchmark_name().find("SlipLayer") != std::string::npos)
@@ -237,10 +259,12 @@ public:
         if (floor_ <= 0) return;
         std::printf("slip run / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
         std::printf("3500 slip run (store, split) / bare loop: %.2f (layer %.0f ms)\n", layer3500_ / floor_, layer3500_);
+        if (reprint_floor_ > 0)
+            std::printf("3900 reprint run / bare loop: %.2f (layer %.0f ms)\n", reprint_ / reprint_floor_, reprint_);
     }
 
 private:
-    double layer_ = 0, layer3500_ = 0, floor_ = 0;
+    double layer_ = 0, layer3500_ = 0, floor_ = 0, reprint_ = 0, reprint_floor_ = 0;
 };
 
 }  // namespace

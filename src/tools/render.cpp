@@ -1,8 +1,10 @@
 // kiv-render: draws a fixed-layout report or a text report file into a PDF or
 // PNG pictures, so that people can look at what the suite prints.
 #include "kiv2900_layouts.h"
+#include "kiv3100_layouts.h"
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
+#include "kiv3900_layouts.h"
 #include "print/page_model.h"
 #include "print/page_painter.h"
 #include "report/forms/cash_receipts.h"
@@ -90,6 +92,14 @@ int render_layout(const QStringList& args) {
             r = kiv::report::forms::open_notice(name, notice, &error);
         else if (name.startsWith(QLatin1String("Kiv2900"), Qt::CaseInsensitive))
             r = kiv::p2900::open_slip(name, school, &error);
+        else if (name.startsWith(QLatin1String("Kiv3100"), Qt::CaseInsensitive))
+            r = kiv::p3100::open_template(name, doc.object().toVariantMap(), &error);
+        else if (name.startsWith(QLatin1String("Kiv3900"), Qt::CaseInsensitive))
+            r = kiv::p3900::open_receipt(name,
+                                         kiv::report::forms::SlipSetupContext::of_school(
+                                             doc.object().toVariantMap(), QStringLiteral("學生註冊核定代收代付款項"),
+                                             QStringLiteral("學生註冊自行代收代付款項")),
+                                         &error);
         else
             r = name.startsWith(QLatin1String("Kiv3500"), Qt::CaseInsensitive) ? kiv::p3500::open_slip(name, school, &error)
                                                                                : kiv::p3600::open_slip(name, school, &error);

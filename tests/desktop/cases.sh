@@ -322,8 +322,9 @@ case_failure_notices() {
          VALUES ('10425', '2024-09-01', 7, 700, 12, '1', 0, '03');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('10425', '2024-09-01', 7, 1, 700);"
   start_program Kiv2900P1 SUP001 PW1234
-  keys Down                                   # the date list: its written-off date
-  keys Tab Down                               # the group list: its group
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its written-off date
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
   keys alt+z
   wait_active '^Morvane$' 15                  # the notices' preview
   expect_eq "$(sql "SELECT stdaddr || '|' || Totalamt FROM KIV3500_tmp")" "六 年 3 班 21號|700" "the notice row"
@@ -514,6 +515,67 @@ case_itemized_three_part_receipts() {
   keys alt+e
   wait_active "$MENU" 15
   wait_ended Kiv2800P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 3900 previews reprinted receipts: the paid collection's date and group
+# by keyboard, Alt+Z shows the modal preview and the payment is locked; closing
+# the preview returns to the window, and Alt+E hands back to the launcher's menu.
+case_receipt_reprint() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-09-01', 1, 1);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('30101', 3, 1, 1, '王小明', 1, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas)
+         VALUES ('30101', '2024-09-01', 1, 800, 20, '2', '2', 1);
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('30101', '2024-09-01', 1, 1, 800);"
+  start_program Kiv3900P1 SUP001 PW1234
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its paid collection
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
+  sleep 2                                     # the item list follows within a second
+  "$SHOT" "$work/window.png" || fail "no screenshot"
+  keys alt+z
+  wait_active '^特戶存款單$' 15                # the receipts' preview
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  expect_eq "$(sql "SELECT lock_data FROM KIV8_Payment")" "1" "the reprinted payment's lock"
+  expect_eq "$(sql "SELECT Stdname || '|' || Totalamt1 FROM KIV3500_tmp")" "王小明|*820*" "the receipt row"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv3900P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 3100 previews a template beside its window: Alt+Z shows the preview,
+# the window is taken up again while it stays open, and Alt+E hands back to the
+# launcher's menu with nothing left running.
+case_template_preview() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Girono, GiroName, IsUseCVS) VALUES ('123', '測試國小', '90817263', '測試國小代收專戶', 0);"
+  start_program Kiv3100P1 SUP001 PW1234
+  keys alt+z
+  wait_active '^Morvane$' 15                  # the template's preview
+  sleep 1
+  "$SHOT" "$work/preview.png" || fail "no screenshot"
+  xdotool search --name "$PROGRAM" windowactivate 2>/dev/null || true
+  wait_active "$PROGRAM" 15
+  running Kiv3100P1 || fail "the window went with the preview"
+  keys alt+z                                  # the window still takes its keys
+  wait_active '^Morvane$' 15
+  xdotool search --name "$PROGRAM" windowactivate 2>/dev/null || true
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv3100P1
   keys alt+F4
   answer_box Return
   wait_none_running

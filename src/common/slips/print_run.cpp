@@ -21,8 +21,13 @@ QString conditions(const Selection& s, QVariantList& params) {
         w += QStringLiteral(" and p.GrpID = ?");
         params << *s.grpid;
     }
-    w += QStringLiteral(" and p.PreWay = '2' and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0");
-    if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
+    if (s.paid_counter) {
+        w += QStringLiteral(" and trim(p.PayWay) in ('2', '4', '5', '6', '7') and coalesce(p.PayStas, 0) <> 0");
+        if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
+    } else {
+        w += QStringLiteral(" and p.PreWay = '2' and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0");
+        if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
+    }
     if (!s.grade.isEmpty()) {
         w += QStringLiteral(" and s.Grade = ?");
         params << int(text::grade_num(s.grade));
@@ -173,7 +178,7 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
             "select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno, s.StdName as StdName,"
             " s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay, p.GrpID as Grpid, p.Fee as Fee,"
             " p.NetATMFee as NetATMFee, p.CanUseCVS as CanUseCVS, p.CVSFee as CVSFee, p.CVSItem as CVSItem,"
-            " p.flow_number as flow_number, i.ItemID as Itemid, i.ItemAmt as Itemamt,"
+            " p.flow_number as flow_number, p.PayWay as PayWay, p.NetFee as NetFee, i.ItemID as Itemid, i.ItemAmt as Itemamt,"
             " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname,"
             " c.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
         kJoins +
@@ -224,15 +229,21 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
         return res;
     }
 
+    QList<SelectionRow> rows;
+    rows.reserve(selected.size());
+    for (const QVariantMap& m : selected) rows << selection_row(m);
+    const bool split = in.split();
+    const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
+    if (split && !in.second_band_full.isEmpty())
+        for (const StudentSpan& span : student_spans(rows))
+            if (second_band_overflows(rows, span, placement))
+                return failed(in.second_band_full.arg(student_place(rows[span.begin])));
+
     // Everything the run writes is kept only when the slips went out.
     db::Transaction tx(c);
     SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     out = serial.prepare(c);
     if (!out) return failed(out.description);
-
-    QList<SelectionRow> rows;
-    rows.reserve(selected.size());
-    for (const QVariantMap& m : selected) rows << selection_row(m);
 
     const QVariantMap& school = schools.first();
     SlipContext cx;
@@ -247,14 +258,16 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     cx.hide_fee_note = in.hide_fee_note;
     cx.hide_remitter = in.hide_remitter;
     cx.split_store_code_leads = in.split_store_code_leads;
+    cx.policy.fee_rule = in.fee_rule;
+    cx.policy.second_band_full = in.second_band_full;
     if (in.show_identity) {
         cx.identities = select_identities(c, in.selection, &out);
         if (!out) return failed(kDbError + out.description);
     }
 
-    const bool split = in.split();
-    const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
-    SlipWriter writer(c, split ? WriteColumns::split() : WriteColumns::all_items());
+    WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
+    columns.store = in.store_columns;
+    SlipWriter writer(c, columns);
     out = writer.clear();
     if (!out) return failed(out.description + writer.statement());
 

@@ -1,7 +1,8 @@
 #pragma once
-// The print run of the counter deposit slips (programs 3600 and 3500): the
-// unpaid counter payments of one collection within the selection, one slip row
-// per student in KIV3500_tmp, every printed payment locked and new computer
+// The print run of the counter deposit slips (programs 3600 and 3500) and of
+// their receipt reprint (3900): the unpaid (or, reprinted, the paid) counter
+// payments of one collection within the selection, one slip row per student
+// in KIV3500_tmp, every printed payment locked and new computer
 // serials stored. Everything the run writes is one transaction, committed only
 // when the host's finishing step (the layout laid out, the pages printed) says
 // the slips went out.
@@ -69,6 +70,9 @@ struct Selection {
     std::optional<qint64> grpid;
     QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
     bool zero_items = false;  // Chk_zero: items of amount 0 too
+    // The paid payments of the counter class (ways 2, 4, 5, 6, 7) rather than
+    // the unpaid counter payments: a receipt reprint.
+    bool paid_counter = false;
     // None of grade, classes from, seats, name or numbers: the whole school.
     bool whole_school() const;
 };
@@ -96,6 +100,11 @@ struct RunInput {
     // the postal barcode; an all-items write error naming its statement.
     bool split_store_code_leads = false;
     bool statement_in_errors = true;
+    // A reprint: its fee rule, no store columns, and a split whose second band
+    // would overflow refused before anything is written ("%1" the student).
+    FeeRule fee_rule = FeeRule::Counter;
+    bool store_columns = true;
+    QString second_band_full;
 
     // Split when some but not all listed items are ticked.
     bool split() const;

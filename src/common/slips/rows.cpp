@@ -42,6 +42,8 @@ SelectionRow selection_row(const QVariantMap& r) {
     s.can_use_cvs = flag(r.value(QStringLiteral("CanUseCVS")));
     s.cvs_item = db::text(r.value(QStringLiteral("CVSItem")));
     s.flow_number = db::text(r.value(QStringLiteral("flow_number")));
+    s.pay_way = db::text(r.value(QStringLiteral("PayWay"))).trimmed();
+    s.net_fee = db::number(r.value(QStringLiteral("NetFee")));
     s.itemid = db::number(r.value(QStringLiteral("Itemid")));
     s.itemname = db::text(r.value(QStringLiteral("itemname")));
     s.itemamt = db::number(r.value(QStringLiteral("Itemamt")));
@@ -149,6 +151,7 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
         } else if (placement.listed.contains(item.itemid)) {
             if (placement.ticked.contains(item.itemid)) {
                 if (second >= kPlaces) {
+                    if (!policy.second_band_full.isEmpty()) return fail(policy.second_band_full.arg(student_place(f)));
                     if (policy.bands_of_fourteen) return refuse_places();
                     return fail(QStringLiteral("陣列索引超出範圍"));
                 }
@@ -179,20 +182,36 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
 
     // Handling fees the slip holds in 16 bits; a larger one does not fit.
     const qint64 atm_fee = fees.atm_fee > 0 ? fees.atm_fee : 0;
-    if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-    if ((split || policy.fees_of) && fees.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
-    r.cvs_fee = fees.store_fee;
-    r.need_cvs = fees.can_use_cvs;
-
     QString fee_note;
     qint64 counter_fee = 0;
-    if (fees.fee > 0) {
-        if (fees.fee > kInt16Max) return fail(QStringLiteral("溢位"));
-        counter_fee = fees.fee;
-        if (!cx.hide_fee_note) fee_note = policy.fee_note_lead + QString::number(fees.fee) + QStringLiteral(" 元") + kCr;
-        r.stdfee = cx.use_cvs && policy.fee_sentence_by_store
-                       ? QStringLiteral("郵局繳款金額已含手續費") + kCr
-                       : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(fees.fee) + QStringLiteral(" 元");
+    if (policy.fee_rule == FeeRule::Reprint) {
+        // A reprint names the fee the payer paid on top: at the counter, or through the net ATM.
+        QString kind;
+        if (f.pay_way == QLatin1String("2") && fees.fee > 0) {
+            counter_fee = fees.fee;
+            kind = QStringLiteral("另收臨櫃手續費 ");
+        } else if (f.pay_way == QLatin1String("5") && f.net_fee > 0) {
+            counter_fee = atm_fee;
+            kind = QStringLiteral("另收網路ATM手續費 ");
+        }
+        if (counter_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if (counter_fee > 0) {
+            if (!cx.hide_fee_note) fee_note = kind + QString::number(counter_fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = QStringLiteral("上列繳款金額已含手續費 ") + QString::number(fees.fee) + QStringLiteral(" 元");
+        }
+    } else {
+        if (atm_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        if ((split || policy.fees_of) && fees.store_fee > kInt16Max) return fail(QStringLiteral("溢位"));
+        r.cvs_fee = fees.store_fee;
+        r.need_cvs = fees.can_use_cvs;
+        if (fees.fee > 0) {
+            if (fees.fee > kInt16Max) return fail(QStringLiteral("溢位"));
+            counter_fee = fees.fee;
+            if (!cx.hide_fee_note) fee_note = policy.fee_note_lead + QString::number(fees.fee) + QStringLiteral(" 元") + kCr;
+            r.stdfee = cx.use_cvs && policy.fee_sentence_by_store
+                           ? QStringLiteral("郵局繳款金額已含手續費") + kCr
+                           : QStringLiteral("上列繳款金額已含手續費 ") + QString::number(fees.fee) + QStringLiteral(" 元");
+        }
     }
     r.autonum = autonum;
 
@@ -230,7 +249,8 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
     r.cvs_memo1 = codes.cvs_memo1;
     r.cvs_memo2 = codes.cvs_memo2;
 
-    r.memo1 = text::big5_left(QString(fee_note + codes.atm_section + identity_line + cx.giro_note + kCr), policy.memo_bytes);
+    const QString atm_lines = policy.fee_rule == FeeRule::Reprint ? QString() : codes.atm_section;
+    r.memo1 = text::big5_left(QString(fee_note + atm_lines + identity_line + cx.giro_note + kCr), policy.memo_bytes);
     r.totalamt = total;
     r.totalname = null_if_empty(text::amount_chinese(QString::number(total)));
     r.alltotalname = null_if_empty(text::amount_chinese(QString::number(total + counter_fee)));
@@ -239,6 +259,20 @@ std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan s
         r.stotalname2 = null_if_empty(text::amount_chinese(QString::number(r.stotalamt2)));
     }
     return r;
+}
+
+QString student_place(const SelectionRow& f) {
+    const QString grade = text::grade_chinese(QString::number(f.grade));
+    return grade + (f.grade <= 12 ? QStringLiteral("年") : QString()) + QString::number(f.clsid) + QStringLiteral("班") +
+           QString::number(f.seatno) + QStringLiteral("號 ") + f.stdname.trimmed();
+}
+
+bool second_band_overflows(const QList<SelectionRow>& rows, StudentSpan span, const Placement& placement) {
+    if (placement.kind != Placement::Kind::Split) return false;
+    int second = 0, taken = 0;
+    for (int i = span.begin; i < span.end && ++taken <= kItemsTaken; ++i)
+        if (placement.listed.contains(rows[i].itemid) && placement.ticked.contains(rows[i].itemid)) ++second;
+    return second > kPlaces - kFirstBand;
 }
 
 QStringList column_list(const WriteColumns& w) {

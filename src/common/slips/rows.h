@@ -33,6 +33,8 @@ struct SelectionRow {
     qint64 fee = 0, atm_fee = 0, store_fee = 0;
     bool can_use_cvs = false;
     QString cvs_item, flow_number;
+    QString pay_way;     // PayWay, trimmed (the reprint's fee rule)
+    qint64 net_fee = 0;  // NetFee
     qint64 itemid = 0;
     QString itemname;
     qint64 itemamt = 0;
@@ -70,8 +72,18 @@ struct SlipFees {
     QString cvs_item;
 };
 
+// How a slip's added fee and its note line are found.
+enum class FeeRule {
+    Counter,  // the counter fee of an unpaid payment, with the ATM lines
+    Reprint,  // a paid payment: the counter fee for way "2", the net ATM fee for way "5"
+};
+
 // Where the slip programs differ in what the slip says and counts.
 struct SlipPolicy {
+    FeeRule fee_rule = FeeRule::Counter;
+    // A split slip whose second band would overflow is refused with this text,
+    // "%1" naming the student (student_place).
+    QString second_band_full;
     QString fee_note_lead = QStringLiteral("至郵局窗口繳款加收手續費 ");
     // With the school's store collection the fee sentence names no amount.
     bool fee_sentence_by_store = true;
@@ -106,6 +118,12 @@ struct SlipContext {
     QHash<QString, QStringList> identities;
     SlipPolicy policy;
 };
+
+// "三年2班5號 王小明": where a student sits, for messages.
+QString student_place(const SelectionRow& row);
+
+// A split slip of the span would put more ticked items than its second band holds.
+bool second_band_overflows(const QList<SelectionRow>& rows, StudentSpan span, const Placement& placement);
 
 struct SlipRow {
     qint64 grade = 0, clsid = 0, seatno = 0;

@@ -69,7 +69,8 @@ struct Runner {
     }
     bool operator()(const step::Titles& s) {
         const QString title = text_of(cx.print_row, QStringLiteral("Title_kiv"));
-        put(r, s.heading, title.isEmpty() ? QStringLiteral("學期收費收據") : QStringLiteral("學期收費") + title);
+        const QString word = title.isEmpty() ? QStringLiteral("收據") : title;
+        put(r, s.heading, (s.word_only ? word : QStringLiteral("學期收費") + word) + s.heading_suffix);
         const QString second = text_of(cx.print_row, QStringLiteral("second_kiv"));
         const QString third = text_of(cx.print_row, QStringLiteral("third_kiv"));
         put(r, s.second, second.isEmpty() ? s.default_second : second);

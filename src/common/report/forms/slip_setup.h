@@ -96,6 +96,11 @@ struct Titles {
     QStringList second, third;
     QString default_second = QStringLiteral("學生註冊聯");
     QString default_third = QStringLiteral("學生存根聯");
+    // Printed after the heading (a reprint's "(補印)").
+    QString heading_suffix;
+    // The heading is the word alone (`Title_kiv` or "收據"), for a layout
+    // that prints "學期收費" as a fixed caption before it.
+    bool word_only = false;
 };
 
 }  // namespace step

@@ -1,0 +1,69 @@
+#include "KIV3100F1.h"
+#include "kiv3100_core.h"
+
+#include "app/frame.h"
+#include "dialogs/message_box.h"
+#include "report/printing.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kiv::p3100 {
+
+using namespace kiv::ui;
+
+KIV3100F1::KIV3100F1(QWidget* parent) : QWidget(parent) {
+    init_program_window(this, "KIV3100F1");
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3100"), kTitle, 80, 120, 11685, 8415,
+                           {{240, 480, 1095, 255}, {1440, 480, 3975, 375}, true, "lbl_00", "lbl_01"});
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1290, 1590, 6855, 1896, QStringLiteral("套板列印項目"));
+    Chk_school = control<QCheckBox>(Frame1, "Chk_school", 1200, 600, 1695, 300, QStringLiteral("學校名稱"));
+    Chk_Girno = control<QCheckBox>(Frame1, "Chk_Girno", 1200, 1200, 1695, 300, QStringLiteral("收款帳戶"));
+    Frame4 = control<QGroupBox>(fra_00, "Frame4", 1320, 4320, 5052, 1812, QStringLiteral("選印收據格式"));
+    Option7 = control<QRadioButton>(Frame4, "Option7", 1200, 600, 2052, 300, QStringLiteral("一式二聯"));
+    Option8 = control<QRadioButton>(Frame4, "Option8", 1200, 1200, 2412, 300, QStringLiteral("收費項目分項列印"));
+    Option7->setChecked(true);
+    Frame2 = control<QGroupBox>(fra_00, "Frame2", 240, 7440, 11175, 735);
+    Cmd_print = button(Frame2, "Cmd_print", QStringLiteral("列印 P"), 720, 240, 1455, 375);
+    Cmd_preprint = button(Frame2, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 3000, 240, 1455, 375);
+    Cmd_exit = button(Frame2, "Cmd_exit", QStringLiteral("離開 E"), 9120, 240, 1455, 375);
+    setTabOrder(Chk_school, Chk_Girno);
+    setTabOrder(Chk_Girno, Cmd_print);
+    setTabOrder(Cmd_print, Cmd_preprint);
+    setTabOrder(Cmd_preprint, Cmd_exit);
+
+    connect(Cmd_print, &QPushButton::clicked, this, [this] {
+        preview_flag_ = false;
+        select_data();
+    });
+    connect(Cmd_preprint, &QPushButton::clicked, this, [this] {
+        preview_flag_ = true;
+        select_data();
+    });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    install_form_keys(this);
+}
+
+KIV3100F1::~KIV3100F1() { disconnect_controls(this); }
+
+void KIV3100F1::select_data() {
+    Request r;
+    r.school_name = Chk_school->isChecked();
+    r.account = Chk_Girno->isChecked();
+    r.itemized = Option8->isChecked();
+    r.preview = preview_flag_;
+    Output output;
+    output.print = [this](const report::Document& doc, QString* error) {
+        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
+    };
+    // The preview stays open beside the window, which stays usable.
+    output.preview = [this](const report::Document& doc) { report::preview_modeless(doc, this); };
+    const RunResult res = run(r, output);
+    for (const QString& m : res.messages) dialogs::inform(m, this);
+}
+
+}  // namespace kiv::p3100

@@ -1,0 +1,38 @@
+#pragma once
+// Program 3100: blank counter deposit-slip templates printed from the school
+// row, with or without the school name and the receiving account.
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace kiv::p3100 {
+
+class KIV3100F1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit KIV3100F1(QWidget* parent = nullptr);
+    ~KIV3100F1() override;
+
+    QGroupBox* fra_00;
+    QGroupBox* Frame1;
+    QCheckBox* Chk_school;
+    QCheckBox* Chk_Girno;
+    QGroupBox* Frame4;
+    QRadioButton* Option7;
+    QRadioButton* Option8;
+    QGroupBox* Frame2;
+    QPushButton* Cmd_print;
+    QPushButton* Cmd_preprint;
+    QPushButton* Cmd_exit;
+
+private:
+    void select_data();
+
+    bool preview_flag_ = false;
+};
+
+}  // namespace kiv::p3100
