@@ -302,3 +302,86 @@ TEST(Kiv2900Layouts, OverprintsLandInTheStocksBoxes) {
     for (const auto& [layout, height] : {std::pair{"Kiv2900R7", 17940}, {"Kiv2900R8", 16617}, {"Kiv2900R9", 16647}})
         EXPECT_EQ(opened(QLatin1String(layout), cx).layout().detail.height, height) << layout;
 }
+
+namespace {
+
+// Plain-paper twins of the stocks: each has its own table, not the stock's.
+const Placed kPlainBoxes[] = {
+    // all items with stores
+    {"Kiv2900R3", "Label3", 60, 60, 7455, 300, 12},
+    {"Kiv2900R3", "Text1", 405, 2220, 375, 210, 9.75},
+    {"Kiv2900R3", "Label84", 795, 2250, 300, 210, 9.75},
+    {"Kiv2900R3", "Text14", 1155, 2460, 1725, 225, 9.75},
+    {"Kiv2900R3", "Text93", 405, 2805, 3795, 330, 9.75},
+    {"Kiv2900R3", "Label11", 165, 4872, 1470, 300, 12},
+    {"Kiv2900R3", "Text17", 84, 5196, 4512, 408, 19.5},
+    {"Kiv2900R3", "Label15", 7665, 4095, 1515, 270, 9.75},
+    {"Kiv2900R3", "Text70", 7740, 5970, 375, 270, 10.5},
+    {"Kiv2900R3", "Label79", 10940, 30, 255, 1170, 9},
+    {"Kiv2900R3", "Label80", 10927, 1200, 360, 240, 9},
+    {"Kiv2900R3", "Label81", 10940, 1455, 270, 225, 9},
+    {"Kiv2900R3", "Label88", 10940, 1995, 300, 225, 9},
+    {"Kiv2900R3", "Label90", 10940, 2550, 270, 225, 9},
+    {"Kiv2900R3", "Text3", 48, 7644, 1464, 246, 10.5},
+    {"Kiv2900R3", "Text69", 6888, 7620, 1464, 258, 10.5},
+    {"Kiv2900R3", "Text5", 30, 7890, 465, 300, 8.25},
+    {"Kiv2900R3", "Text11", 3660, 7908, 1512, 312, 10.5},
+    // item split with stores
+    {"Kiv2900R2", "Label114", 1410, 1095, 6090, 300, 0},
+    {"Kiv2900R2", "D_Text1", 420, 2220, 375, 225, 0},
+    {"Kiv2900R2", "D_Label84", 810, 2250, 300, 195, 0},
+    {"Kiv2900R2", "D_Text14", 1155, 2445, 1725, 210, 0},
+    {"Kiv2900R2", "D_Text93", 375, 2805, 3825, 330, 0},
+    {"Kiv2900R2", "D_Text17", 75, 5190, 4515, 405, 0},
+    {"Kiv2900R2", "D_Text94", 4260, 2025, 3255, 300, 0},
+    {"Kiv2900R2", "D_Text21", 4275, 4155, 3240, 585, 0},
+    {"Kiv2900R2", "Label79", 10940, 60, 255, 1125, 0},
+    {"Kiv2900R2", "Label80", 10927, 1200, 390, 240, 0},
+    {"Kiv2900R2", "Label90", 10940, 2580, 300, 225, 0},
+    {"Kiv2900R2", "Label92", 255, 11235, 450, 420, 0},
+    {"Kiv2900R2", "Label95", 765, 11235, 1170, 285, 0},
+    {"Kiv2900R2", "Image4", 765, 11235, 600, 585, 0},
+    {"Kiv2900R2", "Image6", 4245, 11235, 600, 585, 0},
+    {"Kiv2900R2", "Label77", 9570, 15450, 1020, 240, 0},
+    // item split: part 1 as on the all-items plain slip, its own seal boxes and deadline column
+    {"Kiv2900R4", "D_Text1", 420, 1965, 375, 255, 0},
+    {"Kiv2900R4", "D_Label84", 810, 1980, 300, 255, 0},
+    {"Kiv2900R4", "D_Label86", 2955, 1980, 705, 255, 0},
+    {"Kiv2900R4", "D_Text14", 3675, 1995, 1725, 255, 0},
+    {"Kiv2900R4", "D_Text15", 420, 2256, 4980, 408, 11.25},
+    {"Kiv2900R4", "D_Text93", 420, 2928, 4944, 228, 11.25},
+    {"Kiv2900R4", "D_Text17", 108, 5172, 4512, 408, 20.25},
+    {"Kiv2900R4", "D_Text70", 7560, 5988, 372, 264, 10.5},
+    {"Kiv2900R4", "D_Label55", 5520, 2145, 1530, 300, 0},
+    {"Kiv2900R4", "D_Label15", 8070, 4065, 1830, 300, 0},
+    {"Kiv2900R4", "Label79", 10655, 30, 255, 1125, 0},
+    {"Kiv2900R4", "Label80", 10642, 1176, 387, 240, 0},
+    {"Kiv2900R4", "Label81", 10655, 1470, 285, 225, 0},
+    {"Kiv2900R4", "Label87", 10655, 1725, 300, 240, 0},
+    {"Kiv2900R4", "Label88", 10655, 2010, 285, 225, 0},
+    {"Kiv2900R4", "Label90", 10655, 2565, 255, 225, 0},
+    {"Kiv2900R4", "Label96", 2550, 11235, 1020, 240, 0},
+    {"Kiv2900R4", "Image4", 765, 11235, 600, 585, 0},
+};
+
+}  // namespace
+
+TEST(Kiv2900Layouts, PlainSlipsPrintAtTheirOwnPositions) {
+    test::Scripted guard;
+    const SlipSetupContext cx = SlipSetupContext::of_school(test::slips::school_row(), u("第一組"), u("第二組"));
+    for (const Placed& p : kPlainBoxes) {
+        report::Report r = opened(QLatin1String(p.layout), cx);
+        const report::Control* c = r.find(QLatin1String(p.control));
+        ASSERT_NE(c, nullptr) << p.layout << ' ' << p.control;
+        EXPECT_EQ(c->rect(), QRect(p.left, p.top, p.width, p.height)) << p.layout << ' ' << p.control;
+        if (p.size > 0) {
+            EXPECT_DOUBLE_EQ(c->font.size, p.size) << p.layout << ' ' << p.control;
+        }
+    }
+    // Display names have no place in the payer box: they would print over the name line.
+    const std::pair<const char*, const char*> absent[] = {
+        {"Kiv2900R2", "D_Text98"}, {"Kiv2900R2", "D_Text99"}, {"Kiv2900R3", "Text98"},
+        {"Kiv2900R3", "Text99"},   {"Kiv2900R4", "D_Text96"}, {"Kiv2900R4", "D_Text97"}};
+    for (const auto& [layout, control] : absent)
+        EXPECT_EQ(opened(QLatin1String(layout), cx).find(QLatin1String(control)), nullptr) << layout << ' ' << control;
+}
