@@ -173,8 +173,6 @@ TEST_F(Kiv5100Test, AListThatCannotBeReadShowsTheErrorNumber) {
     one_class(2);
     open();
     choose_date();
-    box("CBO_Grade")->setEditText(QStringLiteral("2"));
-    box("CBO_ClsID")->setEditText(QStringLiteral("3"));
     sql(QStringLiteral("drop table KIV7_Student"));
     sql(QStringLiteral("drop table KIV6_Group"));
     const struct {
@@ -189,6 +187,8 @@ TEST_F(Kiv5100Test, AListThatCannotBeReadShowsTheErrorNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
+        box("CBO_Grade")->setEditText(QStringLiteral("2"));
+        box("CBO_ClsID")->setEditText(QStringLiteral("3"));
         dialogs::script::clear_shown();
         w<ui::RefillComboBox>(c.list)->refill();
         const QStringList shown = dialogs::script::texts();
@@ -199,7 +199,7 @@ TEST_F(Kiv5100Test, AListThatCannotBeReadShowsTheErrorNumber) {
         EXPECT_NE(m.captured(1).toInt(), 0);
     }
     // The window goes on: the lists are empty and the buttons usable.
-    EXPECT_EQ(box("CBO_ClsID")->count(), 0);
+    EXPECT_EQ(box("CBO_ClsID2")->count(), 0);
     EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
 }
 

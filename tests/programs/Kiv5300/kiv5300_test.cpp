@@ -197,8 +197,6 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
     one_class(2);
     open();
     choose("CBO_TranDay", 0);
-    box("CBO_Grade")->setEditText(QStringLiteral("3"));
-    box("CBO_ClsID")->setEditText(QStringLiteral("5"));
     sql(QStringLiteral("drop table KIV7_Student"));
     sql(QStringLiteral("drop table KIV6_Group"));
     const struct {
@@ -213,6 +211,8 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
+        box("CBO_Grade")->setEditText(QStringLiteral("3"));
+        box("CBO_ClsID")->setEditText(QStringLiteral("5"));
         dialogs::script::clear_shown();
         w<ui::RefillComboBox>(c.list)->refill();
         const QStringList shown = dialogs::script::texts();
@@ -223,7 +223,7 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
         EXPECT_NE(m.captured(1).toInt(), 0);
     }
     // The window goes on: the lists are empty and the buttons usable.
-    EXPECT_EQ(box("CBO_ClsID")->count(), 0);
+    EXPECT_EQ(box("CBO_ClsID2")->count(), 0);
     EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
 }
 
