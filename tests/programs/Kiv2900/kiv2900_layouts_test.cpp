@@ -157,3 +157,148 @@ TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
         }
     }
 }
+
+namespace {
+
+// Where the overprint layouts must print: the boxes of the pre-printed stock.
+struct Placed {
+    const char* layout;
+    const char* control;
+    int left, top, width, height;
+    double size;  // 0: not checked
+};
+
+const Placed kStockBoxes[] = {
+    // all-items stock: remitter line, payer code, line under the stub, deadline column
+    {"Kiv2900R7", "Text1", 420, 2220, 375, 210, 9.75},
+    {"Kiv2900R7", "Label84", 810, 2220, 300, 195, 9.75},
+    {"Kiv2900R7", "Text2", 1110, 2220, 375, 210, 9.75},
+    {"Kiv2900R7", "Label85", 1500, 2220, 975, 210, 9.75},
+    {"Kiv2900R7", "Text13", 2490, 2220, 435, 195, 9.75},
+    {"Kiv2900R7", "Label86", 420, 2460, 705, 210, 9.75},
+    {"Kiv2900R7", "Text14", 1155, 2445, 1725, 195, 9.75},
+    {"Kiv2900R7", "Text93", 405, 2775, 3825, 345, 9.75},
+    {"Kiv2900R7", "Text17", 84, 5196, 4512, 408, 19.5},
+    {"Kiv2900R7", "Text70", 7740, 5970, 375, 270, 10.5},
+    {"Kiv2900R7", "Label115", 8130, 6000, 300, 255, 10.5},
+    {"Kiv2900R7", "Text71", 8430, 5985, 375, 255, 10.5},
+    {"Kiv2900R7", "Label116", 8820, 6000, 990, 255, 10.5},
+    {"Kiv2900R7", "Text72", 9810, 6000, 435, 255, 10.5},
+    {"Kiv2900R7", "Label79", 10940, 45, 255, 1170, 9},
+    {"Kiv2900R7", "Label81", 10940, 1470, 285, 225, 9},
+    {"Kiv2900R7", "Label87", 10940, 1755, 300, 240, 9},
+    {"Kiv2900R7", "Label88", 10940, 2010, 285, 225, 9},
+    {"Kiv2900R7", "Label89", 10940, 2265, 300, 240, 9},
+    {"Kiv2900R7", "Label90", 10940, 2565, 255, 225, 9},
+    // all-items stock: receipt heads, item rows, signatories
+    {"Kiv2900R7", "Label67", 288, 7260, 1107, 300, 12},
+    {"Kiv2900R7", "Label68", 5670, 7260, 1080, 300, 12},
+    {"Kiv2900R7", "Text3", 48, 7644, 1464, 246, 10.5},
+    {"Kiv2900R7", "Text68", 5376, 7620, 1464, 258, 10.5},
+    {"Kiv2900R7", "Text67", 1560, 7644, 1464, 270, 10.5},
+    {"Kiv2900R7", "Text69", 6888, 7620, 1464, 258, 10.5},
+    {"Kiv2900R7", "Text5", 30, 7890, 465, 300, 8.25},
+    {"Kiv2900R7", "Text6", 5355, 7875, 465, 270, 8.25},
+    {"Kiv2900R7", "Text8", 6465, 7890, 465, 255, 12},
+    {"Kiv2900R7", "Text10", 7950, 7935, 465, 240, 12},
+    {"Kiv2900R7", "Text11", 3660, 7908, 1512, 312, 10.5},
+    {"Kiv2900R7", "Text12", 9048, 7908, 1512, 312, 10.5},
+    {"Kiv2900R7", "Itemname1_2", 72, 9400, 1272, 250, 9},
+    {"Kiv2900R7", "Itemname15_3", 5430, 14112, 1284, 252, 9},
+    {"Kiv2900R7", "Itemamt11_2", 1400, 12768, 660, 252, 9.75},
+    {"Kiv2900R7", "Label73", 600, 14832, 1044, 240, 9.75},
+    {"Kiv2900R7", "Label75", 2376, 14832, 1020, 240, 9.75},
+    {"Kiv2900R7", "Image4", 5892, 14784, 588, 588, 0},
+    {"Kiv2900R7", "Image5", 7716, 14796, 588, 588, 0},
+    {"Kiv2900R7", "Image6", 9392, 14784, 588, 588, 0},
+    // item-split stock without stores: part 1 as on plain paper, heads at the stock's boxes
+    {"Kiv2900R8", "D_Text1", 420, 1965, 375, 255, 11.25},
+    {"Kiv2900R8", "D_Label84", 810, 1980, 300, 255, 11.25},
+    {"Kiv2900R8", "D_Label85", 1500, 1980, 975, 255, 11.25},
+    {"Kiv2900R8", "D_Label86", 2955, 1980, 705, 255, 11.25},
+    {"Kiv2900R8", "D_Label116", 8640, 6012, 984, 252, 10.5},
+    {"Kiv2900R8", "D_Text14", 3675, 1995, 1725, 255, 11.25},
+    {"Kiv2900R8", "D_Text93", 420, 2928, 4944, 228, 11.25},
+    {"Kiv2900R8", "D_Text17", 108, 5172, 4512, 408, 20.25},
+    {"Kiv2900R8", "D_Text70", 7560, 5988, 372, 264, 10.5},
+    {"Kiv2900R8", "Label79", 10655, 30, 255, 1155, 0},
+    {"Kiv2900R8", "Label80", 10642, 1176, 357, 240, 0},
+    {"Kiv2900R8", "Label81", 10655, 1470, 285, 225, 0},
+    {"Kiv2900R8", "Label88", 10655, 2010, 270, 225, 0},
+    {"Kiv2900R8", "Label90", 10655, 2565, 255, 225, 0},
+    {"Kiv2900R8", "Text164", 3690, 6705, 1425, 210, 0},
+    {"Kiv2900R8", "Text162", 9075, 6750, 1425, 210, 0},
+    {"Kiv2900R8", "Text163", 3690, 11985, 1425, 210, 0},
+    {"Kiv2900R8", "Text165", 9075, 12015, 1425, 210, 0},
+    {"Kiv2900R8", "Label54", 450, 6705, 3210, 210, 0},
+    {"Kiv2900R8", "Label107", 5835, 6750, 3210, 210, 0},
+    {"Kiv2900R8", "Label144", 375, 11970, 3210, 210, 0},
+    {"Kiv2900R8", "Label82", 5700, 12030, 3210, 210, 0},
+    {"Kiv2900R8", "Label52", 345, 6930, 1005, 195, 0},
+    {"Kiv2900R8", "Label105", 5670, 6945, 960, 210, 0},
+    {"Kiv2900R8", "Label142", 300, 12225, 1020, 195, 0},
+    {"Kiv2900R8", "Label67", 5685, 12240, 1065, 195, 0},
+    {"Kiv2900R8", "Label143", 2565, 12225, 330, 240, 0},
+    {"Kiv2900R8", "Label145", 345, 12840, 4995, 165, 0},
+    {"Kiv2900R8", "Label71", 5670, 12840, 4920, 165, 0},
+    {"Kiv2900R8", "Label22", 495, 13350, 3915, 210, 0},
+    {"Kiv2900R8", "Image12", 7635, 9945, 1200, 1200, 0},
+    {"Kiv2900R8", "Label38", 300, 10905, 1185, 165, 7.5},
+    {"Kiv2900R8", "Label117", 5640, 10935, 1185, 150, 7.5},
+    // item-split stock with stores
+    {"Kiv2900R9", "D_Text1", 420, 2220, 375, 195, 9.75},
+    {"Kiv2900R9", "D_Label84", 810, 2220, 300, 195, 9.75},
+    {"Kiv2900R9", "D_Text2", 1110, 2220, 375, 225, 9.75},
+    {"Kiv2900R9", "D_Label85", 1500, 2220, 975, 210, 9.75},
+    {"Kiv2900R9", "D_Text13", 2490, 2220, 435, 210, 9.75},
+    {"Kiv2900R9", "D_Label86", 420, 2445, 705, 195, 9.75},
+    {"Kiv2900R9", "D_Text14", 1155, 2430, 1725, 210, 9.75},
+    {"Kiv2900R9", "D_Text93", 375, 2745, 3825, 345, 9.75},
+    {"Kiv2900R9", "D_Label115", 8130, 6000, 300, 255, 10.5},
+    {"Kiv2900R9", "D_Label116", 8820, 6000, 990, 255, 10.5},
+    {"Kiv2900R9", "Label79", 10940, 45, 255, 1170, 0},
+    {"Kiv2900R9", "Label80", 10927, 1200, 360, 240, 0},
+    {"Kiv2900R9", "Label81", 10940, 1470, 285, 225, 0},
+    {"Kiv2900R9", "Label87", 10940, 1755, 300, 240, 0},
+    {"Kiv2900R9", "Label88", 10940, 2010, 270, 225, 0},
+    {"Kiv2900R9", "Label90", 10940, 2565, 270, 225, 0},
+    {"Kiv2900R9", "Text164", 3750, 6720, 1425, 210, 0},
+    {"Kiv2900R9", "Text165", 9285, 6750, 1425, 210, 0},
+    {"Kiv2900R9", "Text166", 3780, 11970, 1425, 210, 0},
+    {"Kiv2900R9", "Text167", 9150, 12030, 1425, 210, 0},
+    {"Kiv2900R9", "Label107", 5865, 6750, 3195, 210, 0},
+    {"Kiv2900R9", "Label52", 345, 6930, 1080, 195, 0},
+    {"Kiv2900R9", "Label105", 5670, 6945, 1050, 210, 0},
+    {"Kiv2900R9", "Label142", 300, 12225, 1050, 195, 0},
+    {"Kiv2900R9", "Label67", 5685, 12240, 1035, 195, 0},
+    {"Kiv2900R9", "Label53", 2505, 6930, 330, 255, 0},
+    {"Kiv2900R9", "Label106", 7800, 6945, 315, 255, 0},
+    {"Kiv2900R9", "Label69", 7845, 12240, 330, 240, 0},
+    {"Kiv2900R9", "Label145", 285, 12840, 4950, 165, 0},
+    {"Kiv2900R9", "Label71", 5715, 12840, 4920, 165, 0},
+    {"Kiv2900R9", "Label22", 495, 13350, 3915, 210, 0},
+};
+
+}  // namespace
+
+TEST(Kiv2900Layouts, OverprintsLandInTheStocksBoxes) {
+    test::Scripted guard;
+    const SlipSetupContext cx = SlipSetupContext::of_school(test::slips::school_row(), u("第一組"), u("第二組"));
+    for (const Placed& p : kStockBoxes) {
+        report::Report r = opened(QLatin1String(p.layout), cx);
+        const report::Control* c = r.find(QLatin1String(p.control));
+        ASSERT_NE(c, nullptr) << p.layout << ' ' << p.control;
+        EXPECT_EQ(c->rect(), QRect(p.left, p.top, p.width, p.height)) << p.layout << ' ' << p.control;
+        if (p.size > 0) {
+            EXPECT_DOUBLE_EQ(c->font.size, p.size) << p.layout << ' ' << p.control;
+        }
+    }
+    // The stock has no box for these: they would print over the captions beside them.
+    const std::pair<const char*, const char*> absent[] = {
+        {"Kiv2900R7", "Text98"}, {"Kiv2900R7", "Text99"}, {"Kiv2900R8", "D_Text96"},
+        {"Kiv2900R8", "D_Text97"}, {"Kiv2900R9", "D_Text98"}, {"Kiv2900R9", "D_Text99"}};
+    for (const auto& [layout, control] : absent)
+        EXPECT_EQ(opened(QLatin1String(layout), cx).find(QLatin1String(control)), nullptr) << layout << ' ' << control;
+    for (const auto& [layout, height] : {std::pair{"Kiv2900R7", 17940}, {"Kiv2900R8", 16617}, {"Kiv2900R9", 16647}})
+        EXPECT_EQ(opened(QLatin1String(layout), cx).layout().detail.height, height) << layout;
+}

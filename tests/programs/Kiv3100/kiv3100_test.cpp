@@ -233,3 +233,107 @@ TEST(Kiv3100Scan, TheAccountBarcodesDecode) {
         EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("90817263")) << name;
     }
 }
+
+// The templates are pre-printed stock: the slips printed later on it must line
+// up, so every control stands where the printed form has it.
+TEST(Kiv3100Layouts, EveryTemplateHasItsControlsAndRules) {
+    const struct {
+        const char* name;
+        int labels, texts, lines, height;
+    } counts[] = {
+        {"Kiv3100R1", 69, 3, 88, 16305},
+        {"Kiv3100R3", 57, 0, 77, 17940},
+        {"Kiv3100R4", 104, 0, 65, 16185},
+        {"Kiv3100R5", 90, 0, 52, 16617},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.name);
+        auto r = report::Report::open(QLatin1String(c.name));
+        ASSERT_TRUE(r);
+        int labels = 0, texts = 0, lines = 0, other = 0;
+        for (const auto& ctl : r->layout().detail.controls) {
+            switch (ctl.kind) {
+            case report::Kind::Label: ++labels; break;
+            case report::Kind::TextBox: ++texts; break;
+            case report::Kind::Line: ++lines; break;
+            default: ++other;
+            }
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(r->layout().detail.height, c.height);
+    }
+}
+
+TEST(Kiv3100Layouts, ControlsStandWhereThePrintedFormHasThem) {
+    // Labels: left, top, width, height.
+    const struct {
+        const char* layout;
+        const char* name;
+        int left, top, width, height;
+    } labels[] = {
+        {"Kiv3100R1", "Label62", 2865, 525, 195, 390},     {"Kiv3100R1", "Label12", 7140, 45, 300, 270},
+        {"Kiv3100R1", "Label17", 7140, 765, 300, 210},     {"Kiv3100R1", "Text3", 840, 1035, 6120, 315},
+        {"Kiv3100R1", "Label120", 7512, 15384, 1344, 300}, {"Kiv3100R3", "Label3", 75, 30, 7455, 300},
+        {"Kiv3100R3", "Label11", 165, 4872, 1470, 300},    {"Kiv3100R3", "Label13", 7650, 1260, 585, 285},
+        {"Kiv3100R3", "Label15", 7665, 4095, 1515, 270},   {"Kiv3100R3", "Label55", 4740, 4890, 1800, 285},
+        {"Kiv3100R4", "Label10", 3840, 510, 3165, 450},    {"Kiv3100R4", "Label113", 5385, 8175, 210, 2880},
+        {"Kiv3100R4", "Label124", 3495, 15450, 450, 405},  {"Kiv3100R5", "Label3", 90, 90, 7455, 300},
+        {"Kiv3100R5", "Label55", 4740, 4890, 1830, 285},   {"Kiv3100R5", "Label37", 9090, 15450, 435, 405},
+    };
+    for (const auto& c : labels) {
+        auto r = report::Report::open(QLatin1String(c.layout));
+        ASSERT_TRUE(r) << c.layout;
+        const report::Control* ctl = r->find(QLatin1String(c.name));
+        ASSERT_TRUE(ctl) << c.layout << " " << c.name;
+        EXPECT_EQ(QList<int>({ctl->left, ctl->top, ctl->width, ctl->height}), QList<int>({c.left, c.top, c.width, c.height}))
+            << c.layout << " " << c.name;
+    }
+
+    // Rules as their two ends; a rule without a name of its own is looked up by its ends.
+    const struct {
+        const char* layout;
+        const char* name;
+        int x1, y1, x2, y2;
+        bool dotted;
+    } rules[] = {
+        {"Kiv3100R1", nullptr, 30, 0, 10605, 0, false},            // frame top
+        {"Kiv3100R1", nullptr, 405, 480, 420, 1485, false},        // leaning, right of "收款帳戶"
+        {"Kiv3100R1", nullptr, 7095, 1230, 10590, 1230, false},    // stub
+        {"Kiv3100R1", nullptr, 15, 6660, 10500, 6660, true},       // tear line
+        {"Kiv3100R1", nullptr, 5235, 6645, 5235, 14835, true},     // between parts 2 and 3
+        {"Kiv3100R1", nullptr, 50, 10368, 2150, 10368, false},     // item rule 3, part 2
+        {"Kiv3100R1", nullptr, 5412, 13392, 7512, 13392, false},   // item rule 12, part 3
+        {"Kiv3100R1", nullptr, 10470, 8685, 10470, 14735, false},  // table right side, part 3
+        {"Kiv3100R3", "Line5", 30, 405, 7635, 450, false},
+        {"Kiv3100R3", "Line19", 7590, 0, 7590, 6375, true},
+        {"Kiv3100R3", "Line30", 5235, 6645, 5235, 14835, true},
+        {"Kiv3100R3", "Line48", 60, 10386, 2160, 10386, false},
+        {"Kiv3100R3", "Line62", 5400, 8700, 5400, 14720, false},
+        {"Kiv3100R3", "Line90", 5400, 14388, 7500, 14388, false},
+        {"Kiv3100R4", nullptr, 5505, 1950, 5508, 4854, false},
+        {"Kiv3100R4", nullptr, 7470, 0, 7476, 4038, false},
+        {"Kiv3100R4", nullptr, 5280, 6615, 5280, 15180, true},
+        {"Kiv3100R4", nullptr, 75, 11910, 10545, 11910, true},
+        {"Kiv3100R4", nullptr, 10335, 13035, 10335, 15420, false},
+        {"Kiv3100R5", "Line1", 30, 0, 10830, 0, false},
+        {"Kiv3100R5", "Line37", 75, 11910, 10545, 11910, true},
+        {"Kiv3100R5", "Line42", 10350, 13020, 10350, 15405, false},
+        {"Kiv3100R5", "Line49", 5280, 6615, 5280, 15180, true},
+    };
+    for (const auto& c : rules) {
+        auto r = report::Report::open(QLatin1String(c.layout));
+        ASSERT_TRUE(r) << c.layout;
+        const QList<int> ends{c.x1, c.y1, c.x2, c.y2};
+        const report::Control* found = nullptr;
+        for (const auto& ctl : r->layout().detail.controls) {
+            if (ctl.kind != report::Kind::Line) continue;
+            if (c.name ? ctl.name == QLatin1String(c.name) : QList<int>({ctl.x1, ctl.y1, ctl.x2, ctl.y2}) == ends) found = &ctl;
+        }
+        ASSERT_TRUE(found) << c.layout << " " << (c.name ? c.name : "") << " " << c.x1 << "," << c.y1;
+        EXPECT_EQ(QList<int>({found->x1, found->y1, found->x2, found->y2}), ends) << c.layout << " " << found->name.toStdString();
+        EXPECT_EQ(found->line_style == report::LineStyle::Dot, c.dotted) << c.layout << " " << found->name.toStdString();
+    }
+}
