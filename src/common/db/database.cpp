@@ -86,11 +86,13 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
         return nullptr;
     }
     QString why;
-    QSqlQuery* q = c.prepared(sql, &why);
+    int number = 0;
+    QSqlQuery* q = c.prepared(sql, &why, &number);
     if (!q) {
         o.ok = false;
         o.kind = ErrorKind::Other;
         o.description = why;
+        o.number = number;
         return nullptr;
     }
     for (int i = 0; i < params.size(); ++i) q->bindValue(i, bindable(params[i]));
@@ -148,7 +150,7 @@ bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
 QSqlDatabase& Connection::handle() { return db_; }
 
-QSqlQuery* Connection::prepared(const QString& sql, QString* error) {
+QSqlQuery* Connection::prepared(const QString& sql, QString* error, int* number) {
     if (!is_open()) {
         if (error) *error = error_;
         return nullptr;
@@ -158,6 +160,7 @@ QSqlQuery* Connection::prepared(const QString& sql, QString* error) {
     q->setForwardOnly(true);
     if (!q->prepare(sql)) {
         if (error) *error = q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText();
+        if (number) *number = q->lastError().nativeErrorCode().toInt();
         delete q;
         return nullptr;
     }

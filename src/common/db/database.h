@@ -33,8 +33,9 @@ public:
     QSqlDatabase& handle();
 
     // A prepared statement for `sql`, kept for the life of the connection so that
-    // loops pay for the parse once. Returns nullptr (and sets *error) when it does not prepare.
-    QSqlQuery* prepared(const QString& sql, QString* error = nullptr);
+    // loops pay for the parse once. Returns nullptr (and sets *error and *number, the
+    // engine's error number) when it does not prepare.
+    QSqlQuery* prepared(const QString& sql, QString* error = nullptr, int* number = nullptr);
 
 private:
     friend class Transaction;

@@ -57,17 +57,19 @@ void empty_combo(QComboBox* combo) {
 
 // Empties the combos, then runs a filler's query; a failure leaves them empty and sets *error.
 std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*> combos, const QString& sql,
-                                               const QVariantList& params, QString* error) {
+                                               const QVariantList& params, QString* error, int* number) {
     for (QComboBox* c : combos) empty_combo(c);
     db::Connection con;
     if (!con.is_open()) {
         if (error) *error = con.error_text();
+        if (number) *number = 0;
         return std::nullopt;
     }
     db::Outcome out;
     auto rows = db::select_rows(con, sql, params, nullptr, &out);
     if (!out) {
         if (error) *error = out.description;
+        if (number) *number = out.number;
         return std::nullopt;
     }
     return rows;
@@ -76,9 +78,9 @@ std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*>
 }  // namespace
 
 bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
-                     QString* error) {
+                     QString* error, int* number) {
     ids.clear();
-    const auto rows = refill_rows(combos, sql, params, error);
+    const auto rows = refill_rows(combos, sql, params, error, number);
     if (!rows) return false;
     for (const QVariantList& row : *rows) {
         if (row.size() < 2 || !ids.append(db::text(row.at(0)))) break;  // the list indexes 501 entries at most
@@ -109,15 +111,17 @@ QString DateValueArray::text_at(int position) const {
 
 QDate chosen_date(const QComboBox* combo, const DateValueArray& days) { return days.at(list_index(combo)); }
 
-bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params, QString* error) {
-    return fill_date_lists(days, {combo}, sql, text::roc_list_date, error, params);
+bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params, QString* error,
+                        int* number) {
+    return fill_date_lists(days, {combo}, sql, text::roc_list_date, error, params, number);
 }
 
 bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     QString (*text)(const QDate&), QString* error, const QVariantList& params) {
+                     QString (*text)(const QDate&), QString* error, const QVariantList& params, int* number) {
     db::Connection con;
     if (!con.is_open()) {  // the lists keep what they showed
         if (error) *error = con.error_text();
+        if (number) *number = 0;
         return false;
     }
     days.clear();
@@ -126,6 +130,7 @@ bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> com
     const QList<QVariantList> rows = db::select_rows(con, sql, params, nullptr, &out);
     if (!out) {
         if (error) *error = out.description;
+        if (number) *number = out.number;
         return false;
     }
     bool complete = true;
@@ -157,8 +162,9 @@ void fill_grade_list(QComboBox* combo) {
     choose_none(combo);
 }
 
-bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params, QString* error) {
-    const auto rows = refill_rows(combos, sql, params, error);
+bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params, QString* error,
+                    int* number) {
+    const auto rows = refill_rows(combos, sql, params, error, number);
     if (!rows) return false;
     for (const QVariantList& row : *rows) {
         if (row.isEmpty()) continue;
@@ -169,7 +175,7 @@ bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql
     return true;
 }
 
-bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source, QString* error) {
+bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source, QString* error, int* number) {
     QString sql;
     switch (source) {
         case ClassSource::Defined:
@@ -182,7 +188,7 @@ bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassS
             sql = QStringLiteral("select distinct ClsID from KIV7_Student where Grade = ? order by ClsID");
             break;
     }
-    return fill_text_list(combos, sql, {grade}, error);
+    return fill_text_list(combos, sql, {grade}, error, number);
 }
 
 bool listonly_passes(ListOnly variant, QChar c) {
@@ -273,14 +279,15 @@ bool class_students(const QComboBox* grade, const QComboBox* cls, QString* where
 
 }  // namespace
 
-bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order, QString* error) {
+bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order, QString* error,
+                       int* number) {
     empty_combo(seat);
     QString where;
     QVariantList params;
     if (!class_students(grade, cls, &where, &params)) return true;
     QString sql = QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where;
     if (order == ListOrder::BySeat) sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
-    const auto rows = refill_rows({seat}, sql, params, error);
+    const auto rows = refill_rows({seat}, sql, params, error, number);
     if (!rows) return false;
     for (const QVariantList& r : *rows) seat->addItem(db::text(r.value(2)));
     choose_none(seat);
@@ -288,7 +295,7 @@ bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* 
 }
 
 bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
-                        QComboBox* name, QString* error) {
+                        QComboBox* name, QString* error, int* number) {
     const QString typed = name->currentText();
     empty_combo(name);
     if (name->lineEdit()) name->lineEdit()->setText(typed);
@@ -315,6 +322,7 @@ bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QCom
                                       params, nullptr, &out);
     if (!out) {
         if (error) *error = out.description;
+        if (number) *number = out.number;
         return false;
     }
     for (const QVariantList& r : rows) name->addItem(db::text(r.value(3)));
@@ -323,12 +331,13 @@ bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QCom
     return true;
 }
 
-bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error) {
+bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error, int* number) {
     empty_combo(name);
     QString where;
     QVariantList params;
     if (!class_students(grade, cls, &where, &params)) return true;
-    const auto rows = refill_rows({name}, QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where, params, error);
+    const auto rows =
+        refill_rows({name}, QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where, params, error, number);
     if (!rows) return false;
     for (const QVariantList& r : *rows) name->addItem(db::text(r.value(3)));
     choose_none(name);

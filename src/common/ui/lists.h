@@ -51,8 +51,9 @@ QString chosen_id(const QComboBox* combo, const GroupIdArray& ids);
 // in list order; every combo gets the texts, `ids` the ids, position for position.
 // Combos sharing one array are filled by one call. Returns false (the lists then
 // hold the rows read before the failure) and sets *error on a database failure.
+// Every filler below also sets *number, when given, to the engine's error number.
 bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     const QVariantList& params = {}, QString* error = nullptr);
+                     const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
 
 // All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.
 inline const QString kAllGroupsSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group order by 1");
@@ -87,10 +88,11 @@ inline const QString kOpenCollectionDatesSql =
 // *error) when the query had more; returns false with *error on a database failure
 // (the entries read before it stay). No entry is chosen afterwards.
 bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql = kOpenCollectionDatesSql,
-                        const QVariantList& params = {}, QString* error = nullptr);
+                        const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
 // The same filling of several lists with one set of entries, each date shown by `text`.
 bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     QString (*text)(const QDate&), QString* error = nullptr, const QVariantList& params = {});
+                     QString (*text)(const QDate&), QString* error = nullptr, const QVariantList& params = {},
+                     int* number = nullptr);
 
 // The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
 const QStringList& grade_list_texts();
@@ -107,11 +109,11 @@ enum class ClassSource {
 // The class list filler (insert_CBO_ClsID family): empties every combo and adds the
 // distinct class numbers of `grade`, ascending, as text.
 bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source = ClassSource::Defined,
-                     QString* error = nullptr);
+                     QString* error = nullptr, int* number = nullptr);
 
 // A plain list: the first column of each row of `sql`, as trimmed text, into every combo.
 bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params = {},
-                    QString* error = nullptr);
+                    QString* error = nullptr, int* number = nullptr);
 
 // combo_listonly_keypress: the combo takes no typed text; its entry is chosen from
 // the list (mouse or arrow keys). The variants differ in the characters they let
@@ -141,17 +143,18 @@ enum class ListOrder {
     AsStored,  // program 1200's members: no order requested
 };
 bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order = ListOrder::BySeat,
-                       QString* error = nullptr);
+                       QString* error = nullptr, int* number = nullptr);
 
 // The name-list family, standard member (insert_CBO_StdName): keeps the typed
 // text, refills the list with the names of the live students of the grade and
 // class, narrowed to the seat range where the seat lists hold text and to names
 // beginning with the typed text, ordered by grade, class and seat.
 bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
-                        QComboBox* name, QString* error = nullptr);
+                        QComboBox* name, QString* error = nullptr, int* number = nullptr);
 // Program 1200's member: every name of the grade and class, no order, and the
 // list's text is empty afterwards.
-bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr);
+bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr,
+                            int* number = nullptr);
 
 // The one-value lookup family (select_CBO; Kiv1200select_CBO): the first column
 // of the first row written as a decimal number into *lookup_value (emptied

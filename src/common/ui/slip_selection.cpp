@@ -133,27 +133,35 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
                       .replace(QStringLiteral(" and p.TranDay = ?"), QString())
                       .replace(QStringLiteral(" where p.TranDay = ?"), QString());
         QString error;
-        if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error)) fail(error);
+        int number = 0;
+        if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error, &number)) fail(error, number);
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2})
         if (cls) cls->set_filler([this](QComboBox* c) {
             QString error;
-            if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error)) fail(error);
+            int number = 0;
+            if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error, &number))
+                fail(error, number);
         });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
         seat->set_filler([this](QComboBox* c) {
             QString error;
-            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat, &error)) fail(error);
+            int number = 0;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat, &error, &number)) fail(error, number);
         });
     if (CBO_StdName)
         CBO_StdName->set_filler([this](QComboBox*) {
             QString error;
-            if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) fail(error);
+            int number = 0;
+            if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error, &number))
+                fail(error, number);
         });
 }
 
-void SlipSelection::fail(const QString& description) const {
-    if (options_.on_error)
+void SlipSelection::fail(const QString& description, int number) const {
+    if (options_.on_numbered_error)
+        options_.on_numbered_error(description, number);
+    else if (options_.on_error)
         options_.on_error(description);
     else
         dialogs::inform(QStringLiteral("資料庫發生異常") + description);
@@ -161,10 +169,12 @@ void SlipSelection::fail(const QString& description) const {
 
 void SlipSelection::insert_CBO_TranDay() {
     QString error;
-    const bool filled = options_.date_text
-                            ? fill_date_lists(date_value_array, {CBO_TranDay}, options_.dates_sql, options_.date_text, &error)
-                            : ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error);
-    if (!filled && !error.isEmpty()) fail(error);
+    int number = 0;
+    const bool filled =
+        options_.date_text
+            ? fill_date_lists(date_value_array, {CBO_TranDay}, options_.dates_sql, options_.date_text, &error, {}, &number)
+            : ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error, &number);
+    if (!filled && !error.isEmpty()) fail(error, number);
     if (CBO_TranDay2) {
         // The end box offers the same dates, position for position.
         CBO_TranDay2->clear();
@@ -217,9 +227,9 @@ void SlipSelection::enable_deadline() {
     db::Outcome out;
     const bool used = c.is_open() && db::number(db::scalar(c, sql, params, &out)) > 0;
     if (!c.is_open())
-        fail(c.error_text());
+        fail(c.error_text(), 0);
     else if (!out)
-        fail(out.description);
+        fail(out.description, out.number);
     if (!used) return;
     post_deadline_flag = true;
     if (!options_.deadlines) return;

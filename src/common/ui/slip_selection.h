@@ -43,6 +43,8 @@ struct SlipSelectionOptions {
     QString (*date_text)(const QDate&) = nullptr;
     // How a list that cannot be read is told (the description follows).
     std::function<void(const QString& description)> on_error;
+    // The same with the engine's error number; when set, it is used instead of on_error.
+    std::function<void(const QString& description, int number)> on_numbered_error;
 };
 
 class SlipSelection : public QObject {
@@ -91,7 +93,7 @@ public:
     void trim_texts();
 
 private:
-    void fail(const QString& description) const;
+    void fail(const QString& description, int number) const;
     SlipSelectionOptions options_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/medium.h"
 #include "collection/lists_sql.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
@@ -62,15 +63,17 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
     options.name_box = false;
     options.end_date = true;
     options.date_text = three_digit_year;
-    options.on_error = [this](const QString& d) { dialogs::error(QStringLiteral("錯誤:") + d, this); };
+    options.on_numbered_error = [this](const QString& d, int number) { app::show_error(d, number, this); };
     selection = new SlipSelection(fra_00, 960, 750, options);
     auto* s = selection;
     // Both class lists read the students, deleted ones included.
     for (RefillComboBox* cls : {s->CBO_ClsID, s->CBO_ClsID2})
         cls->set_filler([this](QComboBox* c) {
             QString error;
-            if (!fill_class_list({c}, text::grade_num(selection->CBO_Grade->currentText()), ClassSource::AllStudents, &error))
-                dialogs::error(QStringLiteral("錯誤:") + error, this);
+            int number = 0;
+            if (!fill_class_list({c}, text::grade_num(selection->CBO_Grade->currentText()), ClassSource::AllStudents, &error,
+                                 &number))
+                app::show_error(error, number, this);
         });
 
     const int lx = 960, bx = 2160;
@@ -134,11 +137,7 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
 
 KIV5100F1::~KIV5100F1() { disconnect_controls(this); }
 
-void KIV5100F1::show_db_error(const db::Outcome& o) {
-    dialogs::show({QStringLiteral("錯誤:") + o.description + QStringLiteral("(") + QString::number(o.number) + QStringLiteral(")"),
-                   std::nullopt, dialogs::Icon::Critical, dialogs::Buttons::Ok},
-                  this);
-}
+void KIV5100F1::show_db_error(const db::Outcome& o) { app::show_error(o.description, o.number, this); }
 
 void KIV5100F1::Form_Load() {
     Clear_Text();

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/medium.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -191,11 +192,7 @@ void KIV5200F1::Form_Load() {
     cmb_tranday1->setFocus();
 }
 
-void KIV5200F1::show_db_error(const db::Outcome& o) {
-    dialogs::show({QStringLiteral("錯誤:") + o.description + QStringLiteral("(") + QString::number(o.number) + QStringLiteral(")"), std::nullopt,
-                   dialogs::Icon::Critical, dialogs::Buttons::Ok},
-                  this);
-}
+void KIV5200F1::show_db_error(const db::Outcome& o) { app::show_error(o.description, o.number, this); }
 
 void KIV5200F1::insert_CBO() {
     db::Outcome o;

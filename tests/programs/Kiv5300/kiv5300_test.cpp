@@ -192,6 +192,41 @@ TEST_F(Kiv5300Test, TheToClassListKeepsClassesOfDeletedStudents) {
     EXPECT_EQ(from->count(), 1);
 }
 
+// A list that cannot be read tells the engine's number as the report queries do.
+TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
+    one_class(2);
+    open();
+    choose("CBO_TranDay", 0);
+    sql(QStringLiteral("drop table KIV7_Student"));
+    sql(QStringLiteral("drop table KIV6_Group"));
+    const struct {
+        const char* list;
+        const char* table;
+    } cases[] = {
+        {"CBO_ClsID", "KIV7_Student"},
+        {"CBO_ClsID2", "KIV7_Student"},
+        {"CBO_SeatNo1", "KIV7_Student"},
+        {"CBO_SeatNo2", "KIV7_Student"},
+        {"CBO_GrpID", "KIV6_Group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        box("CBO_Grade")->setEditText(QStringLiteral("3"));
+        box("CBO_ClsID")->setEditText(QStringLiteral("5"));
+        dialogs::script::clear_shown();
+        w<ui::RefillComboBox>(c.list)->refill();
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1);
+        const QRegularExpression form(QStringLiteral("^錯誤:.*%1.*\\((\\d+)\\)$").arg(QLatin1String(c.table)));
+        const auto m = form.match(shown[0]);
+        ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
+        EXPECT_NE(m.captured(1).toInt(), 0);
+    }
+    // The window goes on: the lists are empty and the buttons usable.
+    EXPECT_EQ(box("CBO_ClsID2")->count(), 0);
+    EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
+}
+
 // ---------------------------------------------------------------- golden files
 
 TEST_F(Kiv5300Test, GoldenClassOfThirtyOneTakesTwoPages) {
