@@ -307,6 +307,10 @@ namespace {
 
 // Plain-paper twins of the stocks: each has its own table, not the stock's.
 const Placed kPlainBoxes[] = {
+    // the plain slip's fixed captions of part 1
+    {"Kiv2900R1", "Label55", 5520, 2265, 1515, 300, 9.75},
+    {"Kiv2900R1", "Label11", 156, 4872, 1464, 300, 12},
+    {"Kiv2900R1", "Label15", 8025, 4065, 1800, 300, 11.25},
     // all items with stores
     {"Kiv2900R3", "Label3", 60, 60, 7455, 300, 12},
     {"Kiv2900R3", "Text1", 405, 2220, 375, 210, 9.75},
