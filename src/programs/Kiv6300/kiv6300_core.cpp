@@ -311,47 +311,47 @@ public:
     db::Outcome failure;  // the stop-on-error failure
 
     // Copies one table; false when the run must end (stop-on-error mode).
-    bool copy(const Copy& spec) {
-        if (progress_) progress_(spec.table);
-        const QStringList have = src_.columns(spec.table);
+    bool copy(const Copy& job) {
+        if (progress_) progress_(job.table);
+        const QStringList have = src_.columns(job.table);
         QStringList read_names;
         std::vector<int> at;
-        for (const Col& c : spec.cols) {
+        for (const Col& c : job.cols) {
             int found = -1;
             for (int i = 0; i < have.size() && found < 0; ++i)
                 if (have[i].compare(c.name, Qt::CaseInsensitive) == 0) found = i;
             if (found < 0 && !c.may_be_missing && !c.fixed.isValid()) {
-                return table_failed(spec.table, have.isEmpty() ? QStringLiteral("no such table: %1").arg(spec.table)
-                                                               : QStringLiteral("no such column: %1.%2").arg(spec.table, c.name));
+                return table_failed(job.table, have.isEmpty() ? QStringLiteral("no such table: %1").arg(job.table)
+                                                               : QStringLiteral("no such column: %1.%2").arg(job.table, c.name));
             }
             at.push_back(found < 0 ? -1 : int(read_names.size()));
             if (found >= 0) read_names << have[found];
         }
-        const office::OldRows rows = src_.read(spec.table, read_names);
-        if (!rows.ok()) return table_failed(spec.table, rows.error);
-        if (spec.delete_first) {
-            const db::Outcome o = db::exec(t_, QStringLiteral("DELETE FROM %1").arg(spec.table));
-            if (!o && !skip(spec.table, o)) return false;
+        const office::OldRows rows = src_.read(job.table, read_names);
+        if (!rows.ok()) return table_failed(job.table, rows.error);
+        if (job.delete_first) {
+            const db::Outcome o = db::exec(t_, QStringLiteral("DELETE FROM %1").arg(job.table));
+            if (!o && !skip(job.table, o)) return false;
         }
         QStringList names;
         QStringList marks;
-        for (const Col& c : spec.cols) {
+        for (const Col& c : job.cols) {
             names << c.name;
             marks << QStringLiteral("?");
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(spec.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                                .arg(job.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QSet<QString> seen;
         int passed_over = 0;
         for (const QVariantList& row : rows.rows) {
             QVariantList values;
             bool ok = true;
-            for (size_t i = 0; i < spec.cols.size() && ok; ++i) {
+            for (size_t i = 0; i < job.cols.size() && ok; ++i) {
                 QVariant v;
-                ok = convert(spec.cols[i], at[i] < 0 ? QVariant() : row.value(at[i]), &v);
+                ok = convert(job.cols[i], at[i] < 0 ? QVariant() : row.value(at[i]), &v);
                 values << v;
             }
-            if (ok && spec.distinct) {
+            if (ok && job.distinct) {
                 QStringList key;
                 for (const QVariant& v : values) key << v.toString();
                 if (seen.contains(key.join(u'\x1f'))) continue;
@@ -360,8 +360,8 @@ public:
             db::Outcome o;
             if (!ok) {
                 o.ok = false;
-                o.description = QStringLiteral("%1: a value the row needs is missing or unusable").arg(spec.table);
-            } else if (fault_hook() && fault_hook()(spec.table)) {
+                o.description = QStringLiteral("%1: a value the row needs is missing or unusable").arg(job.table);
+            } else if (fault_hook() && fault_hook()(job.table)) {
                 o.ok = false;
                 o.description = QStringLiteral("simulated failure");
             } else {
@@ -374,7 +374,7 @@ public:
             }
             ++passed_over;
         }
-        if (passed_over > 0) skipped << Skipped{spec.table, false, passed_over};
+        if (passed_over > 0) skipped << Skipped{job.table, false, passed_over};
         return true;
     }
 
