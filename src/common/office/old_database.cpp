@@ -1,14 +1,22 @@
 #include "office/old_database.h"
 
+#include "files/root.h"
+#include "office/old_stream.h"
+
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <mdbtools.h>
-
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace kiv::office {
@@ -49,21 +57,137 @@ QString missing_column(const QString& column, const QString& table) {
 
 }  // namespace
 
+// One table of an Access file as the child handed it over.
+struct JetTable {
+    enum class State { NotAsked, Read, Unreadable, Damaged };
+    QString name;
+    State state = State::NotAsked;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+namespace {
+
+std::atomic<int> reader_limit{0};
+
+// The child's stream taken apart; every count and length is checked against the
+// bytes that are there, so a garbled stream is refused, never trusted.
+class StreamReader {
+public:
+    explicit StreamReader(const QByteArray& bytes) : b_(bytes) {}
+    bool ok() const { return ok_; }
+    bool at_end() const { return at_ == b_.size(); }
+    std::uint32_t number() {
+        if (!ok_ || b_.size() - at_ < 4) return fail();
+        std::uint32_t n = 0;
+        for (int i = 0; i < 4; ++i) n |= std::uint32_t(std::uint8_t(b_[at_ + i])) << (8 * i);
+        at_ += 4;
+        return n;
+    }
+    QString text() {
+        const std::uint32_t n = number();
+        if (!ok_ || qsizetype(n) > b_.size() - at_) return fail(), QString();
+        const QString s = QString::fromUtf8(b_.constData() + at_, qsizetype(n));
+        at_ += n;
+        return s;
+    }
+    char tag() {
+        if (!ok_ || at_ >= b_.size()) return fail(), '\0';
+        return b_[at_++];
+    }
+    std::uint32_t fail() {
+        ok_ = false;
+        return 0;
+    }
+
+private:
+    const QByteArray& b_;
+    qsizetype at_ = 0;
+    bool ok_ = true;
+};
+
+using old_stream::Tag;
+
+// The tables of the stream; false when the stream is garbled or unfinished, or
+// the file had no readable catalog.
+bool parse_stream(const QByteArray& bytes, QList<JetTable>* tables) {
+    StreamReader in(bytes);
+    if (in.text() != QLatin1String(old_stream::kMagic)) return false;
+    char t = in.tag();
+    while (in.ok() && t == char(Tag::Table)) {
+        JetTable table;
+        table.name = in.text();
+        t = in.tag();
+        if (t == char(Tag::Unreadable)) {
+            table.state = JetTable::State::Unreadable;
+            t = in.tag();
+        } else if (t == char(Tag::Columns)) {
+            const std::uint32_t n = in.number();
+            if (n == 0 || n > 4096) return false;
+            for (std::uint32_t i = 0; i < n && in.ok(); ++i) table.columns << in.text();
+            table.state = JetTable::State::Read;
+            t = in.tag();
+            while (in.ok() && t == char(Tag::Row)) {
+                QVariantList row;
+                row.reserve(int(n));
+                for (std::uint32_t i = 0; i < n && in.ok(); ++i) {
+                    const std::uint32_t null = in.number();
+                    if (null > 1) return false;
+                    row << (null ? QVariant() : QVariant(in.text()));
+                }
+                table.rows << row;
+                t = in.tag();
+            }
+            if (t == char(Tag::Damaged)) {
+                table.state = JetTable::State::Damaged;
+                table.rows.clear();
+                t = in.tag();
+            }
+        }
+        *tables << table;
+    }
+    return in.ok() && t == char(Tag::End) && in.at_end();
+}
+
+int limit_for(const QString& path) {
+    if (const int set = reader_limit.load(); set > 0) return set;
+    const qint64 megabytes = QFileInfo(path).size() / (1024 * 1024);
+    return int(qMin<qint64>(30000 + 2000 * megabytes, 3600000));
+}
+
+}  // namespace
+
+QString damaged_file_text(const QString& path) { return QStringLiteral("檔案損壞 ( %1 )").arg(path); }
+
+void set_old_reader_limit(int milliseconds) { reader_limit.store(qMax(0, milliseconds)); }
+
+QString old_reader_program() {
+    const QString name = QStringLiteral("KivOldRead");
+    QStringList dirs;
+    if (QCoreApplication::instance()) dirs << QCoreApplication::applicationDirPath();
+    if (!files::root().isEmpty()) dirs << QDir(files::root()).filePath(QStringLiteral("exe"));
+#ifdef KIV_BUILD_EXE_DIR
+    dirs << QStringLiteral(KIV_BUILD_EXE_DIR);
+#endif
+    for (const QString& dir : dirs) {
+        const QFileInfo program(QDir(dir).filePath(name));
+        if (program.isFile() && program.isExecutable()) return program.absoluteFilePath();
+    }
+    return {};
+}
+
 struct OldDatabase::Impl {
     OldKind kind = OldKind::Unknown;
+    QString path;
     QString error;
-    MdbHandle* mdb = nullptr;
+    bool jet_open = false;
+    QList<JetTable> jet;
     QString connection;  // Qt Sql connection name for a SQLite file
 
     QStringList tables() const {
         QStringList names;
-        if (mdb) {
-            for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-                auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-                if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
-                    names << QString::fromUtf8(entry->object_name);
-            }
-        } else if (!connection.isEmpty()) {
+        for (const JetTable& t : jet) names << t.name;
+        if (!connection.isEmpty()) {
             QSqlQuery q(QSqlDatabase::database(connection, false));
             q.exec(
                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
@@ -72,39 +196,64 @@ struct OldDatabase::Impl {
         return names;
     }
 
-    MdbCatalogEntry* jet_entry(const QString& name) const {
-        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (entry->object_type == MDB_TABLE && QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0)
-                return entry;
-        }
-        return nullptr;
-    }
-
+    void open_jet(const QStringList& only);
     OldRows read_jet(const QString& table, const QStringList& wanted) const;
     OldRows read_sqlite(const QString& table, const QStringList& wanted) const;
 };
 
-OldDatabase::OldDatabase(const QString& path) : d_(std::make_unique<Impl>()) {
+// The child reads the file and hands every row back; a crash, a hang past the
+// limit, an output beyond any the file could give or a garbled stream refuses the
+// file. The child writes nothing but its output, so KIV.mdb is never at stake.
+void OldDatabase::Impl::open_jet(const QStringList& only) {
+    const QString program = old_reader_program();
+    if (program.isEmpty()) {
+        error = QStringLiteral("找不到 KivOldRead");
+        return;
+    }
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(QStringList{path} + only);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(10000)) {
+        error = QStringLiteral("無法啟動 KivOldRead:%1").arg(child.errorString());
+        return;
+    }
+    const qint64 cap = 64LL * 1024 * 1024 + 64 * QFileInfo(path).size();
+    const int limit = limit_for(path);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    bool stopped = false;
+    while (child.state() != QProcess::NotRunning) {
+        const qint64 left = limit - clock.elapsed();
+        if (left <= 0 || out.size() > cap) {
+            stopped = true;
+            child.kill();
+            child.waitForFinished(5000);
+            break;
+        }
+        child.waitForReadyRead(int(qMin<qint64>(left, 200)));
+        out += child.readAllStandardOutput();
+    }
+    out += child.readAllStandardOutput();
+    if (stopped || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !parse_stream(out, &jet)) {
+        jet.clear();
+        error = damaged_file_text(path);
+        return;
+    }
+    jet_open = true;
+}
+
+OldDatabase::OldDatabase(const QString& path, const QStringList& only) : d_(std::make_unique<Impl>()) {
+    d_->path = path;
     d_->kind = old_database_kind(path);
     switch (d_->kind) {
         case OldKind::Unknown:
             d_->error = QFile::exists(path) ? QStringLiteral("無法辨識的資料庫格式") : QStringLiteral("檔案不存在");
             return;
-        case OldKind::Jet: {
-            // Text of the oldest format carries no code page; this office's was Big5.
-            if (qEnvironmentVariableIsEmpty("MDB_JET3_CHARSET")) qputenv("MDB_JET3_CHARSET", "CP950");
-            d_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-            if (!d_->mdb || !mdb_read_catalog(d_->mdb, MDB_ANY)) {
-                if (d_->mdb) mdb_close(d_->mdb);
-                d_->mdb = nullptr;
-                d_->error = QStringLiteral("無法開啟資料庫");
-                return;
-            }
-            mdb_set_date_fmt(d_->mdb, "%Y-%m-%d %H:%M:%S");
-            mdb_set_boolean_fmt_numbers(d_->mdb);
-            return;
-        }
+        case OldKind::Jet: d_->open_jet(only); return;
         case OldKind::Sqlite: {
             static QAtomicInt serial;
             d_->connection = QStringLiteral("kiv_old_%1").arg(serial.fetchAndAddRelaxed(1));
@@ -125,7 +274,6 @@ OldDatabase::OldDatabase(const QString& path) : d_(std::make_unique<Impl>()) {
 }
 
 OldDatabase::~OldDatabase() {
-    if (d_->mdb) mdb_close(d_->mdb);
     if (!d_->connection.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(d_->connection, false);
@@ -135,7 +283,7 @@ OldDatabase::~OldDatabase() {
     }
 }
 
-bool OldDatabase::is_open() const { return d_->mdb || !d_->connection.isEmpty(); }
+bool OldDatabase::is_open() const { return d_->jet_open || !d_->connection.isEmpty(); }
 QString OldDatabase::error() const { return d_->error; }
 OldKind OldDatabase::kind() const { return d_->kind; }
 QStringList OldDatabase::tables() const { return d_->tables(); }
@@ -155,7 +303,7 @@ OldRows OldDatabase::read(const QString& table, const QStringList& wanted) const
     if (!is_open()) return {.error = d_->error};
     const QString name = find_table(table);
     if (name.isEmpty()) return {.error = QStringLiteral("找不到資料表 %1").arg(table)};
-    return d_->mdb ? d_->read_jet(name, wanted) : d_->read_sqlite(name, wanted);
+    return d_->jet_open ? d_->read_jet(name, wanted) : d_->read_sqlite(name, wanted);
 }
 
 OldRows OldDatabase::Impl::read_sqlite(const QString& table, const QStringList& wanted) const {
@@ -195,61 +343,28 @@ OldRows OldDatabase::Impl::read_sqlite(const QString& table, const QStringList& 
 }
 
 OldRows OldDatabase::Impl::read_jet(const QString& table, const QStringList& wanted) const {
+    const JetTable* t = nullptr;
+    for (const JetTable& candidate : jet)
+        if (candidate.name == table) t = &candidate;
+    if (!t || t->state == JetTable::State::NotAsked || t->state == JetTable::State::Unreadable)
+        return {.error = QStringLiteral("無法讀取資料表 %1").arg(table)};
+    if (t->state == JetTable::State::Damaged) return {.error = damaged_file_text(path)};
     OldRows out;
-    MdbCatalogEntry* entry = jet_entry(table);
-    MdbTableDef* t = entry ? mdb_read_table(entry) : nullptr;
-    if (!t) return {.error = QStringLiteral("無法讀取資料表 %1").arg(table)};
-    struct TableGuard {
-        MdbTableDef* t;
-        ~TableGuard() { mdb_free_tabledef(t); }
-    } guard{t};
-    if (!mdb_read_columns(t)) return {.error = QStringLiteral("無法讀取資料表 %1").arg(table)};
-
-    QStringList have;
-    for (unsigned i = 0; i < t->num_cols; ++i)
-        have << QString::fromUtf8(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))->name);
-    if (wanted.size() == 1 && wanted.front().isEmpty()) {
-        out.columns = have;
+    if (wanted.size() == 1 && wanted.front().isEmpty()) {  // names only
+        out.columns = t->columns;
         return out;
     }
-    const QStringList names = wanted.isEmpty() ? have : wanted;
-    const std::vector<int> at = positions(have, names);
+    const QStringList names = wanted.isEmpty() ? t->columns : wanted;
+    const std::vector<int> at = positions(t->columns, names);
     for (size_t i = 0; i < at.size(); ++i) {
         if (at[i] < 0) return {.error = missing_column(names[int(i)], table)};
-        out.columns << have[at[i]];
+        out.columns << t->columns[at[i]];
     }
-
-    // One bound buffer per column of the table, so every value is converted by libmdb.
-    const size_t size = mdb->bind_size ? mdb->bind_size : MDB_BIND_SIZE;
-    std::vector<std::vector<char>> buffers(t->num_cols, std::vector<char>(size + 1, 0));
-    std::vector<int> lengths(t->num_cols, 0);
-    std::vector<int> types(t->num_cols, 0);
-    for (unsigned i = 0; i < t->num_cols; ++i) {
-        mdb_bind_column(t, int(i) + 1, buffers[i].data(), &lengths[i]);
-        types[i] = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i))->col_type;
-    }
-    mdb_rewind_table(t);
-    std::vector<MdbField> fields(MDB_MAX_COLS);
-    while (mdb_fetch_row(t)) {
-        // A NULL and an empty text both bind as "": the row's null mask tells them apart.
-        std::vector<bool> null(t->num_cols, false);
-        int start = 0;
-        size_t length = 0;
-        if (t->cur_row > 0 && mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) == 0) {
-            const int n = mdb_crack_row(t, start, length, fields.data());
-            for (int f = 0; f < n; ++f) {
-                const int col = fields[f].colnum;
-                if (col >= 0 && unsigned(col) < t->num_cols && types[col] != MDB_BOOL) null[col] = fields[f].is_null;
-            }
-        }
+    out.rows.reserve(t->rows.size());
+    for (const QVariantList& r : t->rows) {
         QVariantList row;
         row.reserve(int(at.size()));
-        for (int i : at) {
-            if (null[i])
-                row << QVariant();
-            else
-                row << QString::fromUtf8(buffers[i].data(), qstrnlen(buffers[i].data(), size));
-        }
+        for (int i : at) row << r.value(i);
         out.rows << row;
     }
     return out;

@@ -1,9 +1,12 @@
 #pragma once
 // Read-only access to the databases of earlier installations: the predecessor
-// system's Access file and old backups. Access (Jet) files are read through
-// libmdb, SQLite files through Qt Sql; which one a file is comes from its first
-// bytes, whatever its name. Table and column names are found without regard to
-// case, as the old engine found them. Filtering and ordering are the caller's.
+// system's Access file and old backups. Access (Jet) files are read by the child
+// program KivOldRead, which hands every row back over a pipe: the old-format
+// library crashes on some damaged files, and then only the child ends and the file
+// is refused as damaged. SQLite files are read through Qt Sql. Which one a file is
+// comes from its first bytes, whatever its name. Table and column names are found
+// without regard to case, as the old engine found them. Filtering and ordering are
+// the caller's.
 
 #include <QList>
 #include <QString>
@@ -28,8 +31,10 @@ struct OldRows {
 
 class OldDatabase {
 public:
-    // Opens the file read-only; is_open() and error() tell how it went.
-    explicit OldDatabase(const QString& path);
+    // Opens the file read-only; is_open() and error() tell how it went. An Access
+    // file is read whole at once; with `only` just those tables are (the others
+    // are named in tables() but cannot be read).
+    explicit OldDatabase(const QString& path, const QStringList& only = {});
     ~OldDatabase();
     OldDatabase(const OldDatabase&) = delete;
     OldDatabase& operator=(const OldDatabase&) = delete;
@@ -57,5 +62,16 @@ private:
 
 // A value as the old programs read a column: NULL as "", otherwise its text, trimmed.
 QString old_text(const QVariant& value);
+
+// The refusal of a file the child could not read to its end: "檔案損壞 ( path )".
+QString damaged_file_text(const QString& path);
+
+// The child reader's path: beside the running program, in the root's exe folder,
+// or in the build's; empty when it is nowhere.
+QString old_reader_program();
+
+// How long one child may take before it is ended and its file refused, in
+// milliseconds; 0 (the default) allows 30 seconds and 2 more per megabyte.
+void set_old_reader_limit(int milliseconds);
 
 }  // namespace kiv::office

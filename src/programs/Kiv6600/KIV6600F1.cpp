@@ -166,17 +166,17 @@ bool KIV6600F1::check_value() {
 }
 
 bool KIV6600F1::check_datadbase() {
-    const FileCheck check = p6600::check_datadbase(txt_path->text(), layout(), [this](int n) {
+    checked_ = p6600::check_datadbase(txt_path->text(), layout(), [this](int n) {
         L_cnt->setText(QString::number(n));
         QApplication::processEvents();
     });
     L_cnt->clear();
-    if (check.failure) {
-        app::show_error(check.failure->description, check.failure->number, this);
+    if (checked_.failure) {
+        app::show_error(checked_.failure->description, checked_.failure->number, this);
         return false;
     }
-    erroneous_ = check.erroneous;
-    return check.rows > 0;
+    erroneous_ = checked_.erroneous;
+    return checked_.rows > 0;
 }
 
 QString KIV6600F1::get_oldtran() {
@@ -185,12 +185,6 @@ QString KIV6600F1::get_oldtran() {
     if (failure) app::show_error(failure->description, failure->number, this);
     if (!mark.isEmpty()) import_mark_ = mark;
     return mark;
-}
-
-bool KIV6600F1::del_alltable() {
-    const db::Outcome o = p6600::del_alltable();
-    if (!o.ok) app::show_error(o.description, o.number, this);
-    return o.ok;
 }
 
 void KIV6600F1::Cmd_confirm_Click() {
@@ -209,7 +203,7 @@ void KIV6600F1::Cmd_confirm_Click() {
             QStringLiteral("舊 系 統 資 料 已 轉 入\r\n\r\n若 要 再 次 轉 入\r\n\r\n會 覆 蓋 資 料 庫 內 所 有 的 資 料"),
             std::nullopt, this))
         return;
-    if (!del_alltable()) return dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
+    // The wipe runs inside the conversion's transaction.
     process_data();
 }
 
@@ -229,7 +223,8 @@ void KIV6600F1::process_data() {
                dialogs::Answer::Yes;
     };
     hooks.error = [this](const Failure& f) { app::show_error(f.description, f.number, this); };
-    const RunResult r = p6600::process_data(txt_path->text(), layout(), hooks);
+    const RunResult r = p6600::process_data(checked_, layout(), hooks);
+    checked_ = {};
     running_ = false;
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
@@ -242,6 +237,10 @@ void KIV6600F1::process_data() {
             break;
         case RunEnd::NoRows: dialogs::notify(QStringLiteral("查 無 資 料 ( CUSTOMER )"), this); break;
         case RunEnd::Failed: app::show_error(r.failure->description, r.failure->number, this); break;
+        case RunEnd::WipeFailed:
+            app::show_error(r.failure->description, r.failure->number, this);
+            dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
+            break;
         case RunEnd::Stopped: break;
     }
     if (leaving_) Cmd_exit_Click();

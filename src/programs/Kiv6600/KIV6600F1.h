@@ -57,7 +57,6 @@ private:
     bool check_value();
     bool check_datadbase();
     QString get_oldtran();
-    bool del_alltable();
     void process_data();
     Layout layout() const;
     QString default_path() const;
@@ -65,6 +64,7 @@ private:
     QString import_mark_;
     bool running_ = false;
     int erroneous_ = 0;     // rows of the last file check whose grade lies outside 1 to 6
+    FileCheck checked_;     // the rows of the last file check: the run takes over these
     bool leaving_ = false;  // the exit was pressed during a run: leave when it has ended
 };
 

@@ -75,21 +75,23 @@ NextId next_id(const QString& std_yr, const QString& max_num, int year) {
 
 FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted) {
     FileCheck check;
-    office::OldDatabase old(path);
-    const office::OldRows rows = old.read(kCustomer, {QStringLiteral("custno"), QStringLiteral("delmark")});
+    const office::OldDatabase old(path, {kCustomer});
+    const office::OldRows rows = old.read(kCustomer, kColumns);
     if (!rows.ok()) {
         check.failure = Failure{rows.error, old.is_open() ? -2147217865 : -2147467259};
         return check;
     }
     for (const QVariantList& r : rows.rows) {
-        if (!is_live(r[1])) continue;
+        if (!is_live(r[kDelmark])) continue;
         ++check.rows;
+        check.live << r;
         // A grade group starting before the first character cannot be cut.
         if (layout.grade1 < 1) {
             check.failure = Failure{QStringLiteral("無效的程序呼叫或引數"), 5};
+            check.live.clear();
             return check;
         }
-        const qint64 grade = cut_number(office::old_text(r[0]), layout).grade;
+        const qint64 grade = cut_number(office::old_text(r[kCustno]), layout).grade;
         if (grade < 1 || grade > 6) {
             ++check.erroneous;
             if (counted) counted(check.erroneous);
@@ -115,26 +117,24 @@ db::Outcome update_oldtran() {
     return db::exec(c, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
 }
 
-db::Outcome del_alltable() {
-    db::Connection c;
-    return db::in_transaction(c, [&c] {
-        db::Outcome o;
-        for (const char* table : {"KIV7_Student", "KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV14_StuStas"})
-            if (!(o = db::exec(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))) return o;
-        return o;
-    });
+db::Outcome del_alltable(db::Connection& c) {
+    db::Outcome o;
+    for (const char* table : {"KIV7_Student", "KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV14_StuStas"})
+        if (!(o = db::exec(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))) return o;
+    return o;
 }
 
 namespace {
 
-// One conversion run on one connection: the whole run is one transaction and each
-// student a savepoint of it, so a student is stored whole or not at all and what
-// was stored stays when the run stops.
+// One conversion run on one connection: the wipe and the whole run are one
+// transaction and each student a savepoint of it, so a student is stored whole or
+// not at all, a failed run takes nothing away, and what was stored stays when the
+// window stops the run.
 class Run {
 public:
     Run(const Layout& layout, const Hooks& hooks) : layout_(layout), hooks_(hooks) {}
 
-    RunResult go(const QString& path);
+    RunResult go(const QList<QVariantList>& live);
 
 private:
     void error(const Failure& f) {
@@ -256,18 +256,8 @@ void Run::row(const QVariantList& r) {
     insert_1(n, v);
 }
 
-RunResult Run::go(const QString& path) {
+RunResult Run::go(const QList<QVariantList>& live) {
     RunResult result;
-    office::OldDatabase old(path);
-    const office::OldRows rows = old.read(kCustomer, kColumns);
-    if (!rows.ok()) {
-        result.end = RunEnd::Failed;
-        result.failure = Failure{rows.error, old.is_open() ? -2147217865 : -2147467259};
-        return result;
-    }
-    QList<QVariantList> live;
-    for (const QVariantList& r : rows.rows)
-        if (is_live(r[kDelmark])) live << r;
     if (live.isEmpty()) {
         result.end = RunEnd::NoRows;
         return result;
@@ -279,6 +269,16 @@ RunResult Run::go(const QString& path) {
         return result;
     }
     db::Transaction run(*c_);
+    if (!run.active()) {
+        result.end = RunEnd::Failed;
+        result.failure = failure_of(run.commit());
+        return result;
+    }
+    if (const db::Outcome o = del_alltable(*c_); !o) {
+        result.end = RunEnd::WipeFailed;
+        result.failure = failure_of(o);
+        return result;
+    }
     int n = 0;
     for (const QVariantList& r : live) {
         if (hooks_.progress) hooks_.progress(++n);
@@ -304,6 +304,9 @@ RunResult Run::go(const QString& path) {
 
 }  // namespace
 
-RunResult process_data(const QString& path, const Layout& layout, const Hooks& hooks) { return Run(layout, hooks).go(path); }
+RunResult process_data(const FileCheck& check, const Layout& layout, const Hooks& hooks) {
+    if (check.failure) return {.end = RunEnd::Failed, .failure = check.failure};
+    return Run(layout, hooks).go(check.live);
+}
 
 }  // namespace kiv::p6600

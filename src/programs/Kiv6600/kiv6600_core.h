@@ -39,12 +39,15 @@ struct Failure {
     int number = 0;
 };
 
-// check_datadbase: the live CUSTOMER rows of `path` and how many of them have a grade
-// outside 1 to 6. `rows` is 0 when there is none; `failure` is set when the file cannot
-// be read or the grade group cannot be cut.
+// check_datadbase: every live CUSTOMER row of `path` with every column the run
+// stores, read here, before anything is deleted, so that a file the run could not
+// take over is refused while the office's data is untouched; and how many of those
+// rows have a grade outside 1 to 6. `rows` is 0 when there is none; `failure` is
+// set when the file or a column cannot be read or the grade group cannot be cut.
 struct FileCheck {
     int rows = 0;
     int erroneous = 0;
+    QList<QVariantList> live;  // the rows the run takes over, in the file's order
     std::optional<Failure> failure;
 };
 FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted = {});
@@ -54,8 +57,9 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
 QString get_oldtran(std::optional<Failure>* failure = nullptr);
 db::Outcome update_oldtran();
 
-// del_alltable: the students, their identities and every collection go, in one transaction.
-db::Outcome del_alltable();
+// del_alltable: the students, their identities and every collection go, inside the
+// caller's transaction (the run's, so that they come back if the run fails).
+db::Outcome del_alltable(db::Connection& c);
 
 // What the conversion asks the window for.
 struct Hooks {
@@ -66,17 +70,19 @@ struct Hooks {
     std::function<void(const Failure&)> error;   // the error box
 };
 
-enum class RunEnd { Done, NoRows, Failed, Stopped };
+enum class RunEnd { Done, NoRows, Failed, WipeFailed, Stopped };
 struct RunResult {
     RunEnd end = RunEnd::Done;
     int stored = 0;
     std::optional<Failure> failure;
 };
 
-// process_data's work: every live CUSTOMER row checked and stored as a new student,
-// then the school row marked as imported. Each student is stored whole or not at all
-// and stays stored whatever happens later in the run.
-RunResult process_data(const QString& path, const Layout& layout, const Hooks& hooks);
+// The wipe and process_data's work in one transaction: the five tables emptied, every
+// row of the check stored as a new student when it passes, then the school row marked
+// as imported. Each student is stored whole or not at all. A run that fails (the wipe,
+// the commit) leaves the office's data exactly as it was; one the window stops keeps
+// the wipe and the students stored so far.
+RunResult process_data(const FileCheck& check, const Layout& layout, const Hooks& hooks);
 
 // The student-id counter as this program advances it: the year's last digit and a
 // four-digit serial that starts again at 0001 when the digit changes.

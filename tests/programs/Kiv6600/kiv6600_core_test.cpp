@@ -1,5 +1,6 @@
 // The takeover's rules: cutting customer numbers, the id counter, the file
-// check and the conversion of the real old-format file and of SQLite sources.
+// check and the conversion of the real old-format file and of SQLite sources;
+// a file the run cannot take over, damaged or not, leaves the office's data as it was.
 #include "kiv6600_core.h"
 
 #include "app/clock.h"
@@ -74,6 +75,11 @@ struct Recorder {
         return h;
     }
 };
+
+// The check and the run, as the window does them.
+RunResult take_over(const QString& path, const Layout& layout, const Hooks& hooks) {
+    return process_data(check_datadbase(path, layout), layout, hooks);
+}
 
 QList<QVariantList> students() {
     db::Connection c;
@@ -156,10 +162,9 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
     test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", 9}, {"ClsID", 9}});
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
-        ASSERT_TRUE(del_alltable().ok);
         Recorder rec;
         rec.answer = yes;
-        const RunResult r = process_data(path, kLayout, rec.hooks());
+        const RunResult r = take_over(path, kLayout, rec.hooks());
         EXPECT_EQ(r.end, RunEnd::Done);
         EXPECT_EQ(r.stored, yes ? 16 : 15);
         ASSERT_EQ(rec.asked.size(), 1);
@@ -209,9 +214,8 @@ TEST_F(Takeover, SqliteSourcesAndTheGradeDirection) {
         int grade;  // 0: refused by the range check
     } cases[] = {{kLayout, 3}, {{1, 1, 2, 3, 4, 5, 6, 7, 7, false}, 5}, {{1, 1, 2, 3, 4, 5, 6, 7, 1, false}, 0}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(del_alltable().ok);
         Recorder rec;
-        EXPECT_EQ(process_data(path, c.layout, rec.hooks()).end, RunEnd::Done);
+        EXPECT_EQ(take_over(path, c.layout, rec.hooks()).end, RunEnd::Done);
         const QList<QVariantList> rows = students();
         if (c.grade == 0) {
             EXPECT_TRUE(rows.isEmpty());
@@ -242,7 +246,7 @@ TEST_F(Takeover, ACounterFailureLeavesNeitherRowNorCounterAndTheRunGoesOn) {
                 .ok);
     }
     Recorder rec;
-    const RunResult r = process_data(path, kLayout, rec.hooks());
+    const RunResult r = take_over(path, kLayout, rec.hooks());
     EXPECT_EQ(r.end, RunEnd::Done);
     EXPECT_EQ(r.stored, 2);
     ASSERT_EQ(rec.errors.size(), 1);
@@ -262,7 +266,7 @@ TEST_F(Takeover, FilesThatCannotServe) {
     EXPECT_FALSE(none.failure);
     EXPECT_EQ(none.rows, 0);
     Recorder rec;
-    EXPECT_EQ(process_data(empty, kLayout, rec.hooks()).end, RunEnd::NoRows);
+    EXPECT_EQ(take_over(empty, kLayout, rec.hooks()).end, RunEnd::NoRows);
     EXPECT_EQ(school("OldTran").toInt(), 0);
 
     root_.write(QStringLiteral("mdb/text.mdb"), "not a database");
@@ -291,7 +295,7 @@ TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
     int row = 0;
     hooks.progress = [&row](int n) { row = n; };
     hooks.stop_requested = [&row] { return row == 3; };  // the exit is pressed while row 2 is stored
-    const RunResult r = process_data(path, kLayout, hooks);
+    const RunResult r = take_over(path, kLayout, hooks);
     EXPECT_EQ(r.end, RunEnd::Stopped);
     EXPECT_EQ(r.stored, 2);
     EXPECT_EQ(students().size(), 2);
