@@ -69,6 +69,10 @@ struct JetTable {
 namespace {
 
 std::atomic<int> reader_limit{0};
+QString& reader_override() {
+    static QString program;
+    return program;
+}
 
 // The child's stream taken apart; every count and length is checked against the
 // bytes that are there, so a garbled stream is refused, never trusted.
@@ -161,7 +165,10 @@ QString damaged_file_text(const QString& path) { return QStringLiteral("檔案�
 
 void set_old_reader_limit(int milliseconds) { reader_limit.store(qMax(0, milliseconds)); }
 
+void testing::set_old_reader_program(const QString& program) { reader_override() = program; }
+
 QString old_reader_program() {
+    if (!reader_override().isEmpty()) return reader_override();
     const QString name = QStringLiteral("KivOldRead");
     QStringList dirs;
     if (QCoreApplication::instance()) dirs << QCoreApplication::applicationDirPath();

@@ -74,4 +74,10 @@ QString old_reader_program();
 // milliseconds; 0 (the default) allows 30 seconds and 2 more per megabyte.
 void set_old_reader_limit(int milliseconds);
 
+namespace testing {
+// Starts `program` in place of the child reader (a stand-in that hangs, crashes or
+// garbles its output); empty returns to the search.
+void set_old_reader_program(const QString& program);
+}  // namespace testing
+
 }  // namespace kiv::office

@@ -1,11 +1,13 @@
 // The reader of earlier installations' databases: a real old-format file with
 // its Chinese text, NULLs told from empty texts, names without regard to case,
-// SQLite files by their first bytes, and damaged files as errors.
+// SQLite files by their first bytes, and damaged files as errors; a child reader
+// that crashes, hangs or garbles its output refuses the file and nothing more.
 #include "office/old_database.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -26,9 +28,26 @@ const QVariantList* row_of(const OldRows& rows, const QString& key) {
     return nullptr;
 }
 
+QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes, bool program = false) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    if (program) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray sample() {
+    QFile f(data_file(QStringLiteral("customer.mdb")));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 }  // namespace
 
 TEST(OldDatabase, ReadsTheOldFormatWithChineseTextAndNulls) {
+    ASSERT_FALSE(old_reader_program().isEmpty()) << "the child reader KivOldRead is not built";
     OldDatabase db(data_file(QStringLiteral("customer.mdb")));
     ASSERT_TRUE(db.is_open()) << db.error().toStdString();
     EXPECT_EQ(db.kind(), OldKind::Jet);
@@ -126,4 +145,59 @@ TEST(OldDatabase, DamagedOrForeignFilesAreErrorsNotCrashes) {
     OldDatabase missing(dir.filePath(QStringLiteral("nothing.mdb")));
     EXPECT_FALSE(missing.is_open());
     EXPECT_FALSE(missing.error().isEmpty());
+}
+
+TEST(OldDatabase, AChildThatCrashesHangsOrGarblesRefusesTheFile) {
+    QTemporaryDir dir;
+    // A page of zeros where the catalog's neighbour lies crashes the old-format library itself.
+    QByteArray torn = sample();
+    torn.replace(4096, 4096, QByteArray(4096, '\0'));
+    const QString real = write_file(dir, QStringLiteral("torn.mdb"), torn);
+    {
+        const OldDatabase db(real);
+        EXPECT_FALSE(db.is_open());
+        EXPECT_EQ(db.error(), QStringLiteral("檔案損壞 ( %1 )").arg(real));
+        EXPECT_EQ(db.read(QStringLiteral("CUSTOMER")).error, db.error());
+    }
+
+    // Stand-ins for the child: each must end in the same refusal, soon.
+    const QString file = write_file(dir, QStringLiteral("kivi.mdb"), sample());
+    const struct {
+        const char* name;
+        const char* script;
+    } children[] = {
+        {"hangs", "exec sleep 30"},
+        {"crashes", "kill -SEGV $$"},
+        {"fails", "exit 3"},
+        {"garbles", "printf 'KIVOLD1'"},
+        {"stops half-way", "printf '\\007\\000\\000\\000KIVOLD1T\\010\\000\\000\\000CUSTOMER'"},
+        {"claims four billion columns",
+         "printf '\\007\\000\\000\\000KIVOLD1T\\001\\000\\000\\000AC\\377\\377\\377\\377'"},
+        {"claims a four-gigabyte text", "printf '\\377\\377\\377\\377KIVOLD1'"},
+    };
+    set_old_reader_limit(500);
+    for (const auto& c : children) {
+        SCOPED_TRACE(c.name);
+        kiv::office::testing::set_old_reader_program(write_file(dir, QStringLiteral("child.sh"),
+                                                   QByteArray("#!/bin/sh\n") + c.script + "\n", true));
+        QElapsedTimer clock;
+        clock.start();
+        const OldDatabase db(file);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_FALSE(db.is_open());
+        EXPECT_EQ(db.error(), QStringLiteral("檔案損壞 ( %1 )").arg(file));
+        EXPECT_TRUE(db.tables().isEmpty());
+    }
+    kiv::office::testing::set_old_reader_program({});
+    set_old_reader_limit(0);
+    EXPECT_TRUE(OldDatabase(file).is_open());
+}
+
+TEST(OldDatabase, OnlyTheTablesAskedForAreRead) {
+    const OldDatabase db(data_file(QStringLiteral("customer.mdb")), {QStringLiteral("nosuch")});
+    ASSERT_TRUE(db.is_open()) << db.error().toStdString();
+    EXPECT_EQ(db.tables(), QStringList{QStringLiteral("CUSTOMER")});
+    EXPECT_FALSE(db.read(QStringLiteral("CUSTOMER")).ok());
+    const OldDatabase asked(data_file(QStringLiteral("customer.mdb")), {QStringLiteral("customer")});
+    EXPECT_EQ(asked.read(QStringLiteral("CUSTOMER")).rows.size(), 27);
 }

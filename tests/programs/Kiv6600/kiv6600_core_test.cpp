@@ -171,11 +171,23 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         EXPECT_TRUE(rec.asked[0].startsWith(QStringLiteral("1 年 02 班 03 號 ")));
         EXPECT_TRUE(rec.asked[0].endsWith(QStringLiteral(" 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")));
         EXPECT_TRUE(rec.errors.isEmpty());
-        EXPECT_EQ(rec.informed.size(), 10) << rec.informed.join(u'|').toStdString();
-        EXPECT_TRUE(rec.informed.contains(
-            QStringLiteral("原號碼 0010110 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！")));
-        EXPECT_TRUE(
-            rec.informed.contains(QStringLiteral("原號碼 301 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！")));
+        // The refused rows, each with its message, in the file's order.
+        const QString range = QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！");
+        const QString blank = QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        EXPECT_EQ(rec.informed,
+                  (QStringList{
+                      QStringLiteral("3 年 05 班 12 號 劉家豪 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"),
+                      QStringLiteral("原號碼 0010110") + range,
+                      blank,
+                      blank,
+                      QStringLiteral("原號碼 301") + range,
+                      QStringLiteral("1 年 02 班 02 號 鄭宇翔 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 "
+                                     "分 證 字 號 } 為 空 白 "),
+                      QStringLiteral("4 年 02 班 01 號 郭俊宏 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"),
+                      QStringLiteral("4 年 02 班 02 號 洪詩涵 之 存 簿 帳 號 錯 誤 ！！"),
+                      QStringLiteral("5 年 01 班 02 號 邱子晴 之 劃 撥 帳 號 為 空 白 ！！"),
+                      QStringLiteral("6 年 02 班 01 號 廖品妤 之 劃 撥 帳 號 錯 誤 ！！"),
+                  }));
 
         const QList<QVariantList> rows = students();
         QHash<QString, QVariantList> by_place;
@@ -192,9 +204,13 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         EXPECT_EQ(by_place.value("5-1-1")[7].toString(), QStringLiteral("p"));
         EXPECT_EQ(by_place.value("2-5-1")[4].toString(), QStringLiteral("王喆堃"));
         EXPECT_EQ(by_place.value("6-3-15")[5].toString(), QString());
-        EXPECT_TRUE(by_place.contains("7-1-1"));
-        EXPECT_TRUE(by_place.contains("8-1-1"));
-        EXPECT_EQ(by_place.contains("1-2-3"), yes);
+        QStringList places = by_place.keys();
+        places.sort();
+        QStringList stored{"1-1-1", "1-1-2", "2-2-1", "2-2-5", "2-5-1", "3-5-12", "3-5-13", "4-1-2",
+                           "5-1-1", "5-2-3", "6-3-10", "6-3-11", "6-3-15", "7-1-1", "8-1-1"};
+        if (yes) stored << QStringLiteral("1-2-3");
+        stored.sort();
+        EXPECT_EQ(places, stored);
         EXPECT_EQ(by_place.value("3-5-12")[0].toString(), QStringLiteral("30001"));
         EXPECT_EQ(school("StdMaxNum").toString(), QStringLiteral("%1").arg(rows.size(), 4, 10, QLatin1Char('0')));
         EXPECT_EQ(school("StdYr").toString(), QStringLiteral("3"));
