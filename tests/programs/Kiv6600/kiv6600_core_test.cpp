@@ -5,6 +5,9 @@
 
 #include "app/clock.h"
 #include "db/database.h"
+#include "office/old_database.h"
+#include "support/held_file.h"
+#include "support/mutate.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -76,6 +80,12 @@ struct Recorder {
     }
 };
 
+QByteArray sample() {
+    QFile f(data_file(QStringLiteral("customer.mdb")));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 // The check and the run, as the window does them.
 RunResult take_over(const QString& path, const Layout& layout, const Hooks& hooks) {
     return process_data(check_datadbase(path, layout), layout, hooks);
@@ -99,6 +109,20 @@ protected:
         test::seed_school({{"StdYr", ""}, {"StdMaxNum", ""}, {"OldTran", 0}});
         app::clock::set(QDateTime(QDate(2013, 9, 1), QTime(9, 0)));
     }
+    // An office with students, identities and a collection, as a takeover finds it.
+    void seed_office() {
+        test::seed_student({.id = QStringLiteral("20001"), .seat = 1});
+        test::seed_student({.id = QStringLiteral("20002"), .seat = 2, .name = QStringLiteral("陳美玲")});
+        test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "20001"}, {"StsID", 2}});
+        test::seed_collection({.day = QDate(2013, 3, 1),
+                               .payments = {{.id = QStringLiteral("20001"), .items = {{1, 500}}},
+                                            {.id = QStringLiteral("20002"), .items = {{1, 500}, {2, 300}}}}});
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        root_.write(QStringLiteral("old/") + name, bytes);
+        return root_.file(QStringLiteral("old/") + name);
+    }
+    QString kiv_mdb() const { return root_.file(QStringLiteral("mdb/KIV.mdb")); }
     test::TempRoot root_;
     test::Scripted script_;
 };
@@ -317,4 +341,132 @@ TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
     EXPECT_EQ(students().size(), 2);
     EXPECT_EQ(school("OldTran").toInt(), 0);
     EXPECT_EQ(school("StdMaxNum").toString(), QStringLiteral("0002"));
+}
+
+TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
+    seed_office();
+    // One column name damaged in the table's definition: it was the custno and
+    // delmark the check read that passed, and the run that failed after the wipe.
+    QByteArray renamed = sample();
+    const qsizetype at = renamed.indexOf(QByteArray("i\0d\0n\0o\0", 8));
+    ASSERT_GT(at, 0);
+    renamed[at + 6] = 'x';
+    QByteArray torn = sample();
+    torn.replace(4096, 4096, QByteArray(4096, '\0'));  // crashes the old-format library
+    const QString no_address = write(QStringLiteral("sqlite.mdb"), {});
+    QFile::remove(no_address);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("partial"));
+        db.setDatabaseName(no_address);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("CREATE TABLE CUSTOMER (custno TEXT, cusname TEXT, idno TEXT, \"case\" TEXT, girono TEXT, "
+                              "acctoff TEXT, acctno TEXT, telno TEXT, delmark INTEGER)"));
+        q.exec(QStringLiteral("INSERT INTO CUSTOMER VALUES ('3051201', '王小明', 'K204813578', 'G', '00012347', '', '', '', 0)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("partial"));
+    const struct {
+        const char* name;
+        QString path;
+        QString failure;
+    } cases[] = {
+        {"column renamed", write(QStringLiteral("renamed.mdb"), renamed), QStringLiteral("資料表 CUSTOMER 沒有欄位 idno")},
+        {"torn page", write(QStringLiteral("torn.mdb"), torn), office::damaged_file_text(root_.file(QStringLiteral("old/torn.mdb")))},
+        {"column missing", no_address, QStringLiteral("資料表 CUSTOMER 沒有欄位 address")},
+    };
+    const QByteArray before = test::file_digest(kiv_mdb());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileCheck check = check_datadbase(c.path, kLayout);
+        ASSERT_TRUE(check.failure);
+        EXPECT_EQ(check.failure->description, c.failure);
+        Recorder rec;
+        EXPECT_EQ(process_data(check, kLayout, rec.hooks()).end, RunEnd::Failed);
+        EXPECT_EQ(test::file_digest(kiv_mdb()), before);
+    }
+}
+
+TEST_F(Takeover, AWipeOrCommitThatFailsTakesNothingAway) {
+    seed_office();
+    const QString path = write(QStringLiteral("kivi.mdb"), sample());
+    const FileCheck check = check_datadbase(path, kLayout);
+    ASSERT_FALSE(check.failure);
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER keep_payments BEFORE DELETE ON KIV8_Payment "
+                                               "BEGIN SELECT RAISE(ABORT, 'payments held'); END"))
+                        .ok);
+    }
+    QByteArray before = test::file_digest(kiv_mdb());
+    Recorder rec;
+    RunResult r = process_data(check, kLayout, rec.hooks());
+    EXPECT_EQ(r.end, RunEnd::WipeFailed);
+    EXPECT_TRUE(r.failure->description.contains(QStringLiteral("payments held")));
+    EXPECT_EQ(test::file_digest(kiv_mdb()), before) << "the students deleted before the payments came back";
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("DROP TRIGGER keep_payments")).ok);
+    }
+
+    // Another program reading the file lets the run write but not commit.
+    before = test::file_digest(kiv_mdb());
+    {
+        test::HeldFile held(test::HeldFile::By::Reader);
+        r = process_data(check, kLayout, rec.hooks());
+    }
+    EXPECT_EQ(r.end, RunEnd::Failed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(test::file_digest(kiv_mdb()), before);
+    EXPECT_EQ(students().size(), 2);
+    EXPECT_EQ(school("OldTran").toInt(), 0);
+}
+
+// Damaged copies of the predecessor's file through the check and the run: each
+// is refused with KIV.mdb as it was, or taken over whole; none ends the test.
+TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
+    seed_office();
+    office::set_old_reader_limit(3000);
+    const QByteArray good = sample();
+    // Counts and sizes near the start of a page (row counts, row offsets, column
+    // counts, page numbers) set to their largest values.
+    const auto huge = [](const QByteArray& b, std::mt19937& rng) {
+        QByteArray m = b;
+        const qsizetype page = qsizetype(rng() % std::uint32_t(qMax<qsizetype>(1, m.size() / 4096))) * 4096;
+        const qsizetype at = page + qsizetype(rng() % 96);
+        const int width = rng() % 2 ? 2 : 4;
+        for (int i = 0; i < width && at + i < m.size(); ++i) m[at + i] = char(0xff);
+        return test::Mutant{m, QStringLiteral("huge %1 bytes at %2").arg(width).arg(at)};
+    };
+    const QList<test::Mutant> inputs = test::mutants(good, 300, 6600, {huge});
+    const QString path = root_.file(QStringLiteral("old/kivi.mdb"));
+    int refused = 0, taken = 0, damaged = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const test::Mutant& m : inputs) {
+        SCOPED_TRACE(m.how.toStdString());
+        root_.write(QStringLiteral("old/kivi.mdb"), m.bytes);
+        const QByteArray before = test::file_digest(kiv_mdb());
+        const FileCheck check = check_datadbase(path, kLayout);
+        Recorder rec;
+        rec.answer = true;
+        const RunResult r = process_data(check, kLayout, rec.hooks());
+        if (r.end != RunEnd::Done) {
+            ++refused;
+            if (check.failure && check.failure->description == office::damaged_file_text(path)) ++damaged;
+            ASSERT_EQ(test::file_digest(kiv_mdb()), before);
+            continue;
+        }
+        ++taken;
+        ASSERT_FALSE(check.failure);
+        EXPECT_LE(r.stored, check.rows);
+        EXPECT_EQ(int(students().size()), r.stored);
+        db::Connection c;
+        EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
+    }
+    office::set_old_reader_limit(0);
+    std::cout << inputs.size() << " damaged copies: " << taken << " taken over, " << refused << " refused (" << damaged
+              << " as damaged files) in " << clock.elapsed() << " ms\n";
+    EXPECT_GT(damaged, 0);
+    EXPECT_GT(taken, 0);
 }

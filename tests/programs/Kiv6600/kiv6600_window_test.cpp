@@ -194,6 +194,41 @@ TEST_F(Window6600, ATakeoverWipesConvertsAndResets) {
     EXPECT_TRUE(w->Cmd_confirm->isEnabled());
 }
 
+TEST_F(Window6600, ADamagedFileOrAFailedWipeIsAMessageAndTakesNothingAway) {
+    test::seed_collection({.day = QDate(2013, 3, 1), .payments = {{.id = QStringLiteral("10001"), .items = {{1, 500}}}}});
+    QFile source(data_file(QStringLiteral("customer.mdb")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray torn = source.readAll();
+    const QByteArray whole = torn;
+    torn.replace(4096, 4096, QByteArray(4096, '\0'));  // the old-format library crashes on it
+    root_.write(QStringLiteral("old/torn.mdb"), torn);
+    const QString path = root_.file(QStringLiteral("old/torn.mdb"));
+    KIV6600F1* w = layout(path);
+    dialogs::script::clear_shown();
+    test::click(w, QStringLiteral("Cmd_confirm"));
+    ASSERT_EQ(dialogs::script::shown().size(), 2);
+    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:檔案損壞 ( ") + path + QStringLiteral(" )")))
+        << dialogs::script::shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs::script::shown()[1].text.startsWith(QStringLiteral("資 料 檔 不 存 在 ( ")));
+    EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
+    EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);
+
+    // A wipe the database refuses: its reason, the Part's message, and everything stays.
+    root_.write(QStringLiteral("old/kivi.mdb"), whole);
+    sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON KIV14_StuStas BEGIN SELECT RAISE(ABORT, 'held'); END"));
+    w = layout(root_.file(QStringLiteral("old/kivi.mdb")));
+    dialogs::script::clear_shown();
+    test::click(w, QStringLiteral("Cmd_confirm"));
+    ASSERT_EQ(dialogs::script::shown().size(), 2);
+    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:"))) << dialogs::script::shown()[0].text.toStdString();
+    EXPECT_EQ(dialogs::script::shown()[1].text, QStringLiteral("資 料 檔 刪 除 失 敗"));
+    EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
+    EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);
+    EXPECT_EQ(count(QStringLiteral("KIV14_StuStas")), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT OldTran FROM KIV2_School"))[0][0].toInt(), 0);
+}
+
 TEST_F(Window6600, TheExitRemembersTheFolderCompactsAndReturns) {
     QStringList steps;
     db::testing::set_compaction_fault([&steps](const QString& step) {
