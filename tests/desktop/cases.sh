@@ -613,3 +613,46 @@ case_promotion_tabs() {
   answer_box Return
   wait_none_running
 }
+
+# Program 6600 with a predecessor file that crashes the old-format library (a
+# page of zeros): the clerk reads the refusal and the program stays, KIV.mdb
+# untouched; the good file then replaces the students (ten refused rows
+# acknowledged, the identity question answered by its default Yes).
+case_takeover_damaged_file() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('30001', 1, 1, 1, '王小明', 1, 0);"
+  local good=$here/../data/customer.mdb
+  cp "$good" "$ROOT/mdb/kivi.mdb"
+  dd if=/dev/zero of="$ROOT/mdb/kivi.mdb" bs=4096 seek=1 count=1 conv=notrunc status=none
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  start_program Kiv6600P1 SUP001 PW1234
+  for v in 1 1 1 2 3 4 5 6 7; do  # grade 1-1, value 1, class 2-3, seat 4-5, number 6-7
+    type_text $v
+    keys Return
+  done
+  keys alt+s
+  answer_box Return 15  # 錯誤:檔案損壞 ( …/mdb/kivi.mdb )
+  answer_box Return     # 資 料 檔 不 存 在
+  wait_active "$PROGRAM"
+  running Kiv6600P1 || fail "the program ended"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
+
+  cp "$good" "$ROOT/mdb/kivi.mdb"
+  keys alt+s
+  local boxes=0
+  while [ $boxes -lt 12 ]; do  # ten refused rows, the identity question, 匯 入 成 功
+    answer_box Return 15
+    boxes=$((boxes + 1))
+  done
+  wait_active "$PROGRAM"
+  expect_eq "$(sql "SELECT count(*) FROM KIV7_Student")" "16" "the students taken over"
+  expect_eq "$(sql "SELECT count(*) FROM KIV7_Student WHERE StdName = '王小明' AND Grade = 1")" "0" "the student before"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv6600P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
