@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     out.text(kiv::office::old_stream::kMagic);
     MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
     if (!mdb || !mdb_read_catalog(mdb, MDB_ANY)) {
+        if (mdb) mdb_close(mdb);
         out.tag(Tag::Unopened);
         out.flush(true);
         return 0;
