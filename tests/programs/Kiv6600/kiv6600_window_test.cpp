@@ -214,7 +214,7 @@ TEST_F(Window6600, ADamagedFileOrAFailedWipeIsAMessageAndTakesNothingAway) {
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);
 
-    // A wipe the database refuses: its reason, the Part's message, and everything stays.
+    // A wipe the database refuses: its reason, the wipe's own message, and everything stays.
     root_.write(QStringLiteral("old/kivi.mdb"), whole);
     sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON KIV14_StuStas BEGIN SELECT RAISE(ABORT, 'held'); END"));
     w = layout(root_.file(QStringLiteral("old/kivi.mdb")));
