@@ -75,7 +75,7 @@ void KIV6300F1::clear_all() {
 
 void KIV6300F1::Cmd_showfile_Click() {
     Opt2->setChecked(true);
-    const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, QStringLiteral("ZIP(*.zip)"));
+    const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, kRestoreFilter);
     if (!file.isEmpty()) txt_path->setText(native(file));
 }
 

@@ -163,6 +163,13 @@ Unpacked unpack(const QString& archive) {
         return u;
     }
     QFile::remove(unpacked_path());
+    // The database a restore replaced (KIV_before_restore.mdb) is chosen as it is, to undo that restore.
+    if (office::old_database_kind(archive) == office::OldKind::Sqlite) {
+        const Report copied = copy_into(archive, unpacked_path());
+        if (!copied) u.boxes << copied;
+        u.ok = copied.ok;
+        return u;
+    }
     const office::ArchiveResult r = office::extract_entry(archive, backup_folder());
     if (r.status == office::ArchiveResult::Status::NoEntry) {
         u.boxes << failed(kNotBackMdb, dialogs::Icon::Information);

@@ -35,6 +35,8 @@ inline const QString kRestored = QStringLiteral("回 復 成 功");
 inline const QString kRestoreFailed = QStringLiteral("回 復 失 敗");
 inline const QString kNotBackMdb = QStringLiteral("回 復 失 敗 ( 非 back.mdb )");
 inline const QString kNoFile = QStringLiteral("找 不 到 檔 案");
+// The file dialog's filter: backup archives, and the database a restore replaced.
+inline const QString kRestoreFilter = QStringLiteral("ZIP(*.zip);;回復前的資料庫(KIV_before_restore.mdb)");
 inline const QString kFeeCheck = QStringLiteral("請檢查轉帳及臨櫃之手續費設定是否正常");
 
 // Leftovers of an earlier attempt go before a new one and when the program starts:
@@ -91,6 +93,7 @@ QString skipped_text(const QList<Skipped>& skipped);
 
 // unpacking: extracts back.mdb from `archive`. Ok when it is there; otherwise the boxes
 // to show (the library's text, then the failure) or the archive-without-back.mdb text.
+// A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
 struct Unpacked {
     bool ok = false;
     QList<Report> boxes;

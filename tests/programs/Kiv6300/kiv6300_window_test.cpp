@@ -75,6 +75,15 @@ TEST_F(Window6300, RestoresAFolderArchive) {
     EXPECT_TRUE(w->Opt1->isChecked());
     EXPECT_EQ(w->txt_path->text(), root_.file("backup"));
 
+    // The wrong backup: restoring the kept database undoes it, and the one it replaces is kept in turn.
+    const QByteArray restored = root_.read("mdb/KIV.mdb");
+    dialogs::script::clear_shown();
+    restore_file(w, root_.file("mdb/KIV_before_restore.mdb"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{restored_text(true)});
+    EXPECT_EQ(students(), (QStringList{"10001改名", "10002王小明"}));
+    EXPECT_EQ(root_.read("mdb/KIV_before_restore.mdb"), restored);
+    EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+
     // The box holding a folder alone: no file.
     w->Opt2->setChecked(true);
     dialogs::script::clear_shown();
