@@ -472,18 +472,15 @@ bool copy_users(Run& run, const office::OldDatabase& src, db::Connection& t) {
                                                  QStringLiteral("Limits"), QStringLiteral("ChgTime")});
     if (!rows.ok()) return run.table_failed(QStringLiteral("KIV1_userid"), rows.error);
     const Col change = {QStringLiteral("ChgTime"), Form::DateTime, OnNull::Null, {}, false, {}};
-    const std::vector<int> widths = text_widths(QStringLiteral("KIV1_userid"), {text("Userid"), text("Passwd"), text("Setype"), text("Limits")});
     for (const QVariantList& r : rows.rows) {
         QString password = office::old_text(r.value(1));
         if (!app::is_password_hash(password)) password = app::hash_password(password);
         QVariant changed;
         if (!convert(change, r.value(4), &changed)) changed = QVariant();
-        QVariantList values = {text_value(office::old_text(r.value(0))), text_value(password), text_value(office::old_text(r.value(2))),
-                               text_value(office::old_text(r.value(3)))};
-        for (qsizetype i = 0; i < values.size(); ++i) fit_width(widths[size_t(i)], &values[i]);
-        values << changed;
-        const db::Outcome o =
-            db::exec(t, QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"), values);
+        const db::Outcome o = db::exec(t,
+                                       QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
+                                       {text_value(office::old_text(r.value(0))), text_value(password), text_value(office::old_text(r.value(2))),
+                                        text_value(office::old_text(r.value(3))), changed});
         if (!o) {
             run.failure = o;
             return false;
@@ -581,9 +578,8 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
                                  !later_have[i].startsWith(QLatin1String("Print_select"), Qt::CaseInsensitive) &&
                                  !later_have[i].startsWith(QLatin1String("mast_pic"), Qt::CaseInsensitive);
             QVariant v;
-            const Col col = numeric ? num(later_have[i].toLatin1().constData()) : text(later_have[i].toLatin1().constData());
-            usable = convert(col, office::old_text(l.value(i)).isEmpty() && numeric ? QVariant() : l.value(i), &v);
-            fit_width(text_widths(table, {col})[0], &v);
+            usable = convert(numeric ? num(later_have[i].toLatin1().constData()) : text(later_have[i].toLatin1().constData()),
+                             office::old_text(l.value(i)).isEmpty() && numeric ? QVariant() : l.value(i), &v);
             sets << later_have[i] + QStringLiteral(" = ?");
             params << v;
         }

@@ -337,11 +337,13 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
         {"5A3C9F01X", nullptr},
         {" 5A3C9F01", nullptr},
     };
+    const QString hashed = app::hash_password("abc");  // hashed once: the restore keeps a hash as it is
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
         // The old engine padded texts; its column held more than the new one.
         old_backup({{"KIV20_Chkvalue", {}, {{"check_value", 20}}}});
         minimal_rows(true, false);
+        in_backup("UPDATE KIV1_userid SET Passwd = ?", {hashed});
         in_backup("INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ?, 3, 300)",
                   {QString::fromLatin1(k.value)});
         const RestoreOutcome r = kivexe_insert();
