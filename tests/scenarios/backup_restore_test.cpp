@@ -5,6 +5,7 @@
 
 #include "KIV6200F1.h"
 #include "KIV6300F1.h"
+#include "kiv6300_core.h"
 
 #include "app/clock.h"
 #include "db/schema.h"
@@ -93,7 +94,7 @@ TEST_F(BackupRestoreScenario, BackUpTwiceChangeThingsAndRestoreBoth) {
 
     // 6300 from the medium: everything as it was.
     open<p6300::KIV6300F1>();
-    EXPECT_EQ(press_alt(Qt::Key_S), QStringList{"回 復 成 功"});
+    EXPECT_EQ(press_alt(Qt::Key_S), QStringList{p6300::restored_text(true)});
     EXPECT_EQ(everything(), at_backup);
     EXPECT_TRUE(backup_files().isEmpty() || backup_files() == QStringList{"backup.zip"}) << backup_files().join(",").toStdString();
 
@@ -104,7 +105,7 @@ TEST_F(BackupRestoreScenario, BackUpTwiceChangeThingsAndRestoreBoth) {
     }
     dialogs::file_script::queue(root.file("usb/backup_612151710.zip"));
     press("Cmd_showfile");
-    EXPECT_EQ(press("Cmd_confirm"), QStringList{"回 復 成 功"});
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{p6300::restored_text(true)});
     EXPECT_EQ(everything(), at_backup);
     EXPECT_FALSE(QFileInfo::exists(root.file("backup/back.mdb")));
     EXPECT_TRUE(QDir(root.file("backup")).entryList({"backup.zip.*"}, QDir::Files).isEmpty());

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kiv::db {
@@ -57,6 +58,46 @@ bool rename_over(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// A database file with the journal files the engine keeps beside it.
+void remove_with_journals(const QString& path) {
+    QFile::remove(path);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// Byte copy for a file system without hard links; the caller holds the file against writers.
+bool copy_bytes(const QString& from, const QString& to) {
+    OwnerOnlyFiles owner_only;
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty()) break;
+        if (out.write(chunk) != chunk.size()) return false;
+    }
+    return in.error() == QFile::NoError && out.flush() && ::fsync(out.handle()) == 0;
+}
+
+// `file` kept as `keep`: a second name for the same bytes (a copy where names cannot be
+// shared), made beside `keep` and renamed over it, owner-only.
+Outcome keep_file(const QString& file, const QString& keep) {
+    const QString part = keep + QStringLiteral(".part");
+    QFile::remove(part);
+    const QByteArray from = QFile::encodeName(file);
+    const QByteArray to = QFile::encodeName(part);
+    if (::link(from.constData(), to.constData()) != 0 && !copy_bytes(file, part)) {
+        const Outcome f = errno_outcome();
+        QFile::remove(part);
+        return f;
+    }
+    if (::chmod(to.constData(), S_IRUSR | S_IWUSR) != 0 || !rename_over(part, keep)) {
+        const Outcome f = errno_outcome();
+        QFile::remove(part);
+        return f;
+    }
+    return {};
+}
+
 }  // namespace
 
 QString backup_copy_path() { return files::root_path(QStringLiteral("backup/back.mdb")); }
@@ -93,15 +134,17 @@ DatabaseCopy copy_database(const QString& target, const QString& source_path) {
     return {};
 }
 
-GuardedReplace::GuardedReplace(QString target, QString temp) : target_(std::move(target)), temp_(std::move(temp)) {}
+GuardedReplace::GuardedReplace(QString target, QString temp, QString keep)
+    : target_(std::move(target)), temp_(std::move(temp)), keep_(std::move(keep)) {}
 
 GuardedReplace::~GuardedReplace() {
     watch_.reset();
-    if (!committed_) QFile::remove(temp_);
+    if (!committed_) remove_with_journals(temp_);
 }
 
 Outcome GuardedReplace::begin() {
     if (QFileInfo::exists(temp_) && !QFile::remove(temp_)) return text_outcome(QStringLiteral("無法刪除 %1").arg(temp_), EACCES);
+    remove_with_journals(temp_);
     if (!QFileInfo::exists(target_)) return {};
     watch_ = std::make_unique<Connection>(target_);
     if (!watch_->is_open()) return text_outcome(watch_->error_text());
@@ -122,6 +165,13 @@ Outcome GuardedReplace::commit() {
         if (!o || now != version_) {
             exec(*watch_, QStringLiteral("ROLLBACK"));
             return o ? text_outcome(QStringLiteral("資料庫在回復時被修改"), sqlite_busy) : o;
+        }
+        if (!keep_.isEmpty()) {
+            if (const Outcome k = keep_file(target_, keep_); !k) {
+                exec(*watch_, QStringLiteral("ROLLBACK"));
+                return k;
+            }
+            kept_ = true;
         }
         if (!rename_over(temp_, target_)) {
             const Outcome f = errno_outcome();

@@ -36,24 +36,33 @@ DatabaseCopy copy_database(const QString& target = backup_copy_path(), const QSt
 // Builds a replacement for `target` in `temp` (a file beside it) and puts it in
 // place only by commit(): the rename happens after making sure that nobody wrote
 // to `target` since the watch began. Until then `target` stays as it was; the
-// temporary file goes when the object does, unless it was committed.
+// temporary file goes when the object does, unless it was committed. With
+// `keep` given, the file replaced is kept there (owner-only, replacing an
+// earlier one), taken in the same locked moment as the swap.
 class GuardedReplace {
 public:
-    GuardedReplace(QString target, QString temp);
+    GuardedReplace(QString target, QString temp, QString keep = QString());
     ~GuardedReplace();
     GuardedReplace(const GuardedReplace&) = delete;
     GuardedReplace& operator=(const GuardedReplace&) = delete;
 
-    // Removes a stale temporary file and starts watching `target` for writes.
+    // Removes a stale temporary file (with a journal a killed run left beside it,
+    // which the engine would otherwise play into the new file) and starts
+    // watching `target` for writes.
     Outcome begin();
     const QString& target() const { return target_; }
     const QString& temp() const { return temp_; }
-    // Puts the temporary file in place of `target`; refuses when `target` was written meanwhile.
+    // Puts the temporary file in place of `target`; refuses when `target` was written
+    // meanwhile, or when the replaced file was to be kept and could not be.
     Outcome commit();
+    // Whether commit() kept the replaced file.
+    bool kept() const { return kept_; }
 
 private:
     QString target_;
     QString temp_;
+    QString keep_;
+    bool kept_ = false;
     std::unique_ptr<Connection> watch_;
     QVariant version_;
     bool committed_ = false;

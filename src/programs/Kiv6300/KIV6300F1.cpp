@@ -50,8 +50,9 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6300F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
-    // Form_Load
+    // Form_Load; what a run killed before its end left goes first.
     QDir().mkpath(backup_folder());
+    remove_leftovers();
     Opt1->setChecked(true);
     const QString fallback = backup_folder() + u'/';
     const QString start = app::get_dir(kRecoFolder, fallback, this);
@@ -74,7 +75,7 @@ void KIV6300F1::clear_all() {
 
 void KIV6300F1::Cmd_showfile_Click() {
     Opt2->setChecked(true);
-    const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, QStringLiteral("ZIP(*.zip)"));
+    const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, kRestoreFilter);
     if (!file.isEmpty()) txt_path->setText(native(file));
 }
 
@@ -142,7 +143,7 @@ void KIV6300F1::unzip_file() {
         return;
     }
     if (r.fee_check) dialogs::notify(kFeeCheck, this);
-    dialogs::notify(kRestored, this);
+    dialogs::notify(restored_text(r.kept), this);
     if (const QString skipped = skipped_text(r.skipped); !skipped.isEmpty()) dialogs::notify(skipped, this);
 }
 

@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "db/backup_copy.h"
 #include "db/database.h"
+#include "db/database_check.h"
 #include "db/owner_only.h"
 #include "db/schema.h"
 #include "db/upgrade.h"
@@ -63,10 +64,41 @@ QString backup_folder() { return files::root_path(QStringLiteral("backup")); }
 QString unpacked_path() { return QDir(backup_folder()).filePath(QStringLiteral("back.mdb")); }
 QString joined_archive() { return QDir(backup_folder()).filePath(QStringLiteral("backup.zip")); }
 QString temp_database_path() { return files::root_path(QStringLiteral("mdb/kiv6300tmp.mdb")); }
+QString kept_database_path() { return files::root_path(QStringLiteral("mdb/KIV_before_restore.mdb")); }
+
+namespace {
+
+const char* const kJournals[] = {"-journal", "-wal", "-shm"};
+
+// A database file and the journals the engine keeps beside it; false with *error when one stays.
+bool remove_database_file(const QString& path, QString* error = nullptr) {
+    QStringList names{path};
+    for (const char* suffix : kJournals) names << path + QLatin1String(suffix);
+    for (const QString& n : names) {
+        QFile f(n);
+        if (f.exists() && !f.remove()) {
+            if (error) *error = f.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The half-extracted copies an extraction that was killed leaves (".back.mdb.XXXXXX").
+void remove_half_extracted() {
+    const QDir folder(backup_folder());
+    for (const QString& n : folder.entryList({QStringLiteral(".back.mdb.*")}, QDir::Files | QDir::Hidden)) QFile::remove(folder.filePath(n));
+}
+
+}  // namespace
 
 void remove_leftovers() {
-    QFile::remove(unpacked_path());
+    remove_database_file(unpacked_path());
+    remove_half_extracted();
     office::remove_pieces(joined_archive());
+    remove_database_file(temp_database_path());
+    remove_database_file(temp_database_path() + QStringLiteral(".part"));
+    QFile::remove(kept_database_path() + QStringLiteral(".part"));
 }
 
 // ---- the removable medium ----------------------------------------------------
@@ -131,6 +163,13 @@ Unpacked unpack(const QString& archive) {
         return u;
     }
     QFile::remove(unpacked_path());
+    // The database a restore replaced (KIV_before_restore.mdb) is chosen as it is, to undo that restore.
+    if (office::old_database_kind(archive) == office::OldKind::Sqlite) {
+        const Report copied = copy_into(archive, unpacked_path());
+        if (!copied) u.boxes << copied;
+        u.ok = copied.ok;
+        return u;
+    }
     const office::ArchiveResult r = office::extract_entry(archive, backup_folder());
     if (r.status == office::ArchiveResult::Status::NoEntry) {
         u.boxes << failed(kNotBackMdb, dialogs::Icon::Information);
@@ -152,8 +191,8 @@ Report kill_tmpfile() {
         QFile archive(joined_archive());
         if (archive.exists() && !archive.remove()) return general(archive.errorString(), 75);
     }
-    QFile copy(unpacked_path());
-    if (copy.exists() && !copy.remove()) return general(copy.errorString(), 75);
+    if (!remove_database_file(unpacked_path(), &error)) return general(error, 75);
+    remove_half_extracted();
     return {};
 }
 
@@ -293,6 +332,29 @@ bool convert(const Col& col, const QVariant& v, QVariant* out) {
     return false;
 }
 
+// The model's width of each text column of `cols` in `table`; 0 where none is enforced.
+std::vector<int> text_widths(const QString& table, const std::vector<Col>& cols) {
+    const db::Table* t = db::find_table(table);
+    std::vector<int> widths;
+    for (const Col& c : cols) {
+        const db::Column* col = t ? t->column(c.name) : nullptr;
+        widths.push_back(col && col->type == db::Type::Text ? col->size : 0);
+    }
+    return widths;
+}
+
+// An old text wider than its column only by blanks at its end loses the blanks
+// that do not fit: the old engine padded, and the meaning is the same. Anything
+// else too wide is left to the column's own refusal.
+void fit_width(int width, QVariant* v) {
+    if (width <= 0 || v->typeId() != QMetaType::QString) return;
+    const QString s = v->toString();
+    if (s.size() <= width) return;
+    for (qsizetype i = width; i < s.size(); ++i)
+        if (s[i] != u' ') return;
+    *v = s.left(width);
+}
+
 struct Copy {
     QString table;
     std::vector<Col> cols;
@@ -341,6 +403,7 @@ public:
         }
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(job.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const std::vector<int> widths = text_widths(job.table, job.cols);
         QSet<QString> seen;
         int passed_over = 0;
         for (const QVariantList& row : rows.rows) {
@@ -349,6 +412,7 @@ public:
             for (size_t i = 0; i < job.cols.size() && ok; ++i) {
                 QVariant v;
                 ok = convert(job.cols[i], at[i] < 0 ? QVariant() : row.value(at[i]), &v);
+                fit_width(widths[i], &v);
                 values << v;
             }
             if (ok && job.distinct) {
@@ -479,10 +543,12 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
     }
     const QString insert =
         QStringLiteral("INSERT INTO KIV2_School (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const std::vector<int> widths = text_widths(table, cols);
     for (qsizetype r = 0; r < rows.rows.size(); ++r) {
         QVariantList values;
         int read = 0;
-        for (const Col& c : cols) {
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const Col& c = cols[i];
             QVariant v;
             const QVariant stored = c.fixed.isValid() ? QVariant() : rows.rows[r].value(read++);
             if (!convert(c, stored, &v)) {
@@ -490,6 +556,7 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
                 run.failure.description = QStringLiteral("KIV2_School.%1").arg(c.name);
                 return false;
             }
+            fit_width(widths[i], &v);
             values << v;
         }
         const db::Outcome o = db::exec(t, insert, values);
@@ -657,7 +724,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         if (!o) return general_failure(o.description);
     }
 
-    db::GuardedReplace swap(files::database_path(), temp);
+    db::GuardedReplace swap(files::database_path(), temp, kept_database_path());
     if (const db::Outcome o = swap.begin(); !o) return general_failure(o.description);
 
     RestoreOutcome result;
@@ -710,9 +777,18 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         }
         result.skipped = run.skipped;
     }
+    // Only a whole database of this release's schema, with nothing of its own, may become KIV.mdb.
+    if (const db::DatabaseCheck check = db::check_database(temp, QString::fromLatin1(db::current_version)); !check)
+        return general_failure(QStringLiteral("備份資料庫未通過檢查:%1").arg(check.reason));
     if (const db::Outcome o = swap.commit(); !o) return general_failure(o.description);
     result.ok = true;
+    result.kept = swap.kept();
     return result;
+}
+
+QString restored_text(bool kept) {
+    if (!kept) return kRestored;
+    return kRestored + QStringLiteral("\r\n\r\n回復前的資料庫已保留為\r\n%1").arg(QDir::toNativeSeparators(kept_database_path()));
 }
 
 }  // namespace kiv::p6300

@@ -20,6 +20,7 @@ QString backup_folder();       // root/backup
 QString unpacked_path();       // root/backup/back.mdb
 QString joined_archive();      // root/backup/backup.zip
 QString temp_database_path();  // root/mdb/kiv6300tmp.mdb
+QString kept_database_path();  // root/mdb/KIV_before_restore.mdb: the database a restore replaced
 
 // A box the window shows; an empty text shows none.
 struct Report {
@@ -34,9 +35,14 @@ inline const QString kRestored = QStringLiteral("回 復 成 功");
 inline const QString kRestoreFailed = QStringLiteral("回 復 失 敗");
 inline const QString kNotBackMdb = QStringLiteral("回 復 失 敗 ( 非 back.mdb )");
 inline const QString kNoFile = QStringLiteral("找 不 到 檔 案");
+// The file dialog's filter: backup archives, and the database a restore replaced.
+inline const QString kRestoreFilter = QStringLiteral("ZIP(*.zip);;回復前的資料庫(KIV_before_restore.mdb)");
 inline const QString kFeeCheck = QStringLiteral("請檢查轉帳及臨櫃之手續費設定是否正常");
 
-// Leftovers of an earlier attempt (back.mdb, pieces) go before a new one.
+// Leftovers of an earlier attempt go before a new one and when the program starts:
+// back.mdb with its journals and half-extracted copies, pieces, and the new database
+// a killed run was building (with its journal, which would otherwise be played into
+// the next one). KIV.mdb's own journal is never touched.
 void remove_leftovers();
 
 // ---- the removable medium ----------------------------------------------------
@@ -69,25 +75,32 @@ struct RestoreOutcome {
     bool ok = false;
     Report failure;          // the run's own box when it failed
     bool fee_check = false;  // the school table had the older fee columns
+    bool kept = false;       // the replaced database lies at kept_database_path()
     QList<Skipped> skipped;
 };
 
-// Kivexe_insert: builds the new database from backup/back.mdb in a temporary file and
-// renames it over KIV.mdb only when every step succeeded; on failure KIV.mdb is untouched.
+// Kivexe_insert: builds the new database from backup/back.mdb in a temporary file, checks
+// it whole (db::check_database) and renames it over KIV.mdb only when every step succeeded
+// and the check passed, keeping the replaced file at kept_database_path(); on failure
+// KIV.mdb is untouched.
 RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress = {});
+
+// The success box: "回 復 成 功", and where the replaced database was kept.
+QString restored_text(bool kept);
 
 // "下 列 資 料 未 回 復" with one line per table; empty when nothing was passed over.
 QString skipped_text(const QList<Skipped>& skipped);
 
 // unpacking: extracts back.mdb from `archive`. Ok when it is there; otherwise the boxes
 // to show (the library's text, then the failure) or the archive-without-back.mdb text.
+// A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
 struct Unpacked {
     bool ok = false;
     QList<Report> boxes;
 };
 Unpacked unpack(const QString& archive);
 
-// kill_tmpfile: the pieces with the joined archive, and back.mdb.
+// kill_tmpfile: the pieces with the joined archive, and back.mdb with its journals.
 Report kill_tmpfile();
 
 namespace testing {

@@ -61,8 +61,10 @@ TEST_F(BackupCopyTest, ReplacesOnlyOnCommitAndOnlyWhenNobodyWrote) {
     {
         db::GuardedReplace r(target, temp);
         root.write("mdb/kiv6300tmp.mdb", "stale");
+        root.write("mdb/kiv6300tmp.mdb-journal", "stale journal of a killed run");
         ASSERT_TRUE(r.begin().ok);
         EXPECT_FALSE(QFileInfo::exists(temp)) << "a stale temporary file goes first";
+        EXPECT_FALSE(QFileInfo::exists(temp + "-journal")) << "its journal would be played into the next one";
         ASSERT_TRUE(QFile::copy(root.file("mdb/KIV_B.mdb"), temp));
         add_student(temp, QStringLiteral("20001"));
         // Left without a commit: the target is untouched and the temporary file goes.

@@ -6,8 +6,10 @@
 #include "app/passwords.h"
 #include "db/backup_copy.h"
 #include "db/database.h"
+#include "db/database_check.h"
 #include "db/schema.h"
 #include "files/root.h"
+#include "support/mutate.h"
 #include "support/old_layout.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -22,6 +24,12 @@ using namespace kiv;
 using namespace kiv::p6300;
 
 namespace {
+
+QString data_file(const QString& name) {
+    return qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/../../data/") + name;
+}
+
+QString current_version() { return QString::fromLatin1(db::current_version); }
 
 class Restore6300 : public ::testing::Test {
 protected:
@@ -214,4 +222,137 @@ TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
     ASSERT_TRUE(r.ok) << r.failure.text.toStdString();
     EXPECT_EQ(rows("SELECT count(*) FROM KIV20_Chkvalue")[0][0].toInt(), 1);
     EXPECT_FALSE(QFile::exists(temp_database_path()));
+}
+
+TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKept) {
+    test::seed_school();
+    test::seed_student({.id = "20001"});
+    QDir().mkpath(root.file("backup"));
+    // A backup as the suite makes it: this release's database with other students.
+    test::seed_student({.id = "20002", .name = "李小華"});
+    ASSERT_TRUE(db::copy_database(root.file("good.mdb")).ok());
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, "DELETE FROM KIV7_Student WHERE StdID = '20002'").ok);
+    }
+    const QByteArray live = root.read("mdb/KIV.mdb");
+    const QByteArray good = root.read("good.mdb");
+
+    // The backup with one page of a table overwritten, as a torn write or a bad medium leaves it.
+    const auto damage_page = [&] {
+        int page = 0, size = 0;
+        {
+            db::Connection c(back());
+            page = int(db::number(db::scalar(c, "SELECT rootpage FROM sqlite_schema WHERE name = 'KIV7_Student'")));
+            size = int(db::number(db::scalar(c, "PRAGMA page_size")));
+        }
+        QByteArray bytes = root.read("backup/back.mdb");
+        ASSERT_GT(page, 1);
+        for (int k = 8; k < size; ++k) bytes[qsizetype(page - 1) * size + k] = char(0xA5 ^ k);
+        root.write("backup/back.mdb", bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // on the good backup
+        const char* reason;            // part of the refusal; empty: restored
+    } cases[] = {
+        {"damaged page", damage_page, "損壞"},
+        {"missing table", [&] { in_backup("DROP TABLE KIV20_Chkvalue"); }, "缺少資料表 KIV20_Chkvalue"},
+        {"missing column", [&] { in_backup("ALTER TABLE KIV11_Class DROP COLUMN ClsID_name"); }, "缺少欄位 KIV11_Class.ClsID_name"},
+        {"foreign trigger",
+         [&] { in_backup("CREATE TRIGGER wipe AFTER UPDATE ON KIV8_Payment BEGIN DELETE FROM KIV7_Student; END"); },
+         "觸發程序 wipe"},
+        {"foreign view", [&] { in_backup("CREATE VIEW everyone AS SELECT * FROM KIV7_Student"); }, "檢視 everyone"},
+        {"foreign index", [&] { in_backup("CREATE UNIQUE INDEX one_name ON KIV7_Student (StdName)"); }, "索引 one_name"},
+        {"model index on other columns",
+         [&] {
+             in_backup("DROP INDEX IF EXISTS KIV8_Payment_ix1");
+             in_backup("CREATE UNIQUE INDEX KIV8_Payment_ix1 ON KIV8_Payment (GrpID)");
+         },
+         "索引 KIV8_Payment_ix1"},
+        {"foreign table", [&] { in_backup("CREATE TABLE notes (t TEXT)"); }, "資料表 notes"},
+        {"wrong version", [&] { in_backup("DELETE FROM KIV99_Version"); }, "版本"},
+        {"good backup", [] {}, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        root.write("backup/back.mdb", good);
+        k.change();
+        const bool refused = *k.reason != '\0';
+        const db::DatabaseCheck backup_check = db::check_database(back(), current_version());
+        EXPECT_EQ(backup_check.ok, !refused) << backup_check.reason.toStdString();
+        const RestoreOutcome r = kivexe_insert();
+        EXPECT_FALSE(QFile::exists(temp_database_path()));
+        if (refused) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.failure.text.contains(QString::fromUtf8(k.reason))) << r.failure.text.toStdString();
+            EXPECT_EQ(root.read("mdb/KIV.mdb"), live);
+            EXPECT_FALSE(QFile::exists(kept_database_path()));
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.failure.text.toStdString();
+        EXPECT_TRUE(r.kept);
+        EXPECT_EQ(rows("SELECT count(*) FROM KIV7_Student")[0][0].toInt(), 2);
+        EXPECT_TRUE(db::check_database(files::database_path(), current_version()).ok);
+        EXPECT_EQ(root.read("mdb/KIV_before_restore.mdb"), live) << "the replaced database is kept as it was";
+        EXPECT_EQ(QFileInfo(kept_database_path()).permissions() & 0x0077, 0);
+        EXPECT_EQ(restored_text(true), "回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" + QDir::toNativeSeparators(kept_database_path()));
+    }
+
+    // The next restore keeps what the last one put in place.
+    const QByteArray restored = root.read("mdb/KIV.mdb");
+    root.write("backup/back.mdb", good);
+    ASSERT_TRUE(kivexe_insert().ok);
+    EXPECT_EQ(root.read("mdb/KIV_before_restore.mdb"), restored);
+}
+
+TEST_F(Restore6300, TheOldFormatBackupIsRestored) {
+    QDir().mkpath(root.file("backup"));
+    ASSERT_TRUE(QFile::copy(data_file("oldbackup.mdb"), back()));
+    QFile::setPermissions(back(), QFile::ReadOwner | QFile::WriteOwner);
+    const RestoreOutcome r = kivexe_insert();
+    ASSERT_TRUE(r.ok) << r.failure.text.toStdString();
+    EXPECT_TRUE(db::check_database(files::database_path(), current_version()).ok);
+    // The blank beyond the eight characters of the check value goes; nothing else changes.
+    EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), "5A3C9F01");
+    EXPECT_EQ(texts("SELECT mast1, mast2, mast3, unitno, StdYr1 FROM KIV2_School"),
+              (QList<QStringList>{{"校長", "會計主任", "出納組長", "0000", "0"}}))
+        << "release 3.4 takes the constants, not the backup's values";
+    EXPECT_EQ(rows("SELECT count(*) FROM KIV1_userid")[0][0].toInt(), 3);
+    for (const auto& u : rows("SELECT Passwd FROM KIV1_userid")) EXPECT_TRUE(app::is_password_hash(u[0].toString()));
+    EXPECT_EQ(texts("SELECT ClsID_name FROM KIV11_Class WHERE ClsID_name LIKE '%孝%' OR ClsID_name LIKE 'O''%'"),
+              (QList<QStringList>{{" 孝班 "}, {"O'Neil班"}}));
+    EXPECT_EQ(texts("SELECT StdName, Deposit FROM KIV7_Student WHERE StdID = '20002'"), (QList<QStringList>{{"陳美玲", "P"}}));
+    EXPECT_EQ(texts("SELECT GrpName FROM KIV6_Group WHERE GrpName LIKE '%''A''%'"), (QList<QStringList>{{"才藝班'A'"}}));
+}
+
+TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
+    struct Case {
+        const char* value;
+        const char* stored;  // nullptr: refused as too long
+    } cases[] = {
+        {"5A3C9F01 ", "5A3C9F01"},
+        {"5A3C9F01   ", "5A3C9F01"},
+        {"5A3 ", "5A3 "},
+        {"5A3C9F01X", nullptr},
+        {" 5A3C9F01", nullptr},
+    };
+    const QString hashed = app::hash_password("abc");  // hashed once: the restore keeps a hash as it is
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.value);
+        // The old engine padded texts; its column held more than the new one.
+        old_backup({{"KIV20_Chkvalue", {}, {{"check_value", 20}}}});
+        minimal_rows(true, false);
+        in_backup("UPDATE KIV1_userid SET Passwd = ?", {hashed});
+        in_backup("INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ?, 3, 300)",
+                  {QString::fromLatin1(k.value)});
+        const RestoreOutcome r = kivexe_insert();
+        if (!k.stored) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.failure.text.startsWith("「check_value」太長,最多 8 個字")) << r.failure.text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.failure.text.toStdString();
+        EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), QString::fromLatin1(k.stored));
+    }
 }

@@ -63,13 +63,26 @@ TEST_F(Window6300, RestoresAFolderArchive) {
     EXPECT_TRUE(w->Opt1->isChecked());
     EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
     root_.write("backup/backup.zip.1", "stale piece");
+    const QByteArray before = root_.read("mdb/KIV.mdb");
     restore_file(w, root_.file("usb/backup_612151710.zip"));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 成 功"});
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{"回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" + QDir::toNativeSeparators(root_.file("mdb/KIV_before_restore.mdb"))});
     EXPECT_EQ(students(), QStringList{"10001王小明"});
+    EXPECT_EQ(root_.read("mdb/KIV_before_restore.mdb"), before) << "the database the restore replaced is kept";
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     EXPECT_EQ(QFileInfo(root_.file("mdb/KIV.mdb")).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(root_.file("mdb/KIV_before_restore.mdb")).permissions() & 0x0077, 0);
     EXPECT_TRUE(w->Opt1->isChecked());
     EXPECT_EQ(w->txt_path->text(), root_.file("backup"));
+
+    // The wrong backup: restoring the kept database undoes it, and the one it replaces is kept in turn.
+    const QByteArray restored = root_.read("mdb/KIV.mdb");
+    dialogs::script::clear_shown();
+    restore_file(w, root_.file("mdb/KIV_before_restore.mdb"));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{restored_text(true)});
+    EXPECT_EQ(students(), (QStringList{"10001改名", "10002王小明"}));
+    EXPECT_EQ(root_.read("mdb/KIV_before_restore.mdb"), restored);
+    EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
 
     // The box holding a folder alone: no file.
     w->Opt2->setChecked(true);
@@ -89,7 +102,7 @@ TEST_F(Window6300, RestoresAMediumSetFromItsPieces) {
     root_.write("backup/backup.zip.3", "a stray piece of an earlier run");
     KIV6300F1* w = open();
     w->Cmd_confirm->click();
-    EXPECT_EQ(dialogs::script::texts(), (QStringList{"請 放 入 第 1 片 磁 片", "請 放 入 第 2 片 磁 片", "回 復 成 功"}));
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{"請 放 入 第 1 片 磁 片", "請 放 入 第 2 片 磁 片", restored_text(true)}));
     EXPECT_EQ(students(), QStringList{"10001王小明"});
     EXPECT_TRUE(files_in("backup").isEmpty()) << "no pieces, no joined archive, no back.mdb";
 
@@ -99,7 +112,7 @@ TEST_F(Window6300, RestoresAMediumSetFromItsPieces) {
     sql("DELETE FROM KIV7_Student");
     dialogs::script::clear_shown();
     w->Cmd_confirm->click();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 成 功"});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{restored_text(true)});
     EXPECT_EQ(students(), QStringList{"10001王小明"});
     EXPECT_EQ(files_in("backup"), QStringList{"backup.zip"}) << "a whole archive stays";
 }
@@ -180,4 +193,16 @@ TEST_F(Window6300, RemembersTheFolderAtExit) {
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     w = open();
     EXPECT_EQ(w->txt_path->text(), root_.file("usb/"));
+}
+
+TEST_F(Window6300, WhatAKilledRestoreLeftGoesAtTheNextStart) {
+    const QByteArray before = root_.read("mdb/KIV.mdb");
+    for (const char* f : {"backup/back.mdb", "backup/back.mdb-journal", "backup/.back.mdb.a1B2c3", "mdb/kiv6300tmp.mdb",
+                          "mdb/kiv6300tmp.mdb-journal", "mdb/kiv6300tmp.mdb.part", "mdb/KIV_before_restore.mdb.part"})
+        root_.write(f, "left by a killed run");
+    root_.write("backup/backup.zip.1", "a piece");
+    open();
+    EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+    EXPECT_EQ(files_in("mdb"), (QStringList{"KIV.mdb", "KIV_B.mdb"}));
+    EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
 }

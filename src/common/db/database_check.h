@@ -1,0 +1,25 @@
+#pragma once
+// Whether a database file is a sound database of this release's schema, and
+// if not, why. A file that is to become KIV.mdb (a restored backup, a copy
+// brought from elsewhere) is checked whole before it takes the place of the
+// office's data: every page read through, the version row, every table and
+// column of the model present, and nothing the model does not make (a
+// trigger, view, table or index of its own would run or weigh on every later
+// write of the programs).
+
+#include <QString>
+
+namespace kiv::db {
+
+struct DatabaseCheck {
+    bool ok = true;
+    QString reason;  // empty when sound; otherwise what is wrong, for the clerk
+    explicit operator bool() const { return ok; }
+};
+
+// Reads the whole file at `path` (PRAGMA integrity_check), so it takes time in
+// proportion to the file; meant for whole-file roads, not for every start.
+// `version` is the version the file must carry in KIV99_Version.
+DatabaseCheck check_database(const QString& path, const QString& version);
+
+}  // namespace kiv::db
