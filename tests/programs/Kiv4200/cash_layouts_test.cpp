@@ -357,3 +357,25 @@ TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
         }
     }
 }
+
+// The three-part receipt's later parts print titles of four characters whole,
+// wrapped under each other in their narrow boxes, on plain paper and on the blank form.
+TEST(CashLayouts, ThreePartTitlesOfFourCharactersPrintWhole) {
+    const QVariantMap titles{{QStringLiteral("mast1"), u("校長")},
+                             {QStringLiteral("mast2"), u("會計主任")},
+                             {QStringLiteral("mast3"), u("出納組長")}};
+    const QVariantMap row{{QStringLiteral("Seatno"), 3}, {QStringLiteral("Stdname"), u("王小明")}};
+    for (const char* name : {"Kiv4200R7", "Kiv4200R8"}) {
+        const Document doc = open(name, school(titles)).report.run({row});
+        ASSERT_EQ(doc.pages.size(), 1);
+        const struct {
+            const char *label, *title;
+        } parts[] = {{"Label31", "會計主任:"}, {"Label32", "出納組長:"}, {"Label47", "校長"},     {"Label48", "會計主任"},
+                     {"Label49", "出納組長"},  {"Label74", "校長"},      {"Label75", "會計主任"}, {"Label76", "出納組長"}};
+        for (const auto& p : parts) {
+            const Item* it = doc.pages[0].find(QLatin1String(p.label));
+            ASSERT_TRUE(it) << name << ' ' << p.label;
+            EXPECT_EQ(it->lines.join(QString()), u(p.title)) << name << ' ' << p.label;
+        }
+    }
+}
