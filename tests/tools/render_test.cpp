@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,6 +162,14 @@ TEST(Render, ListsEveryLayoutOfTheSuite) {
     EXPECT_EQ(listed, layouts_in_sources());
     EXPECT_EQ(listed, render::layout_names());
     EXPECT_GE(listed.size(), 50);
+    // Each design as it stands, without rows or a school.
+    QTemporaryDir tmp;
+    for (const QString& name : listed) {
+        const QString pdf = tmp.filePath(name + QStringLiteral(".pdf"));
+        const Outcome design = kiv_render({QStringLiteral("layout"), name, pdf});
+        EXPECT_EQ(design.code, 0) << name.toStdString() << ": " << design.err.toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << name.toStdString();
+    }
 }
 
 // Each layout, filled by its own set-up over two rows, to PDF and PNG: every

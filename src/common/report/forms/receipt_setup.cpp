@@ -68,26 +68,24 @@ void ReceiptSetup::mark(const SignatoryMarks& m) {
     if (m.stamp_date) mark(*m.stamp_date);
 }
 
-void ReceiptSetup::mark(const SecondPartMarks& m) {
+// The places every later part or receipt names alike.
+template <class Places>
+void ReceiptSetup::mark_places(const Places& m) {
     for (const QString& n : m.names) mark(n);
     for (const QString& p : m.pictures) mark(p);
     mark(m.stamp_picture);
     for (const QString& c : m.stamp_box) mark(c);
+}
+
+void ReceiptSetup::mark(const SecondPartMarks& m) {
+    mark_places(m);
     if (m.stamp_date) mark(*m.stamp_date);
 }
 
-void ReceiptSetup::mark(const PartMarks& m) {
-    for (const QString& n : m.names) mark(n);
-    for (const QString& p : m.pictures) mark(p);
-    mark(m.stamp_picture);
-    for (const QString& c : m.stamp_box) mark(c);
-}
+void ReceiptSetup::mark(const PartMarks& m) { mark_places(m); }
 
 void ReceiptSetup::mark(const ItemizedReceipt& r) {
-    for (const QString& n : r.names) mark(n);
-    for (const QString& p : r.pictures) mark(p);
-    mark(r.stamp_picture);
-    for (const QString& c : r.stamp_box) mark(c);
+    mark_places(r);
     mark(r.stamp_date);
 }
 

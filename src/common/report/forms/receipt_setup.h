@@ -232,6 +232,8 @@ private:
     void mark(const SecondPartMarks& m);
     void mark(const PartMarks& m);
     void mark(const ItemizedReceipt& r);
+    template <class Places>
+    void mark_places(const Places& m);
     // A seal text into labels, centred first for a two-character name.
     void seal_text(const QString& name, const QList<QString>& labels);
 
