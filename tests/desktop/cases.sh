@@ -322,6 +322,7 @@ case_failure_notices() {
          VALUES ('10425', '2024-09-01', 7, 700, 12, '1', 0, '03');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('10425', '2024-09-01', 7, 1, 700);"
   start_program Kiv2900P1 SUP001 PW1234
+  "$SHOT" "$work/window.png" || fail "no screenshot"   # the print tab and its serial frame
   keys Tab                                    # from the tab strip to the collection date
   keys Down                                   # its written-off date
   keys Tab alt+Down Down Return               # the group list fills as it opens: its group

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace kiv::report {
@@ -34,6 +36,13 @@ public:
     // a missing file or one that holds no picture is an error.
     bool load_picture(const QString& name, const QString& path, QString* error = nullptr);
 
+    // Rows the test picks print their section without the controls left out
+    // here: a filler half of a sheet keeps the form but carries no marks.
+    using RowTest = std::function<bool(const QVariantMap& row)>;
+    void set_bare_rows(RowTest picks) { bare_rows_ = std::move(picks); }
+    void leave_out_on_bare_rows(const QString& control) { left_out_.insert(control.toLower()); }
+    bool left_out_on_bare_rows(const QString& control) const { return left_out_.contains(control.toLower()); }
+
     // Lays the rows out, one detail section per row, one page per row or
     // stacked down the page as the layout says.
     Document run(const QList<QVariantMap>& rows) const;
@@ -42,6 +51,8 @@ private:
     Layout layout_;
     Control scratch_;
     QStringList missing_;
+    RowTest bare_rows_;
+    QSet<QString> left_out_;  // lower case
 };
 
 // Paper size in twips of the paper names the layouts use ("A4", "Letter", "B4").

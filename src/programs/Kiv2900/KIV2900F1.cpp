@@ -126,6 +126,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 4420, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
     for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
     Frame5 = new SerialFrame(page, x3, 4900);
+    Frame5->setTitle(QStringLiteral("臨櫃存款單收據流水號"));  // this window names its slips
 
     Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
     Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);

@@ -153,14 +153,57 @@ TEST(Kiv2800R1, AmountsAreGroupedExceptTheEleventh) {
     EXPECT_EQ(text_of(p, "Label2"), u("102"));
 }
 
+// The free half after a class of odd size keeps the form, but is no receipt
+// anyone could fill in: no names or seals, no signature pictures, no dates, no
+// collection stamp, whatever the signatory mode.
 TEST(Kiv2800R1, AFillerRowPrintsTheFrameAndNoStudent) {
-    QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
-    const report::Document doc = print({school(), u("102/06/26")}, {receipt_row(1), filler});
+    QTemporaryDir dir;
+    QImage img(30, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString pic = dir.filePath("seal.png");
+    img.save(pic);
+    const char* const marks[] = {"Label34", "Label35", "Label36", "Image1", "Image2",  "Image3", "Image4",
+                                 "Line28",  "Line29",  "Line30",  "Line31", "Line32",  "Line33", "Label37",
+                                 "Label38", "Label39", "Label12", "Text39", "Text118", "Label19"};
+    for (const char* mode : {"1", "2", "3"}) {
+        for (int pay_date : {0, 1}) {
+            SCOPED_TRACE(std::string(mode) + " " + std::to_string(pay_date));
+            QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
+            const report::Document doc = print(
+                {school({{"print_select", u(mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
+                 u("102/06/26"), pay_date},
+                {receipt_row(1), filler});
+            ASSERT_EQ(doc.pages.size(), 1);
+            const report::Page& p = doc.pages[0];
+            const double half = 300 + 8085;  // the filler's section begins here
+            QMap<QString, int> student, blank;
+            for (const report::Item& it : p.items) (it.rect.top() < half ? student : blank)[it.name]++;
+            EXPECT_EQ(student.value("Text4"), 1);
+            EXPECT_EQ(blank.value("Text4"), 0);  // no student
+            EXPECT_EQ(student.value("Line1"), 1);
+            EXPECT_EQ(blank.value("Line1"), 1);  // the form's own rules stay
+            EXPECT_EQ(blank.value("Label30"), 1);  // and its titles
+            for (const char* m : marks) EXPECT_EQ(blank.value(QLatin1String(m)), 0) << m;
+            int marked = 0;
+            for (const char* m : marks) marked += student.value(QLatin1String(m));
+            EXPECT_GT(marked, 4);  // the student's receipt is signed and dated
+            for (const report::Item& it : p.items) {
+                if (it.rect.top() < half) continue;
+                EXPECT_NE(it.kind, report::ItemKind::Picture) << it.name.toStdString();
+                EXPECT_NE(it.font.color, QColor(255, 0, 0)) << it.name.toStdString();
+                for (const char* signed_text : {"王大明", "大明", "06月26日", "102-06-26", "6 月 26 日"})
+                    EXPECT_FALSE(it.text().contains(u(signed_text))) << it.name.toStdString();
+            }
+        }
+    }
+}
+
+// A seat of 500 with a student on it is a receipt like any other.
+TEST(Kiv2800R1, OnlyARowWithoutAStudentIsAFiller) {
+    const report::Document doc = print({school(), u("102/06/26")}, {receipt_row(500)});
     ASSERT_EQ(doc.pages.size(), 1);
-    int names = 0;
-    for (const report::Item& it : doc.pages[0].items)
-        if (it.name == QLatin1String("Text4")) ++names;
-    EXPECT_EQ(names, 1);
+    EXPECT_EQ(text_of(doc.pages[0], "Label34"), u("王大明"));
+    EXPECT_EQ(text_of(doc.pages[0], "Label12"), u("收款日期：102年06月26日"));
 }
 
 // The receipt as people see it: a PDF and a PNG of a sheet, kept in

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -128,6 +129,13 @@ TEST_F(Kiv2900Window, PrintAsksForTheWholeSchoolAndSplitsByTheTickedItems) {
     EXPECT_EQ(work[0][3].toInt(), 450);
     // A print clears the selection.
     EXPECT_EQ(find<QComboBox>(w, QStringLiteral("CBO_TranDay"))->currentText(), QString());
+}
+
+// The serial frame names the slips this window prints.
+TEST_F(Kiv2900Window, TheSerialFrameNamesTheCounterSlip) {
+    school();
+    auto* w = open();
+    EXPECT_EQ(find<QGroupBox>(w, QStringLiteral("Frame5"))->title(), u("臨櫃存款單收據流水號"));
 }
 
 TEST_F(Kiv2900Window, RefusalsBeforeAnythingIsWritten) {

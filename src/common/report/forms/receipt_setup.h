@@ -133,6 +133,13 @@ void seal_box(Control& label, int top);
 // The trimmed text of a school-row column (a missing value is empty).
 QString school_text(const ReceiptContext& cx, const QString& column);
 
+// A filler row: the free half of a sheet after a class of odd size (the
+// filler seat and no student). It prints the form alone: the controls the
+// steps below mark as signing or dating a receipt (names and seals,
+// signature pictures, the dates and the collection stamp box) are left out of
+// it, so that no signed blank receipt leaves the office.
+bool is_filler_row(const QVariantMap& row);
+
 class ReceiptSetup {
 public:
     ReceiptSetup(Report& report, const ReceiptContext& context);
@@ -182,7 +189,8 @@ public:
     // the trimmed second into the group-2 labels.
     ReceiptSetup& group_titles(const QStringList& group1, const QStringList& group2);
     // Rule copies into later parts: each label takes the caption its
-    // counterpart holds now, whatever set it (or its design caption).
+    // counterpart holds now, whatever set it (or its design caption); a copy
+    // of a mark is a mark.
     ReceiptSetup& copy_captions(const QList<CaptionCopy>& copies);
     // Rule title colon: a caption not blank after trimming gets ":" appended;
     // one already ending in ":" gets a second.
@@ -212,6 +220,20 @@ private:
     QString mode() const;
     // IsUseSubTitle compared as the steps compare it: Null equals neither.
     bool sub_title_is(bool value) const;
+    // Marks signing or dating controls, to be left out of filler rows. A step
+    // marks its controls whether or not it runs: a set-up that stopped early
+    // must not leave a filler signed.
+    void mark(const QString& control) { report_.leave_out_on_bare_rows(control); }
+    void mark(const StampDate& d) {
+        mark(d.date_label);
+        mark(d.field);
+    }
+    void mark(const SignatoryMarks& m);
+    void mark(const SecondPartMarks& m);
+    void mark(const PartMarks& m);
+    void mark(const ItemizedReceipt& r);
+    template <class Places>
+    void mark_places(const Places& m);
     // A seal text into labels, centred first for a two-character name.
     void seal_text(const QString& name, const QList<QString>& labels);
 

@@ -1,0 +1,300 @@
+// kiv-render run as people run it: every layout the suite carries, and a text
+// report, drawn to PDF and PNG and read back.
+#include "render_layouts.h"
+
+#include "print/print_module.h"
+#include "support/scripted.h"
+#include "text/big5.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Outcome {
+    int code = -1;
+    QString out, err;
+};
+
+Outcome run_program(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Outcome kiv_render(const QStringList& args) { return run_program(QStringLiteral(KIV_RENDER_EXE), args); }
+
+// The PDF's text page by page, as a reader copies it out.
+QStringList pdf_pages(const QString& pdf) {
+    const Outcome r = run_program(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    QStringList pages = r.out.split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QString squeezed(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+QString picture(const QString& dir, const char* name, const QColor& color) {
+    QImage img(96, 96, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setPen(QPen(color, 8));
+    p.drawEllipse(10, 10, 76, 76);
+    p.end();
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    img.save(path);
+    return path;
+}
+
+QVariantMap school(const QString& dir, int index) {
+    const char* modes[] = {"1", "2", "3"};
+    return {{"SchName", u("測試國民小學")},
+            {"Term", u("一")},
+            {"Annual", u("108")},
+            {"PayBasis", u("依據教育部108年5月1日臺教字第1080001號函辦理")},
+            {"print_select", u(modes[index % 3])},
+            {"Presidet", u("王大明")},
+            {"Treasure", u("李四")},
+            {"Cashier", u("歐陽小華")},
+            {"mast1", u("校長")},
+            {"mast2", u("會計主任")},
+            {"mast3", u("出納組長")},
+            {"mast_pic1", picture(dir, "s1.png", Qt::blue)},
+            {"mast_pic2", picture(dir, "s2.png", Qt::darkGreen)},
+            {"mast_pic3", picture(dir, "s3.png", Qt::darkMagenta)},
+            {"mast_pic4", picture(dir, "stamp.png", Qt::red)},
+            {"mast_pic5", picture(dir, "stamp5.png", Qt::red)},
+            {"PostNo", u("12345678")},
+            {"AccName", u("測試國民小學代收專戶")},
+            {"TranDay", u("108/12/31")}};
+}
+
+QVariantMap row(int seat, const char* name) {
+    QVariantMap r{{"PayDay", u("2019-12-20")},
+                  {"Grade", 3},
+                  {"grade_name", u("三(忠)")},
+                  {"Grade_name2", u("三")},
+                  {"Clsid", 1},
+                  {"Clsid_name", u("1")},
+                  {"Seatno", seat},
+                  {"Stdname", u(name)},
+                  {"Totalamt", 26456},
+                  {"Totalamt1", 26456},
+                  {"TotalName", u("貳萬陸仟肆佰伍拾陸")},
+                  {"AllTotalName", u("貳萬陸仟肆佰伍拾陸")},
+                  {"TotamtName", u("貳萬陸仟肆佰伍拾陸")},
+                  {"Memo1", u("另收手續費 20 元")},
+                  {"stdaddr", u("臺北市中正區一路1號")},
+                  {"stdtel", u("02-2345678")},
+                  {"mailid", u("1234567890123")},
+                  {"stdfee", u("學雜費")},
+                  {"NeedCVS", 1},
+                  {"CVSBarcode1", u("081231K3A")},
+                  {"CVSBarcode2", u("1234567890123456")},
+                  {"CVSBarcode3", u("123100000026456")},
+                  {"CVSFee", 15},
+                  {"Stotalamt1", 26456},
+                  {"StotalName1", u("貳萬陸仟肆佰伍拾陸")},
+                  {"autonum", QStringLiteral("A 0000%1").arg(seat)}};
+    const char* items[] = {"學費", "雜費", "代辦費"};
+    for (int i = 0; i < 3; ++i) {
+        r[QStringLiteral("itemname%1").arg(i + 1)] = u(items[i]);
+        r[QStringLiteral("itemamt%1").arg(i + 1)] = 1500 * (i + 1);
+    }
+    return r;
+}
+
+bool write_json(const QString& path, const QJsonDocument& doc) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(doc.toJson()) > 0;
+}
+
+// Every layout file in the sources, by name.
+QStringList layouts_in_sources() {
+    QStringList names;
+    QDirIterator it(QStringLiteral(KIV_SOURCE_DIR "/src"), {QStringLiteral("*.json")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String("/layouts/"))) names << QFileInfo(path).completeBaseName();
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+// A dark pixel near a point of a page picture.
+bool ink_near(const QImage& img, QPointF at) {
+    const int x0 = int(at.x()), y0 = int(at.y());
+    for (int y = y0 - 2; y <= y0 + 2; ++y)
+        for (int x = x0 - 2; x <= x0 + 2; ++x)
+            if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Render, ListsEveryLayoutOfTheSuite) {
+    const Outcome r = kiv_render({QStringLiteral("list")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList listed = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(listed, layouts_in_sources());
+    EXPECT_EQ(listed, render::layout_names());
+    EXPECT_GE(listed.size(), 50);
+    // Each design as it stands, without rows or a school.
+    QTemporaryDir tmp;
+    for (const QString& name : listed) {
+        const QString pdf = tmp.filePath(name + QStringLiteral(".pdf"));
+        const Outcome design = kiv_render({QStringLiteral("layout"), name, pdf});
+        EXPECT_EQ(design.code, 0) << name.toStdString() << ": " << design.err.toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << name.toStdString();
+    }
+}
+
+// Each layout, filled by its own set-up over two rows, to PDF and PNG: every
+// text the page model holds can be copied out of its PDF page, and every rule
+// stands drawn on its picture.
+TEST(Render, EveryLayoutDrawsItsPagesWhole) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext is missing";
+    QTemporaryDir tmp;
+    const QString rows_file = tmp.filePath(QStringLiteral("rows.json"));
+    const QList<QVariantMap> rows = {row(7, "王小明"), row(8, "陳美玲")};
+    QJsonArray rows_json;
+    for (const QVariantMap& r : rows) rows_json.append(QJsonObject::fromVariantMap(r));
+    ASSERT_TRUE(write_json(rows_file, QJsonDocument(rows_json)));
+    // The rows as the tool reads them back.
+    QList<QVariantMap> read_rows;
+    for (const QJsonValue& v : rows_json) read_rows.append(v.toObject().toVariantMap());
+
+    const QStringList names = render::layout_names();
+    ASSERT_FALSE(names.isEmpty());
+    for (int n = 0; n < names.size(); ++n) {
+        const QString& name = names[n];
+        SCOPED_TRACE(name.toStdString());
+        const QVariantMap sch = school(tmp.path(), n);
+        const QString school_file = tmp.filePath(name + QStringLiteral("-school.json"));
+        ASSERT_TRUE(write_json(school_file, QJsonDocument(QJsonObject::fromVariantMap(sch))));
+        const QString pdf = tmp.filePath(name + QStringLiteral(".pdf"));
+        const QString png = tmp.filePath(name + QStringLiteral(".png"));
+        Outcome r = kiv_render({QStringLiteral("layout"), name, pdf, rows_file, school_file});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = kiv_render({QStringLiteral("layout"), name, png, rows_file, school_file});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+        // What the pages hold, read from the same opening the tool makes.
+        QString error;
+        render::Host host;
+        test::Scripted quiet;  // a set-up's message is recorded, not shown
+        auto report = render::open_layout(name, QJsonObject::fromVariantMap(sch).toVariantMap(), host, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        const report::Document doc = report->run(read_rows);
+        ASSERT_FALSE(doc.pages.isEmpty());
+
+        const QStringList texts = pdf_pages(pdf);
+        ASSERT_EQ(texts.size(), doc.pages.size());
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const QString page_text = squeezed(texts[p]);
+            int found = 0;
+            for (const report::Item& it : doc.pages[p].items) {
+                QStringList lines = it.kind == report::ItemKind::Text ? it.lines : QStringList{it.human_text};
+                for (const QString& line : lines) {
+                    const QString want = squeezed(line);
+                    if (want.isEmpty()) continue;
+                    EXPECT_TRUE(page_text.contains(want)) << it.name.toStdString() << ": " << line.toStdString();
+                    ++found;
+                }
+            }
+            EXPECT_GT(found, 0) << "a page without text";
+
+            const QImage img(tmp.filePath(name + QStringLiteral("-%1.png").arg(p + 1)));
+            ASSERT_FALSE(img.isNull());
+            const double px = 150.0 / 1440.0;
+            for (const report::Item& it : doc.pages[p].items) {
+                if (it.kind != report::ItemKind::Line || it.line.length() <= 60) continue;
+                EXPECT_TRUE(ink_near(img, it.line.center() * px)) << it.name.toStdString();
+            }
+        }
+        EXPECT_FALSE(QFile::exists(tmp.filePath(name + QStringLiteral("-%1.png").arg(doc.pages.size() + 1))));
+    }
+}
+
+// A text report drawn by the tool stands on the page where the print module's
+// PDF puts it: inside the printer's margins, its first line whole.
+TEST(Render, ATextReportKeepsThePrintMargins) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is missing";
+    QTemporaryDir tmp;
+    const QString report_file = tmp.filePath(QStringLiteral("rep_test.TXT"));
+    {
+        QFile f(report_file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray big5;
+        for (const char* line : {"  測試國民小學 收費明細表", "  ──────────────", "  王小明    1,500"})
+            big5 += text::big5_encode(u(line)).value_or(QByteArray()) + "\r\n";
+        f.write(big5);
+    }
+    const QString tool_pdf = tmp.filePath(QStringLiteral("tool.pdf"));
+    Outcome r = kiv_render({QStringLiteral("text"), report_file, tool_pdf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = kiv_render({QStringLiteral("text"), report_file, tmp.filePath(QStringLiteral("tool.png"))});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    // The print run of the same file into a PDF, as the print dialog's file printer does.
+    const QString printed_pdf = tmp.filePath(QStringLiteral("printed.pdf"));
+    print::set_printer_provider(print::pdf_printer(printed_pdf));
+    print::ModuleState& m = print::module();
+    m.path = report_file;
+    m.paper = QStringLiteral("A4");
+    m.orientation = 1;
+    m.first_page = 1;
+    m.last_page = 1;
+    m.total_pages = 1;
+    const bool printed = print::print_pages();
+    print::set_printer_provider({});
+    ASSERT_TRUE(printed);
+
+    const auto raster = [&](const QString& pdf, const char* stem) {
+        const QString out = tmp.filePath(QLatin1String(stem));
+        run_program(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, out});
+        return QImage(out + QStringLiteral(".png"));
+    };
+    const QImage tool = raster(tool_pdf, "tool-r"), print_run = raster(printed_pdf, "printed-r");
+    ASSERT_FALSE(tool.isNull());
+    ASSERT_FALSE(print_run.isNull());
+    EXPECT_EQ(tool, print_run);
+    const QImage picture(tmp.filePath(QStringLiteral("tool-1.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LE(qAbs(picture.height() - tool.height()), 1);  // the paper, rounded to pixels either way
+    // Ink begins below the top margin, and the picture shows what the PDF shows.
+    int first_ink = -1;
+    for (int y = 0; y < picture.height() && first_ink < 0; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                first_ink = y;
+                break;
+            }
+    EXPECT_GE(first_ink, 20);  // 10 points at 150 dpi
+    EXPECT_LT(first_ink, 80);
+}
