@@ -17,7 +17,10 @@ using namespace kiv;
 
 namespace {
 
-class AmountColumns : public test::Scenario {};
+class AmountColumns : public test::Scenario {
+public:
+    using Scenario::open;
+};
 
 bool names_an_amount(const QString& header) {
     for (const char* word : {"金額", "手續費", "差額"})

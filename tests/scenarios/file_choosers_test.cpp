@@ -26,7 +26,10 @@ using dialogs::FileUse;
 
 namespace {
 
-class FileChoosers : public test::Scenario {};
+class FileChoosers : public test::Scenario {
+public:
+    using Scenario::open;
+};
 
 TEST_F(FileChoosers, AFileToBeWrittenMayBeNewAFileToBeReadMustExist) {
     test::seed_school();
