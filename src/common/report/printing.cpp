@@ -72,7 +72,8 @@ bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* e
 bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QString* error) {
     // Without a printer the default printer's road opens the print dialog with a PDF chosen.
     const bool ask = mode == PrintMode::Dialog || !dialogs::printer_installed();
-    const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.caption)};
+    // The layout's name tells the file from others ("Kiv2900R1.pdf"); the caption where it has none.
+    const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.name.isEmpty() ? doc.caption : doc.name)};
     Script& s = script();
     if (s.active) {
         if (ask && !(s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue())) return false;

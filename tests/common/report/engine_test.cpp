@@ -406,7 +406,7 @@ TEST(ReportPrinting, WithoutAPrinterTheDefaultPrinterAsksTheDialogWithAPdfInTheR
     dialogs::printer_script::set_installed(false);
     Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
     Document doc = r.run({QVariantMap()});
-    doc.caption = QStringLiteral("收據/重印");
+    doc.name = QStringLiteral("收據/重印");
     QString error;
     EXPECT_FALSE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));  // cancelled: no error to show
     EXPECT_TRUE(error.isEmpty());
