@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make-root.sh DIR [BUILD]: lays out an installation root in DIR: exe/ with every
 # built program and kiv.ini, mdb/ with KIV.mdb (created when missing) and the
-# empty template KIV_B.mdb, and the folders rpt, medi, exchange, backup, pic.
+# empty template KIV_B.mdb, the folders rpt, medi, exchange, backup, pic, and
+# (by kiv-make-root) the folder kiv.ini names for drive A:, <root>/a by default.
 set -euo pipefail
 case "${1:-}" in
   ""|-h|--help) echo "usage: make-root.sh DIR [BUILD]" >&2; exit 2 ;;

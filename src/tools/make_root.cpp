@@ -1,6 +1,7 @@
 // kiv-make-root ROOT: writes what a new installation root needs and keeps
-// what an existing one has: the settings file with its defaults, the database
-// mdb/KIV.mdb when it is missing, and the empty template mdb/KIV_B.mdb.
+// what an existing one has: the settings file with its defaults, the folder
+// it names for drive A: when that lies in the root, the database mdb/KIV.mdb
+// when it is missing, and the empty template mdb/KIV_B.mdb.
 #include "app/settings.h"
 #include "db/schema.h"
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     QString why;
+    // The diskette folder: without it the first copy to drive A: fails. A folder outside
+    // the root is a mounted medium, which the tool does not make.
+    const QString medium = QDir::cleanPath(kiv::app::read_settings(ini, root).removable_dir);
+    if (medium.startsWith(root + u'/') && !QDir().mkpath(medium)) ok = report(medium, QStringLiteral("cannot create the folder"));
     const QString database = root + QStringLiteral("/mdb/KIV.mdb");
     if (!QFileInfo::exists(database) && !kiv::db::create_database(database, &why)) ok = report(database, why);
 

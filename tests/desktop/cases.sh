@@ -389,7 +389,7 @@ case_backup_to_folder() {
   seed_school
   mkdir -p "$ROOT/usb"
   start_program Kiv6200P1 SUP001 PW1234
-  click_design 776 592 464 196  # 瀏覽
+  click_design 776 592 632 196  # 瀏覽
   wait_active "備份處理"
   type_text "$ROOT/usb"
   keys Return

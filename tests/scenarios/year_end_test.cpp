@@ -64,7 +64,7 @@ TEST_F(YearEnd, GraduationPromotionReclassAndClassAssignment) {
     emit p->Cmb_grade1->activated(p->Cmb_grade1->currentIndex());
     for (int code = 1; code <= 5; ++code) p->Check[code]->setChecked(true);
     p->txt_path1->setText(out.filePath("graduates.xlsx"));
-    EXPECT_EQ(press_alt(Qt::Key_S), QStringList{"升 級 作 業 完 成"});
+    EXPECT_EQ(press_alt(Qt::Key_S), QStringList{p6400::promoted_text()});
 
     EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd, PreGrd from KIV7_Student order by StdID"),
               (QStringList{"S0001,13,1,1,0,", "S0002,13,1,2,0,", "S0003,14,1,1,0,", "S0004,14,1,2,0,", "S0005,15,1,1,0,",

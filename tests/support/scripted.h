@@ -22,7 +22,7 @@ public:
         dialogs::script::begin();
         dialogs::file_script::begin();
         dialogs::process_script::begin();
-        report::print_script::begin();
+        report::print_script::begin();  // and the print dialog's seam
         print::set_printer_provider([](const print::PageSetup&) { return std::unique_ptr<QPrinter>(); });
     }
     ~Scripted() {

@@ -23,6 +23,13 @@ constexpr int kPathFileAccess = 75;
 bool is_separator(QChar c) { return c == u'/' || c == u'\\'; }
 }  // namespace
 
+QString not_ready_text(const QString& folder) {
+    // A missing folder is the missing diskette: the clerk is told which folder stands for it.
+    if (folder_state(folder) == FolderState::Missing)
+        return QStringLiteral("磁碟未就緒,磁片資料夾 %1 不存在").arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("磁碟未就緒");
+}
+
 void show_error(const QString& description, int number, QWidget* parent) {
     QApplication::restoreOverrideCursor();
     dialogs::show({.text = QStringLiteral("錯誤:%1(%2)").arg(description).arg(number), .icon = dialogs::Icon::Critical}, parent);
@@ -146,7 +153,7 @@ namespace {
 // Bytes onto the medium under `name`: written beside the target and renamed over it, owner-only.
 bool write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name, QString* error, int* number) {
     if (folder_state(folder) != FolderState::Usable) {
-        *error = QStringLiteral("磁碟未就緒");
+        *error = not_ready_text(folder);
         *number = kDeviceUnavailable;
         return false;
     }
@@ -174,7 +181,7 @@ bool write_on_medium(const QByteArray& bytes, const QString& folder, const QStri
 // One part onto the medium.
 bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
     if (folder_state(folder) != FolderState::Usable) {
-        *error = QStringLiteral("磁碟未就緒");
+        *error = not_ready_text(folder);
         *number = kDeviceUnavailable;
         return false;
     }

@@ -50,6 +50,9 @@ RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out
 enum class FolderState { Usable, Missing, NotReady };
 // Missing: no such folder; NotReady: it is there but cannot be read (a medium not ready).
 FolderState folder_state(const QString& dir);
+// The error text of a medium folder that cannot be used: "磁碟未就緒", naming the
+// folder when it is missing.
+QString not_ready_text(const QString& folder);
 
 // get_dir: the folder a program starts in, `fallback` when the pair is empty, names a
 // folder that is gone, or cannot be read; the last shows "磁 碟 未 就 緒" … "回 到 預 設 路 徑".

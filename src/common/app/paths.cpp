@@ -13,6 +13,13 @@ QString root_of_program_dir(const QString& program_dir) {
 QString template_path() { return root_path(QStringLiteral("mdb/KIV_B.mdb")); }
 QString exe_dir() { return root_path(QStringLiteral("exe")); }
 QString rpt_dir() { return root_path(QStringLiteral("rpt")); }
+QString rpt_pdf(const QString& name) {
+    QString base = name.trimmed();
+    for (QChar& c : base)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20) c = u'_';
+    if (base.isEmpty() || base.startsWith(u'.')) base.prepend(QStringLiteral("report"));
+    return rpt_dir() + u'/' + base + QStringLiteral(".pdf");
+}
 QString pic_dir() { return root_path(QStringLiteral("pic")); }
 QString medi_dir() { return root_path(QStringLiteral("medi")); }
 QString exchange_dir() { return root_path(QStringLiteral("exchange")); }

@@ -25,5 +25,8 @@ QString pic_dir();
 QString medi_dir();
 QString exchange_dir();
 QString backup_dir();
+// The PDF a print without a printer proposes for a document: `name`.pdf in the rpt
+// folder (separators and characters a file name cannot hold become "_").
+QString rpt_pdf(const QString& name);
 
 }  // namespace kiv::app

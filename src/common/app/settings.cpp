@@ -20,14 +20,16 @@ QString default_removable(const QString& root) { return root + QStringLiteral("/
 
 QString settings_file() { return resolve_case_insensitive(exe_dir(), QStringLiteral("kiv.ini")); }
 
-Settings settings() {
-    QSettings ini(settings_file(), QSettings::IniFormat);
+Settings settings() { return read_settings(settings_file(), root_path(QString())); }
+
+Settings read_settings(const QString& ini_path, const QString& root) {
+    QSettings ini(ini_path, QSettings::IniFormat);
     Settings s;
     s.database_password = ini.value(kDatabasePassword, QStringLiteral("QUBAX")).toString();
     s.bootstrap_id = ini.value(kBootstrapId, QStringLiteral("58203")).toString();
     s.bootstrap_password = ini.value(kBootstrapPassword, QStringLiteral("8647")).toString();
     s.special_user_id = ini.value(kSpecialUser, QStringLiteral("740529")).toString();
-    s.removable_dir = ini.value(kRemovable, default_removable(root_path(QString()))).toString();
+    s.removable_dir = ini.value(kRemovable, default_removable(root)).toString();
     return s;
 }
 

@@ -15,6 +15,8 @@ struct Settings {
 
 // Reads root/exe/kiv.ini of the session's root.
 Settings settings();
+// The settings of the file `ini_path` of the root `root` (the tools read a root's settings from outside it).
+Settings read_settings(const QString& ini_path, const QString& root);
 QString settings_file();
 // Writes a settings file with every key at its default (used when laying out a root).
 void write_default_settings(const QString& ini_path, const QString& root);

@@ -9,6 +9,8 @@ struct FileScript {
     bool active = false;
     QQueue<QString> answers;
     QString last_dir;
+    bool asked_file = false;
+    FileUse last_use = FileUse::Read;
 };
 FileScript& state() {
     static FileScript s;
@@ -19,21 +21,34 @@ bool scripted(const QString& dir, QString* out) {
     auto& s = state();
     if (!s.active) return false;
     s.last_dir = dir;
+    s.asked_file = false;
     *out = s.answers.isEmpty() ? QString() : s.answers.dequeue();
     return true;
 }
 }  // namespace
 
-QString open_file(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+QString choose_file(QWidget* parent, FileUse use, const QString& caption, const QString& dir, const QString& filter) {
     QString answer;
-    if (scripted(dir, &answer)) return answer;
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    if (scripted(dir, &answer)) {
+        state().asked_file = true;
+        state().last_use = use;
+        return answer;
+    }
+    switch (use) {
+        case FileUse::Read: return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        case FileUse::Write: return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        case FileUse::WriteProgramAsks:
+            return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+    return {};
+}
+
+QString open_file(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+    return choose_file(parent, FileUse::Read, caption, dir, filter);
 }
 
 QString save_file(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-    QString answer;
-    if (scripted(dir, &answer)) return answer;
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return choose_file(parent, FileUse::Write, caption, dir, filter);
 }
 
 QString choose_folder(QWidget* parent, const QString& caption, const QString& dir) {
@@ -50,6 +65,8 @@ void begin() {
 void end() { state() = FileScript{}; }
 void queue(const QString& answer) { state().answers.enqueue(answer); }
 QString last_dir() { return state().last_dir; }
+bool asked_file() { return state().asked_file; }
+FileUse last_use() { return state().last_use; }
 }  // namespace file_script
 
 }  // namespace kiv::dialogs

@@ -1,9 +1,12 @@
 #include "dialogs/message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QQueue>
 #include <QScreen>
+#include <QSpacerItem>
 
 namespace kiv::dialogs {
 namespace {
@@ -56,7 +59,24 @@ QMessageBox::Icon qt_icon(Icon i) {
     return QMessageBox::NoIcon;
 }
 
+// A box as narrow as a short text leaves its title bar no room: the window manager
+// cuts the title to "M…". The box takes the width of its title, with room for the
+// frame's icon and buttons beside it.
+void fit_title(QMessageBox& box, const QString& title) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(title_width(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
+
+int title_width(const QString& title) {
+    // Title bars use a bolder, larger face than the box's text; a quarter more covers them.
+    const QFontMetrics metrics(QApplication::font());
+    constexpr int kFrameButtons = 160;  // the window icon and three buttons of the title bar, with their gaps
+    return metrics.horizontalAdvance(title) * 5 / 4 + kFrameButtons;
+}
 
 void set_default_title(const QString& title) { g_default_title = title; }
 QString default_title() { return g_default_title; }
@@ -94,6 +114,7 @@ Answer show(const Message& m, QWidget* parent) {
     for (auto b : list) box.addButton(b);
     const int i = (m.default_button >= 0 && m.default_button < list.size()) ? m.default_button : 0;
     box.setDefaultButton(list[i]);
+    fit_title(box, title);
     if (!parent) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             box.adjustSize();

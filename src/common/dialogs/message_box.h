@@ -46,6 +46,9 @@ void error(const QString& text, QWidget* parent = nullptr);   // OK, critical
 bool ask_yes_no(const QString& text, std::optional<QString> title = std::nullopt, QWidget* parent = nullptr,
                 int default_button = 0);  // true on Yes
 
+// The width in pixels a shown box keeps at least, so that the title bar holds its title.
+int title_width(const QString& title);
+
 // The answer a box gives when nobody (no queued answer) answers it: its default button.
 Answer default_answer(Buttons buttons, int default_button);
 

@@ -4,26 +4,24 @@
 
 #include "app/paths.h"
 #include "dialogs/message_box.h"
+#include "dialogs/print_dialog.h"
 #include "print/page_painter.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace kiv::print {
 namespace {
 
 std::unique_ptr<QPrinter> system_printer(const PageSetup& setup) {
-    // Under the test script no dialog may block the run: it reads as cancelled.
-    if (dialogs::script::active()) return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     set_printer(*printer, setup);
-    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     // The pages to print are the module's range, not the dialog's.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(QFileInfo(module().path).completeBaseName()), .page_range = false};
+    if (!dialogs::print_dialog(*printer, choice, QApplication::activeWindow())) return nullptr;
     return printer;
 }
 

@@ -1,12 +1,14 @@
 #include "report/printing.h"
 
+#include "app/paths.h"
 #include "app/settings.h"
+#include "dialogs/print_dialog.h"
 #include "report/painter.h"
 #include "report/preview.h"
 
-#include <QPainter>
-#include <QPrintDialog>
 #include "db/owner_only.h"
+
+#include <QPainter>
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -68,30 +70,32 @@ bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* e
 }
 
 bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QString* error) {
+    // Without a printer the default printer's road opens the print dialog with a PDF chosen.
+    const bool ask = mode == PrintMode::Dialog || !dialogs::printer_installed();
+    // The layout's name tells the file from others ("Kiv2900R1.pdf"); the caption where it has none.
+    const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.name.isEmpty() ? doc.caption : doc.name)};
     Script& s = script();
     if (s.active) {
-        if (mode == PrintMode::Dialog && !(s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue())) return false;
+        if (ask && !(s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue())) return false;
         if (!s.fail_next.isEmpty()) {
             if (error) *error = s.fail_next;
             s.fail_next.clear();
             return false;
         }
-        s.jobs.append({doc.caption, int(doc.pages.size()), mode == PrintMode::Dialog, doc, print_offset()});
+        s.jobs.append({doc.caption, int(doc.pages.size()), ask, doc, print_offset(),
+                       dialogs::printer_installed() ? QString() : choice.pdf_path});
         return true;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (mode == PrintMode::DefaultPrinter) {
+    if (!ask) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            if (error) *error = QStringLiteral("No printer is installed");
-            return false;
-        }
-        printer.setPrinterName(info.printerName());
+        // Printers but none the default: the user picks one.
+        if (!info.isNull()) printer.setPrinterName(info.printerName());
         set_up(printer, doc);
+        if (info.isNull() && !dialogs::print_dialog(printer, choice, parent)) return false;
     } else {
         set_up(printer, doc);
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!dialogs::print_dialog(printer, choice, parent)) return false;
     }
     return print_on(printer, doc, print_offset(), error);
 }
@@ -126,8 +130,13 @@ namespace print_script {
 void begin() {
     script() = Script{};
     script().active = true;
+    // Whether a printer is installed is the script's too, never the test machine's.
+    dialogs::printer_script::begin();
 }
-void end() { script() = Script{}; }
+void end() {
+    script() = Script{};
+    dialogs::printer_script::end();
+}
 bool active() { return script().active; }
 void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }
 void fail_next(const QString& error_text) { script().fail_next = error_text; }

@@ -23,7 +23,9 @@ enum class PrintMode { DefaultPrinter, Dialog };
 
 // Prints all pages: on the default printer without asking, or on the printer
 // the print dialog returns (false, no error text, when the user cancels).
-// Fails with a text when no printer is installed or the printer will not start.
+// Where no printer is installed, the default printer's road asks the print
+// dialog too, with a PDF in the rpt folder chosen. Fails with a text when the
+// printer will not start.
 bool print_document(const Document& doc, PrintMode mode, QWidget* parent = nullptr, QString* error = nullptr);
 
 // Draws every page on a printer already set up (paper's corner at its origin).
@@ -35,6 +37,8 @@ void preview(const Document& doc, QWidget* parent = nullptr);
 // usable meanwhile; the window goes when it is closed. Null under the script.
 QWidget* preview_modeless(const Document& doc, QWidget* parent = nullptr);
 
+// The script also scripts the print dialog's seam (dialogs::printer_script): a
+// printer counts as installed unless a test says otherwise.
 namespace print_script {
 struct Job {
     QString caption;
@@ -42,6 +46,7 @@ struct Job {
     bool dialog = false;  // the print dialog was asked
     Document document;    // what was printed
     QPointF offset;       // where the pages were moved to on the paper
+    QString pdf;          // the PDF the dialog proposed where no printer is installed
 };
 void begin();
 void end();

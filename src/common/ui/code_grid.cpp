@@ -353,7 +353,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const QVariant v = value(index.row(), index.column());
         return v.isNull() ? QString() : v.toString();
     }
-    if (role == Qt::TextAlignmentRole && setup_.columns.at(index.column()).right_aligned)
+    if (role == Qt::TextAlignmentRole && setup_.columns.at(index.column()).amount)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     return {};
 }
@@ -424,6 +424,7 @@ public:
         const GridColumn& col = grid_->grid()->column(index.column());
         edit->setAttribute(Qt::WA_InputMethodEnabled, col.ime == Ime::On);
         if (col.digits_only) edit->installEventFilter(new DigitKeys(edit));
+        if (col.amount) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (col.byte_limit > 0) hold_while_typing(edit, col.byte_limit);
         grid_->editor_ = edit;
         const QPersistentModelIndex at(index);

@@ -41,8 +41,14 @@ struct GridColumn {
     // Backspace, Tab and Enter always pass.
     std::function<bool(QChar)> takes;
     int full_at = 0;             // with nothing selected, no character is taken once the cell holds this many; 0: no limit
-    bool right_aligned = false;  // amounts shown against the right edge
+    bool amount = false;  // an amount: every grid shows amounts against the right edge
 };
+
+// The column marked as an amount.
+inline GridColumn as_amount(GridColumn c) {
+    c.amount = true;
+    return c;
+}
 
 struct GridSetup {
     QList<GridColumn> columns;

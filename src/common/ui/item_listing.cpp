@@ -41,6 +41,7 @@ GridSetup item_listing_grid(const ListingGridOptions& options) {
     amount.editable = true;
     amount.stored = true;
     amount.numeric = true;
+    amount.amount = true;
     amount.byte_limit = options.click_cut;
     amount.takes = options.amount_takes;
     for (const char* name : kHeld) {

@@ -1938,8 +1938,8 @@ void KIV1200F1::check_exchange_dir() {
 }
 
 void KIV1200F1::Cmd_showfile_Click() {
-    QString chosen =
-        dialogs::save_file(this, QStringLiteral("匯出學生資料"), app::exchange_dir(), QStringLiteral("XLSX(*.xlsx)"));
+    QString chosen = dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks, QStringLiteral("匯出學生資料"),
+                                          app::exchange_dir(), QStringLiteral("XLSX(*.xlsx)"));
     if (chosen.isEmpty()) return;  // cancelled
     // Workbooks are written as .xlsx; an old-style name gets the new ending.
     if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) chosen += QLatin1Char('x');

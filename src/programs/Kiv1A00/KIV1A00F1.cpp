@@ -91,7 +91,7 @@ void KIV1A00F1::Cmd_showpath_Click() {
             folder_ = chosen;
         } else {
             // A medium that is not ready never leaves the choice on it.
-            app::show_error(QStringLiteral("磁碟未就緒"), 68, this);
+            app::show_error(app::not_ready_text(chosen), 68, this);
         }
     }
     if (kind() != Kind::Backup) follow_folder();

@@ -8,6 +8,7 @@
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/refill_combo.h"
+#include "ui/roc_date_box.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -58,11 +58,7 @@ Combo* list_combo(QWidget* parent, const char* name, int left, int top, int widt
 }
 
 QCalendarWidget* calendar(QWidget* parent, const char* name, int left, int top) {
-    auto* c = control<QCalendarWidget>(parent, name, left, top, 4500, 3300);
-    c->setLocale(QLocale(QLocale::Chinese, QLocale::Taiwan));  // month and weekday names as the office reads them
-    c->setGridVisible(true);
-    c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    return c;
+    return control<RocCalendar>(parent, name, left, top, 4500, 3300);
 }
 
 QLabel* running_label(QWidget* parent, const char* name, int left, int top) {

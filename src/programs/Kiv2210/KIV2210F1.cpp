@@ -12,6 +12,7 @@
 #include "ui/ime.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
+#include "ui/roc_date_box.h"
 #include "ui/seat_no.h"
 
 #include <QApplication>
@@ -140,9 +141,7 @@ KIV2210F1::~KIV2210F1() { disconnect_controls(this); }
 void KIV2210F1::build_tab0() {
     auto* page = new QWidget;
     label(page, QStringLiteral("收款日期"), 240, 240, 1000);
-    DTP_TranDay = control<QDateEdit>(page, "DTP_TranDay", 1240, 200, 1900, 360);
-    DTP_TranDay->setCalendarPopup(true);
-    DTP_TranDay->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DTP_TranDay = control<RocDatePicker>(page, "DTP_TranDay", 1240, 200, 1900, 360);
     // The date changes by the arrows and the calendar only.
     take_only(DTP_TranDay, [](QChar c) { return c == QChar(13) || c == QChar(8) || c == QChar(9); });
     label(page, QStringLiteral("繳費群組"), 3500, 240, 1000);

@@ -288,8 +288,8 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     QApplication::restoreOverrideCursor();
     if (preview_flag_) {
         report::preview(doc, this);
-    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) {
-        dialogs::inform(kNoPrinter, this);
+    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty()) {
+        dialogs::inform(kNoPrinter, this);  // a cancelled print dialog says nothing
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -75,7 +75,7 @@ GridSetup fee_grid() {
     amount.editable = true;
     amount.stored = true;
     amount.numeric = true;
-    amount.right_aligned = true;
+    amount.amount = true;
     amount.byte_limit = 6;  // maxlen2 of a click
     amount.takes = signed_amount_key_passes;
     for (const Shown& c : kHeld) {

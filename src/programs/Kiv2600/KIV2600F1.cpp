@@ -271,7 +271,7 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
 void KIV2600F1::browse() {
     const int cut = export_path_.lastIndexOf(QDir::separator());
     const QString dir = cut >= 0 ? export_path_.left(cut + 1) : QString();
-    const QString chosen = dialogs::save_file(this, QString(), dir, QStringLiteral("Xlsx(*.xlsx)"));
+    const QString chosen = dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks, QString(), dir, QStringLiteral("Xlsx(*.xlsx)"));
     if (!chosen.isEmpty()) TextBrowser->setText(chosen);
 }
 

@@ -456,7 +456,7 @@ void KIV2900F1::print_report(const QVariantMap& school, const std::function<std:
     QApplication::restoreOverrideCursor();
     if (preview_flag_) {
         report::preview(doc, this);
-    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) {
+    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty()) {
         dialogs::inform(QStringLiteral("print error ") + error, this);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

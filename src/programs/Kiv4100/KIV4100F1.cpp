@@ -53,6 +53,7 @@ GridColumn shown(const QString& name, const char* header, int width, bool numeri
     g.editable = false;
     g.stored = false;
     g.numeric = numeric;
+    g.amount = numeric;  // the numbers of these grids are amounts and fees
     return g;
 }
 
@@ -563,7 +564,9 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
         return;
     }
     QString error;
-    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) dialogs::inform(kNoPrinter, this);
+    // A cancelled print dialog (no printer installed, PDF offered) says nothing.
+    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty())
+        dialogs::inform(kNoPrinter, this);
 }
 
 void KIV4100F1::select_data5() {

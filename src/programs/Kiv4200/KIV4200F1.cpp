@@ -368,7 +368,9 @@ void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& r
         report::preview_modeless(doc, this);
         return;
     }
-    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error)) dialogs::inform(kNoPrinter, this);
+    // A cancelled print dialog (no printer installed, PDF offered) says nothing.
+    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty())
+        dialogs::inform(kNoPrinter, this);
 }
 
 void KIV4200F1::save_Flow_abc() {

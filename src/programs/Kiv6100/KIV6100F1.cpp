@@ -134,7 +134,8 @@ void KIV6100F1::Cmd_showfile_Click() {
     const QString filter = QStringLiteral("XLS(*.xlsx *.xls);;TXT(*.txt)");
     const QString dir = app::folder_of(txt_path->text());
     const QString file = Opt1->isChecked() ? dialogs::open_file(this, QStringLiteral("匯入學生基本資料"), dir, filter)
-                                           : dialogs::save_file(this, QStringLiteral("匯出學生基本資料"), dir, filter);
+                                           : dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks,
+                                                                 QStringLiteral("匯出學生基本資料"), dir, filter);
     if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
 }
 

@@ -46,9 +46,10 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     lbl_msg = label(Frame1, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");
     lbl_msg->hide();
     Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 4560, 360);
+    // The path box spans the frame: a root's folders make a path longer than a drive letter did.
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 7080, 360);
     txt_path->setReadOnly(true);
-    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 5280, 1200, 960, 360);
+    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 7800, 1200, 960, 360);
     Frame4 = control<QGroupBox>(fra_00, "Frame4", 0, 7320, 11400, 1080);
     Cmd_confirm = ui::button(Frame4, "Cmd_confirm", QStringLiteral("確認 S"), 480, 240, 1500, 495);
     Cmd_exit = ui::button(Frame4, "Cmd_exit", QStringLiteral("離開 E"), 9240, 240, 1500, 495);

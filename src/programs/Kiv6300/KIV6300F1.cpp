@@ -34,10 +34,11 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
     Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
     Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 4560, 360);
+    // The path box spans the frame: a root's folders make a path longer than a drive letter did.
+    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 7080, 360);
     txt_path->setReadOnly(true);
-    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 5280, 1200, 960, 360);
-    Label2 = label(Frame1, QString(), 600, 1920, 4560, 300, {}, "Label2");
+    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 7800, 1200, 960, 360);
+    Label2 = label(Frame1, QString(), 600, 1920, 8160, 300, {}, "Label2");
     Text1 = control<QLineEdit>(Frame1, "Text1", 600, 2400, 1200, 360);
     Text1->hide();
     Label1 = label(fra_00, QString(), 1080, 4680, 9000, 360, {.red = true}, "Label1");

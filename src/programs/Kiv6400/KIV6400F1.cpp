@@ -73,6 +73,13 @@ QString backup_file(const char* name) { return QDir(app::backup_dir()).filePath(
 
 }  // namespace
 
+// The run deletes every payment and collection: the clerk learns where the database as it
+// was before is kept, so that a run made by mistake can be undone by restoring it.
+QString promoted_text() {
+    return kPromoted + QStringLiteral("\r\n\r\n升 級 前 的 資 料 已 備 份 於\r\n") +
+           QDir::toNativeSeparators(backup_file("backup6400.zip"));
+}
+
 KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     ui::init_program_window(this, "KIV6400F1");
     fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6400"), QStringLiteral("學生升級編班作業"), 120, 60,
@@ -331,9 +338,11 @@ void KIV6400F1::Cmb_grade1_Click() {
 }
 
 void KIV6400F1::Cmd_showfile1_Click() {
-    const QString chosen =
-        dialogs::open_file(this, QStringLiteral("備份資料"), app::folder_of(txt_path1->text()), QStringLiteral("XLS(*.xlsx *.xls)"));
-    if (!chosen.isEmpty()) txt_path1->setText(chosen);
+    // The graduates' workbook is written: a new name is taken, and the run asks before it replaces a file.
+    const QString chosen = dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks, QStringLiteral("備份資料"),
+                                                app::folder_of(txt_path1->text()), QStringLiteral("XLS(*.xlsx *.xls)"));
+    if (chosen.isEmpty()) return;
+    txt_path1->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".xlsx") : chosen);
 }
 
 bool KIV6400F1::save_xls(int grade) {
@@ -455,7 +464,7 @@ void KIV6400F1::Cmd_confirm1_Click() {
     }
     QApplication::restoreOverrideCursor();
     if (done) {
-        dialogs::notify(kPromoted, this);
+        dialogs::notify(promoted_text(), this);
         clear_all1();
     }
     Cmd_confirm1->setEnabled(true);

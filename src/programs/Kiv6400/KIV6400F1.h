@@ -5,6 +5,7 @@
 // tabs can be used.
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class QCheckBox;
@@ -22,6 +23,9 @@ class RefillComboBox;
 }  // namespace kiv::ui
 
 namespace kiv::p6400 {
+
+// The success message of the promotion run, naming the archive of the database as it was.
+QString promoted_text();
 
 class KIV6400F1 : public QWidget {
     Q_OBJECT

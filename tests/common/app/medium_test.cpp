@@ -126,7 +126,9 @@ TEST_F(Medium, ClearingEmptiesTheMediumFolderOnlyAndAMissingMediumFails) {
     dialogs::script::queue(Answer::Ok);
     dialogs::script::queue(Answer::No);
     EXPECT_FALSE(app::copy_file(copy));
-    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("錯誤:磁碟未就緒(68)"));
+    // The missing folder is named, so the clerk knows which folder stands for the diskette.
+    EXPECT_EQ(dialogs::script::texts().last(),
+              QStringLiteral("錯誤:磁碟未就緒,磁片資料夾 %1 不存在(68)").arg(root.file(QStringLiteral("a"))));
     EXPECT_EQ(dialogs::script::shown().last().icon, dialogs::Icon::Critical);
 }
 

@@ -1,4 +1,5 @@
 #include "print/print_module.h"
+#include "dialogs/print_dialog.h"
 #include "print_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -82,6 +83,16 @@ TEST_F(PrintRun, CancelledPrinterChoicePrintsNothingAndSaysNothing) {
     // No printer given: the print dialog, which under the script reads as cancelled.
     EXPECT_FALSE(print_report("rep_2600.txt", 1, "A4", 1, 1));
     EXPECT_TRUE(kiv::dialogs::script::shown().isEmpty());
+}
+
+TEST_F(PrintRun, WithoutAPrinterTheDialogProposesAPdfInTheReportFolder) {
+    root.write("rpt/rep_2600.TXT", report_bytes({"x"}));
+    set_printer_provider({});  // the system's print dialog
+    kiv::dialogs::printer_script::set_installed(false);
+    EXPECT_FALSE(print_report("rep_2600.txt", 1, "A4", 1, 1));  // cancelled
+    EXPECT_TRUE(kiv::dialogs::script::shown().isEmpty());
+    EXPECT_EQ(kiv::dialogs::printer_script::asked(), 1);
+    EXPECT_EQ(kiv::dialogs::printer_script::last_pdf(), root.file("rpt/rep_2600.pdf"));
 }
 
 TEST_F(PrintRun, FirstPageAboveTheTotalIsAnEmptyJobWithoutASheet) {

@@ -1,6 +1,7 @@
 // The engine on small layouts of its own: formats, wrapping, rows to pages,
 // pictures, barcodes, layout files, and printing and previewing behind the seam.
 #include "common/slips/qstring_print.h"
+#include "dialogs/print_dialog.h"
 #include "report/barcode.h"
 #include "report/fonts.h"
 #include "report/format.h"
@@ -396,6 +397,24 @@ TEST(ReportPrinting, PrintAndPreviewGoThroughTheSeam) {
     EXPECT_TRUE(print_script::jobs()[1].dialog);
     preview(doc);
     EXPECT_EQ(print_script::previews().size(), 1);
+    print_script::end();
+}
+
+TEST(ReportPrinting, WithoutAPrinterTheDefaultPrinterAsksTheDialogWithAPdfInTheReportFolder) {
+    kiv::test::TempRoot root;
+    report::print_script::begin();
+    dialogs::printer_script::set_installed(false);
+    Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
+    Document doc = r.run({QVariantMap()});
+    doc.name = QStringLiteral("收據/重印");
+    QString error;
+    EXPECT_FALSE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));  // cancelled: no error to show
+    EXPECT_TRUE(error.isEmpty());
+    print_script::queue_dialog(true);
+    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
+    ASSERT_EQ(print_script::jobs().size(), 1);
+    EXPECT_TRUE(print_script::jobs()[0].dialog);
+    EXPECT_EQ(print_script::jobs()[0].pdf, root.file("rpt/收據_重印.pdf"));
     print_script::end();
 }
 

@@ -8,7 +8,9 @@
 #include "ui/two_lists.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 
 using namespace kiv;
@@ -316,3 +318,19 @@ TEST_F(Lists, SaveRewritesTheLoadedOwnersRowsOnly) {
 }
 
 }  // namespace
+
+TEST_F(Grid, AmountsStandAgainstTheRightEdgeWhileShownAndWhileTyped) {
+    CodeGrid g;
+    GridSetup s;
+    s.columns = {GridColumn{"ItemName", "繳費項目"}, ui::as_amount(GridColumn{"ItemAmt", "金額"})};
+    g.set_setup(s);
+    g.grid()->load({{"學費", 1500}});
+    g.show();
+    auto align = [&](int column) { return g.grid()->data(g.grid()->index(0, column), Qt::TextAlignmentRole); };
+    EXPECT_FALSE(align(0).isValid());
+    EXPECT_EQ(align(1).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    test::type_cell(&g, 0, 1, "2");
+    auto* editor = qobject_cast<QLineEdit*>(g.open_editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->alignment() & Qt::AlignRight);
+}

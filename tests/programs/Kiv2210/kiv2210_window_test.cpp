@@ -9,7 +9,9 @@
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
+#include "text/roc_date.h"
 #include "ui/code_grid.h"
+#include "ui/roc_date_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +96,13 @@ TEST_F(Kiv2210Test, StartsOnTheAddTabWithTodayAndTheLists) {
     test::focus(w("DTP_TranDay"));
     test::type_keys(w("DTP_TranDay"), QStringLiteral("1999"));
     EXPECT_EQ(w<QDateEdit>("DTP_TranDay")->date(), kToday);
+    // The suite's date picker: the ROC date, and the arrows change it.
+    auto* picker = w<ui::RocDatePicker>("DTP_TranDay");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->shown(), text::roc_format(kToday, u"eee/mm/dd"));
+    test::key(picker, Qt::Key_End);
+    test::key(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->date(), kToday.addDays(kToday.day() < kToday.daysInMonth() ? 1 : 1 - kToday.day()));
 }
 
 TEST_F(Kiv2210Test, AddsTickedStudentsAndAsksBeforeReplacing) {

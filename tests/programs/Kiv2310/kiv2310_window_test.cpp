@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "dialogs/message_box.h"
+#include "dialogs/print_dialog.h"
 #include "dialogs/process.h"
 #include "report/printing.h"
 #include "support/program_fixture.h"
@@ -329,4 +330,25 @@ TEST_F(Kiv2310Window, AGroupTextThatNamesNoEntryTakesEveryGroup) {
     click(w, QStringLiteral("Cmd_preprint"));
     EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
     EXPECT_EQ(work_count(), 3);
+}
+
+TEST_F(Kiv2310Window, WithoutAPrinterPrintOpensThePrintDialogWithAPdfInTheReportFolder) {
+    office();
+    auto* w = open();
+    choose_date(w);
+    combo(w, "CBO_Grade")->setEditText(QStringLiteral("3"));
+    combo(w, "CBO_ClsID")->setEditText(QStringLiteral("2"));
+    dialogs::printer_script::set_installed(false);
+    // The dialog cancelled: nothing printed, and no word of a missing printer.
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+    EXPECT_TRUE(report::print_script::jobs().isEmpty());
+    // Accepted: the pages go to the PDF the dialog proposed in the root's rpt folder.
+    report::print_script::queue_dialog(true);
+    click(w, QStringLiteral("Cmd_print"));
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+    ASSERT_EQ(report::print_script::jobs().size(), 1);
+    EXPECT_TRUE(report::print_script::jobs()[0].dialog);
+    EXPECT_TRUE(report::print_script::jobs()[0].pdf.startsWith(root_.file("rpt/")));
+    EXPECT_TRUE(report::print_script::jobs()[0].pdf.endsWith(".pdf"));
 }

@@ -129,7 +129,7 @@ TEST_F(Window, AFailedCopyKeepsTheLockDeletesThePartsAndLeavesTheCollectionUnmad
     alt(Qt::Key_S);
     const auto shown = dialogs::script::shown();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[shown.size() - 2].text, QStringLiteral("錯誤:磁碟未就緒(68)"));
+    EXPECT_EQ(shown[shown.size() - 2].text, QStringLiteral("錯誤:磁碟未就緒,磁片資料夾 %1 不存在(68)").arg(root_.file("a")));
     EXPECT_EQ(shown.back().text, QStringLiteral("製 作 檔 案 至 磁 片 失 敗"));
     EXPECT_EQ(shown.back().icon, dialogs::Icon::Critical);
     EXPECT_EQ(made(), 0);

@@ -142,7 +142,9 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     seed_year();
     auto* w = open();
     run_six();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{"升 級 作 業 完 成"});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{p6400::promoted_text()});
+    // The message names the archive of the database as it was before the run.
+    EXPECT_EQ(p6400::promoted_text(), "升 級 作 業 完 成\r\n\r\n升 級 前 的 資 料 已 備 份 於\r\n" + root_.file("backup/backup6400.zip"));
     // Graduates and the deleted student gone, grade 5 moved up, the old year emptied, the flag raised.
     EXPECT_EQ(rows("select StdID, Grade, PreGrd, PreCls, IncGrd from KIV7_Student order by StdID"),
               (QList<QVariantList>{{"F0001", 6, 5, 1, 1}, {"F0002", 6, 5, 2, 1}}));
@@ -182,7 +184,7 @@ TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     open();
     run_six();
     ASSERT_EQ(dialogs::script::shown().size(), 1);
-    EXPECT_NE(dialogs::script::shown().at(0).text, "升 級 作 業 完 成");
+    EXPECT_NE(dialogs::script::shown().at(0).text, p6400::promoted_text());
     EXPECT_EQ(count("select count(*) from KIV7_Student"), 5);
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 1);
     EXPECT_FALSE(p6400::get_upgrade());
@@ -233,7 +235,7 @@ TEST_F(Kiv6400, AGraduatingGradeThatIsEmptyOrTooLargeAsksOrRefuses) {
     sql("delete from KIV7_Student where StdID = 'T2000'");
     dialogs::script::clear_shown();
     test::click(w, "Cmd_confirm1");
-    EXPECT_EQ(dialogs::script::texts(), QStringList{"升 級 作 業 完 成"});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{p6400::promoted_text()});
     EXPECT_EQ(office::read_workbook(root_.file("backup/backup.xlsx")).sheets.at(0).rows.size(), 2001u);
 }
 
@@ -245,7 +247,7 @@ TEST_F(Kiv6400, TheWorkbookGoesToTheMediumThroughTheExchangeFolder) {
     dialogs::script::queue(Answer::Ok);  // one medium
     dialogs::script::queue(Answer::No);  // do not clear it
     run_six();
-    EXPECT_EQ(dialogs::script::texts().last(), "升 級 作 業 完 成");
+    EXPECT_EQ(dialogs::script::texts().last(), p6400::promoted_text());
     EXPECT_EQ(office::read_workbook(root_.file("a/grads.xlsx")).sheets.at(0).rows.size(), 3u);
     EXPECT_TRUE(QDir(root_.file("exchange")).entryList({"kiv6400t*"}, QDir::Files).isEmpty());
 }

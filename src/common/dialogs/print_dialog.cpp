@@ -1,0 +1,57 @@
+#include "dialogs/print_dialog.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QQueue>
+
+namespace kiv::dialogs {
+namespace {
+struct Script {
+    bool active = false;
+    bool installed = true;
+    QQueue<bool> answers;
+    int asked = 0;
+    QString last_pdf;
+};
+Script& state() {
+    static Script s;
+    return s;
+}
+}  // namespace
+
+bool printer_installed() {
+    if (state().active) return state().installed;
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool print_dialog(QPrinter& printer, const PrintChoice& choice, QWidget* parent) {
+    const bool to_file = !printer_installed();
+    if (to_file) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(choice.pdf_path);
+    }
+    Script& s = state();
+    if (s.active) {
+        ++s.asked;
+        s.last_pdf = to_file ? choice.pdf_path : QString();
+        return !s.answers.isEmpty() && s.answers.dequeue();
+    }
+    QPrintDialog dialog(&printer, parent);
+    if (!choice.page_range) dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+namespace printer_script {
+void begin() {
+    state() = Script{};
+    state().active = true;
+}
+void end() { state() = Script{}; }
+void set_installed(bool installed) { state().installed = installed; }
+void queue(bool accept) { state().answers.enqueue(accept); }
+int asked() { return state().asked; }
+QString last_pdf() { return state().last_pdf; }
+}  // namespace printer_script
+
+}  // namespace kiv::dialogs
