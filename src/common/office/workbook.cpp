@@ -549,12 +549,16 @@ WorkbookFormat workbook_format(const QString& path) {
 }
 
 ReadBook read_workbook(const QString& path, const ReadLimits& limits) {
+    ReadBook book{{}, reading_failure(path)};
     switch (workbook_format(path)) {
-        case WorkbookFormat::Xlsx: return read_xlsx(path, limits);
-        case WorkbookFormat::Xls: return read_xls(path, limits);
+        case WorkbookFormat::Xlsx: book = read_xlsx(path, limits); break;
+        case WorkbookFormat::Xls: book = read_xls(path, limits); break;
         case WorkbookFormat::Other: break;
     }
-    return {{}, reading_failure(path)};
+    // A damaged index can leave a workbook without sheets: that is no list either.
+    if (book.error.isEmpty() && book.sheets.empty())
+        book.error = QStringLiteral("試算表檔案 %1 沒有工作表").arg(QDir::toNativeSeparators(path));
+    return book;
 }
 
 }  // namespace kiv::office
