@@ -306,6 +306,25 @@ office::Workbook student_book(int count) {
 
 const QString kTooMany = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
 
+// Imports the workbook at `path` (existing students overwritten): `stored` students go in,
+// or with -1 the sheet is refused for its size and the database `mdb` stays as it was.
+void expect_import(const QString& path, const QString& mdb, int stored) {
+    const QByteArray before = test::file_digest(mdb);
+    bool all = true, too_many = stored >= 0;
+    Answers answers;
+    const ImportResult r = import_workbook(path, all, too_many, answers.hooks());
+    if (stored >= 0) {
+        EXPECT_EQ(r.end, ImportEnd::Done) << path.toStdString() << " " << r.message.toStdString();
+        EXPECT_EQ(r.stored, stored) << path.toStdString();
+        EXPECT_FALSE(too_many) << path.toStdString();
+    } else {
+        EXPECT_EQ(r.end, ImportEnd::Refused) << path.toStdString();
+        EXPECT_EQ(r.message, kTooMany) << path.toStdString();
+        EXPECT_TRUE(too_many) << path.toStdString();
+        EXPECT_EQ(test::file_digest(mdb), before) << path.toStdString();
+    }
+}
+
 }  // namespace
 
 TEST_F(Exchange, APackageIsMeasuredByItsStudentsNotItsBytes) {
@@ -326,30 +345,16 @@ TEST_F(Exchange, APackageIsMeasuredByItsStudentsNotItsBytes) {
     const QString path = root_.file(QStringLiteral("exchange/large.xlsx"));
     ASSERT_TRUE(book.save(path).isEmpty());
     ASSERT_GT(QFileInfo(path).size(), kWorkbookMaxBytes);
-    bool all = false, too_many = true;
-    Answers answers;
-    const ImportResult read = import_workbook(path, all, too_many, answers.hooks());
-    EXPECT_EQ(read.end, ImportEnd::Done) << read.message.toStdString();
-    EXPECT_EQ(read.stored, 1);
-    EXPECT_FALSE(too_many);
+    const QString mdb = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    expect_import(path, mdb, 1);
 
     // 2000 students are read; one more refuses the sheet before anything is stored.
     const QString more = root_.file(QStringLiteral("exchange/2001.xlsx"));
     ASSERT_TRUE(student_book(2001).save(more).isEmpty());
-    const QByteArray before = test::file_digest(root_.file(QStringLiteral("mdb/KIV.mdb")));
-    const ImportResult refused = import_workbook(more, all, too_many, answers.hooks());
-    EXPECT_EQ(refused.end, ImportEnd::Refused);
-    EXPECT_EQ(refused.message, kTooMany);
-    EXPECT_TRUE(too_many);
-    EXPECT_EQ(test::file_digest(root_.file(QStringLiteral("mdb/KIV.mdb"))), before);
-
+    expect_import(more, mdb, -1);
     const QString full = root_.file(QStringLiteral("exchange/2000.xlsx"));
     ASSERT_TRUE(student_book(2000).save(full).isEmpty());
-    all = true;
-    const ImportResult stored = import_workbook(full, all, too_many, answers.hooks());
-    EXPECT_EQ(stored.end, ImportEnd::Done) << stored.message.toStdString();
-    EXPECT_EQ(stored.stored, 2000);
-    EXPECT_FALSE(too_many);
+    expect_import(full, mdb, 2000);
 }
 
 TEST_F(Exchange, ALegacyWorkbookOfExactlyTheByteLimitIsReadAndOneByteMoreRefused) {
@@ -358,18 +363,10 @@ TEST_F(Exchange, ALegacyWorkbookOfExactlyTheByteLimitIsReadAndOneByteMoreRefused
     ASSERT_EQ(bytes.size(), kWorkbookMaxBytes);
     root_.write(QStringLiteral("exchange/limit.xls"), bytes);
     const QString path = root_.file(QStringLiteral("exchange/limit.xls"));
-    bool all = false, too_many = true;
-    Answers answers;
-    const ImportResult read = import_workbook(path, all, too_many, answers.hooks());
-    EXPECT_EQ(read.end, ImportEnd::Done) << read.message.toStdString();
-    EXPECT_EQ(read.stored, 1);
-    EXPECT_FALSE(too_many);
-
+    const QString mdb = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    expect_import(path, mdb, 1);
     root_.write(QStringLiteral("exchange/limit.xls"), bytes + '\0');
-    const ImportResult refused = import_workbook(path, all, too_many, answers.hooks());
-    EXPECT_EQ(refused.end, ImportEnd::Refused);
-    EXPECT_EQ(refused.message, kTooMany);
-    EXPECT_TRUE(too_many);
+    expect_import(path, mdb, -1);
 }
 
 TEST_F(Exchange, ATextFieldThatIsNoBig5RefusesTheFileNamingLineAndField) {
