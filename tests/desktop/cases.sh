@@ -170,6 +170,34 @@ case_exchange_export() {
   wait_none_running
 }
 
+# Program 6100: a text export for another system meets names without a Big5 form;
+# one box names every such student, no file is written, and the window stays.
+case_exchange_unwritable_names() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30001', 1, 1, 1, '林志堃', 1, 0), ('30002', 1, 1, 2, '王小明', 1, 0), ('30003', 2, 5, 1, '王喆堃', 1, 0);"
+  start_program Kiv6100P1 SUP001 PW1234
+  keys Right                    # from 匯入 to 匯出
+  click_design 760 512 640 184  # 瀏覽
+  wait_active "匯出學生基本資料"
+  type_text "$ROOT/exchange/out.txt"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/names.png" || fail "no screenshot"
+  answer_box Return  # the students named
+  wait_active "$PROGRAM"
+  [ -e "$ROOT/exchange/out.txt" ] && fail "a file was written"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv6100P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Program 6900 by the keyboard alone: the second collection date chosen from its
 # list with the arrows (the list opens on its first), Alt+D deletes it without a
 # question, and the close hands back to the menu.
