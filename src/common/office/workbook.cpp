@@ -378,8 +378,8 @@ struct XlsCloser {
 // The legacy reader lays out each sheet's declared rows times columns as it opens the
 // file, whatever cells follow. Those declarations are read here first, from the file's
 // compound-document stream, so that a sheet declaring more than any real list is refused
-// before that allocation. Nothing when the stream cannot be followed: the reader then
-// says what is wrong.
+// before that allocation. A file whose stream or records cannot be followed is refused
+// here too: the legacy reader reads past its buffers on some such files.
 class CompoundFile {
 public:
     explicit CompoundFile(const QByteArray& bytes) : b_(bytes) {}
@@ -482,7 +482,7 @@ std::optional<quint64> xls_declared_cells(const QString& path) {
         const quint16 type = qFromLittleEndian<quint16>(stream->constData() + at);
         const quint16 length = qFromLittleEndian<quint16>(stream->constData() + at + 2);
         const char* body = stream->constData() + at + 4;
-        if (at + 4 + length > stream->size()) break;
+        if (at + 4 + length > stream->size()) return std::nullopt;
         if (type == 0x0200 && length >= 14)
             most = std::max<quint64>(most, quint64(qFromLittleEndian<quint32>(body + 4)) * qFromLittleEndian<quint16>(body + 10));
         else if (type == 0x0200 && length >= 10)
@@ -494,7 +494,9 @@ std::optional<quint64> xls_declared_cells(const QString& path) {
 
 ReadBook read_xls(const QString& path, const ReadLimits& limits) {
     const QByteArray name = QFile::encodeName(path);
-    if (const auto cells = xls_declared_cells(path); cells && *cells > max_xls_cells) return {{}, size_failure(path)};
+    const auto cells = xls_declared_cells(path);
+    if (!cells) return {{}, reading_failure(path)};
+    if (*cells > max_xls_cells) return {{}, size_failure(path)};
     const void* raw = nullptr;
     if (freexl_open(name.constData(), &raw) != FREEXL_OK) {
         if (raw) freexl_close(raw);
