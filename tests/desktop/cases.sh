@@ -145,6 +145,18 @@ case_masked_account() {
   wait_none_running
 }
 
+# Program 6100 switched to export, $1 chosen through its file dialog, then Alt+S.
+exchange_export_to() {
+  start_program Kiv6100P1 SUP001 PW1234
+  keys Right                    # from 匯入 to 匯出
+  click_design 760 512 640 184  # 瀏覽
+  wait_active "匯出學生基本資料"
+  type_text "$1"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+}
+
 # Student exchange: export chosen, a workbook path typed into the file dialog,
 # Alt+S exports; the file is the owner's alone and the program hands back to the
 # launcher's menu by itself.
@@ -152,19 +164,33 @@ case_exchange_export() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('30001', 13, 1, 1, '王小明', 1, 0);"
-  start_program Kiv6100P1 SUP001 PW1234
-  keys Right                    # from 匯入 to 匯出
-  click_design 760 512 640 184  # 瀏覽
-  wait_active "匯出學生基本資料"
-  type_text "$ROOT/exchange/class.xlsx"
-  keys Return
-  wait_active "$PROGRAM"
-  keys alt+s
+  exchange_export_to "$ROOT/exchange/class.xlsx"
   answer_box Return  # 共 1 筆 資 料 匯 出 成 功
   wait_active "$MENU" 15
   wait_ended Kiv6100P1
   [ -f "$ROOT/exchange/class.xlsx" ] || fail "no workbook written"
   expect_eq "$(stat -c %a "$ROOT/exchange/class.xlsx")" "600" "the workbook's mode"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
+# Program 6100: a text export for another system meets names without a Big5 form;
+# one box names every such student, no file is written, and the window stays.
+case_exchange_unwritable_names() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30001', 1, 1, 1, '林志堃', 1, 0), ('30002', 1, 1, 2, '王小明', 1, 0), ('30003', 2, 5, 1, '王喆堃', 1, 0);"
+  exchange_export_to "$ROOT/exchange/out.txt"
+  wait_box
+  "$SHOT" "$work/names.png" || fail "no screenshot"
+  answer_box Return  # the students named
+  wait_active "$PROGRAM"
+  [ -e "$ROOT/exchange/out.txt" ] && fail "a file was written"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv6100P1
   keys alt+F4
   answer_box Return
   wait_none_running

@@ -6,14 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <freexl.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace kiv::office {
 
@@ -121,12 +124,22 @@ QString Workbook::save(const QString& path) const {
 
 namespace {
 
-// Larger parts than this are not a school's student list but a damaged or hostile file.
-constexpr zip_uint64_t max_part_size = 256u * 1024u * 1024u;
+// A school's lists take a few megabytes at most; larger parts, or more of them, are
+// not a student list but a damaged or hostile file, refused by their declared sizes.
+constexpr zip_uint64_t max_part_size = 32u * 1024u * 1024u;
+constexpr zip_uint64_t max_read_total = 64u * 1024u * 1024u;
+constexpr size_t max_sheets = 255;
+// The largest sheet a spreadsheet program makes.
+constexpr qint64 max_sheet_rows = 1048576;
+constexpr int max_sheet_columns = 16384;
+// A legacy sheet's declared size is allocated whole by its reader: rows times columns.
+constexpr quint64 max_xls_cells = 4u * 1024u * 1024u;
 
 const QString unreadable = QStringLiteral("無法讀取試算表檔案 %1");
+const QString oversized = QStringLiteral("試算表檔案 %1 過大,不是可讀的資料表");
 
 QString reading_failure(const QString& path) { return unreadable.arg(QDir::toNativeSeparators(path)); }
+QString size_failure(const QString& path) { return oversized.arg(QDir::toNativeSeparators(path)); }
 
 // Whole numbers without ".0"; others in the shortest exact form.
 QString number_text(double value) {
@@ -140,8 +153,9 @@ QString number_text(const QString& stored) {
     return ok ? number_text(value) : stored;
 }
 
-void put(std::vector<std::vector<QString>>& rows, int row, int col, const QString& text) {
-    if (row < 0 || col < 0) return;
+// Keeps a cell inside the limits; others are passed over.
+void put(std::vector<std::vector<QString>>& rows, const ReadLimits& limits, qint64 row, qint64 col, const QString& text) {
+    if (row < 0 || col < 0 || row >= limits.rows || col >= limits.columns) return;
     if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
     auto& cells = rows[size_t(row)];
     if (cells.size() <= size_t(col)) cells.resize(size_t(col) + 1);
@@ -152,6 +166,8 @@ struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+enum class PartRead { Read, Missing, TooLarge };
+
 class XlsxPackage {
 public:
     explicit XlsxPackage(const QString& path) {
@@ -160,39 +176,43 @@ public:
     }
     bool is_open() const { return bool(zip_); }
 
-    // An empty result with *found false when the part is missing or unreadable.
-    QByteArray part(const QString& name, bool* found) const {
-        *found = false;
+    // The part's bytes; nothing is extracted when its declared size (or the total read so
+    // far) is beyond any real workbook's.
+    PartRead part(const QString& name, QByteArray* bytes) {
+        bytes->clear();
         zip_stat_t st;
         zip_stat_init(&st);
         const QByteArray n = name.toUtf8();
-        if (zip_stat(zip_.get(), n.constData(), ZIP_FL_NOCASE, &st) != 0) return {};
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_part_size) return {};
+        if (zip_stat(zip_.get(), n.constData(), ZIP_FL_NOCASE, &st) != 0) return PartRead::Missing;
+        if (!(st.valid & ZIP_STAT_SIZE)) return PartRead::Missing;
+        if (st.size > max_part_size || st.size > max_read_total - read_total_) return PartRead::TooLarge;
         zip_file_t* file = zip_fopen(zip_.get(), n.constData(), ZIP_FL_NOCASE);
-        if (!file) return {};
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+        if (!file) return PartRead::Missing;
+        read_total_ += st.size;
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t read = st.size ? zip_fread(file, data.data(), st.size) : 0;
         zip_fclose(file);
-        if (read != zip_int64_t(st.size)) return {};
-        *found = true;
-        return bytes;
+        if (read != zip_int64_t(st.size)) return PartRead::Missing;
+        *bytes = std::move(data);
+        return PartRead::Read;
     }
 
 private:
     std::unique_ptr<zip_t, ZipCloser> zip_;
+    zip_uint64_t read_total_ = 0;
 };
 
-// "BC12" → column 54, row 11 (both from 0).
-bool cell_reference(QStringView ref, int* row, int* col) {
-    int c = 0;
+// "BC12" → column 54, row 11 (both from 0). False for anything a sheet cannot hold.
+bool cell_reference(QStringView ref, qint64* row, qint64* col) {
+    qint64 c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
+    while (i < ref.size() && i < 3 && ref[i].isLetter() && ref[i].unicode() < 128) {
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
         ++i;
     }
     bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1) return false;
+    const qint64 r = ref.mid(i).toLongLong(&ok);
+    if (i == 0 || !ok || r < 1 || r > max_sheet_rows || c > max_sheet_columns) return false;
     *row = r - 1;
     *col = c - 1;
     return true;
@@ -230,25 +250,32 @@ std::vector<QString> shared_strings(const QByteArray& bytes) {
     return strings;
 }
 
-bool read_sheet_rows(const QByteArray& bytes, const std::vector<QString>& strings, Sheet& sheet) {
+bool read_sheet_rows(const QByteArray& bytes, const std::vector<QString>& strings, const ReadLimits& limits, Sheet& sheet) {
     QXmlStreamReader xml(bytes);
-    int next_row = 0;
-    int row = -1;
-    int next_col = 0;
+    qint64 next_row = 0;
+    qint64 row = -1;
+    qint64 next_col = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement()) continue;
         if (xml.name() == u"row") {
-            bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && r >= 1 ? r - 1 : next_row;
+            const auto number = xml.attributes().value(QLatin1String("r"));
+            if (number.isEmpty()) {
+                row = next_row;
+            } else {
+                bool ok = false;
+                const qint64 r = number.toLongLong(&ok);
+                if (!ok || r < 1 || r > max_sheet_rows) return false;
+                row = r - 1;
+            }
             next_row = row + 1;
             next_col = 0;
         } else if (xml.name() == u"c") {
-            int r = row < 0 ? 0 : row;
-            int c = next_col;
+            qint64 r = row < 0 ? 0 : row;
+            qint64 c = next_col;
             const auto attrs = xml.attributes();
-            if (attrs.hasAttribute(QLatin1String("r"))) cell_reference(attrs.value(QLatin1String("r")), &r, &c);
+            if (attrs.hasAttribute(QLatin1String("r")) && !cell_reference(attrs.value(QLatin1String("r")), &r, &c)) return false;
+            if (c >= max_sheet_columns) return false;
             next_col = c + 1;
             const QString type = attrs.value(QLatin1String("t")).toString();
             QString value;
@@ -274,7 +301,7 @@ bool read_sheet_rows(const QByteArray& bytes, const std::vector<QString>& string
             } else if (type.isEmpty() || type == u"n") {
                 value = number_text(value);
             }
-            put(sheet.rows, r, c, value);
+            put(sheet.rows, limits, r, c, value);
         }
     }
     return !xml.hasError();
@@ -316,21 +343,27 @@ int active_tab(const QByteArray& workbook) {
     return 0;
 }
 
-ReadBook read_xlsx(const QString& path) {
+ReadBook read_xlsx(const QString& path, const ReadLimits& limits) {
     ReadBook book;
     XlsxPackage package(path);
     if (!package.is_open()) return {{}, reading_failure(path)};
-    bool found = false;
-    const QByteArray workbook = package.part(QStringLiteral("xl/workbook.xml"), &found);
-    if (!found) return {{}, reading_failure(path)};
-    const QByteArray rels = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"), &found);
-    if (!found) return {{}, reading_failure(path)};
-    const QByteArray sst = package.part(QStringLiteral("xl/sharedStrings.xml"), &found);
-    const std::vector<QString> strings = found ? shared_strings(sst) : std::vector<QString>{};
-    for (const auto& [name, part] : worksheet_parts(workbook, rels)) {
-        const QByteArray bytes = package.part(part, &found);
+    const auto failed = [&path](PartRead r) -> ReadBook {
+        return {{}, r == PartRead::TooLarge ? size_failure(path) : reading_failure(path)};
+    };
+    QByteArray workbook, rels, sst;
+    if (const PartRead r = package.part(QStringLiteral("xl/workbook.xml"), &workbook); r != PartRead::Read) return failed(r);
+    if (const PartRead r = package.part(QStringLiteral("xl/_rels/workbook.xml.rels"), &rels); r != PartRead::Read)
+        return failed(r);
+    const PartRead strings_read = package.part(QStringLiteral("xl/sharedStrings.xml"), &sst);
+    if (strings_read == PartRead::TooLarge) return failed(strings_read);
+    const std::vector<QString> strings = strings_read == PartRead::Read ? shared_strings(sst) : std::vector<QString>{};
+    const auto parts = worksheet_parts(workbook, rels);
+    if (parts.size() > max_sheets) return failed(PartRead::TooLarge);
+    for (const auto& [name, part] : parts) {
+        QByteArray bytes;
+        if (const PartRead r = package.part(part, &bytes); r != PartRead::Read) return failed(r);
         Sheet sheet{name, {}};
-        if (!found || !read_sheet_rows(bytes, strings, sheet)) return {{}, reading_failure(path)};
+        if (!read_sheet_rows(bytes, strings, limits, sheet)) return {{}, reading_failure(path)};
         book.sheets.push_back(std::move(sheet));
     }
     const int active = active_tab(workbook);
@@ -342,9 +375,130 @@ struct XlsCloser {
     void operator()(const void* handle) const { freexl_close(handle); }
 };
 
-ReadBook read_xls(const QString& path) {
+// The legacy reader lays out each sheet's declared rows times columns as it opens the
+// file, whatever cells follow. Those declarations are read here first, from the file's
+// compound-document stream, so that a sheet declaring more than any real list is refused
+// before that allocation. A file whose stream or records cannot be followed is refused
+// here too: the legacy reader reads past its buffers on some such files.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray& bytes) : b_(bytes) {}
+
+    std::optional<QByteArray> stream(QStringView wanted) {
+        if (b_.size() < 512) return std::nullopt;
+        const quint16 shift = u16(0x1E), mini_shift = u16(0x20);
+        if ((shift != 9 && shift != 12) || mini_shift != 6) return std::nullopt;
+        sector_ = qsizetype(1) << shift;
+        if (!load_fat()) return std::nullopt;
+        const auto dir = chain(u32(0x30), fat_, sector_, 0);
+        if (!dir) return std::nullopt;
+        std::optional<QByteArray> root;
+        for (qsizetype at = 0; at + 128 <= dir->size(); at += 128) {
+            const char* e = dir->constData() + at;
+            const int length = std::min<int>(qFromLittleEndian<quint16>(e + 64), 64) / 2 - 1;
+            if (length < 0) continue;
+            QString name;
+            for (int i = 0; i < length; ++i) name += QChar(qFromLittleEndian<quint16>(e + 2 * i));
+            const quint32 start = qFromLittleEndian<quint32>(e + 116);
+            const quint32 size = qFromLittleEndian<quint32>(e + 120);
+            if (e[66] == 5 && !root) root = chain(start, fat_, sector_, size);
+            if (e[66] != 2 || name.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+            if (size >= u32(0x38)) return chain(start, fat_, sector_, size);
+            // A small stream lives in 64-byte pieces of the root's stream.
+            const auto minifat_bytes = chain(u32(0x3C), fat_, sector_, 0);
+            if (!root || !minifat_bytes) return std::nullopt;
+            std::vector<quint32> minifat;
+            for (qsizetype k = 0; k + 4 <= minifat_bytes->size(); k += 4)
+                minifat.push_back(qFromLittleEndian<quint32>(minifat_bytes->constData() + k));
+            return chain(start, minifat, 64, size, &*root);
+        }
+        return std::nullopt;
+    }
+
+private:
+    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(b_.constData() + at); }
+    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(b_.constData() + at); }
+    qsizetype sectors() const { return (b_.size() - sector_ + sector_ - 1) / sector_; }
+
+    bool load_fat() {
+        std::vector<quint32> fat_sectors;
+        const quint32 count = u32(0x2C);
+        if (count > quint32(sectors())) return false;
+        for (int i = 0; i < 109 && fat_sectors.size() < count; ++i) fat_sectors.push_back(u32(0x4C + 4 * i));
+        quint32 difat = u32(0x44);
+        for (qsizetype guard = 0; fat_sectors.size() < count && guard < sectors(); ++guard) {
+            const qsizetype at = (qsizetype(difat) + 1) * sector_;
+            if (difat >= quint32(sectors()) || at + sector_ > b_.size()) return false;
+            for (qsizetype k = 0; k + 4 < sector_ && fat_sectors.size() < count; k += 4) fat_sectors.push_back(u32(at + k));
+            difat = u32(at + sector_ - 4);
+        }
+        for (quint32 f : fat_sectors) {
+            const qsizetype at = (qsizetype(f) + 1) * sector_;
+            if (f >= quint32(sectors()) || at + sector_ > b_.size()) return false;
+            for (qsizetype k = 0; k < sector_; k += 4) fat_.push_back(u32(at + k));
+        }
+        return true;
+    }
+
+    // The bytes of a chain of sectors (from `data`, or from the file after its header);
+    // `size` 0 takes the whole chain.
+    std::optional<QByteArray> chain(quint32 first, const std::vector<quint32>& table, qsizetype piece, quint32 size,
+                                    const QByteArray* data = nullptr) const {
+        QByteArray out;
+        const qsizetype base = data ? 0 : sector_;
+        const QByteArray& from = data ? *data : b_;
+        quint32 s = first;
+        for (size_t steps = 0; s != 0xFFFFFFFEu; ++steps) {
+            if (s >= table.size() || steps > table.size()) return std::nullopt;
+            const qsizetype at = base + qsizetype(s) * piece;
+            if (at + piece > from.size()) return std::nullopt;
+            out.append(from.constData() + at, piece);
+            if (size && out.size() >= qsizetype(size)) break;
+            s = table[s];
+        }
+        if (size) {
+            if (out.size() < qsizetype(size)) return std::nullopt;
+            out.truncate(size);
+        }
+        return out;
+    }
+
+    const QByteArray& b_;
+    qsizetype sector_ = 512;
+    std::vector<quint32> fat_;
+};
+
+// The most cells any sheet of the legacy file declares; nothing when the file cannot be followed.
+std::optional<quint64> xls_declared_cells(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(max_read_total)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    CompoundFile cf(bytes);
+    std::optional<QByteArray> stream = cf.stream(u"Workbook");
+    if (!stream) stream = cf.stream(u"Book");
+    if (!stream) return std::nullopt;
+    quint64 most = 0;
+    for (qsizetype at = 0; at + 4 <= stream->size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream->constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(stream->constData() + at + 2);
+        const char* body = stream->constData() + at + 4;
+        if (at + 4 + length > stream->size()) return std::nullopt;
+        if (type == 0x0200 && length >= 14)
+            most = std::max<quint64>(most, quint64(qFromLittleEndian<quint32>(body + 4)) * qFromLittleEndian<quint16>(body + 10));
+        else if (type == 0x0200 && length >= 10)
+            most = std::max<quint64>(most, quint64(qFromLittleEndian<quint16>(body + 2)) * qFromLittleEndian<quint16>(body + 6));
+        at += 4 + length;
+    }
+    return most;
+}
+
+ReadBook read_xls(const QString& path, const ReadLimits& limits) {
+    const QByteArray name = QFile::encodeName(path);
+    const auto cells = xls_declared_cells(path);
+    if (!cells) return {{}, reading_failure(path)};
+    if (*cells > max_xls_cells) return {{}, size_failure(path)};
     const void* raw = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &raw) != FREEXL_OK) {
+    if (freexl_open(name.constData(), &raw) != FREEXL_OK) {
         if (raw) freexl_close(raw);
         return {{}, reading_failure(path)};
     }
@@ -353,25 +507,29 @@ ReadBook read_xls(const QString& path) {
     if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) return {{}, reading_failure(path)};
     ReadBook book;
     for (unsigned short s = 0; s < count; ++s) {
-        const char* name = nullptr;
+        const char* sheet_name = nullptr;
         unsigned int rows = 0;
         unsigned short cols = 0;
-        if (freexl_get_worksheet_name(raw, s, &name) != FREEXL_OK || freexl_select_active_worksheet(raw, s) != FREEXL_OK ||
+        if (freexl_get_worksheet_name(raw, s, &sheet_name) != FREEXL_OK || freexl_select_active_worksheet(raw, s) != FREEXL_OK ||
             freexl_worksheet_dimensions(raw, &rows, &cols) != FREEXL_OK)
             return {{}, reading_failure(path)};
-        Sheet sheet{QString::fromUtf8(name ? name : ""), {}};
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
+        Sheet sheet{QString::fromUtf8(sheet_name ? sheet_name : ""), {}};
+        const unsigned int kept_rows = std::min<unsigned int>(rows, unsigned(std::max(limits.rows, 0)));
+        const unsigned short kept_cols = std::min<unsigned short>(cols, static_cast<unsigned short>(std::clamp(limits.columns, 0, 65535)));
+        for (unsigned int r = 0; r < kept_rows; ++r) {
+            for (unsigned short c = 0; c < kept_cols; ++c) {
                 FreeXL_CellValue cell;
                 if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK) return {{}, reading_failure(path)};
                 switch (cell.type) {
-                    case FREEXL_CELL_INT: put(sheet.rows, int(r), c, QString::number(cell.value.int_value)); break;
-                    case FREEXL_CELL_DOUBLE: put(sheet.rows, int(r), c, number_text(cell.value.double_value)); break;
+                    case FREEXL_CELL_INT: put(sheet.rows, limits, r, c, QString::number(cell.value.int_value)); break;
+                    case FREEXL_CELL_DOUBLE: put(sheet.rows, limits, r, c, number_text(cell.value.double_value)); break;
                     case FREEXL_CELL_TEXT:
                     case FREEXL_CELL_SST_TEXT:
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME: put(sheet.rows, int(r), c, QString::fromUtf8(cell.value.text_value)); break;
+                    case FREEXL_CELL_TIME:
+                        put(sheet.rows, limits, r, c, QString::fromUtf8(cell.value.text_value ? cell.value.text_value : ""));
+                        break;
                     default: break;
                 }
             }
@@ -383,14 +541,26 @@ ReadBook read_xls(const QString& path) {
 
 }  // namespace
 
-ReadBook read_workbook(const QString& path) {
+WorkbookFormat workbook_format(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, reading_failure(path)};
+    if (!file.open(QIODevice::ReadOnly)) return WorkbookFormat::Other;
     const QByteArray head = file.read(8);
-    file.close();
-    if (head.startsWith("PK\x03\x04")) return read_xlsx(path);
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return read_xls(path);
-    return {{}, reading_failure(path)};
+    if (head.startsWith("PK\x03\x04")) return WorkbookFormat::Xlsx;
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return WorkbookFormat::Xls;
+    return WorkbookFormat::Other;
+}
+
+ReadBook read_workbook(const QString& path, const ReadLimits& limits) {
+    ReadBook book{{}, reading_failure(path)};
+    switch (workbook_format(path)) {
+        case WorkbookFormat::Xlsx: book = read_xlsx(path, limits); break;
+        case WorkbookFormat::Xls: book = read_xls(path, limits); break;
+        case WorkbookFormat::Other: break;
+    }
+    // A damaged index can leave a workbook without sheets: that is no list either.
+    if (book.error.isEmpty() && book.sheets.empty())
+        book.error = QStringLiteral("試算表檔案 %1 沒有工作表").arg(QDir::toNativeSeparators(path));
+    return book;
 }
 
 }  // namespace kiv::office

@@ -61,14 +61,29 @@ struct Sheet {
     std::vector<std::vector<QString>> rows;  // ragged rows padded to each row's last cell
 };
 
+// What a reader keeps of a sheet: the rows and columns its caller reads. Cells beyond
+// them are passed over unkept, so a file naming a far cell costs nothing; a caller that
+// needs to know whether its data go on past the last kept row looks at that row.
+// The defaults hold a whole legacy sheet's rows, for reading back what the suite wrote.
+struct ReadLimits {
+    int rows = 65536;
+    int columns = 64;
+};
+
 struct ReadBook {
     std::vector<Sheet> sheets;
     QString error;    // "" when read
     int active = -1;  // the sheet the workbook's view shows (.xlsx); -1 when the file does not say
 };
 
-// Reads .xlsx or legacy .xls, told apart by their first bytes. Whole numbers
-// come back without a decimal point ("12", not "12.0").
-ReadBook read_workbook(const QString& path);
+enum class WorkbookFormat { Xlsx, Xls, Other };
+// The format by the file's first bytes, whatever its name.
+WorkbookFormat workbook_format(const QString& path);
+
+// Reads .xlsx or legacy .xls, told apart by their first bytes, keeping the cells within
+// `limits`. Whole numbers come back without a decimal point ("12", not "12.0"). A file
+// whose parts or sheets are larger than any real list (a damaged or hostile one) is
+// refused by their declared sizes before anything is extracted.
+ReadBook read_workbook(const QString& path, const ReadLimits& limits = {});
 
 }  // namespace kiv::office

@@ -1,6 +1,7 @@
 #include "kiv2400_core.h"
 
 #include "app/medium.h"
+#include "app/non_big5.h"
 #include "app/paths.h"
 #include "collection/codes.h"
 #include "postal/check_value.h"
@@ -323,6 +324,7 @@ Result generate(const Request& request, const Ask& ask) {
     };
 
     QList<QPair<int, int>> stamped;  // (first row, rows) of merged lines
+    QList<app::StudentTexts> unwritable;
     for (const Line& line : lines) {
         const Row& head = rows[line.first];
         const bool merged = line.rows >= 2;
@@ -354,13 +356,18 @@ Result generate(const Request& request, const Ask& ask) {
         part += text.toLatin1() + "\r\n";
         ++part_count;
         part_total += line.amount;
+        // A text without a Big5 form: every student the file could not hold is named at once.
         if (!media.line(text)) {
-            kill_tmpfile();
-            return fail(media.error(), 75);
+            unwritable << app::StudentTexts{db::text(head.grade), db::text(head.cls), db::text(head.seat), head.std_id, {text}};
+            continue;
         }
         ++r.count;
         r.total += line.amount;
         if (merged) r.merged_payments += line.rows - 1;
+    }
+    if (!unwritable.isEmpty()) {
+        kill_tmpfile();
+        return message(End::Refuse, app::non_big5_refusal(app::non_big5_students(unwritable)));
     }
     if (!close_part()) {
         kill_tmpfile();

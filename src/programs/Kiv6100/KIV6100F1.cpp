@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/non_big5.h"
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -305,6 +306,7 @@ bool KIV6100F1::read_txt() {
         return false;
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功 ").arg(r.stored), this);
+    app::list_non_big5_students(this);
     clear_all();
     L_cnt->clear();
     QApplication::processEvents();
@@ -393,6 +395,7 @@ bool KIV6100F1::read_xls() {
         return false;
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功").arg(r.stored), this);
+    app::list_non_big5_students(this);
     clear_all();
     L_cnt->clear();
     QApplication::processEvents();

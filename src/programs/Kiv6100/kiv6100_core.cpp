@@ -1,6 +1,7 @@
 #include "kiv6100_core.h"
 
 #include "app/clock.h"
+#include "app/non_big5.h"
 #include "app/paths.h"
 #include "office/workbook.h"
 #include "text/big5.h"
@@ -58,17 +59,14 @@ Failure failure_of(const db::Outcome& o) { return {o.description, o.number}; }
 // Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
 QString number_text(const QString& text) { return QString::number(text::leading_whole(text.trimmed()).value_or(0)); }
 
-QString decode(QByteArrayView bytes) {
-    if (auto s = text::big5_decode(bytes)) return *s;
-    // A double-byte character cut by the field's end: the field keeps what is whole.
-    if (!bytes.isEmpty())
-        if (auto s = text::big5_decode(bytes.chopped(1))) return *s;
-    return {};
-}
 
 }  // namespace
 
 // ---- text record ----------------------------------------------------------
+
+QString not_big5_text(int line, int column) {
+    return QStringLiteral("第 %1 行 %2 不是 Big5 文字").arg(line).arg(headings().value(column));
+}
 
 std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
     QString line;
@@ -95,19 +93,30 @@ std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
     return bytes;
 }
 
-Record read_text_record(QByteArrayView line) {
+std::optional<Record> read_text_record(QByteArrayView line, int* bad_field) {
     Record r;
     int at = 0;
     auto slice = [&line](int start, int width) {
         if (start >= line.size()) return QByteArrayView();
         return line.sliced(start, std::min<qsizetype>(width, line.size() - start));
     };
+    // A field that is no Big5 text (a lone lead byte, a character cut by the field's end)
+    // would be stored blank or cut: the record is refused instead.
+    auto decoded = [&](int column, QByteArrayView bytes) {
+        const std::optional<QString> text = text::big5_decode(bytes);
+        if (!text && bad_field && *bad_field < 0) *bad_field = column;
+        field(r, column) = text.value_or(QString()).trimmed();
+        return text.has_value();
+    };
+    if (bad_field) *bad_field = -1;
+    bool whole = true;
     for (int i = 0; i < 15; ++i) {
-        field(r, i) = decode(slice(at, kWidths[i])).trimmed();
+        whole = decoded(i, slice(at, kWidths[i])) && whole;
         at += kWidths[i];
     }
     r.deposit = r.deposit.toUpper();
-    r.status = decode(slice(kStatusStart, kStatusBytes)).trimmed();
+    whole = decoded(15, slice(kStatusStart, kStatusBytes)) && whole;
+    if (!whole) return std::nullopt;
     return r;
 }
 
@@ -245,6 +254,18 @@ bool kill_parts(const QString& extension, QString* error) {
 }
 
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
+    // Every student the file could not hold is named at once, not only the first.
+    QList<app::StudentTexts> students;
+    students.reserve(records.size());
+    for (const Record& r : records) {
+        app::StudentTexts st{r.grade, r.cls, r.seat, r.name, {}};
+        for (int i = 4; i < 16; ++i) st.texts << field(r, i);
+        students << st;
+    }
+    if (const QStringList unwritable = app::non_big5_students(students); !unwritable.isEmpty()) {
+        if (refusal) *refusal = app::non_big5_refusal(unwritable);
+        return std::nullopt;
+    }
     QList<QByteArray> lines;
     lines.reserve(records.size());
     for (const Record& r : records) {
@@ -638,7 +659,16 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
     }
     QList<ImportRow> rows;
     rows.reserve(lines.size());
-    for (const QByteArray& l : lines) rows << ImportRow{read_text_record(l), {}};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        int bad = -1;
+        const std::optional<Record> r = read_text_record(lines[i], &bad);
+        if (!r) {
+            result.end = ImportEnd::Refused;
+            result.message = not_big5_text(int(i) + 1, bad);
+            return result;
+        }
+        rows << ImportRow{*r, {}};
+    }
     return import_records(rows, false, overwrite_all, hooks);
 }
 
@@ -651,13 +681,16 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
         result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
         return result;
     }
-    if (file.size() > kWorkbookMaxBytes) {
+    const auto too_many = [&] {
         too_many_rows = true;
         result.end = ImportEnd::Refused;
         result.message = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
         return result;
-    }
-    const office::ReadBook book = office::read_workbook(path);
+    };
+    // The byte limit measures the legacy format; a package is measured by its rows below.
+    if (office::workbook_format(path) != office::WorkbookFormat::Xlsx && file.size() > kWorkbookMaxBytes) return too_many();
+    // A heading row, the students and the row that ends them; columns after 16 are not read.
+    const office::ReadBook book = office::read_workbook(path, {kWorkbookMaxStudents + 2, 16});
     if (!book.error.isEmpty() || book.sheets.empty()) {
         result.end = ImportEnd::Failed;
         result.failure = Failure{book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004};
@@ -686,6 +719,7 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     const int k = (a1.isEmpty() || !numeric(a1)) ? 1 : 0;
     int s = k + 1;
     while (cell(s, 7) == QLatin1String("0") || cell(s, 7) == QLatin1String("1")) ++s;
+    if (s - 1 - k > kWorkbookMaxStudents) return too_many();
     if (!cell(s, 1).isEmpty() || !cell(s, 2).isEmpty() || s <= 2) {
         result.end = ImportEnd::Refused;
         result.message = QStringLiteral("此 資 料 檔 格 式 不 符");

@@ -30,7 +30,8 @@ inline constexpr int kStatusStart = 177;  // 0-based byte where the identity lis
 inline constexpr int kStatusBytes = 300;
 inline constexpr qint64 kMediumPartBytes = 1166100;
 inline constexpr int kMediumPartStudents = 2001;
-inline constexpr qint64 kWorkbookMaxBytes = 492032;
+inline constexpr qint64 kWorkbookMaxBytes = 492032;  // a legacy workbook file
+inline constexpr int kWorkbookMaxStudents = 2000;
 
 // The values of a record by column number (0 to 15).
 QString& field(Record& r, int column);
@@ -42,7 +43,10 @@ const QString& field(const Record& r, int column);
 // its field (label " 之 " heading " 長 度 不 得 超 過 " width " 碼") or has no Big5 form.
 std::optional<QByteArray> text_record(const Record& r, QString* refusal = nullptr);
 // The fields of one line as the text import reads them (trimmed, grade/class/seat as written).
-Record read_text_record(QByteArrayView line);
+// Nothing when a field is no Big5 text; *bad_field then gives the first such (0 to 15).
+std::optional<Record> read_text_record(QByteArrayView line, int* bad_field = nullptr);
+// "第 n 行 地址 不是 Big5 文字": the refusal of such a line (from 1) and field.
+QString not_big5_text(int line, int column);
 // Lines of a text file: ended by CR LF or a lone CR; a lone LF belongs to its line. A final
 // line end makes no empty line.
 QList<QByteArray> split_lines(const QByteArray& bytes);
@@ -140,8 +144,8 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
 // The text import of the file at `path`: the byte-32 pass, then every record.
 ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks);
 
-// The workbook import of the file at `path`: its size limit (`too_many_rows` set when it
-// is exceeded), the sheet's header, stop row and format check, then every record.
+// The workbook import of the file at `path`: its size limit, 2000 students and for a
+// legacy file its bytes too (`too_many_rows` set when it is exceeded), the sheet's header, stop row and format check, then every record.
 ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks);
 
 // Sex as the student table holds it: "1" and "2" become "男" and "女".

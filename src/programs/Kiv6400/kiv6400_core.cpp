@@ -231,7 +231,8 @@ ReclassFile read_reclass_workbook(const QString& path) {
         f.verdict = FileVerdict::Missing;
         return f;
     }
-    const office::ReadBook book = office::read_workbook(path);
+    // Columns A to F of at most kMaxReclassRows students, the heading and the row that ends them.
+    const office::ReadBook book = office::read_workbook(path, {kMaxReclassRows + 2, 6});
     if (!book.error.isEmpty() || book.sheets.empty()) {
         f.verdict = FileVerdict::Unreadable;
         f.error = book.error;
@@ -250,6 +251,11 @@ ReclassFile read_reclass_workbook(const QString& path) {
     size_t end = first;
     for (;; ++end) {
         if (cell(end, 0).trimmed().isEmpty()) break;
+        if (end - first >= size_t(kMaxReclassRows)) {
+            f.verdict = FileVerdict::Unreadable;
+            f.error = kTooManyReclassRows;
+            return f;
+        }
         if (!is_number(cell(end, 3)) || !is_number(cell(end, 4))) {
             f.verdict = FileVerdict::Malformed;
             return f;

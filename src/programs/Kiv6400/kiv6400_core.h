@@ -35,6 +35,9 @@ inline const QString kMalformed = QStringLiteral("此 資 料 檔 格 式 不 �
 inline const QString kQueryFirst = QStringLiteral("請查出資料再確認");
 inline const QString kFinishQuestion = QStringLiteral("您 確 定 完 成 所 有 編 班 作 業 ？");
 inline constexpr int kMaxGraduates = 2000;
+// More re-class rows than a school has students: a damaged sheet, not read on.
+inline constexpr int kMaxReclassRows = 20000;
+inline const QString kTooManyReclassRows = QStringLiteral("此 資 料 檔 超 過 20000 筆 資 料");
 
 // "找 不 到 檔 案 ( path )"
 QString missing_file_text(const QString& path);

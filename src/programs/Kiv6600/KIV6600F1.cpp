@@ -3,6 +3,7 @@
 #include "app/compact.h"
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/non_big5.h"
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -232,6 +233,7 @@ void KIV6600F1::process_data() {
         case RunEnd::Done:
             import_mark_ = QStringLiteral("True");
             dialogs::notify(QStringLiteral("匯 入 成 功"), this);
+            app::list_non_big5_students(this);
             clear_all();
             L_cnt->clear();
             break;

@@ -1,8 +1,12 @@
 #include "office/workbook.h"
 
+#include "support/legacy_xls.h"
+#include "support/xlsx_package.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +16,7 @@
 #include <vector>
 
 namespace office = kiv::office;
+namespace test = kiv::test;
 
 namespace {
 
@@ -123,4 +128,76 @@ TEST(Workbook, ReadsWhatOtherProgramsWrite) {
     EXPECT_EQ(read.sheets[0].name, QStringLiteral("名冊"));
     using Rows = std::vector<std::vector<QString>>;
     EXPECT_EQ(read.sheets[0].rows, (Rows{{"林志堃", "0101", "3"}, {}, {"", "x"}}));
+}
+
+TEST(Workbook, FarCellsArePassedOverAndImpossibleOnesRefused) {
+    // Cells beyond the caller's rows and columns cost nothing; references no sheet can
+    // hold mark a damaged file.
+    const struct {
+        const char* cells;
+        bool read;
+        size_t rows;
+    } cases[] = {
+        {R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1000000"><c r="A1000000"><v>2</v></c></row>)", true, 1},
+        {R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c></row>)", true, 1},
+        {R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2000000000"><c r="A2000000000"><v>2</v></c></row>)", false, 0},
+        {R"(<row r="1"><c r="A2000000000"><v>2</v></c></row>)", false, 0},
+        {R"(<row r="99999999999999999999"><c><v>2</v></c></row>)", false, 0},
+        {R"(<row><c r="ZZZZZZZZZZZZZZ1"><v>2</v></c></row>)", false, 0},
+        {R"(<row><c r="XFE1"><v>2</v></c></row>)", false, 0},
+        {R"(<row><c t="s"><v>4294967296</v></c></row>)", false, 0},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = write_package(
+            dir, {{"xl/workbook.xml",
+                   R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+                  {"xl/_rels/workbook.xml.rels",
+                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>)"},
+                  {"xl/worksheets/s.xml", QByteArray("<worksheet><sheetData>") + c.cells + "</sheetData></worksheet>"}});
+        const office::ReadBook read = office::read_workbook(path, {10, 4});
+        EXPECT_EQ(read.error.isEmpty(), c.read) << c.cells << " " << read.error.toStdString();
+        if (c.read) {
+            ASSERT_EQ(read.sheets.size(), 1u) << c.cells;
+            EXPECT_EQ(read.sheets[0].rows.size(), c.rows) << c.cells;
+            EXPECT_EQ(read.sheets[0].rows[0], std::vector<QString>{"1"}) << c.cells;
+        }
+    }
+}
+
+TEST(Workbook, AnEntryDeclaringGigabytesIsRefusedBeforeItIsExtracted) {
+    QTemporaryDir dir;
+    const QByteArray good =
+        test::xlsx_package(test::xlsx_parts(QStringLiteral("S"), {{QStringLiteral("1"), QStringLiteral("王")}}));
+    const QString path = write_bytes(dir, QStringLiteral("good.xlsx"), good);
+    ASSERT_EQ(office::read_workbook(path, {10, 4}).error, QString());
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml"}) {
+        const QString bad = write_bytes(dir, QStringLiteral("bad.xlsx"), test::with_declared_size(good, part, 0x80000000u));
+        const office::ReadBook read = office::read_workbook(bad, {10, 4});
+        EXPECT_TRUE(read.error.contains(QStringLiteral("過大"))) << part << " " << read.error.toStdString();
+        EXPECT_TRUE(read.sheets.empty());
+    }
+}
+
+TEST(Workbook, LegacyFilesAreReadWithinTheLimitsAndHugeDeclaredSheetsRefused) {
+    QTemporaryDir dir;
+    const QByteArray good = test::legacy_xls({{QStringLiteral("學生資料"), {{"年級", "班級代號", "座號"}, {"1", "", "3", "林志堃"}}},
+                                              {QStringLiteral("備註"), {{"x"}}}});
+    const QString path = write_bytes(dir, QStringLiteral("good.xls"), good);
+    const office::ReadBook all = office::read_workbook(path, {10, 10});
+    ASSERT_EQ(all.error, QString());
+    ASSERT_EQ(all.sheets.size(), 2u);
+    using Rows = std::vector<std::vector<QString>>;
+    EXPECT_EQ(all.sheets[0].name, QStringLiteral("學生資料"));
+    EXPECT_EQ(all.sheets[0].rows, (Rows{{"年級", "班級代號", "座號"}, {"1", "", "3", "林志堃"}}));
+    EXPECT_EQ(office::read_workbook(path, {1, 2}).sheets[0].rows, (Rows{{"年級", "班級代號"}}));
+
+    // The sheet declares the largest legacy sheet: refused before its cells are laid out.
+    QByteArray huge = good;
+    const qsizetype dim = huge.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+    ASSERT_GT(dim, 0);
+    qToLittleEndian<quint32>(65536, huge.data() + dim + 8);
+    qToLittleEndian<quint16>(256, huge.data() + dim + 14);
+    const office::ReadBook refused = office::read_workbook(write_bytes(dir, QStringLiteral("huge.xls"), huge), {10, 10});
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("過大"))) << refused.error.toStdString();
 }

@@ -342,3 +342,20 @@ TEST_F(Media, ListsReadTheAgencyRows) {
     EXPECT_EQ(groups[0].text, QStringLiteral("5   學雜費"));
     EXPECT_EQ(groups[1].text, QStringLiteral("15 代辦費"));
 }
+
+TEST_F(Media, TextWithoutBig5FormNamesEveryStudentAndWritesNothing) {
+    student(QStringLiteral("30001"), 2, 3, 4, passbook(QStringLiteral("0001111"), QStringLiteral("1111111"), "A1234567堃"));
+    student(QStringLiteral("30002"), 1, 1, 1, passbook(QStringLiteral("0009999"), QStringLiteral("9999999"), {}));
+    student(QStringLiteral("30003"), 13, 2, 5, giro(QStringLiteral("31508826"), "喆223456789"));
+    media::make_collection(kDay, 3,
+                           {{.std_id = QStringLiteral("30001"), .amount = 100},
+                            {.std_id = QStringLiteral("30002"), .amount = 200},
+                            {.std_id = QStringLiteral("30003"), .amount = 300}});
+    const Result r = run();
+    EXPECT_EQ(r.end, End::Refuse);
+    EXPECT_TRUE(r.text.endsWith(QStringLiteral("無 法 寫 入\r\n\r\n2 年 3 班 4 號 30001 ( 堃 )\r\n幼小 2 班 5 號 30003 ( 喆 )")))
+        << r.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(media_file()));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
+    EXPECT_TRUE(QDir(app::medi_dir()).entryList(QDir::Files).isEmpty());
+}

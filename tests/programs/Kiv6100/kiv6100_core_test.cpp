@@ -5,9 +5,12 @@
 #include "app/clock.h"
 #include "db/database.h"
 #include "office/workbook.h"
+#include "support/legacy_xls.h"
+#include "support/mutate.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
+#include "support/xlsx_package.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -121,13 +124,13 @@ TEST(ExchangeRecord, FixedWidthBytes) {
     EXPECT_TRUE(line->endsWith("2,5"));
 
     // Read back: every value as written, the seat from anywhere in its field.
-    const Record back = read_text_record(*line);
+    const Record back = read_text_record(*line).value();
     for (int i = 3; i < 16; ++i) EXPECT_EQ(field(back, i), field(r, i)) << i;
     EXPECT_EQ(back.grade, QStringLiteral("13"));
     QByteArray spaced = *line;
     spaced.replace(4, 3, "  5");
-    EXPECT_EQ(read_text_record(spaced).seat, QStringLiteral("5"));
-    EXPECT_EQ(read_text_record(line->left(40)).addr, QString());
+    EXPECT_EQ(read_text_record(spaced).value().seat, QStringLiteral("5"));
+    EXPECT_EQ(read_text_record(line->left(40)).value().addr, QString());
 }
 
 TEST(ExchangeRecord, AValueWiderThanItsFieldStopsTheExport) {
@@ -289,41 +292,49 @@ TEST_F(Exchange, WorkbookPartsHoldAtMost2001Students) {
 
 namespace {
 
-// Pads a workbook file to exactly `size` bytes with the archive's comment.
-bool pad_to(const QString& path, qint64 size) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const qint64 now = QFileInfo(path).size();
-        if (now == size) return true;
-        int error = 0;
-        zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &error);
-        if (!za) return false;
-        int had = 0;
-        zip_get_archive_comment(za, &had, ZIP_FL_ENC_RAW);
-        const qint64 want = had + (size - now);
-        if (want < 0 || want > 65535) {
-            zip_discard(za);
-            return false;
-        }
-        const QByteArray comment(int(want), 'x');
-        zip_set_archive_comment(za, comment.constData(), zip_uint16_t(want));
-        if (zip_close(za) != 0) return false;
+// A sheet of students as the export writes it: the heading row, then `count` students.
+office::Workbook student_book(int count) {
+    office::Workbook book;
+    const int students = book.add_sheet(QStringLiteral("學生資料"));
+    for (int c = 0; c < 16; ++c) book.set_text(students, 0, c, headings()[c]);
+    for (int i = 0; i < count; ++i) {
+        const QStringList row = {"1", QString::number(i / 50 + 1), QString::number(i % 50 + 1), "王小明", "1", "", "1"};
+        for (int c = 0; c < row.size(); ++c) book.set_text(students, i + 1, c, row[c]);
     }
-    return QFileInfo(path).size() == size;
+    return book;
+}
+
+const QString kTooMany = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
+
+// Imports the workbook at `path` (existing students overwritten): `stored` students go in,
+// or with -1 the sheet is refused for its size and the database `mdb` stays as it was.
+void expect_import(const QString& path, const QString& mdb, int stored) {
+    const QByteArray before = test::file_digest(mdb);
+    bool all = true, too_many = stored >= 0;
+    Answers answers;
+    const ImportResult r = import_workbook(path, all, too_many, answers.hooks());
+    if (stored >= 0) {
+        EXPECT_EQ(r.end, ImportEnd::Done) << path.toStdString() << " " << r.message.toStdString();
+        EXPECT_EQ(r.stored, stored) << path.toStdString();
+        EXPECT_FALSE(too_many) << path.toStdString();
+    } else {
+        EXPECT_EQ(r.end, ImportEnd::Refused) << path.toStdString();
+        EXPECT_EQ(r.message, kTooMany) << path.toStdString();
+        EXPECT_TRUE(too_many) << path.toStdString();
+        EXPECT_EQ(test::file_digest(mdb), before) << path.toStdString();
+    }
 }
 
 }  // namespace
 
-TEST_F(Exchange, AWorkbookOfExactlyTheLimitIsReadAndOneByteMoreRefused) {
-    office::Workbook book;
-    const int students = book.add_sheet(QStringLiteral("學生資料"));
-    for (int c = 0; c < 16; ++c) book.set_text(students, 0, c, headings()[c]);
-    const QStringList row = {"1", "1", "1", "王小明", "1", "", "1"};
-    for (int c = 0; c < row.size(); ++c) book.set_text(students, 1, c, row[c]);
-    // A second sheet of text that does not compress, to bring the file near the limit.
+TEST_F(Exchange, APackageIsMeasuredByItsStudentsNotItsBytes) {
+    // One student and a second sheet of text that does not compress: far more than the
+    // legacy file's byte limit, and read.
+    office::Workbook book = student_book(1);
     const int filler = book.add_sheet(QStringLiteral("備註"));
     quint32 seed = 12345;
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int r = 0; r < 5450; ++r) {
+    for (int r = 0; r < 8000; ++r) {
         QString text;
         for (int i = 0; i < 100; ++i) {
             seed = seed * 1103515245u + 12345u;
@@ -331,23 +342,123 @@ TEST_F(Exchange, AWorkbookOfExactlyTheLimitIsReadAndOneByteMoreRefused) {
         }
         book.set_text(filler, r, 0, text);
     }
-    const QString path = root_.file(QStringLiteral("exchange/limit.xlsx"));
+    const QString path = root_.file(QStringLiteral("exchange/large.xlsx"));
     ASSERT_TRUE(book.save(path).isEmpty());
-    const qint64 size = QFileInfo(path).size();
-    ASSERT_LT(size, kWorkbookMaxBytes) << size;
-    ASSERT_GT(size, kWorkbookMaxBytes - 60000) << size;
-    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes));
+    ASSERT_GT(QFileInfo(path).size(), kWorkbookMaxBytes);
+    const QString mdb = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    expect_import(path, mdb, 1);
 
-    bool all = false, too_many = true;
-    Answers answers;
-    const ImportResult read = import_workbook(path, all, too_many, answers.hooks());
-    EXPECT_EQ(read.end, ImportEnd::Done) << read.message.toStdString();
-    EXPECT_EQ(read.stored, 1);
-    EXPECT_FALSE(too_many);
+    // 2000 students are read; one more refuses the sheet before anything is stored.
+    const QString more = root_.file(QStringLiteral("exchange/2001.xlsx"));
+    ASSERT_TRUE(student_book(2001).save(more).isEmpty());
+    expect_import(more, mdb, -1);
+    const QString full = root_.file(QStringLiteral("exchange/2000.xlsx"));
+    ASSERT_TRUE(student_book(2000).save(full).isEmpty());
+    expect_import(full, mdb, 2000);
+}
 
-    ASSERT_TRUE(pad_to(path, kWorkbookMaxBytes + 1));
-    const ImportResult refused = import_workbook(path, all, too_many, answers.hooks());
-    EXPECT_EQ(refused.end, ImportEnd::Refused);
-    EXPECT_EQ(refused.message, QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下"));
-    EXPECT_TRUE(too_many);
+TEST_F(Exchange, ALegacyWorkbookOfExactlyTheByteLimitIsReadAndOneByteMoreRefused) {
+    const QList<QStringList> rows = {headings(), {"1", "1", "1", "王小明", "1", "", "1"}};
+    QByteArray bytes = test::legacy_xls({{QStringLiteral("學生資料"), rows}}, kWorkbookMaxBytes);
+    ASSERT_EQ(bytes.size(), kWorkbookMaxBytes);
+    root_.write(QStringLiteral("exchange/limit.xls"), bytes);
+    const QString path = root_.file(QStringLiteral("exchange/limit.xls"));
+    const QString mdb = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    expect_import(path, mdb, 1);
+    root_.write(QStringLiteral("exchange/limit.xls"), bytes + '\0');
+    expect_import(path, mdb, -1);
+}
+
+TEST_F(Exchange, ATextFieldThatIsNoBig5RefusesTheFileNamingLineAndField) {
+    const QByteArray good = text_record(transfer("1", "1", "1")).value();
+    const struct {
+        int at;  // byte replaced by a lone lead byte
+        const char* message;
+    } cases[] = {
+        {120, "第 2 行 地址 不是 Big5 文字"},     // inside the address, before blanks
+        {176, "第 2 行 地址 不是 Big5 文字"},     // the address's last byte: its character is cut
+        {18, "第 2 行 學生姓名 不是 Big5 文字"},  // the name's last byte
+        {80, "第 2 行 電話號碼 不是 Big5 文字"},
+    };
+    const QString path = root_.file(QStringLiteral("exchange/in.txt"));
+    const QString mdb = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    for (const auto& c : cases) {
+        QByteArray bad = text_record(transfer("1", "1", "2")).value();
+        bad[c.at] = '\xA4';
+        root_.write(QStringLiteral("exchange/in.txt"), good + "\r\n" + bad + "\r\n");
+        const QByteArray before = test::file_digest(mdb);
+        bool all = false;
+        Answers answers;
+        const ImportResult r = import_text(path, all, answers.hooks());
+        EXPECT_EQ(r.end, ImportEnd::Refused) << c.at;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.at;
+        EXPECT_EQ(test::file_digest(mdb), before) << c.at;
+    }
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student"))[0][0].toInt(), 0);
+}
+
+TEST(ExchangeRecord, TheTextExportNamesEveryStudentItCannotHold) {
+    QList<Record> records = {transfer("1", "1", "1", QStringLiteral("林志堃")), transfer("1", "1", "2", QStringLiteral("陳美玲")),
+                             transfer("13", "2", "3", QStringLiteral("王喆堃"))};
+    records[1].addr = QStringLiteral("台北市喆路");
+    QString refusal;
+    EXPECT_FALSE(text_records(records, &refusal));
+    EXPECT_EQ(refusal, QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 檔 案 無 法 寫 入\r\n\r\n"
+                                      "1 年 1 班 1 號 林志堃 ( 堃 )\r\n"
+                                      "1 年 1 班 2 號 陳美玲 ( 喆 )\r\n"
+                                      "幼小 2 班 3 號 王喆堃 ( 喆 堃 )"));
+}
+
+namespace {
+
+// Every damaged copy gives a clear refusal or a correct import, and a refusal leaves
+// the database as it was.
+void feed(const test::TempRoot& root, const QString& name, const QList<test::Mutant>& inputs, bool workbook) {
+    const QString path = root.file(QStringLiteral("exchange/") + name);
+    const QString mdb = root.file(QStringLiteral("mdb/KIV.mdb"));
+    int refused = 0;
+    for (const test::Mutant& m : inputs) {
+        root.write(QStringLiteral("exchange/") + name, m.bytes);
+        const QByteArray before = test::file_digest(mdb);
+        bool all = false, too_many = false;
+        Answers answers;
+        const ImportResult r =
+            workbook ? import_workbook(path, all, too_many, answers.hooks()) : import_text(path, all, answers.hooks());
+        if (r.end == ImportEnd::Refused || r.end == ImportEnd::Failed) {
+            ++refused;
+            const QString said = r.failure ? r.failure->description : r.message;
+            EXPECT_FALSE(said.isEmpty()) << m.how.toStdString();
+            EXPECT_EQ(test::file_digest(mdb), before) << m.how.toStdString();
+        }
+    }
+    EXPECT_GT(refused, int(inputs.size()) / 4) << name.toStdString();
+}
+
+QList<QStringList> sample_rows() {
+    return {headings(),
+            {"1", "1", "1", "王小明", "1", "0012", "0", "王大明", "K204813578", "P", "0241054", "1234569", "", "02-2345678",
+             "台北市中正路1號", "2,5"},
+            {"2", "3", "4", "林志堃", "2", "", "1", "", "", "", "", "", "", "", "", ""},
+            {"幼小", "1", "2", "陳美玲", "1", "", "1"}};
+}
+
+}  // namespace
+
+TEST_F(Exchange, DamagedTextFilesAreRefusedOrRead) {
+    QByteArray sample;
+    for (const Record& r : {transfer("1", "1", "1"), transfer("2", "1", "1", QStringLiteral("陳美玲")),
+                            transfer("3", "2", "5", QStringLiteral("林一"))})
+        sample += text_record(r).value() + "\r\n";
+    feed(root_, QStringLiteral("in.txt"), test::mutants(sample, 300), false);
+}
+
+TEST_F(Exchange, DamagedPackagesAreRefusedOrRead) {
+    const test::Parts parts = test::xlsx_parts(kSheetName, sample_rows());
+    const QByteArray sample = test::xlsx_package(parts);
+    feed(root_, QStringLiteral("in.xlsx"), test::mutants(sample, 300, 20261217, test::xlsx_mutations(parts)), true);
+}
+
+TEST_F(Exchange, DamagedLegacyWorkbooksAreRefusedOrRead) {
+    const QByteArray sample = test::legacy_xls({{kSheetName, sample_rows()}});
+    feed(root_, QStringLiteral("in.xls"), test::mutants(sample, 300, 20261217, test::legacy_xls_mutations()), true);
 }

@@ -298,3 +298,35 @@ TEST_F(Window6100, WorkbookImportChecksItsSheet) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("此 資 料 檔 格 式 不 符")});
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE ClsID = 3"))[0][0].toInt(), 0);
 }
+
+TEST_F(Window6100, NamesWithoutBig5FormComeInListedAndKeepTheTextExportFromWriting) {
+    // The predecessor's workbooks hold such names: they are stored, and listed when the import ends.
+    office::Workbook b;
+    const int s = b.add_sheet(QStringLiteral("學生資料"));
+    const QList<QStringList> sheet = {p6100::headings(),
+                                      {"1", "1", "1", "林志堃", "1", "", "1"},
+                                      {"1", "1", "2", "張喆", "2", "", "1"},
+                                      {"1", "1", "3", "陳美玲", "2", "", "1"},
+                                      {"2", "1", "1", "王喆堃", "1", "", "1"}};
+    for (int r = 0; r < sheet.size(); ++r)
+        for (int c = 0; c < sheet[r].size(); ++c) b.set_text(s, r, c, sheet[r][c]);
+    const QString book = root_.file(QStringLiteral("exchange/in.xlsx"));
+    ASSERT_TRUE(b.save(book).isEmpty());
+    const QString listed = QStringLiteral("1 年 1 班 1 號 林志堃 ( 堃 )\r\n1 年 1 班 2 號 張喆 ( 喆 )\r\n2 年 1 班 1 號 王喆堃 ( 喆 堃 )");
+    run(book, false);
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("共 4 筆 資 料 匯 入 成 功"));
+    EXPECT_EQ(shown[1], QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n") +
+                            listed);
+    EXPECT_EQ(rows(QStringLiteral("SELECT StdName FROM KIV7_Student ORDER BY Grade, SeatNo")),
+              (QList<QVariantList>{{"林志堃"}, {"張喆"}, {"陳美玲"}, {"王喆堃"}}));
+
+    // A text file for another system names all three and is not written.
+    w_.reset();
+    const QString out = root_.file(QStringLiteral("exchange/out.txt"));
+    run(out, true);
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 檔 案 無 法 寫 入\r\n\r\n") + listed});
+    EXPECT_FALSE(QFileInfo::exists(out));
+}

@@ -2,8 +2,11 @@
 
 #include "db/database.h"
 #include "office/workbook.h"
+#include "support/legacy_xls.h"
+#include "support/mutate.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
+#include "support/xlsx_package.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -306,3 +309,61 @@ TEST_F(Core, TheQueryListsStudentsNotYetMovedWithTheirCurrentGradeText) {
 }
 
 }  // namespace
+
+TEST_F(Core, AReclassSheetLongerThanAnySchoolIsRefusedAndFarCellsArePassedOver) {
+    QList<QStringList> cells = {{"新年級", "新班", "新座", "原年級", "原班", "原座"}};
+    for (int r = 0; r < kMaxReclassRows + 1; ++r) cells << QStringList{"1", "1", QString::number(r), "2", "1", "1"};
+    root_.write("exchange/long.xlsx", test::xlsx_package(test::xlsx_parts("Sheet1", cells)));
+    const ReclassFile refused = read_reclass_workbook(root_.file("exchange/long.xlsx"));
+    EXPECT_EQ(refused.verdict, FileVerdict::Unreadable);
+    EXPECT_EQ(refused.error, kTooManyReclassRows);
+
+    cells.resize(kMaxReclassRows + 1);
+    root_.write("exchange/full.xlsx", test::xlsx_package(test::xlsx_parts("Sheet1", cells)));
+    EXPECT_EQ(read_reclass_workbook(root_.file("exchange/full.xlsx")).records.size(), kMaxReclassRows);
+
+    // A cell a million rows down, below the row that ends the data, is not read.
+    test::Parts far = test::xlsx_parts("Sheet1", {cells[0], cells[1], cells[2]});
+    far.back().second.replace("</sheetData>", R"(<row r="1000000"><c r="A1000000"><v>1</v></c></row></sheetData>)");
+    root_.write("exchange/far.xlsx", test::xlsx_package(far));
+    const ReclassFile read = read_reclass_workbook(root_.file("exchange/far.xlsx"));
+    EXPECT_EQ(read.verdict, FileVerdict::Read);
+    EXPECT_EQ(read.records.size(), 2);
+}
+
+TEST_F(Core, DamagedReclassWorkbooksAreRefusedOrRead) {
+    test::seed_student({.id = "K0001", .grade = 14, .cls = 7, .seat = 15});
+    const QList<QStringList> cells = {{"新年級", "新班", "新座", "原年級", "原班", "原座"},
+                                      {"1", "3", "12", "14", "7", "15"},
+                                      {"1", "3", "13", "14", "7", "16"}};
+    const test::Parts parts = test::xlsx_parts("Sheet1", cells);
+    const struct {
+        const char* name;
+        QList<test::Mutant> inputs;
+        ReclassFile (*read)(const QString&);
+    } files[] = {
+        {"reclass.xlsx", test::mutants(test::xlsx_package(parts), 300, 20261217, test::xlsx_mutations(parts)),
+         read_reclass_workbook},
+        {"reclass.xls", test::mutants(test::legacy_xls({{"Sheet1", cells}}), 300, 20261217, test::legacy_xls_mutations()),
+         read_reclass_workbook},
+        {"reclass.txt", test::mutants("01030121407 015\r\n01030131407 016\r\n", 300), read_reclass_text},
+    };
+    const QString mdb = root_.file("mdb/KIV.mdb");
+    for (const auto& file : files) {
+        int refused = 0;
+        for (const test::Mutant& m : file.inputs) {
+            root_.write(QStringLiteral("exchange/") + file.name, m.bytes);
+            const QByteArray before = test::file_digest(mdb);
+            const ReclassFile f = file.read(root_.file(QStringLiteral("exchange/") + file.name));
+            if (f.verdict != FileVerdict::Read) {
+                ++refused;
+                EXPECT_TRUE(f.verdict == FileVerdict::Malformed || !f.error.isEmpty()) << m.how.toStdString();
+                EXPECT_EQ(test::file_digest(mdb), before) << m.how.toStdString();
+                continue;
+            }
+            // What reads as records moves only the students it names.
+            import_records(f.records, [](const QString&) { return false; }, [](const db::Outcome&) {});
+        }
+        EXPECT_GT(refused, int(file.inputs.size()) / 10) << file.name;
+    }
+}
