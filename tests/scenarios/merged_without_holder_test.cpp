@@ -66,8 +66,9 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
     }
     test::seed_collection(seeded);
 
-    const p2400::Result made = p2400::generate(
-        {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2, .to_medium = true}, [](const QString&) { return true; });
+    const p2400::Result made =
+        p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2, .to_medium = true},
+                        [](const QString&) { return true; });
     ASSERT_EQ(made.end, p2400::End::Written) << made.text.toStdString();
     EXPECT_EQ(made.merged_payments, 1);
     QString error;

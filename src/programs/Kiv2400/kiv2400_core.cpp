@@ -312,7 +312,8 @@ Result generate(const Request& request, const Ask& ask) {
                          .merged = line.rows >= 2,
                          .std_id = head.std_id,
                          .grp_id = QString::number(head.grp_id)};
-        if (const auto fault = postal::detail_fault(d)) return message(End::Inform, student_text(head) + fault->text() + kNotWritten);
+        if (const auto fault = postal::detail_fault(d))
+            return message(End::Inform, student_text(head) + fault->text() + kNotWritten);
         details.push_back(d);
         whole_total += line.amount;
     }

@@ -230,10 +230,11 @@ public:
         auto it = cache_.find(collection);
         if (it == cache_.end()) {
             db::Outcome o;
-            const auto rows = db::select_rows(c_,
-                                              QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
-                                                             "AND GrpID = ? AND Acctid IS NOT NULL AND offno <> '' ORDER BY StdID"),
-                                              {day, grp}, nullptr, &o);
+            const auto rows =
+                db::select_rows(c_,
+                                QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
+                                               "AND GrpID = ? AND Acctid IS NOT NULL AND offno <> '' ORDER BY StdID"),
+                                {day, grp}, nullptr, &o);
             if (!o.ok) throw Stop{o};
             QHash<QString, QStringList> groups;
             for (const QVariantList& r : rows) {

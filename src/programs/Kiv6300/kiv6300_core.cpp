@@ -550,8 +550,8 @@ std::vector<Copy> later_copies(bool version_34) {
                       false, false});
     copies.push_back({QStringLiteral("KIV8_Payment"),
                       {text("StdID"), day("TranDay"), num("GrpID"), num("PayAmt"), num("Fee"), yesno("PayStas"), text("PayWay"),
-                       day("PayDay", OnNull::Null), text("FailFac"), yesno("Unequal"), form(num("RealAmt", OnNull::Null), Form::Amount),
-                       text("Unusual"), text("PreWay"), num("RedAmt", OnNull::Null), day("TranDay2", OnNull::Null),
+                       day("PayDay", OnNull::Null), text("FailFac"), yesno("Unequal"),
+                       form(num("RealAmt", OnNull::Null), Form::Amount), text("Unusual"), text("PreWay"), num("RedAmt", OnNull::Null), day("TranDay2", OnNull::Null),
                        untrimmed("lock_data", OnNull::Null), num("NetFee"), text("flow_number", OnNull::Null), text("Pay_no"),
                        text("Pay_record"), text("Acctid", OnNull::Null), text("offno")},
                       false, false});

@@ -302,9 +302,9 @@ TEST(DatabaseValues, TextAndNumberReadAsTheSystemDoes) {
 
 TEST(DatabaseValues, AReceivedAmountKeepsItsHundredths) {
     const QList<std::pair<QVariant, std::optional<qint64>>> read = {
-        {QVariant(), std::nullopt},      {QStringLiteral(" "), std::nullopt}, {QVariant(qint64(1020)), 102000},
-        {QVariant(1000.5), 100050},      {QVariant(1010.01), 101001},        {QStringLiteral("12.34"), 1234},
-        {QStringLiteral(" 7 "), 700},    {QVariant(-25.75), -2575},          {QStringLiteral("x"), std::nullopt},
+        {QVariant(), std::nullopt},   {QStringLiteral(" "), std::nullopt}, {QVariant(qint64(1020)), 102000},
+        {QVariant(1000.5), 100050},   {QVariant(1010.01), 101001},         {QStringLiteral("12.34"), 1234},
+        {QStringLiteral(" 7 "), 700}, {QVariant(-25.75), -2575},           {QStringLiteral("x"), std::nullopt},
     };
     for (const auto& [v, cents] : read) EXPECT_EQ(db::amount_cents(v), cents) << v.toString().toStdString();
     EXPECT_EQ(db::amount_value(102000).typeId(), QMetaType::LongLong);

@@ -149,7 +149,8 @@ TEST_F(UpgradeTest, AReceivedAmountKeepsItsHundredthsThroughTheRebuild) {
     // The payment table of the older layout is rebuilt to widen a column: its rows are copied over.
     const QString old = path("old.mdb");
     test::write_old_layout(old, kOlder);
-    const QList<std::pair<const char*, qint64>> amounts = {{"10001", 100050}, {"10002", 101001}, {"10003", 30000}, {"10004", -2575}};
+    const QList<std::pair<const char*, qint64>> amounts = {
+        {"10001", 100050}, {"10002", 101001}, {"10003", 30000}, {"10004", -2575}};
     Connection c(old);
     for (const auto& [id, cents] : amounts)
         ASSERT_TRUE(exec(c, "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, RealAmt) VALUES (?, '2026-09-01', 1, ?)",

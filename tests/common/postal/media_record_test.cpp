@@ -182,7 +182,11 @@ TEST(MediaRecord, AFieldThatWouldBreakTheWidthIsNamedFirstInRecordOrder) {
          QStringLiteral("之帳號「0003162\t470958」含非半形英數字元")},
         {"class 100", [](Detail& d) { d.cls = 100; }, QStringLiteral("之班級「100」超過 2 位")},
         {"grade 16", [](Detail& d) { d.grade = QStringLiteral("16"); }, QStringLiteral("之年級「16」超過 1 位")},
-        {"the first of two", [](Detail& d) { d.acct_id = QStringLiteral("Ａ"); d.amount = 1'000'000'000; },
+        {"the first of two",
+         [](Detail& d) {
+             d.acct_id = QStringLiteral("Ａ");
+             d.amount = 1'000'000'000;
+         },
          QStringLiteral("之身分證字號「Ａ」含非半形英數字元")},
     };
     for (const auto& c : cases) {
@@ -190,10 +194,16 @@ TEST(MediaRecord, AFieldThatWouldBreakTheWidthIsNamedFirstInRecordOrder) {
         c.change(d);
         const auto fault = detail_fault(d);
         EXPECT_EQ(fault ? fault->text() : QString(), c.fault) << c.name;
-        if (!fault) { EXPECT_EQ(compose_detail(d).size(), kRecordWidth) << c.name; }
+        if (!fault) {
+            EXPECT_EQ(compose_detail(d).size(), kRecordWidth) << c.name;
+        }
     }
-    Trailer t{.schid = QStringLiteral("7"), .stopid = QStringLiteral("12"), .tranday = QDate(2024, 5, 13),
-              .count = 9'999'999, .total = 99'999'999'999, .girono = QStringLiteral("12345678"),
+    Trailer t{.schid = QStringLiteral("7"),
+              .stopid = QStringLiteral("12"),
+              .tranday = QDate(2024, 5, 13),
+              .count = 9'999'999,
+              .total = 99'999'999'999,
+              .girono = QStringLiteral("12345678"),
               .fee_girono = QStringLiteral("87654321")};
     EXPECT_FALSE(trailer_fault(t));
     EXPECT_EQ(compose_trailer(t).size(), kRecordWidth);

@@ -57,10 +57,12 @@ TEST(FormatCents, WholeAmountsAsBeforeHundredthsAfterAPoint) {
         qint64 cents;
         const char* shown;
     } cases[] = {
-        {"#,###,##0", 123400, "1,234"},   {"#,###,###", 0, ""},         {"#,###,##0", 0, "0"},
-        {"#,###,##0", 123450, "1,234.50"}, {"#,###,###", 5, "0.05"},     {"#,###,##0", -320, "-3.20"},
-        {"#,###,###", -5, "-0.05"},       {"##,###,###,##0", 100000000099, "1,000,000,000.99"},
+        {"#,###,##0", 123400, "1,234"}, {"#,###,###", 0, ""},
+        {"#,###,##0", 0, "0"},          {"#,###,##0", 123450, "1,234.50"},
+        {"#,###,###", 5, "0.05"},       {"#,###,##0", -320, "-3.20"},
+        {"#,###,###", -5, "-0.05"},     {"##,###,###,##0", 100000000099, "1,000,000,000.99"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kiv::text::format_cents(c.cents, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown)) << c.pattern << " " << c.cents;
+        EXPECT_EQ(kiv::text::format_cents(c.cents, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.pattern << " " << c.cents;
 }

@@ -1,8 +1,8 @@
 // Damaged result files: each one is refused with the database left byte for
 // byte as it was, or read with every detail line accounted for exactly once
 // and the payment rows in a state a write-off can leave them in.
-#include "kiv2700_core.h"
 #include "KIV2700F1.h"
+#include "kiv2700_core.h"
 #include "result_lines.h"
 
 #include "app/clock.h"
@@ -43,9 +43,12 @@ protected:
         int seat = 0;
         for (const auto& p : pays) {
             test::seed_student({.id = QLatin1String(p.id), .grade = 3, .cls = 2, .seat = ++seat});
-            QVariantMap v{{QStringLiteral("StdID"), QLatin1String(p.id)}, {QStringLiteral("TranDay"), kDay},
-                          {QStringLiteral("GrpID"), 1},                   {QStringLiteral("PayAmt"), p.amount},
-                          {QStringLiteral("Fee"), 10},                    {QStringLiteral("PreWay"), QStringLiteral("1")},
+            QVariantMap v{{QStringLiteral("StdID"), QLatin1String(p.id)},
+                          {QStringLiteral("TranDay"), kDay},
+                          {QStringLiteral("GrpID"), 1},
+                          {QStringLiteral("PayAmt"), p.amount},
+                          {QStringLiteral("Fee"), 10},
+                          {QStringLiteral("PreWay"), QStringLiteral("1")},
                           {QStringLiteral("PayStas"), false}};
             if (p.merged) v.insert(stamp);
             test::seed_row(QStringLiteral("KIV8_Payment"), v);
@@ -126,8 +129,8 @@ TEST_F(ResultFuzz, DamagedFilesAreRefusedUntouchedOrReadLineByLine) {
             ASSERT_TRUE(log) << error.toStdString();
             EXPECT_EQ(log->size(), 2 * r.anomalies);
         }
-        for (const QVariantList& p :
-             rows(QStringLiteral("SELECT StdID, PayStas, PayWay, PayDay, Pay_record, Unequal, RealAmt, FailFac FROM KIV8_Payment"))) {
+        for (const QVariantList& p : rows(QStringLiteral(
+                 "SELECT StdID, PayStas, PayWay, PayDay, Pay_record, Unequal, RealAmt, FailFac FROM KIV8_Payment"))) {
             const QString id = p[0].toString();
             if (p[1].toInt() == 1) {
                 EXPECT_EQ(p[2].toString(), QStringLiteral("1")) << id.toStdString();
@@ -136,7 +139,9 @@ TEST_F(ResultFuzz, DamagedFilesAreRefusedUntouchedOrReadLineByLine) {
             if (p[1].toInt() == 1 || p[5].toInt() == 1 || !p[7].toString().isEmpty()) {
                 EXPECT_EQ(p[4].toString(), QStringLiteral("1")) << id.toStdString();
             }
-            if (p[5].toInt() == 1) { EXPECT_FALSE(p[6].isNull()) << id.toStdString(); }
+            if (p[5].toInt() == 1) {
+                EXPECT_FALSE(p[6].isNull()) << id.toStdString();
+            }
         }
     }
     // Both roads are taken: the damage is not all caught by the first check.

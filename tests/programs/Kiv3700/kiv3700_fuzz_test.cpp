@@ -1,9 +1,9 @@
 // Damaged counter write-off files: each one is refused with the database left
 // byte for byte as it was, or imported with every record accounted for exactly
 // once and the payment rows in a state the import can leave them in.
-#include "kiv3700_core.h"
 #include "KIV3700F1.h"
 #include "counter_lines.h"
+#include "kiv3700_core.h"
 
 #include "app/clock.h"
 #include "postal/counter_record.h"
@@ -36,16 +36,15 @@ protected:
             const QString id = QStringLiteral("3000%1").arg(i);
             test::seed_student({.id = id, .grade = 4, .cls = 3, .seat = i});
             if (i == 3) continue;  // paid without a payment row: the import adds one
-            test::seed_row(QStringLiteral("KIV8_Payment"),
-                           {{QStringLiteral("StdID"), id},
-                            {QStringLiteral("TranDay"), kDay},
-                            {QStringLiteral("GrpID"), 1},
-                            {QStringLiteral("PayAmt"), 1000},
-                            {QStringLiteral("Fee"), 20},
-                            {QStringLiteral("NetFee"), 15},
-                            {QStringLiteral("NetATMfee"), 12},
-                            {QStringLiteral("PreWay"), QStringLiteral("2")},
-                            {QStringLiteral("PayStas"), false}});
+            test::seed_row(QStringLiteral("KIV8_Payment"), {{QStringLiteral("StdID"), id},
+                                                            {QStringLiteral("TranDay"), kDay},
+                                                            {QStringLiteral("GrpID"), 1},
+                                                            {QStringLiteral("PayAmt"), 1000},
+                                                            {QStringLiteral("Fee"), 20},
+                                                            {QStringLiteral("NetFee"), 15},
+                                                            {QStringLiteral("NetATMfee"), 12},
+                                                            {QStringLiteral("PreWay"), QStringLiteral("2")},
+                                                            {QStringLiteral("PayStas"), false}});
         }
         database_ = root_.file(QStringLiteral("mdb/KIV.mdb"));
         pristine_ = root_.file(QStringLiteral("pristine.mdb"));
@@ -85,8 +84,7 @@ test::Mutant record_change(const QByteArray& b, std::mt19937& rng) {
     for (int i = 0; i < which && i < lines.size(); ++i) start += lines[i].size() + 1;
     const int pos = 9 + int(rng() % 52);
     const char c = (rng() % 4 == 0) ? ' ' : char('0' + rng() % 10);
-    if (start + pos - 1 < out.size() && out[start + pos - 1] != '\r' && out[start + pos - 1] != '\n')
-        out[start + pos - 1] = c;
+    if (start + pos - 1 < out.size() && out[start + pos - 1] != '\r' && out[start + pos - 1] != '\n') out[start + pos - 1] = c;
     return {out, QStringLiteral("record %1:%2 = '%3'").arg(which + 1).arg(pos).arg(QLatin1Char(c))};
 }
 
@@ -111,7 +109,9 @@ TEST_F(CounterFuzz, DamagedFilesAreRefusedUntouchedOrImportedRecordByRecord) {
         if (r.end != End::Done) {
             ++refused;
             EXPECT_FALSE(r.message.isEmpty());
-            if (r.end == End::Refused) { EXPECT_EQ(r.message, p3700::kFileMismatch); }
+            if (r.end == End::Refused) {
+                EXPECT_EQ(r.message, p3700::kFileMismatch);
+            }
             EXPECT_EQ(test::file_digest(database_), before);
             continue;
         }
@@ -130,8 +130,8 @@ TEST_F(CounterFuzz, DamagedFilesAreRefusedUntouchedOrImportedRecordByRecord) {
             ASSERT_TRUE(log) << error.toStdString();
             EXPECT_EQ(log->size(), 2 * r.counters.unsuccessful);
         }
-        for (const QVariantList& p :
-             rows(QStringLiteral("SELECT StdID, PayStas, Unequal, Unusual, PayAmt, RealAmt, PayDay, Pay_record FROM KIV8_Payment"))) {
+        for (const QVariantList& p : rows(QStringLiteral(
+                 "SELECT StdID, PayStas, Unequal, Unusual, PayAmt, RealAmt, PayDay, Pay_record FROM KIV8_Payment"))) {
             const QString id = p[0].toString(), unusual = p[3].toString();
             if (unusual == u"b" || unusual == u"d") {
                 // An added row: nothing due, what was received, marked unequal.

@@ -64,7 +64,15 @@ TEST(MappingFuzz, DamagedMappingsAreRefusedUntouchedOrAppliedWhole) {
     const QStringList start = office_numbers();
 
     // Eight characters not read, the old number, the new number, a tail: 25 characters and CR LF.
-    const QByteArray sample = "12345678" "0123453" "7654326" "XYZ\r\n" "12345678" "7654326" "3102585" "XYZ\r\n";
+    const QByteArray sample =
+        "12345678"
+        "0123453"
+        "7654326"
+        "XYZ\r\n"
+        "12345678"
+        "7654326"
+        "3102585"
+        "XYZ\r\n";
     const QString path = root.file(QStringLiteral("CRD089.TXT"));
     int refused = 0, applied = 0;
     for (const test::Mutant& m : test::mutants(sample, 200, 20261217, {digit_change, digit_change})) {
