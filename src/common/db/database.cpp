@@ -349,6 +349,30 @@ qint64 number(const QVariant& v) {
     }
 }
 
+QVariant amount_value(qint64 cents) {
+    if (cents % 100 == 0) return QVariant(cents / 100);
+    return QVariant(double(cents) / 100.0);
+}
+
+std::optional<qint64> amount_cents(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: return std::llround(v.toDouble() * 100.0);
+        case QMetaType::QString:
+        case QMetaType::QByteArray: {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return std::nullopt;
+            bool ok = false;
+            const qint64 n = s.toLongLong(&ok);
+            if (ok) return n * 100;
+            const double d = s.toDouble(&ok);
+            return ok ? std::optional<qint64>(std::llround(d * 100.0)) : std::nullopt;
+        }
+        default: return v.toLongLong() * 100;
+    }
+}
+
 QVariant bindable(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::QDate: {

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 namespace kiv::db {
 
@@ -120,6 +121,11 @@ QString like_escape(const QString& text);
 QString text(const QVariant& v);
 // Number as the system reads a column: Null or blank as 0 (fractions rounded).
 qint64 number(const QVariant& v);
+// A received amount (RealAmt) keeps its hundredths: a whole amount is stored as
+// an integer, any other as a decimal, which the column's integer affinity keeps
+// as it is. Read back in hundredths, exact; nothing for Null or blank.
+QVariant amount_value(qint64 cents);
+std::optional<qint64> amount_cents(const QVariant& v);
 // A value as it is bound: dates to ISO text, bool to 0/1, others unchanged.
 QVariant bindable(const QVariant& v);
 

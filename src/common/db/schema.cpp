@@ -21,6 +21,7 @@ Column memo(const QString& n) { return {n, Type::Memo, 0, {}, false}; }
 Column lng(const QString& n) { return {n, Type::Long, 0, {}, false}; }
 Column lng0(const QString& n) { return {n, Type::Long, 0, QStringLiteral("0"), false}; }
 Column dbl(const QString& n) { return {n, Type::Double, 0, {}, false}; }
+Column cur(const QString& n) { return {n, Type::Currency, 0, {}, false}; }
 Column yesno(const QString& n) { return {n, Type::YesNo, 0, QStringLiteral("0"), true}; }
 Column date(const QString& n) { return {n, Type::Date, 0, {}, false}; }
 Column datetime(const QString& n) { return {n, Type::DateTime, 0, {}, false}; }
@@ -175,7 +176,7 @@ std::vector<Table> build() {
                   text("FailFac", 2),
                   date("PayDay"),
                   yesno("Unequal"),
-                  lng("RealAmt"),
+                  cur("RealAmt"),
                   text("Unusual", 1),
                   lng("RedAmt"),
                   date("TranDay2"),

@@ -5,7 +5,8 @@
 //
 // Storage conventions kept from the old engine: text compares without regard
 // to case and is refused when longer than its size; yes/no is 0 or 1; dates
-// are ISO text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); amounts are integers.
+// are ISO text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); amounts are integers, but
+// a received amount (Currency) keeps its hundredths.
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ enum class Type {
     Memo,      // text without limit
     Long,      // 32-bit whole number
     Double,    // floating number
-    Currency,  // whole yuan
+    Currency,  // yuan with hundredths: a whole amount stored as an integer, any other as a decimal
+               // (declared INTEGER, whose affinity keeps a decimal as it is: no table is rebuilt)
     YesNo,     // 0 or 1, never null
     Date,      // "yyyy-MM-dd"
     DateTime,  // "yyyy-MM-dd HH:mm:ss"

@@ -119,6 +119,49 @@ QString compose_trailer(const Trailer& t) {
     return s;
 }
 
+QString FieldFault::text() const {
+    const QString shown = QStringLiteral("之") + caption + QStringLiteral("「") + value + QStringLiteral("」");
+    if (not_ascii) return shown + QStringLiteral("含非半形英數字元");
+    return shown + QStringLiteral("超過 %1 位").arg(width);
+}
+
+std::optional<FieldFault> first_fault(std::initializer_list<FieldValue> fields) {
+    for (const FieldValue& f : fields) {
+        const QStringView v = QStringView(f.value).trimmed();
+        bool plain = true, digits = true;
+        for (QChar c : v) {
+            plain = plain && c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+            digits = digits && c >= u'0' && c <= u'9';
+        }
+        if (!plain) return FieldFault{f.caption, v.toString(), f.width, true};
+        if (v.size() > f.width || (f.digits && !digits)) return FieldFault{f.caption, v.toString(), f.width, false};
+    }
+    return std::nullopt;
+}
+
+std::optional<FieldFault> detail_fault(const Detail& d) {
+    return first_fault({{QStringLiteral("存款別"), d.deposit, 1},
+                        {QStringLiteral("事業單位代號"), d.schid, 3},
+                        {QStringLiteral("區處代號"), d.stopid, 4},
+                        {QStringLiteral("帳號"), d.account, 14},
+                        {QStringLiteral("身分證字號"), d.acct_id, 10},
+                        {QStringLiteral("扣款金額"), QString::number(d.amount), 9, true},
+                        {QStringLiteral("年級"), grade_letter(d.grade), 1},
+                        {QStringLiteral("班級"), QString::number(d.cls), 2, true},
+                        {QStringLiteral("座號"), QString::number(d.seat), 3, true},
+                        {QStringLiteral("學生代號"), d.std_id, 5},
+                        {QStringLiteral("繳費群組"), d.grp_id, 2}});
+}
+
+std::optional<FieldFault> trailer_fault(const Trailer& t) {
+    return first_fault({{QStringLiteral("事業單位代號"), t.schid, 3},
+                        {QStringLiteral("區處代號"), t.stopid, 4},
+                        {QStringLiteral("總筆數"), QString::number(t.count), 7, true},
+                        {QStringLiteral("總金額"), QString::number(t.total), 11, true},
+                        {QStringLiteral("撥款劃撥帳號"), t.girono, 8},
+                        {QStringLiteral("扣手續費劃撥帳號"), t.fee_girono, 8}});
+}
+
 QChar record_type(QStringView line) {
     if (line.isEmpty()) return {};
     const QChar c = line.front();

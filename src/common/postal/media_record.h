@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <initializer_list>
+#include <optional>
 
 namespace kiv::postal {
 
@@ -56,6 +58,32 @@ struct Trailer {
 
 QString compose_detail(const Detail& d);
 QString compose_trailer(const Trailer& t);
+
+// A value that would break the fixed width: wider than its field, or not plain
+// (printable, half-width) ASCII, which would make the Big5 line longer than its
+// characters or turn into "?" in a copy.
+struct FieldFault {
+    QString caption;  // the field's name as the office knows it ("扣款金額")
+    QString value;    // the value as it would be written
+    int width = 0;
+    bool not_ascii = false;
+
+    // "之扣款金額「1000000005」超過 9 位" or "之身分證字號「Ａ12345678」含非半形英數字元"
+    QString text() const;
+};
+
+// One field of a record as it is about to be written. `digits`: only 0-9 fit (amounts, counts).
+struct FieldValue {
+    QString caption;
+    QString value;
+    int width = 0;
+    bool digits = false;
+};
+
+// The first field that does not fit, in record order; nothing when all fit.
+std::optional<FieldFault> first_fault(std::initializer_list<FieldValue> fields);
+std::optional<FieldFault> detail_fault(const Detail& d);
+std::optional<FieldFault> trailer_fault(const Trailer& t);
 
 // A line read back by positions (1-based in the comments, as the layout counts).
 struct ReadDetail {

@@ -22,4 +22,12 @@ QString format_number(qint64 value, QStringView pattern) {
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
+QString format_cents(qint64 cents, QStringView pattern) {
+    if (cents % 100 == 0) return format_number(cents / 100, pattern);
+    const qint64 size = cents < 0 ? -cents : cents;
+    QString yuan = format_number(size / 100, pattern);
+    if (yuan.isEmpty()) yuan = QStringLiteral("0");
+    return (cents < 0 ? QStringLiteral("-") : QString()) + yuan + u'.' + format_number(size % 100, u"00");
+}
+
 }  // namespace kiv::text

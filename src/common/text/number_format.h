@@ -21,4 +21,9 @@ inline QString grouped_zero(qint64 v) { return format_number(v, u"#,###,##0"); }
 // "00", "000", "00000": at least that many digits.
 inline QString zero_padded(qint64 v, int digits) { return format_number(v, QString(digits, QLatin1Char('0'))); }
 
+// An amount in hundredths (a received amount may carry them): a whole amount
+// exactly as format_number prints it, otherwise the whole yuan (at least "0")
+// followed by "." and two digits ("1,234.50", "0.05", "-3.20").
+QString format_cents(qint64 cents, QStringView pattern);
+
 }  // namespace kiv::text

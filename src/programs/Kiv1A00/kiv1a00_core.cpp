@@ -115,6 +115,32 @@ QString check_line(const School& school, const Student& s, const QDate& today) {
     return line;
 }
 
+std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, const Student& s) {
+    const postal::FieldValue deposit{QStringLiteral("存款別"), s.deposit, 1};
+    const postal::FieldValue acct_id{QStringLiteral("身分證字號"), s.acct_id, 10};
+    const postal::FieldValue grade{QStringLiteral("年級"), postal::grade_letter(s.grade), 1};
+    const postal::FieldValue cls{QStringLiteral("班級"), s.cls, 2, true};
+    const postal::FieldValue seat{QStringLiteral("座號"), s.seat, 3, true};
+    if (kind == Kind::TestMedia)
+        return postal::first_fault({deposit,
+                                    {QStringLiteral("事業單位代號"), school.schid, 3},
+                                    {QStringLiteral("區處代號"), school.stopid, 4},
+                                    {QStringLiteral("帳號"), postal::account_text(s.deposit, s.off_no, s.acct_no, s.giro_no), 14},
+                                    acct_id,
+                                    grade,
+                                    cls,
+                                    seat,
+                                    {QStringLiteral("學號"), s.std_no, 10}});
+    return postal::first_fault({{QStringLiteral("受託局號"), school.acctno, 7},
+                                {QStringLiteral("撥款劃撥帳號"), school.girono, 8},
+                                {QStringLiteral("局號"), s.off_no, 7},
+                                {QStringLiteral("帳號"), s.acct_no, 7},
+                                acct_id,
+                                grade,
+                                cls,
+                                seat});
+}
+
 bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kPartPrefix, error); }
 
 Result generate(Kind kind, bool to_medium, const QString& path) {
@@ -142,6 +168,25 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     if (school.fee_girono.isEmpty()) return inform(kNoFeeGirono);
     if (found.isEmpty()) return inform(kNoData);
 
+    QList<Student> students;
+    students.reserve(found.size());
+    for (const auto& f : found) {
+        const Student s{db::text(f[0]), db::text(f[1]), db::text(f[2]), db::text(f[3]), db::text(f[4]),
+                        db::text(f[5]), db::text(f[6]), db::text(f[7]), db::text(f[8])};
+        if (kind != Kind::TestMedia && !takes_check_line(s)) continue;
+        // Checked before anything is written: a value that does not fit would shift the rest of the line.
+        if (const auto fault = line_fault(kind, school, s))
+            return inform(s.grade + QStringLiteral("年") + s.cls + QStringLiteral("班") + s.seat + QStringLiteral("號(學號 ") +
+                          s.std_no + QStringLiteral(")") + fault->text() + QStringLiteral("，不能製作檔案"));
+        students << s;
+    }
+    if (kind == Kind::TestMedia) {
+        if (const auto fault = postal::first_fault({{QStringLiteral("撥款劃撥帳號"), school.girono, 8},
+                                                    {QStringLiteral("扣手續費劃撥帳號"), school.fee_girono, 8},
+                                                    {QStringLiteral("總筆數"), QString::number(students.size()), 7, true}}))
+            return inform(QStringLiteral("測試檔") + fault->text() + QStringLiteral("，不能製作檔案"));
+    }
+
     const QDate today = app::today();
     Result r;
     r.path = to_medium ? QDir(app::medi_dir()).filePath(file_name(kind)) : path;
@@ -166,16 +211,8 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
         return true;
     };
 
-    for (const auto& f : found) {
-        const Student s{db::text(f[0]), db::text(f[1]), db::text(f[2]), db::text(f[3]), db::text(f[4]),
-                        db::text(f[5]), db::text(f[6]), db::text(f[7]), db::text(f[8])};
-        QString line;
-        if (kind == Kind::TestMedia) {
-            line = test_detail(school, s, today);
-        } else {
-            if (!takes_check_line(s)) continue;
-            line = check_line(school, s, today);
-        }
+    for (const Student& s : students) {
+        const QString line = kind == Kind::TestMedia ? test_detail(school, s, today) : check_line(school, s, today);
         const std::optional<QByteArray> bytes = text::big5_encode(line);
         if (!bytes) {
             kill_tmpfile();
@@ -198,7 +235,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
         kill_tmpfile();
         return fail(r.text, kPathFileAccess);
     }
-    if (kind == Kind::TestMedia) whole.line(test_trailer(school, found.size(), today));
+    if (kind == Kind::TestMedia) whole.line(test_trailer(school, students.size(), today));
     if (!whole.write() || !whole.commit()) {
         kill_tmpfile();
         return fail(whole.error(), kPathFileAccess);

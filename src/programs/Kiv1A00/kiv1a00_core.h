@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "postal/media_record.h"
 
 namespace kiv::p1a00 {
 
@@ -35,6 +38,9 @@ QString test_trailer(const School& school, qint64 count, const QDate& today);
 // Kind 2: the 78-character data-check line; only for a Deposit of exactly "P".
 bool takes_check_line(const Student& s);
 QString check_line(const School& school, const Student& s, const QDate& today);
+
+// The first field of the student's line that is wider than its place or not plain ASCII.
+std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, const Student& s);
 
 enum class End { Written, Inform, Failure };
 

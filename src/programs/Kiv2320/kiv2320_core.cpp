@@ -96,7 +96,7 @@ namespace {
 struct Before {
     bool found = false;
     qint64 fee = 0;
-    std::optional<qint64> real_amt;
+    std::optional<qint64> real_amt;  // in hundredths
     QString pay_way;
     bool paid = false;
 };
@@ -111,7 +111,7 @@ Before read_payment(db::Connection& c, const QString& std_id, const QDate& day, 
     b.found = true;
     b.fee = db::number(r.value(QStringLiteral("Fee")));
     const QVariant real = r.value(QStringLiteral("RealAmt"));
-    if (!real.isNull()) b.real_amt = db::number(real);
+    if (!real.isNull()) b.real_amt = db::amount_cents(real).value_or(0);
     b.pay_way = db::text(r.value(QStringLiteral("PayWay")));
     b.paid = db::number(r.value(QStringLiteral("PayStas"))) != 0;
     return b;
@@ -122,10 +122,10 @@ Before read_payment(db::Connection& c, const QString& std_id, const QDate& day, 
 std::optional<bool> matches(const Before& b, const collection::DueFees& d) {
     namespace way = collection::pay_way;
     const qint64 real = *b.real_amt;
-    if (b.pay_way == way::kTransfer || b.pay_way == way::kCounter) return real == b.fee + d.amount;
-    if (b.pay_way == way::kAtm) return real == d.amount;
+    if (b.pay_way == way::kTransfer || b.pay_way == way::kCounter) return real == 100 * (b.fee + d.amount);
+    if (b.pay_way == way::kAtm) return real == 100 * d.amount;
     // A net ATM payment is received with its Net fee on top.
-    if (b.pay_way == way::kNetAtm) return real == d.amount + d.fees.net_fee;
+    if (b.pay_way == way::kNetAtm) return real == 100 * (d.amount + d.fees.net_fee);
     return std::nullopt;
 }
 

@@ -24,6 +24,7 @@ const QString kNoFeeGirono = QStringLiteral("查 無 學 校 基 本 資 料 之
 const QString kNoGroups = QStringLiteral("無 繳 費 群 組");
 const QString kNoAgency = QStringLiteral("查 無 資 料 ( KIV10_agency )");
 const QString kOverLimit = QStringLiteral("超過扣款上限不能執行");
+const QString kNotWritten = QStringLiteral("，不能製作媒體檔");
 
 // Stamps written by one statement (four values each, well within SQLite's limit).
 constexpr qsizetype kStampsPerStatement = 50;
@@ -287,6 +288,56 @@ Result generate(const Request& request, const Ask& ask) {
         }
     }
 
+    // Every field is checked against its width before anything is written: a
+    // value that does not fit would shift the rest of the record.
+    const auto student_text = [](const Row& row) {
+        return QString::number(db::number(row.grade)) + QStringLiteral("年") + QString::number(db::number(row.cls)) +
+               QStringLiteral("班") + QString::number(db::number(row.seat)) + QStringLiteral("號(學生代號 ") + row.std_id +
+               QStringLiteral(")");
+    };
+    QList<postal::Detail> details;
+    details.reserve(lines.size());
+    // Text without a Big5 form: every student the file could not hold is named at once.
+    QList<app::StudentTexts> unwritable;
+    for (const Line& line : lines) {
+        const Row& head = rows[line.first];
+        unwritable << app::StudentTexts{db::text(head.grade), db::text(head.cls), db::text(head.seat), head.std_id,
+                                        {head.deposit, head.off_no, head.acct_no, head.giro_no, head.acct_id}};
+    }
+    if (const QStringList named = app::non_big5_students(unwritable); !named.isEmpty())
+        return message(End::Refuse, app::non_big5_refusal(named));
+
+    qint64 whole_total = 0;
+    for (const Line& line : lines) {
+        const Row& head = rows[line.first];
+        postal::Detail d{.deposit = head.deposit,
+                         .schid = school.schid,
+                         .stopid = school.stopid,
+                         .tranday = date,
+                         .account = postal::account_text(head.deposit, head.off_no, head.acct_no, head.giro_no),
+                         .acct_id = head.acct_id,
+                         .amount = line.amount,
+                         .grade = QString::number(db::number(head.grade)),
+                         .cls = int(db::number(head.cls)),
+                         .seat = int(db::number(head.seat)),
+                         .merged = line.rows >= 2,
+                         .std_id = head.std_id,
+                         .grp_id = QString::number(head.grp_id)};
+        if (const auto fault = postal::detail_fault(d))
+            return message(End::Inform, student_text(head) + fault->text() + kNotWritten);
+        details.push_back(d);
+        whole_total += line.amount;
+    }
+    // The whole file's trailer carries the largest figures; every part's are smaller.
+    if (const auto fault = postal::trailer_fault({.schid = school.schid,
+                                                  .stopid = school.stopid,
+                                                  .tranday = date,
+                                                  .count = lines.size(),
+                                                  .total = whole_total,
+                                                  .girono = school.girono,
+                                                  .fee_girono = school.fee_girono}))
+        return message(End::Inform, QStringLiteral("媒體檔") + fault->text() + kNotWritten);
+
     // Files: the media file beside its place until the commit, the parts in medi.
     Result r;
     r.groups = groups;
@@ -324,24 +375,10 @@ Result generate(const Request& request, const Ask& ask) {
     };
 
     QList<QPair<int, int>> stamped;  // (first row, rows) of merged lines
-    QList<app::StudentTexts> unwritable;
-    for (const Line& line : lines) {
-        const Row& head = rows[line.first];
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
         const bool merged = line.rows >= 2;
-        const QString text =
-            postal::compose_detail({.deposit = head.deposit,
-                                    .schid = school.schid,
-                                    .stopid = school.stopid,
-                                    .tranday = date,
-                                    .account = postal::account_text(head.deposit, head.off_no, head.acct_no, head.giro_no),
-                                    .acct_id = head.acct_id,
-                                    .amount = line.amount,
-                                    .grade = QString::number(db::number(head.grade)),
-                                    .cls = int(db::number(head.cls)),
-                                    .seat = int(db::number(head.seat)),
-                                    .merged = merged,
-                                    .std_id = head.std_id,
-                                    .grp_id = QString::number(head.grp_id)});
+        const QString text = postal::compose_detail(details[i]);
         check.add_line(text);
         if (merged) stamped.push_back({line.first, line.rows});
 
@@ -356,18 +393,13 @@ Result generate(const Request& request, const Ask& ask) {
         part += text.toLatin1() + "\r\n";
         ++part_count;
         part_total += line.amount;
-        // A text without a Big5 form: every student the file could not hold is named at once.
         if (!media.line(text)) {
-            unwritable << app::StudentTexts{db::text(head.grade), db::text(head.cls), db::text(head.seat), head.std_id, {text}};
-            continue;
+            kill_tmpfile();
+            return fail(media.error(), 75);
         }
         ++r.count;
         r.total += line.amount;
         if (merged) r.merged_payments += line.rows - 1;
-    }
-    if (!unwritable.isEmpty()) {
-        kill_tmpfile();
-        return message(End::Refuse, app::non_big5_refusal(app::non_big5_students(unwritable)));
     }
     if (!close_part()) {
         kill_tmpfile();

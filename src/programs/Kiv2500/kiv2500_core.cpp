@@ -7,6 +7,7 @@
 #include "text/roc_date.h"
 
 #include <QSettings>
+#include <QStringList>
 
 namespace kiv::p2500 {
 
@@ -116,12 +117,21 @@ void write_sheet(print::ReportWriter& w, const School& s, const MediaFigures& f,
     w.line();
     w.line(m + QStringLiteral(" 學校蓋章處："));
     for (int i = 0; i < 14; ++i) w.line();
-    w.line(m + u' ' + p.department + QStringLiteral("："));
-    w.line(m + QStringLiteral(" 地址：") + p.address);
-    w.line(m + QStringLiteral(" 電話號碼：") + p.phone);
-    w.line(m + spaces(11) + p.phone2 + QStringLiteral(" 分機 ") + p.extension1 + QStringLiteral("、") + p.extension2);
-    w.line(m + QStringLiteral(" 傳真機號碼：") + p.fax);
-    w.line(m + spaces(13) + p.fax2);
+    // The post office's contact block comes from the settings: a line whose text is
+    // not set stays blank, so no caption or separator stands alone.
+    const auto contact = [&](const QString& head, const QString& value, const QString& tail = QString()) {
+        w.line(value.isEmpty() ? QString() : m + head + value + tail);
+    };
+    contact(QStringLiteral(" "), p.department, QStringLiteral("："));
+    contact(QStringLiteral(" 地址："), p.address);
+    contact(QStringLiteral(" 電話號碼："), p.phone);
+    QStringList extensions;
+    for (const QString& e : {p.extension1, p.extension2})
+        if (!e.isEmpty()) extensions << e;
+    contact(spaces(11),
+            extensions.isEmpty() ? p.phone2 : p.phone2 + QStringLiteral(" 分機 ") + extensions.join(QStringLiteral("、")));
+    contact(QStringLiteral(" 傳真機號碼："), p.fax);
+    contact(spaces(13), p.fax2);
 }
 
 }  // namespace kiv::p2500

@@ -123,20 +123,22 @@ public:
     qint64 due_cents() const { return due_ * 100; }
 
     // update_2 (paid in full) and update_1 (amount differs), single and merged alike:
-    // the group of one row is the single line.
+    // the group of one row is the single line. The credited amount is handed out
+    // in hundredths, so the received amounts of the rows add up to it exactly.
     void write_off(bool equal) {
-        qint64 remaining = postal::round_to_yuan(*d_.cents);
+        qint64 remaining = *d_.cents;
         const int n = int(rows_.size());
         for (int i = 0; i < n; ++i) {
             const Row& r = rows_[i];
             bool paid = true;
             qint64 real = 0;
             if (!equal) {
+                const qint64 due = 100 * ((i == 0 ? r.fee : 0) + r.pay_amt);
                 if (!d_.merged) {
                     paid = false;
                     real = remaining;
-                } else if (i == 0 ? remaining >= r.fee + r.pay_amt : (remaining >= r.pay_amt && i < n - 1)) {
-                    remaining -= (i == 0 ? r.fee : 0) + r.pay_amt;
+                } else if (i == 0 ? remaining >= due : (remaining >= due && i < n - 1)) {
+                    remaining -= due;
                 } else {
                     paid = false;
                     real = remaining;
@@ -168,6 +170,7 @@ public:
     }
 
 private:
+    // `real`: the received amount of an unequal row, in hundredths.
     void write_row(const QString& id, const QDate& day, bool paid, qint64 real, bool zero_fee, bool earlier) {
         QString set = QStringLiteral("PayWay = '1', PayDay = ?, Pay_record = '1'");
         QVariantList params{day_};
@@ -176,7 +179,7 @@ private:
             if (earlier && equal_clears_) set += QStringLiteral(", Unequal = 0, RealAmt = NULL, Unusual = ''");
         } else {
             set += QStringLiteral(", RealAmt = ?, Unequal = 1, Unusual = ?");
-            params << real << (deleted_ ? QStringLiteral("c") : QStringLiteral("a"));
+            params << db::amount_value(real) << (deleted_ ? QStringLiteral("c") : QStringLiteral("a"));
             if (earlier) set += QStringLiteral(", FailFac = '', PayStas = 0");
         }
         if (zero_fee) set += QStringLiteral(", Fee = 0");
@@ -216,7 +219,9 @@ private:
 
 // The merged groups of one collection: the students whose rows carry the same
 // holder (Acctid) and the same last seven characters of the account key (offno).
-// Read once per collection; the stamps do not change during a run.
+// Read once per collection; the stamps do not change during a run. A merge
+// without a holder's id is stamped with ten spaces, and the result file gives
+// the holder trimmed: both sides are compared trimmed, so such a debit is found.
 class MergedGroups {
 public:
     explicit MergedGroups(db::Connection& c) : c_(c) {}
@@ -225,15 +230,17 @@ public:
         auto it = cache_.find(collection);
         if (it == cache_.end()) {
             db::Outcome o;
-            const auto rows = db::select_rows(c_,
-                                              QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
-                                                             "AND GrpID = ? AND Acctid <> '' ORDER BY StdID"),
-                                              {day, grp}, nullptr, &o);
+            const auto rows =
+                db::select_rows(c_,
+                                QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
+                                               "AND GrpID = ? AND Acctid IS NOT NULL AND offno <> '' ORDER BY StdID"),
+                                {day, grp}, nullptr, &o);
             if (!o.ok) throw Stop{o};
             QHash<QString, QStringList> groups;
             for (const QVariantList& r : rows) {
                 const QString offno = r.value(2).toString();
-                groups[r.value(1).toString() + u'|' + QStringView(offno).trimmed().right(7).toString()] << r.value(0).toString();
+                groups[r.value(1).toString().trimmed() + u'|' + QStringView(offno).trimmed().right(7).toString()]
+                    << r.value(0).toString();
             }
             it = cache_.insert(collection, groups);
         }

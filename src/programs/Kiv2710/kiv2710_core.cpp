@@ -40,7 +40,7 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
         where += QStringLiteral(" and p.GrpID = ?");
         params << *s.grpid;
     }
-    where += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0");
+    where += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
     if (!s.grade.isEmpty()) {
         where += QStringLiteral(" and s.Grade = ?");
         params << int(text::grade_num(s.grade));
@@ -92,7 +92,7 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
         x.preway = db::text(r[15]);
         x.payway = db::text(r[16]);
         x.payday = r[17].toDate();
-        if (!r[18].isNull() && !db::text(r[18]).isEmpty()) x.realamt = db::number(r[18]);
+        x.realamt = db::amount_cents(r[18]);
         x.unusual = db::text(r[19]);
         x.fail_fac = db::text(r[20]);
         x.acctid2 = db::text(r[21]);
@@ -127,7 +127,9 @@ bool changes_class(const Row& r, qint64 grade, qint64 cls) { return r.grade != g
 }  // namespace
 
 Rows select_anomalies(const Selection& s) {
-    QString own = QStringLiteral(" and coalesce(p.Unequal, 0) <> 0");
+    // The rows an import adds for a record without a payment (b, d) have no amount
+    // due, and they are what this listing is for.
+    QString own = QStringLiteral(" and (p.PayAmt > 0 or p.Unusual in ('b', 'd')) and coalesce(p.Unequal, 0) <> 0");
     if (s.giro == kTransfer)
         own += QStringLiteral(" and p.PayWay = '1'");
     else if (s.giro == kCounter)
@@ -136,7 +138,7 @@ Rows select_anomalies(const Selection& s) {
 }
 
 Rows select_unpaid(const Selection& s) {
-    QString own = QStringLiteral(" and coalesce(p.Unequal, 0) = 0");
+    QString own = QStringLiteral(" and p.PayAmt > 0 and coalesce(p.Unequal, 0) = 0");
     if (s.giro == kTransfer)
         own += QStringLiteral(" and p.PreWay = '1'");
     else if (s.giro == kCounter)
@@ -196,7 +198,7 @@ int write_anomalies(print::ReportWriter& w, const QList<Row>& rows, const Select
         w.line(margin + grade_class_seat(r) + right(text::grouped_blank(r.fee), 5) + right(text::grouped_blank(r.payamt), 10) +
                right(text::grouped_blank(r.payamt + r.fee), 10) + spaces(2) + big5_pad(r.grpname, 14) + (merged ? u'#' : u' ') +
                big5_pad(paid_way(r.payway), 10) + big5_pad(text::roc_list_date(r.payday), 12) +
-               right(text::grouped_zero(r.realamt.value_or(0)), 12) + spaces(6) + r.unusual);
+               right(text::format_cents(r.realamt.value_or(0), u"#,###,##0"), 12) + spaces(6) + r.unusual);
         ++body;
         grade = r.grade;
         cls = r.cls;

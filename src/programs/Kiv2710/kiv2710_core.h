@@ -36,7 +36,7 @@ struct Row {
     qint64 payamt = 0, fee = 0;
     QString preway, payway;
     QDate payday;
-    std::optional<qint64> realamt;
+    std::optional<qint64> realamt;  // in hundredths
     QString unusual, fail_fac, acctid2, grpname;
 };
 

@@ -118,7 +118,7 @@ Payments select_payments(const Selection& s) {
         r.fee = db::number(v[11]);
         r.failfac = db::text(v[12]);
         r.unusual = db::text(v[14]);
-        if (!v[15].isNull() && !db::text(v[15]).isEmpty()) r.realamt = db::number(v[15]);
+        r.realamt = db::amount_cents(v[15]);
         r.grpname = db::text(v[16]);
         r.grade_name = db::text(v[17]);
         r.cls_name = db::text(v[18]);
@@ -158,7 +158,7 @@ QString way_label(const QString& way, const QString& acctid2) {
 
 struct Totals {
     qint64 due_count = 0, paid_count = 0, open_count = 0;
-    qint64 due = 0, paid = 0, open = 0;
+    qint64 due = 0, paid = 0, open = 0;  // paid in hundredths: a received amount may carry them
 };
 
 class PaymentList {
@@ -239,8 +239,8 @@ private:
         t_.due += due;
         std::optional<qint64> received = r.realamt;
         if (!received && r.paid) {
-            if (r.payway == u"1") received = due;
-            if (r.payway == u"3") received = r.payamt;
+            if (r.payway == u"1") received = due * 100;
+            if (r.payway == u"3") received = r.payamt * 100;
         }
         if (received) t_.paid += *received;
         if (!r.paid) {
@@ -257,7 +257,7 @@ private:
         line += right_in(text::format_number(due, u"#,###,###"), 9) + spaces(2);
         line += left_in(r.grpname, 15);
         QString got;
-        if (received) got = text::format_number(*received, *received == 0 ? u"#,###,##0" : u"#,###,###");
+        if (received) got = text::format_cents(*received, *received == 0 ? u"#,###,##0" : u"#,###,###");
         line += right_in(got, 10) + QStringLiteral(" ");
         // An open row shows its way only when it carries an anomaly.
         line += left_in(r.paid || !r.unusual.isEmpty() ? way_label(r.payway, r.acctid2) : QString(), 11);
@@ -276,13 +276,13 @@ private:
             };
             w_.line(kMargin + count(QStringLiteral("應繳:"), t_.due_count) + count(QStringLiteral("已繳:"), t_.paid_count) +
                     count(QStringLiteral("未繳:"), t_.open_count));
-            const auto sum = [](const QString& label, qint64 v, QStringView pattern) {
-                const QString n = text::format_number(v, pattern);
+            const auto sum = [](const QString& label, qint64 cents, QStringView pattern) {
+                const QString n = text::format_cents(cents, pattern);
                 return label + n + QStringLiteral(" 元") + spaces(14 - n.size());
             };
-            w_.line(kMargin + sum(QStringLiteral("應繳總金額:"), t_.due, u"##,###,###,###") +
+            w_.line(kMargin + sum(QStringLiteral("應繳總金額:"), t_.due * 100, u"##,###,###,###") +
                     sum(QStringLiteral("已繳總金額:"), t_.paid, u"##,###,###,##0") +
-                    sum(QStringLiteral("未繳總金額:"), t_.open, u"##,###,###,##0"));
+                    sum(QStringLiteral("未繳總金額:"), t_.open * 100, u"##,###,###,##0"));
         } else {
             w_.line();
             w_.line();

@@ -41,7 +41,7 @@ struct PaymentRow {
     QString payway, preway;
     QDate payday;
     QString failfac, unusual;
-    std::optional<qint64> realamt;
+    std::optional<qint64> realamt;  // in hundredths
     QString grpname, grade_name, cls_name, acctid2;
 };
 

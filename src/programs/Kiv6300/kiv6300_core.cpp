@@ -215,6 +215,7 @@ enum class Form {
     Upper,        // trimmed, upper case
     NoQuote,      // trimmed, apostrophes removed
     Number,       // whole number
+    Amount,       // yuan, hundredths kept (a received amount)
     Clamped,      // the number when above 0, else 0
     YesNo,        // 0 or 1
     Date,         // the day alone
@@ -281,6 +282,12 @@ bool convert(const Col& col, const QVariant& v, QVariant* out) {
         return true;
     }
     switch (col.form) {
+        case Form::Amount: {
+            const auto cents = db::amount_cents(v);
+            if (!cents) return false;
+            *out = db::amount_value(*cents);
+            return true;
+        }
         case Form::Text: *out = text_value(s.trimmed()); return true;
         case Form::Untrimmed: *out = text_value(s); return true;
         case Form::Upper: *out = text_value(s.trimmed().toUpper()); return true;
@@ -610,8 +617,8 @@ std::vector<Copy> later_copies(bool version_34) {
                       false, false});
     copies.push_back({QStringLiteral("KIV8_Payment"),
                       {text("StdID"), day("TranDay"), num("GrpID"), num("PayAmt"), num("Fee"), yesno("PayStas"), text("PayWay"),
-                       day("PayDay", OnNull::Null), text("FailFac"), yesno("Unequal"), num("RealAmt", OnNull::Null),
-                       text("Unusual"), text("PreWay"), num("RedAmt", OnNull::Null), day("TranDay2", OnNull::Null),
+                       day("PayDay", OnNull::Null), text("FailFac"), yesno("Unequal"),
+                       form(num("RealAmt", OnNull::Null), Form::Amount), text("Unusual"), text("PreWay"), num("RedAmt", OnNull::Null), day("TranDay2", OnNull::Null),
                        untrimmed("lock_data", OnNull::Null), num("NetFee"), text("flow_number", OnNull::Null), text("Pay_no"),
                        text("Pay_record"), text("Acctid", OnNull::Null), text("offno")},
                       false, false});
@@ -654,8 +661,8 @@ bool copy_versioned_old_format(Run& run, const office::OldDatabase& src) {
             if (!have.contains(col.name, Qt::CaseInsensitive) || col.type == db::Type::Counter) continue;
             Form f = Form::Untrimmed;
             switch (col.type) {
-                case db::Type::Long:
-                case db::Type::Currency: f = Form::Number; break;
+                case db::Type::Long: f = Form::Number; break;
+                case db::Type::Currency: f = Form::Amount; break;
                 case db::Type::YesNo: f = Form::YesNo; break;
                 case db::Type::Date: f = Form::Date; break;
                 case db::Type::DateTime: f = Form::DateTime; break;

@@ -300,4 +300,17 @@ TEST(DatabaseValues, TextAndNumberReadAsTheSystemDoes) {
     for (const auto& [v, n] : numbers) EXPECT_EQ(db::number(v), n) << v.toString().toStdString();
 }
 
+TEST(DatabaseValues, AReceivedAmountKeepsItsHundredths) {
+    const QList<std::pair<QVariant, std::optional<qint64>>> read = {
+        {QVariant(), std::nullopt},   {QStringLiteral(" "), std::nullopt}, {QVariant(qint64(1020)), 102000},
+        {QVariant(1000.5), 100050},   {QVariant(1010.01), 101001},         {QStringLiteral("12.34"), 1234},
+        {QStringLiteral(" 7 "), 700}, {QVariant(-25.75), -2575},           {QStringLiteral("x"), std::nullopt},
+    };
+    for (const auto& [v, cents] : read) EXPECT_EQ(db::amount_cents(v), cents) << v.toString().toStdString();
+    EXPECT_EQ(db::amount_value(102000).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(db::amount_value(102000).toLongLong(), 1020);
+    for (const qint64 cents : {qint64(100050), qint64(101001), qint64(5), qint64(-2575), qint64(99999999999)})
+        EXPECT_EQ(db::amount_cents(db::amount_value(cents)), cents);
+}
+
 }  // namespace

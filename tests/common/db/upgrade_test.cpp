@@ -144,3 +144,24 @@ TEST_F(UpgradeTest, AFirstSchoolRowWithAFlowLetterKeepsIt) {
     ASSERT_TRUE(upgrade::checkKIV2_field2(c).ok);
     EXPECT_EQ(number(scalar(c, "SELECT count(*) FROM KIV2_School WHERE Flow_abc IS NULL")), 1);
 }
+
+TEST_F(UpgradeTest, AReceivedAmountKeepsItsHundredthsThroughTheRebuild) {
+    // The payment table of the older layout is rebuilt to widen a column: its rows are copied over.
+    const QString old = path("old.mdb");
+    test::write_old_layout(old, kOlder);
+    const QList<std::pair<const char*, qint64>> amounts = {
+        {"10001", 100050}, {"10002", 101001}, {"10003", 30000}, {"10004", -2575}};
+    Connection c(old);
+    for (const auto& [id, cents] : amounts)
+        ASSERT_TRUE(exec(c, "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, RealAmt) VALUES (?, '2026-09-01', 1, ?)",
+                         {QString::fromLatin1(id), amount_value(cents)}));
+    ASSERT_TRUE(upgrade::run_steps(c, nullptr).ok);
+    Outcome o;
+    ASSERT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 12);
+    for (const auto& [id, cents] : amounts)
+        EXPECT_EQ(amount_cents(scalar(c, "SELECT RealAmt FROM KIV8_Payment WHERE StdID = ?", {QString::fromLatin1(id)})), cents)
+            << id;
+    // A whole amount is still a whole number, as every reader of it expects.
+    EXPECT_EQ(text(scalar(c, "SELECT typeof(RealAmt) FROM KIV8_Payment WHERE StdID = '10003'")), "integer");
+    EXPECT_EQ(number(scalar(c, "SELECT sum(RealAmt) * 100 FROM KIV8_Payment")), 100050 + 101001 + 30000 - 2575);
+}

@@ -2,6 +2,7 @@
 #include "postal/check_value.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace kiv::postal;
 
@@ -160,4 +161,54 @@ TEST(CheckValue, CoversAccountHolderAndAmountOfEveryLineInOrder) {
     ac.add_line(la);
     ac.add_line(compose_detail(c));
     EXPECT_EQ(ab.text(), ac.text());
+}
+
+TEST(MediaRecord, AFieldThatWouldBreakTheWidthIsNamedFirstInRecordOrder) {
+    const struct {
+        const char* name;
+        std::function<void(Detail&)> change;
+        QString fault;  // empty: the line fits
+    } cases[] = {
+        {"fits", [](Detail&) {}, QString()},
+        {"widest amount", [](Detail& d) { d.amount = 999'999'999; }, QString()},
+        {"amount of ten digits", [](Detail& d) { d.amount = 1'000'000'005; },
+         QStringLiteral("之扣款金額「1000000005」超過 9 位")},
+        {"negative amount", [](Detail& d) { d.amount = -5; }, QStringLiteral("之扣款金額「-5」超過 9 位")},
+        {"full-width letter", [](Detail& d) { d.acct_id = QStringLiteral("Ａ12345678"); },
+         QStringLiteral("之身分證字號「Ａ12345678」含非半形英數字元")},
+        {"Chinese in the student id", [](Detail& d) { d.std_id = QStringLiteral("王0001"); },
+         QStringLiteral("之學生代號「王0001」含非半形英數字元")},
+        {"tab in the account", [](Detail& d) { d.account = QStringLiteral("0003162\t470958"); },
+         QStringLiteral("之帳號「0003162\t470958」含非半形英數字元")},
+        {"class 100", [](Detail& d) { d.cls = 100; }, QStringLiteral("之班級「100」超過 2 位")},
+        {"grade 16", [](Detail& d) { d.grade = QStringLiteral("16"); }, QStringLiteral("之年級「16」超過 1 位")},
+        {"the first of two",
+         [](Detail& d) {
+             d.acct_id = QStringLiteral("Ａ");
+             d.amount = 1'000'000'000;
+         },
+         QStringLiteral("之身分證字號「Ａ」含非半形英數字元")},
+    };
+    for (const auto& c : cases) {
+        Detail d = sample();
+        c.change(d);
+        const auto fault = detail_fault(d);
+        EXPECT_EQ(fault ? fault->text() : QString(), c.fault) << c.name;
+        if (!fault) {
+            EXPECT_EQ(compose_detail(d).size(), kRecordWidth) << c.name;
+        }
+    }
+    Trailer t{.schid = QStringLiteral("7"),
+              .stopid = QStringLiteral("12"),
+              .tranday = QDate(2024, 5, 13),
+              .count = 9'999'999,
+              .total = 99'999'999'999,
+              .girono = QStringLiteral("12345678"),
+              .fee_girono = QStringLiteral("87654321")};
+    EXPECT_FALSE(trailer_fault(t));
+    EXPECT_EQ(compose_trailer(t).size(), kRecordWidth);
+    t.total = 100'000'000'000;
+    EXPECT_EQ(trailer_fault(t)->text(), QStringLiteral("之總金額「100000000000」超過 11 位"));
+    t.count = 10'000'000;
+    EXPECT_EQ(trailer_fault(t)->text(), QStringLiteral("之總筆數「10000000」超過 7 位"));
 }

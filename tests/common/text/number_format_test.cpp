@@ -50,3 +50,19 @@ TEST(NumberFormat, EveryPatternOfTheListings) {
         EXPECT_EQ(format_number(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
             << c.pattern << " " << c.value;
 }
+
+TEST(FormatCents, WholeAmountsAsBeforeHundredthsAfterAPoint) {
+    const struct {
+        const char* pattern;
+        qint64 cents;
+        const char* shown;
+    } cases[] = {
+        {"#,###,##0", 123400, "1,234"}, {"#,###,###", 0, ""},
+        {"#,###,##0", 0, "0"},          {"#,###,##0", 123450, "1,234.50"},
+        {"#,###,###", 5, "0.05"},       {"#,###,##0", -320, "-3.20"},
+        {"#,###,###", -5, "-0.05"},     {"##,###,###,##0", 100000000099, "1,000,000,000.99"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kiv::text::format_cents(c.cents, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.pattern << " " << c.cents;
+}

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/paths.h"
+#include "db/database.h"
 #include "postal/media_record.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -135,6 +136,36 @@ TEST_F(TestFiles, KindTwoGoldenFileHoldsExactlyTheUpperCasePassbooks) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].size(), 78);
     EXPECT_EQ(r.lines, 1);
+}
+
+TEST_F(TestFiles, AValueThatDoesNotFitItsFieldRefusesTheFileAndWritesNothing) {
+    const QString tail = QStringLiteral("，不能製作檔案");
+    const struct {
+        Kind kind;
+        int cls;
+        QString acct_no, holder, expected;
+    } cases[] = {
+        {Kind::TestMedia, 5, QStringLiteral("4470958"), QStringLiteral("Ａ12345678"),
+         QStringLiteral("3年5班7號(學號 S0009)之身分證字號「Ａ12345678」含非半形英數字元") + tail},
+        {Kind::TestMedia, 100, QStringLiteral("4470958"), QStringLiteral("A123456789"),
+         QStringLiteral("3年100班7號(學號 S0009)之班級「100」超過 2 位") + tail},
+        {Kind::DataCheck, 5, QStringLiteral("44７0958"), QStringLiteral("A123456789"),
+         QStringLiteral("3年5班7號(學號 S0009)之帳號「44７0958」含非半形英數字元") + tail},
+    };
+    seed_school();
+    for (const auto& c : cases) {
+        {
+            db::Connection con;
+            ASSERT_TRUE(db::exec(con, QStringLiteral("DELETE FROM KIV7_Student")));
+        }
+        seed_students();
+        student(QStringLiteral("00009"), 3, c.cls, 7, QStringLiteral("P"), QStringLiteral("S0009"),
+                account(QStringLiteral("0003162"), c.acct_no, {}, c.holder));
+        const Result r = generate(c.kind, true, {});
+        EXPECT_EQ(r.end, End::Inform);
+        EXPECT_EQ(r.text, c.expected);
+        EXPECT_TRUE(medi_files().isEmpty()) << medi_files().join(u' ').toStdString();
+    }
 }
 
 TEST_F(TestFiles, SchoolChecksStopAtTheFirstFailure) {

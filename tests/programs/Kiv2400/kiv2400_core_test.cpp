@@ -220,6 +220,47 @@ TEST_F(Media, DebitLimitRefusesOverLimitLinesAndWritesNothing) {
     }
 }
 
+TEST_F(Media, AValueThatDoesNotFitItsFieldRefusesTheRunAndWritesNothing) {
+    struct Case {
+        const char* name;
+        QString holder;
+        qint64 amount;
+        int count;  // payments, each of one student with an account of its own
+        QString expected;
+    };
+    const QString tail = QStringLiteral("，不能製作媒體檔");
+    const QList<Case> cases = {
+        {"amount over nine digits", QStringLiteral("E123456789"), 1'000'000'005 - 15, 1,
+         QStringLiteral("2年3班1號(學生代號 40000)之扣款金額「1000000005」超過 9 位") + tail},
+        {"full-width letter in the holder id", QStringLiteral("Ｅ12345678"), 1000, 1,
+         QStringLiteral("2年3班1號(學生代號 40000)之身分證字號「Ｅ12345678」含非半形英數字元") + tail},
+        {"control character in the holder id", QStringLiteral("E1234\t678"), 1000, 1,
+         QStringLiteral("2年3班1號(學生代號 40000)之身分證字號「E1234\t678」含非半形英數字元") + tail},
+        {"total over eleven digits", QStringLiteral("E123456789"), 999'999'999 - 15, 101,
+         QStringLiteral("媒體檔之總金額「100999999899」超過 11 位") + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempRoot fresh;
+        SetUp();
+        QList<media::Pay> pays;
+        for (int i = 0; i < c.count; ++i) {
+            const QString id = QString::number(40000 + i);
+            student(id, 2, 3, 1 + i, passbook(QStringLiteral("0001111"), QString::number(1000000 + i), c.holder));
+            pays.push_back({.std_id = id, .amount = c.amount});
+        }
+        media::make_collection(kDay, 3, pays);
+
+        const Result r = run();
+        EXPECT_EQ(r.end, End::Inform);
+        EXPECT_EQ(r.text, c.expected);
+        EXPECT_FALSE(QFileInfo::exists(media_file()));
+        EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV20_Chkvalue")).isEmpty());
+        EXPECT_TRUE(QDir(app::medi_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
 TEST_F(Media, MadeCollectionsAskFirstAndNoChangesNothing) {
     seed_collection();
     {

@@ -72,6 +72,34 @@ TEST(Kiv2500Sheet, DateCountAndTotalStandAtTheirBytes) {
     EXPECT_EQ(lines_of(w.bytes())[9], big5(QString(68, u' ') + QStringLiteral("押碼值: \r")));
 }
 
+TEST(Kiv2500Sheet, ContactBlockPrintsOnlyTheTextsThatAreSet) {
+    const QString m(9, u' ');
+    const struct {
+        const char* name;
+        PostContact contact;
+        QStringList lines;  // lines 45 to 50
+    } cases[] = {
+        {"none set", {}, {QString(), QString(), QString(), QString(), QString(), QString()}},
+        {"all set",
+         {QStringLiteral("劃撥儲金處"), QStringLiteral("臺北市金山南路"), QStringLiteral("02-23931261"),
+          QStringLiteral("02-23214311"), QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("02-23970261"),
+          QStringLiteral("02-23970262")},
+         {m + QStringLiteral(" 劃撥儲金處："), m + QStringLiteral(" 地址：臺北市金山南路"),
+          m + QStringLiteral(" 電話號碼：02-23931261"), m + QString(11, u' ') + QStringLiteral("02-23214311 分機 101、102"),
+          m + QStringLiteral(" 傳真機號碼：02-23970261"), m + QString(13, u' ') + QStringLiteral("02-23970262")}},
+        {"one extension, no second number",
+         {QString(), QString(), QStringLiteral("02-23931261"), QString(), QString(), QStringLiteral("102")},
+         {QString(), QString(), m + QStringLiteral(" 電話號碼：02-23931261"), m + QString(11, u' ') + QStringLiteral(" 分機 102"),
+          QString(), QString()}},
+    };
+    for (const auto& c : cases) {
+        print::ReportWriter w(QStringLiteral("2500"));
+        write_sheet(w, School{}, {}, QDate(2011, 1, 4), c.contact);
+        const QList<QByteArray> lines = lines_of(w.bytes());
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(lines.value(44 + i), big5(c.lines[i] + u'\r')) << c.name << " line " << 45 + i;
+    }
+}
+
 TEST(Kiv2500Sheet, PostOfficeNumberIsFormattedOnlyWithSevenCharacters) {
     const struct {
         const char* stored;

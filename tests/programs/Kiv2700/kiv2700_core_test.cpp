@@ -282,6 +282,46 @@ TEST_F(Core, MergedDistribution) {
     EXPECT_EQ(row(QStringLiteral("20004")), unequal(d, "85", "0"));
 }
 
+TEST_F(Core, CreditedHundredthsAreStoredExactlyAndAddUp) {
+    struct Case {
+        bool merged;
+        qint64 credited_cents;
+        QStringList real;  // RealAmt of 20001, 20002 as stored
+    };
+    const QList<Case> cases{
+        {false, 100050, {QStringLiteral("1000.5"), QString()}},
+        {false, 101001, {QStringLiteral("1010.01"), QString()}},
+        {false, 100000, {QStringLiteral("1000"), QString()}},  // a whole amount stays a whole number
+        // Merged: 500 + 15 paid on the first row, the last row keeps the rest to the hundredth.
+        {true, 120075, {QString(), QStringLiteral("685.75")}},
+        {true, 30005, {QStringLiteral("300.05"), QStringLiteral("0")}},
+    };
+    const QVariantMap stamp{{QStringLiteral("Acctid"), QStringLiteral("B123456789")},
+                            {QStringLiteral("offno"), QStringLiteral("00012340007654")}};
+    student(QStringLiteral("20001"), 1, 1, 1);
+    student(QStringLiteral("20002"), 1, 1, 2);
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM KIV8_Payment"));
+        sql(QStringLiteral("DELETE FROM KIV9_PayItem"));
+        pay(QStringLiteral("20001"), c.merged ? 500 : 995, 15, c.merged ? stamp : QVariantMap());
+        if (c.merged) pay(QStringLiteral("20002"), 700, 15, stamp);
+        const RunResult r = p2700::read_data(write({result::detail({.account = QStringLiteral("00012340007654"),
+                                                                    .payer = QStringLiteral("B123456789"),
+                                                                    .cents = c.credited_cents,
+                                                                    .merged = c.merged,
+                                                                    .std_id = QStringLiteral("20001")}),
+                                                    result::trailer(1, 121500, 1, c.credited_cents)}));
+        ASSERT_EQ(r.end, End::Done) << c.credited_cents;
+        EXPECT_EQ(row(QStringLiteral("20001")).value(5).toString(), c.real[0]) << c.credited_cents;
+        EXPECT_EQ(row(QStringLiteral("20002")).value(5).toString(), c.real[1]) << c.credited_cents;
+        // What the rows received adds up to the credited amount, to the hundredth.
+        qint64 received = 0;
+        for (const QVariantList& v : rows(QStringLiteral("SELECT RealAmt, PayAmt, Fee, PayStas FROM KIV8_Payment")))
+            received += v[3].toInt() ? 100 * (v[1].toLongLong() + v[2].toLongLong()) : db::amount_cents(v[0]).value_or(0);
+        EXPECT_EQ(received, c.credited_cents);
+    }
+}
+
 TEST_F(Core, ReCollectionsHandTheResultBack) {
     const QDate again(2004, 4, 20);  // ROC 0930420
     agency(again);

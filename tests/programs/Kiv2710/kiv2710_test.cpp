@@ -68,7 +68,7 @@ Row row(int seat, QVariantMap v = {}) {
     r.preway = v.value("preway", "1").toString();
     r.payway = v.value("payway", "1").toString();
     r.payday = v.value("payday").toDate();
-    if (v.contains("realamt")) r.realamt = v.value("realamt").toLongLong();
+    if (v.contains("realamt")) r.realamt = v.value("realamt").toLongLong() * 100;  // given in yuan, kept in hundredths
     r.unusual = v.value("unusual", "a").toString();
     r.fail_fac = v.value("fail_fac").toString();
     r.acctid2 = v.value("acctid2").toString();
@@ -235,6 +235,34 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Kiv2710Window, AnomaliesListTheRowsAddedForRecordsWithoutAPayment) {
+    // Rows the counter import adds for a record that matched no payment: no amount due, the amount received kept exactly.
+    const struct {
+        const char* id;
+        int group;
+        const char* code;
+        QVariant real;
+        QString shown;
+    } added[] = {
+        {"S0004", 2, "b", 1234.5, QStringLiteral("1,234.50      b")},
+        {"S0003", 2, "d", qint64(800), QStringLiteral("800      d")},
+    };
+    for (const auto& a : added)
+        test::seed_row(QStringLiteral("KIV8_Payment"), {{"StdID", a.id},
+                                                        {"TranDay", kNew},
+                                                        {"GrpID", a.group},
+                                                        {"PayWay", "2"},
+                                                        {"PayDay", QDate(2011, 1, 5)},
+                                                        {"Unequal", 1},
+                                                        {"RealAmt", a.real},
+                                                        {"Unusual", a.code}});
+    start(QStringLiteral("100/01/03"));
+    w<QRadioButton>("Opt_pay")->setChecked(true);
+    run("Cmd_preprint");
+    const QString t = report();
+    for (const auto& a : added) EXPECT_TRUE(t.contains(a.shown)) << a.code << t.toStdString();
+}
 
 TEST_F(Kiv2710Window, DateRangeIsCheckedAsDates) {
     auto* end = w<QComboBox>("CBO_TranDay2");
