@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
+#include "ui/form_keys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +20,10 @@
 namespace kiv::ui {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
-    return control<QPushButton>(parent, name, left, top, width, height, caption);
+    auto* b = control<QPushButton>(parent, name, left, top, width, height, caption);
+    // Alt+E leaves a program: the button taking that letter is the one a window close presses.
+    if (accelerator_letter(caption) == QLatin1Char('E')) app::mark_leave_button(b);
+    return b;
 }
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height, const LabelStyle& style,

@@ -32,7 +32,8 @@ T* control(QWidget* parent, const char* name, int left, int top, int width, int 
     return w;
 }
 
-// A button with its caption, named and placed.
+// A button with its caption, named and placed; the one Alt+E presses has the leave role
+// (app::mark_leave_button), which a window close finds.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 
 struct LabelStyle {
