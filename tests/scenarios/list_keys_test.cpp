@@ -80,15 +80,18 @@ protected:
         }
         test::seed_status(1, QStringLiteral("低收入戶"));
         test::seed_status(2, QStringLiteral("原住民"));
-        for (int cls : {1, 2}) {
-            test::seed_row(QStringLiteral("KIV11_Class"), {{QStringLiteral("Grade"), 3}, {QStringLiteral("ClsID"), cls}});
-            for (int seat : {1, 2})
-                test::seed_student({.id = QStringLiteral("3%1%2").arg(cls).arg(seat, 3, 10, QLatin1Char('0')),
-                                    .grade = 3,
-                                    .cls = cls,
-                                    .seat = seat});
+        // Grade 1 leads the grade lists; 幼小 leads program 1200's.
+        for (int grade : {1, 3, 13}) {
+            for (int cls : {1, 2}) {
+                test::seed_row(QStringLiteral("KIV11_Class"), {{QStringLiteral("Grade"), grade}, {QStringLiteral("ClsID"), cls}});
+                for (int seat : {1, 2})
+                    test::seed_student({.id = QStringLiteral("%1%2%3").arg(grade, 2, 10, QLatin1Char('0')).arg(cls).arg(seat, 2, 10, QLatin1Char('0')),
+                                        .grade = grade,
+                                        .cls = cls,
+                                        .seat = seat});
+            }
         }
-        const QStringList ids = {QStringLiteral("31001"), QStringLiteral("31002"), QStringLiteral("32001")};
+        const QStringList ids = {QStringLiteral("03101"), QStringLiteral("03102"), QStringLiteral("03201")};
         const auto payments = [&](bool paid) {
             QList<test::PaymentSeed> list;
             for (const QString& id : ids) list.append({.id = id, .items = {{1, 800}}, .paid = paid});
@@ -120,8 +123,23 @@ protected:
             const bool last = combo->count() > 1 && before == combo->count() - 1;
             test::key(combo, last ? Qt::Key_Up : Qt::Key_Down);
             QApplication::processEvents();
-            if (combo->count() == 0) continue;  // nothing to choose from
-            if (combo->currentIndex() == before) stuck << combo->objectName();
+            if (combo->count() == 0) {
+                // A list that fills as it opens: what opening it offers, the arrows offer too.
+                combo->showPopup();
+                const bool offers = combo->count() > 0;
+                combo->hidePopup();
+                if (offers) stuck << combo->objectName() + QStringLiteral(" (empty until opened)");
+                continue;
+            }
+            // The neighbouring entry in the key's direction, where the list has one.
+            const int expected = last ? before - 1 : before + 1;
+            if (expected < 0 || expected >= combo->count()) continue;
+            if (combo->currentIndex() != expected)
+                stuck << QStringLiteral("%1 (%2 of %3, %4)")
+                             .arg(combo->objectName())
+                             .arg(before)
+                             .arg(combo->count())
+                             .arg(combo->metaObject()->className());
         }
         return stuck;
     }
@@ -169,7 +187,7 @@ TEST_F(ListKeys, TheArrowsChooseInEveryListOfEveryProgram) {
         window->activateWindow();
         QApplication::processEvents();
         lists += int(window->findChildren<QComboBox*>().size());
-        EXPECT_EQ(lists_the_arrows_do_not_move(), QStringList()) << p.name;
+        EXPECT_EQ(lists_the_arrows_do_not_move().join(QStringLiteral(", ")).toStdString(), "") << p.name;
     }
     EXPECT_GT(lists, 50) << "the windows' lists were not found";
 }
