@@ -90,7 +90,9 @@ void grow_chains(const QList<QList<QWidget*>>& chains, QSize by) {
     }
 }
 
-// What a grid needs beyond its design size to show every column and row.
+// What a grid takes beyond its design size: the width its columns need, and all
+// the height there is. Rows come and go as the grid loads and saves; were the
+// height to follow them, the centred form would move under the mouse each time.
 QSize size_needed(QAbstractScrollArea* grid) {
     auto* table = qobject_cast<QTableView*>(grid);
     if (!table) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
@@ -99,9 +101,7 @@ QSize size_needed(QAbstractScrollArea* grid) {
     const int frame = 2 * table->frameWidth();
     const int width =
         across->length() + (down->isVisible() ? down->width() : 0) + frame + table->verticalScrollBar()->sizeHint().width();
-    const int height =
-        down->length() + (across->isVisible() ? across->height() : 0) + frame + table->horizontalScrollBar()->sizeHint().height();
-    return {std::max(0, width - grid->width()), std::max(0, height - grid->height())};
+    return {std::max(0, width - grid->width()), QWIDGETSIZE_MAX};
 }
 
 class DesignCentre : public QObject {
