@@ -11,7 +11,8 @@ case_bootstrap() {
   wait_active "$PROGRAM"
   wait_running Kiv6500P1
   type_text SUP001; keys Return
-  type_text PW1234; type_text PW1234  # each full field moves on by itself
+  # Each full field moves on by itself; the Tab a typist adds is not a second move.
+  type_text PW1234; keys Tab; type_text PW1234; keys Tab
   click_design 752 456 428 284        # rights: 主管
   keys alt+s
   answer_box Return  # 新 增 成 功; the bootstrap account's work is done: back to the login
@@ -77,6 +78,29 @@ case_close_each_program() {
   keys alt+F4
   answer_box Return
   wait_none_running
+}
+
+# Passwords as people type them: the login refuses a wrong password and leaves it
+# selected, so the right one typed at once replaces it; a program started by hand
+# takes the password in any case, as the login does, and one started with a wrong
+# password says so in a box and on standard error, then ends.
+case_password_entries() {
+  seed_supervisor SUP001 AB1234
+  start_launcher
+  wait_active "$LOGIN"
+  type_text SUP001; type_text AB9999; keys Return Return
+  answer_box Return  # 密碼錯誤
+  wait_active "$LOGIN"
+  type_text ab1234; keys Return Return
+  wait_active "$MENU"
+  leave_the_suite
+  start_program Kiv1100P1 SUP001 ab1234
+  close_to_menu Kiv1100P1
+  leave_the_suite
+  KIV_PASSWORD=ab1235 "$ROOT/exe/Kiv1100P1" "SUP001//1" 2>"$work/refused.log" &
+  answer_box Return 15  # 密碼錯誤 / 使用者 SUP001 無法啟動程式 Kiv1100P1
+  wait_none_running
+  grep -q '密碼錯誤 使用者 SUP001 無法啟動程式 Kiv1100P1' "$work/refused.log" || fail "nothing said on standard error"
 }
 
 # A program with typed changes asks before its close leaves; No keeps it with

@@ -172,6 +172,19 @@ start_program() {
   wait_maximized
 }
 
+# The window manager's close of the program in front hands back to the menu.
+close_to_menu() {
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended "$1"
+}
+# The menu's close, answered Yes: nothing of the suite runs any more.
+leave_the_suite() {
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Clicks a point given in pixels of a form's design (a control's place at 96 dpi)
 # in the active window, whose design area of DW x DH pixels is centred in it.
 # The active window has taken the screen's width (maximized and laid out).
