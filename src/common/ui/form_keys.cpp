@@ -127,8 +127,9 @@ protected:
         switch (event->type()) {
             case QEvent::KeyPress: {
                 const auto* key = static_cast<QKeyEvent*>(event);
-                if (is_modifier(key->key())) return false;  // Shift on its way to a capital
-                const bool again = receiver == landed_ && !(key->modifiers() & ~Qt::KeypadModifier) &&
+                // The window system hands a key to the window before the field: judge it at the field.
+                if (receiver != landed_ || is_modifier(key->key())) return false;  // or Shift on its way to a capital
+                const bool again = !(key->modifiers() & ~Qt::KeypadModifier) &&
                                    (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
                 end();
                 return again;
