@@ -11,7 +11,8 @@ case_bootstrap() {
   wait_active "$PROGRAM"
   wait_running Kiv6500P1
   type_text SUP001; keys Return
-  type_text PW1234; type_text PW1234  # each full field moves on by itself
+  # Each full field moves on by itself; the Tab a typist adds is not a second move.
+  type_text PW1234; keys Tab; type_text PW1234; keys Tab
   click_design 752 456 428 284        # rights: 主管
   keys alt+s
   answer_box Return  # 新 增 成 功; the bootstrap account's work is done: back to the login
@@ -26,25 +27,34 @@ case_bootstrap() {
   wait_none_running
 }
 
-# Every program of the first menu that is installed opens from the menu and is
-# left by the window manager's close back to the menu; one not installed says so
-# and the menu stays. Nothing is left running at the end.
+# Every program of the menu, chosen from the menu by the keyboard, is left by the
+# window manager's close (Alt+F4): the launcher's menu comes back, signed in as the
+# same user, and nothing else runs. A program not installed says so and the menu
+# stays. One X server for all of them, one program after another.
+launcher_user_is() { pgrep -fa "^$ROOT/exe/Kiv0000P1" | grep -q " $1//"; }
 case_close_each_program() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"  # every item enabled
   sign_in SUP001 PW1234
   wait_active "$MENU"
-  # Menu key, items to pass, program: 基本資料設定 1.1-1.6, 轉帳作業 2.2, 系統維護 6.5.
-  local entry key downs program
-  for entry in "s 0 Kiv1100P1" "s 1 KIV1200P1" "s 2 Kiv1300P1" "s 3 Kiv1400P1" "s 4 Kiv1410P1" \
-               "s 5 Kiv1500P1" "s 6 Kiv1600P1" "a 1 Kiv2200P1" "f 4 Kiv6500P1"; do
+  # Menu key, its items passed on the way, program. A program two menus offer is tried once.
+  local entry key downs program file tried=0
+  for entry in "s 0 Kiv1100P1" "s 1 KIV1200P1" "s 2 Kiv1300P1" "s 3 Kiv1400P1" "s 4 Kiv1410P1" "s 5 Kiv1500P1" \
+               "s 6 Kiv1600P1" "s 7 Kiv1700P1" "s 8 Kiv1800P1" "s 9 Kiv1900P1" "s 10 Kiv1A00P1" \
+               "a 0 Kiv2100P1" "a 1 Kiv2200P1" "a 2 Kiv2210P1" "a 3 Kiv2300P1" "a 4 Kiv2310P1" "a 5 Kiv2320P1" \
+               "a 6 Kiv2400P1" "a 7 Kiv2500P1" "a 8 Kiv2600P1" "a 9 Kiv2700P1" "a 10 Kiv2710P1" "a 11 Kiv2800P1" \
+               "a 12 Kiv2900P1" \
+               "b 0 Kiv3100P1" "b 6 Kiv3500P1" "b 7 Kiv3600P1" "b 8 Kiv3700P1" "b 10 Kiv3800P1" "b 11 Kiv3900P1" \
+               "c 0 Kiv4100P1" "c 1 Kiv4200P1" \
+               "e 0 Kiv5100P1" "e 1 Kiv5200P1" "e 2 Kiv5300P1" \
+               "f 0 Kiv6100P1" "f 1 Kiv6200P1" "f 2 Kiv6300P1" "f 3 Kiv6400P1" "f 4 Kiv6500P1" "f 5 Kiv6600P1" \
+               "f 6 Kiv6700P1" "f 7 Kiv6800P1" "f 8 Kiv6900P1"; do
     read -r key downs program <<<"$entry"
     note "menu $key item $((downs + 1)): $program"
     keys "alt+$key"
     [ "$downs" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$downs"))
     keys Return
-    local file
     file=$(find "$ROOT/exe" -maxdepth 1 -iname "$program" -printf '%f' -quit)
     if [ -z "$file" ]; then
       answer_box Return  # the failed start, naming the program
@@ -59,12 +69,38 @@ case_close_each_program() {
     wait_active "$PROGRAM" 15
     keys alt+F4
     wait_active "$MENU" 15
+    launcher_user_is SUP001 || fail "the launcher is back without the user: $(pgrep -fa "^$ROOT/exe/Kiv0000P1")"
     wait_ended "$program"
     [ "$(pgrep -fc "^$ROOT/exe/")" = 1 ] || fail "more than the launcher runs: $(pgrep -fa "^$ROOT/exe/")"
+    tried=$((tried + 1))
   done
+  expect_eq "$tried" 44 "programs left by the window manager's close"
   keys alt+F4
   answer_box Return
   wait_none_running
+}
+
+# Passwords as people type them: the login refuses a wrong password and leaves it
+# selected, so the right one typed at once replaces it; a program started by hand
+# takes the password in any case, as the login does, and one started with a wrong
+# password says so in a box and on standard error, then ends.
+case_password_entries() {
+  seed_supervisor SUP001 AB1234
+  start_launcher
+  wait_active "$LOGIN"
+  type_text SUP001; type_text AB9999; keys Return Return
+  answer_box Return  # 密碼錯誤
+  wait_active "$LOGIN"
+  type_text ab1234; keys Return Return
+  wait_active "$MENU"
+  leave_the_suite
+  start_program Kiv1100P1 SUP001 ab1234
+  close_to_menu Kiv1100P1
+  leave_the_suite
+  KIV_PASSWORD=ab1235 "$ROOT/exe/Kiv1100P1" "SUP001//1" 2>"$work/refused.log" &
+  answer_box Return 15  # 密碼錯誤 / 使用者 SUP001 無法啟動程式 Kiv1100P1
+  wait_none_running
+  grep -q '密碼錯誤 使用者 SUP001 無法啟動程式 Kiv1100P1' "$work/refused.log" || fail "nothing said on standard error"
 }
 
 # A program with typed changes asks before its close leaves; No keeps it with

@@ -20,20 +20,60 @@ poll() {
   return 1
 }
 
+# The case's own X server. Xvfb chooses a free display itself and writes its
+# number once it accepts clients (-displayfd), so cases started side by side on
+# a busy machine never race for one display number. Clients get in by a cookie
+# of this case alone.
+# The number and its line end: the server has written all of it.
+display_written() { [ "$(wc -l <"$work/display")" -ge 1 ] && grep -qx '[0-9]\+' "$work/display"; }
+x_ready() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+start_x_server() {
+  local cookie tries=3
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  export XAUTHORITY=$work/Xauthority
+  (umask 077 && : >"$XAUTHORITY")
+  # The server takes every cookie in its file, whatever display the entry names.
+  xauth -q -f "$XAUTHORITY" add :0 . "$cookie" || fail "no X authority file"
+  while [ $tries -gt 0 ]; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
+      3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    X_PID=$!
+    if poll 30 display_written; then
+      export DISPLAY=:$(tr -d '\n' <"$work/display")
+      xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || fail "no X authority for $DISPLAY"
+      poll 10 x_ready && return 0
+    fi
+    kill "$X_PID" 2>/dev/null
+    wait "$X_PID" 2>/dev/null
+    tries=$((tries - 1))
+  done
+  fail "the X server did not come up: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+}
+
 wm_ready() { xdotool get_desktop >/dev/null 2>&1; }
 
+wm_gone() { ! kill -0 "$WM_PID" 2>/dev/null; }
+wm_ready_or_gone() { wm_ready || wm_gone; }
 start_window_manager() {
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  WM_PID=$!
-  poll 30 wm_ready || fail "the window manager did not come up"
+  local tries=2
+  while [ $tries -gt 0 ]; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    WM_PID=$!
+    poll 30 wm_ready_or_gone && wm_ready && return 0
+    kill "$WM_PID" 2>/dev/null
+    tries=$((tries - 1))
+  done
+  fail "the window manager did not come up: $(tail -n 2 "$work/openbox.log" | tr '\n' ' ')"
 }
 
 cleanup() {
-  # Only what this case started: the programs of its own root, then its window manager.
+  # Only what this case started: the programs of its own root, its window manager, its X server.
   local pids
   pids=$(pgrep -f "^$ROOT/exe/" || true)
   [ -n "$pids" ] && kill $pids 2>/dev/null
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null
   return 0
 }
 
@@ -130,6 +170,19 @@ start_program() {
   KIV_PASSWORD=$3 "$ROOT/exe/$1" "$2//1" >>"$work/programs.log" 2>&1 &
   wait_active "$PROGRAM"
   wait_maximized
+}
+
+# The window manager's close of the program in front hands back to the menu.
+close_to_menu() {
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended "$1"
+}
+# The menu's close, answered Yes: nothing of the suite runs any more.
+leave_the_suite() {
+  keys alt+F4
+  answer_box Return
+  wait_none_running
 }
 
 # Clicks a point given in pixels of a form's design (a control's place at 96 dpi)

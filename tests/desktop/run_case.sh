@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run_case.sh CASE BUILD: one desktop case, inside the X server xvfb-run gave
-# it: a window manager, a fresh installation root, the real programs, xdotool.
+# run_case.sh CASE BUILD: one desktop case on an X server of its own, with a
+# window manager, a fresh installation root, the real programs and xdotool.
 # Passes when the case function returns 0; on failure the screen is saved
 # beside the case's log in BUILD/desktop/CASE/.
 set -uo pipefail
@@ -18,8 +18,9 @@ export TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/tmp
 export QT_QPA_PLATFORM=xcb
 ROOT=$work/root
 SHOT=$build/bin/kiv-screenshot
+trap 'cleanup' EXIT
+start_x_server
 bash "$here/../../scripts/make-root.sh" "$ROOT" "$build" >/dev/null || fail "no root"
 
 start_window_manager
-trap 'cleanup' EXIT
 "case_$case_name"

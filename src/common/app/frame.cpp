@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,10 +55,10 @@ UserCheck verify_session_user(VerifiedUser* out) {
     VerifiedUser user;
     user.user_id = s.user_id;
     Account account;
-    if (read_account(s.user_id.trimmed(), &account)) {
-        if (!verify_password(account.passwd, s.password)) return UserCheck::Refused;
+    if (read_account(typed_form(s.user_id), &account)) {
+        if (!password_matches(account.passwd, s.password)) return UserCheck::Refused;
         user.rights = account.limits;
-    } else if (!users_present() && is_bootstrap_account(s.user_id, s.password)) {
+    } else if (!users_present() && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
         user.rights = QStringLiteral("1");
         user.bootstrap = true;
     } else {
@@ -101,13 +102,13 @@ void close_and_end(QWidget* window) {
     dialogs::exit_process(0);
 }
 
-const QString kLeaveCaption = QStringLiteral("離開 E");
+constexpr const char* kLeaveRole = "kiv_leave_role";
 
 // The window's shown leave button, the one of the tab in front where each tab has its own.
 QAbstractButton* shown_leave_button(QWidget* window) {
     QAbstractButton* any = nullptr;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        if (b->text() != kLeaveCaption) continue;
+        if (!is_leave_button(b)) continue;
         if (b->isVisible()) return b;
         if (!any) any = b;
     }
@@ -143,6 +144,9 @@ private:
 };
 
 }  // namespace
+
+void mark_leave_button(QAbstractButton* button) { button->setProperty(kLeaveRole, true); }
+bool is_leave_button(const QAbstractButton* button) { return button->property(kLeaveRole).toBool(); }
 
 void close_by_leave_button(QWidget* window, QAbstractButton* leave) {
     window->installEventFilter(new LeaveOnClose(window, leave));
@@ -246,6 +250,20 @@ bool program_may_start(const QStringList& arguments, const QString& program_dir)
 
 void owner_only_files() { ::umask(077); }
 
+QString start_refused_text(const QString& program) {
+    Account account;
+    const QString why = read_account(typed_form(session().user_id), &account) ? QStringLiteral("密碼錯誤")
+                                                                              : QStringLiteral("查無此使用者");
+    return why + QStringLiteral("\n使用者 %1 無法啟動程式 %2").arg(session().user_id.trimmed(), program);
+}
+
+void say_start_refused(const QString& program) {
+    const QString text = start_refused_text(program);
+    // Started by hand from a terminal, the reason is read there too.
+    std::fprintf(stderr, "%s\n", QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    dialogs::error(text);
+}
+
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
@@ -258,7 +276,10 @@ int run_program(int argc, char** argv, const std::function<QWidget*()>& make_win
         return 0;
     }
     VerifiedUser user;
-    if (verify_session_user(&user) != UserCheck::Verified) return 0;
+    if (const UserCheck check = verify_session_user(&user); check != UserCheck::Verified) {
+        if (check == UserCheck::Refused) say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName());
+        return 0;
+    }
     session().rights = user.rights;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());

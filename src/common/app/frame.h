@@ -71,11 +71,17 @@ inline const QString kLeaveUnsavedQuestion = QStringLiteral("修 改 未 存 檔
 bool exit_button_handler(QWidget* window, bool modified, const QString& question = kLeaveUnsavedQuestion,
                          const StartOptions& options = {});
 
+// Gives a button the leave role: it hands the window back to the launcher (the
+// "離開 E" buttons, each tab's own where tabs have one).
+void mark_leave_button(QAbstractButton* button);
+bool is_leave_button(const QAbstractButton* button);
+
 // The window manager's close of a program window (title-bar close button, Alt+F4)
 // does what its leave button does: the button is pressed instead, and the window
 // goes only when the button's handler lets it (e.g. after the unsaved-changes
-// question). Without `leave`, the shown leave button "離開 E" of the window is
-// pressed. While no such button is shown and enabled the window stays.
+// question). Without `leave`, the window's button with the leave role is pressed
+// (the shown one, where each tab has its own). While no such button is shown and
+// enabled the window stays.
 void close_by_leave_button(QWidget* window, QAbstractButton* leave = nullptr);
 
 // Opens the session's KIV.mdb once and reads it. When that fails, shows what is
@@ -97,13 +103,20 @@ void install_translations();
 // On success the session's rights level is the one stored for the user.
 bool program_may_start(const QStringList& arguments, const QString& program_dir);
 
+// What a program says when the user it was started with does not verify
+// (no such user, or the wrong password): the reason, the user and `program`.
+QString start_refused_text(const QString& program);
+// Says it on standard error and in a message box.
+void say_start_refused(const QString& program);
+
 // Files the process creates are owner-only (umask 077) from here on.
 void owner_only_files();
 
 // Standard main(): checks the start arguments, the database and the user, then shows
 // the window maximized with the standard caption and its close by the window manager
-// tied to its leave button. A program without a verified user ends silently; one whose
-// database cannot be opened says so and hands back to the launcher.
+// tied to its leave button. A program started without a user ends silently; one whose user
+// does not verify says why (start_refused_text) and ends; one whose database cannot be
+// opened says so and hands back to the launcher.
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
 
 }  // namespace kiv::app

@@ -20,8 +20,8 @@ const QString kSupervisor = QStringLiteral("1");
 }
 
 HandVerdict check_hand_sign_in(const QString& typed_id, const QString& typed_password) {
-    const QString id = typed_id.trimmed().toUpper();
-    const QString password = typed_password.trimmed().toUpper();
+    const QString id = typed_form(typed_id);
+    const QString password = typed_form(typed_password);
     Session& s = session();
     if (is_bootstrap_account(id, password)) {
         // The bootstrap account exists only to add the first accounts.
@@ -34,7 +34,7 @@ HandVerdict check_hand_sign_in(const QString& typed_id, const QString& typed_pas
     Account row;
     if (!read_account(id, &row)) return HandVerdict::NoSuchUser;
     if (row.setype != QLatin1String("1") && password.isEmpty()) return HandVerdict::EmptyPassword;
-    if (!verify_password(row.passwd, password)) return HandVerdict::WrongPassword;
+    if (!password_matches(row.passwd, password)) return HandVerdict::WrongPassword;
     if (row.limits.trimmed() != kSupervisor) return HandVerdict::NotAllowed;
     s.user_id = row.userid;
     s.password = password;

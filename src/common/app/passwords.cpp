@@ -31,4 +31,8 @@ bool verify_password(const QString& stored, const QString& typed) {
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
+QString typed_form(const QString& typed) { return typed.trimmed().toUpper(); }
+
+bool password_matches(const QString& stored, const QString& typed) { return verify_password(stored, typed_form(typed)); }
+
 }  // namespace kiv::app

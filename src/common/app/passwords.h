@@ -12,4 +12,11 @@ QString hash_password(const QString& typed);
 // Hash form: verified against the hash; plain form: compared exactly.
 bool verify_password(const QString& stored, const QString& typed);
 
+// An id or password as the login reads what was typed: blanks at either end cut
+// off, letters in capitals.
+QString typed_form(const QString& typed);
+// Whether `typed`, read as the login reads it, is the stored password. Every
+// check of a password a person gave (login, hand-over, hand start) goes through here.
+bool password_matches(const QString& stored, const QString& typed);
+
 }  // namespace kiv::app

@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
+#include "ui/form_keys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +20,10 @@
 namespace kiv::ui {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
-    return control<QPushButton>(parent, name, left, top, width, height, caption);
+    auto* b = control<QPushButton>(parent, name, left, top, width, height, caption);
+    // Alt+E leaves a program: the button taking that letter is the one a window close presses.
+    if (accelerator_letter(caption) == QLatin1Char('E')) app::mark_leave_button(b);
+    return b;
 }
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height, const LabelStyle& style,
@@ -86,7 +90,9 @@ void grow_chains(const QList<QList<QWidget*>>& chains, QSize by) {
     }
 }
 
-// What a grid needs beyond its design size to show every column and row.
+// What a grid takes beyond its design size: the width its columns need, and all
+// the height there is. Rows come and go as the grid loads and saves; were the
+// height to follow them, the centred form would move under the mouse each time.
 QSize size_needed(QAbstractScrollArea* grid) {
     auto* table = qobject_cast<QTableView*>(grid);
     if (!table) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
@@ -95,9 +101,7 @@ QSize size_needed(QAbstractScrollArea* grid) {
     const int frame = 2 * table->frameWidth();
     const int width =
         across->length() + (down->isVisible() ? down->width() : 0) + frame + table->verticalScrollBar()->sizeHint().width();
-    const int height =
-        down->length() + (across->isVisible() ? across->height() : 0) + frame + table->horizontalScrollBar()->sizeHint().height();
-    return {std::max(0, width - grid->width()), std::max(0, height - grid->height())};
+    return {std::max(0, width - grid->width()), QWIDGETSIZE_MAX};
 }
 
 class DesignCentre : public QObject {

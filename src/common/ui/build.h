@@ -32,7 +32,8 @@ T* control(QWidget* parent, const char* name, int left, int top, int width, int 
     return w;
 }
 
-// A button with its caption, named and placed.
+// A button with its caption, named and placed; the one Alt+E presses has the leave role
+// (app::mark_leave_button), which a window close finds.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 
 struct LabelStyle {
@@ -57,7 +58,8 @@ void centre_design_area(QWidget* window, bool vertical = true);
 // The offset the design area has in the window now.
 QPoint design_offset(const QWidget* window);
 // A wide grid of a centred window takes the room the window has beyond its design:
-// it grows as wide as its columns need and down to the window's bottom margin; the
+// it grows as wide as its columns need and down to the window's bottom margin,
+// whatever rows it holds (the form keeps its place as they load); the
 // containers it sits in grow with it, and the controls right of it and below it
 // move with its edges. The growth is undone first whenever the window lays out again.
 void grow_with_window(QAbstractScrollArea* grid);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,6 +34,8 @@ void send_tab(QWidget* target, bool backward) {
     QApplication::sendEvent(target, &press);
 }
 
+bool g_moving_in_list = false;
+
 class KeyPreview : public QObject {
 public:
     KeyPreview(QWidget* window, FormKeys keys) : QObject(window), window_(window), keys_(std::move(keys)) {
@@ -42,7 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !window_ || !inside(window_, receiver)) return false;
+        if (event->type() != QEvent::KeyPress || !window_ || !inside(window_, receiver) || moving_in_list()) return false;
         // A key event reaches the focused widget and then propagates to its parents: judge it once.
         if (receiver != QApplication::focusWidget() && receiver != window_) return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -68,6 +71,7 @@ private:
         if (!keys_.arrows_move || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) return false;
         // Alt with an arrow opens a drop-down list; only the bare arrows move between fields.
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+        move_in_list(static_cast<QWidget*>(receiver), key);
         send_tab(static_cast<QWidget*>(receiver), key->key() == Qt::Key_Up);
         return true;
     }
@@ -108,6 +112,49 @@ protected:
     }
 };
 
+// A typist who does not watch the screen ends a full field with Tab or Enter as
+// well; after the field moved the focus on by itself that key would move it once
+// more and skip a field. So the first key the new field gets is dropped when it
+// is a bare Tab or Enter. Any other key, a click, or the focus going elsewhere
+// ends the guard.
+class AfterJump : public QObject {
+public:
+    explicit AfterJump(QWidget* landed) : QObject(landed), landed_(landed) { qApp->installEventFilter(this); }
+    ~AfterJump() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                // The window system hands a key to the window before the field: judge it at the field.
+                if (receiver != landed_ || is_modifier(key->key())) return false;  // or Shift on its way to a capital
+                const bool again = !(key->modifiers() & ~Qt::KeypadModifier) &&
+                                   (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+                end();
+                return again;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::FocusOut:
+                if (event->type() == QEvent::MouseButtonPress || receiver == landed_) end();
+                return false;
+            default: return false;
+        }
+    }
+
+private:
+    static bool is_modifier(int key) {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+               key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+    }
+    void end() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> landed_;
+};
+
 }  // namespace
 
 void install_form_keys(QWidget* window, const FormKeys& keys) { new KeyPreview(window, keys); }
@@ -126,6 +173,17 @@ QChar accelerator_letter(const QString& caption) {
     return last;
 }
 
+void move_in_list(QWidget* widget, const QKeyEvent* key) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo || g_moving_in_list) return;
+    g_moving_in_list = true;
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QApplication::sendEvent(combo, &again);
+    g_moving_in_list = false;
+}
+
+bool moving_in_list() { return g_moving_in_list; }
+
 void focus_next(QWidget* from) { send_tab(from, false); }
 void focus_previous(QWidget* from) { send_tab(from, true); }
 
@@ -133,7 +191,10 @@ void enter_next(QWidget* field) { field->installEventFilter(new EnterNext(field)
 
 void advance_when_full(QLineEdit* field, int length) {
     QObject::connect(field, &QLineEdit::textEdited, field, [field, length](const QString& text) {
-        if (text.size() == length && field->cursorPosition() == text.size()) focus_next(field);
+        if (text.size() != length || field->cursorPosition() != text.size()) return;
+        focus_next(field);
+        QWidget* landed = QApplication::focusWidget();
+        if (landed && landed != field) new AfterJump(landed);
     });
 }
 

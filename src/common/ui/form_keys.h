@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 class QLineEdit;
 
@@ -33,6 +34,13 @@ void install_form_keys(QWidget* window, const FormKeys& keys = {});
 // The letter that ends a caption ("離開 E" -> 'E'), or a null QChar.
 QChar accelerator_letter(const QString& caption);
 
+// Where Up and Down move between fields, a list combo still takes them first as
+// its own list movement (the key is not swallowed): the combo gets `key` past
+// every key filter, then the caller moves the focus. Other widgets are left alone.
+void move_in_list(QWidget* widget, const QKeyEvent* key);
+// True while move_in_list hands a key to a combo: filters that move the focus let it pass.
+bool moving_in_list();
+
 // Moves the focus as Tab / Shift+Tab would from the focused widget.
 void focus_next(QWidget* from);
 void focus_previous(QWidget* from);
@@ -41,6 +49,8 @@ void focus_previous(QWidget* from);
 void enter_next(QWidget* field);
 
 // Full field: when the text reaches `length` with the caret at its end, move on.
+// A bare Tab or Enter that is the next key after that move is dropped, so it
+// does not move the focus a second time.
 void advance_when_full(QLineEdit* field, int length);
 
 }  // namespace kiv::ui

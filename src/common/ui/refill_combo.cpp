@@ -1,5 +1,7 @@
 #include "ui/refill_combo.h"
 
+#include <QKeyEvent>
+
 namespace kiv::ui {
 
 RefillComboBox::RefillComboBox(QWidget* parent) : QComboBox(parent) {}
@@ -13,6 +15,20 @@ void RefillComboBox::refill() {
 void RefillComboBox::showPopup() {
     refill();
     QComboBox::showPopup();
+}
+
+void RefillComboBox::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+    if (moves && count() == 0 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        refill();
+        // Filling an empty list may choose its first entry by itself: that is what Down chooses.
+        if (k == Qt::Key_Down && currentIndex() == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 }  // namespace kiv::ui

@@ -16,6 +16,10 @@ public:
     void refill();
     void showPopup() override;
 
+protected:
+    // A list not opened yet has no entries: the arrows fill it first, so they choose from it.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::function<void(QComboBox*)> filler_;
 };

@@ -95,7 +95,7 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         return Start::ShowLogin;
     }
     const bool strict = row.setype != QLatin1String("1");
-    if ((strict && s.password.isEmpty()) || !app::verify_password(row.passwd, s.password)) {
+    if ((strict && s.password.isEmpty()) || !app::password_matches(row.passwd, s.password)) {
         dialogs::inform(QStringLiteral("密碼錯誤"), this);
         return Start::ShowLogin;
     }
@@ -120,8 +120,8 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
 void Kiv000::Cmd_enter_Click() {
     step_ = QStringLiteral("AS001");
     ++attempts_;
-    T_account->setText(T_account->text().trimmed().toUpper());
-    T_password->setText(T_password->text().trimmed().toUpper());
+    T_account->setText(app::typed_form(T_account->text()));
+    T_password->setText(app::typed_form(T_password->text()));
     const QString id = T_account->text();
     const QString password = T_password->text();
     if (!app::database_usable(this)) {
@@ -135,7 +135,7 @@ void Kiv000::Cmd_enter_Click() {
         // The bootstrap account exists only to add the first accounts.
         if (app::users_present()) {
             if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
-            T_account->setFocus();
+            retype(T_account);
             return;
         }
         step_ = QStringLiteral("AS003");
@@ -150,17 +150,17 @@ void Kiv000::Cmd_enter_Click() {
     app::Account row;
     if (!app::read_account(id, &row)) {
         if (attempt_message(QStringLiteral("查無此使用者") + step_)) return;
-        T_account->setFocus();
+        retype(T_account);
         return;
     }
     if (row.setype != QLatin1String("1") && password.isEmpty()) {
         if (attempt_message(QStringLiteral("密碼不可空白"))) return;
-        T_password->setFocus();
+        retype(T_password);
         return;
     }
-    if (!app::verify_password(row.passwd, password)) {
+    if (!app::password_matches(row.passwd, password)) {
         if (attempt_message(QStringLiteral("密碼錯誤"))) return;
-        T_password->setFocus();
+        retype(T_password);
         return;
     }
     app::upgrade_plain_password(row, password);
@@ -181,10 +181,20 @@ void Kiv000::Cmd_enter_Click() {
 void Kiv000::Cmd_exit_Click() { end_launcher(); }
 
 bool Kiv000::attempt_message(const QString& text) {
-    dialogs::inform(text, this);
-    if (attempts_ < 3) return false;
+    if (attempts_ < kAttempts) {
+        dialogs::inform(text, this);
+        return false;
+    }
+    // The last refusal says why the launcher goes, so nobody takes it for a crash.
+    dialogs::inform(text + QStringLiteral("\n\n") + kLastAttemptNote, this);
     end_launcher();
     return true;
+}
+
+void Kiv000::retype(QLineEdit* field) {
+    // A full six-character box takes no more: what was refused is selected, so the next typing replaces it.
+    field->setFocus();
+    field->selectAll();
 }
 
 bool Kiv000::Kiv0000exe_update_data() {

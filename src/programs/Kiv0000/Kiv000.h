@@ -23,6 +23,10 @@ public:
     // (re-entry) the menu opens without this window; otherwise it is to be shown.
     Start start_up(bool has_user);
 
+    // Presses of "登  入" after which a refusal ends the launcher, and what that last refusal adds.
+    static constexpr int kAttempts = 3;
+    inline static const QString kLastAttemptNote = QStringLiteral("登入失敗已達 3 次,系統結束");
+
     QLabel* Label4 = nullptr;
     QLineEdit* T_account = nullptr;
     QLabel* Label3 = nullptr;
@@ -39,6 +43,8 @@ private:
     void Cmd_exit_Click();
     // A message under the attempt rule; true when it ended the launcher.
     bool attempt_message(const QString& text);
+    // After a refusal: the focus in `field`, its text selected.
+    void retype(QLineEdit* field);
     bool Kiv0000exe_update_data();
     void start_program(const QString& program);
     void open_menu();

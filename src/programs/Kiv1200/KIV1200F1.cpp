@@ -17,6 +17,7 @@
 #include "ui/code_grid.h"
 #include "ui/combo_digits.h"
 #include "ui/form_keys.h"
+#include "ui/key_set.h"
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/maxlen3.h"
@@ -122,10 +123,12 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (e->type() != QEvent::KeyPress || ui::moving_in_list()) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const int k = key->key();
         if (k != Qt::Key_Up && k != Qt::Key_Down) return false;
         auto* w = static_cast<QWidget*>(o);
+        ui::move_in_list(w, key);  // a list moves as well: the sex is chosen with the arrows
         if (special && special(w, k)) return true;
         if (k == Qt::Key_Up)
             ui::focus_previous(w);
@@ -186,6 +189,22 @@ QString sex_text(const QString& typed) {
     if (typed == QLatin1String("2") || typed == QStringLiteral("女")) return QStringLiteral("女");
     return QString();
 }
+
+// The sex list takes "1" and "2" as the hint beside it says: 1 男, 2 女.
+class SexKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const QChar c = ui::typed_char(static_cast<QKeyEvent*>(e));
+        if (c != QLatin1Char('1') && c != QLatin1Char('2')) return false;
+        auto* combo = static_cast<QComboBox*>(o);
+        combo->setCurrentIndex(combo->findText(sex_text(QString(c))));
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -541,6 +560,7 @@ void KIV1200F1::wire_single() {
     ui::combo_digits_keypress(CBO_ClsID, ui::open_digits());
     ui::combo_digits_keypress(Txt_SeatNo, ui::open_digits());
     ui::combo_listonly_keypress(CBO_StdSex, ui::ListOnly::StaysBackspace);
+    CBO_StdSex->installEventFilter(new SexKeys(CBO_StdSex));
     MSK_AcctID->installEventFilter(new IdKeys(MSK_AcctID));
 
     Txt_SeatNo->setMaxLength(3);

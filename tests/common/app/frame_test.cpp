@@ -71,6 +71,23 @@ TEST_F(Frame, ProgramsWithoutAVerifiedUserDoNotStart) {
     EXPECT_FALSE(start(QStringLiteral("CLERK1"), QStringLiteral("PASS12")));
 }
 
+// The login reads a typed password trimmed and in capitals; a hand start reads the
+// handed-over one the same way, and a refusal names its reason and the user.
+TEST_F(Frame, AHandStartComparesThePasswordAsTheLoginDoes) {
+    add_user(QStringLiteral("SUP001"), app::hash_password(QStringLiteral("AB1234")), QStringLiteral("1"));
+    add_user(QStringLiteral("OLD001"), QStringLiteral("OLDPW"), QStringLiteral("1"));
+    for (const char* password : {"AB1234", "ab1234", " Ab1234 "})
+        EXPECT_TRUE(start(QStringLiteral("SUP001//1"), QString::fromLatin1(password))) << password;
+    EXPECT_TRUE(start(QStringLiteral("sup001//1"), QStringLiteral("ab1234")));
+    EXPECT_TRUE(start(QStringLiteral("OLD001//1"), QStringLiteral("oldpw")));
+    EXPECT_FALSE(start(QStringLiteral("SUP001//1"), QStringLiteral("ab1235")));
+    EXPECT_EQ(app::start_refused_text(QStringLiteral("Kiv1100P1")),
+              QStringLiteral("密碼錯誤\n使用者 SUP001 無法啟動程式 Kiv1100P1"));
+    EXPECT_FALSE(start(QStringLiteral("NOSUCH//1"), QStringLiteral("ab1234")));
+    EXPECT_EQ(app::start_refused_text(QStringLiteral("Kiv1100P1")),
+              QStringLiteral("查無此使用者\n使用者 NOSUCH 無法啟動程式 Kiv1100P1"));
+}
+
 TEST_F(Frame, TheBootstrapAccountStartsOnlyWhileTheUserTableIsEmpty) {
     ASSERT_TRUE(start(QStringLiteral("58203//2"), QStringLiteral("8647")));
     EXPECT_EQ(app::session().rights, QStringLiteral("1"));
@@ -149,7 +166,9 @@ TEST_F(Frame, TheWindowManagersCloseDoesWhatTheLeaveButtonDoes) {
             test::Scripted scripted;
             QWidget window;
             auto* other = new QPushButton(QStringLiteral("確認 S"), &window);
-            auto* leave = new QPushButton(QStringLiteral("離開 E"), &window);
+            // Found by its role, whatever its caption says.
+            auto* leave = new QPushButton(QStringLiteral("離開 &E"), &window);
+            app::mark_leave_button(leave);
             leave->move(0, 40);
             QObject::connect(other, &QPushButton::clicked, [] { ADD_FAILURE() << "the wrong button"; });
             QObject::connect(leave, &QPushButton::clicked, [&] { app::exit_button_handler(&window, modified); });
@@ -172,6 +191,7 @@ TEST_F(Frame, AClosedByCodeWindowClosesAndADisabledLeaveButtonKeepsTheWindow) {
     test::Scripted scripted;
     QWidget window;
     auto* leave = new QPushButton(QStringLiteral("離開 E"), &window);
+    app::mark_leave_button(leave);
     int pressed = 0;
     QObject::connect(leave, &QPushButton::clicked, [&] { ++pressed; });
     app::close_by_leave_button(&window);

@@ -3,6 +3,9 @@
 #include "ui/byte_limit.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
+#include "ui/build.h"
+#include "ui/lists.h"
+#include "app/frame.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -140,6 +143,70 @@ TEST(FullField, TheSixthCharacterAtTheEndMovesOnButNotInTheMiddle) {
     QTest::keyClicks(win.first, QStringLiteral("X"));
     EXPECT_EQ(win.first->text(), QStringLiteral("ABXCDE"));
     EXPECT_EQ(test::focused(), win.first);
+}
+
+// A typist ends the six characters with Tab or Enter as well: that key must not
+// carry the focus past the field the jump went to. Other keys, or a later Tab, do.
+TEST(FullField, TheTabOrEnterTypedRightAfterTheJumpStaysInTheNextField) {
+    for (const Qt::Key after : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(after);
+        Window win;
+        for (QLineEdit* e : {win.first, win.second}) {
+            e->setMaxLength(6);
+            ui::enter_next(e);
+            ui::advance_when_full(e, 6);
+        }
+        test::type(win.first, QStringLiteral("PW1234"));
+        ASSERT_EQ(test::focused(), win.second);
+        test::key(win.second, after);
+        EXPECT_EQ(test::focused(), win.second) << "the key after the jump moved on";
+        test::type_keys(win.second, QStringLiteral("PW1234"));
+        EXPECT_EQ(win.second->text(), QStringLiteral("PW1234")) << "the confirmation is typed where it belongs";
+        EXPECT_EQ(test::focused(), win.confirm1);
+    }
+    Window win;
+    win.first->setMaxLength(6);
+    ui::advance_when_full(win.first, 6);
+    test::type(win.first, QStringLiteral("PW1234"));
+    test::type_keys(win.second, QStringLiteral("x"));
+    test::key(win.second, Qt::Key_Tab);
+    EXPECT_EQ(test::focused(), win.confirm1) << "a Tab after other keys moves as ever";
+}
+
+// Where Up and Down move between fields, a list still chooses with them first.
+TEST(FormKeys, ArrowsThatMoveBetweenFieldsStillChooseInAList) {
+    Window win(ui::FormKeys{.arrows_move = true});
+    auto* list = new ui::RefillComboBox;
+    win.first->parentWidget()->layout()->addWidget(list);
+    ui::make_list_combo(list);
+    ui::combo_listonly_keypress(list, ui::ListOnly::Stays);
+    list->set_filler([](QComboBox* c) {
+        c->clear();
+        c->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    });  // filled only when it opens: the arrows fill it too
+    test::focus(list);
+    test::key(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), QStringLiteral("男"));
+    EXPECT_NE(test::focused(), list) << "and the focus moved on";
+    test::focus(list);
+    test::key(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentText(), QStringLiteral("女"));
+    test::focus(list);
+    test::key(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentText(), QStringLiteral("男"));
+    EXPECT_NE(test::focused(), list);
+}
+
+// Alt+E leaves: the button taking that letter has the leave role a window close
+// looks for, whatever else its caption holds.
+TEST(Buttons, TheButtonAltEPressesHasTheLeaveRole) {
+    QWidget window;
+    for (const char* caption : {"離開 E", "離開 &E", "離開  E"})
+        EXPECT_TRUE(app::is_leave_button(ui::button(&window, "Cmd_exit", QString::fromUtf8(caption), 0, 0, 900, 300)))
+            << caption;
+    for (const char* caption : {"確認 S", "離開", "結束系統"})
+        EXPECT_FALSE(app::is_leave_button(ui::button(&window, "Cmd_other", QString::fromUtf8(caption), 0, 0, 900, 300)))
+            << caption;
 }
 
 TEST(ByteLimit, CutsByBig5BytesAndSetsTheCaret) {

@@ -100,17 +100,25 @@ TEST(DesignArea, AGridOnATabGrowsItsTabWidget) {
     EXPECT_EQ(below->pos(), QPoint(10, 220 + 100));
 }
 
-TEST(DesignArea, AGridGrowsAsItsRowsArrive) {
+// Rows arriving with a load and going with a save move nothing: the grid takes the
+// height the window has from the start, and every control keeps its place.
+TEST(DesignArea, TheFormKeepsItsPlaceAsTheGridsRowsComeAndGo) {
     Design d;
     d.grid->setRowCount(0);
     ui::grow_with_window(d.grid);
     d.resize(1000, 700);
-    EXPECT_EQ(d.grid->height(), 200);   // nothing to show below
-    EXPECT_EQ(d.note->y(), 300 + 180);  // centred, not moved
-    d.grid->setRowCount(40);
-    QApplication::processEvents();
+    const QRect frame = d.frame->geometry();
+    const QPoint button = d.button->pos(), note = d.note->pos();
     EXPECT_EQ(d.grid->height(), 200 + 360);
-    EXPECT_EQ(d.note->y(), 300 + 360);
+    for (const int rows : {40, 3, 0, 40}) {
+        SCOPED_TRACE(rows);
+        d.grid->setRowCount(rows);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(d.frame->geometry(), frame);
+        EXPECT_EQ(d.button->pos(), button);
+        EXPECT_EQ(d.note->pos(), note);
+    }
 }
 
 }  // namespace

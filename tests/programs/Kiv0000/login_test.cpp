@@ -92,7 +92,7 @@ TEST_F(Login, TheThirdFailedLoginEndsTheLauncher) {
     EXPECT_FALSE(process_script::exited());
     attempt(QStringLiteral("58203"), QStringLiteral("8647"));  // the bootstrap account counts as an attempt too
     EXPECT_EQ(script::texts(), (QStringList{QStringLiteral("查無此使用者AS004"), QStringLiteral("密碼錯誤"),
-                                            QStringLiteral("此使用者不能使用AS002")}));
+                                            QStringLiteral("此使用者不能使用AS002\n\n登入失敗已達 3 次,系統結束")}));
     EXPECT_TRUE(process_script::exited());
     EXPECT_FALSE(menu_open());
     EXPECT_TRUE(process_script::started().isEmpty());
@@ -113,6 +113,33 @@ TEST_F(Login, TwoFailuresThenASuccessOpenTheMenu) {
     EXPECT_FALSE(process_script::exited());
     EXPECT_TRUE(menu_open());
     EXPECT_EQ(app::session().rights, QStringLiteral("2"));
+}
+
+// After a refusal the refused text stands selected in its full six-character box:
+// the right one typed at once replaces it.
+TEST_F(Login, TheRightPasswordTypedAfterARefusalReplacesTheWrongOne) {
+    add_user(QStringLiteral("CLK001"), QStringLiteral("PW1234"), QStringLiteral("2"), QStringLiteral("2"));
+    add_user(QStringLiteral("CLK002"), QStringLiteral("PW5678"), QStringLiteral("2"), QStringLiteral("2"));
+    open();
+    test::type(w_->T_account, QStringLiteral("CLK009"));
+    test::type(w_->T_password, QStringLiteral("PW1234"));
+    test::click(w_.get(), QStringLiteral("Cmd_enter"));
+    ASSERT_EQ(script::texts(), QStringList{QStringLiteral("查無此使用者AS004")});
+    ASSERT_EQ(test::focused(), w_->T_account);
+    test::type_keys(w_->T_account, QStringLiteral("clk001"));
+    EXPECT_EQ(w_->T_account->text(), QStringLiteral("clk001"));
+    ASSERT_EQ(test::focused(), w_->T_password) << "the full id moves on";
+    test::type_keys(w_->T_password, QStringLiteral("PW9999"));
+    test::click(w_.get(), QStringLiteral("Cmd_enter"));
+    ASSERT_EQ(script::texts().value(1), QStringLiteral("密碼錯誤"));
+    ASSERT_EQ(test::focused(), w_->T_password);
+    test::type_keys(w_->T_password, QStringLiteral("pw1234"));
+    EXPECT_EQ(w_->T_password->text(), QStringLiteral("pw1234"));
+    test::key(w_->T_password, Qt::Key_Return);
+    test::key(test::focused(), Qt::Key_Return);
+    EXPECT_EQ(script::texts().size(), 2) << script::texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(menu_open());
+    EXPECT_EQ(app::session().password, QStringLiteral("PW1234"));
 }
 
 TEST_F(Login, TheKeyboardAloneSignsIn) {
