@@ -123,6 +123,61 @@ case_missing_database() {
   close_until_none_running
 }
 
+# KIV.mdb damaged after a backup: the launcher says so at its start, offers the
+# restore to the set-up account of kiv.ini, 6300 opens without a usable database
+# and restores the backup, and the office's supervisor signs in to the menu.
+case_restore_damaged_database() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"
+  mkdir -p "$ROOT/usb"
+  start_program Kiv6200P1 SUP001 PW1234
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$ROOT/usb"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 20  # 備 份 成 功
+  local archive
+  archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
+  [ -n "$archive" ] || fail "no backup made"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+
+  head -c 65536 /dev/zero | tr '\0' 'x' >"$ROOT/mdb/KIV.mdb"
+  start_launcher
+  answer_box Return 15  # 資料庫檔案已損壞 ... 請以設定帳號登入
+  wait_active "$LOGIN"
+  type_text 58203; keys Tab; type_text 8647; keys Return Return
+  answer_box Return 10  # 你 要 執 行 回 復 處 理 ... 嗎? Yes
+  wait_active "$PROGRAM" 15
+  wait_running Kiv6300P1
+  "$SHOT" "$work/restore.png" || fail "no screenshot"
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "回復處理"
+  type_text "$archive"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 30  # 回 復 成 功
+  while poll 2 box_up; do answer_box Return; done  # what the restore adds (kept file, fee check)
+  expect_eq "$(sql "PRAGMA quick_check")" "ok" "the restored database"
+  expect_eq "$(sql "SELECT StdID || StdName FROM KIV7_Student")" "40001王小明" "the restored student"
+  keys alt+e
+  wait_active "$LOGIN" 15
+  wait_ended Kiv6300P1
+  type_text SUP001; type_text PW1234; keys Return Return
+  wait_active "$MENU"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # A click near the right end of an empty masked account field types from its
 # first empty place: the seven and eight digits typed after such clicks are
 # stored whole, none dropped and none in the check digit's place.

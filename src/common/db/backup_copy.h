@@ -44,7 +44,9 @@ public:
     GuardedReplace(const GuardedReplace&) = delete;
     GuardedReplace& operator=(const GuardedReplace&) = delete;
 
-    // Removes a stale temporary file and starts watching `target` for writes.
+    // Removes a stale temporary file and starts watching `target` for writes. A target
+    // the engine cannot read as a database (damaged, not a database) is watched by its
+    // size and time instead, so that a restore can still replace it.
     Outcome begin();
     const QString& target() const { return target_; }
     const QString& temp() const { return temp_; }
@@ -56,6 +58,7 @@ private:
     QString temp_;
     std::unique_ptr<Connection> watch_;
     QVariant version_;
+    QString stamp_;  // size and time of a damaged target; empty while watched through the engine
     bool committed_ = false;
 };
 
