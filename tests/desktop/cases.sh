@@ -151,10 +151,14 @@ case_restore_damaged_database() {
 
   head -c 65536 /dev/zero | tr '\0' 'x' >"$ROOT/mdb/KIV.mdb"
   start_launcher
-  answer_box Return 15  # 資料庫檔案已損壞 ... 請以設定帳號登入
+  wait_box 15
+  "$SHOT" "$work/damaged.png" || fail "no screenshot"
+  answer_box Return  # 資料庫檔案已損壞 ... 請以設定帳號登入
   wait_active "$LOGIN"
   type_text 58203; keys Tab; type_text 8647; keys Return Return
-  answer_box Return 10  # 你 要 執 行 回 復 處 理 ... 嗎? Yes
+  wait_box 10
+  "$SHOT" "$work/offer.png" || fail "no screenshot"
+  answer_box Return  # 你 要 執 行 回 復 處 理 ... 嗎? Yes
   wait_active "$PROGRAM" 15
   wait_running Kiv6300P1
   "$SHOT" "$work/restore.png" || fail "no screenshot"

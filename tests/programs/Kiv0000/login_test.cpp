@@ -68,7 +68,7 @@ TEST_F(Login, AHandBackOverADatabaseThatCannotBeOpenedSaysSo) {
     kiv::p0000::Kiv000 login;
     EXPECT_EQ(login.start_up(true), kiv::p0000::Kiv000::Start::ShowLogin);
     ASSERT_EQ(script::texts().size(), 1);
-    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫無法開啟\n")));
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("找不到資料庫檔案\n")));
     EXPECT_FALSE(script::texts().first().contains(QStringLiteral("查 無 此 使 用 者")));
 }
 
