@@ -123,6 +123,20 @@ case_missing_database() {
   close_until_none_running
 }
 
+# Program 6200 as SUP001/PW1234 backs up into the folder $1 (瀏覽, the folder typed,
+# Alt+S) and says so; the program stays open.
+back_up_to() {
+  mkdir -p "$1"
+  start_program Kiv6200P1 SUP001 PW1234
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$1"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 20  # 備 份 成 功
+}
+
 # KIV.mdb damaged after a backup: the launcher says so at its start, offers the
 # restore to the set-up account of kiv.ini, 6300 opens without a usable database
 # and restores the backup, and the office's supervisor signs in to the menu.
@@ -130,16 +144,8 @@ case_restore_damaged_database() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"
-  mkdir -p "$ROOT/usb"
-  start_program Kiv6200P1 SUP001 PW1234
-  click_design 776 592 464 196  # 瀏覽
-  wait_active "備份處理"
-  type_text "$ROOT/usb"
-  keys Return
-  wait_active "$PROGRAM"
-  keys alt+s
-  answer_box Return 20  # 備 份 成 功
   local archive
+  back_up_to "$ROOT/usb"
   archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
   [ -n "$archive" ] || fail "no backup made"
   keys alt+F4
@@ -445,16 +451,8 @@ case_three_part_receipts() {
 case_backup_to_folder() {
   seed_supervisor SUP001 PW1234
   seed_school
-  mkdir -p "$ROOT/usb"
-  start_program Kiv6200P1 SUP001 PW1234
-  click_design 776 592 464 196  # 瀏覽
-  wait_active "備份處理"
-  type_text "$ROOT/usb"
-  keys Return
-  wait_active "$PROGRAM"
-  keys alt+s
-  answer_box Return 20  # 備 份 成 功
   local archive
+  back_up_to "$ROOT/usb"
   archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
   [ -n "$archive" ] || fail "no archive in the chosen folder"
   expect_eq "$(stat -c %a "$archive")" "600" "the archive's mode"

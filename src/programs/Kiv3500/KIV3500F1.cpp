@@ -298,7 +298,7 @@ bool KIV3500F1::Check_Text() {
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
     if (school_.found) {
         const db::Outcome out = store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(kDbError + out.description, nullptr);
+        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
     }
     std::optional<QDate> d2;
     if (s->post_deadline_flag) {
@@ -308,7 +308,7 @@ bool KIV3500F1::Check_Text() {
     }
     if (school_.found) {
         const db::Outcome out = store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(kDbError + out.description, nullptr);
+        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
     }
     Selection sel;
     sel.grade = s->CBO_Grade->currentText();

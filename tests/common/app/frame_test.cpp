@@ -260,7 +260,7 @@ TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
 
 namespace {
 
-// The file position of the last page of `table`'s own rows (a table leaf, type 13).
+// The file position of the last page holding a table's rows (a table leaf, type 13).
 qsizetype last_leaf_page(const QByteArray& file, int page_size) {
     for (qsizetype at = file.size() - page_size; at > 0; at -= page_size)
         if (file[at] == char(13)) return at;
