@@ -173,7 +173,7 @@ case_restore_damaged_database() {
   type_text "$archive"
   keys Return
   wait_active "$PROGRAM"
-  keys alt+s
+  click_design 776 592 90 528   # 確認 S (a click, whichever control took the focus back)
   answer_box Return 30  # 回 復 成 功
   while poll 2 box_up; do answer_box Return; done  # what the restore adds (kept file, fee check)
   expect_eq "$(sql "PRAGMA quick_check")" "ok" "the restored database"
