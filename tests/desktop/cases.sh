@@ -159,6 +159,71 @@ case_missing_database() {
   close_until_none_running
 }
 
+# Program 6200 as SUP001/PW1234 backs up into the folder $1 (瀏覽, the folder typed,
+# Alt+S) and says so; the program stays open.
+back_up_to() {
+  mkdir -p "$1"
+  start_program Kiv6200P1 SUP001 PW1234
+  click_design 776 592 632 196  # 瀏覽
+  wait_active "備份處理"
+  type_text "$1"
+  keys Return
+  wait_active "$PROGRAM"
+  keys alt+s
+  answer_box Return 20  # 備 份 成 功
+}
+
+# KIV.mdb damaged after a backup: the launcher says so at its start, offers the
+# restore to the set-up account of kiv.ini, 6300 opens without a usable database
+# and restores the backup, and the office's supervisor signs in to the menu.
+case_restore_damaged_database() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, StdName) VALUES ('40001', '王小明');"
+  local archive
+  back_up_to "$ROOT/usb"
+  archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
+  [ -n "$archive" ] || fail "no backup made"
+  keys alt+F4
+  wait_active "$MENU" 15
+  wait_ended Kiv6200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+
+  head -c 65536 /dev/zero | tr '\0' 'x' >"$ROOT/mdb/KIV.mdb"
+  start_launcher
+  wait_box 15
+  "$SHOT" "$work/damaged.png" || fail "no screenshot"
+  answer_box Return  # 資料庫檔案已損壞 ... 請以設定帳號登入
+  wait_active "$LOGIN"
+  type_text 58203; keys Tab; type_text 8647; keys Return Return
+  wait_box 10
+  "$SHOT" "$work/offer.png" || fail "no screenshot"
+  answer_box Return  # 你 要 執 行 回 復 處 理 ... 嗎? Yes
+  wait_active "$PROGRAM" 15
+  wait_running Kiv6300P1
+  "$SHOT" "$work/restore.png" || fail "no screenshot"
+  click_design 776 592 464 196  # 瀏覽
+  wait_active "回復處理"
+  type_text "$archive"
+  keys Return
+  wait_active "$PROGRAM"
+  click_design 776 592 90 528   # 確認 S (a click, whichever control took the focus back)
+  answer_box Return 30  # 回 復 成 功
+  while poll 2 box_up; do answer_box Return; done  # what the restore adds (kept file, fee check)
+  expect_eq "$(sql "PRAGMA quick_check")" "ok" "the restored database"
+  expect_eq "$(sql "SELECT StdID || StdName FROM KIV7_Student")" "40001王小明" "the restored student"
+  keys alt+e
+  wait_active "$LOGIN" 15
+  wait_ended Kiv6300P1
+  type_text SUP001; type_text PW1234; keys Return Return
+  wait_active "$MENU"
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # A click near the right end of an empty masked account field types from its
 # first empty place: the seven and eight digits typed after such clicks are
 # stored whole, none dropped and none in the check digit's place.
@@ -449,16 +514,8 @@ case_three_part_receipts() {
 case_backup_to_folder() {
   seed_supervisor SUP001 PW1234
   seed_school
-  mkdir -p "$ROOT/usb"
-  start_program Kiv6200P1 SUP001 PW1234
-  click_design 776 592 632 196  # 瀏覽
-  wait_active "備份處理"
-  type_text "$ROOT/usb"
-  keys Return
-  wait_active "$PROGRAM"
-  keys alt+s
-  answer_box Return 20  # 備 份 成 功
   local archive
+  back_up_to "$ROOT/usb"
   archive=$(find "$ROOT/usb" -maxdepth 1 -name 'backup_*.zip' -print -quit)
   [ -n "$archive" ] || fail "no archive in the chosen folder"
   expect_eq "$(stat -c %a "$archive")" "600" "the archive's mode"

@@ -20,12 +20,12 @@ QDateTime change_time(const QVariant& v) {
 
 }  // namespace
 
-bool read_account(const QString& id, Account* out) {
+bool read_account(const QString& id, Account* out, db::Outcome* failure) {
     db::Connection c;
-    if (!c.is_open()) return false;
     db::Outcome o;
     const auto rows = db::select(
         c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, &o);
+    if (failure) *failure = o;
     if (!o.ok || rows.isEmpty()) return false;
     const QVariantMap& r = rows.first();
     out->userid = db::text(r.value(QStringLiteral("Userid")));
@@ -36,11 +36,13 @@ bool read_account(const QString& id, Account* out) {
     return true;
 }
 
-bool users_present() {
+bool users_present(db::Outcome* failure) {
     db::Connection c;
-    if (!c.is_open()) return true;
     db::Outcome o;
-    const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"), {}, &o);
+    // Counted on the rows themselves, not an index: a damaged user table shows here, where
+    // the set-up account asks, and not only at the login of the user whose row is hit.
+    const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid NOT INDEXED"), {}, &o);
+    if (failure) *failure = o;
     if (!o.ok || !n.isValid()) return true;
     return db::number(n) != 0;
 }

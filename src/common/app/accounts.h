@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace kiv::db {
+struct Outcome;
+}
+
 namespace kiv::app {
 
 struct Account {
@@ -16,11 +20,12 @@ struct Account {
     QDateTime chg_time;  // when the password was last set; invalid when the column is empty
 };
 
-// The row of one id; false when there is none or the read fails.
-bool read_account(const QString& id, Account* out);
+// The row of one id; false when there is none or the read fails (then *failure
+// holds why; it stays ok when there is simply no such row).
+bool read_account(const QString& id, Account* out, db::Outcome* failure = nullptr);
 
-// False only when the rows were counted and there are none.
-bool users_present();
+// False only when the rows were counted and there are none; *failure holds why a count failed.
+bool users_present(db::Outcome* failure = nullptr);
 
 // The built-in account that may add the first accounts (its id and password both match).
 bool is_bootstrap_account(const QString& id, const QString& password);

@@ -4,6 +4,8 @@
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
+#include "app/settings.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -50,18 +52,24 @@ bool read_start_arguments(const QStringList& arguments, const QString& program_d
     return true;
 }
 
-UserCheck verify_session_user(VerifiedUser* out) {
+UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
     const Session& s = session();
     VerifiedUser user;
     user.user_id = s.user_id;
     Account account;
-    if (read_account(typed_form(s.user_id), &account)) {
+    db::Outcome read, counted;
+    if (read_account(typed_form(s.user_id), &account, &read)) {
         if (!password_matches(account.passwd, s.password)) return UserCheck::Refused;
         user.rights = account.limits;
-    } else if (!users_present() && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
+    } else if (read.ok && !users_present(&counted) && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
         user.rights = QStringLiteral("1");
         user.bootstrap = true;
     } else {
+        // A user table that cannot be read says nothing about the user.
+        if (const db::Outcome& why = read.ok ? counted : read; !why.ok) {
+            if (failure) *failure = why;
+            return UserCheck::Unreadable;
+        }
         return s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
     }
     if (out) *out = user;
@@ -90,7 +98,8 @@ dialogs::StartRequest start_request(const QString& program, bool without_user) {
     r.program = program_file(program);
     r.environment = QProcessEnvironment::systemEnvironment();
     r.environment.remove(QString::fromLatin1(kPasswordVariable));
-    if (!without_user) {
+    // The set-up account's restore-only session goes no further than the login.
+    if (!without_user && !s.restore_only) {
         r.arguments << s.user_id + QStringLiteral("//") + s.rights;
         r.environment.insert(QString::fromLatin1(kPasswordVariable), s.password);
     }
@@ -164,34 +173,69 @@ QString failed_start_text(const QString& program, const QString& reason) {
            (why.isEmpty() ? QString() : QStringLiteral("\n") + why);
 }
 
-bool database_usable(QWidget* parent) {
-    const auto refuse = [parent](const QString& what, const QString& reason) {
-        dialogs::error(
-            what + QStringLiteral("\n") + database_path() + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason),
-            parent);
-        return false;
-    };
-    const QString cannot_open = QStringLiteral("資料庫無法開啟");
+namespace {
+
+DatabaseCheck failed_check(DatabaseState state, db::Outcome why) {
+    why.ok = false;
+    return {state, why};
+}
+
+// A failure of the open or of the catalogue read, by what the engine said.
+DatabaseCheck failed_check(const db::Outcome& why, bool busy) {
+    if (busy || engine_fault(why) == EngineFault::Busy) return failed_check(DatabaseState::Busy, why);
+    if (engine_fault(why) == EngineFault::Damaged) return failed_check(DatabaseState::Damaged, why);
+    return failed_check(DatabaseState::Unreadable, why);
+}
+
+}  // namespace
+
+DatabaseCheck check_database() {
+    const QString path = database_path();
+    if (!QFileInfo(path).isFile()) return failed_check(DatabaseState::Missing, {});
+    // Opening reads the catalogue (see db::Connection); nothing else of the file is read here.
     db::Connection c;
-    if (!c.is_open()) {
-        if (c.busy())
-            return refuse(QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000), QString());
-        return refuse(cannot_open, c.error_text());
-    }
-    // A truncated or damaged file opens; reading it through tells.
+    if (!c.is_open()) return failed_check(db::open_failure(c), c.busy());
     db::Outcome o;
-    const QString check = db::scalar(c, QStringLiteral("PRAGMA quick_check(1)"), {}, &o).toString();
-    if (!o.ok) {
-        if ((o.number & 0xff) == 5)
-            return refuse(QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000), QString());
-        return refuse(cannot_open, o.description);
-    }
-    if (check != QLatin1String("ok")) return refuse(cannot_open, check);
-    // An empty file is an empty database to the engine, but not the suite's.
     const QVariant users =
         db::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'KIV1_userid'"), {}, &o);
-    if (!o.ok || users.toInt() == 0) return refuse(cannot_open, QStringLiteral("找不到使用者資料表 KIV1_userid"));
-    return true;
+    if (!o.ok) return failed_check(o, false);
+    // An empty file is an empty database to the engine, but not the suite's.
+    if (users.toInt() == 0) {
+        db::Outcome why;
+        why.ok = false;
+        why.description = QStringLiteral("找不到使用者資料表 KIV1_userid");
+        return failed_check(DatabaseState::Damaged, why);
+    }
+    return {};
+}
+
+QString database_check_text(const DatabaseCheck& check, const QString& road) {
+    const QString file = QStringLiteral("\n") + database_path();
+    const QString restore = QStringLiteral("\n") + (road.isEmpty() ? kRestoreRoad : road);
+    // The engine's reason in Chinese with its number ("資料庫檔案已損壞(26)"); the suite's own as it is.
+    const EngineFault fault = engine_fault(check.failure);
+    const QString engine = fault == EngineFault::None ? QString() : outcome_text(check.failure).section(QLatin1Char('\n'), 0, 0);
+    const QString own = fault != EngineFault::None || check.failure.description.isEmpty()
+                            ? QString()
+                            : QStringLiteral("\n") + check.failure.description;
+    switch (check.state) {
+        case DatabaseState::Usable: return {};
+        case DatabaseState::Missing: return QStringLiteral("找不到資料庫檔案") + file + restore;
+        case DatabaseState::Damaged:
+            return (fault == EngineFault::Damaged ? engine : engine_fault_text(EngineFault::Damaged)) + file + own + restore;
+        case DatabaseState::Busy:
+            return QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000) + file;
+        case DatabaseState::Unreadable:
+            return QStringLiteral("資料庫無法開啟") + file + (engine.isEmpty() ? own : QStringLiteral("\n") + engine);
+    }
+    return {};
+}
+
+bool database_usable(QWidget* parent) {
+    const DatabaseCheck check = check_database();
+    if (check.usable()) return true;
+    dialogs::error(database_check_text(check), parent);
+    return false;
 }
 
 bool call_exe(QWidget* window, const QString& program, const StartOptions& options) {
@@ -264,28 +308,66 @@ void say_start_refused(const QString& program) {
     dialogs::error(text);
 }
 
-int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
+StartVerdict check_start(bool may_restore, QWidget* parent) {
+    Session& s = session();
+    const auto restore_only = [&s] {
+        s.restore_only = true;
+        s.rights = QStringLiteral("1");
+        return StartVerdict::RestoreOnly;
+    };
+    const bool setup_account = may_restore && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password));
+    const DatabaseCheck check = check_database();
+    if (!check.usable()) {
+        if (setup_account && check.needs_restore()) return restore_only();
+        dialogs::error(database_check_text(check), parent);
+        return StartVerdict::HandBack;
+    }
+    VerifiedUser user;
+    db::Outcome failure;
+    switch (verify_session_user(&user, &failure)) {
+        case UserCheck::Verified: s.rights = user.rights; return StartVerdict::Open;
+        case UserCheck::Unreadable:
+            if (setup_account && engine_fault(failure) == EngineFault::Damaged) return restore_only();
+            show_error(failure, parent);
+            return StartVerdict::HandBack;
+        case UserCheck::Refused: say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName()); break;
+        case UserCheck::NoUser: break;
+    }
+    return StartVerdict::End;
+}
+
+namespace {
+
+int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
     QApplication app(argc, argv);
     install_translations();
     if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
-    if (!database_usable()) {
-        // Back to the launcher, which says the same; the screen is never left empty.
-        call_exe(nullptr, QStringLiteral("Kiv0000P1"), {Starter::NoWait, false, {}});
-        return 0;
+    switch (check_start(may_restore)) {
+        case StartVerdict::Open:
+        case StartVerdict::RestoreOnly: break;
+        case StartVerdict::HandBack:
+            // Back to the launcher, which says the same; the screen is never left empty.
+            call_exe(nullptr, QStringLiteral("Kiv0000P1"), {Starter::NoWait, false, {}});
+            return 0;
+        case StartVerdict::End: return 0;
     }
-    VerifiedUser user;
-    if (const UserCheck check = verify_session_user(&user); check != UserCheck::Verified) {
-        if (check == UserCheck::Refused) say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName());
-        return 0;
-    }
-    session().rights = user.rights;
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());
     close_by_leave_button(window.get());
     show_maximized(window.get());
     return app.exec();
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
+    return run_window(argc, argv, make_window, false);
+}
+
+int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
+    return run_window(argc, argv, make_window, true);
 }
 
 }  // namespace kiv::app

@@ -8,6 +8,8 @@
 // (KIV_PASSWORD), never in its arguments, and is removed from the environment
 // as soon as it is read.
 
+#include "db/database.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,7 +28,8 @@ QString take_password_from_environment();
 // environment, root from `program_dir`. Returns false when there is no user.
 bool read_start_arguments(const QStringList& arguments, const QString& program_dir);
 
-enum class UserCheck { Verified, NoUser, Refused };
+// Unreadable: the user table could not be read (the reason in *failure).
+enum class UserCheck { Verified, NoUser, Refused, Unreadable };
 
 struct VerifiedUser {
     QString user_id;
@@ -36,7 +39,7 @@ struct VerifiedUser {
 
 // Verifies the session's user id and password against KIV1_userid and takes the
 // rights level from that row; the bootstrap account counts only while the table is empty.
-UserCheck verify_session_user(VerifiedUser* out = nullptr);
+UserCheck verify_session_user(VerifiedUser* out = nullptr, db::Outcome* failure = nullptr);
 
 // "郵政Morvane(" + root + ")"
 QString window_caption();
@@ -84,9 +87,30 @@ bool is_leave_button(const QAbstractButton* button);
 // enabled the window stays.
 void close_by_leave_button(QWidget* window, QAbstractButton* leave = nullptr);
 
-// Opens the session's KIV.mdb once and reads it. When that fails, shows what is
-// wrong and which file ("資料庫無法開啟" or, while another process holds the file
-// past the wait, "資料庫使用中") and returns false.
+// The start check of the session's KIV.mdb: it opens and its catalogue reads and
+// names the user table. Only the catalogue is read, so a start costs the same at
+// any size of the file; damage elsewhere is told by the statement that meets it.
+enum class DatabaseState {
+    Usable,
+    Missing,     // no file
+    Damaged,     // not a database, a damaged catalogue, or not the suite's (no user table)
+    Busy,        // another program held it past the wait
+    Unreadable,  // anything else (rights, disk)
+};
+struct DatabaseCheck {
+    DatabaseState state = DatabaseState::Usable;
+    db::Outcome failure;  // the engine's or the file system's reason
+    bool usable() const { return state == DatabaseState::Usable; }
+    // Only a restore mends it.
+    bool needs_restore() const { return state == DatabaseState::Missing || state == DatabaseState::Damaged; }
+};
+DatabaseCheck check_database();
+
+// What a failed check shows: what is wrong, the file, the reason, and for a missing or
+// damaged file `road` (by default the restore, program 6300).
+QString database_check_text(const DatabaseCheck& check, const QString& road = QString());
+
+// check_database(); when it fails, shows database_check_text() and returns false.
 bool database_usable(QWidget* parent = nullptr);
 
 // The message of a failed start of `program` (its file missing, not a program, ...).
@@ -116,7 +140,19 @@ void owner_only_files();
 // the window maximized with the standard caption and its close by the window manager
 // tied to its leave button. A program started without a user ends silently; one whose user
 // does not verify says why (start_refused_text) and ends; one whose database cannot be
-// opened says so and hands back to the launcher.
+// opened or whose user table cannot be read says so and hands back to the launcher.
 int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
+
+// The start's decision once the arguments are read: the database check, then the user.
+// HandBack: what is wrong was shown (under `parent`); the launcher is to be started.
+// RestoreOnly: the set-up account over a missing or damaged database, `may_restore` given;
+// the session is then restore-only with rights "1".
+enum class StartVerdict { Open, RestoreOnly, HandBack, End };
+StartVerdict check_start(bool may_restore, QWidget* parent = nullptr);
+
+// main() of the restore: as run_program, and while KIV.mdb is missing or damaged (its
+// check fails, or the user table cannot be read for damage) the set-up account of
+// kiv.ini opens the window too, in a restore-only session (Session::restore_only).
+int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
 
 }  // namespace kiv::app

@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "app/settings.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 
 #include <QApplication>
@@ -31,8 +32,12 @@ QString not_ready_text(const QString& folder) {
 }
 
 void show_error(const QString& description, int number, QWidget* parent) {
-    QApplication::restoreOverrideCursor();
-    dialogs::show({.text = QStringLiteral("錯誤:%1(%2)").arg(description).arg(number), .icon = dialogs::Icon::Critical}, parent);
+    // The engine's own text, whoever passed it on, is told in Chinese.
+    db::Outcome o;
+    o.ok = false;
+    o.description = description;
+    o.number = number;
+    show_error(o, parent);
 }
 
 // ---- remembered folders ------------------------------------------------------

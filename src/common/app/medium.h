@@ -16,7 +16,8 @@ class QWidget;
 
 namespace kiv::app {
 
-// The standard error box: "錯誤:" + description + "(" + number + ")", critical icon.
+// The standard error box: "錯誤:" + description + "(" + number + ")", critical icon (the
+// engine's own text in Chinese, see sql_messages.h).
 void show_error(const QString& description, int number, QWidget* parent = nullptr);
 
 // ---- remembered folders ------------------------------------------------------

@@ -13,6 +13,9 @@ struct Session {
     QString user_id;
     QString password;
     QString rights;  // "1" supervisor, "2" clerk
+    // The set-up account opened the restore over a missing or damaged database: the
+    // session may restore and nothing else, and hands back to the login without a user.
+    bool restore_only = false;
 };
 
 Session& session();

@@ -16,6 +16,15 @@ const char* const kSpecialUser = "accounts/special_user_id";
 const char* const kRemovable = "media/removable_dir";
 
 QString default_removable(const QString& root) { return root + QStringLiteral("/a"); }
+
+// A key as the office wrote it by hand: a value with a comma reads as a list, one left
+// blank or holding something that is no text at all reads as its default.
+QString text_value(const QSettings& ini, const char* key, const QString& fallback) {
+    const QVariant v = ini.value(QLatin1String(key));
+    const QString text =
+        v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    return text.trimmed().isEmpty() ? fallback : text;
+}
 }  // namespace
 
 QString settings_file() { return resolve_case_insensitive(exe_dir(), QStringLiteral("kiv.ini")); }
@@ -25,11 +34,11 @@ Settings settings() { return read_settings(settings_file(), root_path(QString())
 Settings read_settings(const QString& ini_path, const QString& root) {
     QSettings ini(ini_path, QSettings::IniFormat);
     Settings s;
-    s.database_password = ini.value(kDatabasePassword, QStringLiteral("QUBAX")).toString();
-    s.bootstrap_id = ini.value(kBootstrapId, QStringLiteral("58203")).toString();
-    s.bootstrap_password = ini.value(kBootstrapPassword, QStringLiteral("8647")).toString();
-    s.special_user_id = ini.value(kSpecialUser, QStringLiteral("740529")).toString();
-    s.removable_dir = ini.value(kRemovable, default_removable(root)).toString();
+    s.database_password = text_value(ini, kDatabasePassword, QStringLiteral("QUBAX"));
+    s.bootstrap_id = text_value(ini, kBootstrapId, QStringLiteral("58203"));
+    s.bootstrap_password = text_value(ini, kBootstrapPassword, QStringLiteral("8647"));
+    s.special_user_id = text_value(ini, kSpecialUser, QStringLiteral("740529"));
+    s.removable_dir = text_value(ini, kRemovable, default_removable(root));
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Installation settings kept in exe/kiv.ini; a missing key reads as its default.
+// Installation settings kept in exe/kiv.ini; a missing or blank key reads as its default
+// (a blank set-up account would let an empty login in).
 
 #include <QString>
 

@@ -1,12 +1,39 @@
 #pragma once
 // What a window shows when a statement fails: the database layer returns the
-// outcome, this layer turns it into the system's message boxes.
+// outcome, this layer turns it into the system's message boxes. The engine's
+// own results that say something about the file (held by another program, disk
+// full, read-only, unreadable, damaged) are told in Chinese here, once, with
+// the engine's number kept.
 
 #include "db/database.h"
 
 class QWidget;
 
 namespace kiv::app {
+
+// What an engine result says about the database file, whatever statement met it.
+enum class EngineFault { None, Busy, Full, ReadOnly, Io, CantOpen, Damaged };
+
+// From the engine's result code (extended codes count by their primary code).
+EngineFault engine_fault(int number);
+// From an outcome: its number when the engine gave it, otherwise the engine's own
+// English text when an outcome carries that (e.g. copied from a connection that did not open).
+EngineFault engine_fault(const db::Outcome& outcome);
+
+// The Chinese text of a fault, without number; empty for None.
+QString engine_fault_text(EngineFault fault);
+
+// The way back from a damaged database: a backup put in place by the restore.
+inline const QString kRestoreRoad = QStringLiteral("請以回復處理(6300)回復最近一次的備份");
+
+// What a box shows for a failed outcome: for an engine fault its Chinese text with the
+// engine's number in brackets (a damaged file also named, `database` or the session's
+// KIV.mdb, with `road`, by default kRestoreRoad); anything else its own description.
+QString outcome_text(const db::Outcome& outcome, const QString& database = QString(), const QString& road = QString());
+
+// The text of the standard error box of a failed database operation: "錯誤:" + the
+// outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).
+QString error_text(const db::Outcome& outcome, const QString& database = QString());
 
 // The statement executor of the windows: runs the statement and, on failure, shows
 // "新 增 重 覆" / "修 改 重 覆" for a duplicate key (insert / update; nothing for other
@@ -19,5 +46,8 @@ void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* paren
 // The same for a write a program's core ran: the kind of statement picks the duplicate message.
 enum class Statement { Insert, Update, Other };
 void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent = nullptr);
+
+// The standard error box of a failed database operation: error_text(), critical icon.
+void show_error(const db::Outcome& outcome, QWidget* parent = nullptr);
 
 }  // namespace kiv::app

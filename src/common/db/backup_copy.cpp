@@ -3,6 +3,7 @@
 #include "db/owner_only.h"
 #include "files/root.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -17,6 +18,8 @@ namespace kiv::db {
 namespace {
 
 constexpr int sqlite_busy = 5;
+constexpr int sqlite_corrupt = 11;
+constexpr int sqlite_notadb = 26;
 
 bool is_busy(const Outcome& o) { return (o.number & 0xff) == sqlite_busy; }
 
@@ -52,6 +55,16 @@ bool sync_path(const QString& path, bool directory) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool damaged(const Connection& c) {
+    const int code = c.error_number() & 0xff;
+    return code == sqlite_corrupt || code == sqlite_notadb;
+}
+
+QString file_stamp(const QString& path) {
+    const QFileInfo info(path);
+    return QStringLiteral("%1 %2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 bool rename_over(const QString& from, const QString& to) {
@@ -108,7 +121,8 @@ DatabaseCopy copy_database(const QString& target, const QString& source_path) {
         return copy_failure(DatabaseCopy::Status::Missing, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)));
     Connection c(source);
     if (!c.is_open())
-        return copy_failure(c.busy() ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, 0, c.error_text());
+        return copy_failure(c.busy() ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, c.error_number(),
+                            c.error_text());
     // A program in the middle of writing holds the write lock: its half-done
     // work would not be in the copy, so the user is asked to close it first.
     Outcome o = exec(c, QStringLiteral("BEGIN IMMEDIATE"));
@@ -147,7 +161,13 @@ Outcome GuardedReplace::begin() {
     remove_with_journals(temp_);
     if (!QFileInfo::exists(target_)) return {};
     watch_ = std::make_unique<Connection>(target_);
-    if (!watch_->is_open()) return text_outcome(watch_->error_text());
+    if (!watch_->is_open()) {
+        if (!damaged(*watch_)) return text_outcome(watch_->error_text(), watch_->error_number());
+        // No program writes through the engine to a file it cannot read.
+        watch_.reset();
+        stamp_ = file_stamp(target_);
+        return {};
+    }
     Outcome o;
     version_ = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, &o);
     return o;
@@ -180,8 +200,10 @@ Outcome GuardedReplace::commit() {
         }
         exec(*watch_, QStringLiteral("ROLLBACK"));
         watch_.reset();
-    } else if (!rename_over(temp_, target_)) {
-        return errno_outcome();
+    } else {
+        if (!stamp_.isEmpty() && file_stamp(target_) != stamp_)
+            return text_outcome(QStringLiteral("資料庫在回復時被修改"), sqlite_busy);
+        if (!rename_over(temp_, target_)) return errno_outcome();
     }
     committed_ = true;
     sync_path(folder, true);

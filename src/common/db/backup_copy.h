@@ -48,7 +48,9 @@ public:
 
     // Removes a stale temporary file (with a journal a killed run left beside it,
     // which the engine would otherwise play into the new file) and starts
-    // watching `target` for writes.
+    // watching `target` for writes. A target the engine cannot read as a database
+    // (damaged, not a database) is watched by its size and time instead, so that a
+    // restore can still replace it.
     Outcome begin();
     const QString& target() const { return target_; }
     const QString& temp() const { return temp_; }
@@ -65,6 +67,7 @@ private:
     bool kept_ = false;
     std::unique_ptr<Connection> watch_;
     QVariant version_;
+    QString stamp_;  // size and time of a damaged target; empty while watched through the engine
     bool committed_ = false;
 };
 

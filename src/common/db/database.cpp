@@ -35,6 +35,7 @@ Outcome failure(const QSqlError& e) {
     o.ok = false;
     o.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     o.number = e.nativeErrorCode().toInt();
+    o.engine = o.number != 0;
     const QString d = o.description;
     if (o.number == constraint_unique || o.number == constraint_primary_key ||
         d.contains(QLatin1String("UNIQUE constraint failed")) || d.contains(QLatin1String("PRIMARY KEY must be unique")) ||
@@ -50,13 +51,21 @@ Outcome failure(const QSqlError& e) {
     return o;
 }
 
-Outcome not_open(const Connection& c) {
+}  // namespace
+
+Outcome open_failure(const Connection& c) {
     Outcome o;
     o.ok = false;
     o.kind = ErrorKind::Other;
     o.description = c.error_text();
+    o.number = c.error_number();
+    o.engine = o.number != 0;
     return o;
 }
+
+namespace {
+
+Outcome not_open(const Connection& c) { return open_failure(c); }
 
 bool run_plain(QSqlDatabase& db, const QString& sql, QSqlError* error = nullptr) {
     QSqlQuery q(db);
@@ -65,11 +74,13 @@ bool run_plain(QSqlDatabase& db, const QString& sql, QSqlError* error = nullptr)
     return false;
 }
 
-Outcome refused_outcome(const QString& why) {
+Outcome refused_outcome(const QString& why, int number) {
     Outcome o;
     o.ok = false;
     o.kind = ErrorKind::Other;
     o.description = why.trimmed().isEmpty() ? QStringLiteral("database is locked") : why;
+    o.number = number != 0 ? number : sqlite_busy;
+    o.engine = true;
     return o;
 }
 
@@ -83,6 +94,8 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
         o.ok = false;
         o.kind = ErrorKind::Other;
         o.description = c.refused();
+        o.number = c.refused_number();
+        o.engine = o.number != 0;
         return nullptr;
     }
     QString why;
@@ -93,6 +106,7 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
         o.kind = ErrorKind::Other;
         o.description = why;
         o.number = number;
+        o.engine = number != 0;
         return nullptr;
     }
     for (int i = 0; i < params.size(); ++i) q->bindValue(i, bindable(params[i]));
@@ -119,13 +133,15 @@ Connection::Connection(const QString& path)
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout.load()));
     if (!db_.open()) {
         error_ = db_.lastError().text();
+        error_number_ = db_.lastError().nativeErrorCode().toInt();
         return;
     }
     // Opening never reads the file; the first read tells a database from any other file.
     QSqlQuery probe(db_);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"))) {
         error_ = probe.lastError().databaseText();
-        busy_ = (probe.lastError().nativeErrorCode().toInt() & 0xff) == sqlite_busy;
+        error_number_ = probe.lastError().nativeErrorCode().toInt();
+        busy_ = (error_number_ & 0xff) == sqlite_busy;
         probe = QSqlQuery();
         db_.close();
         return;
@@ -180,17 +196,23 @@ Transaction::Transaction(Connection& c) : c_(c) {
         ++c_.depth_;
     } else {
         begin_error_ = begin.lastError().databaseText();
+        begin_number_ = begin.lastError().nativeErrorCode().toInt();
         if (begin_error_.isEmpty()) begin_error_ = QStringLiteral("database is locked");
+        if (begin_number_ == 0) begin_number_ = sqlite_busy;
         if (c_.refused_.isEmpty()) {
             refused_ = true;
             c_.refused_ = begin_error_;
+            c_.refused_number_ = begin_number_;
         }
     }
 }
 
 Transaction::~Transaction() {
     if (active_) rollback();
-    if (refused_) c_.refused_.clear();
+    if (refused_) {
+        c_.refused_.clear();
+        c_.refused_number_ = 0;
+    }
 }
 
 void Transaction::rollback() {
@@ -210,14 +232,19 @@ Outcome Transaction::commit() {
     if (!active_) {
         if (!c_.is_open()) return not_open(c_);
         // It never began (another writer held the file) or has already ended.
-        return refused_outcome(c_.refused_.isEmpty() ? begin_error_ : c_.refused_);
+        return c_.refused_.isEmpty() ? refused_outcome(begin_error_, begin_number_)
+                                     : refused_outcome(c_.refused_, c_.refused_number_);
     }
     for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
     const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kiv_%1").arg(level_);
     QSqlError error;
     if (!run_plain(c_.db_, sql, &error)) {
         Outcome o = failure(error);
-        if (o.description.trimmed().isEmpty()) o.description = QStringLiteral("database is locked");
+        if (o.description.trimmed().isEmpty()) {
+            o.description = QStringLiteral("database is locked");
+            if (o.number == 0) o.number = sqlite_busy;
+            o.engine = true;
+        }
         rollback();
         return o;
     }

@@ -26,11 +26,13 @@ public:
 
     bool is_open() const;
     QString error_text() const;  // why it did not open
+    int error_number() const { return error_number_; }  // the engine's number for it; 0 when none
     // It did not open because another process held the file longer than the wait.
     bool busy() const { return busy_; }
     QString path() const { return path_; }
     // Why statements are refused while a Transaction that could not begin lives; empty otherwise.
     QString refused() const { return refused_; }
+    int refused_number() const { return refused_number_; }
     QSqlDatabase& handle();
 
     // A prepared statement for `sql`, kept for the life of the connection so that
@@ -44,12 +46,14 @@ private:
     QString path_;
     QSqlDatabase db_;
     QString error_;
+    int error_number_ = 0;
     QHash<QString, QSqlQuery*> statements_;
     bool busy_ = false;
     int depth_ = 0;  // open transactions (outer one plus savepoints)
     // Set while a Transaction that could not begin lives: its statements must not
     // run one by one and commit on their own.
     QString refused_;
+    int refused_number_ = 0;
 };
 
 // How long a statement waits for a file another process holds before it fails
@@ -70,8 +74,14 @@ struct Outcome {
     int number = 0;       // the engine's error number (extended result code when known)
     QString description;  // the engine's text
     int rows_affected = 0;
+    // The number and text are SQLite's result (not a file's or the suite's own), so
+    // the number may be read as a result code.
+    bool engine = false;
     explicit operator bool() const { return ok; }
 };
+
+// Why `c` did not open, as an outcome (the engine's number when it gave one).
+Outcome open_failure(const Connection& c);
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
 // Nested on the same connection, it becomes a savepoint of the outer one.
@@ -94,6 +104,7 @@ private:
     bool active_ = false;
     bool refused_ = false;
     QString begin_error_;  // the engine's reason when it could not begin
+    int begin_number_ = 0;
     int level_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "app/sql_messages.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -159,12 +160,16 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
 }
 
 void SlipSelection::fail(const QString& description, int number) const {
-    if (options_.on_numbered_error)
-        options_.on_numbered_error(description, number);
-    else if (options_.on_error)
-        options_.on_error(description);
+    if (options_.on_numbered_error) return options_.on_numbered_error(description, number);
+    // The engine's own English is told in Chinese, with its number.
+    db::Outcome o;
+    o.ok = false;
+    o.number = number;
+    o.description = description;
+    if (options_.on_error)
+        options_.on_error(app::outcome_text(o));
     else
-        dialogs::inform(QStringLiteral("資料庫發生異常") + description);
+        dialogs::inform(QStringLiteral("資料庫發生異常") + app::outcome_text(o));
 }
 
 void SlipSelection::insert_CBO_TranDay() {

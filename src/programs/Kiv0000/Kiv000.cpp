@@ -10,6 +10,7 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
@@ -24,6 +25,12 @@
 #include <algorithm>
 
 namespace kiv::p0000 {
+
+namespace {
+// Over a missing or damaged database only the set-up account of kiv.ini gets in, and only to restore.
+const QString kSetUpRoad = QStringLiteral("請以設定帳號登入,執行回復處理(6300)回復最近一次的備份");
+const QString kRestoreQuestion = QStringLiteral("你 要 執 行 回 復 處 理(6300)回 復 最 近 一 次 的 備 份 嗎?");
+}  // namespace
 
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Kiv000"));
@@ -79,7 +86,12 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
 
 Kiv000::Start Kiv000::start_up(bool has_user) {
     attempts_ = 0;
-    if (!has_user) return Start::ShowLogin;
+    if (!has_user) {
+        // Told before anyone types: the one account that can mend it is the set-up account.
+        const app::DatabaseCheck check = app::check_database();
+        if (check.needs_restore()) dialogs::error(app::database_check_text(check, kSetUpRoad), this);
+        return Start::ShowLogin;
+    }
 
     app::Session& s = app::session();
     if (s.user_id == app::settings().special_user_id) {
@@ -87,9 +99,14 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         return Start::Ended;
     }
     // A program handing back over a database it could not open: say so, not "no such user".
-    if (!app::database_usable(this)) return Start::ShowLogin;
+    if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
+        dialogs::error(app::database_check_text(check, kSetUpRoad), this);
+        return Start::ShowLogin;
+    }
     app::Account row;
-    if (!app::read_account(s.user_id, &row)) {
+    db::Outcome read;
+    if (!app::read_account(s.user_id, &row, &read)) {
+        if (database_fault(read)) return Start::ShowLogin;
         dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
         T_account->setFocus();
         return Start::ShowLogin;
@@ -124,7 +141,10 @@ void Kiv000::Cmd_enter_Click() {
     T_password->setText(app::typed_form(T_password->text()));
     const QString id = T_account->text();
     const QString password = T_password->text();
-    if (!app::database_usable(this)) {
+    if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
+        if (check.needs_restore() && app::is_bootstrap_account(id, password))
+            return offer_restore(app::database_check_text(check, kRestoreQuestion));
+        dialogs::error(app::database_check_text(check, kSetUpRoad), this);
         T_account->setFocus();
         return;
     }
@@ -132,8 +152,13 @@ void Kiv000::Cmd_enter_Click() {
     app::Session& s = app::session();
     if (app::is_bootstrap_account(id, password)) {
         step_ = QStringLiteral("AS002");
+        db::Outcome counted;
+        const bool present = app::users_present(&counted);
+        // A user table damaged past reading: the set-up account may restore, as over a damaged catalogue.
+        if (app::engine_fault(counted) == app::EngineFault::Damaged)
+            return offer_restore(app::outcome_text(counted, QString(), kRestoreQuestion));
         // The bootstrap account exists only to add the first accounts.
-        if (app::users_present()) {
+        if (present) {
             if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
             retype(T_account);
             return;
@@ -148,7 +173,9 @@ void Kiv000::Cmd_enter_Click() {
 
     step_ = QStringLiteral("AS004");
     app::Account row;
-    if (!app::read_account(id, &row)) {
+    db::Outcome read;
+    if (!app::read_account(id, &row, &read)) {
+        if (database_fault(read)) return;
         if (attempt_message(QStringLiteral("查無此使用者") + step_)) return;
         retype(T_account);
         return;
@@ -204,8 +231,38 @@ bool Kiv000::Kiv0000exe_update_data() {
     step_ = r.step;
     if (r.outcome) return true;
     QApplication::restoreOverrideCursor();
-    dialogs::inform(r.outcome.description + step_, this);
+    // A supervisor who signed in over damaged student rows may restore at once.
+    if (app::engine_fault(r.outcome) == app::EngineFault::Damaged && app::session().rights.trimmed() == QLatin1String("1")) {
+        offer_restore(app::outcome_text(r.outcome, QString(), kRestoreQuestion));
+        return false;
+    }
+    // The step code right after the reason, before the lines that name the file.
+    QString text = app::outcome_text(r.outcome);
+    const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
+    text.insert(line_end < 0 ? text.size() : line_end, step_);
+    dialogs::inform(text, this);
     return false;
+}
+
+bool Kiv000::database_fault(const db::Outcome& read) {
+    if (read.ok || app::engine_fault(read) == app::EngineFault::None) return false;
+    dialogs::error(app::outcome_text(read, QString(), kSetUpRoad), this);
+    T_account->setFocus();
+    return true;
+}
+
+void Kiv000::offer_restore(const QString& what) {
+    if (!dialogs::ask_yes_no(what, QString(), this)) {
+        T_account->setFocus();
+        return;
+    }
+    app::Session& s = app::session();
+    if (app::is_bootstrap_account(T_account->text(), T_password->text())) {
+        s.user_id = T_account->text();
+        s.password = T_password->text();
+        s.rights = QStringLiteral("1");
+    }
+    start_program(QStringLiteral("Kiv6300P1"));
 }
 
 void Kiv000::start_program(const QString& program) {

@@ -4,6 +4,8 @@
 
 #include "Kiv001.h"
 
+#include "db/database.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -46,6 +48,12 @@ private:
     // After a refusal: the focus in `field`, its text selected.
     void retype(QLineEdit* field);
     bool Kiv0000exe_update_data();
+    // A read of the database that failed for the file's sake (held, full, damaged, ...):
+    // says so in Chinese; true when it did.
+    bool database_fault(const db::Outcome& read);
+    // Missing or damaged KIV.mdb: `what` ends in the question whether to run the restore,
+    // which Yes starts under the set-up account typed, or the supervisor signed in.
+    void offer_restore(const QString& what);
     void start_program(const QString& program);
     void open_menu();
     void end_launcher();

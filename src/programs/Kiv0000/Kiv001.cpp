@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "app/paths.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "kiv0000_core.h"
@@ -239,10 +240,7 @@ void Kiv001::get_basic_data() {
     school_ = d.school;
     students_ = d.students;
     if (!d.outcome)
-        dialogs::show({QStringLiteral("錯誤:") + d.outcome.description + QStringLiteral("(") + QString::number(d.outcome.number) +
-                           QStringLiteral(")"),
-                       QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
-                      this);
+        dialogs::show({app::error_text(d.outcome), QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0}, this);
 }
 
 void Kiv001::set_btn_mmu() {

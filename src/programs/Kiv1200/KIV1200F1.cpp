@@ -178,7 +178,7 @@ GridColumn held(const char* name, bool numeric = false) {
 // A failed write: the database's reason, whatever kind of failure it was.
 void show_error(const db::Outcome& o, QWidget* parent) {
     QApplication::restoreOverrideCursor();
-    dialogs::inform(QStringLiteral("錯誤:") + o.description, parent);
+    dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(o), parent);
 }
 
 bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -1130,7 +1130,7 @@ void KIV1200F1::Cmd_select_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = search(k, &out);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         st_.cur_stdid.clear();
         Cmd_select->setEnabled(true);
         return;
@@ -1289,7 +1289,7 @@ void KIV1200F1::delete_query_rows(bool all) {
     db::Outcome out;
     const QList<QVariantList> rows = query(last_criteria_, &out);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     show_rows(rows);
@@ -1556,7 +1556,7 @@ void KIV1200F1::Cmd_search_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = load_class(text::grade_num(grade), leading(cls), &out);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     if (rows.size() > kMaxBatchRows) {
@@ -2097,7 +2097,7 @@ void KIV1200F1::Cmd_selectsame_Click() {
     const QList<QVariantList> rows = search_duplicates(kind, &out);
     QApplication::restoreOverrideCursor();
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
     } else if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), this);
         DGRD_student3->grid()->clear();

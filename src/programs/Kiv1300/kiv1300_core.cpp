@@ -1,5 +1,7 @@
 #include "kiv1300_core.h"
 
+#include "app/sql_messages.h"
+
 namespace kiv::p1300 {
 
 QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out) {
@@ -28,7 +30,7 @@ RowCheck check_row(const QString& code, const QString& name) {
 }
 
 QString save_failure_text(const db::Outcome& o) {
-    return o.kind == db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : o.description;
+    return o.kind == db::ErrorKind::Duplicate ? QStringLiteral("更 新 重 覆") : app::outcome_text(o);
 }
 
 }  // namespace kiv::p1300

@@ -339,7 +339,7 @@ void KIV1500F1::save_adjustments() {
         o = lists_->save(c, QStringLiteral("KIV5_StsItem"), values);
     }
     if (!o.ok) {
-        kiv::dialogs::inform(o.description, this);
+        kiv::dialogs::inform(app::outcome_text(o), this);
         return;
     }
     adjustments_changed_ = false;

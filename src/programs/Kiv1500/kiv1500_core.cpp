@@ -1,5 +1,6 @@
 #include "kiv1500_core.h"
 
+#include "app/sql_messages.h"
 #include "text/number.h"
 
 namespace kiv::p1500 {
@@ -31,7 +32,7 @@ QString check_status_row(const QString& code, const QString& name, bool* blank) 
 
 QString status_save_failure_text(const db::Outcome& o) {
     const bool refused = o.kind == db::ErrorKind::Duplicate || o.kind == db::ErrorKind::TooLong;
-    return refused ? QStringLiteral("更 新 重 覆") : o.description;
+    return refused ? QStringLiteral("更 新 重 覆") : app::outcome_text(o);
 }
 
 Adjustments read_adjustments(db::Connection& c, qint64 status) {

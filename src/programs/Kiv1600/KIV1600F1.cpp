@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "app/sql_messages.h"
 #include "kiv1600_core.h"
 #include "text/grades.h"
 #include "ui/amount_grid.h"
@@ -284,7 +285,7 @@ void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
     ItemLists lists;
     const kiv::db::Outcome out = read_item_lists(group, &lists);
-    if (!out) return show_error(out.description);
+    if (!out) return show_error(app::outcome_text(out));
     item_lists_->load(group, lists.left, lists.right);
 }
 
@@ -306,7 +307,7 @@ bool KIV1600F1::Kiv1500exe_update() {
     kiv::db::Connection con;
     const auto out = item_lists_->save(con, QStringLiteral("KIV16_Group_Item"));
     if (!out) {
-        show_error(out.description);
+        show_error(app::outcome_text(out));
         return false;
     }
     return true;
@@ -391,7 +392,7 @@ void KIV1600F1::Timer1_Timer() {
     GradeGrid loaded;
     const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
     item_list = loaded.items;
-    if (!out) return show_error(out.description);
+    if (!out) return show_error(app::outcome_text(out));
     if (item_list.empty()) {
         grid_group_id_ = group_id;
         grid_bound_ = true;
@@ -443,7 +444,7 @@ void KIV1600F1::Cmd_confirm_Click() {
     QStringList grades;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
     if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
-        return show_error(out.description);
+        return show_error(app::outcome_text(out));
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
@@ -535,7 +536,7 @@ void KIV1600F1::Cmd_select_Click() {
     }
     const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
     switch (q.result) {
-        case ClassQuery::Failed: return show_error(q.out.description);
+        case ClassQuery::Failed: return show_error(app::outcome_text(q.out));
         case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
         case ClassQuery::TooMany: return show_error(kNoSuchEntry);
         case ClassQuery::NoItems: return;
@@ -583,7 +584,7 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         names << DGRD_ClsGrpItm2->text(r, 1);
     }
     const kiv::db::Outcome out = save_class_amounts(amounts, CBO_Grade->currentText(), names);
-    if (!out) show_error(out.description);
+    if (!out) show_error(app::outcome_text(out));
     return out.ok;
 }
 
@@ -622,7 +623,7 @@ bool KIV1600F1::Kiv1600exe_delete() {
         return false;
     }
     const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
-    if (!out) show_error(out.description);
+    if (!out) show_error(app::outcome_text(out));
     return out.ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "kiv1700_core.h"
 #include "print/print_module.h"
@@ -127,7 +128,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     is_preview_ = false;
     // The window opens whether or not the class rows could be added.
     const db::Outcome repaired = add_missing_classes();
-    if (!repaired) dialogs::inform(repaired.description, this);
+    if (!repaired) dialogs::inform(app::outcome_text(repaired), this);
 }
 
 KIV1700F1::~KIV1700F1() { disconnect_controls(this); }
@@ -172,7 +173,7 @@ void KIV1700F1::select_data() {
     cr.giro = CBO_giro->currentText().isEmpty() ? 1 : giro_filter_;
     const Roster r = select_roster(cr);
     if (!r.outcome) {
-        dialogs::inform(QStringLiteral("錯誤:") + r.outcome.description, this);
+        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(r.outcome), this);
         return;
     }
     if (r.rows.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
@@ -454,7 +455,7 @@ bool KIV1800F1::select_item_group() {
 
     const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
     if (!page.outcome) {
-        dialogs::inform(page.outcome.description, this);
+        dialogs::inform(app::outcome_text(page.outcome), this);
         return false;
     }
     if (page.identities.isEmpty()) {
@@ -473,7 +474,7 @@ bool KIV1800F1::select_item_group() {
     for (const Identity& s : page.identities) ids << s.id;
     const PageBuild built = build_page(filter, ids);
     if (!built.outcome) {
-        dialogs::inform(built.outcome.description, this);
+        dialogs::inform(app::outcome_text(built.outcome), this);
         return false;
     }
     g_.page_identities = page.identities;
@@ -561,7 +562,7 @@ void KIV1800F1::Cmd_confirm_Click() {
             if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
     const db::Outcome o = save_page(g_.student_id_list, ids, links);
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     m->accept_all();
@@ -585,7 +586,7 @@ void KIV1800F1::cmd_delete_Click() {
     if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
     const db::Outcome o = delete_links(g_.student_id_list);
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     Cmd_search_Click();
@@ -631,7 +632,7 @@ void KIV1800F1::select_data_999Status() {
     const Selection s = select_survey(cr);
     if (!s.outcome) {
         Label5->clear();
-        dialogs::inform(kError + s.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -660,7 +661,7 @@ void KIV1800F1::select_data2() {
     cr.cls = CBO_Clsid3->currentText().trimmed();
     const Selection s = select_statistics(cr);
     if (!s.outcome) {
-        dialogs::inform(kError + s.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -675,7 +676,7 @@ void KIV1800F1::select_data2() {
 void KIV1800F1::get_Note() {
     const NoteLoad l = load_note();
     if (!l.outcome) {
-        dialogs::inform(kError + l.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(l.outcome), this);
         return;
     }
     note_ = l.note;
@@ -691,7 +692,7 @@ void KIV1800F1::insert_Note() {
     db::Outcome o;
     const bool school = school_row_exists(&o);
     if (!o) {
-        dialogs::inform(kError + o.description, this);
+        dialogs::inform(kError + app::outcome_text(o), this);
         return;
     }
     if (!school) {
@@ -705,7 +706,7 @@ void KIV1800F1::insert_Note() {
     }
     const NoteSave s = save_note(typed);
     if (!s.outcome) {
-        dialogs::inform(kError + s.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(s.outcome), this);
         return;
     }
     note_ = {false, s.stored};
@@ -755,7 +756,7 @@ void KIV1800F1::select_bookdata() {
         if (data.status == RunStatus::NothingFound)
             dialogs::inform(data.message, this);
         else
-            dialogs::inform(QStringLiteral("錯誤:") + data.outcome.description, this);
+            dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(data.outcome), this);
         return;
     }
     Label11->clear();

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "kiv1900_core.h"
 #include "print/print_module.h"
@@ -155,7 +156,7 @@ void KIV1900F1::select_data() {
     cr.no_to = Txt_StdNo2->text();
     const Survey s = select_survey(cr);
     if (!s.outcome) {
-        dialogs::inform(QStringLiteral("錯誤:") + s.outcome.description, this);
+        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {

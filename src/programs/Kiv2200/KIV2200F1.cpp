@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/compact.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
@@ -358,7 +359,7 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
             return false;
         case Verdict::WrittenOff: dialogs::inform(written_off(delete_tab), this); return false;
         case Verdict::Failed:
-            if (delete_tab) dialogs::inform(g.outcome.description, this);
+            if (delete_tab) dialogs::inform(app::outcome_text(g.outcome), this);
             return false;
     }
     return false;
@@ -375,9 +376,9 @@ bool KIV2200F1::report(const RunResult& r, int tab) {
             if (tab == 3 && !r.null_column.isEmpty())
                 dialogs::inform(kNoNetFees, this);
             else if (tab == 2 && !r.in_deletion)
-                dialogs::inform(r.outcome.description + r.statement, this);
+                dialogs::inform(app::outcome_text(r.outcome) + r.statement, this);
             else
-                dialogs::inform(kError + r.outcome.description, this);
+                dialogs::inform(kError + app::outcome_text(r.outcome), this);
             return false;
     }
     return false;
@@ -438,7 +439,7 @@ void KIV2200F1::confirm_delete() {
     if (!o) {
         // Rolled back: the collection is whole again.
         set_running(false, Label6, {});
-        dialogs::inform(kError + o.description, this);
+        dialogs::inform(kError + app::outcome_text(o), this);
         return;
     }
     set_running(false, Label6, {});

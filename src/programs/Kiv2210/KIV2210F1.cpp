@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -360,7 +361,7 @@ void KIV2210F1::insert_CBO_stsid() {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, nullptr, &o);
-    if (!o) list_error(o.description);
+    if (!o) list_error(app::outcome_text(o));
     for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
         stsid_keys_ << db::text(r[0]);
@@ -494,7 +495,7 @@ void KIV2210F1::search_add() {
     db::Outcome o;
     const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     DGRD_student2->grid()->clear();
@@ -536,7 +537,7 @@ void KIV2210F1::confirm_add() {
         case AddStatus::WrittenOff: dialogs::inform(r.refused, this); return;
         case AddStatus::NoSchedule: return;
         case AddStatus::NothingFound: dialogs::inform(kNothingToGenerate, this); return;
-        case AddStatus::Failed: dialogs::inform(r.outcome.description, this); return;
+        case AddStatus::Failed: dialogs::inform(app::outcome_text(r.outcome), this); return;
     }
     dialogs::inform(kGenerated, this);
     clear_Text();
@@ -551,7 +552,7 @@ void KIV2210F1::search_delete() {
     const Conditions cond = conditions(1);
     const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     DGRD_student->grid()->clear();
@@ -590,7 +591,7 @@ void KIV2210F1::confirm_delete() {
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     dialogs::inform(kDeleted, this);

@@ -1,6 +1,7 @@
 #include "KIV2300F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -366,7 +367,7 @@ void KIV2300F1::search() {
     listing_ = search_day_.isValid() ? p2300::search(s, &o) : Listing{};
     listed_ = false;
     if (!o) {
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     if (listing_.rows.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "KIV2310F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
@@ -154,7 +155,7 @@ void KIV2310F1::Form_Load() {
 void KIV2310F1::load_notes_tab() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) dialogs::inform(kError + out.description, this);
+    if (!out) dialogs::inform(kError + app::outcome_text(out), this);
     school_found_ = n.found;
     if (!n.found) return;
     Txt_Annual->setText(n.annual);

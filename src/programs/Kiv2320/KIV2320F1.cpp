@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/session.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -356,7 +357,7 @@ void KIV2320F1::search() {
     const QList<QVariantList> rows = p2320::search(s, &o);
     result_loaded_ = false;
     if (!o) {
-        list_error(o.description);
+        list_error(app::outcome_text(o));
         return;
     }
     if (rows.isEmpty()) {
@@ -453,7 +454,7 @@ void KIV2320F1::delete_clicked() {
     // The grid shows what is left of the search's rows.
     db::Outcome o;
     const QList<QVariantList> rows = list_rows(last_search_, &o);
-    if (!o) return list_error(o.description);
+    if (!o) return list_error(app::outcome_text(o));
     load_grid(rows);
 }
 
@@ -461,7 +462,7 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const db::Outcome o = delete_payment(result_date_, result_group_id_, current_stdid_);
     QApplication::restoreOverrideCursor();
-    if (!o) dialogs::inform(o.description, this);
+    if (!o) dialogs::inform(app::outcome_text(o), this);
     return o.ok;
 }
 

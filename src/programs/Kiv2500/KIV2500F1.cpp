@@ -3,6 +3,7 @@
 #include "collection/lists_sql.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
 #include "ui/build.h"
@@ -118,7 +119,7 @@ void KIV2500F1::write_and_output() {
     db::Outcome out;
     const School school = load_school(&out);
     if (!out) {
-        dialogs::inform(kError + out.description, this);
+        dialogs::inform(kError + app::outcome_text(out), this);
         return;
     }
     if (!school.found) {
@@ -127,7 +128,7 @@ void KIV2500F1::write_and_output() {
     }
     db::Outcome read;
     const MediaFigures figures = load_figures(day_, group_, &read);
-    if (!read) dialogs::inform(read.description, this);  // the sheet still goes out, without figures
+    if (!read) dialogs::inform(app::outcome_text(read), this);  // the sheet still goes out, without figures
     print::ReportWriter w(QStringLiteral("2500"));
     write_sheet(w, school, figures, day_, post_contact());
     if (!w.finish()) return;

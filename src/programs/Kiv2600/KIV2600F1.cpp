@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/paths.h"
+#include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
@@ -211,7 +212,7 @@ void KIV2600F1::select_data() {
     if (!Check_Text()) return;
     const DetailData data = select_detail(selection_values());
     if (!data.outcome) {
-        dialogs::inform(kError + data.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(data.outcome), this);
         return;
     }
     if (data.rows.isEmpty()) {
@@ -232,7 +233,7 @@ void KIV2600F1::select_data1() {
     if (!Check_Text()) return;
     const TotalsData data = select_totals(selection_values());
     if (!data.outcome) {
-        dialogs::inform(kError + data.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(data.outcome), this);
         return;
     }
     if (data.rows.isEmpty()) {

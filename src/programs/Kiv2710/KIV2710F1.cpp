@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
 #include "ui/build.h"
@@ -187,7 +188,7 @@ void KIV2710F1::select_data(bool unpaid) {
     const Rows r = unpaid ? select_unpaid(chosen_) : select_anomalies(chosen_);
     QApplication::restoreOverrideCursor();
     if (!r.outcome) {
-        dialogs::inform(kError + r.outcome.description, this);
+        dialogs::inform(kError + app::outcome_text(r.outcome), this);
         return;
     }
     if (r.rows.isEmpty()) {

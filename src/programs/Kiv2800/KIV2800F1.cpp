@@ -1,6 +1,7 @@
 #include "KIV2800F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/printing.h"
 #include "text/roc_date.h"
@@ -233,7 +234,7 @@ void KIV2800F1::insert_Text() {
     n.tran_note = stored_lines(Txt_TranNote->toPlainText());
     const db::Outcome out = store_notes(n);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     notes_ = n;
@@ -267,7 +268,7 @@ void KIV2800F1::insert_payday() {
     db::Outcome out;
     const QList<QDate> days = debit_dates(*day, *group, &out);
     if (!out) {
-        dialogs::inform(kDbError + out.description, this);
+        dialogs::inform(kDbError + app::outcome_text(out), this);
         return;
     }
     for (const QDate& d : days) {
@@ -364,7 +365,7 @@ void KIV2800F1::select_data() {
 
 void KIV2800F1::save_Flow_abc() {
     const db::Outcome out = p2800::save_flow_abc(Frame5->T_abc->text());
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 void KIV2800F1::print_command(bool preview) {

@@ -2,6 +2,7 @@
 #include "kiv2900_layouts.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
@@ -232,7 +233,7 @@ void KIV2900F1::Form_Load() {
 void KIV2900F1::save_text() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
@@ -346,7 +347,7 @@ void KIV2900F1::select_data1() {
     db::Outcome out;
     const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
     if (!out) {
-        dialogs::inform(kDbError + out.description, this);
+        dialogs::inform(kDbError + app::outcome_text(out), this);
         return;
     }
     if (!print_row) {
@@ -466,7 +467,7 @@ void KIV2900F1::save_Flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 void KIV2900F1::print_command(bool preview) {

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/printing.h"
 #include "text/big5.h"
@@ -253,7 +254,7 @@ void KIV3600F1::insert_Text() {
     t.third = T_third_kiv->text();
     const db::Outcome out = store_school_texts(t);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     school_ = t;
@@ -309,7 +310,7 @@ bool KIV3600F1::Check_Text() {
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
     if (school_.found) {
         const db::Outcome out = store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(kDbError + out.description, nullptr);
+        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
     }
     std::optional<QDate> d2;
     if (s->post_deadline_flag) {
@@ -319,7 +320,7 @@ bool KIV3600F1::Check_Text() {
     }
     if (school_.found) {
         const db::Outcome out = store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(kDbError + out.description, nullptr);
+        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
     }
     Selection sel;
     sel.grade = s->CBO_Grade->currentText();
@@ -379,7 +380,7 @@ void KIV3600F1::save_Flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 void KIV3600F1::print_command(bool preview) {

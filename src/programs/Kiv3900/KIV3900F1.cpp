@@ -1,6 +1,7 @@
 #include "KIV3900F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/printing.h"
 #include "ui/build.h"
@@ -177,7 +178,7 @@ void KIV3900F1::insert_Text() {
     t.giro_note = stored_lines(Txt_GiroNote->toPlainText());
     const db::Outcome out = store_school_texts(t, false);
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     school_ = t;
@@ -269,7 +270,7 @@ void KIV3900F1::save_Flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 void KIV3900F1::print_command(bool preview) {

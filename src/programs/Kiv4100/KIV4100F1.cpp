@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/forms/cash_receipts.h"
 #include "report/printing.h"
@@ -375,7 +376,7 @@ void KIV4100F1::Cmd_search_Click() {
     QList<QVariantList> rows;
     if (out) rows = search(page, sel, &out);
     if (!out) {
-        dialogs::inform(kDbError + out.description, this);
+        dialogs::inform(kDbError + app::outcome_text(out), this);
         return;
     }
     data_changed_ = false;
@@ -609,7 +610,7 @@ void KIV4100F1::select_data5() {
     if (in.serial == slips::SerialMode::Computer) {
         const ComposeResult p = prepare_serial(in);
         if (!p.outcome) {
-            dialogs::inform(p.outcome.description, this);
+            dialogs::inform(app::outcome_text(p.outcome), this);
             return;
         }
         Frame9->show_run(p.prefix_box, p.number_box);
@@ -623,7 +624,7 @@ void KIV4100F1::select_data5() {
         rows = select_receipts(c, in, &out);
     }
     if (!out) {
-        dialogs::inform(kDbError + out.description, this);
+        dialogs::inform(kDbError + app::outcome_text(out), this);
         return;
     }
     if (rows.isEmpty()) {
@@ -634,7 +635,7 @@ void KIV4100F1::select_data5() {
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         QApplication::restoreOverrideCursor();
-        dialogs::inform(r.outcome.description, this);
+        dialogs::inform(app::outcome_text(r.outcome), this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
@@ -667,7 +668,7 @@ void KIV4100F1::print_data5() {
 
 void KIV4100F1::save_Flow_abc() {
     const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
-    if (!out) dialogs::inform(kDbError + out.description, this);
+    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 void KIV4100F1::print_command(bool preview) {
@@ -701,7 +702,7 @@ void KIV4100F1::insert_Text6() {
     }
     const db::Outcome out = store_cash_note(stored_lines(Txt_CashNote6->toPlainText()));
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     note_changed_ = false;

@@ -1,6 +1,7 @@
 #include "KIV4200F1.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/forms/cash_receipts.h"
 #include "report/printing.h"
@@ -298,7 +299,7 @@ void KIV4200F1::select_data() {
         const slips::CashComposeResult p = slips::prepare_cash_serial(in);
         if (!p.outcome) {
             CursorAside aside;
-            dialogs::inform(p.outcome.description, this);
+            dialogs::inform(app::outcome_text(p.outcome), this);
             return;
         }
         Frame1->show_run(p.prefix_box, p.number_box);
@@ -319,7 +320,7 @@ void KIV4200F1::select_data() {
     }
     if (!out) {
         CursorAside aside;
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     if (rows.isEmpty()) {
@@ -331,7 +332,7 @@ void KIV4200F1::select_data() {
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         CursorAside aside;
-        dialogs::inform(r.outcome.description, this);
+        dialogs::inform(app::outcome_text(r.outcome), this);
         return;
     }
     if (in.serial == slips::SerialMode::Computer) Frame1->show_run(r.prefix_box, r.number_box);
@@ -377,7 +378,7 @@ void KIV4200F1::save_Flow_abc() {
     const db::Outcome out = slips::store_flow_abc(Frame1->T_abc->text());
     if (!out) {
         CursorAside aside;
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
     }
 }
 
@@ -400,7 +401,7 @@ void KIV4200F1::insert_Text() {
     }
     const db::Outcome out = slips::store_cash_note(stored_lines(Txt_CashNote->toPlainText()));
     if (!out) {
-        dialogs::inform(out.description, this);
+        dialogs::inform(app::outcome_text(out), this);
         return;
     }
     note_changed_ = false;

@@ -4,6 +4,8 @@
 
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/session.h"
+#include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -56,7 +58,8 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     remove_leftovers();
     Opt1->setChecked(true);
     const QString fallback = backup_folder() + u'/';
-    const QString start = app::get_dir(kRecoFolder, fallback, this);
+    // Opened over a missing or damaged database there is no remembered folder to read.
+    const QString start = app::session().restore_only ? fallback : app::get_dir(kRecoFolder, fallback, this);
     txt_path->setText(native(start));
     dialog_dir_ = start;
 }
@@ -149,8 +152,10 @@ void KIV6300F1::unzip_file() {
 }
 
 void KIV6300F1::Cmd_exit_Click() {
-    const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(txt_path->text()));
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!app::session().restore_only) {
+        const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(txt_path->text()));
+        if (!o.ok) app::show_error(o, this);
+    }
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 

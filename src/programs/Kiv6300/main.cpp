@@ -3,5 +3,5 @@
 #include "app/frame.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_program(argc, argv, [] { return new kiv::p6300::KIV6300F1; });
+    return kiv::app::run_restore_program(argc, argv, [] { return new kiv::p6300::KIV6300F1; });
 }

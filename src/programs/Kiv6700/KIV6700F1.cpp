@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "app/sql_messages.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -216,7 +217,7 @@ void KIV6700F1::Cmd_confirm_Click() {
                      r->text(i, kSeat)});
     const db::Outcome o = save_class(new_grade(), new_class(), rows);
     if (!o) {
-        error_text(o.description, this);
+        error_text(app::outcome_text(o), this);
         return;
     }
     load_lists(false);

@@ -3,6 +3,7 @@
 #include "kiv6900_core.h"
 
 #include "app/frame.h"
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -115,7 +116,7 @@ void KIV6900F1::Cmd_confirm_Click() {
     if (out.ok)
         dialogs::inform(kDeleted, this);
     else
-        dialogs::error(out.description, this);
+        dialogs::error(app::outcome_text(out), this);
 }
 
 void KIV6900F1::Cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1")); }

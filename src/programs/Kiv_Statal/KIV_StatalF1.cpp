@@ -1,6 +1,7 @@
 #include "KIV_StatalF1.h"
 
 #include "app/ming_faces.h"
+#include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
 #include "text/number.h"
@@ -355,7 +356,7 @@ void KIV_StatalF1::search() {
         Label10->clear();
         shown_date_value_ = QDate();
         DGRD_student->grid()->clear();
-        dialogs::inform(o.description, this);
+        dialogs::inform(app::outcome_text(o), this);
         return;
     }
     if (listing_.rows.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "kiv_chgacc_core.h"
 
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "text/big5.h"
 #include "text/check_digits.h"
@@ -16,6 +17,11 @@ RunResult says(const QString& text, RunResult::Icon icon) { return {text, icon, 
 QString not_found(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
 
 QString failed(const QString& reason) { return QStringLiteral("錯誤:") + reason; }
+
+// A failed open, statement or commit says why (held by another program, damaged, ...), never nothing.
+RunResult refused(const db::Outcome& why, const QString& database) {
+    return says(app::error_text(why, database), RunResult::Icon::Critical);
+}
 
 }  // namespace
 
@@ -46,7 +52,7 @@ RunResult change_office_numbers(const QString& folder, const QString& mapping_pa
     const QStringList lines = mapping_lines(*text);
 
     db::Connection c(database);
-    if (!c.is_open()) return says(failed(c.error_text()), RunResult::Icon::Critical);
+    if (!c.is_open()) return refused(db::open_failure(c), database);
     db::Transaction t(c);
     for (const QString& line : lines) {
         const QString old_no = line.mid(8, 7);
@@ -55,9 +61,9 @@ RunResult change_office_numbers(const QString& folder, const QString& mapping_pa
             return says(QStringLiteral("無 此 局 號"), RunResult::Icon::None);  // the transaction rolls back
         const db::Outcome out =
             db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});
-        if (!out.ok) return {};
+        if (!out.ok) return refused(out, database);  // the transaction rolls back
     }
-    if (!t.commit().ok) return {};
+    if (const db::Outcome committed = t.commit(); !committed.ok) return refused(committed, database);
     return {QStringLiteral("新舊局號更新成功"), RunResult::Icon::None, true};
 }
 

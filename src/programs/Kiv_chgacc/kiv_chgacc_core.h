@@ -21,7 +21,9 @@ struct RunResult {
 };
 
 // The whole run behind 確認: the checks of the two paths in order, then every
-// line of the file in one transaction.
+// line of the file in one transaction. A database that cannot be opened, is held
+// by another program or fails a statement or the commit gives the error box
+// with the reason (the run is undone).
 RunResult change_office_numbers(const QString& folder, const QString& mapping_path);
 
 }  // namespace kiv::pchgacc

@@ -2,6 +2,7 @@
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -203,40 +206,205 @@ TEST_F(Frame, AClosedByCodeWindowClosesAndADisabledLeaveButtonKeepsTheWindow) {
     EXPECT_TRUE(window.close());  // the frame's own close after the hand-over
 }
 
-// Missing, empty, truncated, not a database, locked: the box says what and which file.
+namespace {
+
+// A database of some other program: a table of its own, no user table.
+void another_programs_database(const QString& path) {
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery(other).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+}  // namespace
+
+// Missing, empty, truncated, not a database, a zeroed first page, another program's
+// database: the start check tells what, names the file, and for what only a restore
+// mends gives the road to it; in Chinese, with the engine's number.
 TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
     const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
-    QFile original(path);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray whole = original.readAll();
-    original.close();
+    const QByteArray whole = root.read(QStringLiteral("mdb/KIV.mdb"));
+    QByteArray first_zeroed = whole;
+    first_zeroed.replace(0, 4096, QByteArray(4096, '\0'));
     struct Case {
         const char* name;
         std::function<void()> damage;
+        app::DatabaseState state;
         QString first_line;
+        QString reason;  // the third line
     };
-    const QString cannot = QStringLiteral("資料庫無法開啟");
+    const QString damaged = QStringLiteral("資料庫檔案已損壞");
     const QList<Case> cases = {
-        {"missing", [&] { QFile::remove(path); }, cannot},
-        {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, cannot},
-        {"truncated", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole.left(whole.size() / 3)); }, cannot},
-        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); }, cannot},
+        {"missing", [&] { QFile::remove(path); }, app::DatabaseState::Missing, QStringLiteral("找不到資料庫檔案"), app::kRestoreRoad},
+        {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, app::DatabaseState::Damaged, damaged,
+         QStringLiteral("找不到使用者資料表 KIV1_userid")},
+        {"truncated", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole.left(whole.size() / 3)); },
+         app::DatabaseState::Damaged, damaged + QStringLiteral("(11)"), app::kRestoreRoad},
+        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); },
+         app::DatabaseState::Damaged, damaged + QStringLiteral("(26)"), app::kRestoreRoad},
+        {"first page zeroed", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), first_zeroed); }, app::DatabaseState::Damaged,
+         damaged + QStringLiteral("(26)"), app::kRestoreRoad},
+        {"another program's database",
+         [&] {
+             QFile::remove(path);
+             another_programs_database(path);
+         },
+         app::DatabaseState::Damaged, damaged, QStringLiteral("找不到使用者資料表 KIV1_userid")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::Scripted scripted;
         k.damage();
+        const app::DatabaseCheck check = app::check_database();
+        EXPECT_EQ(check.state, k.state) << check.failure.number << " " << check.failure.description.toStdString();
+        EXPECT_TRUE(check.needs_restore());
         EXPECT_FALSE(app::database_usable());
         ASSERT_EQ(dialogs::script::texts().size(), 1);
-        const QStringList lines = dialogs::script::texts().first().split(QLatin1Char('\n'));
+        const QString text = dialogs::script::texts().first();
+        const QStringList lines = text.split(QLatin1Char('\n'));
         EXPECT_EQ(lines.value(0), k.first_line);
         EXPECT_EQ(lines.value(1), path);
-        EXPECT_FALSE(lines.value(2).isEmpty());  // the engine's or the file system's reason
+        EXPECT_EQ(lines.value(2), k.reason);
+        EXPECT_EQ(lines.last(), app::kRestoreRoad);
+        EXPECT_FALSE(text.contains(QLatin1String("database"))) << "no English words: " << text.toStdString();
         root.write(QStringLiteral("mdb/KIV.mdb"), whole);
     }
     test::Scripted scripted;
     EXPECT_TRUE(app::database_usable());
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
+}
+
+namespace {
+
+// The file position of the last page holding a table's rows (a table leaf, type 13).
+qsizetype last_leaf_page(const QByteArray& file, int page_size) {
+    for (qsizetype at = file.size() - page_size; at > 0; at -= page_size)
+        if (file[at] == char(13)) return at;
+    return -1;
+}
+
+}  // namespace
+
+// The start check reads the catalogue only: a data page zeroed far from it goes
+// unnoticed at the start (the file's size costs nothing), and the first statement
+// that reads it says the database is damaged, names the file and gives the road.
+TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
+    add_user(QStringLiteral("CLERK1"), app::hash_password(QStringLiteral("PASS12")), QStringLiteral("2"));
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                                               "INSERT INTO KIV7_Student (StdID, StdName) SELECT printf('%05d', x), '王小明' FROM n")));
+    }
+    const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
+    QByteArray file = root.read(QStringLiteral("mdb/KIV.mdb"));
+    const int page_size = (uchar(file[16]) << 8) | uchar(file[17]);
+    const qsizetype page = last_leaf_page(file, page_size);
+    ASSERT_GT(page, file.size() / 2) << "a page far from the catalogue";
+    file.replace(page, page_size, QByteArray(page_size, '\0'));
+    root.write(QStringLiteral("mdb/KIV.mdb"), file);
+
+    test::Scripted scripted;
+    EXPECT_TRUE(app::check_database().usable());
+    EXPECT_TRUE(start(QStringLiteral("CLERK1//2"), QStringLiteral("PASS12"))) << "the user table is whole";
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+
+    db::Connection c;
+    db::Outcome o;
+    db::select(c, QStringLiteral("SELECT StdName FROM KIV7_Student NOT INDEXED"), {}, &o);
+    ASSERT_FALSE(o.ok);
+    EXPECT_EQ(app::engine_fault(o), app::EngineFault::Damaged);
+    app::show_failure(QStringLiteral("SELECT"), o);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_EQ(dialogs::script::texts().first(),
+              QStringLiteral("錯誤:資料庫檔案已損壞(%1)\n").arg(o.number) + path + QStringLiteral("\n") + app::kRestoreRoad);
+    EXPECT_EQ(o.number & 0xff, 11);
+}
+
+// Over a missing or damaged database the restore alone opens, and only for the
+// set-up account of kiv.ini; that session hands back to the login without a user.
+TEST_F(Frame, OnlyTheRestoreOpensOverADamagedDatabaseAndOnlyForTheSetUpAccount) {
+    add_user(QStringLiteral("BOSS01"), app::hash_password(QStringLiteral("PASS12")), QStringLiteral("1"));
+    const QByteArray whole = root.read(QStringLiteral("mdb/KIV.mdb"));
+    const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* user;
+        const char* password;
+        bool may_restore;
+        app::StartVerdict verdict;
+    };
+    const auto garbage = [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); };
+    const auto missing = [&] { QFile::remove(path); };
+    const auto whole_file = [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole); };
+    const QList<Case> cases = {
+        {"damaged, set-up account, restore", garbage, "58203//1", "8647", true, app::StartVerdict::RestoreOnly},
+        {"missing, set-up account, restore", missing, "58203//1", "8647", true, app::StartVerdict::RestoreOnly},
+        {"damaged, set-up account, another program", garbage, "58203//1", "8647", false, app::StartVerdict::HandBack},
+        {"damaged, wrong set-up password, restore", garbage, "58203//1", "8648", true, app::StartVerdict::HandBack},
+        {"damaged, a supervisor, restore", garbage, "BOSS01//1", "PASS12", true, app::StartVerdict::HandBack},
+        {"whole, set-up account, restore", whole_file, "58203//1", "8647", true, app::StartVerdict::End},
+        {"whole, a supervisor, restore", whole_file, "BOSS01//1", "PASS12", true, app::StartVerdict::Open},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::Scripted scripted;
+        app::session() = app::Session{};
+        k.damage();
+        qputenv(app::kPasswordVariable, k.password);
+        ASSERT_TRUE(app::read_start_arguments({QStringLiteral("Kiv6300P1"), QString::fromLatin1(k.user)},
+                                              root.file(QStringLiteral("exe"))));
+        EXPECT_EQ(app::check_start(k.may_restore), k.verdict);
+        EXPECT_EQ(app::session().restore_only, k.verdict == app::StartVerdict::RestoreOnly);
+        EXPECT_EQ(dialogs::script::texts().size(), k.verdict == app::StartVerdict::HandBack ? 1 : 0);
+        if (k.verdict == app::StartVerdict::RestoreOnly) {
+            EXPECT_EQ(app::session().rights, QStringLiteral("1"));
+            // Leaving the restore: the launcher's login, no user and no password passed on.
+            QWidget window;
+            root.write(QStringLiteral("exe/Kiv0000P1"), "");
+            EXPECT_TRUE(app::call_exe(&window, QStringLiteral("Kiv0000P1")));
+            ASSERT_EQ(dialogs::process_script::started().size(), 1);
+            EXPECT_TRUE(dialogs::process_script::started().first().arguments.isEmpty());
+            EXPECT_FALSE(dialogs::process_script::started().first().environment.contains(
+                QString::fromLatin1(app::kPasswordVariable)));
+        }
+        whole_file();
+    }
+}
+
+// A user table damaged past reading: the set-up account may restore; anyone else is
+// told why and handed back, never ended without a word.
+TEST_F(Frame, AnUnreadableUserTableIsSaidAndOpensTheRestoreForTheSetUpAccount) {
+    add_user(QStringLiteral("BOSS01"), app::hash_password(QStringLiteral("PASS12")), QStringLiteral("1"));
+    QByteArray file = root.read(QStringLiteral("mdb/KIV.mdb"));
+    int root_page = 0;
+    {
+        db::Connection c;
+        root_page = db::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
+    }
+    const int page_size = (uchar(file[16]) << 8) | uchar(file[17]);
+    ASSERT_GT(root_page, 1);
+    file.replace(qsizetype(root_page - 1) * page_size, page_size, QByteArray(page_size, '\0'));
+    root.write(QStringLiteral("mdb/KIV.mdb"), file);
+    ASSERT_TRUE(app::check_database().usable()) << "the catalogue is whole";
+    for (const bool setup : {true, false}) {
+        SCOPED_TRACE(setup ? "set-up account" : "a supervisor");
+        test::Scripted scripted;
+        app::session() = app::Session{};
+        qputenv(app::kPasswordVariable, setup ? "8647" : "PASS12");
+        const QString user = setup ? QStringLiteral("58203//1") : QStringLiteral("BOSS01//1");
+        ASSERT_TRUE(app::read_start_arguments({QStringLiteral("Kiv6300P1"), user}, root.file(QStringLiteral("exe"))));
+        EXPECT_EQ(app::check_start(true), setup ? app::StartVerdict::RestoreOnly : app::StartVerdict::HandBack);
+        if (!setup) {
+            ASSERT_EQ(dialogs::script::texts().size(), 1);
+            EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("錯誤:資料庫檔案已損壞(")))
+                << dialogs::script::texts().first().toStdString();
+        }
+    }
 }
 
 TEST_F(Frame, ALockedDatabaseIsWaitedForBrieflyThenSaidToBeInUse) {

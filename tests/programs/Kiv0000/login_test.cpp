@@ -68,7 +68,7 @@ TEST_F(Login, AHandBackOverADatabaseThatCannotBeOpenedSaysSo) {
     kiv::p0000::Kiv000 login;
     EXPECT_EQ(login.start_up(true), kiv::p0000::Kiv000::Start::ShowLogin);
     ASSERT_EQ(script::texts().size(), 1);
-    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫無法開啟\n")));
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("找不到資料庫檔案\n")));
     EXPECT_FALSE(script::texts().first().contains(QStringLiteral("查 無 此 使 用 者")));
 }
 
@@ -311,4 +311,80 @@ TEST_F(Login, AFailedStartOfUserMaintenanceShowsTheStepCodeAndEnds) {
     EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 KIV6500P1\n找不到程式檔案 ")));
     EXPECT_TRUE(script::texts()[0].endsWith(QStringLiteral(" AS031")));
     EXPECT_TRUE(process_script::exited());
+}
+
+// KIV.mdb missing or damaged: the launcher says so at once, with the road; only the
+// set-up account of kiv.ini is offered the restore, and Yes starts it under that account.
+TEST_F(Login, AMissingOrDamagedDatabaseOffersTheRestoreToTheSetUpAccountOnly) {
+    const QString path = root_.file(QStringLiteral("mdb/KIV.mdb"));
+    const QString road = QStringLiteral("請以設定帳號登入,執行回復處理(6300)回復最近一次的備份");
+    const QString question = QStringLiteral("你 要 執 行 回 復 處 理(6300)回 復 最 近 一 次 的 備 份 嗎?");
+    struct Case {
+        const char* name;
+        QByteArray bytes;  // empty: no file
+        QString first_line;
+    };
+    const QList<Case> cases = {{"missing", {}, QStringLiteral("找不到資料庫檔案")},
+                               {"damaged", QByteArray(8192, 'x'), QStringLiteral("資料庫檔案已損壞(26)")}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(path);
+        if (!k.bytes.isEmpty()) root_.write(QStringLiteral("mdb/KIV.mdb"), k.bytes);
+        script::clear_shown();
+        process_script::begin();
+        Kiv000 login;
+        EXPECT_EQ(login.start_up(false), Kiv000::Start::ShowLogin);
+        ASSERT_EQ(script::texts().size(), 1);
+        EXPECT_EQ(script::texts().first(), k.first_line + QStringLiteral("\n") + path + QStringLiteral("\n") + road);
+        login.show();
+        const auto sign_in = [&](const QString& id, const QString& password) {
+            script::clear_shown();
+            login.T_account->setText(id);
+            login.T_password->setText(password);
+            login.Cmd_enter->click();
+        };
+        sign_in(QStringLiteral("BOSS1"), QStringLiteral("AB12"));
+        EXPECT_EQ(script::texts(), QStringList{k.first_line + QStringLiteral("\n") + path + QStringLiteral("\n") + road});
+        script::queue(dialogs::Answer::No);
+        sign_in(QStringLiteral("58203"), QStringLiteral("8647"));
+        EXPECT_EQ(script::texts(), QStringList{k.first_line + QStringLiteral("\n") + path + QStringLiteral("\n") + question});
+        EXPECT_TRUE(process_script::started().isEmpty());
+        script::queue(dialogs::Answer::Yes);
+        sign_in(QStringLiteral("58203"), QStringLiteral("8647"));
+        ASSERT_EQ(process_script::started().size(), 1);
+        const auto& start = process_script::started().first();
+        EXPECT_TRUE(start.program.endsWith(QStringLiteral("/exe/Kiv6300P1"))) << start.program.toStdString();
+        EXPECT_EQ(start.arguments, QStringList{QStringLiteral("58203//1")});
+        EXPECT_EQ(start.environment.value(QStringLiteral("KIV_PASSWORD")), QStringLiteral("8647"));
+        EXPECT_TRUE(process_script::exited());
+    }
+}
+
+// The catalogue is whole but the user table is not: the set-up account, refused
+// while users exist, is offered the restore instead; a user is told why.
+TEST_F(Login, ADamagedUserTableOffersTheRestoreToTheSetUpAccount) {
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
+    int root_page = 0;
+    {
+        db::Connection c;
+        root_page = db::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
+    }
+    QByteArray file = root_.read(QStringLiteral("mdb/KIV.mdb"));
+    const int page_size = (uchar(file[16]) << 8) | uchar(file[17]);
+    file.replace(qsizetype(root_page - 1) * page_size, page_size, QByteArray(page_size, '\0'));
+    root_.write(QStringLiteral("mdb/KIV.mdb"), file);
+
+    open();
+    EXPECT_TRUE(script::texts().isEmpty()) << "the start reads the catalogue only";
+    attempt(QStringLiteral("BOSS1"), QStringLiteral("AB12"));
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫檔案已損壞(11)\n"))) << script::texts().first().toStdString();
+    EXPECT_TRUE(process_script::started().isEmpty());
+    script::clear_shown();
+    script::queue(dialogs::Answer::Yes);
+    attempt(QStringLiteral("58203"), QStringLiteral("8647"));
+    ASSERT_EQ(script::texts().size(), 1);
+    EXPECT_TRUE(script::texts().first().endsWith(QStringLiteral("嗎?")));
+    ASSERT_EQ(process_script::started().size(), 1);
+    EXPECT_TRUE(process_script::started().first().program.endsWith(QStringLiteral("/exe/Kiv6300P1")));
 }

@@ -565,7 +565,9 @@ TEST_F(School, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {
         test::HeldFile held(by);
         dialogs::script::clear_shown();
         alt(Qt::Key_S);
-        EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:database is locked")});
+        ASSERT_EQ(dialogs::script::texts().size(), 1);
+        EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(")))
+            << dialogs::script::texts().first().toStdString();
     }
     EXPECT_EQ(row().value(QStringLiteral("SchName")).toString(), QStringLiteral("測試國小"));
     dialogs::script::clear_shown();

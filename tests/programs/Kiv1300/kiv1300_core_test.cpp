@@ -35,7 +35,7 @@ TEST(Kiv1300Core, AFailedSaveSaysDuplicateOrTheEnginesReason) {
     busy.ok = false;
     busy.kind = db::ErrorKind::Other;
     busy.description = QStringLiteral("database is locked");
-    EXPECT_EQ(save_failure_text(busy), QStringLiteral("database is locked"));
+    EXPECT_EQ(save_failure_text(busy), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(5)"));
 }
 
 TEST(Kiv1300Core, CodesInUseComeFromEveryTableThatNamesThem) {

@@ -100,7 +100,7 @@ TEST(Kiv1500Core, StatusRowsAndFailures) {
     db::Outcome locked;
     locked.ok = false;
     locked.description = QStringLiteral("database is locked");
-    EXPECT_EQ(status_save_failure_text(locked), QStringLiteral("database is locked"));
+    EXPECT_EQ(status_save_failure_text(locked), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(5)"));
 }
 
 TEST(Kiv1500Core, AnIdentitysListsSplitTheItemsAndWorkOutTheWaivedMark) {

@@ -203,7 +203,8 @@ TEST_F(Kiv1600Test, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {
     for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
         test::HeldFile held(by);
         alt(Qt::Key_S);
-        EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("database is locked"));
+        EXPECT_TRUE(dialogs::script::texts().last().startsWith(QStringLiteral("資料庫正由其他程式使用中,請稍後再試(")))
+            << dialogs::script::texts().last().toStdString();
     }
     EXPECT_TRUE(rows("select GrpID, ItemID from KIV16_Group_Item").isEmpty());
     alt(Qt::Key_S);

@@ -3,6 +3,8 @@
 #include "KIV6300F1.h"
 #include "kiv6300_core.h"
 
+#include "app/frame.h"
+#include "app/session.h"
 #include "db/backup_copy.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/process.h"
@@ -205,4 +207,33 @@ TEST_F(Window6300, WhatAKilledRestoreLeftGoesAtTheNextStart) {
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     EXPECT_EQ(files_in("mdb"), (QStringList{"KIV.mdb", "KIV_B.mdb"}));
     EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
+}
+
+// Opened by the set-up account over a missing or damaged KIV.mdb (a restore-only
+// session): no remembered folder is read, a backup puts a whole database in its
+// place, and leaving hands back to the login without a user.
+TEST_F(Window6300, TheSetUpAccountRestoresOverAMissingOrDamagedDatabase) {
+    const QString path = root_.file("mdb/KIV.mdb");
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        QFile::remove(path);
+        if (!missing) root_.write("mdb/KIV.mdb", QByteArray(8192, 'x'));
+        app::session().restore_only = true;
+        dialogs::script::clear_shown();
+        dialogs::process_script::begin();
+        KIV6300F1* w = open();
+        EXPECT_TRUE(dialogs::script::texts().isEmpty()) << dialogs::script::texts().join("|").toStdString();
+        EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
+        restore_file(w, root_.file("usb/backup_612151710.zip"));
+        ASSERT_FALSE(dialogs::script::texts().isEmpty());
+        EXPECT_TRUE(dialogs::script::texts().first().startsWith("回 復 成 功")) << dialogs::script::texts().join("|").toStdString();
+        EXPECT_TRUE(app::check_database().usable());
+        EXPECT_EQ(students(), QStringList{"10001王小明"});
+        dialogs::script::clear_shown();
+        w->Cmd_exit->click();
+        EXPECT_TRUE(dialogs::script::texts().isEmpty()) << dialogs::script::texts().join("|").toStdString();
+        ASSERT_EQ(dialogs::process_script::started().size(), 1);
+        EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith("/exe/Kiv0000P1"));
+        EXPECT_TRUE(dialogs::process_script::started().first().arguments.isEmpty());
+    }
 }

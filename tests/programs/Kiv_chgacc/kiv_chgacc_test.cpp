@@ -2,6 +2,7 @@
 #include "kiv_chgacc_core.h"
 
 #include "app/paths.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -111,6 +112,27 @@ TEST_F(Change, ThePathsAreCheckedInOrder) {
     EXPECT_EQ(txt->text(), chosen);
     EXPECT_EQ(confirm(), QStringList{QStringLiteral("新舊局號更新成功")});
     EXPECT_EQ(numbers(), (QStringList{"7654326", "7654326", "1111111"}));
+}
+
+// Another program holding the database, for writing or reading: the run says why, in
+// Chinese with the engine's number, instead of nothing, and changes nothing.
+TEST_F(Change, ADatabaseHeldByAnotherProgramIsSaidAndNothingChanges) {
+    write_mapping(line("0123453", "7654326") + "\r\n");
+    open();
+    for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
+        SCOPED_TRACE(by == test::HeldFile::By::Writer ? "writer" : "reader");
+        QStringList shown;
+        {
+            test::HeldFile held(by);
+            shown = confirm();
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試("))) << shown.first().toStdString();
+        EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Critical);
+        EXPECT_EQ(numbers(), (QStringList{"0123453", "0123453", "1111111"}));
+        EXPECT_TRUE(test::find<QWidget>(w_.get(), QStringLiteral("Cmd_confirm"))->isEnabled());
+    }
+    EXPECT_EQ(confirm(), QStringList{QStringLiteral("新舊局號更新成功")});
 }
 
 }  // namespace

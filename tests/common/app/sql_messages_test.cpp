@@ -1,0 +1,119 @@
+// The engine's results that say something about the file reach the clerk in
+// Chinese with the engine's number; everything else keeps its own words.
+#include "app/medium.h"
+#include "app/paths.h"
+#include "app/sql_messages.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
+#include "support/held_file.h"
+#include "support/scripted.h"
+#include "support/temp_root.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using app::EngineFault;
+
+namespace {
+
+db::Outcome failed(int number, const char* description, bool engine) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.number = number;
+    o.description = QString::fromUtf8(description);
+    o.engine = engine;
+    return o;
+}
+
+}  // namespace
+
+TEST(EngineFaults, ResultCodesByTheirPrimaryCode) {
+    const struct {
+        int number;
+        EngineFault fault;
+    } cases[] = {
+        {5, EngineFault::Busy},      {6, EngineFault::Busy},      {517, EngineFault::Busy},  // BUSY_SNAPSHOT
+        {8, EngineFault::ReadOnly},  {1032, EngineFault::ReadOnly},                          // READONLY_DBMOVED
+        {10, EngineFault::Io},       {266, EngineFault::Io},                                 // IOERR_READ
+        {11, EngineFault::Damaged},  {779, EngineFault::Damaged}, {26, EngineFault::Damaged},  // CORRUPT_INDEX, NOTADB
+        {13, EngineFault::Full},     {14, EngineFault::CantOpen},
+        {0, EngineFault::None},      {1, EngineFault::None},      {19, EngineFault::None},   {2067, EngineFault::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::engine_fault(c.number), c.fault) << c.number;
+}
+
+TEST(EngineFaults, OutcomesAreToldInChineseKeepingTheNumber) {
+    test::TempRoot root;
+    const QString damaged_tail = QStringLiteral("\n") + app::database_path() + QStringLiteral("\n") + app::kRestoreRoad;
+    const struct {
+        db::Outcome outcome;
+        QString text;
+    } cases[] = {
+        {failed(5, "database is locked", true), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(5)")},
+        {failed(6, "database table is locked", true), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(6)")},
+        {failed(13, "database or disk is full", true), QStringLiteral("磁碟空間已滿,資料無法寫入(13)")},
+        {failed(8, "attempt to write a readonly database", true), QStringLiteral("資料庫檔案唯讀,無法寫入(8)")},
+        {failed(266, "disk I/O error", true), QStringLiteral("資料庫檔案讀寫錯誤(266)")},
+        {failed(11, "database disk image is malformed", true), QStringLiteral("資料庫檔案已損壞(11)") + damaged_tail},
+        // The engine's text copied from a connection that did not open, its number lost.
+        {failed(0, "file is not a database", false), QStringLiteral("資料庫檔案已損壞(26)") + damaged_tail},
+        {failed(0, "database is locked", false), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(5)")},
+        // Not the engine's: a file's errno 13 is no full disk, a 75 no result code.
+        {failed(13, "Permission denied", false), QStringLiteral("Permission denied")},
+        {failed(75, "路徑/檔案存取錯誤", false), QStringLiteral("路徑/檔案存取錯誤")},
+        {failed(1, "no such table: KIV9_x", true), QStringLiteral("no such table: KIV9_x")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome.description.toStdString());
+        EXPECT_EQ(app::outcome_text(c.outcome), c.text);
+        const bool mapped = app::engine_fault(c.outcome) != EngineFault::None;
+        EXPECT_EQ(app::error_text(c.outcome),
+                  QStringLiteral("錯誤:") + (mapped ? c.text : c.text + QStringLiteral("(%1)").arg(c.outcome.number)));
+    }
+    EXPECT_EQ(app::outcome_text(failed(26, "file is not a database", true), QStringLiteral("/x/mdb/KIV.mdb")),
+              QStringLiteral("資料庫檔案已損壞(26)\n/x/mdb/KIV.mdb\n") + app::kRestoreRoad)
+        << "another installation's database is named as it is";
+}
+
+// Real results of the engine, through the executor, to the boxes the windows show.
+TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
+    test::TempRoot root;
+    const auto shown = [](const std::function<void()>& act) {
+        test::Scripted scripted;
+        act();
+        return dialogs::script::texts().value(0);
+    };
+    const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
+    {
+        test::HeldFile held(test::HeldFile::By::Writer);
+        db::Connection c;
+        const db::Outcome o = db::in_transaction(c, [&] { return db::exec(c, insert, {1, QStringLiteral("學費")}); });
+        EXPECT_EQ(app::engine_fault(o), EngineFault::Busy) << o.number << o.description.toStdString();
+        EXPECT_EQ(shown([&] { app::show_failure(app::Statement::Insert, o); }),
+                  QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(%1)").arg(o.number));
+    }
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("PRAGMA query_only = 1")));
+        const db::Outcome o = db::exec(c, insert, {2, QStringLiteral("雜費")});
+        EXPECT_EQ(app::engine_fault(o), EngineFault::ReadOnly) << o.number << o.description.toStdString();
+        EXPECT_EQ(shown([&] { app::show_error(o); }), QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(%1)").arg(o.number));
+        // The older error box of description and number says the same.
+        EXPECT_EQ(shown([&] { app::show_error(o.description, o.number); }),
+                  QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(%1)").arg(o.number));
+    }
+    {
+        db::Connection c;
+        const int pages = db::scalar(c, QStringLiteral("PRAGMA page_count")).toInt();
+        ASSERT_TRUE(db::exec(c, QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        const db::Outcome o = db::in_transaction(c, [&] {
+            db::Outcome w;
+            for (int i = 10; i < 5000 && w.ok; ++i) w = db::exec(c, insert, {i, QStringLiteral("費用%1").arg(i % 100)});
+            return w;
+        });
+        EXPECT_EQ(app::engine_fault(o), EngineFault::Full) << o.number << o.description.toStdString();
+        EXPECT_EQ(shown([&] { app::show_failure(QStringLiteral("INSERT"), o); }),
+                  QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(%1)").arg(o.number));
+    }
+}
