@@ -1,4 +1,4 @@
-#include "ui/help_window.h"
+#include "dialogs/help_window.h"
 
 #include "dialogs/message_box.h"
 
@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace kiv::ui {
+namespace kiv::dialogs {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -32,10 +32,21 @@ bool HelpWindow::open_page(const QString& page) {
     return true;
 }
 
-HelpWindow* show_help(const QString& page, QWidget* parent) {
+namespace {
+QPointer<HelpWindow>& the_window() {
     static QPointer<HelpWindow> window;
+    return window;
+}
+}  // namespace
+
+HelpWindow* open_help_window() {
+    return the_window().data();
+}
+
+HelpWindow* show_help(const QString& page, QWidget* parent) {
+    QPointer<HelpWindow>& window = the_window();
     if (!QFileInfo(page).isFile()) {
-        dialogs::inform(QStringLiteral("找不到說明檔案 %1").arg(page), parent);
+        inform(QStringLiteral("找不到說明檔案 %1").arg(page), parent);
         return nullptr;
     }
     if (!window) window = new HelpWindow(parent);
@@ -46,4 +57,4 @@ HelpWindow* show_help(const QString& page, QWidget* parent) {
     return window;
 }
 
-}  // namespace kiv::ui
+}  // namespace kiv::dialogs
