@@ -1,6 +1,8 @@
+#include "Kiv000.h"
 #include "Kiv001.h"
 
 #include "app/help_key.h"
+#include "dialogs/help_window.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/users.h"
@@ -10,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTest>
+#include <QTextBrowser>
 #include <QUrl>
 
 using namespace kiv;
@@ -110,6 +115,33 @@ TEST(HelpPageLinks, EveryLinkOfEveryPageResolvesToAFileOfTheHelpFolder) {
         }
     }
     EXPECT_GT(links, 45);
+}
+
+// F1 in the launcher's two windows: the login window opens the login page, the menu
+// the index (what its "說明" item opens).
+TEST_F(HelpPages, F1InTheLoginAndTheMenuOpensTheirPages) {
+    root_.write(QStringLiteral("exe/HELP/index.htm"), "<html><body><p>目錄</p></body></html>");
+    root_.write(QStringLiteral("exe/HELP/login.htm"), "<html><body><p>登錄畫面</p></body></html>");
+    const auto f1_opens = [](QWidget* window) -> QString {
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(target, Qt::Key_F1);
+        dialogs::HelpWindow* help = dialogs::open_help_window();
+        if (!help || !help->isVisible()) return {};
+        const QString page = help->browser()->source().fileName();
+        help->close();
+        QApplication::processEvents();
+        return page;
+    };
+    kiv::p0000::Kiv000 login;
+    login.T_account->setFocus();
+    EXPECT_EQ(f1_opens(&login), QStringLiteral("login.htm"));
+    login.hide();
+    open();
+    EXPECT_EQ(f1_opens(w_.get()), QStringLiteral("index.htm"));
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
 }
 
 }  // namespace
