@@ -10,14 +10,23 @@
 
 namespace kiv::dialogs {
 
+namespace {
+const QString kHelpTitle = QStringLiteral("郵政Morvane 說明");
+}  // namespace
+
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("郵政Morvane 說明"));
+    setWindowTitle(kHelpTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     browser_->setObjectName(QStringLiteral("help_browser"));
     // Links between the pages open here; links out of the suite are not followed.
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    // The caption names the page shown, so that a clerk (and a script) sees where F1 led.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString page = browser_->documentTitle();
+        setWindowTitle(page.isEmpty() || page == kHelpTitle ? kHelpTitle : kHelpTitle + QStringLiteral(" - ") + page);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);

@@ -59,12 +59,15 @@ TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindow) {
     test::TempRoot root;
     test::Scripted scripted;
     root.write(QStringLiteral("exe/HELP/index.htm"), "<html><body><p>目錄</p></body></html>");
-    root.write(QStringLiteral("exe/HELP/Kiv2800.htm"), "<html><body><h1>2.8 轉帳收據列印</h1></body></html>");
+    root.write(QStringLiteral("exe/HELP/Kiv2800.htm"),
+               "<html><head><title>2.8 轉帳收據列印</title></head><body><h1>2.8 轉帳收據列印</h1></body></html>");
     const struct {
         const char* program;
         const char* page;
         const char* text;
-    } cases[] = {{"KIV2800P1", "Kiv2800.htm", "2.8 轉帳收據列印"}, {"Kiv2900P1", "index.htm", "目錄"}};
+        const char* caption;  // the help window's, naming the page
+    } cases[] = {{"KIV2800P1", "Kiv2800.htm", "2.8 轉帳收據列印", "郵政Morvane 說明 - 2.8 轉帳收據列印"},
+                 {"Kiv2900P1", "index.htm", "目錄", "郵政Morvane 說明"}};
     for (const auto& c : cases) {
         ProgramWindow w;
         app::install_help_key(&w.window, QString::fromLatin1(c.program));
@@ -75,6 +78,7 @@ TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindow) {
         dialogs::HelpWindow* help = dialogs::open_help_window();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->browser()->toPlainText().contains(QString::fromUtf8(c.text))) << c.program;
+        EXPECT_EQ(help->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_TRUE(script::texts().isEmpty());
         EXPECT_TRUE(w.field->text().isEmpty()) << "F1 types nothing into the field";
         help->close();
