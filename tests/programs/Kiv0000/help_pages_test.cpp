@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +28,16 @@ namespace process_script = kiv::dialogs::process_script;
 
 namespace {
 
-// The help pages as shipped (the root's exe/HELP is a copy of this folder), found
-// from this test's own source folder.
+// The help pages as shipped (the root's exe/HELP is a copy of this folder): found from
+// this test's source folder under ctest, else from a folder above the test executable
+// (a build tree inside the source tree).
 QDir shipped_pages() {
-    const QString tests = qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath());
-    return QDir(QDir(tests).absoluteFilePath(QStringLiteral("../../../resources/help/HELP")));
+    const QString pages = QStringLiteral("resources/help/HELP");
+    const QString tests = qEnvironmentVariable("KIV_TEST_DATA");
+    if (!tests.isEmpty()) return QDir(QDir(tests).absoluteFilePath(QStringLiteral("../../../") + pages));
+    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp())
+        if (dir.exists(pages + QStringLiteral("/index.htm"))) return QDir(dir.filePath(pages));
+    return QDir(pages);
 }
 
 class HelpPages : public test::ProgramTest<Kiv001> {
