@@ -660,7 +660,7 @@ case_takeover_damaged_file() {
 # F1 in a program opens the help window on that program's own page (its caption
 # names the page); the window closes by Alt+F4 back to the program; F1 in the
 # menu opens the index.
-case_help_on_f1() {
+case_help_on_function_key() {
   seed_supervisor SUP001 PW1234
   seed_school
   start_program Kiv6400P1 SUP001 PW1234
