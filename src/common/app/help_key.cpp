@@ -16,7 +16,12 @@ QString help_page_name(const QString& program) {
     static const QRegularExpression numbered(QStringLiteral("^kiv([0-9a-z]{4})(p1)?$"),
                                              QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = numbered.match(program);
-    if (!m.hasMatch()) return program + QStringLiteral(".htm");
+    if (!m.hasMatch()) {
+        // A utility started by hand: its program file without the "P1" of the suite's names.
+        QString name = program;
+        if (name.endsWith(QLatin1String("P1"), Qt::CaseInsensitive) && name.size() > 2) name.chop(2);
+        return name + QStringLiteral(".htm");
+    }
     const QString number = m.captured(1).toUpper();
     if (number == QLatin1String("0000")) return QStringLiteral("index.htm");
     return QStringLiteral("Kiv") + number + QStringLiteral(".htm");

@@ -9,7 +9,8 @@ class QWidget;
 namespace kiv::app {
 
 // "Kiv2800P1", "KIV2800P1", "kiv2800p1" -> "Kiv2800.htm"; "Kiv0000P1" (the
-// launcher) -> "index.htm"; another name -> that name + ".htm".
+// launcher) -> "index.htm"; another name -> that name without a final "P1" + ".htm"
+// ("Kiv_chgaccP1" -> "Kiv_chgacc.htm").
 QString help_page_name(const QString& program);
 
 // The page's path in the root's exe/HELP, the index when the page is missing.

@@ -83,7 +83,7 @@ TEST_F(HelpPages, EveryProgramOfTheMenuHasItsOwnPageListedInTheIndex) {
     const QStringList programs = menu_programs();
     EXPECT_EQ(programs.size(), 44) << programs.join(QLatin1Char(' ')).toStdString();
     QStringList wanted = programs;
-    wanted << QStringLiteral("Kiv_chgacc");  // the post-office number utility, started by hand
+    wanted << QStringLiteral("Kiv_chgaccP1");  // the post-office number utility, started by hand
     for (const QString& program : wanted) {
         const QString page = app::help_page_name(program);
         EXPECT_NE(page, QStringLiteral("index.htm")) << program.toStdString();
