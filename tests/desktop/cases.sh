@@ -776,3 +776,30 @@ case_takeover_damaged_file() {
   answer_box Return
   wait_none_running
 }
+
+# F1 in a program opens the help window on that program's own page (its caption
+# names the page); the window closes by Alt+F4 back to the program; F1 in the
+# menu opens the index.
+case_help_on_function_key() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  start_program Kiv6400P1 SUP001 PW1234
+  keys F1
+  wait_active '^郵政Morvane 說明 - 6\.4 學生升級編班作業$' 15
+  sleep 1
+  "$SHOT" "$work/help_6400.png" || fail "no screenshot"
+  keys alt+F4
+  wait_active "$PROGRAM" 15
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv6400P1
+  keys F1
+  wait_active '^郵政Morvane 說明$' 15
+  sleep 1
+  "$SHOT" "$work/help_index.png" || fail "no screenshot"
+  keys alt+F4
+  wait_active "$MENU" 15
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

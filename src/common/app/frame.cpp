@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "app/accounts.h"
+#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
@@ -355,6 +356,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
     }
     std::unique_ptr<QWidget> window(make_window());
     window->setWindowTitle(window_caption());
+    install_help_key(window.get());
     close_by_leave_button(window.get());
     show_maximized(window.get());
     return app.exec();

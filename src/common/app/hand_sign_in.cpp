@@ -2,6 +2,7 @@
 
 #include "app/accounts.h"
 #include "app/frame.h"
+#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
@@ -103,6 +104,7 @@ int run_hand_program(int argc, char** argv, const std::function<QWidget*()>& mak
     if (!database_usable()) return 0;
     if (!sign_in_by_hand()) return 0;
     std::unique_ptr<QWidget> window(make_window());
+    install_help_key(window.get());
     if (maximized) {
         show_maximized(window.get());
     } else {

@@ -1,28 +1,9 @@
 #pragma once
-// The suite's own help window: the installed help pages (exe/HELP/) shown in a
-// browser of the suite, links between pages working, on any machine whether or
-// not a desktop viewer is installed.
+// The help window moved down to the dialogs, where the program frame reaches it.
 
-#include <QWidget>
-
-class QTextBrowser;
+#include "dialogs/help_window.h"
 
 namespace kiv::ui {
-
-class HelpWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit HelpWindow(QWidget* parent = nullptr);
-    // Shows `page` (a file path); false when it cannot be read.
-    bool open_page(const QString& page);
-    QTextBrowser* browser() const { return browser_; }
-
-private:
-    QTextBrowser* browser_;
-};
-
-// Opens the help window on `page` (one window for the process, brought to the front
-// when open). When the page is missing, says so with its path and returns nullptr.
-HelpWindow* show_help(const QString& page, QWidget* parent = nullptr);
-
+using dialogs::HelpWindow;
+using dialogs::show_help;
 }  // namespace kiv::ui

@@ -7,6 +7,7 @@
 #include "app/accounts.h"
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -35,6 +36,7 @@ const QString kRestoreQuestion = QStringLiteral("你 要 執 行 回 復 處 理
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Kiv000"));
     setWindowTitle(QStringLiteral("郵政Morvane--登錄畫面"));
+    app::install_help_key(this, QStringLiteral("login"));
     // Fixed border, no minimize or maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -201,6 +202,7 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
     // Two commands on the bar itself.
     mmuDesc = bar->addAction(QStringLiteral("說明(&H)  "));
     mmuDesc->setObjectName(QStringLiteral("mmuDesc"));
+    mmuDesc->setShortcut(QKeySequence(Qt::Key_F1));
     connect(mmuDesc, &QAction::triggered, this, &Kiv001::show_help);
     mmuEnd = bar->addAction(QStringLiteral("結束系統(&X)  "));
     mmuEnd->setObjectName(QStringLiteral("mmuEnd"));

@@ -1,4 +1,4 @@
-#include "ui/help_window.h"
+#include "dialogs/help_window.h"
 
 #include "dialogs/message_box.h"
 
@@ -8,16 +8,25 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace kiv::ui {
+namespace kiv::dialogs {
+
+namespace {
+const QString kHelpTitle = QStringLiteral("郵政Morvane 說明");
+}  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("郵政Morvane 說明"));
+    setWindowTitle(kHelpTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     browser_->setObjectName(QStringLiteral("help_browser"));
     // Links between the pages open here; links out of the suite are not followed.
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    // The caption names the page shown, so that a clerk (and a script) sees where F1 led.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString page = browser_->documentTitle();
+        setWindowTitle(page.isEmpty() || page == kHelpTitle ? kHelpTitle : kHelpTitle + QStringLiteral(" - ") + page);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
@@ -32,10 +41,21 @@ bool HelpWindow::open_page(const QString& page) {
     return true;
 }
 
-HelpWindow* show_help(const QString& page, QWidget* parent) {
+namespace {
+QPointer<HelpWindow>& the_window() {
     static QPointer<HelpWindow> window;
+    return window;
+}
+}  // namespace
+
+HelpWindow* open_help_window() {
+    return the_window().data();
+}
+
+HelpWindow* show_help(const QString& page, QWidget* parent) {
+    QPointer<HelpWindow>& window = the_window();
     if (!QFileInfo(page).isFile()) {
-        dialogs::inform(QStringLiteral("找不到說明檔案 %1").arg(page), parent);
+        inform(QStringLiteral("找不到說明檔案 %1").arg(page), parent);
         return nullptr;
     }
     if (!window) window = new HelpWindow(parent);
@@ -46,4 +66,4 @@ HelpWindow* show_help(const QString& page, QWidget* parent) {
     return window;
 }
 
-}  // namespace kiv::ui
+}  // namespace kiv::dialogs
