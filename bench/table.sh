@@ -26,6 +26,7 @@ awk -F'\t' '
         goal = ""
         if ($5 > 0) goal = sprintf("%.1fx", $5)
         if ($6 > 0) goal = goal (goal == "" ? "" : ", ") sprintf("%d ms", $6)
-        printf "%-58s %10s %10s %7s %14s  %s\n", $2, $3, $4, ratio, goal, $7
+        floor = ($4 == "-" || $4 > 0) ? $4 : "-"
+        printf "%-58s %10s %10s %7s %14s  %s\n", $2, $3, floor, ratio, goal, $7
     }' "$rows"
 exit $status
