@@ -9,7 +9,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violatio
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test build deps clean test-sanitize
+.PHONY: run test build deps clean test-sanitize bench
 
 deps:
 	bash scripts/install-deps.sh
@@ -26,6 +26,13 @@ run: build
 test: build
 	bash scripts/make-root.sh $(BUILD)/root $(BUILD)
 	cd $(BUILD) && $(CTEST)
+
+# Every benchmark, built with the benchmarks on, run one after the other into one
+# table of road, time, floor, ratio, goal and whether it is met.
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_BENCH=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	bash bench/table.sh $(BUILD)
 
 # The tests once more under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # desktop cases, which drive the same programs through X, run in `make test`), in a

@@ -13,6 +13,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <zip.h>
@@ -209,17 +211,14 @@ BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    // A failed statement anywhere in a round (the floors' too) fails every row.
+    const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
-    const double zip_floor = best_ms["copy_zip"];
-    const double insert_floor = best_ms["bare_inserts"];
-    std::printf("\nbest of 3 rounds; 3,000 students, 12,000 payments, 180,000 item rows\n");
-    std::printf("  floor: file copy + libzip  %7.1f ms\n", zip_floor);
-    std::printf("  backup                     %7.1f ms  ratio %.2f  (bound: 1000 ms)\n", best_ms["backup"], best_ms["backup"] / zip_floor);
-    std::printf("  restore of the archive     %7.1f ms  ratio %.2f  (bound: 1000 ms)\n", best_ms["restore"], best_ms["restore"] / zip_floor);
-    std::printf("  floor: bare inserts        %7.1f ms\n", insert_floor);
-    std::printf("  old-backup restore         %7.1f ms  ratio %.2f  (bound: 2000 ms)\n", best_ms["old_restore"],
-                best_ms["old_restore"] / insert_floor);
+    kiv::bench::row("backup (6200)", best_ms["backup"], best_ms["copy_zip"], 2.0, 1000, ok);
+    kiv::bench::row("restore of the archive (6200)", best_ms["restore"], best_ms["copy_zip"], 2.0, 1000, ok);
+    kiv::bench::row("old-backup restore (6200)", best_ms["old_restore"], best_ms["bare_inserts"], 2.0, 2000, ok);
     delete &school();  // the seeded root and its copies go with it
-    return 0;
+    return kiv::bench::exit_code();
 }

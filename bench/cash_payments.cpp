@@ -9,6 +9,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -259,37 +261,16 @@ BENCHMARK(BM_ReceiptComposition)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareReceiptLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints each operation's ratio to its floor after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string n = r.benchmark_name();
-            const double t = r.GetAdjustedRealTime();
-            if (n.find("BM_CashPosting") != std::string::npos) post_ = t;
-            if (n.find("BM_BareCashLoop") != std::string::npos) post_floor_ = t;
-            if (n.find("BM_ReceiptComposition") != std::string::npos) compose_ = t;
-            if (n.find("BM_BareReceiptLoop") != std::string::npos) compose_floor_ = t;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (post_floor_ > 0) std::printf("cash posting / bare loop: %.2f (%.0f ms)\n", post_ / post_floor_, post_);
-        if (compose_floor_ > 0)
-            std::printf("receipt composition / bare loop: %.2f (%.0f ms)\n", compose_ / compose_floor_, compose_);
-    }
-
-private:
-    double post_ = 0, post_floor_ = 0, compose_ = 0, compose_floor_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     app::session().user_id = QStringLiteral("000001");
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    runs.row("cash posting (4100)", "BM_CashPosting", "BM_BareCashLoop", 2.0, 300);
+    runs.row("cash receipt composition (4100)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
+    return kiv::bench::exit_code();
 }

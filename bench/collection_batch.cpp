@@ -9,6 +9,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -28,12 +30,10 @@ constexpr int items = 15;
 const QDate old_day(2026, 9, 1);
 const QDate new_day(2026, 10, 1);
 
-std::map<std::string, double> best_ms;
+kiv::bench::Best best;
 
 void keep(const char* name, std::chrono::steady_clock::duration d) {
-    const double ms = std::chrono::duration<double, std::milli>(d).count();
-    auto it = best_ms.find(name);
-    if (it == best_ms.end() || ms < it->second) best_ms[name] = ms;
+    best.keep(name, std::chrono::duration<double, std::milli>(d).count());
 }
 
 QString student(int i) { return QStringLiteral("4%1").arg(i, 4, 10, QLatin1Char('0')); }
@@ -97,7 +97,7 @@ void generate_once(benchmark::State& state) {
     const p2200::RunResult r = p2200::generate({old_day, 1, false});
     keep("generate", std::chrono::steady_clock::now() - start);
     if (r.status != p2200::Status::Done || r.totals.transfer_count + r.totals.counter_count != students)
-        state.SkipWithError("generation failed");
+        kiv::bench::fail(state, "generate", "generation failed");
     // The old collection of re-dating and re-collecting: every transfer failed.
     exec(QStringLiteral("UPDATE KIV8_Payment SET FailFac = '01', PreWay = '1' WHERE PreWay <> '3'"));
 }
@@ -112,7 +112,7 @@ void redate_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2200::RunResult r = p2200::redate(old_day, new_day, 1);
     keep("redate", std::chrono::steady_clock::now() - start);
-    if (r.status != p2200::Status::Done) state.SkipWithError("re-dating failed");
+    if (r.status != p2200::Status::Done) kiv::bench::fail(state, "redate", "re-dating failed");
 }
 
 void recollect_once(benchmark::State& state) {
@@ -120,41 +120,49 @@ void recollect_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2200::RunResult r = p2200::recollect(old_day, new_day, 1);
     keep("recollect", std::chrono::steady_clock::now() - start);
-    if (r.status != p2200::Status::Done || r.totals.transfer_count != students) state.SkipWithError("re-collecting failed");
+    if (r.status != p2200::Status::Done || r.totals.transfer_count != students) kiv::bench::fail(state, "recollect", "re-collecting failed");
 }
 
-// The floor: the same rows by a bare prepared loop on a copy of the school's database.
+// The floor: the rows generation writes (3,000 payments, 45,000 items, one agency
+// row), by a bare prepared loop on a copy of the school's database emptied of
+// payments as generation finds it. Any failed statement fails the benchmark.
 void floor_once(benchmark::State& state) {
     const QString copy = school().file(QStringLiteral("mdb/floor.mdb"));
-    const QByteArray day = new_day.toString(Qt::ISODate).toUtf8();
+    const QByteArray day = old_day.toString(Qt::ISODate).toUtf8();
     const char* payment_sql =
         "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, lock_data, NetFee, NetATMfee, CanUseCVS, "
         "CVSFee, CVSItem, Check_DL) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const char* item_sql = "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, ?, ?, ?)";
+    const char* agency_sql = "INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, ?, 0)";
     QFile::remove(copy);
-    QFile::copy(school().file(QStringLiteral("mdb/KIV.mdb")), copy);
+    if (!QFile::copy(school().file(QStringLiteral("mdb/KIV.mdb")), copy))
+        return kiv::bench::fail(state, "floor", "cannot copy the database");
     const QByteArray path = QFile::encodeName(copy);
-    const auto start = std::chrono::steady_clock::now();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "DELETE FROM KIV9_PayItem; DELETE FROM KIV8_Payment; DELETE FROM KIV10_Agency;", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
+    const auto start = std::chrono::steady_clock::now();
+    ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* pay = nullptr;
     sqlite3_stmt* itm = nullptr;
-    sqlite3_prepare_v2(db, payment_sql, -1, &pay, nullptr);
-    sqlite3_prepare_v2(db, item_sql, -1, &itm, nullptr);
-    for (int i = 1; i <= students; ++i) {
+    sqlite3_stmt* agency = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, payment_sql, -1, &pay, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, item_sql, -1, &itm, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, agency_sql, -1, &agency, nullptr) == SQLITE_OK;
+    for (int i = 1; ok && i <= students; ++i) {
         const QByteArray id = student(i).toUtf8();
-        for (int k = 1; k <= items; ++k) {
-            sqlite3_bind_text(itm, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(itm, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
+        for (int k = 1; ok && k <= items; ++k) {
+            sqlite3_bind_text(itm, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(itm, 2, day.constData(), int(day.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(itm, 3, 1);
             sqlite3_bind_int(itm, 4, k);
             sqlite3_bind_int(itm, 5, 1000 + k);
-            if (sqlite3_step(itm) != SQLITE_DONE) state.SkipWithError("item insert failed");
+            ok = sqlite3_step(itm) == SQLITE_DONE;
             sqlite3_reset(itm);
         }
-        sqlite3_bind_text(pay, 1, id.constData(), id.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(pay, 2, day.constData(), day.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(pay, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(pay, 2, day.constData(), int(day.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(pay, 3, 1);
         sqlite3_bind_int(pay, 4, 16000);
         sqlite3_bind_int(pay, 5, 10);
@@ -163,14 +171,36 @@ void floor_once(benchmark::State& state) {
         for (int p = 8; p <= 11; ++p) sqlite3_bind_int(pay, p, 0);
         sqlite3_bind_text(pay, 12, "", 0, SQLITE_STATIC);
         sqlite3_bind_int(pay, 13, 0);
-        if (sqlite3_step(pay) != SQLITE_DONE) state.SkipWithError("payment insert failed");
+        ok = ok && sqlite3_step(pay) == SQLITE_DONE;
         sqlite3_reset(pay);
     }
+    if (ok) {
+        sqlite3_bind_text(agency, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(agency, 2, 1);
+        ok = sqlite3_step(agency) == SQLITE_DONE;
+    }
+    const std::string why = ok ? std::string() : std::string(db ? sqlite3_errmsg(db) : "cannot open the copy");
     sqlite3_finalize(pay);
     sqlite3_finalize(itm);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    sqlite3_finalize(agency);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto end = std::chrono::steady_clock::now();
     sqlite3_close(db);
-    keep("floor", std::chrono::steady_clock::now() - start);
+    // Every row must be there, or the floor measured less than the work.
+    if (ok) {
+        db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT (SELECT count(*) FROM KIV8_Payment), (SELECT count(*) FROM KIV9_PayItem)", -1, &count,
+                           nullptr);
+        ok = count && sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == students &&
+             sqlite3_column_int(count, 1) == students * items;
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        if (!ok) return kiv::bench::fail(state, "floor", "the floor's rows are not all there");
+    }
+    if (!ok) return kiv::bench::fail(state, "floor", why.empty() ? "commit failed" : why.c_str());
+    keep("floor", end - start);
 }
 
 // One round: the floor and the three operations one after the other, so that a
@@ -194,10 +224,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double floor = best_ms["floor"];
-    std::printf("\nbest of 7 rounds, against the floor of %.1f ms (bare prepared inserts of the same rows):\n", floor);
-    for (const char* name : {"generate", "redate", "recollect"})
-        if (best_ms.count(name))
-            std::printf("  %-10s %7.1f ms  ratio %.2f  (bounds: 2.00 and 300 ms)\n", name, best_ms[name], best_ms[name] / floor);
-    return 0;
+    best.row("generation 3,000 x 15 (2200)", "generate", "floor", 2.0, 300);
+    best.row("re-dating (2200)", "redate", "floor", 2.0, 300);
+    best.row("re-collecting (2200)", "recollect", "floor", 2.0, 300);
+    return kiv::bench::exit_code();
 }

@@ -13,6 +13,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -188,34 +190,6 @@ void BM_UnpaidListingFloor(benchmark::State& state) {
         kStudents);
 }
 
-// Prints each measured case and, after the run, every case's ratio to its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const struct {
-            const char* name;
-            const char* floor;
-            int budget;
-        } cases[] = {{"BM_DetailListing", "BM_DetailListingFloor", 500},
-                     {"BM_DetailWorkbook", "BM_DetailWorkbookFloor", 500},
-                     {"BM_UnpaidListing", "BM_UnpaidListingFloor", 500}};
-        for (const auto& c : cases)
-            if (ms_.count(c.name) && ms_.count(c.floor) && ms_[c.floor] > 0)
-                std::printf("%s: %.1f ms, %.1f x the floor (%.1f ms); budget %d ms\n", c.name, ms_[c.name],
-                            ms_[c.name] / ms_[c.floor], ms_[c.floor], c.budget);
-        if (ms_.count("BM_DetailFirst100PagesToPdf"))
-            std::printf("BM_DetailFirst100PagesToPdf: %.1f ms; budget 1000 ms\n", ms_["BM_DetailFirst100PagesToPdf"]);
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_DetailListing)->Unit(benchmark::kMillisecond);
@@ -231,9 +205,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     seed();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
+    runs.row("detail listing 3,000 x 15 (2600)", "BM_DetailListing", "BM_DetailListingFloor", 2.0, 300);
+    runs.row("detail listing, first 100 pages to PDF (2600)", "BM_DetailFirst100PagesToPdf", "", 0, 500);
+    runs.row("detail workbook (2600)", "BM_DetailWorkbook", "BM_DetailWorkbookFloor", 2.0, 300);
+    runs.row("unpaid listing (2710)", "BM_UnpaidListing", "BM_UnpaidListingFloor", 2.0, 300);
     root.reset();
-    return 0;
+    return kiv::bench::exit_code();
 }

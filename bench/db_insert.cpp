@@ -4,6 +4,8 @@
 #include "db/database.h"
 #include "db/schema.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -127,7 +129,9 @@ BENCHMARK(BM_BarePreparedInsert)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    return 0;
+    runs.row("layer insert of 3,000 + 45,000 rows (db)", "BM_LayerInsert", "BM_BarePreparedInsert", 2.0, 300);
+    return kiv::bench::exit_code();
 }

@@ -9,6 +9,8 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -230,34 +232,14 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ConversionAndFirstRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareFirstRoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("ConversionAndNotices") != std::string::npos) layer_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BareLoop") != std::string::npos) floor_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("ConversionAndFirstRoad") != std::string::npos) slips_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BareFirstRoad") != std::string::npos) slips_floor_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (floor_ > 0) std::printf("conversion and notices / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
-        if (slips_floor_ > 0)
-            std::printf("conversion and first-road slips / bare loop: %.2f (layer %.0f ms)\n", slips_ / slips_floor_, slips_);
-    }
-
-private:
-    double layer_ = 0, floor_ = 0, slips_ = 0, slips_floor_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    runs.row("failed transfers: conversion + notices (2900)", "BM_ConversionAndNotices", "BM_BareLoop", 2.0, 300);
+    runs.row("failed transfers: conversion + first-road slips (2900)", "BM_ConversionAndFirstRoad", "BM_BareFirstRoad", 2.0, 300);
+    return kiv::bench::exit_code();
 }

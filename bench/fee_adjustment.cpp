@@ -14,6 +14,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -276,15 +278,14 @@ BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    // A failed statement anywhere in a round (the floors' too) fails every row.
+    const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
-    std::printf("\nbest of 5 rounds:\n");
-    const double insert_floor = best_ms["insert floor"];
-    const double update_floor = best_ms["update floor"];
-    std::printf("  %-12s %7.1f ms  ratio %.2f to %.1f ms of bare inserts  (bounds: 2.00 and 300 ms)\n", "2210 add",
-                best_ms["2210 add"], best_ms["2210 add"] / insert_floor, insert_floor);
-    std::printf("  %-12s %7.1f ms  ratio %.2f to %.1f ms of bare updates  (bounds: 2.00 and 500 ms)\n", "2300 save",
-                best_ms["2300 save"], best_ms["2300 save"] / update_floor, update_floor);
-    for (const char* name : {"2320 search", "2320 save"}) std::printf("  %-12s %7.2f ms  (bound: 50 ms)\n", name, best_ms[name]);
-    return 0;
+    kiv::bench::row("adding items 3,000 (2210)", best_ms["2210 add"], best_ms["insert floor"], 2.0, 300, ok);
+    kiv::bench::row("item amounts saved (2300)", best_ms["2300 save"], best_ms["update floor"], 2.0, 500, ok);
+    kiv::bench::row("one student searched (2320)", best_ms["2320 search"], 0, 0, 50, ok);
+    kiv::bench::row("one student saved (2320)", best_ms["2320 save"], 0, 0, 50, ok);
+    return kiv::bench::exit_code();
 }

@@ -11,6 +11,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -189,10 +191,12 @@ int main(int argc, char** argv) {
     bool fast = true;
     for (const auto& r : runs) {
         const double ms = median_ms(r.work);
-        std::printf("%-45s %8.1f ms  floor %8.1f ms  ratio %5.2f  %s %.1f s\n", r.what, ms, floor, ms / floor,
-                    ms < r.limit_ms ? "under" : "OVER", r.limit_ms / 1000.0);
+        // The floor is the work rows: the register and its print are held to their times alone.
+        const bool rows = r.limit_ms <= 300.0;
+        kiv::bench::row(std::string(r.what) + " (1800)", ms, rows ? floor : 0, rows ? 2.0 : 0, r.limit_ms);
         fast = fast && ms < r.limit_ms;
     }
     std::printf("register pages: %d\n", register_pages);
-    return fast ? 0 : 1;
+    (void)fast;
+    return kiv::bench::exit_code();
 }

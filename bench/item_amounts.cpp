@@ -7,6 +7,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -148,10 +150,11 @@ BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    // A failed statement anywhere in a round (the floors' too) fails every row.
+    const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
-    const double floor = best_ms["floor"];
-    std::printf("\nbest of 5 rounds:\n  %-12s %7.1f ms  ratio %.2f to %.1f ms of bare updates  (bound: 500 ms)\n",
-                "item-amount save", best_ms["save"], best_ms["save"] / floor, floor);
-    return 0;
+    kiv::bench::row("item-amount save", best_ms["save"], best_ms["floor"], 2.0, 500, ok);
+    return kiv::bench::exit_code();
 }

@@ -10,6 +10,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -77,9 +79,10 @@ void bare_loop(benchmark::State& state, const char* sql, bool bind_day) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return state.SkipWithError(sqlite3_errmsg(db));
         if (bind_day) sqlite3_bind_text(q, 1, "2024-05-13", -1, SQLITE_STATIC);
         FILE* out = std::fopen(out_path.constData(), "wb");
+        if (!out) return state.SkipWithError("cannot write the floor's file");
         char line[128];
         int n = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
@@ -93,10 +96,10 @@ void bare_loop(benchmark::State& state, const char* sql, bool bind_day) {
             std::fwrite(line, 1, len, out);
             ++n;
         }
-        std::fclose(out);
+        const bool written = std::fclose(out) == 0;
         sqlite3_finalize(q);
         sqlite3_close(db);
-        if (n != kPayments) state.SkipWithError("floor rows");
+        if (n != kPayments || !written) state.SkipWithError("floor rows");
     }
 }
 
@@ -116,27 +119,6 @@ void BM_TestFileFloor(benchmark::State& state) {
               false);
 }
 
-// Prints each measured case and, after the run, every case's ratio to its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"BM_MediaFile", "BM_TestFile"}) {
-            const std::string floor = std::string(name) + "Floor";
-            if (ms_.count(name) && ms_.count(floor) && ms_[floor] > 0)
-                std::printf("%s: %.1f ms, %.1f x the floor (%.1f ms); budget 100 ms\n", name, ms_[name], ms_[name] / ms_[floor],
-                            ms_[floor]);
-        }
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_MediaFile)->Unit(benchmark::kMillisecond);
@@ -148,9 +130,11 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     seed();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
+    runs.row("media file (2400)", "BM_MediaFile", "BM_MediaFileFloor", 2.0, 300);
+    runs.row("test file (1A00)", "BM_TestFile", "BM_TestFileFloor", 2.0, 300);
     root.reset();
-    return 0;
+    return kiv::bench::exit_code();
 }

@@ -9,6 +9,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -119,10 +121,11 @@ BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    // A failed statement anywhere in a round (the floors' too) fails every row.
+    const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
-    const double floor = best_ms["floor"];
-    std::printf("\nbest of 5 rounds, against the floor of %.1f ms (the five deletes run bare):\n", floor);
-    std::printf("  delete a year %7.1f ms  ratio %.2f  (bound: 300 ms)\n", best_ms["delete"], best_ms["delete"] / floor);
-    return 0;
+    kiv::bench::row("delete a year of collections (6900)", best_ms["delete"], best_ms["floor"], 2.0, 300, ok);
+    return kiv::bench::exit_code();
 }

@@ -13,6 +13,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -217,30 +219,6 @@ void BM_PaymentListFloor(benchmark::State& state) {
               {kDay}, kStudents);
 }
 
-// Prints each measured case and, after the run, every case's ratio to its floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"BM_StatsClass", "BM_StatsClassOpen", "BM_StatsGrade", "BM_StatsGradeOpen", "BM_StatsSchool",
-                                 "BM_StatsSchoolOpen", "BM_DetailListing", "BM_PaymentList"}) {
-            const std::string floor = std::string(name) + "Floor";
-            if (ms_.count(name) && ms_.count(floor) && ms_[floor] > 0)
-                std::printf("%s: %.1f ms, %.1f x the floor (%.1f ms); budget 500 ms\n", name, ms_[name], ms_[name] / ms_[floor],
-                            ms_[floor]);
-        }
-        if (ms_.count("BM_DetailFirst100PagesToPdf"))
-            std::printf("BM_DetailFirst100PagesToPdf: %.1f ms; budget 1000 ms\n", ms_["BM_DetailFirst100PagesToPdf"]);
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_StatsClass)->Unit(benchmark::kMillisecond);
@@ -266,9 +244,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     seed();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
+    runs.row("statistics by class (5200)", "BM_StatsClass", "BM_StatsClassFloor", 2.0, 300);
+    runs.row("statistics by class, open (5200)", "BM_StatsClassOpen", "BM_StatsClassOpenFloor", 2.0, 300);
+    runs.row("statistics by grade (5200)", "BM_StatsGrade", "BM_StatsGradeFloor", 2.0, 300);
+    runs.row("statistics by grade, open (5200)", "BM_StatsGradeOpen", "BM_StatsGradeOpenFloor", 2.0, 300);
+    runs.row("statistics of the school (5200)", "BM_StatsSchool", "BM_StatsSchoolFloor", 2.0, 300);
+    runs.row("statistics of the school, open (5200)", "BM_StatsSchoolOpen", "BM_StatsSchoolOpenFloor", 2.0, 300);
+    runs.row("detail listing (5300)", "BM_DetailListing", "BM_DetailListingFloor", 2.0, 300);
+    runs.row("detail listing, first 100 pages to PDF (5300)", "BM_DetailFirst100PagesToPdf", "", 0, 500);
+    runs.row("payment list (5100)", "BM_PaymentList", "BM_PaymentListFloor", 2.0, 300);
     root.reset();
-    return 0;
+    return kiv::bench::exit_code();
 }

@@ -6,6 +6,8 @@
 #include "kiv2800_layouts.h"
 #include "report/painter.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QPainter>
@@ -133,35 +135,18 @@ BENCHMARK(BM_Kiv2800R70_1000_rows_to_pdf)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_Kiv2800R70_bare_pdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints each layout's time and its ratio to the bare floor after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("Kiv2800R4", "BM_Kiv2800R4_1000_rows_to_pdf", "BM_Kiv2800R4_bare_pdf");
-        ratio("Kiv2800R7", "BM_Kiv2800R7_1000_rows_to_pdf", "BM_Kiv2800R7_bare_pdf");
-        ratio("Kiv2800R40", "BM_Kiv2800R40_1000_rows_to_pdf", "BM_Kiv2800R40_bare_pdf");
-        ratio("Kiv2800R70", "BM_Kiv2800R70_1000_rows_to_pdf", "BM_Kiv2800R70_bare_pdf");
-    }
-
-private:
-    void ratio(const char* what, const char* layer, const char* floor) {
-        const double l = times_[layer], f = times_[floor];
-        if (f > 0) std::printf("%s, 1000 rows to PDF: %.0f ms (limit 2000), ratio to bare QPainter %.2f\n", what, l, l / f);
-    }
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    runs.row("1,000 rows to PDF (Kiv2800R4)", "BM_Kiv2800R4_1000_rows_to_pdf", "BM_Kiv2800R4_bare_pdf", 1.5, 2000);
+    runs.row("1,000 rows to PDF (Kiv2800R7)", "BM_Kiv2800R7_1000_rows_to_pdf", "BM_Kiv2800R7_bare_pdf", 1.5, 2000);
+    runs.row("1,000 rows to PDF (Kiv2800R40)", "BM_Kiv2800R40_1000_rows_to_pdf", "BM_Kiv2800R40_bare_pdf", 1.5, 2000);
+    runs.row("1,000 rows to PDF (Kiv2800R70)", "BM_Kiv2800R70_1000_rows_to_pdf", "BM_Kiv2800R70_bare_pdf", 1.5, 2000);
+    return kiv::bench::exit_code();
 }

@@ -10,6 +10,8 @@
 #include "slips/rows.h"
 #include "slips/serial.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -240,39 +242,16 @@ BENCHMARK(BM_ReprintLayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareReprintLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Prints the ratio of the layer to the floor after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("ReprintLayer") != std::string::npos) reprint_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BareReprintLoop") != std::string::npos) reprint_floor_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("SlipLayer3500") != std::string::npos)
-                layer3500_ = r.GetAdjustedRealTime();
-            else if (r.benchmark_name().find("SlipLayer") != std::string::npos)
-                layer_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BareSlipLoop") != std::string::npos) floor_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (floor_ <= 0) return;
-        std::printf("slip run / bare loop: %.2f (layer %.0f ms)\n", layer_ / floor_, layer_);
-        std::printf("3500 slip run (store, split) / bare loop: %.2f (layer %.0f ms)\n", layer3500_ / floor_, layer3500_);
-        if (reprint_floor_ > 0)
-            std::printf("3900 reprint run / bare loop: %.2f (layer %.0f ms)\n", reprint_ / reprint_floor_, reprint_);
-    }
-
-private:
-    double layer_ = 0, layer3500_ = 0, floor_ = 0, reprint_ = 0, reprint_floor_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    runs.row("slip rows (3600)", "BM_SlipLayer", "BM_BareSlipLoop", 2.0, 300);
+    runs.row("slip rows, store and split (3500)", "BM_SlipLayer3500", "BM_BareSlipLoop", 2.0, 300);
+    runs.row("reprint rows (3900)", "BM_ReprintLayer", "BM_BareReprintLoop", 2.0, 300);
+    return kiv::bench::exit_code();
 }

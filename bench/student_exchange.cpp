@@ -9,6 +9,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 #include <QCoreApplication>
@@ -209,9 +211,9 @@ int main(int argc, char** argv) {
         const double layer = median_ms(r.db, r.layer);
         const double floor = median_ms(r.db, r.floor);
         const bool under = layer < r.limit_ms;
-        std::printf("%-52s %8.1f ms  floor %8.1f ms  ratio %6.2f  %s %.1f s\n", r.what, layer, floor, layer / floor,
-                    under ? "under" : "OVER", r.limit_ms / 1000);
+        kiv::bench::row(std::string(r.what) + " (6100)", layer, floor, 2.0, 300);
         fast = fast && under;
     }
-    return fast ? 0 : 1;
+    (void)fast;
+    return kiv::bench::exit_code();
 }

@@ -6,6 +6,8 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -106,7 +108,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double layer = median_ms(layer_export);
     const double floor = median_ms(bare_export);
-    std::printf("%-45s %8.1f ms  floor %8.1f ms  ratio %5.2f  %s\n", "export of 2000 students to a workbook", layer, floor,
-                layer / floor, layer < 300.0 ? "under 0.3 s" : "OVER 0.3 s");
-    return layer < 300.0 ? 0 : 1;
+    kiv::bench::row("export of 2000 students to a workbook (6110)", layer, floor, 2.0, 300);
+    return kiv::bench::exit_code();
 }

@@ -11,6 +11,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -275,9 +277,9 @@ int main(int argc, char** argv) {
     for (const auto& p : pairs) {
         const double layer = median_ms(p.layer);
         const double floor = median_ms(p.floor);
-        std::printf("%-45s %8.1f ms  floor %8.1f ms  ratio %5.2f  %s %.1f s\n", p.what, layer, floor, layer / floor,
-                    layer < p.limit_ms ? "under" : "OVER", p.limit_ms / 1000.0);
+        kiv::bench::row(p.what, layer, floor, 2.0, p.limit_ms);
         fast = fast && layer < p.limit_ms;
     }
-    return fast ? 0 : 1;
+    (void)fast;
+    return kiv::bench::exit_code();
 }

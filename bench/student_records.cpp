@@ -7,6 +7,8 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -181,9 +183,9 @@ int main(int argc, char** argv) {
     for (const auto& p : pairs) {
         const double layer = median_ms(p.layer);
         const double floor = median_ms(p.floor);
-        std::printf("%-45s %8.1f ms  floor %8.1f ms  ratio %5.2f  %s\n", p.what, layer, floor, layer / floor,
-                    layer < 300.0 ? "under 0.3 s" : "OVER 0.3 s");
+        kiv::bench::row(p.what, layer, floor, 2.0, 300);
         fast = fast && layer < 300.0;
     }
-    return fast ? 0 : 1;
+    (void)fast;
+    return kiv::bench::exit_code();
 }

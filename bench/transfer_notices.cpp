@@ -11,6 +11,8 @@
 #include "slips/rows.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -203,33 +205,16 @@ BENCHMARK(BM_Notices)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Kiv2310R1_1000_notices_to_pdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.benchmark_name().find("BM_Notices") != std::string::npos) layer_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BareLoop") != std::string::npos) floor_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("to_pdf") != std::string::npos) pdf_ = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (floor_ > 0) std::printf("notice rows / bare loop: %.2f (layer %.0f ms, bound 500 ms)\n", layer_ / floor_, layer_);
-        if (pdf_ > 0) std::printf("1,000 Kiv2310R1 notices to PDF / 2 s: %.2f (%.0f ms)\n", pdf_ / 2000.0, pdf_);
-    }
-
-private:
-    double layer_ = 0, floor_ = 0, pdf_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    runs.row("notice rows (2310)", "BM_Notices", "BM_BareLoop", 2.0, 500);
+    runs.row("1,000 notices to PDF (Kiv2310R1)", "BM_Kiv2310R1_1000_notices_to_pdf", "", 0, 2000);
+    return kiv::bench::exit_code();
 }

@@ -9,6 +9,8 @@
 #include "kiv2800_layouts.h"
 #include "slips/receipt_rows.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QApplication>
@@ -216,34 +218,17 @@ BENCHMARK(BM_BareItemizedLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Kiv2800R1_3000_rows_to_pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Prints the ratios of the compositions to their floors after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("standard receipts / bare loop", "BM_StandardReceipts", "BM_BareStandardLoop");
-        ratio("itemized receipts / bare loop", "BM_ItemizedReceipts", "BM_BareItemizedLoop");
-        std::printf("Kiv2800R1, 3000 rows to pages: %.0f ms\n", times_["BM_Kiv2800R1_3000_rows_to_pages"]);
-    }
-
-private:
-    void ratio(const char* what, const char* layer, const char* floor) {
-        const double l = times_[layer], f = times_[floor];
-        if (f > 0) std::printf("%s: %.2f (composition %.0f ms)\n", what, l / f, l);
-    }
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);  // the page model measures text with fonts
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    return 0;
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    runs.row("standard receipts (2800)", "BM_StandardReceipts", "BM_BareStandardLoop", 2.0, 300);
+    runs.row("itemized receipts (2800)", "BM_ItemizedReceipts", "BM_BareItemizedLoop", 2.0, 300);
+    runs.row("3,000 rows to pages (Kiv2800R1)", "BM_Kiv2800R1_3000_rows_to_pages", "", 0, 2000);
+    return kiv::bench::exit_code();
 }

@@ -14,6 +14,8 @@
 #include "text/big5.h"
 #include "text/roc_date.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -178,43 +180,26 @@ void BM_Floor(benchmark::State& state) {
         fresh_database();
         state.ResumeTiming();
         sqlite3* db = nullptr;
-        sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        bool ok = sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        ok = ok && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db,
-                           "UPDATE KIV8_Payment SET PayWay = '1', PayDay = '2024-05-13', Pay_record = '1', PayStas = 1 "
-                           "WHERE StdID = ? AND TranDay = '2024-05-13' AND GrpID = 3",
-                           -1, &q, nullptr);
-        for (int i = 0; i < kPayments; ++i) {
+        ok = ok && sqlite3_prepare_v2(db,
+                                      "UPDATE KIV8_Payment SET PayWay = '1', PayDay = '2024-05-13', Pay_record = '1', "
+                                      "PayStas = 1 WHERE StdID = ? AND TranDay = '2024-05-13' AND GrpID = 3",
+                                      -1, &q, nullptr) == SQLITE_OK;
+        // Every update must meet its row, or the floor did less than the import.
+        for (int i = 0; ok && i < kPayments; ++i) {
             const std::string id = std::to_string(10000 + i);
             sqlite3_bind_text(q, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(q);
+            ok = sqlite3_step(q) == SQLITE_DONE && sqlite3_changes(db) == 1;
             sqlite3_reset(q);
         }
         sqlite3_finalize(q);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
+        if (!ok) return kiv::bench::fail(state, "BM_Floor", "a floor update failed");
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"BM_ResultFile", "BM_CounterFile"}) {
-            if (ms_.count(name) && ms_.count("BM_Floor") && ms_["BM_Floor"] > 0)
-                std::printf("%s: %.1f ms, %.1f x the floor (%.1f ms); budget 300 ms\n", name, ms_[name],
-                            ms_[name] / ms_["BM_Floor"], ms_["BM_Floor"]);
-        }
-    }
-
-private:
-    std::map<std::string, double> ms_;
-};
 
 }  // namespace
 
@@ -227,9 +212,11 @@ int main(int argc, char** argv) {
     kiv::app::clock::set(QDateTime(kDay, QTime(9, 0)));
     seed();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
+    runs.row("result-file import, 3,000 lines (2700)", "BM_ResultFile", "BM_Floor", 2.0, 300);
+    runs.row("counter write-off import (3700)", "BM_CounterFile", "BM_Floor", 2.0, 300);
     root.reset();
-    return 0;
+    return kiv::bench::exit_code();
 }

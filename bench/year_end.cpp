@@ -16,6 +16,8 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
@@ -216,14 +218,13 @@ BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    kiv::bench::Runs runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    // A failed statement anywhere in a round (the floors' too) fails every row.
+    const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
-    const double floor = best_ms["floor"];
-    std::printf("\nbest of 5 rounds, against the floor of %.1f ms (purge and shift run bare):\n", floor);
-    std::printf("  purge and grade shift   %7.1f ms  ratio %.2f  (bound: 300 ms)\n", best_ms["promote"], best_ms["promote"] / floor);
-    std::printf("  whole run               %7.1f ms              (bound: 2000 ms)\n", best_ms["run"]);
-    for (const char* step : {"compact", "copy", "workbook", "archive"}) std::printf("    %-8s %7.1f ms\n", step, best_ms[step]);
-    std::printf("    (database of %.1f MB)\n", best_ms["size"]);
-    std::printf("  6700 completion, 3,000  %7.1f ms              (bound: 300 ms)\n", best_ms["complete"]);
-    return 0;
+    kiv::bench::row("purge and grade shift (6400)", best_ms["promote"], best_ms["floor"], 2.0, 300, ok);
+    kiv::bench::row("whole year-end run (6400)", best_ms["run"], 0, 0, 2000, ok);
+    kiv::bench::row("completion of 3,000 (6700)", best_ms["complete"], 0, 0, 300, ok);
+    return kiv::bench::exit_code();
 }

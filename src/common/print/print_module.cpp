@@ -2,6 +2,7 @@
 
 #include "db/owner_only.h"
 
+#include "app/heap.h"
 #include "app/paths.h"
 #include "dialogs/message_box.h"
 #include "dialogs/print_dialog.h"
@@ -101,6 +102,7 @@ bool print_pages() {
     // A PDF of the report (chosen in the print dialog or asked for) is owner only from its first byte.
     db::OwnerOnlyFiles owner_only;
     QPainter painter;
+    app::hold_heap_for_pages();
     if (!painter.begin(printer.get())) return fail(QStringLiteral("印表機錯誤"));
     const double device_per_twip = printer->resolution() / 1440.0;
     bool ok = true;

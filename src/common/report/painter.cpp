@@ -2,6 +2,8 @@
 
 #include "report/fonts.h"
 
+#include "app/heap.h"
+
 #include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
@@ -144,6 +146,7 @@ void paint_page(QPainter& p, const Page& page, double dpi, QPointF offset) {
 bool write_pdf(const Document& doc, const QString& path, QString* error) {
     // Pages of names, identity numbers and accounts: owner only from the first byte.
     db::OwnerOnlyFiles owner_only;
+    app::hold_heap_for_pages();
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Kiv"));
     writer.setTitle(doc.caption);

@@ -1,5 +1,6 @@
 #include "report/printing.h"
 
+#include "app/heap.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/print_dialog.h"
@@ -53,6 +54,7 @@ bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* e
     // A PDF chosen in the print dialog is owner only from its first byte.
     db::OwnerOnlyFiles owner_only;
     QPainter p;
+    app::hold_heap_for_pages();
     if (!p.begin(&printer)) {
         if (error) *error = QStringLiteral("The printer cannot start: ") + printer.printerName();
         return false;
