@@ -152,7 +152,7 @@ void read_table(MdbCatalogEntry* entry, Out& out) {
 // A stop for the rare run the parent could not end itself: CPU time and memory
 // far beyond what a real file needs (not under the address sanitizer, which
 // reserves a great deal of address space).
-void limit_self(const char* path) {
+void limit_self([[maybe_unused]] const char* path) {
     rlimit cpu{120, 120};
     setrlimit(RLIMIT_CPU, &cpu);
 #if !defined(__SANITIZE_ADDRESS__)
