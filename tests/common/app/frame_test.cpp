@@ -360,7 +360,8 @@ TEST_F(Frame, OnlyTheRestoreOpensOverADamagedDatabaseAndOnlyForTheSetUpAccount) 
                                               root.file(QStringLiteral("exe"))));
         EXPECT_EQ(app::check_start(k.may_restore), k.verdict);
         EXPECT_EQ(app::session().restore_only, k.verdict == app::StartVerdict::RestoreOnly);
-        EXPECT_EQ(dialogs::script::texts().size(), k.verdict == app::StartVerdict::HandBack ? 1 : 0);
+        // A hand-back says what is wrong; a refused user is told why before the end.
+        EXPECT_EQ(dialogs::script::texts().size(), k.verdict == app::StartVerdict::HandBack || k.verdict == app::StartVerdict::End ? 1 : 0);
         if (k.verdict == app::StartVerdict::RestoreOnly) {
             EXPECT_EQ(app::session().rights, QStringLiteral("1"));
             // Leaving the restore: the launcher's login, no user and no password passed on.
