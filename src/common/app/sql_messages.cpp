@@ -92,6 +92,14 @@ QString outcome_text(const db::Outcome& outcome, const QString& database, const 
     return text;
 }
 
+QString outcome_words(const db::Outcome& outcome) {
+    const EngineFault fault = engine_fault(outcome);
+    if (fault == EngineFault::None) return outcome.description;
+    if (fault == EngineFault::Damaged)
+        return engine_fault_text(fault) + QLatin1Char('\n') + database_path() + QLatin1Char('\n') + kRestoreRoad;
+    return engine_fault_text(fault);
+}
+
 void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent) {
     if (outcome.ok) return;
     QApplication::restoreOverrideCursor();

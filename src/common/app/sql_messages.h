@@ -31,6 +31,11 @@ inline const QString kRestoreRoad = QStringLiteral("請以回復處理(6300)回�
 // KIV.mdb, with `road`, by default kRestoreRoad); anything else its own description.
 QString outcome_text(const db::Outcome& outcome, const QString& database = QString(), const QString& road = QString());
 
+// An outcome's description as part of a program's own message, the number left to the
+// caller: an engine fault in Chinese (a damaged file also named, with the restore road),
+// anything else as the outcome gives it.
+QString outcome_words(const db::Outcome& outcome);
+
 // The text of the standard error box of a failed database operation: "錯誤:" + the
 // outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).
 QString error_text(const db::Outcome& outcome, const QString& database = QString());

@@ -1,4 +1,5 @@
 #include "kiv1100_core.h"
+#include "app/sql_messages.h"
 
 #include "text/check_digits.h"
 #include "text/number.h"
@@ -28,7 +29,7 @@ Loaded load(db::Connection& c) {
             "Mast11_Pic, Mast12_Pic, Mast13_Pic, Flow_abc, Flow_number, CheckGATM FROM KIV2_School"),
         {}, &outcome);
     if (!outcome.ok) {
-        l.error = outcome.description;
+        l.error = app::outcome_words(outcome);
         return l;
     }
     if (rows.isEmpty()) {

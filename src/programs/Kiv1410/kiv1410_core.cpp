@@ -1,4 +1,5 @@
 #include "kiv1410_core.h"
+#include "app/sql_messages.h"
 
 namespace kiv::p1410 {
 namespace {
@@ -114,7 +115,7 @@ Refusal check_CVS(db::Connection& c, const Store& s) {
     if (!conditions.isEmpty()) query += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     db::Outcome outcome;
     const auto rows = db::select(c, query, params, &outcome);
-    if (!outcome.ok) return {{outcome.description, wrong}};
+    if (!outcome.ok) return {{app::outcome_words(outcome), wrong}};
     if (rows.isEmpty()) return {{wrong}};
     return {};
 }

@@ -1,4 +1,5 @@
 #include "kiv1a00_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "app/medium.h"
@@ -151,13 +152,13 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     db::Outcome o;
     const auto schools =
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
-    if (!o.ok) return fail(o.description, o.number);
+    if (!o.ok) return fail(app::outcome_words(o), o.number);
     const auto found = db::select_rows(c,
                                        QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
                                                       "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
                                                       "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
                                        {}, nullptr, &o);
-    if (!o.ok) return fail(o.description, o.number);
+    if (!o.ok) return fail(app::outcome_words(o), o.number);
 
     if (schools.isEmpty()) return inform(kNoSchool);
     const auto& row = schools[0];

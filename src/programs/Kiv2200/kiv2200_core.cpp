@@ -1,4 +1,5 @@
 #include "kiv2200_core.h"
+#include "app/sql_messages.h"
 
 #include "collection/codes.h"
 #include "collection/identity.h"
@@ -437,7 +438,7 @@ bool group_list_unusable(QString* error) {
     const QList<QVariantList> rows =
         db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, nullptr, &o);
     if (!o || rows.isEmpty()) {
-        if (error) *error = o.description;
+        if (error) *error = app::outcome_words(o);
         return !o.ok;
     }
     if (db::number(rows[0][1]) > 0) {

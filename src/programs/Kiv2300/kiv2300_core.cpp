@@ -1,4 +1,5 @@
 #include "kiv2300_core.h"
+#include "app/sql_messages.h"
 
 #include "collection/fees.h"
 #include "text/grades.h"
@@ -80,7 +81,7 @@ public:
     Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) override {
         db::Outcome o;
         const collection::FeeSchedule s = collection::read_fee_schedule(c, day, group, &o);
-        if (!o) return fail(o.description, error);
+        if (!o) return fail(app::outcome_words(o), error);
         if (!s.found) return Load::Missing;
         if (!s.error.isEmpty()) return fail(s.error, error);
         table_ = s.table;
@@ -93,7 +94,7 @@ public:
         }
         const collection::PaymentFees f = collection::compute_fees(total, p.pre_way, table_);
         const db::Outcome o = collection::update_payment_fees(c, p.std_id, day, p.group, total, f);
-        if (!o) *error = o.description;
+        if (!o) *error = app::outcome_words(o);
         return o.ok;
     }
 

@@ -1,4 +1,5 @@
 #include "kiv2310_core.h"
+#include "app/sql_messages.h"
 
 #include "text/grades.h"
 
@@ -117,10 +118,10 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
     db::Connection c;
     if (!c.is_open()) return kError + c.error_text();
     db::Outcome out;
-    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kError + out.description;
+    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kError + app::outcome_words(out);
     out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
                    {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
-    return out ? kStored : kError + out.description;
+    return out ? kStored : kError + app::outcome_words(out);
 }
 
 // ---- Seat check
@@ -236,7 +237,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     db::Outcome out;
     const auto school = school_row(c, &out);
     if (!out) {
-        r.message = kError + out.description;
+        r.message = kError + app::outcome_words(out);
         return r;
     }
     if (!school) {
@@ -247,7 +248,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
 
     const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);
     if (!out) {
-        r.message = kError + out.description;
+        r.message = kError + app::outcome_words(out);
         return r;
     }
     if (sources.isEmpty()) {
@@ -266,7 +267,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     if (!in.hide_statuses) {
         o.identities = select_transfer_identities(c, in.selection, &out);
         if (!out) {
-            r.message = kError + out.description;
+            r.message = kError + app::outcome_words(out);
             return r;
         }
     }
@@ -288,7 +289,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
         split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
     const slips::NoticeRun run = slips::write_notices(c, sources, o, placement, fee_of);
     if (!run.outcome) {
-        r.message = run.refusal.isEmpty() ? run.outcome.description : run.refusal;
+        r.message = run.refusal.isEmpty() ? app::outcome_words(run.outcome) : run.refusal;
         return r;
     }
     r.ready = true;

@@ -1,4 +1,5 @@
 #include "kiv2320_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "collection/codes.h"
@@ -173,7 +174,7 @@ public:
         if (!schedule_ || r.group != group_) {
             db::Outcome o;
             const collection::FeeSchedule s = collection::read_fee_schedule(c_, day_, r.group, &o);
-            if (!o) return fail(o.description);
+            if (!o) return fail(app::outcome_words(o));
             if (!s.found) return false;
             if (!s.error.isEmpty()) return fail(s.error);
             schedule_ = s.table;
@@ -201,19 +202,19 @@ public:
                                                 "SELECT StdID, TranDay, GrpID, ?, ItemID, ItemAmt FROM KIV9_PayItem "
                                                 "WHERE StdID = ? AND TranDay = ? AND GrpID = ? ORDER BY ItemID"),
                                  QVariantList{stamp_} + key);
-        if (!o) return fail(o.description);
+        if (!o) return fail(app::outcome_words(o));
         o = db::exec(
             c_,
             QStringLiteral("INSERT INTO KIV17_PayMent_log (stdid, TranDay, Grpid, PayAmt, Fee, Payway, User_id, updtime) "
                            "SELECT StdID, TranDay, GrpID, PayAmt, Fee, PayWay, ?, ? FROM KIV8_Payment "
                            "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
             QVariantList{user_, stamp_} + key);
-        if (!o) return fail(o.description);
+        if (!o) return fail(app::outcome_words(o));
         const Before b = read_payment(c_, current_.std_id, day_, group_, &o);
-        if (!o) return fail(o.description);
+        if (!o) return fail(app::outcome_words(o));
         if (!b.found) return fail(kNoPayment);
         o = rewrite_payment(c_, current_.std_id, day_, group_, b, d);
-        return o ? true : fail(o.description);
+        return o ? true : fail(app::outcome_words(o));
     }
     bool fail(const QString& message) {
         message_ = message;
@@ -267,7 +268,7 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
     if (!o) {
-        r.message = o.description;
+        r.message = app::outcome_words(o);
         return r;
     }
     r.ok = true;

@@ -1,4 +1,5 @@
 #include "kiv2400_core.h"
+#include "app/sql_messages.h"
 
 #include "app/medium.h"
 #include "app/non_big5.h"
@@ -51,7 +52,7 @@ QString open_transfers(const QString& p, const QDate& date, const QList<int>& gr
            QStringLiteral("PayStas, 0) = 0 AND ") + in_groups(p + QStringLiteral("GrpID"), groups, params);
 }
 
-QString failure_text(const db::Outcome& o) { return o.description; }
+QString failure_text(const db::Outcome& o) { return app::outcome_words(o); }
 
 Result fail(const db::Outcome& o) {
     Result r;

@@ -1,4 +1,5 @@
 #include "kiv2700_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "app/paths.h"
@@ -398,7 +399,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
         log.discard();
         RunResult failed;
         failed.end = End::Failure;
-        failed.message = s.outcome.description;
+        failed.message = app::outcome_words(s.outcome);
         failed.number = s.outcome.number;
         return failed;
     }

@@ -1,4 +1,5 @@
 #include "kiv2800_core.h"
+#include "app/sql_messages.h"
 
 #include "kiv2800_layouts.h"
 #include "report/forms/receipt_setup.h"
@@ -287,7 +288,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     const bool itemized = in.family == Family::Itemized;
     slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
     db::Outcome out = writer.clear();
-    if (!out) return failed(out.description);
+    if (!out) return failed(app::outcome_words(out));
     slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     const QString store_serial =
         QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
@@ -302,7 +303,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         const StudentTexts texts = student_texts(f, in);
         slips::SerialRun::RowSerial sn;
         out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return failed(out.description);
+        if (!out) return failed(app::outcome_words(out));
         ++class_count;
         slips::ReceiptRow r = base_row(f, texts, sn.text);
         QString error;
@@ -310,10 +311,10 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             itemized ? itemized_items(rows, begin, end, in, r, &error) : standard_items(rows, begin, end, r, &error);
         if (!placed) return failed(error);
         out = writer.write(r);
-        if (!out) return failed(out.description);
+        if (!out) return failed(app::outcome_words(out));
         if (sn.is_new) {
             out = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
-            if (!out) return failed(out.description);
+            if (!out) return failed(app::outcome_words(out));
         }
         ++res.receipts;
         // A class of odd count on a sheet of two receipts leaves a half free:
@@ -321,16 +322,16 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
             if (fillers && class_count % 2 == 1) {
                 out = writer.write_filler(f.grade, texts.grade_label, f.clsid);
-                if (!out) return failed(out.description);
+                if (!out) return failed(app::outcome_words(out));
             }
             class_count = 0;
         }
         begin = end;
     }
     out = serial.close(c);
-    if (!out) return failed(out.description);
+    if (!out) return failed(app::outcome_words(out));
     out = tx.commit();
-    if (!out) return failed(out.description);
+    if (!out) return failed(app::outcome_words(out));
     res.ok = true;
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
@@ -350,7 +351,7 @@ RunResult run(const RunInput& in, const Output& output) {
     if (!c.is_open()) return stop(RunStatus::Failed, kDbError + c.error_text());
     db::Outcome out;
     auto school = school_row(c, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
     if (!school) return stop(RunStatus::Stopped, kNoSchoolAtStart);
 
     const int ticked = int(in.ticked_items.size());
@@ -384,22 +385,22 @@ RunResult run(const RunInput& in, const Output& output) {
         // when nothing is selected afterwards.
         slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
         out = prep.prepare(c);
-        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
         res.prefix_box = prep.prefix_box();
         res.number_box = prep.number_box();
         if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
         school = school_row(c, &out);
-        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
         if (!school) return stop(RunStatus::Stopped, kNoSchoolAfterSerial);
     }
 
     ComposeInput ci;
     ci.rows = select_transfers(c, in.selection, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
     if (ci.rows.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
     if (in.show_identity) {
         ci.identities = select_identities(c, in.selection, &out);
-        if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
     }
     ci.show_identity = in.show_identity;
     ci.fee_line = in.fee_line;
@@ -421,10 +422,10 @@ RunResult run(const RunInput& in, const Output& output) {
 
     // The receipts as the layouts read them.
     const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
     if (receipts.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
     cx.school = school_row(c, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + out.description);
+    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
     const OpenedReceipt opened = open_receipt(res.layout, cx);
     if (!opened.report) return stop(RunStatus::Failed, kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);

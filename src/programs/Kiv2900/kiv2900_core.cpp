@@ -1,4 +1,5 @@
 #include "kiv2900_core.h"
+#include "app/sql_messages.h"
 
 #include "collection/fees.h"
 #include "slips/rows.h"
@@ -127,12 +128,12 @@ QString save_notes(const Notes& n, const std::optional<QDate>& deadline) {
     db::Connection c;
     if (!c.is_open()) return kDbError + c.error_text();
     db::Outcome out;
-    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + out.description;
+    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + app::outcome_words(out);
     out = db::exec(c,
                    QStringLiteral("update KIV2_School set FailNote = ?, GiroNote = ?, Deadline = ?, Title_kiv = ?,"
                                   " second_kiv = ?, third_kiv = ?"),
                    {n.fail_note, n.giro_note, deadline ? QVariant(*deadline) : QVariant(), n.title, n.second, n.third});
-    return out ? kStored : kDbError + out.description;
+    return out ? kStored : kDbError + app::outcome_words(out);
 }
 
 // ---- Report choice
@@ -162,7 +163,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
     db::Outcome out;
     const auto school = school_row(c, &out);
     if (!out) {
-        r.message = kDbError + out.description;
+        r.message = kDbError + app::outcome_words(out);
         return r;
     }
     if (!school) {
@@ -189,7 +190,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
                        where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
                    params, &out);
     if (!out) {
-        r.message = kDbError + out.description;
+        r.message = kDbError + app::outcome_words(out);
         return r;
     }
     if (rows.isEmpty()) {
@@ -219,7 +220,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
                            iw + QStringLiteral(" order by s.StdID, x.StsID"),
                        ip, &out);
         if (!out) {
-            r.message = kDbError + out.description;
+            r.message = kDbError + app::outcome_words(out);
             return r;
         }
         for (const QVariantMap& id : ids)
@@ -235,7 +236,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
             db::Outcome fo;
             const QVariant v = db::scalar(c, QStringLiteral("select TranFee from KIV10_Agency where TranDay = ? and GrpID = ?"),
                                           {in.selection.tranday, f.grpid}, &fo);
-            if (!fo && fee_error.isEmpty()) fee_error = fo.description;
+            if (!fo && fee_error.isEmpty()) fee_error = app::outcome_words(fo);
             fees.insert(f.grpid, db::number(v));
         }
         return fees.value(f.grpid);
@@ -249,7 +250,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
         return r;
     }
     if (!run.outcome) {
-        r.message = run.refusal.isEmpty() ? kDbError + run.outcome.description : run.refusal;
+        r.message = run.refusal.isEmpty() ? kDbError + app::outcome_words(run.outcome) : run.refusal;
         return r;
     }
     r.ready = true;
@@ -309,7 +310,7 @@ ConversionResult convert_failed_transfers(const Selection& s) {
     r.ok = bool(out);
     if (!r.ok) {
         r.converted = 0;
-        r.message = refusal.isEmpty() ? out.description : refusal;
+        r.message = refusal.isEmpty() ? app::outcome_words(out) : refusal;
     }
     return r;
 }
@@ -325,7 +326,7 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
     if (!c.is_open()) return fail(c.error_text());
     db::Outcome out;
     const auto row = school_row(c, &out);
-    if (!out) return fail(out.description);
+    if (!out) return fail(app::outcome_words(out));
     if (!row) return fail(kNoSchoolSlip);
     const QVariant abc = value_of(*row, QStringLiteral("Flow_abc"));
     const QVariant number = value_of(*row, QStringLiteral("Flow_number"));
@@ -338,7 +339,7 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
         next = 1;
     }
     out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
-    if (!out) return fail(out.description);
+    if (!out) return fail(app::outcome_words(out));
     return SerialStart{prefix, QString::number(next)};
 }
 
@@ -434,7 +435,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     db::Outcome out;
     const auto school = school_row(c, &out);
     if (!out) {
-        r.message = kDbError + out.description;
+        r.message = kDbError + app::outcome_words(out);
         return r;
     }
     if (!school) {
@@ -452,7 +453,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     const bool first_road = in.convert;
     const SlipItems selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
     if (!out) {
-        r.message = kDbError + out.description;
+        r.message = kDbError + app::outcome_words(out);
         return r;
     }
     if (selected.rows.isEmpty()) {
@@ -479,7 +480,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     if (first_road && !in.hide_reasons) {
         cx.identities = select_reasons(c, in.selection, &out);
         if (!out) {
-            r.message = kDbError + out.description;
+            r.message = kDbError + app::outcome_words(out);
             return r;
         }
     }
@@ -552,7 +553,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     });
     if (!out) {
         r.rows = 0;
-        r.message = refusal.isEmpty() ? kDbError + out.description : refusal;
+        r.message = refusal.isEmpty() ? kDbError + app::outcome_words(out) : refusal;
         return r;
     }
     r.prefix_box = serial.prefix_box();

@@ -1,4 +1,5 @@
 #include "kiv3100_core.h"
+#include "app/sql_messages.h"
 #include "kiv3100_layouts.h"
 
 #include "db/database.h"
@@ -32,7 +33,7 @@ RunResult run(const Request& request, const Output& output) {
         if (!c.is_open()) return failed(c.error_text(), kDbError);
         db::Outcome out;
         rows = db::select(c, school_query(request.school_name, request.account), {}, &out);
-        if (!out) return failed(out.description, kDbError);
+        if (!out) return failed(app::outcome_words(out), kDbError);
     }
     if (rows.isEmpty()) {
         res.messages = {kNoSchool};

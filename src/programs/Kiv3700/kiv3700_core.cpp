@@ -1,4 +1,5 @@
 #include "kiv3700_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "app/paths.h"
@@ -246,7 +247,7 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
         log.discard();
         RunResult failed;
         failed.end = End::Failure;
-        failed.message = s.outcome.description;
+        failed.message = app::outcome_words(s.outcome);
         failed.number = s.outcome.number;
         return failed;
     }

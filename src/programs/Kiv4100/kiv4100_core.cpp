@@ -1,4 +1,5 @@
 #include "kiv4100_core.h"
+#include "app/sql_messages.h"
 
 #include "collection/lists_sql.h"
 
@@ -133,7 +134,7 @@ PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, o.description};
+    if (!o) return {false, app::outcome_words(o)};
     if (rows.isEmpty()) return {false, kTickFirst};
     return {true, {}};
 }
@@ -171,7 +172,7 @@ PostResult cancel_cash(const QList<PostRow>& rows) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, o.description};
+    if (!o) return {false, app::outcome_words(o)};
     if (rows.isEmpty()) return {false, kTickFirst};
     return {true, {}};
 }
@@ -207,7 +208,7 @@ PostResult write_off_abnormal(const QList<PostRow>& rows) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, o.description};
+    if (!o) return {false, app::outcome_words(o)};
     return {true, {}};
 }
 

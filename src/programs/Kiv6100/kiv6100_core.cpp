@@ -1,4 +1,5 @@
 #include "kiv6100_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "app/non_big5.h"
@@ -54,7 +55,7 @@ bool plain_whole(const QString& text) {
 
 const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
 
-Failure failure_of(const db::Outcome& o) { return {o.description, o.number}; }
+Failure failure_of(const db::Outcome& o) { return {app::outcome_words(o), o.number}; }
 
 // Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
 QString number_text(const QString& text) { return QString::number(text::leading_whole(text.trimmed()).value_or(0)); }

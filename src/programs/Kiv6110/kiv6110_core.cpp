@@ -1,4 +1,5 @@
 #include "kiv6110_core.h"
+#include "app/sql_messages.h"
 
 #include "app/paths.h"
 #include "db/database.h"
@@ -79,7 +80,7 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
         db::Outcome out;
         students = db::select_rows(c, kStudentsSql, {}, nullptr, &out);
         if (!out.ok) {
-            result.error = out.description;
+            result.error = app::outcome_words(out);
             result.error_number = out.number;
             return result;
         }

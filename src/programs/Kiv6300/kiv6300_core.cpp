@@ -1,4 +1,5 @@
 #include "kiv6300_core.h"
+#include "app/sql_messages.h"
 
 #include "app/passwords.h"
 #include "db/backup_copy.h"
@@ -728,11 +729,11 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         if (!tc.is_open()) return general_failure(tc.error_text());
         db::Outcome o;
         template_version = db::text(db::scalar(tc, QStringLiteral("SELECT VersionNum FROM KIV99_Version"), {}, &o));
-        if (!o) return general_failure(o.description);
+        if (!o) return general_failure(app::outcome_words(o));
     }
 
     db::GuardedReplace swap(files::database_path(), temp, kept_database_path());
-    if (const db::Outcome o = swap.begin(); !o) return general_failure(o.description);
+    if (const db::Outcome o = swap.begin(); !o) return general_failure(app::outcome_words(o));
 
     RestoreOutcome result;
     const bool versioned = !src.find_table(QStringLiteral("KIV99_Version")).isEmpty();
@@ -747,7 +748,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         db::Connection tc(templ_path);
         if (!t.is_open()) return general_failure(t.error_text());
         if (const db::Outcome o = close_versioned(t, tc, backup_version, template_version, &result.fee_check); !o)
-            return general_failure(o.description);
+            return general_failure(app::outcome_words(o));
     } else {
         // A fresh template, filled table by table from the backup.
         const QString version = [&] {
@@ -766,7 +767,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         db::Connection tc(templ_path);
         if (!t.is_open()) return general_failure(t.error_text());
         if (!versioned)
-            if (const db::Outcome o = db::upgrade::run_steps(t, &tc); !o) return general_failure(o.description);
+            if (const db::Outcome o = db::upgrade::run_steps(t, &tc); !o) return general_failure(app::outcome_words(o));
         Run run(src, t, progress);
         db::Outcome copied = db::in_transaction(t, [&] {
             const bool ok = versioned ? copy_versioned_old_format(run, src) : copy_old_backup(run, src, t, version == QLatin1String("3.4"));
@@ -775,11 +776,11 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
             f.ok = false;
             return f;
         });
-        if (!copied) return general_failure(copied.description);
+        if (!copied) return general_failure(app::outcome_words(copied));
         if (versioned) {
             const int school = int(src.columns(QStringLiteral("KIV2_School")).size());
             bool unused = false;
-            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o) return general_failure(o.description);
+            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o) return general_failure(app::outcome_words(o));
             result.fee_check = school == 104;
         }
         result.skipped = run.skipped;
@@ -787,7 +788,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
     // Only a whole database of this release's schema, with nothing of its own, may become KIV.mdb.
     if (const db::DatabaseCheck check = db::check_database(temp, QString::fromLatin1(db::current_version)); !check)
         return general_failure(QStringLiteral("備份資料庫未通過檢查:%1").arg(check.reason));
-    if (const db::Outcome o = swap.commit(); !o) return general_failure(o.description);
+    if (const db::Outcome o = swap.commit(); !o) return general_failure(app::outcome_words(o));
     result.ok = true;
     result.kept = swap.kept();
     return result;

@@ -1,4 +1,5 @@
 #include "kiv6600_core.h"
+#include "app/sql_messages.h"
 
 #include "app/clock.h"
 #include "office/old_database.h"
@@ -36,7 +37,7 @@ bool plain_whole(const QString& text) {
 
 const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
 
-Failure failure_of(const db::Outcome& o) { return {o.description, o.number}; }
+Failure failure_of(const db::Outcome& o) { return {app::outcome_words(o), o.number}; }
 
 bool is_live(const QVariant& delmark) {
     bool ok = false;

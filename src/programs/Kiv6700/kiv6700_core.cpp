@@ -1,4 +1,5 @@
 #include "kiv6700_core.h"
+#include "app/sql_messages.h"
 
 #include "text/grades.h"
 #include "text/number.h"
@@ -62,7 +63,7 @@ Completion complete() {
     db::Outcome o;
     const qint64 unnumbered = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
     if (!o) {
-        result.message = o.description;
+        result.message = app::outcome_words(o);
         return result;
     }
     if (unnumbered > 0) {
@@ -98,7 +99,7 @@ Completion complete() {
     });
     result.ok = o.ok;
     if (!o) {
-        result.message = o.description;
+        result.message = app::outcome_words(o);
         result.students = 0;
     }
     return result;

@@ -1,4 +1,5 @@
 #include "kiv6800_core.h"
+#include "app/sql_messages.h"
 
 #include "collection/lists_sql.h"
 
@@ -27,10 +28,10 @@ Check check_unlock(const Choice& choice) {
     db::Connection c;
     db::Outcome out;
     const qint64 written = db::number(db::scalar(c, kWrittenOffCount, params(choice), &out));
-    if (!out) return {Verdict::Failed, out.description};
+    if (!out) return {Verdict::Failed, app::outcome_words(out)};
     if (written > 0) return {Verdict::WrittenOff, kWrittenOff};
     const qint64 locked = db::number(db::scalar(c, kLockedCount, params(choice), &out));
-    if (!out) return {Verdict::Failed, out.description};
+    if (!out) return {Verdict::Failed, app::outcome_words(out)};
     if (locked < 1) return {Verdict::NotLocked, kNotLocked};
     return {};
 }
@@ -52,7 +53,7 @@ Unlocked unlock(const Choice& choice) {
         return o;
     });
     result.ok = out.ok;
-    if (!out.ok) result.message = out.description;
+    if (!out.ok) result.message = app::outcome_words(out);
     return result;
 }
 

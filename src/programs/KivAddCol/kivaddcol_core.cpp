@@ -1,4 +1,5 @@
 #include "kivaddcol_core.h"
+#include "app/sql_messages.h"
 
 #include "db/upgrade.h"
 
@@ -54,7 +55,7 @@ AddColRun kiv_addcol_exe1() {
         const Outcome o = c.is_open() ? s.apply(c) : Outcome{false, db::ErrorKind::Other, 0, c.error_text(), 0};
         if (!o) {
             run.ok = false;
-            run.error = o.description;
+            run.error = app::outcome_words(o);
             return run;
         }
         run.steps_run << s.number;

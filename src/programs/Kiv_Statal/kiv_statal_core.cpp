@@ -1,4 +1,5 @@
 #include "kiv_statal_core.h"
+#include "app/sql_messages.h"
 
 #include "text/big5.h"
 #include "text/number.h"
@@ -22,7 +23,7 @@ public:
                             QStringLiteral("SELECT TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee FROM KIV10_Agency "
                                            "WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
                             {day, group}, nullptr, &o);
-        if (!o) return fail(o.description, error);
+        if (!o) return fail(app::outcome_words(o), error);
         if (rows.isEmpty()) return Load::Missing;
         qint64 v[6];
         for (int i = 0; i < 6; ++i) {
@@ -44,7 +45,7 @@ public:
                      QStringLiteral(
                          "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
                      {total, f.fee, f.way, p.std_id, day, p.group});
-        if (!o) *error = o.description;
+        if (!o) *error = app::outcome_words(o);
         return o.ok;
     }
 
