@@ -204,7 +204,7 @@ case_restore_damaged_database() {
   wait_active "$PROGRAM" 15
   wait_running Kiv6300P1
   "$SHOT" "$work/restore.png" || fail "no screenshot"
-  click_design 776 592 464 196  # 瀏覽
+  click_design 776 592 632 196  # 瀏覽
   wait_active "回復處理"
   type_text "$archive"
   keys Return
@@ -762,7 +762,7 @@ case_takeover_damaged_file() {
   cp "$good" "$ROOT/mdb/kivi.mdb"
   keys alt+s
   local boxes=0
-  while [ $boxes -lt 12 ]; do  # ten refused rows, the identity question, 匯 入 成 功
+  while [ $boxes -lt 13 ]; do  # ten refused rows, the identity question, 匯 入 成 功, the names without a Big5 form
     answer_box Return 15
     boxes=$((boxes + 1))
   done
