@@ -37,6 +37,10 @@ Outcome run_program(const QString& program, const QStringList& args) {
     p.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Under the sanitizers the tool's exit skips the leak check: its tracer can fail on a
+    // busy machine, and this test judges the pages (leaks are judged in-process).
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForFinished(60000)) return {};
