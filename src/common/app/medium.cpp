@@ -1,5 +1,7 @@
 #include "app/medium.h"
 
+#include "app/show_ending.h"
+
 #include "app/paths.h"
 #include "app/settings.h"
 #include "app/sql_messages.h"
@@ -32,12 +34,7 @@ QString not_ready_text(const QString& folder) {
 }
 
 void show_error(const QString& description, int number, QWidget* parent) {
-    // The engine's own text, whoever passed it on, is told in Chinese.
-    db::Outcome o;
-    o.ok = false;
-    o.description = description;
-    o.number = number;
-    show_error(o, parent);
+    show_ending(Ending::error(description, number), parent);
 }
 
 // ---- remembered folders ------------------------------------------------------

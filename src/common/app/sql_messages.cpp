@@ -1,5 +1,7 @@
 #include "app/sql_messages.h"
 
+#include "app/show_ending.h"
+
 #include "app/paths.h"
 #include "dialogs/message_box.h"
 
@@ -102,22 +104,7 @@ QString outcome_words(const db::Outcome& outcome) {
 
 void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent) {
     if (outcome.ok) return;
-    QApplication::restoreOverrideCursor();
-    if (outcome.kind == db::ErrorKind::Duplicate) {
-        if (statement == Statement::Insert)
-            dialogs::inform(QStringLiteral("新 增 重 覆"), parent);
-        else if (statement == Statement::Update)
-            dialogs::inform(QStringLiteral("修 改 重 覆"), parent);
-        else
-            dialogs::inform(QStringLiteral("錯誤:") + outcome.description, parent);
-        return;
-    }
-    // A text too long for its column: the suite's own refusal, never the engine's English.
-    if (outcome.kind == db::ErrorKind::TooLong) {
-        dialogs::inform(outcome.description, parent);
-        return;
-    }
-    dialogs::inform(QStringLiteral("錯誤:") + outcome_text(outcome), parent);
+    show_ending(Ending::write_failure(statement, outcome), parent);
 }
 
 void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent) {
@@ -134,10 +121,7 @@ QString error_text(const db::Outcome& outcome, const QString& database) {
     return QStringLiteral("錯誤:") + outcome_text(outcome, database);
 }
 
-void show_error(const db::Outcome& outcome, QWidget* parent) {
-    QApplication::restoreOverrideCursor();
-    dialogs::show({.text = error_text(outcome), .icon = dialogs::Icon::Critical}, parent);
-}
+void show_error(const db::Outcome& outcome, QWidget* parent) { show_ending(Ending::failure(outcome), parent); }
 
 bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {
     const db::Outcome o = db::exec(c, sql, params);

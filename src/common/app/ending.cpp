@@ -1,0 +1,66 @@
+#include "app/ending.h"
+
+namespace kiv::app {
+
+Ending Ending::silent() { return {}; }
+
+Ending Ending::message(const QString& text, Box box) {
+    Ending e;
+    e.box = box;
+    e.text = text;
+    return e;
+}
+
+Ending Ending::done(const QString& text, Box box) { return message(text, box).written(); }
+
+Ending Ending::refusal(const QString& text, Box box) {
+    Ending e = message(text, box);
+    e.failed = true;
+    return e;
+}
+
+Ending Ending::failure(const db::Outcome& outcome) {
+    Ending e;
+    e.box = Box::Critical;
+    e.text = error_text(outcome);
+    e.number = outcome.number;
+    e.failed = true;
+    return e;
+}
+
+Ending Ending::write_failure(Statement statement, const db::Outcome& outcome) {
+    if (outcome.kind == db::ErrorKind::Duplicate) {
+        if (statement == Statement::Insert) return refusal(QStringLiteral("新 增 重 覆"));
+        if (statement == Statement::Update) return refusal(QStringLiteral("修 改 重 覆"));
+        return refusal(QStringLiteral("錯誤:") + outcome.description);
+    }
+    // A text too long for its column: the suite's own refusal, never the engine's English.
+    if (outcome.kind == db::ErrorKind::TooLong) return refusal(outcome.description);
+    Ending e = refusal(QStringLiteral("錯誤:") + outcome_text(outcome));
+    e.number = outcome.number;
+    return e;
+}
+
+Ending Ending::error(const QString& description, int number) {
+    db::Outcome o;
+    o.ok = false;
+    o.description = description;
+    o.number = number;
+    return failure(o);
+}
+
+Ending Ending::file_error(const QString& description, int number) { return error(description, number); }
+
+Ending Ending::with_title(const QString& box_title) const {
+    Ending e = *this;
+    e.title = box_title;
+    return e;
+}
+
+Ending Ending::written(bool w) const {
+    Ending e = *this;
+    e.wrote = w;
+    return e;
+}
+
+}  // namespace kiv::app

@@ -1,0 +1,61 @@
+#pragma once
+// How a run ends, as one value: the box a window shows for it (or none), its
+// whole text, the error number inside that text, and whether the run wrote
+// anything. Cores return it (alone, or beside what is their own); windows show
+// it with show_ending() (app/show_ending.h). No widgets here.
+
+#include "app/sql_messages.h"
+#include "db/database.h"
+
+#include <QString>
+#include <optional>
+
+namespace kiv::app {
+
+// The file error numbers the boxes show, named once.
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+
+struct Ending {
+    enum class Box {
+        None,         // nothing to show: the clerk declined, or the window says it itself
+        Plain,        // OK, no icon: the system's own messages
+        Information,  // OK, information icon
+        Warning,      // OK, exclamation
+        Critical,     // OK, critical icon: the error box
+    };
+
+    Box box = Box::None;
+    QString text;                  // the whole text of the box
+    int number = 0;                // the error number told in the text; 0 for none
+    std::optional<QString> title;  // unset: the program's own title
+    bool wrote = false;            // the run changed the database or wrote a file
+    bool failed = false;           // the run did not do its work
+
+    // Nothing to show.
+    static Ending silent();
+    // The system's own message after work done (wrote) or not.
+    static Ending message(const QString& text, Box box = Box::Plain);
+    static Ending done(const QString& text, Box box = Box::Plain);
+    // A check refused the run: its message, nothing written.
+    static Ending refusal(const QString& text, Box box = Box::Plain);
+    // A failed statement: "錯誤:" + the outcome in Chinese where the engine told
+    // something about the file (see sql_messages.h) + "(" + number + ")", critical.
+    static Ending failure(const db::Outcome& outcome);
+    // A failed write as the statement executor tells it: "新 增 重 覆" / "修 改 重 覆" for a
+    // duplicate key, the column's refusal for a text too long, else "錯誤:" + the outcome.
+    static Ending write_failure(Statement statement, const db::Outcome& outcome);
+    // A failure with its own description and number: "錯誤:" + description + "(" + number + ")", critical.
+    static Ending error(const QString& description, int number);
+    // A file that could not be read or written: the error box with the file's reason.
+    static Ending file_error(const QString& description, int number = kPathFileAccess);
+
+    Ending with_title(const QString& box_title) const;
+    Ending written(bool w = true) const;
+
+    bool shows() const { return box != Box::None; }
+    explicit operator bool() const { return !failed; }
+};
+
+}  // namespace kiv::app

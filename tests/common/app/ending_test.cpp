@@ -1,0 +1,64 @@
+// Every ending a run can have reaches the clerk as the same box its old road showed.
+#include "app/ending.h"
+#include "app/show_ending.h"
+#include "dialogs/message_box.h"
+#include "support/scripted.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+using app::Ending;
+
+namespace {
+
+db::Outcome failed(db::ErrorKind kind, int number, const char* description, bool engine = false) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = kind;
+    o.number = number;
+    o.description = QString::fromUtf8(description);
+    o.engine = engine;
+    return o;
+}
+
+}  // namespace
+
+TEST(Ending, EachConstructorShowsItsBox) {
+    const struct {
+        const char* name;
+        Ending ending;
+        const char* text;
+        dialogs::Icon icon;
+        bool failed;
+    } cases[] = {
+        {"message", Ending::message(QStringLiteral("轉 檔 完 成")), "轉 檔 完 成", dialogs::Icon::None, false},
+        {"warning", Ending::refusal(QStringLiteral("無資料"), Ending::Box::Warning), "無資料", dialogs::Icon::Warning, true},
+        {"error", Ending::error(QStringLiteral("磁碟已滿"), 61), "錯誤:磁碟已滿(61)", dialogs::Icon::Critical, true},
+        {"file", Ending::file_error(QStringLiteral("無法寫入")), "錯誤:無法寫入(75)", dialogs::Icon::Critical, true},
+        {"engine busy", Ending::failure(failed(db::ErrorKind::Other, 5, "database is locked", true)),
+         "錯誤:資料庫正由其他程式使用中,請稍後再試(5)", dialogs::Icon::Critical, true},
+        {"insert twice", Ending::write_failure(app::Statement::Insert, failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
+         "新 增 重 覆", dialogs::Icon::None, true},
+        {"update twice", Ending::write_failure(app::Statement::Update, failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
+         "修 改 重 覆", dialogs::Icon::None, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Scripted script;
+        app::show_ending(c.ending);
+        ASSERT_EQ(dialogs::script::shown().size(), 1);
+        EXPECT_EQ(dialogs::script::shown().first().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(dialogs::script::shown().first().icon, c.icon);
+        EXPECT_EQ(bool(c.ending), !c.failed);
+    }
+}
+
+TEST(Ending, SilentShowsNothingAndTitleIsKept) {
+    test::Scripted script;
+    app::show_ending(Ending::silent());
+    EXPECT_TRUE(dialogs::script::shown().isEmpty());
+    app::show_ending(Ending::done(QStringLiteral("完成")).with_title(QString()));
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown().first().title, QString());
+    EXPECT_TRUE(Ending::done(QStringLiteral("完成")).wrote);
+}
