@@ -9,7 +9,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_odr_violatio
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test build deps clean test-sanitize bench
+.PHONY: run test build deps clean test-sanitize bench format format-check
 
 deps:
 	bash scripts/install-deps.sh
@@ -43,6 +43,13 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	bash scripts/make-root.sh $(ASAN_BUILD)/root $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) $(CTEST) -LE desktop
+
+# The sources in the style of .clang-format: rewritten, or only checked (as CI does).
+format: deps
+	bash scripts/format.sh
+
+format-check: deps
+	bash scripts/format.sh check
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
