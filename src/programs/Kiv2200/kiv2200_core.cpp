@@ -46,6 +46,16 @@ const QString kCopyItems = QStringLiteral(
 // Re-collection takes the failed, unpaid transfers only.
 const QString kFailedOnly = QStringLiteral(" AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> ''");
 
+// A run that stops without a word: nothing to copy from, or a generation rolled back.
+app::Ending quiet_stop() { return app::Ending::refusal(QString(), app::Ending::Box::None); }
+
+// A failed run's message in the plain box, with the engine's number.
+app::Ending failed_with(const QString& text, const db::Outcome& o) {
+    app::Ending e = app::Ending::refusal(text);
+    e.number = o.number;
+    return e;
+}
+
 db::Outcome failed(const QString& description) {
     db::Outcome o;
     o.ok = false;
@@ -150,14 +160,13 @@ struct Confirm {
         }
         return true;
     }
-    bool finish(RunResult& r, Status status) {
+    bool finish(RunResult& r, const app::Ending& ending) {
         const db::Outcome o = t->commit();
         if (!o) {
             r.outcome = o;
-            r.status = Status::Failed;
             return false;
         }
-        r.status = status;
+        r.ending = ending;
         return true;
     }
 };
@@ -212,10 +221,8 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 }
 
 namespace {
-// "," between thousands, whatever the desktop's settings: 0, 1,006, 12,355.
-}  // namespace
 
-RunResult generate(const GenerateInput& in, const Progress& progress) {
+RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, in.day, in.group, progress)) return r;
@@ -260,7 +267,7 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     if (!data_found) {
         // The nothing-due rows stay; no agency row is written.
-        confirm.finish(r, Status::NothingFound);
+        confirm.finish(r, app::Ending::refusal(kNothingToGenerate));
         return r;
     }
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
@@ -269,11 +276,10 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
         run.fail(o);
         return r;
     }
-    confirm.finish(r, Status::Done);
+    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
     return r;
 }
 
-namespace {
 
 struct OldStudent {
     QString id;
@@ -313,9 +319,8 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
     return payment_rows.flush();
 }
 
-}  // namespace
 
-RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, new_day, group, progress)) return r;
@@ -331,7 +336,7 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
         return r;
     }
     if (!school) {
-        confirm.finish(r, Status::NoSource);
+        confirm.finish(r, quiet_stop());
         return r;
     }
     if (!fees.ok()) {
@@ -343,7 +348,7 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
     const auto students = old_students(run, old_day, group, false);
     if (!students) return r;
     if (students->isEmpty()) {
-        confirm.finish(r, Status::NothingFound);
+        confirm.finish(r, app::Ending::refusal(kNothingFound));
         return r;
     }
     // The way of paying and the fees are today's, not the old collection's.
@@ -369,11 +374,11 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
         run.fail(o);
         return r;
     }
-    confirm.finish(r, Status::Done);
+    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
     return r;
 }
 
-RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, new_day, group, progress)) return r;
@@ -389,7 +394,7 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
         return r;
     }
     if (!agency) {
-        confirm.finish(r, Status::NoSource);
+        confirm.finish(r, quiet_stop());
         return r;
     }
     if (!fees.ok()) {
@@ -401,7 +406,7 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
     const auto students = old_students(run, old_day, group, true);
     if (!students) return r;
     if (students->isEmpty()) {
-        confirm.finish(r, Status::NothingFound);
+        confirm.finish(r, app::Ending::refusal(kNothingFound));
         return r;
     }
     // A transfer again, whatever the student pays by now, with the old snapshot's fee.
@@ -421,7 +426,28 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
         run.fail(o);
         return r;
     }
-    confirm.finish(r, Status::Done);
+    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+    return r;
+}
+}  // namespace
+
+RunResult generate(const GenerateInput& in, const Progress& progress) {
+    // Generation fails silently; everything it wrote has been rolled back.
+    return run_generate(in, progress);
+}
+
+RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r = run_redate(old_day, new_day, group, progress);
+    // Beyond the deletion a failure names the statement it met.
+    if (!r.ending && !r.outcome)
+        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome) : failed_with(app::outcome_text(r.outcome) + r.statement, r.outcome);
+    return r;
+}
+
+RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r = run_recollect(old_day, new_day, group, progress);
+    if (!r.ending && !r.outcome)
+        r.ending = r.null_column.isEmpty() ? app::Ending::plain_failure(r.outcome) : app::Ending::refusal(kNoNetFees);
     return r;
 }
 
