@@ -92,6 +92,7 @@ public:
         r_.outcome = o;
         return false;
     }
+    RunResult& result() { return r_; }
 
 private:
     db::Connection& c_;
@@ -222,6 +223,18 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 
 namespace {
 
+// Every run ends with the agency row of the new collection and the commit.
+void write_agency(Confirm& confirm, Run& run, const QDate& day, qint64 group, const collection::FeeTable& table) {
+    RunResult& r = run.result();
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    const db::Outcome o = collection::insert_agency_row(confirm.c, day, group, table);
+    if (!o) {
+        run.fail(o);
+        return;
+    }
+    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+}
+
 RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     RunResult r;
     Confirm confirm;
@@ -270,13 +283,7 @@ RunResult run_generate(const GenerateInput& in, const Progress& progress) {
         confirm.finish(r, app::Ending::refusal(kNothingToGenerate));
         return r;
     }
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, in.day, in.group, table);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+    write_agency(confirm, run, in.day, in.group, table);
     return r;
 }
 
@@ -320,6 +327,45 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
 }
 
 
+// What re-dating and re-collecting copy: the fee table of their source and the old
+// collection's students. Nothing when the run ends here: a failed read, no source
+// (silent), a fee column without value, or no students ("查無資料").
+struct Source {
+    FeeTableRead fees;
+    QList<OldStudent> students;
+};
+std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& statement,
+                                  const std::function<FeeTableRead(bool* found, db::Outcome* o)>& read_fees,
+                                  const QDate& old_day, qint64 group, bool failed_only, const Progress& progress) {
+    RunResult& r = run.result();
+    bool found = false;
+    db::Outcome o;
+    r.statement = statement;
+    Source s{read_fees(&found, &o), {}};
+    if (!o) {
+        run.fail(o);
+        return std::nullopt;
+    }
+    if (!found) {
+        confirm.finish(r, quiet_stop());
+        return std::nullopt;
+    }
+    if (!s.fees.ok()) {
+        r.null_column = s.fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(s.fees.null_column)));
+        return std::nullopt;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    auto students = old_students(run, old_day, group, failed_only);
+    if (!students) return std::nullopt;
+    if (students->isEmpty()) {
+        confirm.finish(r, app::Ending::refusal(kNothingFound));
+        return std::nullopt;
+    }
+    s.students = std::move(*students);
+    return s;
+}
+
 RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r;
     Confirm confirm;
@@ -327,30 +373,11 @@ RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, c
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    bool school = false;
-    db::Outcome o;
-    r.statement = QStringLiteral("SELECT * FROM KIV2_School");
-    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    if (!school) {
-        confirm.finish(r, quiet_stop());
-        return r;
-    }
-    if (!fees.ok()) {
-        r.null_column = fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
-        return r;
-    }
-    say(progress, QStringLiteral("查詢學生資料"));
-    const auto students = old_students(run, old_day, group, false);
-    if (!students) return r;
-    if (students->isEmpty()) {
-        confirm.finish(r, app::Ending::refusal(kNothingFound));
-        return r;
-    }
+    const auto source = read_source(confirm, run, QStringLiteral("SELECT * FROM KIV2_School"),
+                                    [&](bool* found, db::Outcome* o) { return collection::read_school_fee_table(c, found, o); },
+                                    old_day, group, false, progress);
+    if (!source) return r;
+    const FeeTableRead& fees = source->fees;
     // The way of paying and the fees are today's, not the old collection's.
     auto values = [&](const OldStudent& st) {
         const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
@@ -365,16 +392,10 @@ RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, c
             st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
             f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
+    if (!copy_collection(run, source->students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
     if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+    write_agency(confirm, run, new_day, group, fees.table);
     return r;
 }
 
@@ -385,30 +406,12 @@ RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    bool agency = false;
-    db::Outcome o;
-    r.statement = QStringLiteral("SELECT * FROM KIV10_Agency");
-    const FeeTableRead fees = collection::read_agency_fee_table(c, old_day, group, &agency, &o);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    if (!agency) {
-        confirm.finish(r, quiet_stop());
-        return r;
-    }
-    if (!fees.ok()) {
-        r.null_column = fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
-        return r;
-    }
-    say(progress, QStringLiteral("查詢學生資料"));
-    const auto students = old_students(run, old_day, group, true);
-    if (!students) return r;
-    if (students->isEmpty()) {
-        confirm.finish(r, app::Ending::refusal(kNothingFound));
-        return r;
-    }
+    const auto source = read_source(
+        confirm, run, QStringLiteral("SELECT * FROM KIV10_Agency"),
+        [&](bool* found, db::Outcome* o) { return collection::read_agency_fee_table(c, old_day, group, found, o); }, old_day,
+        group, true, progress);
+    if (!source) return r;
+    const FeeTableRead& fees = source->fees;
     // A transfer again, whatever the student pays by now, with the old snapshot's fee.
     const qint64 fee = fees.table.tran_fee;
     auto values = [&](const OldStudent& st) {
@@ -418,15 +421,9 @@ RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group
             st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
             0,     false,   0,     QStringLiteral("")};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
+    if (!copy_collection(run, source->students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+    write_agency(confirm, run, new_day, group, fees.table);
     return r;
 }
 }  // namespace
