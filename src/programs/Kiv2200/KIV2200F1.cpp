@@ -82,12 +82,9 @@ std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) 
 
 KIV2200F1::KIV2200F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV2200F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2200"), QStringLiteral("轉帳\\臨櫃資料整批作業"), 120, 60,
-                           11400, 780,
-                           {.caption = {240, 330, 1200, 330},
-                            .name = {1560, 330, 4800, 330},
-                            .caption_object = "lbl_00",
-                            .name_object = "lbl_01"});
+    fra_00 = program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV2200"), QStringLiteral("轉帳\\臨櫃資料整批作業"), 120, 60, 11400, 780,
+        {.caption = {240, 330, 1200, 330}, .name = {1560, 330, 4800, 330}, .caption_object = "lbl_00", .name_object = "lbl_01"});
     std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 6600);
     build_tab0();

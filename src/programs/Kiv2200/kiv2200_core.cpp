@@ -93,42 +93,11 @@ public:
         return false;
     }
     RunResult& result() { return r_; }
+    db::Connection& connection() { return c_; }
 
 private:
     db::Connection& c_;
     RunResult& r_;
-};
-
-// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
-// thousands of rows cost a few hundred statements.
-class BatchInsert {
-public:
-    BatchInsert(Run& run, const QString& head, int columns) : run_(run), head_(head), columns_(columns) {}
-    bool add(const QVariantList& values) {
-        params_ << values;
-        return ++rows_ < kRowsPerStatement || flush();
-    }
-    bool flush() {
-        if (rows_ == 0) return true;
-        QString one = QStringLiteral("(?");
-        for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
-        one += QLatin1Char(')');
-        QStringList all;
-        for (int i = 0; i < rows_; ++i) all << one;
-        // A failure names the statement of one row, not the hundred placeholders.
-        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_, head_ + one);
-        params_.clear();
-        rows_ = 0;
-        return ok;
-    }
-
-private:
-    static constexpr int kRowsPerStatement = 100;
-    Run& run_;
-    QString head_;
-    int columns_;
-    QVariantList params_;
-    int rows_ = 0;
 };
 
 db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QString* statement) {
@@ -287,7 +256,6 @@ RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     return r;
 }
 
-
 struct OldStudent {
     QString id;
     bool giro = false;
@@ -316,7 +284,7 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
                      bool failed_only, const Progress& progress, const QString& insert_payment, int columns,
                      const std::function<QVariantList(const OldStudent&)>& values) {
     if (!run.exec(kCopyItems.arg(failed_only ? kFailedOnly : QString()), {new_day, group, group, old_day})) return false;
-    BatchInsert payment_rows(run, insert_payment, columns);
+    collection::BatchInsert payment_rows(run.connection(), run.result().statement, run.result().outcome, insert_payment, columns);
     qint64 done = 0;
     for (const OldStudent& st : students) {
         ++done;
@@ -326,7 +294,6 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
     return payment_rows.flush();
 }
 
-
 // What re-dating and re-collecting copy: the fee table of their source and the old
 // collection's students. Nothing when the run ends here: a failed read, no source
 // (silent), a fee column without value, or no students ("查無資料").
@@ -335,8 +302,8 @@ struct Source {
     QList<OldStudent> students;
 };
 std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& statement,
-                                  const std::function<FeeTableRead(bool* found, db::Outcome* o)>& read_fees,
-                                  const QDate& old_day, qint64 group, bool failed_only, const Progress& progress) {
+                                  const std::function<FeeTableRead(bool* found, db::Outcome* o)>& read_fees, const QDate& old_day,
+                                  qint64 group, bool failed_only, const Progress& progress) {
     RunResult& r = run.result();
     bool found = false;
     db::Outcome o;
@@ -373,9 +340,10 @@ RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, c
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    const auto source = read_source(confirm, run, QStringLiteral("SELECT * FROM KIV2_School"),
-                                    [&](bool* found, db::Outcome* o) { return collection::read_school_fee_table(c, found, o); },
-                                    old_day, group, false, progress);
+    const auto source = read_source(
+        confirm, run, QStringLiteral("SELECT * FROM KIV2_School"),
+        [&](bool* found, db::Outcome* o) { return collection::read_school_fee_table(c, found, o); }, old_day, group, false,
+        progress);
     if (!source) return r;
     const FeeTableRead& fees = source->fees;
     // The way of paying and the fees are today's, not the old collection's.
@@ -421,7 +389,8 @@ RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group
             st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
             0,     false,   0,     QStringLiteral("")};
     };
-    if (!copy_collection(run, source->students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
+    if (!copy_collection(run, source->students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values))
+        return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     write_agency(confirm, run, new_day, group, fees.table);
     return r;
@@ -437,7 +406,8 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
     RunResult r = run_redate(old_day, new_day, group, progress);
     // Beyond the deletion a failure names the statement it met.
     if (!r.ending && !r.outcome)
-        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome) : failed_with(app::outcome_text(r.outcome) + r.statement, r.outcome);
+        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome)
+                                 : failed_with(app::outcome_text(r.outcome) + r.statement, r.outcome);
     return r;
 }
 
