@@ -38,7 +38,6 @@ using ui::Ime;
 
 namespace {
 
-
 // Up and Down move between the fields of the single-entry tab.
 class Arrows : public QObject {
 public:
@@ -170,10 +169,9 @@ void SingleTab::build() {
     Cmd_clear = ui::button(tab, "Cmd_clear", QStringLiteral("清除 X"), 5880, by, 1300, 450);
     Cmd_exit = ui::button(tab, "Cmd_exit", QStringLiteral("離開 E"), 7560, by, 1300, 450);
 
-    ui::tab_order({CBO_Grade,     Txt_Grade_name, CBO_ClsID,  Txt_Clsid_name, Txt_SeatNo, Txt_StdName,
-                        CBO_StdSex,    Txt_StdNo,      Chk_Giro,   Txt_AcctName,   MSK_AcctID, OPT_Deposit_P,
-                        OPT_Deposit_G, Msk_OffNo,      Msk_AcctNo, Msk_GiroNo,     Txt_StdTel, Txt_StdAddr,
-                        Lst_status,    Cmd_confirm,    Cmd_delete, Cmd_clear,      Cmd_exit});
+    ui::tab_order({CBO_Grade,  Txt_Grade_name, CBO_ClsID,  Txt_Clsid_name, Txt_SeatNo,    Txt_StdName, CBO_StdSex, Txt_StdNo,
+                   Chk_Giro,   Txt_AcctName,   MSK_AcctID, OPT_Deposit_P,  OPT_Deposit_G, Msk_OffNo,   Msk_AcctNo, Msk_GiroNo,
+                   Txt_StdTel, Txt_StdAddr,    Lst_status, Cmd_confirm,    Cmd_delete,    Cmd_clear,   Cmd_exit});
 }
 
 void SingleTab::load_statuses(bool let_events_run) {

@@ -21,7 +21,7 @@ struct WorkState {
     bool acct_id_changed = false;
     QString acct_id_value, off_no_value, acct_no_value, giro_no_value;
     QStringList status_list;  // identity code of each entry of Lst_status
-    bool loading = false;  // fields are being set by the program, not typed
+    bool loading = false;     // fields are being set by the program, not typed
 };
 
 }  // namespace kiv::p1200
