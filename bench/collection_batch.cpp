@@ -96,7 +96,7 @@ void generate_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2200::RunResult r = p2200::generate({old_day, 1, false});
     keep("generate", std::chrono::steady_clock::now() - start);
-    if (r.status != p2200::Status::Done || r.totals.transfer_count + r.totals.counter_count != students)
+    if (!r.ending || r.totals.transfer_count + r.totals.counter_count != students)
         kiv::bench::fail(state, "generate", "generation failed");
     // The old collection of re-dating and re-collecting: every transfer failed.
     exec(QStringLiteral("UPDATE KIV8_Payment SET FailFac = '01', PreWay = '1' WHERE PreWay <> '3'"));
@@ -112,7 +112,7 @@ void redate_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2200::RunResult r = p2200::redate(old_day, new_day, 1);
     keep("redate", std::chrono::steady_clock::now() - start);
-    if (r.status != p2200::Status::Done) kiv::bench::fail(state, "redate", "re-dating failed");
+    if (!r.ending) kiv::bench::fail(state, "redate", "re-dating failed");
 }
 
 void recollect_once(benchmark::State& state) {
@@ -120,7 +120,7 @@ void recollect_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2200::RunResult r = p2200::recollect(old_day, new_day, 1);
     keep("recollect", std::chrono::steady_clock::now() - start);
-    if (r.status != p2200::Status::Done || r.totals.transfer_count != students) kiv::bench::fail(state, "recollect", "re-collecting failed");
+    if (!r.ending || r.totals.transfer_count != students) kiv::bench::fail(state, "recollect", "re-collecting failed");
 }
 
 // The floor: the rows generation writes (3,000 payments, 45,000 items, one agency

@@ -121,7 +121,7 @@ int register_file() {
     p1800::RegisterCriteria cr;
     cr.group = 1;
     const p1800::RegisterData data = p1800::load_register(cr);
-    if (data.status != p1800::RunStatus::Done || data.students.size() != kStudents) std::abort();
+    if (!data.ending || data.students.size() != kStudents) std::abort();
     print::ReportWriter w(QStringLiteral("1800"));
     const int pages = p1800::write_register(w, data, QStringLiteral("註冊費"), app::today());
     if (!w.finish()) std::abort();

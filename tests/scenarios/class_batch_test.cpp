@@ -80,12 +80,12 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
 
     // Tab 1: the class with its two students.
     show_tab(1);
-    w->CBO_Grade2->setEditText("3");
-    w->CBO_ClsID2->setEditText("5");
+    w->batch_tab->CBO_Grade2->setEditText("3");
+    w->batch_tab->CBO_ClsID2->setEditText("5");
     ASSERT_EQ(press("Cmd_search"), QStringList{});
     ASSERT_EQ(grid()->grid()->data_rows(), 2);
-    w->Txt_Grade_name2->setText(QStringLiteral("三年級"));
-    w->Txt_Clsid_name2->setText(QStringLiteral("忠班"));
+    w->batch_tab->Txt_Grade_name2->setText(QStringLiteral("三年級"));
+    w->batch_tab->Txt_Clsid_name2->setText(QStringLiteral("忠班"));
 
     // Enter at the end of the last student appends the first new row.
     grid()->setFocus();
@@ -119,10 +119,10 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
 
     // Tab 2: the class found, its roster previewed and printed to PDF, then exported.
     show_tab(2);
-    w->CBO_Grade3->setEditText("3");
-    w->CBO_ClsID3->setEditText("5");
+    w->query_tab->CBO_Grade3->setEditText("3");
+    w->query_tab->CBO_ClsID3->setEditText("5");
     ASSERT_EQ(press("Cmd_select"), QStringList{});
-    ASSERT_EQ(w->DGRD_student2->grid()->data_rows(), 4);
+    ASSERT_EQ(w->query_tab->DGRD_student2->grid()->data_rows(), 4);
     shot("kiv1200_query_export.png");
     EXPECT_EQ(press_alt(Qt::Key_Z), QStringList{});
     EXPECT_EQ(print::module().total_pages, 1);
@@ -158,7 +158,7 @@ TEST_F(ClassBatch, ANewClassIsTypedSavedPrintedExportedAndChecked) {
     show_tab(3);
     f<QRadioButton>("Option4")->click();
     EXPECT_EQ(press("Cmd_selectsame"), QStringList{});
-    ASSERT_EQ(w->DGRD_student3->grid()->data_rows(), 2);
+    ASSERT_EQ(w->duplicate_tab->DGRD_student3->grid()->data_rows(), 2);
     shot("kiv1200_duplicates.png");
     EXPECT_EQ(press("Cmd_print2"), QStringList{});
     const QByteArray list = file(root.file(QStringLiteral("rpt/rep_1201.TXT")));

@@ -36,6 +36,10 @@ Ending Ending::write_failure(Statement statement, const db::Outcome& outcome) {
     }
     // A text too long for its column: the suite's own refusal, never the engine's English.
     if (outcome.kind == db::ErrorKind::TooLong) return refusal(outcome.description);
+    return plain_failure(outcome);
+}
+
+Ending Ending::plain_failure(const db::Outcome& outcome) {
     Ending e = refusal(QStringLiteral("錯誤:") + outcome_text(outcome));
     e.number = outcome.number;
     return e;

@@ -43,6 +43,8 @@ struct Ending {
     // A failed statement: "錯誤:" + the outcome in Chinese where the engine told
     // something about the file (see sql_messages.h) + "(" + number + ")", critical.
     static Ending failure(const db::Outcome& outcome);
+    // A failed statement told in the plain box: "錯誤:" + the outcome in Chinese, its number kept.
+    static Ending plain_failure(const db::Outcome& outcome);
     // A failed write as the statement executor tells it: "新 增 重 覆" / "修 改 重 覆" for a
     // duplicate key, the column's refusal for a text too long, else "錯誤:" + the outcome.
     static Ending write_failure(Statement statement, const db::Outcome& outcome);

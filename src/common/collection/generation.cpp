@@ -22,42 +22,6 @@ const QString kLiveStudents = QStringLiteral(
     "SELECT trim(StdID), Giro, Grade, ClsID FROM KIV7_Student WHERE DelMark = 0 AND Grade IS NOT NULL AND ClsID IS NOT NULL "
     "ORDER BY StdID");
 
-// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
-// thousands of rows cost a few hundred statements.
-class BatchInsert {
-public:
-    BatchInsert(db::Connection& c, PassResult& r, const QString& head, int columns)
-        : c_(c), r_(r), head_(head), columns_(columns) {}
-    bool add(const QVariantList& values) {
-        params_ << values;
-        return ++rows_ < kRowsPerStatement || flush();
-    }
-    bool flush() {
-        if (rows_ == 0) return true;
-        QString one = QStringLiteral("(?");
-        for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
-        one += QLatin1Char(')');
-        QStringList all;
-        for (int i = 0; i < rows_; ++i) all << one;
-        // A failure names the statement of one row, not the hundred placeholders.
-        r_.statement = head_ + one;
-        const db::Outcome o = db::exec(c_, head_ + all.join(QLatin1Char(',')), params_);
-        params_.clear();
-        rows_ = 0;
-        if (!o) r_.outcome = o;
-        return o.ok;
-    }
-
-private:
-    static constexpr int kRowsPerStatement = 100;
-    db::Connection& c_;
-    PassResult& r_;
-    QString head_;
-    int columns_;
-    QVariantList params_;
-    int rows_ = 0;
-};
-
 QString thousands(qint64 n) {
     QString digits = QString::number(n < 0 ? -n : n);
     for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
@@ -79,8 +43,9 @@ PassResult write_payments(db::Connection& c, const PassInput& in, const FeeTable
     PassResult r;
     r.outcome.ok = true;
     const bool with_dl = in.check_dl.has_value();
-    BatchInsert item_rows(c, r, kInsertItems, 5);
-    BatchInsert payment_rows(c, r, kPaymentColumns.arg(with_dl ? QStringLiteral(", Check_DL") : QString()), with_dl ? 13 : 12);
+    BatchInsert item_rows(c, r.statement, r.outcome, kInsertItems, 5);
+    BatchInsert payment_rows(c, r.statement, r.outcome, kPaymentColumns.arg(with_dl ? QStringLiteral(", Check_DL") : QString()),
+                             with_dl ? 13 : 12);
 
     auto select = [&](const QString& sql, const QVariantList& params, QList<QVariantList>* rows) {
         r.statement = sql;
@@ -153,6 +118,30 @@ PassResult write_payments(db::Connection& c, const PassInput& in, const FeeTable
     }
     if (!item_rows.flush() || !payment_rows.flush()) return r;
     return r;
+}
+
+BatchInsert::BatchInsert(db::Connection& c, QString& statement, db::Outcome& failure, const QString& head, int columns)
+    : c_(c), statement_(statement), failure_(failure), head_(head), columns_(columns) {}
+
+bool BatchInsert::add(const QVariantList& values) {
+    params_ << values;
+    return ++rows_ < kRowsPerStatement || flush();
+}
+
+bool BatchInsert::flush() {
+    if (rows_ == 0) return true;
+    QString one = QStringLiteral("(?");
+    for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
+    one += QLatin1Char(')');
+    QStringList all;
+    for (int i = 0; i < rows_; ++i) all << one;
+    // A failure names the statement of one row, not the hundred placeholders.
+    statement_ = head_ + one;
+    const db::Outcome o = db::exec(c_, head_ + all.join(QLatin1Char(',')), params_);
+    params_.clear();
+    rows_ = 0;
+    if (!o) failure_ = o;
+    return o.ok;
 }
 
 }  // namespace kiv::collection

@@ -27,6 +27,26 @@ struct Totals {
 // "轉 帳 總 數       1 筆" ... the four lines with two carriage returns between them.
 QString summary_text(const Totals& totals);
 
+// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
+// thousands of rows cost a few hundred statements. Each statement sets `statement`
+// (one row's form); a failure leaves the engine's reason in `failure`.
+class BatchInsert {
+public:
+    BatchInsert(db::Connection& c, QString& statement, db::Outcome& failure, const QString& head, int columns);
+    bool add(const QVariantList& values);
+    bool flush();
+
+private:
+    static constexpr int kRowsPerStatement = 100;
+    db::Connection& c_;
+    QString& statement_;
+    db::Outcome& failure_;
+    QString head_;
+    int columns_;
+    QVariantList params_;
+    int rows_ = 0;
+};
+
 struct PassInput {
     QDate day;
     qint64 group = 0;

@@ -15,6 +15,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,7 +260,7 @@ void KIV1100F1::set_tab_order() {
                              T_Mast13,    T_Mast13_Name, Option1,           Option2,    Option3,       cmd_exit};
     for (int k = 0; k < 8; ++k) order << Cmd_showpath[k] << Cmd_clear[k];
     order << cmd_flownumber;
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    ui::tab_order(order);
 }
 
 void KIV1100F1::form_load() {

@@ -8,8 +8,8 @@ namespace kiv::p1100 {
 
 PictureLoad load_picture(const QString& path) {
     const QFileInfo info(path);
-    if (!info.dir().exists()) return {76, QStringLiteral("找不到路徑")};
-    if (!info.isFile()) return {53, QStringLiteral("找不到檔案")};
+    if (!info.dir().exists()) return {app::kPathNotFound, QStringLiteral("找不到路徑")};
+    if (!info.isFile()) return {app::kFileNotFound, QStringLiteral("找不到檔案")};
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) return {481, QStringLiteral("無效的圖片")};

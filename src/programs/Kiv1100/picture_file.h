@@ -2,6 +2,8 @@
 // Loading a seal or stamp picture from the file the school row names, with
 // the errors the user is shown when it cannot be loaded.
 
+#include "app/ending.h"
+
 #include <QString>
 
 namespace kiv::p1100 {
@@ -11,7 +13,7 @@ struct PictureLoad {
     QString description;  // the error's text
     bool ok() const { return number == 0; }
     // A picture that was moved or deleted: the row keeps its path.
-    bool missing() const { return number == 53 || number == 76; }
+    bool missing() const { return number == app::kFileNotFound || number == app::kPathNotFound; }
 };
 
 // The largest side of a picture a report draws in a seal's box (pixels).

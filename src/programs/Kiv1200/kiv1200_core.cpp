@@ -53,6 +53,28 @@ db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<
     return o;
 }
 
+// The school row's counter follows the last identifier issued.
+db::Outcome write_counter(db::Connection& c, const IssuedId& id) {
+    return db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
+                    {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1});
+}
+
+// A save names its class (the row added or renamed) and its grade.
+db::Outcome write_names(db::Connection& c, int grade, int cls, const QString& grade_name, const QString& class_name) {
+    db::Outcome o;
+    const QVariant has =
+        db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, &o);
+    if (!o) return o;
+    if (db::number(has) == 0)
+        o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
+                     {grade, cls, class_name});
+    else
+        o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
+                     {class_name, grade, cls});
+    if (!o) return o;
+    return db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {grade_name, grade});
+}
+
 }  // namespace
 
 std::optional<IssuedId> select_number() {
@@ -107,22 +129,8 @@ db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& w
                                .arg(kRowColumns),
                            params)))
             return o;
-        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
-                           {s.stdid.left(1), s.stdid.mid(1, 4), yr1})))
-            return o;
-        const QVariant has =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {s.grade, s.cls}, &o);
-        if (!o) return o;
-        if (db::number(has) == 0)
-            o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
-                         {s.grade, s.cls, with.class_name});
-        else
-            o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
-                         {with.class_name, s.grade, s.cls});
-        if (!o) return o;
-        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"),
-                           {with.grade_name, s.grade})))
-            return o;
+        if (!(o = write_counter(c, {s.stdid, yr1}))) return o;
+        if (!(o = write_names(c, s.grade, s.cls, with.grade_name, with.class_name))) return o;
         return write_statuses(c, s.stdid, with.statuses);
     });
 }
@@ -456,21 +464,8 @@ BatchOutcome exe_insert_grid(const BatchSave& s) {
             next = advance_stdid(next, taken);
             if (!o) return o;
         }
-        if (!last.stdid.isEmpty() &&
-            !(o = db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
-                           {last.stdid.left(1), last.stdid.mid(1, 4), last.yr1})))
-            return o;
-        const QVariant has =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {s.grade, s.cls}, &o);
-        if (!o) return o;
-        if (db::number(has) == 0)
-            o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
-                         {s.grade, s.cls, s.class_name});
-        else
-            o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
-                         {s.class_name, s.grade, s.cls});
-        if (!o) return o;
-        o = db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {s.grade_name, s.grade});
+        if (!last.stdid.isEmpty() && !(o = write_counter(c, last))) return o;
+        o = write_names(c, s.grade, s.cls, s.grade_name, s.class_name);
         if (o) result.last = last;
         return o;
     });

@@ -9,6 +9,7 @@
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/tab_order.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -109,8 +110,7 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
 
     const QList<QWidget*> order = {Txt_TranFee,     Txt_SndAmt,  Txt_SmallFee, Txt_TrdAmt,     Txt_equalFee, Txt_ExcdFee,
                                    Txt_netequalFee, Cmd_confirm, Cmd_exit,     Txt_netExcdFee, Txt_netTrdAmt};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    setTabOrder(order.back(), order.front());
+    ui::tab_order(order, ui::TabOrder::Closed);
 
     ui::install_form_keys(this, {.uppercase = false,
                                  .enter_tab = true,

@@ -12,6 +12,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
+#include "ui/tab_order.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -136,8 +137,7 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     const QList<QWidget*> order = {Cmd_confirm,       txtCVSItem1, txtCVSSmallUserFee, txtCVSItem2,
                                    txtCVSBtwnUserFee, txtCVSItem3, txtCVSExcdUserFee,  Cmd_exit,
                                    IsUseCVSY,         IsUseCVSN,   txtCVSName};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    setTabOrder(order.back(), order.front());
+    ui::tab_order(order, ui::TabOrder::Closed);
     ui::install_form_keys(
         this,
         {.uppercase = false, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = true, .enter_tab_enabled = {}});

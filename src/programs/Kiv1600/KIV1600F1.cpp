@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "kiv1600_core.h"
 #include "text/grades.h"
@@ -83,10 +84,7 @@ KIV1600F1::KIV1600F1(QWidget* parent) : QWidget(parent) {
 
 KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
 
-void KIV1600F1::show_error(const QString& description) {
-    QApplication::restoreOverrideCursor();
-    inform(description, this);
-}
+void KIV1600F1::show_error(const QString& description) { app::show_ending(app::Ending::refusal(description), this); }
 
 // ---------------------------------------------------------------------------
 // Window frame

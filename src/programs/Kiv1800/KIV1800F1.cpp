@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -751,12 +752,9 @@ void KIV1800F1::select_bookdata() {
     cr.no_to = Txt_StdNo5->text();
 
     const RegisterData data = load_register(cr);
-    if (data.status != RunStatus::Done) {
+    if (!data.ending) {
         Label11->clear();
-        if (data.status == RunStatus::NothingFound)
-            dialogs::inform(data.message, this);
-        else
-            dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(data.outcome), this);
+        app::show_ending(data.ending, this);
         return;
     }
     Label11->clear();

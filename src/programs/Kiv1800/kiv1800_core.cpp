@@ -284,12 +284,17 @@ struct RuleRow {
 
 }  // namespace
 
+namespace {
+
+const QString kNothing = QStringLiteral("查無資料");
+
+}  // namespace
+
 ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
     ItemTable t;
     db::Connection c;
     auto failed = [&t](const db::Outcome& o) {
-        t.status = RunStatus::Failed;
-        t.outcome = o;
+        t.ending = app::Ending::plain_failure(o);
         return t;
     };
     db::Outcome o;
@@ -298,7 +303,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
                                                       "i.ItemID = gi.ItemID where gi.GrpID = ? order by gi.ItemID"),
                                        {cr.group}, nullptr, &o);
     if (!o) return failed(o);
-    t.status = RunStatus::NothingFound;
+    t.ending = app::Ending::refusal(kNothing);
     if (items.isEmpty()) return t;
     for (const auto& r : items) t.items.append({db::number(r[0]), db::text(r[1])});
 
@@ -381,18 +386,20 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
         return {};
     });
     if (!o) return failed(o);
-    t.status = RunStatus::Done;
+    t.ending = app::Ending::silent();
     return t;
 }
 
 RegisterData load_register(const RegisterCriteria& cr) {
     RegisterData d;
-    const QString nothing = QStringLiteral("查無資料");
     db::Connection c;
     db::Outcome o;
     auto failed = [&d](const db::Outcome& out) {
-        d.status = RunStatus::Failed;
-        d.outcome = out;
+        d.ending = app::Ending::plain_failure(out);
+        return d;
+    };
+    auto nothing = [&d] {
+        d.ending = app::Ending::refusal(kNothing);
         return d;
     };
     {
@@ -413,17 +420,11 @@ RegisterData load_register(const RegisterCriteria& cr) {
         q += in_list(QStringLiteral("StsID"), cr.chosen, p) + QStringLiteral(") order by 1");
         for (const auto& r : db::select_rows(c, q, p, nullptr, &o)) sts_ids << db::number(r[0]);
         if (!o) return failed(o);
-        if (sts_ids.isEmpty()) {
-            d.status = RunStatus::NothingFound;
-            d.message = nothing;
-            return d;
-        }
+        if (sts_ids.isEmpty()) return nothing();
     }
     const ItemTable table = select_cls_item(cr, sts_ids);
-    if (table.status != RunStatus::Done) {
-        d.status = table.status;
-        d.outcome = table.outcome;
-        if (table.status == RunStatus::NothingFound) d.message = nothing;
+    if (!table.ending) {
+        d.ending = table.ending;
         return d;
     }
     d.items = table.items;
@@ -437,11 +438,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
     const auto students =
         db::select_rows(c, q + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID"), p, nullptr, &o);
     if (!o) return failed(o);
-    if (students.isEmpty()) {
-        d.status = RunStatus::NothingFound;
-        d.message = nothing;
-        return d;
-    }
+    if (students.isEmpty()) return nothing();
 
     // The change rows of each class and identity: (item, change).
     QHash<QString, QList<QPair<qint64, qint64>>> changes;
@@ -483,7 +480,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
             }
         }
     }
-    d.status = RunStatus::Done;
+    d.ending = app::Ending::silent();
     return d;
 }
 

@@ -3,6 +3,7 @@
 // against at most 20 identities), saving and deleting the students' identity
 // links, and the per-class changes the special-identity register prints.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -98,12 +99,11 @@ struct GroupItem {
     QString name;
 };
 
-enum class RunStatus { Done, NothingFound, Failed };
-
+// How a register run ended: silent when done, "查無資料" when nothing was found,
+// "錯誤:" with the engine's reason when a statement failed.
 struct ItemTable {
-    RunStatus status = RunStatus::Failed;
     QList<GroupItem> items;
-    db::Outcome outcome;
+    app::Ending ending = app::Ending::silent();
 };
 // The change of every item of the group per class and identity (limited to
 // `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
@@ -122,12 +122,10 @@ struct RegisterStudent {
 };
 
 struct RegisterData {
-    RunStatus status = RunStatus::Failed;
-    QString message;             // what to show when nothing was found
     QList<Identity> identities;  // the sections, ascending code
     QList<GroupItem> items;
     QList<RegisterStudent> students;
-    db::Outcome outcome;
+    app::Ending ending = app::Ending::silent();
 };
 // The register run after the window's checks: identities, change table, students,
 // each item of a student given to the identity with the lowest change.

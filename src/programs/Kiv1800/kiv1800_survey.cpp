@@ -141,26 +141,23 @@ int column_of(const QStringList& columns, int set, const QString& identity) {
     return -1;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------- selections
-
-Selection select_survey(const SurveyCriteria& criteria) {
+// Both selections: the identity columns, then the rows of the join.
+Selection select(const Join& j, bool all, const QList<qint64>& chosen) {
     Selection s;
     db::Connection c;
-    const Join j = survey_join(criteria);
-    if (!fill_columns(c, criteria.all, criteria.chosen, j, s)) return s;
+    if (!fill_columns(c, all, chosen, j, s)) return s;
     read_rows(c, j, s);
     return s;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------- selections
+
+Selection select_survey(const SurveyCriteria& criteria) { return select(survey_join(criteria), criteria.all, criteria.chosen); }
+
 Selection select_statistics(const StatsCriteria& criteria) {
-    Selection s;
-    db::Connection c;
-    const Join j = statistics_join(criteria);
-    if (!fill_columns(c, criteria.all, criteria.chosen, j, s)) return s;
-    read_rows(c, j, s);
-    return s;
+    return select(statistics_join(criteria), criteria.all, criteria.chosen);
 }
 
 // ---------------------------------------------------------------- note

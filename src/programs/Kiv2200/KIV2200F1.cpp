@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/compact.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -10,6 +11,7 @@
 #include "ui/form_keys.h"
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -80,9 +82,10 @@ std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) 
 
 KIV2200F1::KIV2200F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV2200F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 120, 60, 11400, 780, QStringLiteral("程式代號 KIV2200"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 330, 1200, 330, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("轉帳\\臨櫃資料整批作業"), 1560, 330, 4800, 330, {.underline = true}, "lbl_01");
+    fra_00 = program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV2200"), QStringLiteral("轉帳\\臨櫃資料整批作業"), 120, 60, 11400, 780,
+        {.caption = {240, 330, 1200, 330}, .name = {1560, 330, 4800, 330}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 6600);
     build_tab0();
     build_tab1();
@@ -118,10 +121,7 @@ void KIV2200F1::build_tab0() {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 2040, 5040, 1300, 450);
     Label4 = running_label(page, "Label4", 3720, 5040);
     SSTab1->addTab(page, QStringLiteral("產生"));
-    setTabOrder(CC_TranDay, CBO_GrpID);
-    setTabOrder(CBO_GrpID, cmd_confirm);
-    setTabOrder(cmd_confirm, Cmd_exit);
-    setTabOrder(Cmd_exit, Chk_DL);
+    tab_order({CC_TranDay, CBO_GrpID, cmd_confirm, Cmd_exit, Chk_DL});
 }
 
 void KIV2200F1::build_tab1() {
@@ -139,9 +139,7 @@ void KIV2200F1::build_tab1() {
     SSTab1->addTab(page, QStringLiteral("刪除"));
     CBO_TranDay->set_filler([this](QComboBox*) { insert_CBO_TranDay(); });
     CBO_GrpID2->set_filler([this](QComboBox*) { insert_CBO2(); });
-    setTabOrder(CBO_TranDay, CBO_GrpID2);
-    setTabOrder(CBO_GrpID2, Cmd_confirm2);
-    setTabOrder(Cmd_confirm2, Cmd_exit2);
+    tab_order({CBO_TranDay, CBO_GrpID2, Cmd_confirm2, Cmd_exit2});
 }
 
 void KIV2200F1::build_tab2() {
@@ -159,10 +157,7 @@ void KIV2200F1::build_tab2() {
     SSTab1->addTab(page, QStringLiteral("套用"));
     CBO_GrpID3->set_filler([this](QComboBox*) { insert_CBO3(); });
     CBO_TranDay3->set_filler([this](QComboBox*) { insert_CBO_TranDay3(); });
-    setTabOrder(CBO_GrpID3, CBO_TranDay3);
-    setTabOrder(CBO_TranDay3, CC_TranDay3);
-    setTabOrder(CC_TranDay3, cmd_confirm3);
-    setTabOrder(cmd_confirm3, Cmd_exit3);
+    tab_order({CBO_GrpID3, CBO_TranDay3, CC_TranDay3, cmd_confirm3, Cmd_exit3});
 }
 
 void KIV2200F1::build_tab3() {
@@ -180,10 +175,7 @@ void KIV2200F1::build_tab3() {
     SSTab1->addTab(page, QStringLiteral("補收轉帳不成功"));
     CBO_GrpID4->set_filler([this](QComboBox*) { insert_CBO4(); });
     CBO_TranDay4->set_filler([this](QComboBox*) { insert_CBO_TranDay4(); });
-    setTabOrder(CC_TranDay4, CBO_TranDay4);
-    setTabOrder(CBO_TranDay4, CBO_GrpID4);
-    setTabOrder(CBO_GrpID4, Cmd_exit4);
-    setTabOrder(Cmd_exit4, cmd_confirm4);
+    tab_order({CC_TranDay4, CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
 }
 
 bool KIV2200F1::form_load() {
@@ -365,23 +357,9 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
     return false;
 }
 
-bool KIV2200F1::report(const RunResult& r, int tab) {
-    switch (r.status) {
-        case Status::Done: dialogs::inform(summary_text(r.totals), this); return true;
-        case Status::NothingFound: dialogs::inform(tab == 0 ? kNothingToGenerate : kNothingFound, this); return false;
-        case Status::NoSource: return false;
-        case Status::Failed:
-            // Generation fails silently; everything it wrote has been rolled back.
-            if (tab == 0) return false;
-            if (tab == 3 && !r.null_column.isEmpty())
-                dialogs::inform(kNoNetFees, this);
-            else if (tab == 2 && !r.in_deletion)
-                dialogs::inform(app::outcome_text(r.outcome) + r.statement, this);
-            else
-                dialogs::inform(kError + app::outcome_text(r.outcome), this);
-            return false;
-    }
-    return false;
+bool KIV2200F1::report(const RunResult& r) {
+    app::show_ending(r.ending, this);
+    return bool(r.ending);
 }
 
 void KIV2200F1::finish_write() {
@@ -406,7 +384,7 @@ void KIV2200F1::confirm_generate() {
         dialogs::inform(kDeadlineNotice2, this);
     }
     const RunResult r = generate({tranday_, *group, Chk_DL->isChecked()}, progress_of(Label4));
-    if (report(r, 0)) {
+    if (report(r)) {
         finish_write();
         set_running(false, Label4, {});
         dialogs::inform(kAdded, this);
@@ -464,7 +442,7 @@ void KIV2200F1::confirm_redate() {
     // A typed group names no collection: the guard ends silently.
     if (!group || !guard(check_collection(new_tranday3_, *group, false), false)) return set_running(false, Label10, {});
     const RunResult r = redate(tranday_, new_tranday3_, *group, progress_of(Label10));
-    if (report(r, 2)) {
+    if (report(r)) {
         finish_write();
         set_running(false, Label10, {});
         dialogs::inform(kAdded, this);
@@ -484,7 +462,7 @@ void KIV2200F1::confirm_recollect() {
     const auto group = group_of(CBO_GrpID4, group_id_array4_);
     if (!group || !guard(check_collection(new_tranday4_, *group, false), false)) return set_running(false, Label13, {});
     const RunResult r = recollect(tranday_, new_tranday4_, *group, progress_of(Label13));
-    if (report(r, 3)) {
+    if (report(r)) {
         finish_write();
         set_running(false, Label13, {});
         dialogs::inform(kAdded, this);

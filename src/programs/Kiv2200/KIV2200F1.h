@@ -108,7 +108,7 @@ private:
     // The guard's verdict turned into its messages; true when the flow goes on.
     bool guard(const GuardResult& g, bool delete_tab);
     // Shows the outcome of a run; true when the collection was written.
-    bool report(const RunResult& r, int tab);
+    bool report(const RunResult& r);
     void finish_write();
 
     void set_running(bool on, QLabel* label, const QString& caption);

@@ -46,6 +46,16 @@ const QString kCopyItems = QStringLiteral(
 // Re-collection takes the failed, unpaid transfers only.
 const QString kFailedOnly = QStringLiteral(" AND p.PayStas = 0 AND p.PreWay = '1' AND coalesce(p.FailFac, '') <> ''");
 
+// A run that stops without a word: nothing to copy from, or a generation rolled back.
+app::Ending quiet_stop() { return app::Ending::refusal(QString(), app::Ending::Box::None); }
+
+// A failed run's message in the plain box, with the engine's number.
+app::Ending failed_with(const QString& text, const db::Outcome& o) {
+    app::Ending e = app::Ending::refusal(text);
+    e.number = o.number;
+    return e;
+}
+
 db::Outcome failed(const QString& description) {
     db::Outcome o;
     o.ok = false;
@@ -82,42 +92,12 @@ public:
         r_.outcome = o;
         return false;
     }
+    RunResult& result() { return r_; }
+    db::Connection& connection() { return c_; }
 
 private:
     db::Connection& c_;
     RunResult& r_;
-};
-
-// Rows written many to a statement ("VALUES (...), (...)"): a collection's tens of
-// thousands of rows cost a few hundred statements.
-class BatchInsert {
-public:
-    BatchInsert(Run& run, const QString& head, int columns) : run_(run), head_(head), columns_(columns) {}
-    bool add(const QVariantList& values) {
-        params_ << values;
-        return ++rows_ < kRowsPerStatement || flush();
-    }
-    bool flush() {
-        if (rows_ == 0) return true;
-        QString one = QStringLiteral("(?");
-        for (int i = 1; i < columns_; ++i) one += QStringLiteral(",?");
-        one += QLatin1Char(')');
-        QStringList all;
-        for (int i = 0; i < rows_; ++i) all << one;
-        // A failure names the statement of one row, not the hundred placeholders.
-        const bool ok = run_.exec(head_ + all.join(QLatin1Char(',')), params_, head_ + one);
-        params_.clear();
-        rows_ = 0;
-        return ok;
-    }
-
-private:
-    static constexpr int kRowsPerStatement = 100;
-    Run& run_;
-    QString head_;
-    int columns_;
-    QVariantList params_;
-    int rows_ = 0;
 };
 
 db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QString* statement) {
@@ -150,14 +130,13 @@ struct Confirm {
         }
         return true;
     }
-    bool finish(RunResult& r, Status status) {
+    bool finish(RunResult& r, const app::Ending& ending) {
         const db::Outcome o = t->commit();
         if (!o) {
             r.outcome = o;
-            r.status = Status::Failed;
             return false;
         }
-        r.status = status;
+        r.ending = ending;
         return true;
     }
 };
@@ -212,10 +191,20 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 }
 
 namespace {
-// "," between thousands, whatever the desktop's settings: 0, 1,006, 12,355.
-}  // namespace
 
-RunResult generate(const GenerateInput& in, const Progress& progress) {
+// Every run ends with the agency row of the new collection and the commit.
+void write_agency(Confirm& confirm, Run& run, const QDate& day, qint64 group, const collection::FeeTable& table) {
+    RunResult& r = run.result();
+    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
+    const db::Outcome o = collection::insert_agency_row(confirm.c, day, group, table);
+    if (!o) {
+        run.fail(o);
+        return;
+    }
+    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+}
+
+RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, in.day, in.group, progress)) return r;
@@ -260,20 +249,12 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     if (!data_found) {
         // The nothing-due rows stay; no agency row is written.
-        confirm.finish(r, Status::NothingFound);
+        confirm.finish(r, app::Ending::refusal(kNothingToGenerate));
         return r;
     }
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, in.day, in.group, table);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    confirm.finish(r, Status::Done);
+    write_agency(confirm, run, in.day, in.group, table);
     return r;
 }
-
-namespace {
 
 struct OldStudent {
     QString id;
@@ -303,7 +284,7 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
                      bool failed_only, const Progress& progress, const QString& insert_payment, int columns,
                      const std::function<QVariantList(const OldStudent&)>& values) {
     if (!run.exec(kCopyItems.arg(failed_only ? kFailedOnly : QString()), {new_day, group, group, old_day})) return false;
-    BatchInsert payment_rows(run, insert_payment, columns);
+    collection::BatchInsert payment_rows(run.connection(), run.result().statement, run.result().outcome, insert_payment, columns);
     qint64 done = 0;
     for (const OldStudent& st : students) {
         ++done;
@@ -313,39 +294,58 @@ bool copy_collection(Run& run, const QList<OldStudent>& students, const QDate& o
     return payment_rows.flush();
 }
 
-}  // namespace
+// What re-dating and re-collecting copy: the fee table of their source and the old
+// collection's students. Nothing when the run ends here: a failed read, no source
+// (silent), a fee column without value, or no students ("查無資料").
+struct Source {
+    FeeTableRead fees;
+    QList<OldStudent> students;
+};
+std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& statement,
+                                  const std::function<FeeTableRead(bool* found, db::Outcome* o)>& read_fees, const QDate& old_day,
+                                  qint64 group, bool failed_only, const Progress& progress) {
+    RunResult& r = run.result();
+    bool found = false;
+    db::Outcome o;
+    r.statement = statement;
+    Source s{read_fees(&found, &o), {}};
+    if (!o) {
+        run.fail(o);
+        return std::nullopt;
+    }
+    if (!found) {
+        confirm.finish(r, quiet_stop());
+        return std::nullopt;
+    }
+    if (!s.fees.ok()) {
+        r.null_column = s.fees.null_column;
+        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(s.fees.null_column)));
+        return std::nullopt;
+    }
+    say(progress, QStringLiteral("查詢學生資料"));
+    auto students = old_students(run, old_day, group, failed_only);
+    if (!students) return std::nullopt;
+    if (students->isEmpty()) {
+        confirm.finish(r, app::Ending::refusal(kNothingFound));
+        return std::nullopt;
+    }
+    s.students = std::move(*students);
+    return s;
+}
 
-RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, new_day, group, progress)) return r;
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    bool school = false;
-    db::Outcome o;
-    r.statement = QStringLiteral("SELECT * FROM KIV2_School");
-    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    if (!school) {
-        confirm.finish(r, Status::NoSource);
-        return r;
-    }
-    if (!fees.ok()) {
-        r.null_column = fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
-        return r;
-    }
-    say(progress, QStringLiteral("查詢學生資料"));
-    const auto students = old_students(run, old_day, group, false);
-    if (!students) return r;
-    if (students->isEmpty()) {
-        confirm.finish(r, Status::NothingFound);
-        return r;
-    }
+    const auto source = read_source(
+        confirm, run, QStringLiteral("SELECT * FROM KIV2_School"),
+        [&](bool* found, db::Outcome* o) { return collection::read_school_fee_table(c, found, o); }, old_day, group, false,
+        progress);
+    if (!source) return r;
+    const FeeTableRead& fees = source->fees;
     // The way of paying and the fees are today's, not the old collection's.
     auto values = [&](const OldStudent& st) {
         const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
@@ -360,50 +360,26 @@ RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const
             st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
             f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
+    if (!copy_collection(run, source->students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
     if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    confirm.finish(r, Status::Done);
+    write_agency(confirm, run, new_day, group, fees.table);
     return r;
 }
 
-RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, new_day, group, progress)) return r;
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    bool agency = false;
-    db::Outcome o;
-    r.statement = QStringLiteral("SELECT * FROM KIV10_Agency");
-    const FeeTableRead fees = collection::read_agency_fee_table(c, old_day, group, &agency, &o);
-    if (!o) {
-        run.fail(o);
-        return r;
-    }
-    if (!agency) {
-        confirm.finish(r, Status::NoSource);
-        return r;
-    }
-    if (!fees.ok()) {
-        r.null_column = fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(fees.null_column)));
-        return r;
-    }
-    say(progress, QStringLiteral("查詢學生資料"));
-    const auto students = old_students(run, old_day, group, true);
-    if (!students) return r;
-    if (students->isEmpty()) {
-        confirm.finish(r, Status::NothingFound);
-        return r;
-    }
+    const auto source = read_source(
+        confirm, run, QStringLiteral("SELECT * FROM KIV10_Agency"),
+        [&](bool* found, db::Outcome* o) { return collection::read_agency_fee_table(c, old_day, group, found, o); }, old_day,
+        group, true, progress);
+    if (!source) return r;
+    const FeeTableRead& fees = source->fees;
     // A transfer again, whatever the student pays by now, with the old snapshot's fee.
     const qint64 fee = fees.table.tran_fee;
     auto values = [&](const OldStudent& st) {
@@ -413,15 +389,32 @@ RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, co
             st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
             0,     false,   0,     QStringLiteral("")};
     };
-    if (!copy_collection(run, *students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values)) return r;
-    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    o = collection::insert_agency_row(c, new_day, group, fees.table);
-    if (!o) {
-        run.fail(o);
+    if (!copy_collection(run, source->students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values))
         return r;
-    }
-    confirm.finish(r, Status::Done);
+    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+    write_agency(confirm, run, new_day, group, fees.table);
+    return r;
+}
+}  // namespace
+
+RunResult generate(const GenerateInput& in, const Progress& progress) {
+    // Generation fails silently; everything it wrote has been rolled back.
+    return run_generate(in, progress);
+}
+
+RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r = run_redate(old_day, new_day, group, progress);
+    // Beyond the deletion a failure names the statement it met.
+    if (!r.ending && !r.outcome)
+        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome)
+                                 : failed_with(app::outcome_text(r.outcome) + r.statement, r.outcome);
+    return r;
+}
+
+RunResult recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    RunResult r = run_recollect(old_day, new_day, group, progress);
+    if (!r.ending && !r.outcome)
+        r.ending = r.null_column.isEmpty() ? app::Ending::plain_failure(r.outcome) : app::Ending::refusal(kNoNetFees);
     return r;
 }
 

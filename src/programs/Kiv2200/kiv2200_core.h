@@ -4,6 +4,7 @@
 // Each confirm's deletion and operation run in one transaction, so a failure
 // leaves the database as it was before the confirm.
 
+#include "app/ending.h"
 #include "collection/fees.h"
 #include "collection/generation.h"
 #include "db/database.h"
@@ -41,16 +42,12 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 using collection::summary_text;
 using collection::Totals;
 
-enum class Status {
-    Done,          // the collection was written: summary, compaction, success
-    NothingFound,  // generation: "無資料可產生"; re-date and re-collect: "查無資料"
-    NoSource,      // no school row (re-date) or no old agency row (re-collect): silent
-    Failed,        // rolled back; see outcome
-};
-
 struct RunResult {
-    Status status = Status::Failed;
     Totals totals;
+    // How the run ended: the summary when the collection was written, "無資料可產生"
+    // or "查無資料" when nothing was found, silent when there was no source (or a
+    // generation failed), else the failure's message.
+    app::Ending ending = app::Ending::refusal(QString(), app::Ending::Box::None);
     db::Outcome outcome;       // why it failed
     QString statement;         // the statement built last when it failed
     bool in_deletion = false;  // the failure came from the deletion of the target collection

@@ -10,6 +10,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -46,8 +47,7 @@ KIV2500F1::KIV2500F1(QWidget* parent) : QWidget(parent) {
     Cmd_Preprint = button(fra_00, "Cmd_Preprint", QStringLiteral("預覽列印 Z"), 2500, 5400, 1500, 500);
     CMD_clear = button(fra_00, "CMD_clear", QStringLiteral("清除 X"), 4160, 5400, 1500, 500);
     cmd_exit = button(fra_00, "cmd_exit", QStringLiteral("離開 E"), 9600, 5400, 1500, 500);
-    QWidget* order[] = {CBO_TranDay, CBO_GrpID, Cmd_print, Cmd_Preprint, cmd_exit, CMD_clear};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    tab_order({CBO_TranDay, CBO_GrpID, Cmd_print, Cmd_Preprint, cmd_exit, CMD_clear});
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] {
         preview_ = false;

@@ -37,6 +37,8 @@ TEST(Ending, EachConstructorShowsItsBox) {
         {"file", Ending::file_error(QStringLiteral("無法寫入")), "錯誤:無法寫入(75)", dialogs::Icon::Critical, true},
         {"engine busy", Ending::failure(failed(db::ErrorKind::Other, 5, "database is locked", true)),
          "錯誤:資料庫正由其他程式使用中,請稍後再試(5)", dialogs::Icon::Critical, true},
+        {"plain", Ending::plain_failure(failed(db::ErrorKind::Duplicate, 19, "UNIQUE constraint failed")),
+         "錯誤:UNIQUE constraint failed", dialogs::Icon::None, true},
         {"insert twice", Ending::write_failure(app::Statement::Insert, failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
          "新 增 重 覆", dialogs::Icon::None, true},
         {"update twice", Ending::write_failure(app::Statement::Update, failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),

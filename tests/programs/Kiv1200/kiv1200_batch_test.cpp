@@ -45,7 +45,7 @@ protected:
         test::seed_student({.id = "40002", .grade = 3, .cls = 5, .seat = 2, .name = "乙", .giro = true});
     }
 
-    CodeGrid* grid() { return w_->DGrd_Student; }
+    CodeGrid* grid() { return w_->batch_tab->DGrd_Student; }
     ui::GridModel* model() { return grid()->grid(); }
 
     QStringList press(const char* button) {
@@ -61,13 +61,13 @@ protected:
         w_->activateWindow();
         w_->SST_Single->setCurrentIndex(1);
         QApplication::processEvents();
-        w_->CBO_Grade2->setEditText("3");
-        w_->CBO_ClsID2->setEditText("5");
+        w_->batch_tab->CBO_Grade2->setEditText("3");
+        w_->batch_tab->CBO_ClsID2->setEditText("5");
         dialogs::script::clear_shown();
         ASSERT_EQ(press("Cmd_search"), QStringList{});
         ASSERT_EQ(w_->state().loaded_grid, "1");
-        w_->Txt_Clsid_name2->setText("忠班");
-        w_->Txt_Grade_name2->setText("三年級");
+        w_->batch_tab->Txt_Clsid_name2->setText("忠班");
+        w_->batch_tab->Txt_Grade_name2->setText("三年級");
     }
 
     // Types a cell and leaves it with Tab.
@@ -283,7 +283,7 @@ TEST_F(Kiv1200Batch, CellRules) {
     EXPECT_EQ(model()->text(2, bOffNo), "");
     // Changing the grade empties the grid without a question.
     dialogs::script::clear_shown();
-    w_->CBO_Grade2->setEditText("4");
+    w_->batch_tab->CBO_Grade2->setEditText("4");
     EXPECT_EQ(model()->data_rows(), 0);
     EXPECT_EQ(w_->state().loaded_grid, "0");
     EXPECT_EQ(dialogs::script::texts(), QStringList{});
@@ -292,8 +292,8 @@ TEST_F(Kiv1200Batch, CellRules) {
 TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {
     open();
     w_->SST_Single->setCurrentIndex(1);
-    w_->CBO_Grade2->setEditText("3");
-    w_->CBO_ClsID2->setEditText("7");
+    w_->batch_tab->CBO_Grade2->setEditText("3");
+    w_->batch_tab->CBO_ClsID2->setEditText("7");
     EXPECT_EQ(press("Cmd_search"), QStringList{});
     ASSERT_EQ(model()->data_rows(), 0);
     test::type_cell(grid(), 0, bStdName, "甲");

@@ -89,7 +89,7 @@ protected:
     }
     QStringList query_all() {
         show_tab(2);
-        w_->Txt_StdID1->setText("0");
+        w_->query_tab->Txt_StdID1->setText("0");
         return press("Cmd_select");
     }
     QStringList duplicates(QRadioButton* kind) {
@@ -167,7 +167,7 @@ TEST_F(Kiv1200Lists, RosterOfThreePagesMatchesTheGoldenFile) {
     start();
     ASSERT_EQ(query_all(), QStringList{});
     // A value typed but not saved is printed as it stands.
-    w_->DGRD_student2->grid()->set_value(0, QStringLiteral("StdName"), QStringLiteral("王改名"));
+    w_->query_tab->DGRD_student2->grid()->set_value(0, QStringLiteral("StdName"), QStringLiteral("王改名"));
     EXPECT_EQ(press("Cmd_print"), QStringList{});
     EXPECT_EQ(print::module().total_pages, 3);
     const QByteArray got = file(rpt("rep_1200.TXT"));
@@ -258,21 +258,21 @@ TEST_F(Kiv1200Kinds, AnotherKindAsksForANewSearchBeforePrinting) {
     sql("update KIV7_Student set Giro = 1, Check_Giro = '' where StdID = '40002'");
     start();
     ASSERT_EQ(query_all(), QStringList{});
-    ASSERT_GT(w_->DGRD_student2->grid()->data_rows(), 0);
-    EXPECT_EQ(duplicates(w_->Option4), QStringList{});
+    ASSERT_GT(w_->query_tab->DGRD_student2->grid()->data_rows(), 0);
+    EXPECT_EQ(duplicates(w_->duplicate_tab->Option4), QStringList{});
     EXPECT_EQ(w_->state().loaded_grid, "3");
-    EXPECT_EQ(w_->DGRD_student3->grid()->data_rows(), 2);
-    EXPECT_EQ(w_->DGRD_student2->grid()->data_rows(), 0);  // the query grid empties
+    EXPECT_EQ(w_->duplicate_tab->DGRD_student3->grid()->data_rows(), 2);
+    EXPECT_EQ(w_->query_tab->DGRD_student2->grid()->data_rows(), 0);  // the query grid empties
     EXPECT_EQ(rows("select Check_Giro from KIV7_Student where StdID = '40002'")[0][0].toString(), "V");
-    w_->Option2->click();
+    w_->duplicate_tab->Option2->click();
     EXPECT_EQ(press("Cmd_print2"), QStringList{"請 先 查 出 再 列 印"});
     EXPECT_EQ(press("Cmd_selectsame"), QStringList{});
     EXPECT_EQ(press("Cmd_print2"), QStringList{});
     EXPECT_TRUE(file(rpt("rep_1201.TXT")).contains("Kiv-1200"));
     // No duplicates of a kind: the list empties.
     sql("update KIV7_Student set StdName = 'x' || StdID");
-    EXPECT_EQ(duplicates(w_->Option4), QStringList{"查 無 資 料"});
-    EXPECT_EQ(w_->DGRD_student3->grid()->data_rows(), 0);
+    EXPECT_EQ(duplicates(w_->duplicate_tab->Option4), QStringList{"查 無 資 料"});
+    EXPECT_EQ(w_->duplicate_tab->DGRD_student3->grid()->data_rows(), 0);
     EXPECT_EQ(press("Cmd_print2"), QStringList{"請 先 查 出 再 列 印"});
 }
 
@@ -292,7 +292,7 @@ TEST_F(Kiv1200Lists, DuplicateListMatchesTheGoldenFile) {
         add(QStringLiteral("名%1").arg(g, 2, 10, QLatin1Char('0')), 3);
     }
     start();
-    EXPECT_EQ(duplicates(w_->Option4), QStringList{});
+    EXPECT_EQ(duplicates(w_->duplicate_tab->Option4), QStringList{});
     EXPECT_EQ(press("Cmd_print2"), QStringList{});
     EXPECT_EQ(print::module().total_pages, 2);
     compare_golden("rep_1201.TXT", "rep_1201_names.TXT");
@@ -327,14 +327,14 @@ TEST_F(Kiv1200Export, WritesTheLastQueryAsTextCells) {
     show_tab(2);
     EXPECT_EQ(press("Cmd_export"), QStringList{"請先查詢學生資料"});
     ASSERT_EQ(query_all(), QStringList{});
-    w_->DGRD_student2->grid()->set_value(1, QStringLiteral("StdNo"), QStringLiteral("0099 "));
-    ASSERT_EQ(duplicates(w_->Option1), QStringList{});
-    ASSERT_EQ(w_->DGRD_student2->grid()->data_rows(), 0);
+    w_->query_tab->DGRD_student2->grid()->set_value(1, QStringLiteral("StdNo"), QStringLiteral("0099 "));
+    ASSERT_EQ(duplicates(w_->duplicate_tab->Option1), QStringList{});
+    ASSERT_EQ(w_->query_tab->DGRD_student2->grid()->data_rows(), 0);
     show_tab(2);
     EXPECT_EQ(press("Cmd_export"), QStringList{"共 2 筆 資 料 匯 出 成 功"});
 
     const QString path = exchange("std.xlsx");
-    EXPECT_EQ(w_->Txt_path->text(), path);
+    EXPECT_EQ(w_->query_tab->Txt_path->text(), path);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -372,7 +372,7 @@ TEST_F(Kiv1200Export, NoToReplacingKeepsTheFileAndAnotherPathNeedsNoNewQuery) {
     QTemporaryDir other;
     dialogs::file_script::queue(other.filePath("students.xls"));
     EXPECT_EQ(alt(Qt::Key_N), QStringList{});
-    EXPECT_EQ(w_->Txt_path->text(), other.filePath("students.xlsx"));
+    EXPECT_EQ(w_->query_tab->Txt_path->text(), other.filePath("students.xlsx"));
     EXPECT_EQ(alt(Qt::Key_O), QStringList{"共 2 筆 資 料 匯 出 成 功"});
     EXPECT_EQ(office::read_workbook(other.filePath("students.xlsx")).sheets.at(0).rows.size(), 3u);
     EXPECT_EQ(rows("select IODir from KIV2_School")[0][0].toString(), other.path() + QLatin1Char('/'));

@@ -97,9 +97,9 @@ protected:
         if (grade.at(0).isDigit()) {
             enter("CBO_Grade", grade);
         } else {  // the kindergarten years are picked from the list
-            w_->CBO_Grade->setCurrentIndex(w_->CBO_Grade->findText(grade));
-            test::focus(w_->CBO_Grade);
-            test::key(w_->CBO_Grade, Qt::Key_Tab);
+            w_->single_tab->CBO_Grade->setCurrentIndex(w_->single_tab->CBO_Grade->findText(grade));
+            test::focus(w_->single_tab->CBO_Grade);
+            test::key(w_->single_tab->CBO_Grade, Qt::Key_Tab);
         }
         enter("CBO_ClsID", cls);
         enter("Txt_SeatNo", seat);
@@ -111,7 +111,7 @@ protected:
 
     int students() { return rows("select count(*) from KIV7_Student")[0][0].toInt(); }
 
-    CodeGrid* grid() { return w_->DGRD_student2; }
+    CodeGrid* grid() { return w_->query_tab->DGRD_student2; }
     void show_tab(int i) {
         w_->SST_Single->setCurrentIndex(i);
         QApplication::processEvents();
@@ -119,7 +119,7 @@ protected:
     // A query of the identifiers from "0" on: every student, no question.
     QStringList query_all() {
         show_tab(2);
-        w_->Txt_StdID1->setText("0");
+        w_->query_tab->Txt_StdID1->setText("0");
         return press("Cmd_select");
     }
     // Opens the cell, empties it and leaves it with Tab.
@@ -143,9 +143,9 @@ TEST_F(Kiv1200, StartsWithItsListsAndWarnsOfWhatIsMissing) {
     EXPECT_EQ(dialogs::script::texts(),
               (QStringList{"無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別",
                            "查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料"}));
-    EXPECT_EQ(w_->CBO_Grade->itemText(0), "幼小");
-    EXPECT_EQ(w_->CBO_Grade->itemText(3), "1");
-    EXPECT_EQ(w_->CBO_Grade->count(), 15);
+    EXPECT_EQ(w_->single_tab->CBO_Grade->itemText(0), "幼小");
+    EXPECT_EQ(w_->single_tab->CBO_Grade->itemText(3), "1");
+    EXPECT_EQ(w_->single_tab->CBO_Grade->count(), 15);
     EXPECT_EQ(w_->SST_Single->count(), 4);
     EXPECT_EQ(w_->SST_Single->tabText(2), "資料查詢及修改");
     EXPECT_TRUE(w_->Label7->isVisible());
@@ -155,18 +155,18 @@ TEST_F(Kiv1200, TheThreeAccountLayoutsAreStoredAsTheyShow) {
     start();
     // Counter only: holder and identity number go when the box is left.
     type_student("3", "2", "15", "陳小華");
-    test::focus(w_->Chk_Giro);
-    QTest::keyClick(w_->Chk_Giro, Qt::Key_Space);
-    EXPECT_FALSE(w_->Msk_OffNo->isEnabled());
-    EXPECT_EQ(w_->lbl_AcctName->palette().color(QPalette::WindowText), QColor(224, 224, 224));
-    test::key(w_->Chk_Giro, Qt::Key_Tab);
-    EXPECT_EQ(w_->Txt_AcctName->text(), "");
+    test::focus(w_->single_tab->Chk_Giro);
+    QTest::keyClick(w_->single_tab->Chk_Giro, Qt::Key_Space);
+    EXPECT_FALSE(w_->single_tab->Msk_OffNo->isEnabled());
+    EXPECT_EQ(w_->single_tab->lbl_AcctName->palette().color(QPalette::WindowText), QColor(224, 224, 224));
+    test::key(w_->single_tab->Chk_Giro, Qt::Key_Tab);
+    EXPECT_EQ(w_->single_tab->Txt_AcctName->text(), "");
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"新 增 成 功"});
     // A giro account: the passbook boxes close and go empty.
     type_student("幼中", "1", "4", "林小美");
     test::click(w_.get(), "OPT_Deposit_G");
-    EXPECT_EQ(w_->Msk_OffNo->displayText(), "______-_");
-    EXPECT_EQ(w_->lbl_GiroNo->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    EXPECT_EQ(w_->single_tab->Msk_OffNo->displayText(), "______-_");
+    EXPECT_EQ(w_->single_tab->lbl_GiroNo->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     enter("Msk_GiroNo", kGiroNo);
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"新 增 成 功"});
     EXPECT_EQ(rows("select StdID, Grade, Giro, Check_Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo from KIV7_Student "
@@ -181,10 +181,10 @@ TEST_F(Kiv1200, LeavingTheUncheckedCounterBoxKeepsTheGiroAccount) {
     type_student("3", "2", "15", "陳小華");
     test::click(w_.get(), "OPT_Deposit_G");
     enter("Msk_GiroNo", kGiroNo);
-    test::focus(w_->Chk_Giro);
-    test::focus(w_->Txt_StdTel);
-    EXPECT_TRUE(w_->OPT_Deposit_G->isChecked());
-    EXPECT_EQ(w_->Msk_GiroNo->text(), "3016952-9");
+    test::focus(w_->single_tab->Chk_Giro);
+    test::focus(w_->single_tab->Txt_StdTel);
+    EXPECT_TRUE(w_->single_tab->OPT_Deposit_G->isChecked());
+    EXPECT_EQ(w_->single_tab->Msk_GiroNo->text(), "3016952-9");
 }
 
 TEST_F(Kiv1200, ASeatOnlyADeletedStudentHeldIsFreeALiveOneIsNot) {
@@ -201,8 +201,8 @@ TEST_F(Kiv1200, ASeatOnlyADeletedStudentHeldIsFreeALiveOneIsNot) {
 
 TEST_F(Kiv1200, SeatsAboveTwoHundredFiftyFiveAndGradesOutsideTheListAreRefused) {
     start();
-    test::type(w_->Txt_SeatNo, "999");
-    EXPECT_EQ(w_->Txt_SeatNo->text(), "99");
+    test::type(w_->single_tab->Txt_SeatNo, "999");
+    EXPECT_EQ(w_->single_tab->Txt_SeatNo->text(), "99");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"不能超過255號"});
     EXPECT_EQ(w_->state().edit_state, 2);
     type_student("16", "2", "15", "陳小華");
@@ -224,7 +224,7 @@ TEST_F(Kiv1200, AnIdentityNumberOfALiveStudentIsTold) {
     enter("MSK_AcctID", "K20481357");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"});
     EXPECT_EQ(dialogs::script::shown().last().title, "資料錯誤");
-    EXPECT_EQ(test::focused(), w_->MSK_AcctID);
+    EXPECT_EQ(test::focused(), w_->single_tab->MSK_AcctID);
 }
 
 TEST_F(Kiv1200, AfterAQueryANewStudentNeedsTheClearFirst) {
@@ -252,10 +252,10 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     query_all();
     test::double_click_cell(grid(), 0, kStdName);
     ASSERT_EQ(w_->SST_Single->currentIndex(), 0);
-    EXPECT_FALSE(w_->CBO_Grade->isEnabled());
-    EXPECT_EQ(w_->Txt_StdName->text(), "王小明");
-    EXPECT_EQ(w_->Msk_AcctNo->text(), "123456-9");
-    EXPECT_EQ(w_->Lst_status->item(1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(w_->single_tab->CBO_Grade->isEnabled());
+    EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "王小明");
+    EXPECT_EQ(w_->single_tab->Msk_AcctNo->text(), "123456-9");
+    EXPECT_EQ(w_->single_tab->Lst_status->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(w_->state().edit_state, 0);
     sql("update KIV7_Student set StdTel = 'x' where StdID = '30001'");  // someone else's change, not to be overwritten
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
@@ -283,7 +283,7 @@ TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {
     EXPECT_EQ(press("Cmd_delete"), QStringList{"刪 除 成 功"});
     EXPECT_EQ(rows("select DelMark from KIV7_Student"), (QList<QVariantList>{{1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
-    EXPECT_EQ(w_->Txt_StdName->text(), "");
+    EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "");
 }
 
 TEST_F(Kiv1200, AQueryCountsItsRowsAndRefreshesTheDerivedColumns) {
@@ -298,13 +298,13 @@ TEST_F(Kiv1200, AQueryCountsItsRowsAndRefreshesTheDerivedColumns) {
     EXPECT_EQ(grid()->grid()->data_rows(), 0);
     dialogs::script::queue(Answer::Yes);
     press("Cmd_select");
-    EXPECT_EQ(w_->Label3->text(), "總共  25 筆");
+    EXPECT_EQ(w_->query_tab->Label3->text(), "總共  25 筆");
     EXPECT_EQ(grid()->model()->columnCount() - 6, 12);
     EXPECT_EQ(grid()->grid()->text(24, kStrGrade), "幼中");
     EXPECT_EQ(rows("select Check_Giro, Str_Grade from KIV7_Student where StdID in ('30001','30002') order by StdID"),
               (QList<QVariantList>{{"", "幼中"}, {"V", "3"}}));
-    w_->CBO_SeatNo3->setEditText("5");
-    w_->CBO_SeatNo4->setEditText("3");
+    w_->query_tab->CBO_SeatNo3->setEditText("5");
+    w_->query_tab->CBO_SeatNo4->setEditText("3");
     EXPECT_EQ(press("Cmd_select"), QStringList{"查 無 資 料"});
     EXPECT_EQ(w_->state().loaded_grid, "0");
 }
@@ -464,7 +464,7 @@ TEST_F(Kiv1200, QueryDeletesMarkWithACollectionAndRemoveWithout) {
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
     EXPECT_EQ(rows("select StdID from KIV7_Student order by 1"), (QList<QVariantList>{{"30002"}, {"30003"}}));
-    EXPECT_EQ(w_->Label3->text(), "總共  2 筆");
+    EXPECT_EQ(w_->query_tab->Label3->text(), "總共  2 筆");
     // One collection of any date: a deletion marks the student and its identities go.
     sql("insert into KIV10_Agency (TranDay, GrpID) values ('2024-09-01', 1)");
     test::click_cell(grid(), 0, kStdName);
@@ -472,13 +472,13 @@ TEST_F(Kiv1200, QueryDeletesMarkWithACollectionAndRemoveWithout) {
     EXPECT_EQ(press("Cmd_delete4"), (QStringList{"請 確 定 要 刪 除 此 筆 資 料 嗎?", "刪 除 成 功"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 0}}));
     EXPECT_EQ(rows("select StdID from KIV14_StuStas"), (QList<QVariantList>{{"30003"}}));
-    EXPECT_EQ(w_->Label3->text(), "總共  1 筆");
+    EXPECT_EQ(w_->query_tab->Label3->text(), "總共  1 筆");
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(alt(Qt::Key_A), (QStringList{"請 確 定 要 刪 除 全 部 資 料 嗎?", "刪 除 成 功"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"30002", 1}, {"30003", 1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
     EXPECT_EQ(press("Cmd_delete3"), QStringList{}) << "no rows left: nothing asked";
-    EXPECT_EQ(w_->Label3->text(), "總共  0 筆");
+    EXPECT_EQ(w_->query_tab->Label3->text(), "總共  0 筆");
 }
 
 TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
@@ -487,8 +487,8 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     EXPECT_EQ(w_->state().edit_state, 0);
     EXPECT_EQ(alt(Qt::Key_Q), QStringList{});
     EXPECT_EQ(alt(Qt::Key_A), QStringList{});
-    test::type(w_->Txt_StdName, "a");
-    EXPECT_EQ(w_->Txt_StdName->text(), "A");
+    test::type(w_->single_tab->Txt_StdName, "a");
+    EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "A");
     dialogs::script::clear_shown();
     show_tab(1);
     EXPECT_EQ(w_->SST_Single->currentIndex(), 0);
@@ -511,8 +511,8 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{"資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾"});
     alt(Qt::Key_X);
     show_tab(1);
-    test::focus(w_->Cmd_exit2);
-    w_->Txt_StdName->setText("x");  // a change on tab 0, cleared by Alt+X from the batch tab
+    test::focus(w_->batch_tab->Cmd_exit2);
+    w_->single_tab->Txt_StdName->setText("x");  // a change on tab 0, cleared by Alt+X from the batch tab
     EXPECT_EQ(w_->state().edit_state, 2);
     alt(Qt::Key_X);
     EXPECT_EQ(w_->state().edit_state, 0);

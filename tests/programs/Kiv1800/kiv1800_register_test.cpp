@@ -28,7 +28,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 using namespace kiv;
 using dialogs::Answer;
 using kiv::p1800::RegisterCriteria;
-using kiv::p1800::RunStatus;
 
 namespace {
 
@@ -116,12 +115,12 @@ TEST_F(Kiv1800RegisterTest, ChangeTableFollowsTheAmountsOfEachClass) {
     RegisterCriteria cr;
     cr.group = 1;
     auto t = p1800::select_cls_item(cr, {3, 5});
-    ASSERT_EQ(t.status, RunStatus::Done);
+    ASSERT_TRUE(t.ending) << t.ending.text.toStdString();
     EXPECT_EQ(change_rows(), (QStringList{"3/1/1/3:-800", "3/1/1/5:-750", "3/1/2/3:-500", "3/2/1/3:-800", "3/2/1/5:-900",
                                           "4/1/1/3:0", "4/1/1/5:0", "4/1/2/3:0"}));
 
     t = p1800::select_cls_item(cr, {});
-    ASSERT_EQ(t.status, RunStatus::Done);
+    ASSERT_TRUE(t.ending) << t.ending.text.toStdString();
     // "v" is no waiver: the rate 70 applies; the surcharge stands without an amount too.
     EXPECT_TRUE(change_rows().contains(QStringLiteral("3/1/1/7:-300")));
     EXPECT_TRUE(change_rows().contains(QStringLiteral("3/2/1/7:-360")));
@@ -133,11 +132,11 @@ TEST_F(Kiv1800RegisterTest, ChangeTableFollowsTheAmountsOfEachClass) {
     // Nothing found leaves the table as it was.
     RegisterCriteria none = cr;
     none.group = 9;
-    EXPECT_EQ(p1800::select_cls_item(none, {}).status, RunStatus::NothingFound);
+    EXPECT_EQ(p1800::select_cls_item(none, {}).ending.text, kNothing);
     RegisterCriteria no_class = cr;
     no_class.grade = QStringLiteral("5");
-    EXPECT_EQ(p1800::select_cls_item(no_class, {}).status, RunStatus::NothingFound);
-    EXPECT_EQ(p1800::select_cls_item(cr, {42}).status, RunStatus::NothingFound);
+    EXPECT_EQ(p1800::select_cls_item(no_class, {}).ending.text, kNothing);
+    EXPECT_EQ(p1800::select_cls_item(cr, {42}).ending.text, kNothing);
     EXPECT_EQ(change_rows(), before);
 }
 

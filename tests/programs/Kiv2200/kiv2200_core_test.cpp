@@ -17,6 +17,9 @@ using namespace kiv::p2200;
 
 namespace {
 
+// No source to copy from: the run stops, nothing shown.
+bool stopped_silently(const RunResult& r) { return !r.ending && !r.ending.shows(); }
+
 const QDate kDay(2026, 9, 1);
 const QDate kLater(2026, 10, 1);
 
@@ -108,7 +111,7 @@ TEST_F(CoreTest, GeneratesItemsPaymentsNothingDueRowsAndTheSnapshot) {
     identity(QStringLiteral("00002"), 1, 1, {{QStringLiteral("reviserate"), 50}});
 
     const RunResult r = generate({kDay, 1, true});
-    ASSERT_EQ(r.status, Status::Done) << r.outcome.description.toStdString();
+    ASSERT_TRUE(r.ending) << r.outcome.description.toStdString();
     EXPECT_EQ(payments(kDay, 1), (QStringList{
                                      "00001,1100,8,1,0,0,0,0,0,,1,-",
                                      "00002,800,10,2,0,6,10,0,0,,1,-",
@@ -131,10 +134,10 @@ TEST_F(CoreTest, ProgressCountsEveryFifthRowAndTheLast) {
     for (int i = 1; i <= 7; ++i) test::seed_student({.id = QStringLiteral("0000%1").arg(i), .seat = i});
     test::seed_amount(1, 1, 1, 100);
     QStringList said;
-    ASSERT_EQ(generate({kDay, 1, false}, [&](const QString& s) { said << s; }).status, Status::Done);
+    ASSERT_TRUE(generate({kDay, 1, false}, [&](const QString& s) { said << s; }).ending);
     EXPECT_EQ(said, (QStringList{"執行刪資料", "查詢學生資料", "執行第1筆", "執行第6筆", "執行第7筆", "執 行 中, 請 稍 後"}));
     said.clear();
-    ASSERT_EQ(redate(kDay, kLater, 1, [&](const QString& s) { said << s; }).status, Status::Done);
+    ASSERT_TRUE(redate(kDay, kLater, 1, [&](const QString& s) { said << s; }).ending);
     EXPECT_EQ(said, (QStringList{"執行刪資料", "查詢學生資料", "執行第1筆", "執行第6筆", "執行第7筆", "執 行 中, 請 稍 後"}));
 }
 
@@ -165,7 +168,7 @@ TEST_F(CoreTest, CounterFeesAndStoreTiersFollowTheSnapshot) {
     }
     test::seed_student({.id = QStringLiteral("20000"), .grade = 9, .cls = 1});  // transfer after counter rows
     test::seed_amount(1, 1, 9, 1001);
-    ASSERT_EQ(generate({kDay, 1, false}).status, Status::Done);
+    ASSERT_TRUE(generate({kDay, 1, false}).ending);
     const QStringList got =
         rows_of(QStringLiteral("SELECT Fee, NetFee, NetATMfee, CanUseCVS, CVSFee, CVSItem FROM KIV8_Payment "
                                "ORDER BY StdID"));
@@ -181,7 +184,7 @@ TEST_F(CoreTest, NothingDueEverywhereStillWritesTheAgencyRow) {
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_amount(1, 1, 1, 0);
     const RunResult r = generate({kDay, 1, false});
-    EXPECT_EQ(r.status, Status::Done);
+    EXPECT_TRUE(r.ending);
     EXPECT_EQ(summary_text(r.totals),
               QStringLiteral("轉 帳 總 數       0 筆\r\r轉 帳 總 金 額  0 元\r\r臨 櫃 總 數       0 筆\r\r臨 櫃 總 金 額  0 元"));
     EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), QStringList{"1"});
@@ -192,7 +195,7 @@ TEST_F(CoreTest, ATierTheSchoolNeverSetCountsAs0) {
     sql(QStringLiteral("UPDATE KIV2_School SET NetSndAmt = NULL, NetExcdFee = NULL"));
     test::seed_student({.id = QStringLiteral("00001"), .giro = true});
     test::seed_amount(1, 1, 1, 600);
-    ASSERT_EQ(generate({kDay, 1, false}).status, Status::Done);
+    ASSERT_TRUE(generate({kDay, 1, false}).ending);
     EXPECT_EQ(rows_of(QStringLiteral("SELECT Fee, NetFee FROM KIV8_Payment")), QStringList{"10,0"});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT NetSndAmt, NetExcdFee FROM KIV10_Agency")), QStringList{"0,0"});
 }
@@ -200,7 +203,7 @@ TEST_F(CoreTest, ATierTheSchoolNeverSetCountsAs0) {
 TEST_F(CoreTest, NoFeeRowsAtAllGeneratesNothingButKeepsTheNothingDueRows) {
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_amount(2, 1, 1, 500);  // another group
-    EXPECT_EQ(generate({kDay, 1, false}).status, Status::NothingFound);
+    EXPECT_EQ(generate({kDay, 1, false}).ending.text, kNothingToGenerate);
     EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), QStringList{"0"});
     EXPECT_EQ(payments(kDay, 1), QStringList{"00001,0,0,3,-,-,-,0,-,-,0,-"});
 }
@@ -208,14 +211,14 @@ TEST_F(CoreTest, NoFeeRowsAtAllGeneratesNothingButKeepsTheNothingDueRows) {
 TEST_F(CoreTest, AFailureHalfwayLeavesTheOverwrittenCollectionAsItWas) {
     for (const char* id : {"00001", "00002", "00003"}) test::seed_student({.id = QLatin1String(id)});
     test::seed_amount(1, 1, 1, 700);
-    ASSERT_EQ(generate({kDay, 1, false}).status, Status::Done);
+    ASSERT_TRUE(generate({kDay, 1, false}).ending);
     sql(QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = 650 WHERE StdID = '00001'"));  // adjusted since
     const QStringList before = collection_rows(kDay, 1);
     sql(
         QStringLiteral("CREATE TRIGGER halfway BEFORE INSERT ON KIV8_Payment WHEN NEW.StdID = '00003' "
                        "BEGIN SELECT RAISE(ABORT, 'forced'); END"));
     const RunResult r = generate({kDay, 1, false});
-    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_FALSE(r.ending);
     EXPECT_TRUE(r.outcome.description.contains(QStringLiteral("forced")));
     EXPECT_EQ(collection_rows(kDay, 1), before);
 }
@@ -284,7 +287,7 @@ protected:
 TEST_F(RedateTest, CopiesItemsWithTodaysWaysAndFees) {
     sql(QStringLiteral("UPDATE KIV2_School SET TranFee = 12, BtwnFee = 11"));  // the tiers changed since
     const RunResult r = redate(kDay, kLater, 1);
-    ASSERT_EQ(r.status, Status::Done) << r.outcome.description.toStdString();
+    ASSERT_TRUE(r.ending) << r.outcome.description.toStdString();
     EXPECT_EQ(payments(kLater, 1), (QStringList{
                                        "00001,1000,11,2,0,6,10,0,0,,0,-",
                                        "00002,99,12,1,0,0,0,0,0,,0,-",
@@ -304,7 +307,7 @@ TEST_F(RedateTest, AFailureHalfwayLeavesNoRowOfTheNewDate) {
         QStringLiteral("CREATE TRIGGER halfway BEFORE INSERT ON KIV8_Payment WHEN NEW.StdID = '00002' "
                        "BEGIN SELECT RAISE(ABORT, 'forced'); END"));
     const RunResult r = redate(kDay, kLater, 1);
-    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_FALSE(r.ending);
     EXPECT_FALSE(r.in_deletion);
     EXPECT_TRUE(r.statement.startsWith(QStringLiteral("INSERT INTO KIV8_Payment")));
     EXPECT_TRUE(collection_rows(kLater, 1).isEmpty());
@@ -312,10 +315,10 @@ TEST_F(RedateTest, AFailureHalfwayLeavesNoRowOfTheNewDate) {
 }
 
 TEST_F(RedateTest, AnOldCollectionWithoutItemsHasNothingToApply) {
-    EXPECT_EQ(redate(kLater, QDate(2026, 11, 1), 1).status, Status::NothingFound);
+    EXPECT_EQ(redate(kLater, QDate(2026, 11, 1), 1).ending.text, kNothingFound);
     EXPECT_TRUE(collection_rows(QDate(2026, 11, 1), 1).isEmpty());
     sql(QStringLiteral("DELETE FROM KIV2_School"));
-    EXPECT_EQ(redate(kDay, kLater, 1).status, Status::NoSource);
+    EXPECT_TRUE(stopped_silently(redate(kDay, kLater, 1)));
 }
 
 TEST_F(RedateTest, RecollectsTheFailedUnpaidTransfersWithTheOldSnapshot) {
@@ -339,7 +342,7 @@ TEST_F(RedateTest, RecollectsTheFailedUnpaidTransfersWithTheOldSnapshot) {
          }});
     sql(QStringLiteral("UPDATE KIV2_School SET TranFee = 30"));  // the school's fee is not used
     const RunResult r = recollect(QDate(2026, 9, 2), kLater, 1);
-    ASSERT_EQ(r.status, Status::Done) << r.outcome.description.toStdString();
+    ASSERT_TRUE(r.ending) << r.outcome.description.toStdString();
     EXPECT_EQ(payments(kLater, 1), (QStringList{
                                        "00004,5000,9,1,0,0,0,0,0,,0,2026-09-02",
                                        "00006,1200,9,1,0,0,0,0,0,,0,2026-09-02",
@@ -354,10 +357,10 @@ TEST_F(RedateTest, RecollectsTheFailedUnpaidTransfersWithTheOldSnapshot) {
 TEST_F(RedateTest, RecollectingFromASnapshotWithoutNetFeesWritesNothing) {
     sql(QStringLiteral("UPDATE KIV10_Agency SET NetSndAmt = NULL"));
     const RunResult r = recollect(kDay, kLater, 1);
-    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_FALSE(r.ending);
     EXPECT_EQ(r.null_column, QStringLiteral("NetSndAmt"));
     EXPECT_TRUE(collection_rows(kLater, 1).isEmpty());
-    EXPECT_EQ(recollect(QDate(2026, 9, 3), kLater, 1).status, Status::NoSource);
+    EXPECT_TRUE(stopped_silently(recollect(QDate(2026, 9, 3), kLater, 1)));
 }
 
 }  // namespace

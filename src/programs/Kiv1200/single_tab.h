@@ -1,0 +1,92 @@
+#pragma once
+// Program 1200's first tab: one student typed, loaded from the query, saved or deleted.
+
+#include "kiv1200_core.h"
+#include "work_state.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kiv::ui {
+class GridModel;
+class RefillComboBox;
+}  // namespace kiv::ui
+
+namespace kiv::p1200 {
+
+class KIV1200F1;
+
+class SingleTab : public QWidget {
+public:
+    SingleTab(KIV1200F1& window, WorkState& st);
+
+    ui::RefillComboBox* CBO_Grade;
+    QLineEdit* Txt_Grade_name;
+    ui::RefillComboBox* CBO_ClsID;
+    QLineEdit* Txt_Clsid_name;
+    QLineEdit* Txt_SeatNo;
+    QLineEdit* Txt_StdName;
+    ui::RefillComboBox* CBO_StdSex;
+    QLineEdit* Txt_StdNo;
+    QCheckBox* Chk_Giro;
+    QLineEdit* Txt_AcctName;
+    QLineEdit* MSK_AcctID;
+    QRadioButton* OPT_Deposit_P;
+    QRadioButton* OPT_Deposit_G;
+    QLineEdit* Msk_OffNo;
+    QLineEdit* Msk_AcctNo;
+    QLineEdit* Msk_GiroNo;
+    QLineEdit* Txt_StdTel;
+    QLineEdit* Txt_StdAddr;
+    QLabel* Label_status;
+    QListWidget* Lst_status;
+    QPushButton* Cmd_confirm;
+    QPushButton* Cmd_delete;
+    QPushButton* Cmd_clear;
+    QPushButton* Cmd_exit;
+    // Labels whose colour tells what a field needs.
+    QLabel *lbl_Grade, *lbl_ClsID, *lbl_SeatNo, *lbl_StdName, *lbl_StdSex, *lbl_StdNo, *lbl_AcctName, *lbl_AcctID, *lbl_Deposit,
+        *lbl_OffNo, *lbl_AcctNo, *lbl_GiroNo, *lbl_StdTel, *lbl_StdAddr;
+
+    void build();
+    void wire();
+    void load_statuses(bool let_events_run);
+    // Every field empty, the grade, class and seat open again, the identities unticked.
+    void reset();
+    void empty_single_fields();
+    // The query grid's row in the fields, its identities ticked.
+    void show_student(const ui::GridModel* g, int row);
+    // A loaded student keeps its grade, class and seat; the name takes the focus.
+    void lock_student();
+    // The grid never keeps the focus while this tab is shown: it goes to the first open field.
+    void take_focus();
+
+private:
+    void track();  // edit_state 0 becomes 2
+    void grade_lost_focus();
+    void class_lost_focus();
+    void giro_click();
+    void giro_validate();
+    void deposit_rule();
+    void account_lost_focus(QLineEdit* field, int length, const QString& message);
+    void acct_id_lost_focus();
+    void insert_Text2(const ui::GridModel* g, int row);
+    bool check_Text();
+    void Cmd_confirm_Click();
+    void confirm();
+    void Cmd_delete_Click();
+    Student student_values() const;
+    Companions companions() const;
+
+    KIV1200F1& w_;
+    WorkState& st_;
+    bool refocusing_ = false;  // the focus is being put back into a refused field
+};
+
+}  // namespace kiv::p1200

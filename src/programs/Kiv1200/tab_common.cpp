@@ -1,0 +1,127 @@
+#include "tab_common.h"
+
+#include "app/show_ending.h"
+#include "dialogs/message_box.h"
+#include "text/check_digits.h"
+#include "text/idno.h"
+
+#include "kiv1200_core.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace kiv::p1200::tabs {
+
+void paint(QWidget* w, const QColor& c, QPalette::ColorRole role) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    if (role == QPalette::WindowText) p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QString digits_of(const QLineEdit* field) {
+    QString d;
+    for (QChar c : field->text())
+        if (c.isDigit()) d += c;
+    return d;
+}
+
+int leading(const QString& t) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
+    const QRegularExpressionMatch m = number.match(t);
+    return m.hasMatch() ? m.captured(0).trimmed().toInt() : 0;
+}
+
+void trim(QLineEdit* field) {
+    const QString t = field->text().trimmed();
+    if (t != field->text()) field->setText(t);
+}
+
+void trim(QComboBox* combo) {
+    const QString t = combo->currentText().trimmed();
+    if (t != combo->currentText()) combo->setEditText(t);
+}
+
+namespace {
+
+class LostFocus : public QObject {
+public:
+    LostFocus(QWidget* w, std::function<void()> fn, QEvent::Type type) : QObject(w), fn_(std::move(fn)), type_(type) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) fn_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fn_;
+    QEvent::Type type_;
+};
+
+}  // namespace
+
+void on_leave(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusOut); }
+void on_enter(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusIn); }
+
+ui::GridColumn col(const char* name, const QString& header, int width, bool editable, ui::Ime ime) {
+    ui::GridColumn c;
+    c.name = QLatin1String(name);
+    c.header = header;
+    c.width = width;
+    c.editable = editable;
+    c.ime = ime;
+    return c;
+}
+
+ui::GridColumn held(const char* name, bool numeric) {
+    ui::GridColumn c = col(name, QString(), 0, false);
+    c.hidden = true;
+    c.numeric = numeric;
+    return c;
+}
+
+bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+QString sex_text(const QString& typed) {
+    if (typed == QLatin1String("1") || typed == QStringLiteral("男")) return QStringLiteral("男");
+    if (typed == QLatin1String("2") || typed == QStringLiteral("女")) return QStringLiteral("女");
+    return QString();
+}
+
+void show_error(const db::Outcome& o, QWidget* parent) { app::show_ending(app::Ending::plain_failure(o), parent); }
+
+bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id) {
+    st.acct_id_value = text;
+    const bool valid = text.size() >= 10 && text::chk_idno(st.acct_id_value);
+    if (!valid &&
+        !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), parent)) {
+        text.clear();
+        st.cell_edit_flag = 1;
+        return false;
+    }
+    const QString m = select_id_message(kind, st.acct_id_value, std_id);
+    if (!m.isEmpty()) dialogs::inform(m, parent);
+    return true;
+}
+
+bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message) {
+    if (text::chk_acctno(text, 7)) {
+        st.cell_edit_flag = 0;
+        return true;
+    }
+    dialogs::inform(wrong_message, parent);
+    text.clear();
+    st.cell_edit_flag = 1;
+    return false;
+}
+
+}  // namespace kiv::p1200::tabs

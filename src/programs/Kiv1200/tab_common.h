@@ -1,0 +1,56 @@
+#pragma once
+// What the tabs of program 1200's window share: the colours that tell what a
+// field needs, small field helpers, the grid columns and the account cell
+// rules both editing grids follow.
+
+#include "ui/code_grid.h"
+#include "work_state.h"
+
+#include "db/database.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace kiv::p1200::tabs {
+
+inline const QColor kRequired(192, 0, 0);
+inline const QColor kOptional(0, 64, 0);
+inline const QColor kNotApplicable(224, 224, 224);
+inline const QColor kOpenText(0, 0, 128);
+inline const QColor kClosedText(128, 128, 128);
+
+void paint(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::WindowText);
+QString digits_of(const QLineEdit* field);
+// The number at the start of a text, 0 when there is none.
+int leading(const QString& t);
+void trim(QLineEdit* field);
+void trim(QComboBox* combo);
+
+// Calls `fn` when the widget loses (gains) the focus to (from) another control
+// of the window, not to a message box or a list popup.
+void on_leave(QWidget* w, std::function<void()> fn);
+void on_enter(QWidget* w, std::function<void()> fn);
+
+ui::GridColumn col(const char* name, const QString& header, int width, bool editable = true, ui::Ime ime = ui::Ime::Off);
+ui::GridColumn held(const char* name, bool numeric = false);
+
+bool is_digit(QChar c);
+// "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
+QString sex_text(const QString& typed);
+
+// A failed write: the database's reason, whatever kind of failure it was.
+void show_error(const db::Outcome& o, QWidget* parent);
+
+// Both grids keep an account holder's id only when it is valid or the clerk says to
+// keep it; the message about other students with that id follows either way.
+bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id);
+// An office or account number cell: a wrong check digit empties it and keeps the cell.
+bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message);
+
+}  // namespace kiv::p1200::tabs
