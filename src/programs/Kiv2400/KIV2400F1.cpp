@@ -35,8 +35,8 @@ const QString kNotice = QStringLiteral(
 
 KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV2400F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2400"), QStringLiteral("媒體檔案製作"), 240, 120, 11400,
-                               7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2400"), QStringLiteral("媒體檔案製作"), 240, 120,
+                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     lbl_08 = label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");

@@ -182,7 +182,8 @@ Stop take_groups(db::Connection& c, const Request& request, const Ask& ask, QLis
     const bool made = agency_made(*request.group, &found, &o);
     if (!o.ok) return app::Ending::failure(o);
     if (!found) return inform(kNoAgency);
-    if (made && !ask(QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")))
+    if (made &&
+        !ask(QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")))
         return app::Ending::silent();
     *groups << *request.group;
     return std::nullopt;
@@ -288,7 +289,10 @@ Stop compose_details(const School& school, const QDate& date, const QList<Row>& 
     QList<app::StudentTexts> unwritable;
     for (const Line& line : lines) {
         const Row& head = rows[line.first];
-        unwritable << app::StudentTexts{db::text(head.grade), db::text(head.cls), db::text(head.seat), head.std_id,
+        unwritable << app::StudentTexts{db::text(head.grade),
+                                        db::text(head.cls),
+                                        db::text(head.seat),
+                                        head.std_id,
                                         {head.deposit, head.off_no, head.acct_no, head.giro_no, head.acct_id}};
     }
     if (const QStringList named = app::non_big5_students(unwritable); !named.isEmpty())
@@ -380,7 +384,8 @@ db::Outcome store_run(db::Connection& c, const QDate& date, const QList<int>& gr
         const Row& head = rows[line.first];
         const QString acct_id = postal::pad_right(head.acct_id, 10);
         const QString key = postal::pad_left(head.key(), 14, u'0');
-        for (int k = line.first; k < line.first + line.rows; ++k) values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
+        for (int k = line.first; k < line.first + line.rows; ++k)
+            values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
     }
     for (qsizetype from = 0; from < values.size(); from += kStampsPerStatement) {
         const qsizetype n = std::min<qsizetype>(kStampsPerStatement, values.size() - from);

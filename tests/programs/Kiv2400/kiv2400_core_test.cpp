@@ -418,7 +418,8 @@ TEST_F(Media, TextWithoutBig5FormNamesEveryStudentAndWritesNothing) {
                             {.std_id = QStringLiteral("30003"), .amount = 300}});
     const Result r = run();
     EXPECT_EQ(r.ending.box, app::Ending::Box::Plain);
-    EXPECT_TRUE(r.ending.text.endsWith(QStringLiteral("無 法 寫 入\r\n\r\n2 年 3 班 4 號 30001 ( 堃 )\r\n幼小 2 班 5 號 30003 ( 喆 )")))
+    EXPECT_TRUE(
+        r.ending.text.endsWith(QStringLiteral("無 法 寫 入\r\n\r\n2 年 3 班 4 號 30001 ( 堃 )\r\n幼小 2 班 5 號 30003 ( 喆 )")))
         << r.ending.text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(media_file()));
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
