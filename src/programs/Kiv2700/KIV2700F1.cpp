@@ -28,16 +28,6 @@ namespace kiv::p2700 {
 using ui::control;
 using ui::label;
 
-namespace {
-
-QLabel* counter(QWidget* parent, const char* name, int left, int top) {
-    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
-    l->setFrameShape(QFrame::Box);
-    return l;
-}
-
-}  // namespace
-
 KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV2700F1");
     fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2700"), QStringLiteral("轉帳銷帳檔案讀入"), 240, 120,
@@ -53,13 +43,13 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     Opt1->setChecked(true);
 
     Label1 = label(Frame1, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
-    Label3 = counter(Frame1, "Label3", 2400, 1560);
+    Label3 = ui::figure_box(Frame1, "Label3", 2400, 1560, 2000, 330);
     Label2 = label(Frame1, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
-    Label4 = counter(Frame1, "Label4", 7000, 1560);
+    Label4 = ui::figure_box(Frame1, "Label4", 7000, 1560, 2000, 330);
     Label5 = label(Frame1, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
-    Label7 = counter(Frame1, "Label7", 2400, 2160);
+    Label7 = ui::figure_box(Frame1, "Label7", 2400, 2160, 2000, 330);
     Label9 = label(Frame1, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
-    Label10 = counter(Frame1, "Label10", 2400, 2760);
+    Label10 = ui::figure_box(Frame1, "Label10", 2400, 2760, 2000, 330);
     L_cnt = label(Frame1, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 

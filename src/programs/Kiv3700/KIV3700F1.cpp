@@ -26,16 +26,6 @@ namespace kiv::p3700 {
 using ui::control;
 using ui::label;
 
-namespace {
-
-QLabel* result_label(QWidget* parent, const char* name, int left, int top) {
-    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
-    l->setFrameShape(QFrame::Box);
-    return l;
-}
-
-}  // namespace
-
 KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV3700F1");
     fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3700"), QStringLiteral("臨櫃銷帳檔案讀入"), 240, 120,
@@ -52,15 +42,15 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
     Label1 = label(Frame2, QStringLiteral("銷帳總筆數"), 600, 1560, 1600, 330, {}, "Label1");
-    Label3 = result_label(Frame2, "Label3", 2300, 1560);
+    Label3 = ui::figure_box(Frame2, "Label3", 2300, 1560, 2000, 330);
     Label2 = label(Frame2, QStringLiteral("總金額"), 5400, 1560, 1400, 330, {}, "Label2");
-    Label4 = result_label(Frame2, "Label4", 6900, 1560);
+    Label4 = ui::figure_box(Frame2, "Label4", 6900, 1560, 2000, 330);
     Label5 = label(Frame2, QStringLiteral("成功筆數"), 600, 2160, 1600, 330, {}, "Label5");
-    Label7 = result_label(Frame2, "Label7", 2300, 2160);
+    Label7 = ui::figure_box(Frame2, "Label7", 2300, 2160, 2000, 330);
     Label6 = label(Frame2, QStringLiteral("異常筆數"), 5400, 2160, 1400, 330, {}, "Label6");
-    Label8 = result_label(Frame2, "Label8", 6900, 2160);
+    Label8 = ui::figure_box(Frame2, "Label8", 6900, 2160, 2000, 330);
     Label9 = label(Frame2, QStringLiteral("不成功筆數"), 600, 2760, 1600, 330, {}, "Label9");
-    Label10 = result_label(Frame2, "Label10", 2300, 2760);
+    Label10 = ui::figure_box(Frame2, "Label10", 2300, 2760, 2000, 330);
 
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 5520, 10200, 1200);
     Cmd_confirm = ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 420, 1500, 495);

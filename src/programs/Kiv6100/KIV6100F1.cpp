@@ -298,18 +298,24 @@ bool KIV6100F1::read_txt() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportResult r = import_text(txt_path->text().trimmed(), overwrite_all_, import_hooks());
     QApplication::restoreOverrideCursor();
+    // The text import words its count with a closing space.
+    imported(r, QStringLiteral("共 %1 筆 資 料 匯 入 成 功 "));
+    return false;
+}
+
+bool KIV6100F1::imported(const ImportResult& r, const QString& done) {
     if (r.ending.failed) {
         // A refused file leaves the count as it stands.
         if (r.ending.box == app::Ending::Box::Critical) L_cnt->clear();
         app::show_ending(r.ending, this);
         return false;
     }
-    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功 ").arg(r.stored), this);
+    dialogs::notify(done.arg(r.stored), this);
     app::list_non_big5_students(this);
     clear_all();
     L_cnt->clear();
     QApplication::processEvents();
-    return false;
+    return true;
 }
 
 bool KIV6100F1::save_xls() {
@@ -384,17 +390,7 @@ bool KIV6100F1::read_xls() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportResult r = import_workbook(txt_path->text(), overwrite_all_, too_many_rows_, import_hooks());
     QApplication::restoreOverrideCursor();
-    if (r.ending.failed) {
-        // A refused file leaves the count as it stands.
-        if (r.ending.box == app::Ending::Box::Critical) L_cnt->clear();
-        app::show_ending(r.ending, this);
-        return false;
-    }
-    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功").arg(r.stored), this);
-    app::list_non_big5_students(this);
-    clear_all();
-    L_cnt->clear();
-    QApplication::processEvents();
+    if (!imported(r, QStringLiteral("共 %1 筆 資 料 匯 入 成 功"))) return false;
     Cmd_confirm->setEnabled(true);
     return true;
 }
