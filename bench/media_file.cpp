@@ -58,7 +58,7 @@ void BM_MediaFile(benchmark::State& state) {
     for (auto _ : state) {
         const kiv::p2400::Result r = kiv::p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
                                                           [](const QString&) { return true; });
-        if (r.end != kiv::p2400::End::Written || r.count != kPayments - kPayments / 5) state.SkipWithError("media file");
+        if (!r.ending.wrote || r.count != kPayments - kPayments / 5) state.SkipWithError("media file");
         kiv::p2400::kill_tmpfile();
     }
 }
@@ -66,7 +66,7 @@ void BM_MediaFile(benchmark::State& state) {
 void BM_TestFile(benchmark::State& state) {
     for (auto _ : state) {
         const kiv::p1a00::Result r = kiv::p1a00::generate(kiv::p1a00::Kind::TestMedia, true, {});
-        if (r.end != kiv::p1a00::End::Written || r.lines != kPayments) state.SkipWithError("test file");
+        if (!r.ending.wrote || r.lines != kPayments) state.SkipWithError("test file");
         kiv::p1a00::kill_tmpfile();
     }
 }

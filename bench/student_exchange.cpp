@@ -114,7 +114,7 @@ void floor_book_export() {
 p6100::ImportHooks no_questions() {
     p6100::ImportHooks h;
     h.inform = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    h.error = [](const p6100::Failure& f) { std::fprintf(stderr, "%s\n", qPrintable(f.description)); };
+    h.error = [](const kiv::app::Ending& e) { std::fprintf(stderr, "%s\n", qPrintable(e.text)); };
     return h;
 }
 

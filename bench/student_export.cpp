@@ -44,7 +44,7 @@ void seed() {
 
 void layer_export() {
     const auto r = kiv::p6110::export_chunk(0);
-    if (r.kind != kiv::p6110::ExportResult::Kind::Saved || r.written != kStudents) std::abort();
+    if (!r.ending.wrote || r.written != kStudents) std::abort();
 }
 
 void bare_export() {

@@ -157,8 +157,8 @@ void BM_ResultFile(benchmark::State& state) {
         fresh_database();
         state.ResumeTiming();
         const kiv::p2700::RunResult r = kiv::p2700::read_data(result_path);
-        if (r.end != kiv::p2700::End::Done || r.anomalies != 0 || r.counters.details != kPayments)
-            state.SkipWithError(r.message.toUtf8().constData());
+        if (r.ending.failed || r.anomalies != 0 || r.counters.details != kPayments)
+            state.SkipWithError(r.ending.text.toUtf8().constData());
     }
 }
 
@@ -168,7 +168,7 @@ void BM_CounterFile(benchmark::State& state) {
         fresh_database();
         state.ResumeTiming();
         const kiv::p3700::RunResult r = kiv::p3700::import_file(counter_path);
-        if (r.end != kiv::p3700::End::Done || r.counters.written != kPayments) state.SkipWithError("counter file");
+        if (r.ending.failed || r.counters.written != kPayments) state.SkipWithError("counter file");
     }
 }
 

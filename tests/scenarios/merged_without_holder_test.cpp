@@ -69,7 +69,7 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
     const p2400::Result made =
         p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2, .to_medium = true},
                         [](const QString&) { return true; });
-    ASSERT_EQ(made.end, p2400::End::Written) << made.text.toStdString();
+    ASSERT_TRUE(made.ending.wrote) << made.ending.text.toStdString();
     EXPECT_EQ(made.merged_payments, 1);
     QString error;
     const auto media = postal::read_lines(made.media_path, &error);
@@ -84,7 +84,7 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
     f.write(text::big5_encode(credited_result(*media)).value());
     f.close();
     const p2700::RunResult r = p2700::read_data(path);
-    ASSERT_EQ(r.end, p2700::End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.anomalies, 0);
     EXPECT_EQ(r.counters.written, 2);
     EXPECT_EQ(r.counters.written_amount, 1800 + 2600 + 10 + 900 + 10);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -212,6 +213,12 @@ void init_program_window(QWidget* window, const char* form_name) {
     refuse_non_big5_everywhere();
     install_field_entry_rules();
     centre_design_area(window);
+}
+
+QLabel* figure_box(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    QLabel* l = label(parent, QString(), left, top, width, height, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
+    l->setFrameShape(QFrame::Box);
+    return l;
 }
 
 QGroupBox* program_frame(QWidget* window, const char* frame_name, const QString& frame_caption, const QString& program_name,

@@ -46,6 +46,9 @@ struct LabelStyle {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300, const LabelStyle& style = {},
               const char* name = nullptr);
 
+// An empty boxed label a figure is shown in, right-aligned (a count, an amount).
+QLabel* figure_box(QWidget* parent, const char* name, int left, int top, int width, int height);
+
 // The main window of a program: its form name, the standard caption, no control box,
 // its design area centred, and the field rules of every program.
 void init_program_window(QWidget* window, const char* form_name);

@@ -3,10 +3,12 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +25,9 @@ using ui::label;
 
 KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV1A00F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 1A00"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("測試檔案製作"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1A00"), QStringLiteral("測試檔案製作"), 240, 120,
+                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     Opt1_1 = control<QRadioButton>(fra_00, "Opt1_1", 600, 1140, 7200, 360,
                                    QStringLiteral("使用業務資料傳輸系統 (資料及檔案格式檢核)"));
@@ -58,12 +60,7 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_showpath, &QPushButton::clicked, this, &KIV1A00F1::Cmd_showpath_Click);
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV1A00F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV1A00F1::cmd_exit_Click);
-    setTabOrder(Opt1_1, Opt1_2);
-    setTabOrder(Opt1_2, Opt2_1);
-    setTabOrder(Opt2_1, Opt2_2);
-    setTabOrder(Opt2_2, Cmd_showpath);
-    setTabOrder(Cmd_showpath, cmd_confirm);
-    setTabOrder(cmd_confirm, cmd_exit);
+    ui::tab_order({Opt1_1, Opt1_2, Opt2_1, Opt2_2, Cmd_showpath, cmd_confirm, cmd_exit});
     ui::install_form_keys(this);
 
     // Start-up: the remembered test folder, or medi.
@@ -117,27 +114,24 @@ void KIV1A00F1::cmd_confirm_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     last_ = generate(kind(), to_medium, txt_path->text());
     QApplication::restoreOverrideCursor();
-    switch (last_.end) {
-        case End::Inform: dialogs::show({.text = last_.text, .icon = dialogs::Icon::Information}, this); break;
-        case End::Failure: app::show_error(last_.text, last_.number, this); break;
-        case End::Written:
-            if (to_medium) {
-                lbl_msg->show();
-                if (!copy_file()) {
-                    kill_tmpfile();
-                    dialogs::show({.text = QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), .icon = dialogs::Icon::Critical}, this);
-                }
-            } else {
-                qint64 sum = 0;
-                for (qint64 n : last_.part_counts) sum += n;
-                dialogs::show({.text = summary_text(sum), .icon = dialogs::Icon::Information}, this);
-                clear_all();
-            }
-            break;
+    if (!last_.ending.wrote) {
+        app::show_ending(last_.ending, this);
+    } else if (to_medium) {
+        lbl_msg->show();
+        if (!copy_file()) {
+            kill_tmpfile();
+            app::show_ending(app::Ending::refusal(QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), app::Ending::Box::Critical),
+                             this);
+        }
+    } else {
+        qint64 sum = 0;
+        for (qint64 n : last_.part_counts) sum += n;
+        dialogs::show({.text = summary_text(sum), .icon = dialogs::Icon::Information}, this);
+        clear_all();
     }
     cmd_confirm->setEnabled(true);
     QString error;
-    if (!kill_tmpfile(&error)) app::show_error(error, 75, this);
+    if (!kill_tmpfile(&error)) app::show_ending(app::Ending::file_error(error), this);
 }
 
 bool KIV1A00F1::copy_file() {

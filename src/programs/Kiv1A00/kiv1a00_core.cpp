@@ -6,10 +6,12 @@
 #include "app/paths.h"
 #include "db/database.h"
 #include "postal/media_record.h"
+#include "postal/part_files.h"
 #include "postal/record_file.h"
 #include "text/big5.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace kiv::p1a00 {
 namespace {
@@ -23,22 +25,15 @@ const QString kNoSchid = QStringLiteral("查 無 學 校 基 本 資 料 之 事
 const QString kNoGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 撥 款 劃 撥 帳 號");
 const QString kNoFeeGirono = QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號");
 const QString kNoData = QStringLiteral("查 無 資 料");
-constexpr int kPathFileAccess = 75;
 
-Result inform(const QString& text) {
+// A run that does not end written tells only its ending.
+Result ended(const app::Ending& e) {
     Result r;
-    r.end = End::Inform;
-    r.text = text;
+    r.ending = e;
     return r;
 }
 
-Result fail(const QString& description, int number) {
-    Result r;
-    r.end = End::Failure;
-    r.text = description;
-    r.number = number;
-    return r;
-}
+Result inform(const QString& text) { return ended(app::Ending::refusal(text, app::Ending::Box::Information)); }
 
 }  // namespace
 
@@ -147,18 +142,18 @@ bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kP
 Result generate(Kind kind, bool to_medium, const QString& path) {
     QDir().mkpath(app::medi_dir());
     db::Connection c;
-    if (!c.is_open()) return fail(c.error_text(), 0);
+    if (!c.is_open()) return ended(app::Ending::error(c.error_text(), 0));
 
     db::Outcome o;
     const auto schools =
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
-    if (!o.ok) return fail(app::outcome_words(o), o.number);
+    if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
     const auto found = db::select_rows(c,
                                        QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
                                                       "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
                                                       "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
                                        {}, nullptr, &o);
-    if (!o.ok) return fail(app::outcome_words(o), o.number);
+    if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
 
     if (schools.isEmpty()) return inform(kNoSchool);
     const auto& row = schools[0];
@@ -192,55 +187,30 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     Result r;
     r.path = to_medium ? QDir(app::medi_dir()).filePath(file_name(kind)) : path;
     postal::RecordFile whole;
-    if (!whole.open(r.path)) return fail(whole.error(), kPathFileAccess);
-
-    QByteArray part;
-    qint64 part_bytes = 0, part_lines = 0;
-    const auto close_part = [&]() -> bool {
-        // Each part carries the count of its own lines.
-        if (kind == Kind::TestMedia) part += test_trailer(school, part_lines, today).toLatin1() + "\r\n";
-        const QString file = app::part_file(app::medi_dir(), kPartPrefix, int(r.parts.size()) + 1);
-        QString error;
-        if (!postal::replace_file(file, part, &error)) {
-            r.text = error;
-            return false;
-        }
-        r.parts << file;
-        r.part_counts << part_lines;
-        part.clear();
-        part_bytes = part_lines = 0;
-        return true;
-    };
-
+    if (!whole.open(r.path)) return ended(app::Ending::file_error(whole.error()));
+    // From here on a run that does not end written leaves no part behind.
+    auto clean_up = qScopeGuard([] { kill_tmpfile(); });
+    // Each part of the test media file carries the count of its own lines.
+    postal::PartFiles parts(app::medi_dir(), kPartPrefix, kPartBytes,
+                            kind == Kind::TestMedia ? postal::PartFiles::Trailer([&](qint64 count, qint64) {
+                                return test_trailer(school, count, today);
+                            })
+                                                    : postal::PartFiles::Trailer());
     for (const Student& s : students) {
         const QString line = kind == Kind::TestMedia ? test_detail(school, s, today) : check_line(school, s, today);
         const std::optional<QByteArray> bytes = text::big5_encode(line);
-        if (!bytes) {
-            kill_tmpfile();
-            return fail(QStringLiteral("Big5"), kPathFileAccess);
-        }
-        part_bytes += bytes->size();
-        if (part_bytes > kPartBytes) {
-            if (!close_part()) {
-                kill_tmpfile();
-                return fail(r.text, kPathFileAccess);
-            }
-            part_bytes = bytes->size();
-        }
-        part += *bytes + "\r\n";
-        ++part_lines;
+        if (!bytes) return ended(app::Ending::file_error(QStringLiteral("Big5")));
+        if (!parts.add(*bytes)) return ended(app::Ending::file_error(parts.error()));
         whole.line(line);
         ++r.lines;
     }
-    if (!close_part()) {
-        kill_tmpfile();
-        return fail(r.text, kPathFileAccess);
-    }
+    if (!parts.finish()) return ended(app::Ending::file_error(parts.error()));
     if (kind == Kind::TestMedia) whole.line(test_trailer(school, students.size(), today));
-    if (!whole.write() || !whole.commit()) {
-        kill_tmpfile();
-        return fail(whole.error(), kPathFileAccess);
-    }
+    if (!whole.write() || !whole.commit()) return ended(app::Ending::file_error(whole.error()));
+    clean_up.dismiss();
+    r.parts = parts.paths();
+    r.part_counts = parts.counts();
+    r.ending = app::Ending::silent().written();
     return r;
 }
 

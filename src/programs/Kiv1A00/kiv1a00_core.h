@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/ending.h"
 #include "postal/media_record.h"
 
 namespace kiv::p1a00 {
@@ -42,12 +43,9 @@ QString check_line(const School& school, const Student& s, const QDate& today);
 // The first field of the student's line that is wider than its place or not plain ASCII.
 std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, const Student& s);
 
-enum class End { Written, Inform, Failure };
-
 struct Result {
-    End end = End::Written;
-    QString text;  // Inform: the message; Failure: the description
-    int number = 0;
+    // Written (wrote set): the window copies the parts or shows the summary; otherwise the box to show.
+    app::Ending ending;
     QString path;       // the whole file
     QStringList parts;  // the part files, in order
     QList<qint64> part_counts;

@@ -3,10 +3,12 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,9 +35,9 @@ const QString kNotice = QStringLiteral(
 
 KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV2400F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 2400"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("媒體檔案製作"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2400"), QStringLiteral("媒體檔案製作"), 240, 120,
+                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     lbl_08 = label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
     Cmb_tranday = control<QComboBox>(fra_00, "Cmb_tranday", 1800, 1200, 1800, 330);
@@ -68,13 +70,7 @@ KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     connect(CMD_clear, &QPushButton::clicked, this, &KIV2400F1::clear_all);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2400F1::cmd_exit_Click);
 
-    setTabOrder(Cmb_tranday, Cmb_group);
-    setTabOrder(Cmb_group, Opt1);
-    setTabOrder(Opt1, Opt2);
-    setTabOrder(Opt2, Cmd_showpath);
-    setTabOrder(Cmd_showpath, cmd_confirm);
-    setTabOrder(cmd_confirm, CMD_clear);
-    setTabOrder(CMD_clear, cmd_exit);
+    ui::tab_order({Cmb_tranday, Cmb_group, Opt1, Opt2, Cmd_showpath, cmd_confirm, CMD_clear, cmd_exit});
     ui::install_form_keys(this);
 
     // Start-up: the window always starts with the media file in medi.
@@ -174,27 +170,21 @@ void KIV2400F1::cmd_confirm_Click() {
     });
     QApplication::restoreOverrideCursor();
 
-    switch (last_.end) {
-        case End::Inform: dialogs::notify(last_.text, this); break;
-        case End::Refuse: dialogs::inform(last_.text, this); break;
-        case End::Silent: break;
-        case End::Failure: app::show_error(last_.text, last_.number, this); break;
-        case End::Written:
-            if (request.to_medium) {
-                lbl_msg->show();
-                if (!copy_file()) {
-                    kill_tmpfile();
-                    dialogs::show({.text = kCopyFailed, .icon = dialogs::Icon::Critical}, this);
-                    break;
-                }
-                const db::Outcome o = mark_made(request.date, last_.groups);
-                if (!o.ok) app::show_error(o.description, o.number, this);
-            } else {
-                const db::Outcome o = mark_made(request.date, last_.groups);
-                if (!o.ok) app::show_error(o.description, o.number, this);
-                dialogs::notify(summary_text(last_), this);
-            }
-            break;
+    if (!last_.ending.wrote) {
+        app::show_ending(last_.ending, this);
+    } else if (request.to_medium) {
+        lbl_msg->show();
+        if (!copy_file()) {
+            kill_tmpfile();
+            app::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
+        } else {
+            const db::Outcome o = mark_made(request.date, last_.groups);
+            if (!o.ok) app::show_error(o.description, o.number, this);
+        }
+    } else {
+        const db::Outcome o = mark_made(request.date, last_.groups);
+        if (!o.ok) app::show_error(o.description, o.number, this);
+        dialogs::notify(summary_text(last_), this);
     }
     finish_run();
 }
@@ -212,7 +202,7 @@ bool KIV2400F1::copy_file() {
 void KIV2400F1::finish_run() {
     cmd_confirm->setEnabled(true);
     QString error;
-    if (!kill_tmpfile(&error)) app::show_error(error, 75, this);
+    if (!kill_tmpfile(&error)) app::show_ending(app::Ending::file_error(error), this);
 }
 
 }  // namespace kiv::p2400

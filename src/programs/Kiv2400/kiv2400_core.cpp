@@ -7,10 +7,12 @@
 #include "collection/codes.h"
 #include "postal/check_value.h"
 #include "postal/media_record.h"
+#include "postal/part_files.h"
 #include "postal/record_file.h"
 #include "text/roc_date.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <algorithm>
 #include <tuple>
 
@@ -52,30 +54,14 @@ QString open_transfers(const QString& p, const QDate& date, const QList<int>& gr
            QStringLiteral("PayStas, 0) = 0 AND ") + in_groups(p + QStringLiteral("GrpID"), groups, params);
 }
 
-QString failure_text(const db::Outcome& o) { return app::outcome_words(o); }
+// A failed statement of the run: the box as the run's other errors tell it.
+app::Ending db_failure(const db::Outcome& o) { return app::Ending::error(app::outcome_words(o), o.number); }
 
-Result fail(const db::Outcome& o) {
-    Result r;
-    r.end = End::Failure;
-    r.text = failure_text(o);
-    r.number = o.number;
-    return r;
-}
+app::Ending inform(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }
+app::Ending refuse(const QString& text) { return app::Ending::refusal(text); }
 
-Result fail(const QString& description, int number) {
-    Result r;
-    r.end = End::Failure;
-    r.text = description;
-    r.number = number;
-    return r;
-}
-
-Result message(End end, const QString& text) {
-    Result r;
-    r.end = end;
-    r.text = text;
-    return r;
-}
+// A step of the run: nothing when it went through, else how the run ends.
+using Stop = std::optional<app::Ending>;
 
 QString seat_text(const QVariant& grade, const QVariant& cls, const QVariant& seat) {
     return QString::number(db::number(grade)) + QStringLiteral("年") + QString::number(db::number(cls)) + QStringLiteral("班") +
@@ -146,124 +132,123 @@ QString part_folder() { return app::medi_dir(); }
 
 bool kill_tmpfile(QString* error) { return app::kill_tmpfile(part_folder(), kPartPrefix, error); }
 
-Result generate(const Request& request, const Ask& ask) {
-    QDir().mkpath(app::medi_dir());
-    db::Connection c;
-    if (!c.is_open()) return fail(c.error_text(), 0);
+namespace {
 
-    // School row.
-    School school;
-    {
-        db::Outcome o;
-        const auto rows = db::select_rows(
-            c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, nullptr, &o);
-        if (!o.ok) return fail(o);
-        if (rows.isEmpty()) return message(End::Inform, kNoSchool);
-        const auto& s = rows[0];
-        school = {db::text(s[0]), db::text(s[1]), db::text(s[2]), db::text(s[3]), db::text(s[4]), db::number(s[5])};
-        if (school.acctno.isEmpty()) return message(End::Inform, kNoAcctno);
-        if (school.schid.isEmpty()) return message(End::Inform, kNoSchid);
-        if (school.girono.isEmpty()) return message(End::Inform, kNoGirono);
-        if (school.fee_girono.isEmpty()) return message(End::Inform, kNoFeeGirono);
-    }
+// The school row and the four values every file needs.
+Stop read_school(db::Connection& c, School* school) {
+    db::Outcome o;
+    const auto rows = db::select_rows(
+        c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, nullptr, &o);
+    if (!o.ok) return db_failure(o);
+    if (rows.isEmpty()) return inform(kNoSchool);
+    const auto& s = rows[0];
+    *school = {db::text(s[0]), db::text(s[1]), db::text(s[2]), db::text(s[3]), db::text(s[4]), db::number(s[5])};
+    if (school->acctno.isEmpty()) return inform(kNoAcctno);
+    if (school->schid.isEmpty()) return inform(kNoSchid);
+    if (school->girono.isEmpty()) return inform(kNoGirono);
+    if (school->fee_girono.isEmpty()) return inform(kNoFeeGirono);
+    return std::nullopt;
+}
 
-    // Groups and the re-make question.
+// The groups of the run: the chosen one or those of the list, each made before only when the user says so again.
+// An empty list with nothing to show: the user declined every group.
+Stop take_groups(db::Connection& c, const Request& request, const Ask& ask, QList<int>* groups) {
     const QDate date = request.date;
-    QList<int> groups;
-    const auto agency_made = [&](int g, bool* found) -> std::optional<bool> {
-        db::Outcome o;
+    // Whether the collection is there and made; a failed read ends the run with the database's reason.
+    const auto agency_made = [&](int g, bool* found, db::Outcome* o) {
         const auto rows = db::select_rows(c, QStringLiteral("SELECT Make FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"),
-                                          {date, g}, nullptr, &o);
-        if (!o.ok) return std::nullopt;
+                                          {date, g}, nullptr, o);
         *found = !rows.isEmpty();
         return *found && db::number(rows[0][0]) != 0;
     };
+    db::Outcome o;
+    bool found = false;
     if (!request.group) {
-        if (request.list_entries == 0) return message(End::Inform, kNoGroups);
+        if (request.list_entries == 0) return inform(kNoGroups);
         for (int g : request.list_groups) {
-            bool found = false;
-            const auto made = agency_made(g, &found);
-            if (!made) return fail(QStringLiteral("KIV10_Agency"), 0);
+            const bool made = agency_made(g, &found, &o);
+            if (!o.ok) return app::Ending::failure(o);
             if (!found) continue;
-            if (*made && !ask(QStringLiteral("此 收 款 日 期 ( %1 ) 及 繳 費 群 組 ( %2 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 "
-                                             "否 要 再 製 作 一 次 ？")
-                                  .arg(date.toString(QStringLiteral("yyyy/MM/dd")))
-                                  .arg(g)))
+            if (made && !ask(QStringLiteral("此 收 款 日 期 ( %1 ) 及 繳 費 群 組 ( %2 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 "
+                                            "否 要 再 製 作 一 次 ？")
+                                 .arg(date.toString(QStringLiteral("yyyy/MM/dd")))
+                                 .arg(g)))
                 continue;
-            groups << g;
+            *groups << g;
         }
-        if (groups.isEmpty()) return message(End::Silent, {});
-    } else {
-        bool found = false;
-        const auto made = agency_made(*request.group, &found);
-        if (!made) return fail(QStringLiteral("KIV10_Agency"), 0);
-        if (!found) return message(End::Inform, kNoAgency);
-        if (*made &&
-            !ask(QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")))
-            return message(End::Silent, {});
-        groups << *request.group;
+        if (groups->isEmpty()) return app::Ending::silent();
+        return std::nullopt;
     }
+    const bool made = agency_made(*request.group, &found, &o);
+    if (!o.ok) return app::Ending::failure(o);
+    if (!found) return inform(kNoAgency);
+    if (made &&
+        !ask(QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")))
+        return app::Ending::silent();
+    *groups << *request.group;
+    return std::nullopt;
+}
 
-    // From here the run reads and writes as one transaction.
-    db::Transaction t(c);
+// The debit limit on single payments: the first student over it is named.
+Stop check_single_limit(db::Connection& c, const School& school, const QDate& date, const QList<int>& groups) {
+    if (school.sublimit <= 0) return std::nullopt;
+    QVariantList params;
+    const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
+    params << school.sublimit;
+    db::Outcome o;
+    const auto rows = db::select_rows(c,
+                                      QStringLiteral("SELECT s.Grade, s.ClsID, s.SeatNo FROM KIV8_Payment p "
+                                                     "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
+                                          where +
+                                          QStringLiteral(" AND COALESCE(s.DelMark, 0) = 0 AND "
+                                                         "COALESCE(p.PayAmt, 0) + COALESCE(p.Fee, 0) > ? "
+                                                         "ORDER BY p.GrpID, p.StdID LIMIT 1"),
+                                      params, nullptr, &o);
+    if (!o.ok) return db_failure(o);
+    if (!rows.isEmpty()) return refuse(seat_text(rows[0][0], rows[0][1], rows[0][2]));
+    return std::nullopt;
+}
 
-    // Debit limit on single payments.
-    if (school.sublimit > 0) {
-        QVariantList params;
-        const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
-        params << school.sublimit;
-        db::Outcome o;
-        const auto rows = db::select_rows(c,
-                                          QStringLiteral("SELECT s.Grade, s.ClsID, s.SeatNo FROM KIV8_Payment p "
-                                                         "JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
-                                              where +
-                                              QStringLiteral(" AND COALESCE(s.DelMark, 0) = 0 AND "
-                                                             "COALESCE(p.PayAmt, 0) + COALESCE(p.Fee, 0) > ? "
-                                                             "ORDER BY p.GrpID, p.StdID LIMIT 1"),
-                                          params, nullptr, &o);
-        if (!o.ok) return fail(o);
-        if (!rows.isEmpty()) return message(End::Refuse, seat_text(rows[0][0], rows[0][1], rows[0][2]));
+// The payments of the file, rows of one holder and account in one group together.
+Stop read_rows(db::Connection& c, const QDate& date, const QList<int>& groups, QList<Row>* rows) {
+    QVariantList params;
+    const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
+    db::Outcome o;
+    const auto found = db::select_rows(
+        c,
+        QStringLiteral("SELECT s.Deposit, s.GiroNo, s.OffNo, s.AcctNo, s.AcctID, s.Grade, s.ClsID, s.SeatNo, s.StdID, "
+                       "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
+            where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
+        params, nullptr, &o);
+    if (!o.ok) return db_failure(o);
+    rows->reserve(found.size());
+    for (const auto& f : found) {
+        Row r;
+        r.deposit = db::text(f[0]);
+        r.giro_no = db::text(f[1]);
+        r.off_no = db::text(f[2]);
+        r.acct_no = db::text(f[3]);
+        r.acct_id = db::text(f[4]);
+        r.grade = f[5];
+        r.cls = f[6];
+        r.seat = f[7];
+        r.std_id = db::text(f[8]);
+        r.pay_amt = db::number(f[9]);
+        r.fee = db::number(f[10]);
+        r.grp_id = int(db::number(f[11]));
+        rows->push_back(r);
     }
-
-    // The payments of the file; rows of one account and holder in one group lie together.
-    QList<Row> rows;
-    {
-        QVariantList params;
-        const QString where = open_transfers(QStringLiteral("p."), date, groups, params);
-        db::Outcome o;
-        const auto found = db::select_rows(
-            c,
-            QStringLiteral("SELECT s.Deposit, s.GiroNo, s.OffNo, s.AcctNo, s.AcctID, s.Grade, s.ClsID, s.SeatNo, s.StdID, "
-                           "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
-                where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
-            params, nullptr, &o);
-        if (!o.ok) return fail(o);
-        rows.reserve(found.size());
-        for (const auto& f : found) {
-            Row r;
-            r.deposit = db::text(f[0]);
-            r.giro_no = db::text(f[1]);
-            r.off_no = db::text(f[2]);
-            r.acct_no = db::text(f[3]);
-            r.acct_id = db::text(f[4]);
-            r.grade = f[5];
-            r.cls = f[6];
-            r.seat = f[7];
-            r.std_id = db::text(f[8]);
-            r.pay_amt = db::number(f[9]);
-            r.fee = db::number(f[10]);
-            r.grp_id = int(db::number(f[11]));
-            rows.push_back(r);
-        }
-    }
-    if (rows.isEmpty()) return message(End::Inform, kNoData);
-    // Rows of one holder and account in one group lie together; ties go by student id.
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (rows->isEmpty()) return inform(kNoData);
+    // Ties go by student id.
+    std::sort(rows->begin(), rows->end(), [](const Row& a, const Row& b) {
         return std::tie(a.grp_id, a.acct_id, a.off_no, a.acct_no, a.giro_no, a.std_id) <
                std::tie(b.grp_id, b.acct_id, b.off_no, b.acct_no, b.giro_no, b.std_id);
     });
+    return std::nullopt;
+}
 
-    // Runs: one handling fee a line, whatever the number of payments in it.
+// Runs of rows debited from one account: one handling fee a line, whatever the number of payments in it.
+QList<Line> merge_lines(const QList<Row>& rows) {
     QList<Line> lines;
     for (int i = 0; i < rows.size();) {
         const Row& head = rows[i];
@@ -278,36 +263,42 @@ Result generate(const Request& request, const Ask& ask) {
         lines.push_back(line);
         i = j;
     }
+    return lines;
+}
 
+// Everything the file needs is checked before anything is written: the limit on merged
+// lines, texts without a Big5 form, and every field against its width (a value that does
+// not fit would shift the rest of the record). The details of the lines, in order.
+Stop compose_details(const School& school, const QDate& date, const QList<Row>& rows, const QList<Line>& lines,
+                     QList<postal::Detail>* details) {
     // The limit holds for what the post office will debit: every merged line.
     if (school.sublimit > 0) {
         for (const Line& line : lines) {
             if (line.rows < 2 || line.amount <= school.sublimit) continue;
             const Row& head = rows[line.first];
-            if (!head.acct_id.isEmpty()) return message(End::Refuse, QStringLiteral("身分證字號") + head.acct_id + kOverLimit);
-            return message(End::Refuse, seat_text(head.grade, head.cls, head.seat));
+            if (!head.acct_id.isEmpty()) return refuse(QStringLiteral("身分證字號") + head.acct_id + kOverLimit);
+            return refuse(seat_text(head.grade, head.cls, head.seat));
         }
     }
-
-    // Every field is checked against its width before anything is written: a
-    // value that does not fit would shift the rest of the record.
     const auto student_text = [](const Row& row) {
         return QString::number(db::number(row.grade)) + QStringLiteral("年") + QString::number(db::number(row.cls)) +
                QStringLiteral("班") + QString::number(db::number(row.seat)) + QStringLiteral("號(學生代號 ") + row.std_id +
                QStringLiteral(")");
     };
-    QList<postal::Detail> details;
-    details.reserve(lines.size());
     // Text without a Big5 form: every student the file could not hold is named at once.
     QList<app::StudentTexts> unwritable;
     for (const Line& line : lines) {
         const Row& head = rows[line.first];
-        unwritable << app::StudentTexts{db::text(head.grade), db::text(head.cls), db::text(head.seat), head.std_id,
+        unwritable << app::StudentTexts{db::text(head.grade),
+                                        db::text(head.cls),
+                                        db::text(head.seat),
+                                        head.std_id,
                                         {head.deposit, head.off_no, head.acct_no, head.giro_no, head.acct_id}};
     }
     if (const QStringList named = app::non_big5_students(unwritable); !named.isEmpty())
-        return message(End::Refuse, app::non_big5_refusal(named));
+        return refuse(app::non_big5_refusal(named));
 
+    details->reserve(lines.size());
     qint64 whole_total = 0;
     for (const Line& line : lines) {
         const Row& head = rows[line.first];
@@ -324,9 +315,8 @@ Result generate(const Request& request, const Ask& ask) {
                          .merged = line.rows >= 2,
                          .std_id = head.std_id,
                          .grp_id = QString::number(head.grp_id)};
-        if (const auto fault = postal::detail_fault(d))
-            return message(End::Inform, student_text(head) + fault->text() + kNotWritten);
-        details.push_back(d);
+        if (const auto fault = postal::detail_fault(d)) return inform(student_text(head) + fault->text() + kNotWritten);
+        details->push_back(d);
         whole_total += line.amount;
     }
     // The whole file's trailer carries the largest figures; every part's are smaller.
@@ -337,19 +327,14 @@ Result generate(const Request& request, const Ask& ask) {
                                                   .total = whole_total,
                                                   .girono = school.girono,
                                                   .fee_girono = school.fee_girono}))
-        return message(End::Inform, QStringLiteral("媒體檔") + fault->text() + kNotWritten);
+        return inform(QStringLiteral("媒體檔") + fault->text() + kNotWritten);
+    return std::nullopt;
+}
 
-    // Files: the media file beside its place until the commit, the parts in medi.
-    Result r;
-    r.groups = groups;
-    r.group_number = request.group ? *request.group : -1;
-    r.media_path = request.to_medium ? QDir(app::medi_dir()).filePath(kMediaName) : request.path;
-
-    postal::RecordFile media;
-    if (!media.open(r.media_path)) return fail(media.error(), 75);
-    postal::CheckValue check;
-    QByteArray part;
-    qint64 part_bytes = 0, part_count = 0, part_total = 0;
+// The media file (written beside its place, put there after the commit) and its parts in
+// medi, with the figures and the check value in `r`.
+Stop write_files(const School& school, const QDate& date, const QList<Line>& lines, const QList<postal::Detail>& details,
+                 postal::RecordFile& media, Result& r) {
     const auto trailer = [&](qint64 count, qint64 total) {
         return postal::compose_trailer({.schid = school.schid,
                                         .stopid = school.stopid,
@@ -359,125 +344,125 @@ Result generate(const Request& request, const Ask& ask) {
                                         .girono = school.girono,
                                         .fee_girono = school.fee_girono});
     };
-    const auto close_part = [&]() -> bool {
-        part += trailer(part_count, part_total).toLatin1() + "\r\n";
-        const QString path = app::part_file(part_folder(), kPartPrefix, int(r.parts.size()) + 1);
-        QString error;
-        if (!postal::replace_file(path, part, &error)) {
-            r.text = error;
-            return false;
-        }
-        r.parts << path;
-        r.part_counts << part_count;
-        r.part_amounts << part_total;
-        part.clear();
-        part_bytes = part_count = part_total = 0;
-        return true;
-    };
-
-    QList<QPair<int, int>> stamped;  // (first row, rows) of merged lines
+    postal::PartFiles parts(part_folder(), kPartPrefix, kPartBytes, trailer);
+    postal::CheckValue check;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
-        const bool merged = line.rows >= 2;
         const QString text = postal::compose_detail(details[i]);
         check.add_line(text);
-        if (merged) stamped.push_back({line.first, line.rows});
-
-        part_bytes += text.size();
-        if (part_bytes > kPartBytes) {
-            if (!close_part()) {
-                kill_tmpfile();
-                return fail(r.text, 75);
-            }
-            part_bytes = text.size();
-        }
-        part += text.toLatin1() + "\r\n";
-        ++part_count;
-        part_total += line.amount;
-        if (!media.line(text)) {
-            kill_tmpfile();
-            return fail(media.error(), 75);
-        }
+        if (!parts.add(text.toLatin1(), line.amount)) return app::Ending::file_error(parts.error());
+        if (!media.line(text)) return app::Ending::file_error(media.error());
         ++r.count;
         r.total += line.amount;
-        if (merged) r.merged_payments += line.rows - 1;
+        if (line.rows >= 2) r.merged_payments += line.rows - 1;
     }
-    if (!close_part()) {
-        kill_tmpfile();
-        return fail(r.text, 75);
-    }
+    if (!parts.finish()) return app::Ending::file_error(parts.error());
     media.line(trailer(r.count, r.total));
-    if (!media.write()) {
-        kill_tmpfile();
-        return fail(media.error(), 75);
-    }
+    if (!media.write()) return app::Ending::file_error(media.error());
+    r.parts = parts.paths();
+    r.part_counts = parts.counts();
+    r.part_amounts = parts.amounts();
     r.check_value = check.text();
+    return std::nullopt;
+}
 
-    // Database side: stamps, lock and check value, committed only with the files complete.
-    const auto run = [&]() -> db::Outcome {
-        QVariantList params;
-        const QString where = open_transfers(QString(), date, groups, params);
-        // Only rows that carry a stamp are rewritten.
-        db::Outcome o = db::exec(c,
-                                 QStringLiteral("UPDATE KIV8_Payment SET Acctid = NULL, offno = NULL WHERE ") + where +
-                                     QStringLiteral(" AND PayAmt > 0 AND (Acctid IS NOT NULL OR offno IS NOT NULL)"),
-                                 params);
-        if (!o) return o;
-        // The stamps of the merged rows, many rows a statement.
-        QList<QVariantList> values;
-        for (const auto& [first, count] : stamped) {
-            const Row& head = rows[first];
-            const QString acct_id = postal::pad_right(head.acct_id, 10);
-            const QString key = postal::pad_left(head.key(), 14, u'0');
-            for (int k = first; k < first + count; ++k) values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
+// The database side: the stamps of merged rows, the lock and the check value.
+db::Outcome store_run(db::Connection& c, const QDate& date, const QList<int>& groups, const QList<Row>& rows,
+                      const QList<Line>& lines, const Result& r) {
+    QVariantList params;
+    const QString where = open_transfers(QString(), date, groups, params);
+    // Only rows that carry a stamp are rewritten.
+    db::Outcome o = db::exec(c,
+                             QStringLiteral("UPDATE KIV8_Payment SET Acctid = NULL, offno = NULL WHERE ") + where +
+                                 QStringLiteral(" AND PayAmt > 0 AND (Acctid IS NOT NULL OR offno IS NOT NULL)"),
+                             params);
+    if (!o) return o;
+    // The stamps of the merged rows, many rows a statement.
+    QList<QVariantList> values;
+    for (const Line& line : lines) {
+        if (line.rows < 2) continue;
+        const Row& head = rows[line.first];
+        const QString acct_id = postal::pad_right(head.acct_id, 10);
+        const QString key = postal::pad_left(head.key(), 14, u'0');
+        for (int k = line.first; k < line.first + line.rows; ++k)
+            values.push_back({rows[k].std_id, rows[k].grp_id, acct_id, key});
+    }
+    for (qsizetype from = 0; from < values.size(); from += kStampsPerStatement) {
+        const qsizetype n = std::min<qsizetype>(kStampsPerStatement, values.size() - from);
+        QStringList marks;
+        QVariantList stamp_params;
+        for (qsizetype k = from; k < from + n; ++k) {
+            marks << QStringLiteral("(?, ?, ?, ?)");
+            stamp_params += values[k];
         }
-        for (qsizetype from = 0; from < values.size(); from += kStampsPerStatement) {
-            const qsizetype n = std::min<qsizetype>(kStampsPerStatement, values.size() - from);
-            QStringList marks;
-            QVariantList stamp_params;
-            for (qsizetype k = from; k < from + n; ++k) {
-                marks << QStringLiteral("(?, ?, ?, ?)");
-                stamp_params += values[k];
-            }
-            stamp_params << date << collection::pre_way::kTransfer;
-            o = db::exec(c,
-                         QStringLiteral("UPDATE KIV8_Payment SET Acctid = v.column3, offno = v.column4 FROM (VALUES ") +
-                             marks.join(QLatin1Char(',')) +
-                             QStringLiteral(") AS v WHERE KIV8_Payment.StdID = v.column1 AND KIV8_Payment.GrpID = v.column2 "
-                                            "AND KIV8_Payment.TranDay = ? AND COALESCE(KIV8_Payment.PayStas, 0) = 0 "
-                                            "AND KIV8_Payment.PayAmt > 0 AND KIV8_Payment.PreWay = ?"),
-                         stamp_params);
-            if (!o) return o;
-        }
-        params.clear();
-        const QString lock_where = open_transfers(QString(), date, groups, params);
+        stamp_params << date << collection::pre_way::kTransfer;
         o = db::exec(c,
-                     QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where +
-                         QStringLiteral(" AND PayAmt > 0 AND COALESCE(lock_data, '') <> '1'"),
-                     QVariantList{collection::lock::kLocked} + params);
+                     QStringLiteral("UPDATE KIV8_Payment SET Acctid = v.column3, offno = v.column4 FROM (VALUES ") +
+                         marks.join(QLatin1Char(',')) +
+                         QStringLiteral(") AS v WHERE KIV8_Payment.StdID = v.column1 AND KIV8_Payment.GrpID = v.column2 "
+                                        "AND KIV8_Payment.TranDay = ? AND COALESCE(KIV8_Payment.PayStas, 0) = 0 "
+                                        "AND KIV8_Payment.PayAmt > 0 AND KIV8_Payment.PreWay = ?"),
+                     stamp_params);
         if (!o) return o;
-        o = db::exec(c, QStringLiteral("DELETE FROM KIV20_Chkvalue WHERE Tranday = ? AND grpid = ?"), {date, r.group_number});
-        if (!o) return o;
-        return db::exec(c,
-                        QStringLiteral("INSERT INTO KIV20_Chkvalue (Tranday, grpid, check_value, count_point, total_amt) "
-                                       "VALUES (?, ?, ?, ?, ?)"),
-                        {date, r.group_number, r.check_value, r.count, r.total});
+    }
+    params.clear();
+    const QString lock_where = open_transfers(QString(), date, groups, params);
+    o = db::exec(c,
+                 QStringLiteral("UPDATE KIV8_Payment SET lock_data = ? WHERE ") + lock_where +
+                     QStringLiteral(" AND PayAmt > 0 AND COALESCE(lock_data, '') <> '1'"),
+                 QVariantList{collection::lock::kLocked} + params);
+    if (!o) return o;
+    o = db::exec(c, QStringLiteral("DELETE FROM KIV20_Chkvalue WHERE Tranday = ? AND grpid = ?"), {date, r.group_number});
+    if (!o) return o;
+    return db::exec(c,
+                    QStringLiteral("INSERT INTO KIV20_Chkvalue (Tranday, grpid, check_value, count_point, total_amt) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {date, r.group_number, r.check_value, r.count, r.total});
+}
+
+}  // namespace
+
+Result generate(const Request& request, const Ask& ask) {
+    // A run that does not end written tells only its ending.
+    const auto ended = [](const app::Ending& e) {
+        Result stopped;
+        stopped.ending = e;
+        return stopped;
     };
-    const db::Outcome o = run();
-    if (!o) {
-        kill_tmpfile();
-        return fail(o);
-    }
-    const db::Outcome committed = t.commit();
-    if (!committed) {
-        kill_tmpfile();
-        return fail(committed);
-    }
-    if (!media.commit()) {
-        kill_tmpfile();
-        return fail(media.error(), 75);
-    }
-    r.end = End::Written;
+    QDir().mkpath(app::medi_dir());
+    db::Connection c;
+    if (!c.is_open()) return ended(app::Ending::error(c.error_text(), 0));
+
+    School school;
+    if (Stop stop = read_school(c, &school)) return ended(*stop);
+    QList<int> groups;
+    if (Stop stop = take_groups(c, request, ask, &groups)) return ended(*stop);
+
+    // From here the run reads and writes as one transaction.
+    db::Transaction t(c);
+    const QDate date = request.date;
+    if (Stop stop = check_single_limit(c, school, date, groups)) return ended(*stop);
+    QList<Row> rows;
+    if (Stop stop = read_rows(c, date, groups, &rows)) return ended(*stop);
+    const QList<Line> lines = merge_lines(rows);
+    QList<postal::Detail> details;
+    if (Stop stop = compose_details(school, date, rows, lines, &details)) return ended(*stop);
+
+    Result r;
+    r.groups = groups;
+    r.group_number = request.group ? *request.group : -1;
+    r.media_path = request.to_medium ? QDir(app::medi_dir()).filePath(kMediaName) : request.path;
+    postal::RecordFile media;
+    if (!media.open(r.media_path)) return ended(app::Ending::file_error(media.error()));
+    // From here on a run that does not end written leaves no part behind.
+    auto clean_up = qScopeGuard([] { kill_tmpfile(); });
+    if (Stop stop = write_files(school, date, lines, details, media, r)) return ended(*stop);
+    // The database side is committed only with the files complete.
+    if (const db::Outcome o = store_run(c, date, groups, rows, lines, r); !o) return ended(db_failure(o));
+    if (const db::Outcome o = t.commit(); !o) return ended(db_failure(o));
+    if (!media.commit()) return ended(app::Ending::file_error(media.error()));
+    clean_up.dismiss();
+    r.ending = app::Ending::silent().written();
     return r;
 }
 

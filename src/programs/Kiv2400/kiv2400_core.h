@@ -5,6 +5,7 @@
 // post0001.dat with its per-medium parts, stamps and locks the rows and keeps
 // the file's check value.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -51,18 +52,10 @@ struct Request {
     QString path;              // otherwise the file written
 };
 
-enum class End {
-    Written,  // files written, database committed
-    Inform,   // a check failed: information box with `text`
-    Refuse,   // the debit limit: a box with `text`, OK only, no icon
-    Silent,   // the user declined; nothing to show
-    Failure,  // "錯誤:" + text + "(" + number + ")"
-};
-
 struct Result {
-    End end = End::Silent;
-    QString text;
-    int number = 0;
+    // Written (wrote set): the files are complete and the database committed; the
+    // window copies the parts or shows the summary. Otherwise the box to show.
+    app::Ending ending;
 
     QList<int> groups;      // the groups taken
     int group_number = -1;  // the chosen group, -1 for all groups

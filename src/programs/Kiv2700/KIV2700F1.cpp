@@ -4,12 +4,14 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "postal/record_file.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/log_viewer.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,21 +28,11 @@ namespace kiv::p2700 {
 using ui::control;
 using ui::label;
 
-namespace {
-
-QLabel* counter(QWidget* parent, const char* name, int left, int top) {
-    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
-    l->setFrameShape(QFrame::Box);
-    return l;
-}
-
-}  // namespace
-
 KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV2700F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV 2700"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("轉帳銷帳檔案讀入"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2700"), QStringLiteral("轉帳銷帳檔案讀入"), 240, 120,
+                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
     Opt1 = control<QRadioButton>(Frame1, "Opt1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
@@ -51,13 +43,13 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     Opt1->setChecked(true);
 
     Label1 = label(Frame1, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
-    Label3 = counter(Frame1, "Label3", 2400, 1560);
+    Label3 = ui::figure_box(Frame1, "Label3", 2400, 1560, 2000, 330);
     Label2 = label(Frame1, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
-    Label4 = counter(Frame1, "Label4", 7000, 1560);
+    Label4 = ui::figure_box(Frame1, "Label4", 7000, 1560, 2000, 330);
     Label5 = label(Frame1, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
-    Label7 = counter(Frame1, "Label7", 2400, 2160);
+    Label7 = ui::figure_box(Frame1, "Label7", 2400, 2160, 2000, 330);
     Label9 = label(Frame1, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
-    Label10 = counter(Frame1, "Label10", 2400, 2760);
+    Label10 = ui::figure_box(Frame1, "Label10", 2400, 2760, 2000, 330);
     L_cnt = label(Frame1, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
@@ -70,10 +62,7 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_showpath, &QPushButton::clicked, this, &KIV2700F1::Cmd_showpath_Click);
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV2700F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2700F1::cmd_exit_Click);
-    setTabOrder(Opt1, Opt2);
-    setTabOrder(Opt2, Cmd_showpath);
-    setTabOrder(Cmd_showpath, cmd_confirm);
-    setTabOrder(cmd_confirm, cmd_exit);
+    ui::tab_order({Opt1, Opt2, Cmd_showpath, cmd_confirm, cmd_exit});
     ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
@@ -110,7 +99,7 @@ bool KIV2700F1::copy_file() {
         return false;
     }
     if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
-        app::show_error(error, 75, this);
+        app::show_ending(app::Ending::file_error(error), this);
         return false;
     }
     return true;
@@ -158,13 +147,10 @@ void KIV2700F1::read_data() {
     cmd_exit->setEnabled(true);
     running_ = false;
 
-    switch (r.end) {
-        case End::Refused: dialogs::notify(r.message, this); return;
-        case End::Failure:
-            L_cnt->clear();
-            app::show_error(r.message, r.number, this);
-            return;
-        case End::Done: break;
+    if (r.ending.failed) {
+        L_cnt->clear();
+        app::show_ending(r.ending, this);
+        return;
     }
     if (!r.summary.isEmpty()) dialogs::notify(r.summary, this);
     Label3->setText(app::grouped_amount(r.counters.details));

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "postal/record_file.h"
 #include "postal/result_file.h"
+#include "postal/write_off_run.h"
 #include "text/big5.h"
 
 #include <QDir>
@@ -19,11 +20,6 @@ namespace {
 
 using postal::read_lines;
 using postal::ResultDetail;
-
-// A failed statement ends the run; the transaction rolls everything back.
-struct Stop {
-    db::Outcome outcome;
-};
 
 const QString kNoPayment = QStringLiteral(",查無繳費記錄檔");
 const QString kCashPaid = QStringLiteral(",已有現金繳費,不能重複銷帳");
@@ -61,18 +57,9 @@ public:
         return params;
     }
 
-    void exec(const QString& sql, const QVariantList& params) {
-        const db::Outcome o = db::exec(c_, sql, params);
-        if (!o.ok) throw Stop{o};
-    }
-    QList<QVariantList> select(const QString& sql, const QVariantList& params) {
-        db::Outcome o;
-        QList<QVariantList> rows = db::select_rows(c_, sql, params, nullptr, &o);
-        if (!o.ok) throw Stop{o};
-        return rows;
-    }
+    void exec(const QString& sql, const QVariantList& params) { postal::exec_or_stop(c_, sql, params); }
+    QList<QVariantList> select(const QString& sql, const QVariantList& params) { return postal::select_or_stop(c_, sql, params); }
 
-    // select_KIV8_Payment: false when the line has no payment row.
     // select_KIV8_Payment: false when the line has no payment row. The same read
     // serves find_data, which takes only the rows whose student exists: clearing
     // the rows in between changes none of the columns it needs.
@@ -230,13 +217,11 @@ public:
         const QString collection = day.toString(Qt::ISODate) + u'|' + QString::number(grp);
         auto it = cache_.find(collection);
         if (it == cache_.end()) {
-            db::Outcome o;
             const auto rows =
-                db::select_rows(c_,
-                                QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
-                                               "AND GrpID = ? AND Acctid IS NOT NULL AND offno <> '' ORDER BY StdID"),
-                                {day, grp}, nullptr, &o);
-            if (!o.ok) throw Stop{o};
+                postal::select_or_stop(c_,
+                                       QStringLiteral("SELECT StdID, Acctid, offno FROM KIV8_Payment WHERE TranDay = ? "
+                                                      "AND GrpID = ? AND Acctid IS NOT NULL AND offno <> '' ORDER BY StdID"),
+                                       {day, grp});
             QHash<QString, QStringList> groups;
             for (const QVariantList& r : rows) {
                 const QString offno = r.value(2).toString();
@@ -253,18 +238,6 @@ private:
     QHash<QString, QHash<QString, QStringList>> cache_;
 };
 
-// Grade, class and seat of a student ("3年2班15號"), empty when there is none.
-QString student_place(db::Connection& c, const QString& std_id) {
-    db::Outcome o;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE StdID = ?"),
-                                      {std_id}, nullptr, &o);
-    if (!o.ok) throw Stop{o};
-    if (rows.isEmpty() || db::text(rows.first().value(0)).isEmpty()) return {};
-    const QVariantList& r = rows.first();
-    return db::text(r.value(0)) + QStringLiteral("年") + db::text(r.value(1)) + QStringLiteral("班") + db::text(r.value(2)) +
-           QStringLiteral("號");
-}
-
 }  // namespace
 
 QString not_found_text(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
@@ -278,9 +251,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
     QString error;
     const auto lines = read_lines(path, &error);
     if (!lines) {
-        result.end = End::Failure;
-        result.message = error;
-        result.number = 75;
+        result.ending = app::Ending::file_error(error);
         return result;
     }
 
@@ -300,14 +271,12 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
             credited_total = postal::read_result_trailer(line).done_cents.value_or(0);
         } else {
             // A detail after the trailer would be counted here and never written off.
-            result.end = End::Refused;
-            result.message = kWrongFormat;
+            result.ending = app::Ending::refusal(kWrongFormat, app::Ending::Box::Information);
             return result;
         }
     }
     if (credited_sum != credited_total) {
-        result.end = End::Refused;
-        result.message = kSumMismatch;
+        result.ending = app::Ending::refusal(kSumMismatch, app::Ending::Box::Information);
         return result;
     }
 
@@ -315,96 +284,88 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
     const QString log_path = QDir(app::medi_dir())
                                  .filePath(QStringLiteral("err27_") +
                                            app::now().toString(QStringLiteral("yyyyMMddHHmmss")).mid(3) + QStringLiteral(".txt"));
-    postal::RecordFile log;
     Counters counters = result.counters;
-    qint64 processed = 0;
-    db::Connection c;
-    try {
-        if (!c.is_open()) throw Stop{{false, db::ErrorKind::Other, 0, c.error_text(), 0}};
-        db::Transaction t(c);
-        MergedGroups merged_groups(c);
-        QSet<QString> marked;
-        auto anomaly = [&](const QString& line, const QString& std_id, const QString& remark) {
-            if (result.anomalies == 0 && !log.open(log_path)) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-            log.line(line);
-            log.line(student_place(c, std_id) + remark);
-            ++result.anomalies;
-        };
-        for (const QString& line : *lines) {
-            if (line.size() < postal::kShortestResultLine) continue;
-            if (line.at(0) != u'1') {
-                const postal::ResultTrailer tr = postal::read_result_trailer(line);
-                result.summary =
-                    QStringLiteral("此 銷 帳 檔 案 之 總 筆 數 為 %1\r\n\r\n入 帳 總 筆 數 為 %2\r\n\r\n總 金 額 為 ")
-                        .arg(counters.details)
-                        .arg(tr.done_count) +
-                    postal::result_amount_text(tr.total_cents.value_or(0)) + QStringLiteral("\r\n\r\n入 帳 總 金 額 為 ") +
-                    postal::result_amount_text(tr.done_cents.value_or(0));
-                break;
-            }
-            ++processed;
-            if (progress) progress(processed, counters.details);
-            const ResultDetail d = postal::read_result_detail(line);
-            if (!d.usable()) {
-                // A date, amount or group that is none cannot be matched to a payment.
-                anomaly(line, d.std_id, kNoPayment);
-                continue;
-            }
-            Writer w(c, d, d.merged ? merged_groups.find(*d.date, *d.group, d.payer_id, d.account) : QStringList());
-            bool done = false;
-            QString way;
-            if (!w.select_payment(&done, &way)) {
-                anomaly(line, d.std_id, kNoPayment);
-                continue;
-            }
-            if (done) {
-                anomaly(line, d.std_id, way == u"3" ? kCashPaid : kRepeat);
-                continue;
-            }
-            // update_kiv10: the collection counts as written off; once a run is enough.
-            const QString collection = d.date->toString(Qt::ISODate) + u'|' + QString::number(*d.group);
-            if (!marked.contains(collection)) {
-                const db::Outcome o =
-                    db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
-                             {*d.date, *d.group});
-                if (!o.ok) throw Stop{o};
-                marked.insert(collection);
-            }
-            w.default_kiv8();
-            if (w.find_data()) {
-                if (!d.fail.isEmpty()) {
-                    w.update_3();
-                    ++counters.failed;
-                } else {
-                    const bool equal = *d.cents == w.due_cents();
-                    w.equal_clears_ = equal;
-                    w.write_off(equal);
-                    ++counters.written;
-                    counters.written_amount += postal::round_to_yuan(*d.cents);
+    QString summary;
+    qint64 anomalies = 0;
+    const app::Ending ending = postal::write_off_run(
+        log_path,
+        [&](db::Connection& c, postal::AnomalyLog& log) {
+            MergedGroups merged_groups(c);
+            QSet<QString> marked;
+            auto anomaly = [&](const QString& line, const QString& std_id, const QString& remark) {
+                log.add(line, postal::student_place(c, std_id) + remark);
+            };
+            qint64 processed = 0;
+            for (const QString& line : *lines) {
+                if (line.size() < postal::kShortestResultLine) continue;
+                if (line.at(0) != u'1') {
+                    const postal::ResultTrailer tr = postal::read_result_trailer(line);
+                    summary = QStringLiteral("此 銷 帳 檔 案 之 總 筆 數 為 %1\r\n\r\n入 帳 總 筆 數 為 %2\r\n\r\n總 金 額 為 ")
+                                  .arg(counters.details)
+                                  .arg(tr.done_count) +
+                              postal::result_amount_text(tr.total_cents.value_or(0)) +
+                              QStringLiteral("\r\n\r\n入 帳 總 金 額 為 ") +
+                              postal::result_amount_text(tr.done_cents.value_or(0));
+                    break;
                 }
-            } else if (d.merged) {
-                anomaly(line, d.std_id, kMergedMissing);
-            } else if (!d.fail.isEmpty()) {
-                anomaly(line, d.std_id, kFailedMissing);
-            } else {
-                // insert_1: reached only when the student's row is gone, so it adds nothing.
-                anomaly(line, d.std_id, kInsertFailed);
+                ++processed;
+                if (progress) progress(processed, counters.details);
+                const ResultDetail d = postal::read_result_detail(line);
+                if (!d.usable()) {
+                    // A date, amount or group that is none cannot be matched to a payment.
+                    anomaly(line, d.std_id, kNoPayment);
+                    continue;
+                }
+                Writer w(c, d, d.merged ? merged_groups.find(*d.date, *d.group, d.payer_id, d.account) : QStringList());
+                bool done = false;
+                QString way;
+                if (!w.select_payment(&done, &way)) {
+                    anomaly(line, d.std_id, kNoPayment);
+                    continue;
+                }
+                if (done) {
+                    anomaly(line, d.std_id, way == u"3" ? kCashPaid : kRepeat);
+                    continue;
+                }
+                // update_kiv10: the collection counts as written off; once a run is enough.
+                const QString collection = d.date->toString(Qt::ISODate) + u'|' + QString::number(*d.group);
+                if (!marked.contains(collection)) {
+                    postal::exec_or_stop(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
+                                         {*d.date, *d.group});
+                    marked.insert(collection);
+                }
+                w.default_kiv8();
+                if (w.find_data()) {
+                    if (!d.fail.isEmpty()) {
+                        w.update_3();
+                        ++counters.failed;
+                    } else {
+                        const bool equal = *d.cents == w.due_cents();
+                        w.equal_clears_ = equal;
+                        w.write_off(equal);
+                        ++counters.written;
+                        counters.written_amount += postal::round_to_yuan(*d.cents);
+                    }
+                } else if (d.merged) {
+                    anomaly(line, d.std_id, kMergedMissing);
+                } else if (!d.fail.isEmpty()) {
+                    anomaly(line, d.std_id, kFailedMissing);
+                } else {
+                    // insert_1: reached only when the student's row is gone, so it adds nothing.
+                    anomaly(line, d.std_id, kInsertFailed);
+                }
             }
-        }
-        if (result.anomalies > 0 && !log.write()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-        const db::Outcome o = t.commit();
-        if (!o.ok) throw Stop{o};
-        if (result.anomalies > 0 && !log.commit()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-    } catch (const Stop& s) {
-        log.discard();
+        },
+        &anomalies);
+    if (!ending) {
         RunResult failed;
-        failed.end = End::Failure;
-        failed.message = app::outcome_words(s.outcome);
-        failed.number = s.outcome.number;
+        failed.ending = ending;
         return failed;
     }
     result.counters = counters;
-    if (result.anomalies > 0) result.log_path = log_path;
+    result.summary = summary;
+    result.anomalies = int(anomalies);
+    if (anomalies > 0) result.log_path = log_path;
     return result;
 }
 

@@ -4,6 +4,7 @@
 // merged), the failures with their codes, the hand-back of re-collections, and
 // the anomaly log. The whole write-off is one transaction.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -27,16 +28,10 @@ struct Counters {
     qint64 failed = 0;
 };
 
-enum class End {
-    Done,     // the pass ran; counters, summary and log are set
-    Refused,  // the file was refused before anything was written (message)
-    Failure,  // a database or file error; everything rolled back (message, number)
-};
-
 struct RunResult {
-    End end = End::Done;
-    QString message;
-    int number = 0;
+    // Silent when the pass ran (counters, summary and log set); a refused file's message
+    // before anything was written; the error box of a database or file error, everything rolled back.
+    app::Ending ending;
     Counters counters;
     QString summary;  // empty when the file had no trailer
     int anomalies = 0;

@@ -4,11 +4,13 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/log_viewer.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,21 +26,11 @@ namespace kiv::p3700 {
 using ui::control;
 using ui::label;
 
-namespace {
-
-QLabel* result_label(QWidget* parent, const char* name, int left, int top) {
-    QLabel* l = label(parent, QString(), left, top, 2000, 330, {.align = Qt::AlignRight | Qt::AlignVCenter}, name);
-    l->setFrameShape(QFrame::Box);
-    return l;
-}
-
-}  // namespace
-
 KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV3700F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 240, 120, 11400, 7200, QStringLiteral("程式代號 KIV3700"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 240, 360, 1000, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("臨櫃銷帳檔案讀入"), 1260, 360, 3600, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3700"), QStringLiteral("臨櫃銷帳檔案讀入"), 240, 120,
+                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     Frame2 = control<QGroupBox>(fra_00, "Frame2", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
     Opt1 = control<QRadioButton>(Frame2, "Opt1", 240, 480, 300, 330);
@@ -50,15 +42,15 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
     Label1 = label(Frame2, QStringLiteral("銷帳總筆數"), 600, 1560, 1600, 330, {}, "Label1");
-    Label3 = result_label(Frame2, "Label3", 2300, 1560);
+    Label3 = ui::figure_box(Frame2, "Label3", 2300, 1560, 2000, 330);
     Label2 = label(Frame2, QStringLiteral("總金額"), 5400, 1560, 1400, 330, {}, "Label2");
-    Label4 = result_label(Frame2, "Label4", 6900, 1560);
+    Label4 = ui::figure_box(Frame2, "Label4", 6900, 1560, 2000, 330);
     Label5 = label(Frame2, QStringLiteral("成功筆數"), 600, 2160, 1600, 330, {}, "Label5");
-    Label7 = result_label(Frame2, "Label7", 2300, 2160);
+    Label7 = ui::figure_box(Frame2, "Label7", 2300, 2160, 2000, 330);
     Label6 = label(Frame2, QStringLiteral("異常筆數"), 5400, 2160, 1400, 330, {}, "Label6");
-    Label8 = result_label(Frame2, "Label8", 6900, 2160);
+    Label8 = ui::figure_box(Frame2, "Label8", 6900, 2160, 2000, 330);
     Label9 = label(Frame2, QStringLiteral("不成功筆數"), 600, 2760, 1600, 330, {}, "Label9");
-    Label10 = result_label(Frame2, "Label10", 2300, 2760);
+    Label10 = ui::figure_box(Frame2, "Label10", 2300, 2760, 2000, 330);
 
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 5520, 10200, 1200);
     Cmd_confirm = ui::button(Frame1, "Cmd_confirm", QStringLiteral("確認 S"), 240, 420, 1500, 495);
@@ -67,8 +59,7 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_showfile, &QPushButton::clicked, this, &KIV3700F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV3700F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV3700F1::Cmd_exit_Click);
-    setTabOrder(Cmd_showfile, Cmd_confirm);
-    setTabOrder(Cmd_confirm, Cmd_exit);
+    ui::tab_order({Cmd_showfile, Cmd_confirm, Cmd_exit});
     ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
@@ -123,13 +114,10 @@ void KIV3700F1::Cmd_confirm_Click() {
     Cmd_exit->setEnabled(true);
     running_ = false;
     Cmd_confirm->setEnabled(true);
-    switch (r.end) {
-        case End::Refused: dialogs::notify(r.message, this); return;
-        case End::Failure:
-            L_cnt->clear();
-            app::show_error(r.message, r.number, this);
-            return;
-        case End::Done: break;
+    if (r.ending.failed) {
+        L_cnt->clear();
+        app::show_ending(r.ending, this);
+        return;
     }
     Label3->setText(app::grouped_amount(r.counters.records));
     Label4->setText(app::grouped_amount(r.counters.total));

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "postal/counter_record.h"
 #include "postal/record_file.h"
+#include "postal/write_off_run.h"
 #include "text/big5.h"
 #include "text/check_digits.h"
 #include "text/roc_date.h"
@@ -22,10 +23,6 @@ namespace {
 using postal::CounterClass;
 using postal::CounterRecord;
 using postal::read_lines;
-
-struct Stop {
-    db::Outcome outcome;
-};
 
 const QString kDateError = QStringLiteral("收款日期錯誤");
 const QString kCashPaid = QStringLiteral(",已有現金繳費記錄,不能銷帳");
@@ -45,15 +42,9 @@ public:
     explicit Run(db::Connection& c) : c_(c) {}
 
     QList<QVariantList> select(const QString& sql, const QVariantList& params = {}) {
-        db::Outcome o;
-        QList<QVariantList> rows = db::select_rows(c_, sql, params, nullptr, &o);
-        if (!o.ok) throw Stop{o};
-        return rows;
+        return postal::select_or_stop(c_, sql, params);
     }
-    void exec(const QString& sql, const QVariantList& params) {
-        const db::Outcome o = db::exec(c_, sql, params);
-        if (!o.ok) throw Stop{o};
-    }
+    void exec(const QString& sql, const QVariantList& params) { postal::exec_or_stop(c_, sql, params); }
 
     // select_KIV10_Agency: every collection, newest first.
     QList<Collection> collections() {
@@ -70,13 +61,7 @@ public:
         return list;
     }
 
-    QString student_place(const QString& std_id) {
-        const auto rows = select(QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE StdID = ?"), {std_id});
-        if (rows.isEmpty() || db::text(rows.first().value(0)).isEmpty()) return {};
-        const QVariantList& r = rows.first();
-        return db::text(r.value(0)) + QStringLiteral("年") + db::text(r.value(1)) + QStringLiteral("班") + db::text(r.value(2)) +
-               QStringLiteral("號");
-    }
+    QString student_place(const QString& std_id) { return postal::student_place(c_, std_id); }
 
 private:
     db::Connection& c_;
@@ -113,16 +98,13 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
     QString error;
     const auto lines = read_lines(path, &error);
     if (!lines) {
-        result.end = End::Failure;
-        result.message = error;
-        result.number = 75;
+        result.ending = app::Ending::file_error(error);
         return result;
     }
     // Check pass: every line, short and empty ones too, begins with a postal account.
     for (const QString& line : *lines) {
         if (!text::chk_acctno(postal::counter_record_text(line).left(8), 8)) {
-            result.end = End::Refused;
-            result.message = kFileMismatch;
+            result.ending = app::Ending::refusal(kFileMismatch, app::Ending::Box::Information);
             return result;
         }
     }
@@ -133,122 +115,110 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
     const QString log_path =
         QDir(app::medi_dir())
             .filePath(QStringLiteral("err37_") + app::now().toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".TXT"));
-    postal::RecordFile log;
-    db::Connection c;
-    try {
-        if (!c.is_open()) throw Stop{{false, db::ErrorKind::Other, 0, c.error_text(), 0}};
-        db::Transaction t(c);
-        Run run(c);
-        const QList<Collection> collections = run.collections();
-        QSet<const Collection*> marked;
-        auto anomaly = [&](const QString& line, const QString& reason) {
-            if (n.unsuccessful == 0 && !log.open(log_path)) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-            log.line(line.trimmed());
-            log.line(reason);
-            ++n.unsuccessful;
-        };
-        qint64 line_no = 0;
-        for (const QString& line : *lines) {
-            ++line_no;
-            if (progress) progress(line_no, n.records);
-            const QString text = postal::counter_record_text(line);
-            if (text.size() < postal::kShortestCounterRecord) continue;
-            const CounterRecord rec = postal::read_counter_record(text);
-            const QString mmdd = text::julian_mmdd(rec.day_of_year);
-            const Collection* col = nullptr;
-            for (const Collection& k : collections) {
-                if (k.mmdd == mmdd && k.group_text == rec.group) {
-                    col = &k;
-                    break;
+    const app::Ending ending = postal::write_off_run(
+        log_path,
+        [&](db::Connection& c, postal::AnomalyLog& log) {
+            Run run(c);
+            const QList<Collection> collections = run.collections();
+            QSet<const Collection*> marked;
+            auto anomaly = [&](const QString& line, const QString& reason) { log.add(line.trimmed(), reason); };
+            qint64 line_no = 0;
+            for (const QString& line : *lines) {
+                ++line_no;
+                if (progress) progress(line_no, n.records);
+                const QString text = postal::counter_record_text(line);
+                if (text.size() < postal::kShortestCounterRecord) continue;
+                const CounterRecord rec = postal::read_counter_record(text);
+                const QString mmdd = text::julian_mmdd(rec.day_of_year);
+                const Collection* col = nullptr;
+                for (const Collection& k : collections) {
+                    if (k.mmdd == mmdd && k.group_text == rec.group) {
+                        col = &k;
+                        break;
+                    }
                 }
-            }
-            // A payment date or amount that is none is as unplaceable as an unknown collection.
-            if (!col || !rec.pay_date || !rec.amount) {
-                anomaly(line, run.student_place(rec.std_id) + kDateError);
-                continue;
-            }
-            const auto pay =
-                run.select(QStringLiteral("SELECT Pay_record, PayWay, Pay_no, Unusual, PayAmt, Fee, NetFee FROM KIV8_Payment "
-                                          "WHERE StdID = ? AND GrpID = ? AND TranDay = ?"),
-                           {rec.std_id, col->group, col->day});
-            if (!pay.isEmpty()) {
-                const QVariantList& p = pay.first();
-                const QString unusual = db::text(p.value(3));
-                // A row added for an unmatched payment is answered as well: a second record is a repeat.
-                const bool done = db::text(p.value(0)) == u"1" || unusual == u"b" || unusual == u"d";
-                if (done) {
-                    const QString reason = db::text(p.value(1)) == u"3"         ? kCashPaid
-                                           : db::text(p.value(2)) == rec.pay_no ? kRepeat
-                                                                                : kPaidTwice;
-                    anomaly(line, run.student_place(rec.std_id) + reason);
+                // A payment date or amount that is none is as unplaceable as an unknown collection.
+                if (!col || !rec.pay_date || !rec.amount) {
+                    anomaly(line, run.student_place(rec.std_id) + kDateError);
                     continue;
                 }
+                const auto pay =
+                    run.select(QStringLiteral("SELECT Pay_record, PayWay, Pay_no, Unusual, PayAmt, Fee, NetFee FROM KIV8_Payment "
+                                              "WHERE StdID = ? AND GrpID = ? AND TranDay = ?"),
+                               {rec.std_id, col->group, col->day});
+                if (!pay.isEmpty()) {
+                    const QVariantList& p = pay.first();
+                    const QString unusual = db::text(p.value(3));
+                    // A row added for an unmatched payment is answered as well: a second record is a repeat.
+                    const bool done = db::text(p.value(0)) == u"1" || unusual == u"b" || unusual == u"d";
+                    if (done) {
+                        const QString reason = db::text(p.value(1)) == u"3"         ? kCashPaid
+                                               : db::text(p.value(2)) == rec.pay_no ? kRepeat
+                                                                                    : kPaidTwice;
+                        anomaly(line, run.student_place(rec.std_id) + reason);
+                        continue;
+                    }
+                }
+                // update_kiv10: the collection has payments; once a run is enough.
+                if (!marked.contains(col)) {
+                    run.exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
+                             {col->day, col->group});
+                    marked.insert(col);
+                }
+                const auto student = run.select(QStringLiteral("SELECT DelMark FROM KIV7_Student WHERE StdID = ?"), {rec.std_id});
+                if (student.isEmpty()) {
+                    anomaly(line, kNoStudent);
+                    continue;
+                }
+                const bool deleted = db::number(student.first().value(0)) != 0;
+                const QVariantList key{rec.std_id, col->day, col->group};
+                const QString way = postal::counter_pay_way(rec.kind);
+                const qint64 amount = *rec.amount;
+                n.total += amount;
+                if (pay.isEmpty()) {
+                    run.exec(QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayWay, PayDay, Unequal, RealAmt, "
+                                            "Unusual, Pay_no) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                             {rec.std_id, col->day, col->group, way, *rec.pay_date, amount,
+                              deleted ? QStringLiteral("d") : QStringLiteral("b"), rec.pay_no});
+                    ++n.written;
+                    continue;
+                }
+                // One statement clears the row's earlier result and writes this one.
+                const QVariantList& row = pay.first();
+                const qint64 pay_amt = db::number(row.value(4));
+                qint64 due = pay_amt;
+                QString fee = QStringLiteral("Fee");
+                switch (rec.kind) {
+                    case CounterClass::Counter: due += db::number(row.value(5)); break;
+                    case CounterClass::NetAtmWithFee:
+                        due += db::number(row.value(6));
+                        fee = QStringLiteral("NetATMfee");
+                        break;
+                    default: fee = QStringLiteral("0"); break;
+                }
+                const QString common = QStringLiteral("PayWay = ?, Fee = ") + fee +
+                                       QStringLiteral(", PayDay = ?, RealAmt = ?, Pay_no = ?, Pay_record = '1'");
+                if (amount == due) {
+                    run.exec(QStringLiteral("UPDATE KIV8_Payment SET ") + common +
+                                 QStringLiteral(", PayStas = 1, FailFac = '', Unequal = 0, Unusual = '' "
+                                                "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                             QVariantList{way, *rec.pay_date, amount, rec.pay_no} + key);
+                    ++n.written;
+                } else {
+                    run.exec(QStringLiteral("UPDATE KIV8_Payment SET ") + common +
+                                 QStringLiteral(", PayStas = 0, FailFac = '', Unequal = 1, Unusual = ? "
+                                                "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                             QVariantList{way, *rec.pay_date, amount, rec.pay_no,
+                                          deleted ? QStringLiteral("c") : QStringLiteral("a")} +
+                                 key);
+                    ++n.mismatched;
+                }
             }
-            // update_kiv10: the collection has payments; once a run is enough.
-            if (!marked.contains(col)) {
-                run.exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
-                         {col->day, col->group});
-                marked.insert(col);
-            }
-            const auto student = run.select(QStringLiteral("SELECT DelMark FROM KIV7_Student WHERE StdID = ?"), {rec.std_id});
-            if (student.isEmpty()) {
-                anomaly(line, kNoStudent);
-                continue;
-            }
-            const bool deleted = db::number(student.first().value(0)) != 0;
-            const QVariantList key{rec.std_id, col->day, col->group};
-            const QString way = postal::counter_pay_way(rec.kind);
-            const qint64 amount = *rec.amount;
-            n.total += amount;
-            if (pay.isEmpty()) {
-                run.exec(QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayWay, PayDay, Unequal, RealAmt, "
-                                        "Unusual, Pay_no) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                         {rec.std_id, col->day, col->group, way, *rec.pay_date, amount,
-                          deleted ? QStringLiteral("d") : QStringLiteral("b"), rec.pay_no});
-                ++n.written;
-                continue;
-            }
-            // One statement clears the row's earlier result and writes this one.
-            const QVariantList& row = pay.first();
-            const qint64 pay_amt = db::number(row.value(4));
-            qint64 due = pay_amt;
-            QString fee = QStringLiteral("Fee");
-            switch (rec.kind) {
-                case CounterClass::Counter: due += db::number(row.value(5)); break;
-                case CounterClass::NetAtmWithFee:
-                    due += db::number(row.value(6));
-                    fee = QStringLiteral("NetATMfee");
-                    break;
-                default: fee = QStringLiteral("0"); break;
-            }
-            const QString common = QStringLiteral("PayWay = ?, Fee = ") + fee +
-                                   QStringLiteral(", PayDay = ?, RealAmt = ?, Pay_no = ?, Pay_record = '1'");
-            if (amount == due) {
-                run.exec(QStringLiteral("UPDATE KIV8_Payment SET ") + common +
-                             QStringLiteral(", PayStas = 1, FailFac = '', Unequal = 0, Unusual = '' "
-                                            "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-                         QVariantList{way, *rec.pay_date, amount, rec.pay_no} + key);
-                ++n.written;
-            } else {
-                run.exec(
-                    QStringLiteral("UPDATE KIV8_Payment SET ") + common +
-                        QStringLiteral(", PayStas = 0, FailFac = '', Unequal = 1, Unusual = ? "
-                                       "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-                    QVariantList{way, *rec.pay_date, amount, rec.pay_no, deleted ? QStringLiteral("c") : QStringLiteral("a")} +
-                        key);
-                ++n.mismatched;
-            }
-        }
-        if (n.unsuccessful > 0 && !log.write()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-        const db::Outcome o = t.commit();
-        if (!o.ok) throw Stop{o};
-        if (n.unsuccessful > 0 && !log.commit()) throw Stop{{false, db::ErrorKind::Other, 75, log.error(), 0}};
-    } catch (const Stop& s) {
-        log.discard();
+        },
+        &n.unsuccessful);
+    if (!ending) {
         RunResult failed;
-        failed.end = End::Failure;
-        failed.message = app::outcome_words(s.outcome);
-        failed.number = s.outcome.number;
+        failed.ending = ending;
         return failed;
     }
     result.counters = n;

@@ -4,6 +4,7 @@
 // first), and the write-off, mismatch or added row per record, with the
 // anomaly file. The whole import is one transaction.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QString>
@@ -27,12 +28,10 @@ struct Counters {
     qint64 unsuccessful = 0;  // lines in the anomaly file
 };
 
-enum class End { Done, Refused, Failure };
-
 struct RunResult {
-    End end = End::Done;
-    QString message;
-    int number = 0;
+    // Silent when the import ran (counters and log set); a refused file's message before
+    // anything was written; the error box of a database or file error, everything rolled back.
+    app::Ending ending;
     Counters counters;
     QString log_path;  // set when counters.unsuccessful > 0
 };

@@ -4,10 +4,12 @@
 #include "app/medium.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -46,9 +48,10 @@ const QString kMediumFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 �
 
 KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV6100F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 600, 360, 10200, 6960, QStringLiteral("程式代號 KIV 6100"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 360, 420, 1200, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("學生資料匯入\\匯出"), 1680, 420, 4200, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV 6100"), QStringLiteral("學生資料匯入\\匯出"), 600, 360, 10200, 6960,
+        {.caption = {360, 420, 1200, 300}, .name = {1680, 420, 4200, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     fra_01 = control<QGroupBox>(fra_00, "fra_01", 360, 1080, 9480, 3960, QStringLiteral("請選擇相關目錄及檔案名稱"));
     Opt1 = control<QRadioButton>(fra_01, "Opt1", 480, 480, 1500, 360, QStringLiteral("匯入"));
@@ -78,8 +81,7 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     Cmd_clear = ui::button(fra_00, "Cmd_clear", QStringLiteral("清除 X"), 5640, 5640, 1500, 495);
     Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 7680, 5640, 1500, 495);
 
-    QWidget* order[] = {Opt1, Opt2, Cmd_showfile, Cmb_grade, Cmb_clsid, Cmd_confirm, Cmd_exit, Cmd_clear};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    ui::tab_order({Opt1, Opt2, Cmd_showfile, Cmb_grade, Cmb_clsid, Cmd_confirm, Cmd_exit, Cmd_clear});
 
     connect(Opt1, &QRadioButton::toggled, this, [this](bool on) { show_filters(!on); });
     connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6100F1::Cmd_showfile_Click);
@@ -136,7 +138,7 @@ void KIV6100F1::Cmd_showfile_Click() {
     const QString dir = app::folder_of(txt_path->text());
     const QString file = Opt1->isChecked() ? dialogs::open_file(this, QStringLiteral("匯入學生基本資料"), dir, filter)
                                            : dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks,
-                                                                 QStringLiteral("匯出學生基本資料"), dir, filter);
+                                                                  QStringLiteral("匯出學生基本資料"), dir, filter);
     if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
 }
 
@@ -182,7 +184,7 @@ void KIV6100F1::return_to_launcher() {
     if (!o.ok) app::show_error(o.description, o.number, this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) app::show_error(error, 75, this);
+        if (!kill_parts(QLatin1String(extension), &error)) app::show_ending(app::Ending::file_error(error), this);
     if (app::call_exe(this, QStringLiteral("Kiv0000P1"))) common_ending();
 }
 
@@ -191,7 +193,7 @@ void KIV6100F1::Cmd_exit_Click() {
     if (!o.ok) return app::show_error(o.description, o.number, this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) return app::show_error(error, 75, this);
+        if (!kill_parts(QLatin1String(extension), &error)) return app::show_ending(app::Ending::file_error(error), this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
@@ -245,18 +247,18 @@ bool KIV6100F1::save_txt() {
         const auto parts = write_text_parts(*lines, &error);
         if (!parts) {
             fail();
-            app::show_error(error, 75, this);
+            app::show_ending(app::Ending::file_error(error), this);
             return false;
         }
         if (!copy_parts(*parts, path)) {
             kill_parts(QStringLiteral("txt"));
             fail();
-            dialogs::error(kMediumFailed, this);
+            app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
             return false;
         }
     } else if (!write_text(path, *lines, &error)) {
         fail();
-        app::show_error(error, 75, this);
+        app::show_ending(app::Ending::file_error(error), this);
         return false;
     }
     QApplication::restoreOverrideCursor();
@@ -286,7 +288,7 @@ ImportHooks KIV6100F1::import_hooks() {
             default: return Overwrite::Cancel;
         }
     };
-    h.error = [this](const Failure& f) { app::show_error(f.description, f.number, this); };
+    h.error = [this](const app::Ending& e) { app::show_ending(e, this); };
     return h;
 }
 
@@ -296,21 +298,24 @@ bool KIV6100F1::read_txt() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportResult r = import_text(txt_path->text().trimmed(), overwrite_all_, import_hooks());
     QApplication::restoreOverrideCursor();
-    if (r.end == ImportEnd::Refused) {
-        dialogs::notify(r.message, this);
+    // The text import words its count with a closing space.
+    imported(r, QStringLiteral("共 %1 筆 資 料 匯 入 成 功 "));
+    return false;
+}
+
+bool KIV6100F1::imported(const ImportResult& r, const QString& done) {
+    if (r.ending.failed) {
+        // A refused file leaves the count as it stands.
+        if (r.ending.box == app::Ending::Box::Critical) L_cnt->clear();
+        app::show_ending(r.ending, this);
         return false;
     }
-    if (r.end == ImportEnd::Failed) {
-        L_cnt->clear();
-        app::show_error(r.failure->description, r.failure->number, this);
-        return false;
-    }
-    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功 ").arg(r.stored), this);
+    dialogs::notify(done.arg(r.stored), this);
     app::list_non_big5_students(this);
     clear_all();
     L_cnt->clear();
     QApplication::processEvents();
-    return false;
+    return true;
 }
 
 bool KIV6100F1::save_xls() {
@@ -344,13 +349,13 @@ bool KIV6100F1::save_xls() {
         const auto parts = write_workbook_parts(records, &error);
         if (!parts) {
             fail();
-            app::show_error(error, 75, this);
+            app::show_ending(app::Ending::file_error(error), this);
             return false;
         }
         if (!copy_parts(*parts, path)) {
             kill_parts(QStringLiteral("xlsx"));
             fail();
-            dialogs::error(kMediumFailed, this);
+            app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
             return false;
         }
     } else {
@@ -366,7 +371,7 @@ bool KIV6100F1::save_xls() {
         const QString error = write_workbook(path, records);
         if (!error.isEmpty()) {
             fail();
-            app::show_error(error, 1004, this);
+            app::show_ending(app::Ending::error(error, 1004), this);
             return false;
         }
     }
@@ -385,20 +390,7 @@ bool KIV6100F1::read_xls() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ImportResult r = import_workbook(txt_path->text(), overwrite_all_, too_many_rows_, import_hooks());
     QApplication::restoreOverrideCursor();
-    if (r.end == ImportEnd::Refused) {
-        dialogs::notify(r.message, this);
-        return false;
-    }
-    if (r.end == ImportEnd::Failed) {
-        L_cnt->clear();
-        app::show_error(r.failure->description, r.failure->number, this);
-        return false;
-    }
-    dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 入 成 功").arg(r.stored), this);
-    app::list_non_big5_students(this);
-    clear_all();
-    L_cnt->clear();
-    QApplication::processEvents();
+    if (!imported(r, QStringLiteral("共 %1 筆 資 料 匯 入 成 功"))) return false;
     Cmd_confirm->setEnabled(true);
     return true;
 }

@@ -64,6 +64,8 @@ private:
     bool in_medium(const QString& path) const;
     Filter filter() const;
     ImportHooks import_hooks();
+    // The end of an import: its box, or the count stored (`done` with %1) and the screen cleared; false when it failed.
+    bool imported(const ImportResult& r, const QString& done);
 
     QString dialog_dir_;
     int part_count_ = 0;

@@ -53,13 +53,15 @@ bool plain_whole(const QString& text) {
     return re.match(text).hasMatch();
 }
 
-const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
+const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
 
-Failure failure_of(const db::Outcome& o) { return {app::outcome_words(o), o.number}; }
+app::Ending failure_of(const db::Outcome& o) { return app::Ending::error(app::outcome_words(o), o.number); }
+
+// A file refused before anything was stored: its message, information icon.
+app::Ending refused(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }
 
 // Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
 QString number_text(const QString& text) { return QString::number(text::leading_whole(text.trimmed()).value_or(0)); }
-
 
 }  // namespace
 
@@ -384,7 +386,7 @@ public:
         for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
             classes_.insert(place(r[0].toLongLong(), r[1].toLongLong(), 0));
     }
-    std::optional<Failure> load_error() const { return load_error_; }
+    std::optional<app::Ending> load_error() const { return load_error_; }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
@@ -506,13 +508,13 @@ private:
         return o;
     }
 
-    void error(const Failure& f) {
+    void error(const app::Ending& f) {
         if (hooks_.error) hooks_.error(f);
     }
 
     db::Connection& c_;
     const ImportHooks& hooks_;
-    std::optional<Failure> load_error_;
+    std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     QSet<QString> held_;                // every StdID of the table
     QHash<QString, QString> places_;    // grade/class/seat -> StdID of the live student there
@@ -525,15 +527,13 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
     ImportResult result;
     db::Connection c;
     if (!c.is_open()) {
-        result.end = ImportEnd::Failed;
-        result.failure = Failure{c.error_text(), -2147467259};
+        result.ending = app::Ending::error(c.error_text(), -2147467259);
         return result;
     }
     db::Transaction run(c);
     Store store(c, hooks);
     if (store.load_error()) {
-        result.end = ImportEnd::Failed;
-        result.failure = store.load_error();
+        result.ending = *store.load_error();
         return result;
     }
     auto inform = [&hooks](const QString& text) {
@@ -617,7 +617,6 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
                                     ? hooks.overwrite(label + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
                                     : Overwrite::Cancel;
             if (a == Overwrite::Cancel) {
-                result.end = ImportEnd::Cancelled;
                 break;
             }
             if (a == Overwrite::No) continue;
@@ -628,8 +627,7 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
     }
     const db::Outcome o = run.commit();
     if (!o.ok) {
-        result.end = ImportEnd::Failed;
-        result.failure = failure_of(o);
+        result.ending = failure_of(o);
         result.stored = 0;
     }
     return result;
@@ -639,13 +637,11 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
     ImportResult result;
     QFile f(path);
     if (!QFileInfo(path).isFile()) {
-        result.end = ImportEnd::Refused;
-        result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
+        result.ending = refused(QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"));
         return result;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        result.end = ImportEnd::Failed;
-        result.failure = Failure{f.errorString(), 75};
+        result.ending = app::Ending::file_error(f.errorString());
         return result;
     }
     const QList<QByteArray> lines = split_lines(f.readAll());
@@ -653,8 +649,7 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
     for (const QByteArray& l : lines) {
         if (hooks.progress) hooks.progress(++n, 0);
         if (!text_format_ok({l})) {
-            result.end = ImportEnd::Refused;
-            result.message = QStringLiteral("此 資 料 檔 格 式 不 符");
+            result.ending = refused(QStringLiteral("此 資 料 檔 格 式 不 符"));
             return result;
         }
     }
@@ -664,8 +659,7 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
         int bad = -1;
         const std::optional<Record> r = read_text_record(lines[i], &bad);
         if (!r) {
-            result.end = ImportEnd::Refused;
-            result.message = not_big5_text(int(i) + 1, bad);
+            result.ending = refused(not_big5_text(int(i) + 1, bad));
             return result;
         }
         rows << ImportRow{*r, {}};
@@ -678,14 +672,12 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     too_many_rows = false;
     const QFileInfo file(path);
     if (!file.isFile()) {
-        result.end = ImportEnd::Refused;
-        result.message = QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )");
+        result.ending = refused(QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"));
         return result;
     }
     const auto too_many = [&] {
         too_many_rows = true;
-        result.end = ImportEnd::Refused;
-        result.message = QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下");
+        result.ending = refused(QStringLiteral("超 過 2000 筆 資 料\r\n\r\n請 調 整 至 2000 筆 以 下"));
         return result;
     };
     // The byte limit measures the legacy format; a package is measured by its rows below.
@@ -693,8 +685,7 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     // A heading row, the students and the row that ends them; columns after 16 are not read.
     const office::ReadBook book = office::read_workbook(path, {kWorkbookMaxStudents + 2, 16});
     if (!book.error.isEmpty() || book.sheets.empty()) {
-        result.end = ImportEnd::Failed;
-        result.failure = Failure{book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004};
+        result.ending = app::Ending::error(book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004);
         return result;
     }
     // The sheet the workbook was saved showing; a legacy file does not say: the student sheet, else the first.
@@ -722,8 +713,7 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     while (cell(s, 7) == QLatin1String("0") || cell(s, 7) == QLatin1String("1")) ++s;
     if (s - 1 - k > kWorkbookMaxStudents) return too_many();
     if (!cell(s, 1).isEmpty() || !cell(s, 2).isEmpty() || s <= 2) {
-        result.end = ImportEnd::Refused;
-        result.message = QStringLiteral("此 資 料 檔 格 式 不 符");
+        result.ending = refused(QStringLiteral("此 資 料 檔 格 式 不 符"));
         return result;
     }
     QList<ImportRow> rows;

@@ -5,6 +5,7 @@
 // and the storage of each record. No widgets here: questions, messages and
 // progress go through the hooks the window gives.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QByteArray>
@@ -98,12 +99,6 @@ std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QS
 
 // ---- storage --------------------------------------------------------------
 
-// A failure the error box shows.
-struct Failure {
-    QString description;
-    int number = 0;
-};
-
 // The 40.107 issuer: the next id after `yr1`/`yr`/`max_num` in calendar year `year`.
 struct IdCounter {
     QString yr, yr1, max_num;
@@ -120,15 +115,14 @@ struct ImportHooks {
     std::function<void(const QString&)> plain;           // no icon
     std::function<bool(const QString&)> ask;             // Yes/No
     std::function<Overwrite(const QString&)> overwrite;  // Yes/No/Cancel
-    std::function<void(const Failure&)> error;
+    std::function<void(const app::Ending&)> error;       // a record not stored: its error box
 };
 
-enum class ImportEnd { Done, Cancelled, Refused, Failed };
 struct ImportResult {
-    ImportEnd end = ImportEnd::Done;
+    // Silent when the import ran (the clerk's Cancel too: what was stored stays); the refusal
+    // of a file before anything was stored; the error box of a failure, nothing stored.
+    app::Ending ending;
     int stored = 0;
-    QString message;  // the refusal's text for Refused
-    std::optional<Failure> failure;
 };
 
 // A record as read, ready for the row checks.
@@ -145,7 +139,8 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
 ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks);
 
 // The workbook import of the file at `path`: its size limit, 2000 students and for a
-// legacy file its bytes too (`too_many_rows` set when it is exceeded), the sheet's header, stop row and format check, then every record.
+// legacy file its bytes too (`too_many_rows` set when it is exceeded), the sheet's header, stop row and format check, then every
+// record.
 ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks);
 
 // Sex as the student table holds it: "1" and "2" become "男" and "女".

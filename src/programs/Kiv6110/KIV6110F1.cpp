@@ -3,8 +3,9 @@
 #include "kiv6110_core.h"
 
 #include "app/ming_faces.h"
-#include "dialogs/message_box.h"
+#include "app/show_ending.h"
 #include "ui/build.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,6 +19,7 @@ KIV6110F1::KIV6110F1(const QString& command_line, QWidget* parent) : QWidget(par
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
     setGeometry(ui::twips_rect(2340, 2430, 7170, 4200));
 
+    // A small dialog-like window: a bare frame without the program's caption and name.
     fra_00 = ui::control<QGroupBox>(this, "fra_00", 120, 120, 6732, 3852);
     L_cnt = ui::control<QLabel>(fra_00, "L_cnt", 600, 1320, 2772, 492);
     L_cnt->setFont(app::ming_font(12, true));
@@ -25,7 +27,7 @@ KIV6110F1::KIV6110F1(const QString& command_line, QWidget* parent) : QWidget(par
     Cmd_confirm = ui::button(fra_00, "Cmd_confirm", QStringLiteral("確認"), 1320, 2280, 1455, 375);
     Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開"), 4440, 2280, 1455, 375);
     for (QPushButton* b : {Cmd_confirm, Cmd_exit}) b->setFont(app::ming_font(12, true));
-    setTabOrder(Cmd_confirm, Cmd_exit);
+    ui::tab_order({Cmd_confirm, Cmd_exit});
 
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6110F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6110F1::Cmd_exit_Click);
@@ -46,16 +48,9 @@ void KIV6110F1::Cmd_confirm_Click() {
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
     running_ = false;
-    switch (r.kind) {
-        case ExportResult::Kind::Saved:
-        case ExportResult::Kind::Abandoned: return;
-        case ExportResult::Kind::NoStudents: dialogs::notify(no_student_text(), this); break;
-        case ExportResult::Kind::Failed:
-            dialogs::error(
-                QStringLiteral("錯誤:") + r.error + QStringLiteral("(") + QString::number(r.error_number) + QStringLiteral(")"),
-                this);
-            break;
-    }
+    // Saved or abandoned: the window stays; a box ends the program after it.
+    if (!r.ending.shows()) return;
+    app::show_ending(r.ending, this);
     end_program();
 }
 

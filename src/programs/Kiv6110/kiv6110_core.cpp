@@ -70,8 +70,7 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
     int first = 0;
     int last = 0;
     if (!chunk_positions(chunk, &first, &last)) {
-        result.error = QStringLiteral("溢位");
-        result.error_number = 6;
+        result.ending = app::Ending::error(QStringLiteral("溢位"), 6);
         return result;
     }
     QList<QVariantList> students;
@@ -80,13 +79,12 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
         db::Outcome out;
         students = db::select_rows(c, kStudentsSql, {}, nullptr, &out);
         if (!out.ok) {
-            result.error = app::outcome_words(out);
-            result.error_number = out.number;
+            result.ending = app::Ending::error(app::outcome_words(out), out.number);
             return result;
         }
     }
     if (students.isEmpty()) {
-        result.kind = ExportResult::Kind::NoStudents;
+        result.ending = app::Ending::refusal(no_student_text(), app::Ending::Box::Information);
         return result;
     }
 
@@ -97,7 +95,7 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
     int row = 1;
     for (int n = 1; n <= total; ++n) {
         if (progress && !progress(n, total)) {
-            result.kind = ExportResult::Kind::Abandoned;
+            result.ending = app::Ending::silent();
             return result;
         }
         if (n > last) break;
@@ -108,8 +106,8 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
     }
     result.written = row - 1;
     result.path = QDir(app::exchange_dir()).filePath(workbook_name(chunk));
-    result.error = book.save(result.path);
-    if (result.error.isEmpty()) result.kind = ExportResult::Kind::Saved;
+    const QString error = book.save(result.path);
+    result.ending = error.isEmpty() ? app::Ending::silent().written() : app::Ending::error(error, 0);
     return result;
 }
 

@@ -2,6 +2,8 @@
 // The export of all live students to a workbook, 2000 per run: the chunk
 // number on the command line chooses which 2000.
 
+#include "app/ending.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,10 +29,10 @@ const QStringList& headings();
 QString no_student_text();
 
 struct ExportResult {
-    enum class Kind { Saved, NoStudents, Failed, Abandoned } kind = Kind::Failed;
-    QString path;   // the workbook written
-    QString error;  // the reason of a failure
-    int error_number = 0;
+    // Saved: silent and written; abandoned: silent; otherwise the box to show (no student,
+    // or the error box of a failure).
+    app::Ending ending;
+    QString path;  // the workbook written
     int written = 0;
 };
 

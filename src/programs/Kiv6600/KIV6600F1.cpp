@@ -5,12 +5,14 @@
 #include "app/medium.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,9 +42,10 @@ int box_value(const QLineEdit* box) { return box->text().trimmed().toInt(); }
 
 KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV6600F1");
-    fra_00 = control<QGroupBox>(this, "fra_00", 600, 360, 10200, 7440, QStringLiteral("程式代號 KIV6600"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 360, 420, 1200, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, kTitle, 1680, 420, 4200, 300, {.underline = true}, "lbl_01");
+    fra_00 = ui::program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV6600"), kTitle, 600, 360, 10200, 7440,
+        {.caption = {360, 420, 1200, 300}, .name = {1680, 420, 4200, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     lbl_path = label(fra_00, QStringLiteral("舊系統之資料庫路徑及檔案名稱"), 360, 1020, 4200, 300, {}, "lbl_path");
     txt_path = control<QLineEdit>(fra_00, "txt_path", 360, 1380, 8640, 360);
@@ -93,9 +96,8 @@ KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
     Cmd_confirm = ui::button(fra_00, "Cmd_confirm", QStringLiteral("確認 S"), 5400, 6600, 1500, 495);
     Cmd_exit = ui::button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 7800, 6600, 1500, 495);
 
-    QWidget* order[] = {Cmd_showfile, txt_grade1,  txt_grade2, txt_value,  txt_clsid1,  txt_clsid2,
-                        txt_seatno1,  txt_seatno2, txt_stdno1, txt_stdno2, Cmd_confirm, Cmd_exit};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    ui::tab_order({Cmd_showfile, txt_grade1, txt_grade2, txt_value, txt_clsid1, txt_clsid2, txt_seatno1, txt_seatno2, txt_stdno1,
+                   txt_stdno2, Cmd_confirm, Cmd_exit});
 
     connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6600F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6600F1::Cmd_confirm_Click);
@@ -172,8 +174,8 @@ bool KIV6600F1::check_datadbase() {
         QApplication::processEvents();
     });
     L_cnt->clear();
-    if (checked_.failure) {
-        app::show_error(checked_.failure->description, checked_.failure->number, this);
+    if (checked_.ending.failed) {
+        app::show_ending(checked_.ending, this);
         return false;
     }
     erroneous_ = checked_.erroneous;
@@ -181,9 +183,9 @@ bool KIV6600F1::check_datadbase() {
 }
 
 QString KIV6600F1::get_oldtran() {
-    std::optional<Failure> failure;
+    std::optional<app::Ending> failure;
     const QString mark = p6600::get_oldtran(&failure);
-    if (failure) app::show_error(failure->description, failure->number, this);
+    if (failure) app::show_ending(*failure, this);
     if (!mark.isEmpty()) import_mark_ = mark;
     return mark;
 }
@@ -223,27 +225,21 @@ void KIV6600F1::process_data() {
         return dialogs::show({.text = text, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
                dialogs::Answer::Yes;
     };
-    hooks.error = [this](const Failure& f) { app::show_error(f.description, f.number, this); };
+    hooks.error = [this](const app::Ending& e) { app::show_ending(e, this); };
     const RunResult r = p6600::process_data(checked_, layout(), hooks);
     checked_ = {};
     running_ = false;
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
-    switch (r.end) {
-        case RunEnd::Done:
-            import_mark_ = QStringLiteral("True");
-            dialogs::notify(QStringLiteral("匯 入 成 功"), this);
-            app::list_non_big5_students(this);
-            clear_all();
-            L_cnt->clear();
-            break;
-        case RunEnd::NoRows: dialogs::notify(QStringLiteral("查 無 資 料 ( CUSTOMER )"), this); break;
-        case RunEnd::Failed: app::show_error(r.failure->description, r.failure->number, this); break;
-        case RunEnd::WipeFailed:
-            app::show_error(r.failure->description, r.failure->number, this);
-            dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
-            break;
-        case RunEnd::Stopped: break;
+    // Done is the one ending that wrote and says so.
+    const bool done = r.ending.wrote && r.ending.shows();
+    if (done) import_mark_ = QStringLiteral("True");
+    app::show_ending(r.ending, this);
+    if (r.wipe_failed) dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
+    if (done) {
+        app::list_non_big5_students(this);
+        clear_all();
+        L_cnt->clear();
     }
     if (leaving_) Cmd_exit_Click();
 }

@@ -35,9 +35,9 @@ bool plain_whole(const QString& text) {
     return re.match(text).hasMatch();
 }
 
-const Failure kTypeMismatch{QStringLiteral("準則運算式的資料類型不符合。"), -2147217913};
+const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
 
-Failure failure_of(const db::Outcome& o) { return {app::outcome_words(o), o.number}; }
+app::Ending failure_of(const db::Outcome& o) { return app::Ending::error(app::outcome_words(o), o.number); }
 
 bool is_live(const QVariant& delmark) {
     bool ok = false;
@@ -79,7 +79,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     const office::OldDatabase old(path, {kCustomer});
     const office::OldRows rows = old.read(kCustomer, kColumns);
     if (!rows.ok()) {
-        check.failure = Failure{rows.error, old.is_open() ? -2147217865 : -2147467259};
+        check.ending = app::Ending::error(rows.error, old.is_open() ? -2147217865 : -2147467259);
         return check;
     }
     for (const QVariantList& r : rows.rows) {
@@ -88,7 +88,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
         check.live << r;
         // A grade group starting before the first character cannot be cut.
         if (layout.grade1 < 1) {
-            check.failure = Failure{QStringLiteral("無效的程序呼叫或引數"), 5};
+            check.ending = app::Ending::error(QStringLiteral("無效的程序呼叫或引數"), 5);
             check.live.clear();
             return check;
         }
@@ -101,7 +101,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     return check;
 }
 
-QString get_oldtran(std::optional<Failure>* failure) {
+QString get_oldtran(std::optional<app::Ending>* failure) {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, nullptr, &o);
@@ -138,7 +138,7 @@ public:
     RunResult go(const QList<QVariantList>& live);
 
 private:
-    void error(const Failure& f) {
+    void error(const app::Ending& f) {
         if (hooks_.error) hooks_.error(f);
     }
     void inform(const QString& text) {
@@ -260,43 +260,43 @@ void Run::row(const QVariantList& r) {
 RunResult Run::go(const QList<QVariantList>& live) {
     RunResult result;
     if (live.isEmpty()) {
-        result.end = RunEnd::NoRows;
+        result.ending = app::Ending::refusal(QStringLiteral("查 無 資 料 ( CUSTOMER )"), app::Ending::Box::Information);
         return result;
     }
     c_ = std::make_unique<db::Connection>();
     if (!c_->is_open()) {
-        result.end = RunEnd::Failed;
-        result.failure = Failure{c_->error_text(), -2147467259};
+        result.ending = app::Ending::error(c_->error_text(), -2147467259);
         return result;
     }
     db::Transaction run(*c_);
     if (!run.active()) {
-        result.end = RunEnd::Failed;
-        result.failure = failure_of(run.commit());
+        result.ending = failure_of(run.commit());
         return result;
     }
     if (const db::Outcome o = del_alltable(*c_); !o) {
-        result.end = RunEnd::WipeFailed;
-        result.failure = failure_of(o);
+        result.ending = failure_of(o);
+        result.wipe_failed = true;
         return result;
     }
     int n = 0;
+    bool stopped = false;
     for (const QVariantList& r : live) {
         if (hooks_.progress) hooks_.progress(++n);
         if (hooks_.stop_requested && hooks_.stop_requested()) {
-            result.end = RunEnd::Stopped;
+            stopped = true;
             break;
         }
         row(r);
     }
-    if (result.end == RunEnd::Done) {
+    // What a stopped run stored stays, with the wipe; nothing is said.
+    result.ending = stopped ? app::Ending::silent().written() : app::Ending::done(kImported, app::Ending::Box::Information);
+    if (!stopped) {
         const db::Outcome o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
         if (!o.ok) error(failure_of(o));
     }
     const db::Outcome o = run.commit();
     if (!o.ok) {
-        result.end = RunEnd::Failed;
-        result.failure = failure_of(o);
+        result.ending = failure_of(o);
         stored_ = 0;
     }
     result.stored = stored_;
@@ -306,7 +306,7 @@ RunResult Run::go(const QList<QVariantList>& live) {
 }  // namespace
 
 RunResult process_data(const FileCheck& check, const Layout& layout, const Hooks& hooks) {
-    if (check.failure) return {.end = RunEnd::Failed, .failure = check.failure};
+    if (check.ending.failed) return {.ending = check.ending};
     return Run(layout, hooks).go(check.live);
 }
 

@@ -4,6 +4,7 @@
 // collection tables, and the conversion of every customer row into a student.
 // No widgets here: questions and messages go through the hooks the window gives.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QString>
@@ -33,28 +34,22 @@ struct CutNumber {
 };
 CutNumber cut_number(const QString& custno, const Layout& layout);
 
-// An error as the error box shows it.
-struct Failure {
-    QString description;
-    int number = 0;
-};
-
 // check_datadbase: every live CUSTOMER row of `path` with every column the run
 // stores, read here, before anything is deleted, so that a file the run could not
 // take over is refused while the office's data is untouched; and how many of those
-// rows have a grade outside 1 to 6. `rows` is 0 when there is none; `failure` is
-// set when the file or a column cannot be read or the grade group cannot be cut.
+// rows have a grade outside 1 to 6. `rows` is 0 when there is none; `ending` is the
+// error box when the file or a column cannot be read or the grade group cannot be cut.
 struct FileCheck {
     int rows = 0;
     int erroneous = 0;
     QList<QVariantList> live;  // the rows the run takes over, in the file's order
-    std::optional<Failure> failure;
+    app::Ending ending;
 };
 FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted = {});
 
 // get_oldtran: "True" or "False"; empty when there is no school row or the value is
-// neither (a failed read also sets `failure`).
-QString get_oldtran(std::optional<Failure>* failure = nullptr);
+// neither (a failed read also sets `failure` to its error box).
+QString get_oldtran(std::optional<app::Ending>* failure = nullptr);
 db::Outcome update_oldtran();
 
 // del_alltable: the students, their identities and every collection go, inside the
@@ -63,18 +58,20 @@ db::Outcome del_alltable(db::Connection& c);
 
 // What the conversion asks the window for.
 struct Hooks {
-    std::function<void(int row)> progress;       // the row in hand; the window repaints here
-    std::function<bool()> stop_requested;        // the window is being left
-    std::function<void(const QString&)> inform;  // a row's refusal
-    std::function<bool(const QString&)> ask;     // Yes/No on the identity number
-    std::function<void(const Failure&)> error;   // the error box
+    std::function<void(int row)> progress;          // the row in hand; the window repaints here
+    std::function<bool()> stop_requested;           // the window is being left
+    std::function<void(const QString&)> inform;     // a row's refusal
+    std::function<bool(const QString&)> ask;        // Yes/No on the identity number
+    std::function<void(const app::Ending&)> error;  // the error box
 };
 
-enum class RunEnd { Done, NoRows, Failed, WipeFailed, Stopped };
+inline const QString kImported = QStringLiteral("匯 入 成 功");
 struct RunResult {
-    RunEnd end = RunEnd::Done;
+    // Done: kImported, written; stopped by the window: written, nothing to show; no live
+    // row: its message; a failure: the error box, nothing taken away.
+    app::Ending ending;
+    bool wipe_failed = false;  // the failure was the wipe's: "資 料 檔 刪 除 失 敗" follows its box
     int stored = 0;
-    std::optional<Failure> failure;
 };
 
 // The wipe and process_data's work in one transaction: the five tables emptied, every

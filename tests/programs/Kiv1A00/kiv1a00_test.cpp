@@ -108,7 +108,7 @@ TEST_F(TestFiles, KindOneGoldenFileWithTodayAndTheStudentNumbers) {
     seed_school();
     seed_students();
     const Result r = generate(Kind::TestMedia, false, root_.file(QStringLiteral("exchange/post0001.dat")));
-    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
     check_golden(r.path, QStringLiteral("test_kind1.dat"));
     const QList<QByteArray> lines = lines_of(read(r.path));
     ASSERT_EQ(lines.size(), 5);  // every transfer student, whatever his account kind
@@ -130,7 +130,7 @@ TEST_F(TestFiles, KindTwoGoldenFileHoldsExactlyTheUpperCasePassbooks) {
     seed_school();
     seed_students();
     const Result r = generate(Kind::DataCheck, false, root_.file(QStringLiteral("exchange/vlmr-pay")));
-    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
     check_golden(r.path, QStringLiteral("vlmr-pay"));
     const QList<QByteArray> lines = lines_of(read(r.path));
     ASSERT_EQ(lines.size(), 1);
@@ -162,8 +162,8 @@ TEST_F(TestFiles, AValueThatDoesNotFitItsFieldRefusesTheFileAndWritesNothing) {
         student(QStringLiteral("00009"), 3, c.cls, 7, QStringLiteral("P"), QStringLiteral("S0009"),
                 account(QStringLiteral("0003162"), c.acct_no, {}, c.holder));
         const Result r = generate(c.kind, true, {});
-        EXPECT_EQ(r.end, End::Inform);
-        EXPECT_EQ(r.text, c.expected);
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information);
+        EXPECT_EQ(r.ending.text, c.expected);
         EXPECT_TRUE(medi_files().isEmpty()) << medi_files().join(u' ').toStdString();
     }
 }
@@ -172,8 +172,8 @@ TEST_F(TestFiles, SchoolChecksStopAtTheFirstFailure) {
     test::seed_school({{QStringLiteral("Acctno"), QString()}, {QStringLiteral("FeeGirono"), QString()}});
     seed_students();
     const Result r = generate(Kind::TestMedia, true, {});
-    EXPECT_EQ(r.end, End::Inform);
-    EXPECT_EQ(r.text, QStringLiteral("查 無 學 校 基 本 資 料 之 受 託 局 號"));
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Information);
+    EXPECT_EQ(r.ending.text, QStringLiteral("查 無 學 校 基 本 資 料 之 受 託 局 號"));
     EXPECT_TRUE(medi_files().isEmpty());
 }
 
@@ -190,7 +190,7 @@ TEST_F(TestFiles, ManyStudentsGiveTwoPartsEachTrailerWithItsOwnCount) {
         ASSERT_TRUE(t.commit());
     }
     const Result r = generate(Kind::TestMedia, true, {});
-    ASSERT_EQ(r.end, End::Written);
+    ASSERT_TRUE(r.ending.wrote);
     ASSERT_EQ(r.parts.size(), 2);
     EXPECT_EQ(r.part_counts, (QList<qint64>{12956, 1}));
     const QList<QByteArray> p1 = lines_of(read(r.parts[0]));

@@ -115,7 +115,7 @@ protected:
 TEST_F(Media, GoldenFileMergedLineStampsLockAndCheckValue) {
     seed_collection();
     const Result r = run();
-    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
 
     const QByteArray bytes = read(media_file());
     if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) QFile::copy(media_file(), qEnvironmentVariable("KIV_WRITE_GOLDEN"));
@@ -163,7 +163,7 @@ TEST_F(Media, GiroPaymentsOfOneHolderAndGiroNumberMergeOthersStaySingle) {
                             {.std_id = QStringLiteral("20003"), .amount = 300, .fee = 10}});
     media::make_collection(kDay, 4, {{.std_id = QStringLiteral("20004"), .amount = 400, .fee = 10}});
     const Result r = run(std::nullopt, true, {3, 4});
-    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
     QStringList amounts;
     for (const QByteArray& line : read(media_file()).split('\n'))
         if (line.startsWith('1')) amounts << QString::fromLatin1(line.mid(43, 9) + line.mid(60, 1) + line.mid(64, 5));
@@ -211,8 +211,8 @@ TEST_F(Media, DebitLimitRefusesOverLimitLinesAndWritesNothing) {
         media::make_collection(kDay, 3, pays);
 
         const Result r = run();
-        EXPECT_EQ(r.end, End::Refuse);
-        EXPECT_EQ(r.text, c.expected);
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Plain);
+        EXPECT_EQ(r.ending.text, c.expected);
         EXPECT_FALSE(QFileInfo::exists(media_file()));
         EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
         EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV20_Chkvalue")).isEmpty());
@@ -252,8 +252,8 @@ TEST_F(Media, AValueThatDoesNotFitItsFieldRefusesTheRunAndWritesNothing) {
         media::make_collection(kDay, 3, pays);
 
         const Result r = run();
-        EXPECT_EQ(r.end, End::Inform);
-        EXPECT_EQ(r.text, c.expected);
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information);
+        EXPECT_EQ(r.ending.text, c.expected);
         EXPECT_FALSE(QFileInfo::exists(media_file()));
         EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
         EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV20_Chkvalue")).isEmpty());
@@ -270,12 +270,12 @@ TEST_F(Media, MadeCollectionsAskFirstAndNoChangesNothing) {
     root_.write(QStringLiteral("medi/post0001.dat"), "earlier file");
     // One group, answered No.
     Result r = run(3, false);
-    EXPECT_EQ(r.end, End::Silent);
+    EXPECT_FALSE(r.ending.shows() || r.ending.wrote);
     EXPECT_EQ(asked_, QStringList{QStringLiteral(
                           "此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")});
     // All groups, No for every made group: no message, nothing written. Group 9 has no agency row.
     r = run(std::nullopt, false, {9, 3});
-    EXPECT_EQ(r.end, End::Silent);
+    EXPECT_FALSE(r.ending.shows() || r.ending.wrote);
     EXPECT_EQ(asked_, QStringList{QStringLiteral("此 收 款 日 期 ( 2024/05/13 ) 及 繳 費 群 組 ( 3 ) 已 做 過 媒 體 磁 片 製 作"
                                                  "\r\n\r\n是 否 要 再 製 作 一 次 ？")});
     EXPECT_EQ(read(media_file()), QByteArray("earlier file"));
@@ -283,17 +283,41 @@ TEST_F(Media, MadeCollectionsAskFirstAndNoChangesNothing) {
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV20_Chkvalue")).isEmpty());
 
     // A single group without an agency row, and a list without entries.
-    EXPECT_EQ(run(8).text, QStringLiteral("查 無 資 料 ( KIV10_agency )"));
+    EXPECT_EQ(run(8).ending.text, QStringLiteral("查 無 資 料 ( KIV10_agency )"));
     Request empty{.date = kDay, .list_entries = 0};
-    EXPECT_EQ(generate(empty, [](const QString&) { return true; }).text, QStringLiteral("無 繳 費 群 組"));
+    EXPECT_EQ(generate(empty, [](const QString&) { return true; }).ending.text, QStringLiteral("無 繳 費 群 組"));
+}
+
+TEST_F(Media, AFailedReadOfTheCollectionsTellsTheDatabasesReason) {
+    seed_collection();
+    {
+        // A collection table without its made mark: the read fails with the engine's reason.
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("ALTER TABLE KIV10_Agency RENAME TO old_agency")));
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TABLE KIV10_Agency (TranDay TEXT, GrpID INTEGER)")));
+    }
+    struct Case {
+        const char* name;
+        std::optional<int> group;
+    };
+    for (const Case& c : {Case{"one group", 3}, Case{"every group of the list", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(c.group);
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
+        EXPECT_TRUE(r.ending.failed);
+        EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("錯誤:"))) << r.ending.text.toStdString();
+        EXPECT_TRUE(r.ending.text.contains(QStringLiteral("Make"))) << r.ending.text.toStdString();
+        EXPECT_FALSE(r.ending.text.contains(QStringLiteral("KIV10_Agency("))) << r.ending.text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(media_file()));
+    }
 }
 
 TEST_F(Media, AllGroupsRunKeepsItsOwnCheckValueRowAndASecondRunReplacesIt) {
     seed_collection();
-    ASSERT_EQ(run(3).end, End::Written);
+    ASSERT_TRUE(run(3).ending.wrote);
     const auto single = rows(QStringLiteral("SELECT check_value, count_point FROM KIV20_Chkvalue WHERE grpid = 3"));
-    ASSERT_EQ(run(std::nullopt, true, {3}).end, End::Written);
-    ASSERT_EQ(run(std::nullopt, true, {3}).end, End::Written);
+    ASSERT_TRUE(run(std::nullopt, true, {3}).ending.wrote);
+    ASSERT_TRUE(run(std::nullopt, true, {3}).ending.wrote);
     EXPECT_EQ(rows(QStringLiteral("SELECT grpid, count_point, total_amt FROM KIV20_Chkvalue ORDER BY grpid")),
               (QList<QVariantList>{{-1, 3, 6575}, {3, 3, 6575}}));
     EXPECT_EQ(rows(QStringLiteral("SELECT check_value, count_point FROM KIV20_Chkvalue WHERE grpid = 3")), single);
@@ -301,7 +325,7 @@ TEST_F(Media, AllGroupsRunKeepsItsOwnCheckValueRowAndASecondRunReplacesIt) {
 
 TEST_F(Media, NothingOpenGivesNoDataAndSchoolChecksComeInOrder) {
     media::make_collection(kDay, 3);
-    EXPECT_EQ(run().text, QStringLiteral("查 無 資 料"));
+    EXPECT_EQ(run().ending.text, QStringLiteral("查 無 資 料"));
     const std::pair<const char*, QString> cases[] = {
         {"Girono", QStringLiteral("查 無 學 校 基 本 資 料 之 撥 款 劃 撥 帳 號")},
         {"Schid", QStringLiteral("查 無 學 校 基 本 資 料 之 事 業 單 位 代 號")},
@@ -311,17 +335,17 @@ TEST_F(Media, NothingOpenGivesNoDataAndSchoolChecksComeInOrder) {
         db::Connection c;
         db::exec(c, QStringLiteral("UPDATE KIV2_School SET FeeGirono = NULL"));
     }
-    EXPECT_EQ(run().text, QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號"));
+    EXPECT_EQ(run().ending.text, QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號"));
     for (const auto& [column, text] : cases) {
         db::Connection c;
         db::exec(c, QStringLiteral("UPDATE KIV2_School SET %1 = '  '").arg(QLatin1String(column)));
-        EXPECT_EQ(run().text, text);
+        EXPECT_EQ(run().ending.text, text);
     }
     {
         db::Connection c;
         db::exec(c, QStringLiteral("DELETE FROM KIV2_School"));
     }
-    EXPECT_EQ(run().text, QStringLiteral("查 無 學 校 基 本 資 料"));
+    EXPECT_EQ(run().ending.text, QStringLiteral("查 無 學 校 基 本 資 料"));
 }
 
 TEST_F(Media, AFailureBeforeTheCommitLeavesDatabaseAndFileAsTheyWere) {
@@ -334,8 +358,8 @@ TEST_F(Media, AFailureBeforeTheCommitLeavesDatabaseAndFileAsTheyWere) {
     }
     const auto before = stamps();
     const Result r = run();
-    EXPECT_EQ(r.end, End::Failure);
-    EXPECT_TRUE(r.text.contains(QStringLiteral("disk full"))) << r.text.toStdString();
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
+    EXPECT_TRUE(r.ending.text.contains(QStringLiteral("disk full"))) << r.ending.text.toStdString();
     EXPECT_EQ(stamps(), before);
     EXPECT_EQ(read(media_file()), QByteArray("earlier file"));
     EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("post0001.dat")});
@@ -345,7 +369,7 @@ TEST_F(Media, PartsAreCutPastTheirSizeEachWithItsOwnTrailer) {
     media::make_collection(kDay, 3);
     media::many_transfers(kDay, 12957);
     const Result r = run();
-    ASSERT_EQ(r.end, End::Written) << r.text.toStdString();
+    ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
     ASSERT_EQ(r.parts.size(), 2);
     EXPECT_EQ(r.part_counts, (QList<qint64>{12956, 1}));
     EXPECT_EQ(r.part_amounts, (QList<qint64>{12956 * 1015, 1015}));
@@ -393,9 +417,10 @@ TEST_F(Media, TextWithoutBig5FormNamesEveryStudentAndWritesNothing) {
                             {.std_id = QStringLiteral("30002"), .amount = 200},
                             {.std_id = QStringLiteral("30003"), .amount = 300}});
     const Result r = run();
-    EXPECT_EQ(r.end, End::Refuse);
-    EXPECT_TRUE(r.text.endsWith(QStringLiteral("無 法 寫 入\r\n\r\n2 年 3 班 4 號 30001 ( 堃 )\r\n幼小 2 班 5 號 30003 ( 喆 )")))
-        << r.text.toStdString();
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Plain);
+    EXPECT_TRUE(
+        r.ending.text.endsWith(QStringLiteral("無 法 寫 入\r\n\r\n2 年 3 班 4 號 30001 ( 堃 )\r\n幼小 2 班 5 號 30003 ( 喆 )")))
+        << r.ending.text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(media_file()));
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
     EXPECT_TRUE(QDir(app::medi_dir()).entryList(QDir::Files).isEmpty());

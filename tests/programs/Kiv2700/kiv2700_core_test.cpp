@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 using namespace kiv;
-using p2700::End;
 using p2700::RunResult;
 namespace result = kiv::test::result;
 
@@ -126,7 +125,7 @@ TEST_F(Core, EachRowOfTheDecisionTable) {
     const QString path = write(details + QStringList{result::trailer(9, credited + 51000 + 61000, 7, credited)});
     const RunResult r = p2700::read_data(path);
 
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.counters.details, 9);
     EXPECT_EQ(r.counters.written, 2);
     EXPECT_EQ(r.counters.written_amount, 2010);
@@ -175,7 +174,7 @@ TEST_F(Core, FilesOfTheEdges) {
 
     // Empty: nothing to say, four zeros.
     RunResult r = p2700::read_data(write({}));
-    EXPECT_EQ(r.end, End::Done);
+    EXPECT_FALSE(r.ending.failed);
     EXPECT_TRUE(r.summary.isEmpty());
     EXPECT_EQ(r.counters.details + r.counters.written + r.counters.failed + r.counters.written_amount, 0);
 
@@ -184,7 +183,7 @@ TEST_F(Core, FilesOfTheEdges) {
     result::put(six, 17, QStringLiteral("000"));
     r = p2700::read_data(write({result::detail({.cents = 101000, .std_id = QStringLiteral("10001")}),
                                 QStringLiteral("1234567890"), six, result::trailer(2, 202000, 2, 202000)}));
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.counters.details, 2);
     EXPECT_EQ(r.counters.written, 2);
     EXPECT_EQ(r.anomalies, 0);
@@ -200,7 +199,7 @@ TEST_F(Core, AllFailedWithACreditedTotalOfZero) {
         write({result::detail({.cents = 101000, .std_id = QStringLiteral("10001"), .fail = QStringLiteral("02")}),
                result::detail({.cents = 101000, .std_id = QStringLiteral("10002"), .fail = QStringLiteral("05")}),
                result::trailer(2, 202000, 0, 0)}));
-    ASSERT_EQ(r.end, End::Done);
+    ASSERT_FALSE(r.ending.failed);
     EXPECT_EQ(r.counters.failed, 2);
     EXPECT_EQ(r.counters.written, 0);
     EXPECT_EQ(r.counters.written_amount, 0);
@@ -222,8 +221,8 @@ TEST_F(Core, RefusedFilesWriteNothing) {
     };
     for (const Case& c : cases) {
         const RunResult r = p2700::read_data(write(c.lines));
-        EXPECT_EQ(r.end, End::Refused);
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information);
+        EXPECT_EQ(r.ending.text, c.message);
         EXPECT_EQ(row(QStringLiteral("10001")).value(2), QVariant());
         EXPECT_EQ(rows(QStringLiteral("SELECT PayStas FROM KIV10_Agency")).value(0).value(0).toInt(), 0);
     }
@@ -260,7 +259,7 @@ TEST_F(Core, MergedDistribution) {
                                                                     .merged = true,
                                                                     .std_id = QStringLiteral("20001")}),
                                                     result::trailer(1, 211500, 1, c.credited * 100)}));
-        ASSERT_EQ(r.end, End::Done) << c.credited;
+        ASSERT_FALSE(r.ending.failed) << c.credited;
         EXPECT_EQ(r.counters.written, 1);
         EXPECT_EQ(row(QStringLiteral("20001")), c.expected[0]) << c.credited;
         EXPECT_EQ(row(QStringLiteral("20002")), c.expected[1]) << c.credited;
@@ -311,7 +310,7 @@ TEST_F(Core, CreditedHundredthsAreStoredExactlyAndAddUp) {
                                                                     .merged = c.merged,
                                                                     .std_id = QStringLiteral("20001")}),
                                                     result::trailer(1, 121500, 1, c.credited_cents)}));
-        ASSERT_EQ(r.end, End::Done) << c.credited_cents;
+        ASSERT_FALSE(r.ending.failed) << c.credited_cents;
         EXPECT_EQ(row(QStringLiteral("20001")).value(5).toString(), c.real[0]) << c.credited_cents;
         EXPECT_EQ(row(QStringLiteral("20002")).value(5).toString(), c.real[1]) << c.credited_cents;
         // What the rows received adds up to the credited amount, to the hundredth.
@@ -356,7 +355,7 @@ TEST_F(Core, ReCollectionsHandTheResultBack) {
                                .std_id = QStringLiteral("10002"),
                                .fail = QStringLiteral("07")}),
                result::trailer(2, 241000, 1, 90000)}));
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.counters.written, 1);
     EXPECT_EQ(r.counters.failed, 1);
     EXPECT_EQ(row(QStringLiteral("10001")), unequal(ad, "900", "10"));
@@ -376,7 +375,7 @@ TEST_F(Core, ReCollectionsHandTheResultBack) {
     const RunResult last = p2700::read_data(
         write({result::detail({.date = QStringLiteral("0930420"), .cents = 51000, .std_id = QStringLiteral("10005")}),
                result::trailer(1, 51000, 1, 51000)}));
-    ASSERT_EQ(last.end, End::Done);
+    ASSERT_FALSE(last.ending.failed);
     EXPECT_EQ(row(QStringLiteral("10005")), paid(ad, "10"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM KIV10_Agency WHERE TranDay = ?"), {again}).value(0).value(0).toInt(), 0);
 }
@@ -394,8 +393,8 @@ TEST_F(Core, ADatabaseErrorRollsTheWholeRunBack) {
                result::detail({.cents = 101000, .std_id = QStringLiteral("10009")}),
                result::detail({.cents = 101000, .std_id = QStringLiteral("10002"), .fail = QStringLiteral("09")}),
                result::detail({.cents = 101000, .std_id = QStringLiteral("10003")}), result::trailer(4, 404000, 3, 303000)}));
-    EXPECT_EQ(r.end, End::Failure);
-    EXPECT_TRUE(r.message.contains(QStringLiteral("boom")));
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
+    EXPECT_TRUE(r.ending.text.contains(QStringLiteral("boom")));
     for (const char* id : {"10001", "10002", "10003"}) EXPECT_EQ(row(QString::fromLatin1(id)).value(2), QVariant()) << id;
     EXPECT_EQ(rows(QStringLiteral("SELECT PayStas FROM KIV10_Agency")).value(0).value(0).toInt(), 0);
     EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files), QStringList());

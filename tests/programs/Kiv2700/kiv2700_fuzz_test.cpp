@@ -8,9 +8,8 @@
 #include "app/clock.h"
 #include "app/paths.h"
 #include "postal/record_file.h"
-#include "support/mutate.h"
-#include "support/program_fixture.h"
 #include "support/seed.h"
+#include "support/write_off_fuzz.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +18,16 @@
 #include <QFileInfo>
 
 using namespace kiv;
-using p2700::End;
 namespace result = kiv::test::result;
 
 namespace {
 
 const QDate kDay(2004, 3, 10);
 
-class ResultFuzz : public test::ProgramTest<p2700::KIV2700F1> {
+class ResultFuzz : public test::WriteOffFuzz<p2700::KIV2700F1> {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        WriteOffFuzz::SetUp();
         app::clock::set(QDateTime(QDate(2004, 3, 15), QTime(9, 5, 30)));
         test::seed_school();
         test::seed_row(QStringLiteral("KIV10_Agency"), {{QStringLiteral("TranDay"), kDay}, {QStringLiteral("GrpID"), 1}});
@@ -53,18 +51,8 @@ protected:
             if (p.merged) v.insert(stamp);
             test::seed_row(QStringLiteral("KIV8_Payment"), v);
         }
-        database_ = root_.file(QStringLiteral("mdb/KIV.mdb"));
-        pristine_ = root_.file(QStringLiteral("pristine.mdb"));
-        ASSERT_TRUE(QFile::copy(database_, pristine_));
+        keep_pristine();
     }
-    void TearDown() override { app::clock::reset(); }
-
-    void restore() {
-        QFile::remove(database_);
-        ASSERT_TRUE(QFile::copy(pristine_, database_));
-    }
-
-    QString database_, pristine_;
 };
 
 QByteArray sample() {
@@ -97,65 +85,38 @@ test::Mutant field_change(const QByteArray& b, std::mt19937& rng) {
 
 TEST_F(ResultFuzz, DamagedFilesAreRefusedUntouchedOrReadLineByLine) {
     const QString path = root_.file(QStringLiteral("post1003.dat"));
-    int refused = 0, read = 0;
-    for (const test::Mutant& m : test::mutants(sample(), 200, 20261217, {field_change})) {
-        SCOPED_TRACE(m.how.toStdString());
-        restore();
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(m.bytes);
-        }
-        const QByteArray before = test::file_digest(database_);
-        QElapsedTimer clock;
-        clock.start();
-        const p2700::RunResult r = p2700::read_data(path);
-        EXPECT_LT(clock.elapsed(), 2000);
-        if (r.end != End::Done) {
-            ++refused;
-            EXPECT_FALSE(r.message.isEmpty());
-            if (r.end == End::Refused) {
-                EXPECT_TRUE(r.message == p2700::kWrongFormat || r.message == p2700::kSumMismatch) << r.message.toStdString();
+    import_each<p2700::RunResult>(
+        test::mutants(sample(), 200, 20261217, {field_change}), path, [](const QString& p) { return p2700::read_data(p); },
+        {p2700::kWrongFormat, p2700::kSumMismatch},
+        [this](const p2700::RunResult& r) {
+            // Every detail line ends in exactly one place: written off, failed or logged.
+            EXPECT_EQ(r.counters.written + r.counters.failed + r.anomalies, r.counters.details);
+            if (r.anomalies > 0) {
+                QString error;
+                const auto log = postal::read_lines(r.log_path, &error);
+                ASSERT_TRUE(log) << error.toStdString();
+                EXPECT_EQ(log->size(), 2 * r.anomalies);
             }
-            EXPECT_EQ(test::file_digest(database_), before);
-            continue;
-        }
-        ++read;
-        // Every detail line ends in exactly one place: written off, failed or logged.
-        EXPECT_EQ(r.counters.written + r.counters.failed + r.anomalies, r.counters.details);
-        if (r.anomalies > 0) {
-            QString error;
-            const auto log = postal::read_lines(r.log_path, &error);
-            ASSERT_TRUE(log) << error.toStdString();
-            EXPECT_EQ(log->size(), 2 * r.anomalies);
-        }
-        for (const QVariantList& p : rows(QStringLiteral(
-                 "SELECT StdID, PayStas, PayWay, PayDay, Pay_record, Unequal, RealAmt, FailFac FROM KIV8_Payment"))) {
-            const QString id = p[0].toString();
-            if (p[1].toInt() == 1) {
-                EXPECT_EQ(p[2].toString(), QStringLiteral("1")) << id.toStdString();
-                EXPECT_FALSE(p[3].isNull()) << id.toStdString();
+            for (const QVariantList& p : rows(QStringLiteral(
+                     "SELECT StdID, PayStas, PayWay, PayDay, Pay_record, Unequal, RealAmt, FailFac FROM KIV8_Payment"))) {
+                const QString id = p[0].toString();
+                if (p[1].toInt() == 1) {
+                    EXPECT_EQ(p[2].toString(), QStringLiteral("1")) << id.toStdString();
+                    EXPECT_FALSE(p[3].isNull()) << id.toStdString();
+                }
+                if (p[1].toInt() == 1 || p[5].toInt() == 1 || !p[7].toString().isEmpty()) {
+                    EXPECT_EQ(p[4].toString(), QStringLiteral("1")) << id.toStdString();
+                }
+                if (p[5].toInt() == 1) {
+                    EXPECT_FALSE(p[6].isNull()) << id.toStdString();
+                }
             }
-            if (p[1].toInt() == 1 || p[5].toInt() == 1 || !p[7].toString().isEmpty()) {
-                EXPECT_EQ(p[4].toString(), QStringLiteral("1")) << id.toStdString();
-            }
-            if (p[5].toInt() == 1) {
-                EXPECT_FALSE(p[6].isNull()) << id.toStdString();
-            }
-        }
-    }
-    // Both roads are taken: the damage is not all caught by the first check.
-    EXPECT_GT(refused, 0);
-    EXPECT_GT(read, 0);
+        });
 
     // The undamaged sample: two credited lines and one failure.
-    restore();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(sample());
-    f.close();
+    put(path, sample());
     const p2700::RunResult r = p2700::read_data(path);
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.counters.written, 2);
     EXPECT_EQ(r.counters.failed, 1);
     EXPECT_EQ(r.anomalies, 0);

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 using namespace kiv;
-using p3700::End;
 using p3700::RunResult;
 namespace counter = kiv::test::counter;
 using counter::Record;
@@ -151,7 +150,7 @@ TEST_F(Core, EveryClassAndEveryAnomaly) {
     pay(QStringLiteral("30001"), {}, QDate(2003, 3, 20));
 
     const RunResult r = p3700::import_file(write(lines));
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     for (const Case& c : cases) EXPECT_EQ(row(c.id), c.expected) << c.id.toStdString();
     EXPECT_EQ(row(QStringLiteral("30010")), paid("2", "20", "1020", "05160000001"));
     EXPECT_EQ(row(QStringLiteral("30011")).value(0), QStringLiteral("3"));
@@ -186,8 +185,8 @@ TEST_F(Core, RefusalsAndManyCollections) {
     pay(QStringLiteral("30001"));
     // An empty line fails the account check.
     RunResult r = p3700::import_file(write({counter::line({.amount = 1020, .std_id = "30001"}), QString()}));
-    EXPECT_EQ(r.end, End::Refused);
-    EXPECT_EQ(r.message, p3700::kFileMismatch);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Information);
+    EXPECT_EQ(r.ending.text, p3700::kFileMismatch);
     EXPECT_EQ(row(QStringLiteral("30001")).value(8), QStringLiteral("-"));
 
     // 601 collections are no bound.
@@ -201,7 +200,7 @@ TEST_F(Core, RefusalsAndManyCollections) {
         ASSERT_TRUE(t.commit().ok);
     }
     r = p3700::import_file(write({counter::line({.amount = 1020, .std_id = "30001"})}));
-    ASSERT_EQ(r.end, End::Done);
+    ASSERT_FALSE(r.ending.failed);
     EXPECT_EQ(row(QStringLiteral("30001")).value(2), QStringLiteral("1"));
     EXPECT_TRUE(r.log_path.isEmpty());
 }
@@ -217,7 +216,7 @@ TEST_F(Core, ADatabaseErrorRollsTheWholeImportBack) {
     const RunResult r = p3700::import_file(
         write({counter::line({.amount = 1020, .std_id = "30001"}), counter::line({.amount = 1020, .std_id = "39999"}),
                counter::line({.amount = 1020, .std_id = "30002"})}));
-    EXPECT_EQ(r.end, End::Failure);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
     EXPECT_EQ(row(QStringLiteral("30001")).value(8), QStringLiteral("-"));
     EXPECT_EQ(rows(QStringLiteral("SELECT PayStas FROM KIV10_Agency")).value(0).value(0).toInt(), 0);
     EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files), QStringList());

@@ -8,9 +8,8 @@
 #include "app/clock.h"
 #include "postal/counter_record.h"
 #include "postal/record_file.h"
-#include "support/mutate.h"
-#include "support/program_fixture.h"
 #include "support/seed.h"
+#include "support/write_off_fuzz.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +17,16 @@
 #include <QFile>
 
 using namespace kiv;
-using p3700::End;
 namespace counter = kiv::test::counter;
 
 namespace {
 
 const QDate kDay(2004, 3, 20);
 
-class CounterFuzz : public test::ProgramTest<p3700::KIV3700F1> {
+class CounterFuzz : public test::WriteOffFuzz<p3700::KIV3700F1> {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        WriteOffFuzz::SetUp();
         app::clock::set(QDateTime(QDate(2004, 3, 25), QTime(14, 7, 9)));
         test::seed_school();
         test::seed_row(QStringLiteral("KIV10_Agency"), {{QStringLiteral("TranDay"), kDay}, {QStringLiteral("GrpID"), 1}});
@@ -46,18 +44,8 @@ protected:
                                                             {QStringLiteral("PreWay"), QStringLiteral("2")},
                                                             {QStringLiteral("PayStas"), false}});
         }
-        database_ = root_.file(QStringLiteral("mdb/KIV.mdb"));
-        pristine_ = root_.file(QStringLiteral("pristine.mdb"));
-        ASSERT_TRUE(QFile::copy(database_, pristine_));
+        keep_pristine();
     }
-    void TearDown() override { app::clock::reset(); }
-
-    void restore() {
-        QFile::remove(database_);
-        ASSERT_TRUE(QFile::copy(pristine_, database_));
-    }
-
-    QString database_, pristine_;
 };
 
 QByteArray sample() {
@@ -92,69 +80,43 @@ test::Mutant record_change(const QByteArray& b, std::mt19937& rng) {
 
 TEST_F(CounterFuzz, DamagedFilesAreRefusedUntouchedOrImportedRecordByRecord) {
     const QString path = root_.file(QStringLiteral("counter.txt"));
-    int refused = 0, read = 0;
-    for (const test::Mutant& m : test::mutants(sample(), 200, 20261217, {record_change, record_change})) {
-        SCOPED_TRACE(m.how.toStdString());
-        restore();
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(m.bytes);
-        }
-        const QByteArray before = test::file_digest(database_);
-        QElapsedTimer clock;
-        clock.start();
-        const p3700::RunResult r = p3700::import_file(path);
-        EXPECT_LT(clock.elapsed(), 2000);
-        if (r.end != End::Done) {
-            ++refused;
-            EXPECT_FALSE(r.message.isEmpty());
-            if (r.end == End::Refused) {
-                EXPECT_EQ(r.message, p3700::kFileMismatch);
+    import_each<p3700::RunResult>(
+        test::mutants(sample(), 200, 20261217, {record_change, record_change}), path,
+        [](const QString& p) { return p3700::import_file(p); }, {p3700::kFileMismatch},
+        [&](const p3700::RunResult& r) {
+            // Every record ends in exactly one place: written off, mismatched or logged.
+            QString error;
+            const auto lines = postal::read_lines(path, &error);
+            ASSERT_TRUE(lines) << error.toStdString();
+            qint64 records = 0;
+            for (const QString& line : *lines)
+                if (postal::counter_record_text(line).size() >= postal::kShortestCounterRecord) ++records;
+            EXPECT_EQ(r.counters.records, records);
+            EXPECT_EQ(r.counters.written + r.counters.mismatched + r.counters.unsuccessful, r.counters.records);
+            if (r.counters.unsuccessful > 0) {
+                const auto log = postal::read_lines(r.log_path, &error);
+                ASSERT_TRUE(log) << error.toStdString();
+                EXPECT_EQ(log->size(), 2 * r.counters.unsuccessful);
             }
-            EXPECT_EQ(test::file_digest(database_), before);
-            continue;
-        }
-        ++read;
-        // Every record ends in exactly one place: written off, mismatched or logged.
-        QString error;
-        const auto lines = postal::read_lines(path, &error);
-        ASSERT_TRUE(lines) << error.toStdString();
-        qint64 records = 0;
-        for (const QString& line : *lines)
-            if (postal::counter_record_text(line).size() >= postal::kShortestCounterRecord) ++records;
-        EXPECT_EQ(r.counters.records, records);
-        EXPECT_EQ(r.counters.written + r.counters.mismatched + r.counters.unsuccessful, r.counters.records);
-        if (r.counters.unsuccessful > 0) {
-            const auto log = postal::read_lines(r.log_path, &error);
-            ASSERT_TRUE(log) << error.toStdString();
-            EXPECT_EQ(log->size(), 2 * r.counters.unsuccessful);
-        }
-        for (const QVariantList& p : rows(QStringLiteral(
-                 "SELECT StdID, PayStas, Unequal, Unusual, PayAmt, RealAmt, PayDay, Pay_record FROM KIV8_Payment"))) {
-            const QString id = p[0].toString(), unusual = p[3].toString();
-            if (unusual == u"b" || unusual == u"d") {
-                // An added row: nothing due, what was received, marked unequal.
-                EXPECT_TRUE(p[4].isNull()) << id.toStdString();
-                EXPECT_EQ(p[2].toInt(), 1) << id.toStdString();
-                EXPECT_FALSE(p[5].isNull()) << id.toStdString();
-            } else if (p[7].toString() == u"1") {
-                EXPECT_FALSE(p[6].isNull()) << id.toStdString();
-                EXPECT_NE(p[1].toInt() == 1, p[2].toInt() == 1) << id.toStdString();  // paid or unequal, never both
+            for (const QVariantList& p : rows(QStringLiteral(
+                     "SELECT StdID, PayStas, Unequal, Unusual, PayAmt, RealAmt, PayDay, Pay_record FROM KIV8_Payment"))) {
+                const QString id = p[0].toString(), unusual = p[3].toString();
+                if (unusual == u"b" || unusual == u"d") {
+                    // An added row: nothing due, what was received, marked unequal.
+                    EXPECT_TRUE(p[4].isNull()) << id.toStdString();
+                    EXPECT_EQ(p[2].toInt(), 1) << id.toStdString();
+                    EXPECT_FALSE(p[5].isNull()) << id.toStdString();
+                } else if (p[7].toString() == u"1") {
+                    EXPECT_FALSE(p[6].isNull()) << id.toStdString();
+                    EXPECT_NE(p[1].toInt() == 1, p[2].toInt() == 1) << id.toStdString();  // paid or unequal, never both
+                }
             }
-        }
-    }
-    EXPECT_GT(refused, 0);
-    EXPECT_GT(read, 0);
+        });
 
     // The undamaged sample: one paid, one short, one added.
-    restore();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(sample());
-    f.close();
+    put(path, sample());
     const p3700::RunResult r = p3700::import_file(path);
-    ASSERT_EQ(r.end, End::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.counters.written, 2);
     EXPECT_EQ(r.counters.mismatched, 1);
     EXPECT_EQ(r.counters.unsuccessful, 0);

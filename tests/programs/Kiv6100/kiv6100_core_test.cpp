@@ -58,7 +58,7 @@ QList<ImportRow> rows_of(const QList<Record>& records) {
 
 struct Answers {
     QStringList shown;
-    QList<Failure> errors;
+    QList<app::Ending> errors;
     QList<bool> yes_no;
     QList<Overwrite> overwrite;
     ImportHooks hooks() {
@@ -73,7 +73,7 @@ struct Answers {
             shown << t;
             return overwrite.isEmpty() ? Overwrite::Cancel : overwrite.takeFirst();
         };
-        h.error = [this](const Failure& f) { errors << f; };
+        h.error = [this](const app::Ending& e) { errors << e; };
         return h;
     }
 };
@@ -213,7 +213,7 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
     bool overwrite_all = false;
     Answers answers;
     const ImportResult r = import_records(rows_of({a, b}), false, overwrite_all, answers.hooks());
-    EXPECT_EQ(r.end, ImportEnd::Done);
+    EXPECT_FALSE(r.ending.failed);
     EXPECT_EQ(r.stored, 2);
     EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join(u'|').toStdString();
     const QList<QVariantList> students = query(
@@ -314,12 +314,12 @@ void expect_import(const QString& path, const QString& mdb, int stored) {
     Answers answers;
     const ImportResult r = import_workbook(path, all, too_many, answers.hooks());
     if (stored >= 0) {
-        EXPECT_EQ(r.end, ImportEnd::Done) << path.toStdString() << " " << r.message.toStdString();
+        EXPECT_FALSE(r.ending.failed) << path.toStdString() << " " << r.ending.text.toStdString();
         EXPECT_EQ(r.stored, stored) << path.toStdString();
         EXPECT_FALSE(too_many) << path.toStdString();
     } else {
-        EXPECT_EQ(r.end, ImportEnd::Refused) << path.toStdString();
-        EXPECT_EQ(r.message, kTooMany) << path.toStdString();
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information) << path.toStdString();
+        EXPECT_EQ(r.ending.text, kTooMany) << path.toStdString();
         EXPECT_TRUE(too_many) << path.toStdString();
         EXPECT_EQ(test::file_digest(mdb), before) << path.toStdString();
     }
@@ -390,8 +390,8 @@ TEST_F(Exchange, ATextFieldThatIsNoBig5RefusesTheFileNamingLineAndField) {
         bool all = false;
         Answers answers;
         const ImportResult r = import_text(path, all, answers.hooks());
-        EXPECT_EQ(r.end, ImportEnd::Refused) << c.at;
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.at;
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information) << c.at;
+        EXPECT_EQ(r.ending.text, QString::fromUtf8(c.message)) << c.at;
         EXPECT_EQ(test::file_digest(mdb), before) << c.at;
     }
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student"))[0][0].toInt(), 0);
@@ -424,10 +424,11 @@ void feed(const test::TempRoot& root, const QString& name, const QList<test::Mut
         Answers answers;
         const ImportResult r =
             workbook ? import_workbook(path, all, too_many, answers.hooks()) : import_text(path, all, answers.hooks());
-        if (r.end == ImportEnd::Refused || r.end == ImportEnd::Failed) {
+        if (r.ending.failed) {
             ++refused;
-            const QString said = r.failure ? r.failure->description : r.message;
-            EXPECT_FALSE(said.isEmpty()) << m.how.toStdString();
+            // A message or the error box with its reason, never an empty one.
+            const QString said = r.ending.text;
+            EXPECT_FALSE(said.isEmpty() || said.startsWith(QStringLiteral("錯誤:("))) << m.how.toStdString();
             EXPECT_EQ(test::file_digest(mdb), before) << m.how.toStdString();
         }
     }

@@ -66,7 +66,7 @@ QStringList giro_row(const QString& custno, const QString& name = QStringLiteral
 struct Recorder {
     QStringList informed;
     QStringList asked;
-    QList<Failure> errors;
+    QList<app::Ending> errors;
     bool answer = false;
     Hooks hooks() {
         Hooks h;
@@ -75,7 +75,7 @@ struct Recorder {
             asked << t;
             return answer;
         };
-        h.error = [this](const Failure& f) { errors << f; };
+        h.error = [this](const app::Ending& e) { errors << e; };
         return h;
     }
 };
@@ -178,7 +178,7 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
     QFile::copy(data_file(QStringLiteral("customer.mdb")), path);
 
     const FileCheck check = check_datadbase(path, kLayout);
-    ASSERT_FALSE(check.failure);
+    ASSERT_FALSE(check.ending.failed);
     EXPECT_EQ(check.rows, 26);
     EXPECT_EQ(check.erroneous, 3);
     EXPECT_EQ(check_datadbase(path, {1, 1, 2, 3, 4, 5, 6, 7, 9, false}).erroneous, 14);
@@ -189,7 +189,7 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         Recorder rec;
         rec.answer = yes;
         const RunResult r = take_over(path, kLayout, rec.hooks());
-        EXPECT_EQ(r.end, RunEnd::Done);
+        EXPECT_EQ(r.ending.text, kImported);
         EXPECT_EQ(r.stored, yes ? 16 : 15);
         ASSERT_EQ(rec.asked.size(), 1);
         EXPECT_TRUE(rec.asked[0].startsWith(QStringLiteral("1 年 02 班 03 號 ")));
@@ -255,7 +255,7 @@ TEST_F(Takeover, SqliteSourcesAndTheGradeDirection) {
     } cases[] = {{kLayout, 3}, {{1, 1, 2, 3, 4, 5, 6, 7, 7, false}, 5}, {{1, 1, 2, 3, 4, 5, 6, 7, 1, false}, 0}};
     for (const auto& c : cases) {
         Recorder rec;
-        EXPECT_EQ(take_over(path, c.layout, rec.hooks()).end, RunEnd::Done);
+        EXPECT_EQ(take_over(path, c.layout, rec.hooks()).ending.text, kImported);
         const QList<QVariantList> rows = students();
         if (c.grade == 0) {
             EXPECT_TRUE(rows.isEmpty());
@@ -287,10 +287,10 @@ TEST_F(Takeover, ACounterFailureLeavesNeitherRowNorCounterAndTheRunGoesOn) {
     }
     Recorder rec;
     const RunResult r = take_over(path, kLayout, rec.hooks());
-    EXPECT_EQ(r.end, RunEnd::Done);
+    EXPECT_EQ(r.ending.text, kImported);
     EXPECT_EQ(r.stored, 2);
     ASSERT_EQ(rec.errors.size(), 1);
-    EXPECT_TRUE(rec.errors[0].description.contains(QStringLiteral("injected")));
+    EXPECT_TRUE(rec.errors[0].text.contains(QStringLiteral("injected")));
     const QList<QVariantList> rows = students();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][4].toString(), QStringLiteral("甲"));
@@ -303,14 +303,14 @@ TEST_F(Takeover, FilesThatCannotServe) {
     const QString empty = make_source(root_.file(QStringLiteral("mdb/empty.mdb")),
                                       {{QStringLiteral("1010101"), {}, {}, {}, {}, {}, {}, QStringLiteral("1")}});
     const FileCheck none = check_datadbase(empty, kLayout);
-    EXPECT_FALSE(none.failure);
+    EXPECT_FALSE(none.ending.failed);
     EXPECT_EQ(none.rows, 0);
     Recorder rec;
-    EXPECT_EQ(take_over(empty, kLayout, rec.hooks()).end, RunEnd::NoRows);
+    EXPECT_EQ(take_over(empty, kLayout, rec.hooks()).ending.text, QStringLiteral("查 無 資 料 ( CUSTOMER )"));
     EXPECT_EQ(school("OldTran").toInt(), 0);
 
     root_.write(QStringLiteral("mdb/text.mdb"), "not a database");
-    EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/text.mdb")), kLayout).failure);
+    EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/text.mdb")), kLayout).ending.failed);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         db.setDatabaseName(root_.file(QStringLiteral("mdb/other.mdb")));
@@ -319,10 +319,10 @@ TEST_F(Takeover, FilesThatCannotServe) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/other.mdb")), kLayout).failure);
+    EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/other.mdb")), kLayout).ending.failed);
     // A grade group starting at position 0 cannot be cut.
     const QString one = make_source(root_.file(QStringLiteral("mdb/one.mdb")), {giro_row(QStringLiteral("3051201"))});
-    EXPECT_TRUE(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).failure);
+    EXPECT_TRUE(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).ending.failed);
 }
 
 TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
@@ -336,7 +336,7 @@ TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
     hooks.progress = [&row](int n) { row = n; };
     hooks.stop_requested = [&row] { return row == 3; };  // the exit is pressed while row 2 is stored
     const RunResult r = take_over(path, kLayout, hooks);
-    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_TRUE(r.ending.wrote && !r.ending.shows());
     EXPECT_EQ(r.stored, 2);
     EXPECT_EQ(students().size(), 2);
     EXPECT_EQ(school("OldTran").toInt(), 0);
@@ -379,10 +379,11 @@ TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FileCheck check = check_datadbase(c.path, kLayout);
-        ASSERT_TRUE(check.failure);
-        EXPECT_EQ(check.failure->description, c.failure);
+        ASSERT_TRUE(check.ending.failed);
+        EXPECT_TRUE(check.ending.text.startsWith(QStringLiteral("錯誤:") + c.failure + QStringLiteral("(")))
+            << check.ending.text.toStdString();
         Recorder rec;
-        EXPECT_EQ(process_data(check, kLayout, rec.hooks()).end, RunEnd::Failed);
+        EXPECT_EQ(process_data(check, kLayout, rec.hooks()).ending.box, app::Ending::Box::Critical);
         EXPECT_EQ(test::file_digest(kiv_mdb()), before);
     }
 }
@@ -391,7 +392,7 @@ TEST_F(Takeover, AWipeOrCommitThatFailsTakesNothingAway) {
     seed_office();
     const QString path = write(QStringLiteral("kivi.mdb"), sample());
     const FileCheck check = check_datadbase(path, kLayout);
-    ASSERT_FALSE(check.failure);
+    ASSERT_FALSE(check.ending.failed);
     {
         db::Connection c;
         ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER keep_payments BEFORE DELETE ON KIV8_Payment "
@@ -401,8 +402,9 @@ TEST_F(Takeover, AWipeOrCommitThatFailsTakesNothingAway) {
     QByteArray before = test::file_digest(kiv_mdb());
     Recorder rec;
     RunResult r = process_data(check, kLayout, rec.hooks());
-    EXPECT_EQ(r.end, RunEnd::WipeFailed);
-    EXPECT_TRUE(r.failure->description.contains(QStringLiteral("payments held")));
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
+    EXPECT_TRUE(r.wipe_failed);
+    EXPECT_TRUE(r.ending.text.contains(QStringLiteral("payments held")));
     EXPECT_EQ(test::file_digest(kiv_mdb()), before) << "the students deleted before the payments came back";
     {
         db::Connection c;
@@ -415,7 +417,7 @@ TEST_F(Takeover, AWipeOrCommitThatFailsTakesNothingAway) {
         test::HeldFile held(test::HeldFile::By::Reader);
         r = process_data(check, kLayout, rec.hooks());
     }
-    EXPECT_EQ(r.end, RunEnd::Failed);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
     EXPECT_EQ(r.stored, 0);
     EXPECT_EQ(test::file_digest(kiv_mdb()), before);
     EXPECT_EQ(students().size(), 2);
@@ -451,14 +453,16 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
         Recorder rec;
         rec.answer = true;
         const RunResult r = process_data(check, kLayout, rec.hooks());
-        if (r.end != RunEnd::Done) {
+        if (r.ending.failed) {
             ++refused;
-            if (check.failure && check.failure->description == office::damaged_file_text(path)) ++damaged;
+            if (check.ending.failed &&
+                check.ending.text.startsWith(QStringLiteral("錯誤:") + office::damaged_file_text(path) + QStringLiteral("(")))
+                ++damaged;
             ASSERT_EQ(test::file_digest(kiv_mdb()), before);
             continue;
         }
         ++taken;
-        ASSERT_FALSE(check.failure);
+        ASSERT_FALSE(check.ending.failed);
         EXPECT_LE(r.stored, check.rows);
         EXPECT_EQ(int(students().size()), r.stored);
         db::Connection c;

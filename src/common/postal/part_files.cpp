@@ -1,0 +1,38 @@
+#include "postal/part_files.h"
+
+#include "app/medium.h"
+#include "postal/record_file.h"
+
+namespace kiv::postal {
+
+PartFiles::PartFiles(QString folder, QString prefix, qsizetype part_bytes, Trailer trailer)
+    : folder_(std::move(folder)), prefix_(std::move(prefix)), part_bytes_(part_bytes), trailer_(std::move(trailer)) {}
+
+bool PartFiles::add(const QByteArray& line, qint64 amount) {
+    bytes_ += line.size();
+    if (bytes_ > part_bytes_) {
+        if (!close_part()) return false;
+        bytes_ = line.size();
+    }
+    part_ += line + "\r\n";
+    ++count_;
+    total_ += amount;
+    return true;
+}
+
+bool PartFiles::finish() { return close_part(); }
+
+bool PartFiles::close_part() {
+    // Each part carries the figures of its own lines.
+    if (trailer_) part_ += trailer_(count_, total_).toLatin1() + "\r\n";
+    const QString path = app::part_file(folder_, prefix_, int(paths_.size()) + 1);
+    if (!replace_file(path, part_, &error_)) return false;
+    paths_ << path;
+    counts_ << count_;
+    amounts_ << total_;
+    part_.clear();
+    bytes_ = count_ = total_ = 0;
+    return true;
+}
+
+}  // namespace kiv::postal
