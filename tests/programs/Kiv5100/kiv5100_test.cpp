@@ -45,7 +45,7 @@ protected:
         return test::find<T>(w_.get(), QLatin1String(name));
     }
     QComboBox* box(const char* name) { return w<QComboBox>(name); }
-    QStringList press(const char* button, QList<Answer> answers = {Answer::Yes}) {
+    QStringList press(const char* button, QList<Answer> answers = {}) {
         dialogs::script::clear_shown();
         for (Answer a : answers) dialogs::script::queue(a);
         test::click(w_.get(), QLatin1String(button));
