@@ -215,7 +215,7 @@ TEST_F(Kiv5100Test, GoldenClassOfFortyOneRows) {
     sql(QStringLiteral("update KIV7_Student set DelMark = 1 where StdID = 'C0305'"));
     open();
     choose_date();
-    EXPECT_EQ(press("Cmd_preprint"), QStringList{QStringLiteral("你要印全校名冊嗎?")});
+    EXPECT_EQ(press("Cmd_preprint", {Answer::Yes}), QStringList{QStringLiteral("你要印全校名冊嗎?")});
     EXPECT_EQ(print::module().total_pages, 2);
     EXPECT_EQ(print::module().orientation, 1);
     const QStringList pages = report_text().split(kPageEnd);
