@@ -71,8 +71,7 @@ TEST_F(BackupRestoreScenario, BackUpTwiceChangeThingsAndRestoreBoth) {
     EXPECT_EQ(press_alt(Qt::Key_S), QStringList{"備 份 成 功"});
     EXPECT_TRUE(QFileInfo::exists(root.file("usb/backup_612151710.zip")));
     EXPECT_TRUE(f<QRadioButton>("Opt1")->isChecked());
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::No);
+    dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
     EXPECT_EQ(press("Cmd_confirm"), (QStringList{"需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！", "是 否 要 格 式 化 磁 片 ？",
                                                  "備 份 成 功"}));
     EXPECT_TRUE(QFileInfo::exists(root.file("a/backup.zip")));

@@ -91,6 +91,7 @@ TEST_F(CashReceiptRunScenario, NoteOnePartTwoPartAndThreePartRuns) {
     EXPECT_EQ(previewed.first(), QStringLiteral("41001,C 99998"));
     EXPECT_EQ(previewed.last(), QStringLiteral("43005,D 00008"));
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")), QStringList{QStringLiteral("D,8")});
+    dialogs::script::queue(dialogs::Answer::Yes, QStringLiteral("你 要 印 全 校 名 冊 嗎?"));
     EXPECT_EQ(press("Cmd_print"), QStringList{QStringLiteral("你 要 印 全 校 名 冊 嗎?")});
     ASSERT_EQ(report::print_script::jobs().size(), 1);
     EXPECT_EQ(report::print_script::jobs()[0].pages, 6);

@@ -105,7 +105,6 @@ TEST_F(CollectionListings, CoverSheetListingsAndTheExceptionsAfterTheWriteOff) {
     pick("Cmb_tranday", QStringLiteral("113/05/13"));
     dialogs::file_script::queue(media);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
-    for (int i = 0; i < 3; ++i) dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::unanswered_questions(), 0);
     leave("cmd_exit");

@@ -106,7 +106,7 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     open<p2400::KIV2400F1>();
     pick("Cmb_tranday", QStringLiteral("113/05/13"));
     ASSERT_EQ(f<QComboBox>("Cmb_group")->currentText(), QString());  // all groups of the date
-    for (Answer a : {Answer::Ok, Answer::No, Answer::Ok}) dialogs::script::queue(a);
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                   QStringLiteral("是 否 要 格 式 化 磁 片 ？"),
@@ -120,8 +120,7 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     pick("Cmb_tranday", QStringLiteral("113/05/13"));
     dialogs::file_script::queue(file);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
-    dialogs::script::queue(Answer::Yes);
-    dialogs::script::queue(Answer::Ok);
+    dialogs::script::queue(Answer::Yes, QStringLiteral("是 否 要 再 製 作 一 次 ？"));
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("此 收 款 日 期 ( 2024/05/13 ) 及 繳 費 群 組 ( 3 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n"
                                  "是 否 要 再 製 作 一 次 ？"),
@@ -133,13 +132,11 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     open<p1a00::KIV1A00F1>();
     dialogs::file_script::queue(folder);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
-    dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 4\r\n\r\n總 金 額 為 0")});
     f<QRadioButton>("Opt1_2")->click();
     dialogs::file_script::queue(folder);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
-    dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     expect_boxes({QStringLiteral("此 次 轉 帳 之 資 料 筆 數 為 3\r\n\r\n總 金 額 為 0")});
     leave("cmd_exit");

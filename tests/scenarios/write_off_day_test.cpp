@@ -162,8 +162,6 @@ TEST_F(WriteOffScenario, ResultFileThenCounterFile) {
     groups->showPopup();
     groups->setCurrentIndex(groups->findText(QStringLiteral("註冊費")));
     groups->hidePopup();
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Ok);
     test::click(window.get(), QStringLiteral("cmd_confirm"));
     QApplication::processEvents();
     ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM KIV8_Payment")), QStringList{QStringLiteral("8")});
@@ -177,7 +175,6 @@ TEST_F(WriteOffScenario, ResultFileThenCounterFile) {
     QApplication::processEvents();
     dialogs::file_script::queue(media);
     test::click(window.get(), QStringLiteral("Cmd_showpath"));
-    dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     window.reset();
 
@@ -194,8 +191,7 @@ TEST_F(WriteOffScenario, ResultFileThenCounterFile) {
     app::clock::set(QDateTime(QDate(2024, 5, 20), QTime(10, 0, 0)));
     dialogs::script::clear_shown();
     open<p2700::KIV2700F1>();
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::No);
+    dialogs::script::queue(Answer::No, QStringLiteral("是否立刻查看"));
     alt(Qt::Key_S);
     const QString log27 = app::medi_dir() + QStringLiteral("/err27_40520100000.txt");
     const QStringList shown = dialogs::script::texts();
@@ -221,7 +217,6 @@ TEST_F(WriteOffScenario, ResultFileThenCounterFile) {
     open<p3700::KIV3700F1>();
     dialogs::file_script::queue(counter_file);
     test::click(window.get(), QStringLiteral("Cmd_showfile"));
-    dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("讀 入 成 功")});
     EXPECT_EQ(labels({"Label3", "Label4", "Label7", "Label8", "Label10"}),

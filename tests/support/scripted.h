@@ -3,6 +3,11 @@
 // under test control for the life of a test, and gives the clock back when it
 // ends. A test that forgets printing never opens a print dialog or a preview:
 // a fixed-layout print or preview is recorded, a text report's printer reads as cancelled.
+//
+// The script is strict: a question (a box with a choice) takes the next queued
+// answer, an OK-only box takes none. When the guard ends, a question that found
+// no answer, an answer a question did not expect, and an answer or file path
+// still queued each fail the test with the box texts.
 
 #include "app/clock.h"
 #include "dialogs/file_dialogs.h"
@@ -11,6 +16,7 @@
 #include "print/print_module.h"
 #include "report/printing.h"
 
+#include <gtest/gtest.h>
 #include <QPrinter>
 #include <memory>
 
@@ -26,6 +32,11 @@ public:
         print::set_printer_provider([](const print::PageSetup&) { return std::unique_ptr<QPrinter>(); });
     }
     ~Scripted() {
+        // A test stopped by a fatal failure left its later answers queued on purpose.
+        if (!::testing::Test::HasFatalFailure()) {
+            for (const QString& fault : dialogs::script::faults() + dialogs::file_script::faults())
+                ADD_FAILURE() << "dialog script: " << fault.toStdString();
+        }
         dialogs::script::end();
         dialogs::file_script::end();
         dialogs::process_script::end();
@@ -33,6 +44,10 @@ public:
         print::set_printer_provider({});
         app::clock::reset();
     }
+    // For a test whose point is what the default buttons do: questions left without
+    // a queued answer take their default button and are no fault.
+    void answer_by_default() { dialogs::script::answer_by_default(); }
+
     Scripted(const Scripted&) = delete;
     Scripted& operator=(const Scripted&) = delete;
 };

@@ -67,6 +67,12 @@ void queue(const QString& answer) { state().answers.enqueue(answer); }
 QString last_dir() { return state().last_dir; }
 bool asked_file() { return state().asked_file; }
 FileUse last_use() { return state().last_use; }
+QStringList faults() {
+    QStringList out;
+    for (const QString& answer : state().answers)
+        out << QStringLiteral("file answer \"%1\" was queued but no chooser took it").arg(answer);
+    return out;
+}
 }  // namespace file_script
 
 }  // namespace kiv::dialogs

@@ -26,6 +26,8 @@ namespace file_script {
 void begin();
 void end();
 void queue(const QString& answer);  // "" answers as a cancel
+// Answers still queued when the test ends: a chooser the test meant never opened.
+QStringList faults();
 // The folder the last dialog opened in, for tests of remembered folders.
 QString last_dir();
 // What the last file chooser was asked for; unset after a folder chooser or none.

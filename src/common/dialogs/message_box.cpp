@@ -13,11 +13,18 @@ namespace {
 
 QString g_default_title = QStringLiteral("Morvane");
 
+struct Queued {
+    Answer answer;
+    QString expect;
+};
+
 struct ScriptState {
     bool active = false;
-    QQueue<Answer> answers;
+    bool by_default = false;
+    QQueue<Queued> answers;
     QList<Shown> shown;
     int unanswered = 0;
+    QStringList faults;  // found while boxes were shown; left-over answers are added on asking
 };
 ScriptState& state() {
     static ScriptState s;
@@ -69,6 +76,47 @@ void fit_title(QMessageBox& box, const QString& title) {
                   grid->columnCount());
 }
 
+const char* answer_name(Answer a) {
+    switch (a) {
+        case Answer::Ok: return "Ok";
+        case Answer::Cancel: return "Cancel";
+        case Answer::Yes: return "Yes";
+        case Answer::No: return "No";
+        case Answer::Retry: return "Retry";
+        case Answer::Abort: return "Abort";
+        case Answer::Ignore: return "Ignore";
+    }
+    return "?";
+}
+
+bool has_button(Buttons buttons, Answer a) {
+    for (auto b : buttons_of(buttons))
+        if (answer_of(b) == a) return true;
+    return false;
+}
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+// The answer a scripted box gives, noting what the script got wrong.
+Answer scripted_answer(ScriptState& s, const Message& m, const QString& title) {
+    if (m.buttons == Buttons::Ok) return Answer::Ok;
+    const QString box = QStringLiteral("question %1 (title %2)").arg(quoted(m.text), quoted(title));
+    const Answer fallback = default_answer(m.buttons, m.default_button);
+    if (s.answers.isEmpty()) {
+        ++s.unanswered;
+        if (!s.by_default)
+            s.faults << QStringLiteral("%1 found no queued answer and took its default button %2").arg(box, QLatin1String(answer_name(fallback)));
+        return fallback;
+    }
+    const Queued q = s.answers.dequeue();
+    if (!q.expect.isEmpty() && !m.text.contains(q.expect))
+        s.faults << QStringLiteral("answer %1 was queued for a box saying %2 but was taken by %3")
+                        .arg(QLatin1String(answer_name(q.answer)), quoted(q.expect), box);
+    if (!has_button(m.buttons, q.answer))
+        s.faults << QStringLiteral("answer %1 is no button of %2").arg(QLatin1String(answer_name(q.answer)), box);
+    return q.answer;
+}
+
 }  // namespace
 
 int title_width(const QString& title) {
@@ -91,13 +139,7 @@ Answer show(const Message& m, QWidget* parent) {
     const QString title = m.title.value_or(g_default_title);
     auto& s = state();
     if (s.active) {
-        Answer a;
-        if (!s.answers.isEmpty()) {
-            a = s.answers.dequeue();
-        } else {
-            a = default_answer(m.buttons, m.default_button);
-            if (m.buttons != Buttons::Ok) ++s.unanswered;
-        }
+        const Answer a = scripted_answer(s, m, title);
         s.shown.append({m.text, title, m.icon, m.buttons, a});
         return a;
     }
@@ -142,7 +184,8 @@ void begin() {
 }
 void end() { state() = ScriptState{}; }
 bool active() { return state().active; }
-void queue(Answer answer) { state().answers.enqueue(answer); }
+void queue(Answer answer, const QString& expect) { state().answers.enqueue({answer, expect}); }
+void answer_by_default() { state().by_default = true; }
 const QList<Shown>& shown() { return state().shown; }
 QStringList texts() {
     QStringList out;
@@ -151,6 +194,14 @@ QStringList texts() {
 }
 void clear_shown() { state().shown.clear(); }
 int unanswered_questions() { return state().unanswered; }
+QStringList faults() {
+    QStringList out = state().faults;
+    for (const Queued& q : state().answers)
+        out << (q.expect.isEmpty() ? QStringLiteral("answer %1 was queued but no question took it").arg(QLatin1String(answer_name(q.answer)))
+                                   : QStringLiteral("answer %1 was queued for a box saying %2 but no question took it")
+                                         .arg(QLatin1String(answer_name(q.answer)), quoted(q.expect)));
+    return out;
+}
 }  // namespace script
 
 }  // namespace kiv::dialogs

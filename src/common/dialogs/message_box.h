@@ -52,17 +52,25 @@ int title_width(const QString& title);
 // The answer a box gives when nobody (no queued answer) answers it: its default button.
 Answer default_answer(Buttons buttons, int default_button);
 
-// Test script: while active, boxes are recorded and answered from the queue
-// (or by their default button when the queue is empty) and never displayed.
+// Test script: while active, boxes are recorded and never displayed. A box with
+// a choice takes the next queued answer; an OK-only box never takes one, it is
+// answered Ok. What the script finds wrong is kept as a fault for the test to report.
 namespace script {
 void begin();
 void end();
 bool active();
-void queue(Answer answer);
+// The next box with a choice answers this; with `expect`, its text must contain that.
+void queue(Answer answer, const QString& expect = {});
+// A box with a choice that finds the queue empty takes its default button: only a
+// fault unless the test said it relies on default buttons.
+void answer_by_default();
 const QList<Shown>& shown();
 QStringList texts();
 void clear_shown();
 int unanswered_questions();  // boxes with a choice that found the queue empty
+// Questions left unanswered (unless answered by default), answers a question did not
+// expect or has no button for, and answers still queued: each with the box texts.
+QStringList faults();
 }  // namespace script
 
 }  // namespace kiv::dialogs

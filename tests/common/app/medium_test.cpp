@@ -86,12 +86,9 @@ TEST_F(Medium, CopyShowsItsPromptsInOrderAndPutsEachPartOnItsMedium) {
         copied << QString::fromLatin1(root.read(QStringLiteral("a/post0001.dat")));
         return QStringLiteral("part %1").arg(i + 1);
     };
-    // Yes to the format question: the folder is no removable device, so nothing is cleared.
-    dialogs::script::queue(Answer::Yes);
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::No);
+    // Yes to the first format question: the folder is no removable device, so nothing is cleared.
+    dialogs::script::queue(Answer::Yes, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     ASSERT_TRUE(app::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                                                      QStringLiteral("是 否 要 格 式 化 磁 片 ？"), QStringLiteral("part 1"),
@@ -113,8 +110,7 @@ TEST_F(Medium, ClearingEmptiesTheMediumFolderOnlyAndAMissingMediumFails) {
     copy.clear_question = QStringLiteral("是 否 要 清 空 磁 片 ？");
     copy.clear_removable_only = false;
     copy.cleared_text = QStringLiteral("已 清 空 完 畢");
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Yes);
+    dialogs::script::queue(Answer::Yes, QStringLiteral("是 否 要 清 空 磁 片 ？"));
     ASSERT_TRUE(app::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts().at(2), QStringLiteral("已 清 空 完 畢"));
     EXPECT_EQ(QDir(root.file(QStringLiteral("a"))).entryList(QDir::Files), QStringList{QStringLiteral("ec.txt")});
@@ -123,8 +119,7 @@ TEST_F(Medium, ClearingEmptiesTheMediumFolderOnlyAndAMissingMediumFails) {
 
     dialogs::script::clear_shown();
     QDir(root.file(QStringLiteral("a"))).removeRecursively();
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::No);
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 清 空 磁 片 ？"));
     EXPECT_FALSE(app::copy_file(copy));
     // The missing folder is named, so the clerk knows which folder stands for the diskette.
     EXPECT_EQ(dialogs::script::texts().last(),

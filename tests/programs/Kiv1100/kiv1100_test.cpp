@@ -639,7 +639,8 @@ TEST_F(School, SerialIsShownAndResetToZero) {
     show_second_tab();
     enter("T_Presidet", QStringLiteral("王"));  // unsaved edits stay in the window
 
-    // No (also the default answer) changes nothing.
+    // No, the default answer, changes nothing.
+    script_.answer_by_default();
     test::click(w_.get(), QStringLiteral("cmd_flownumber"));
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown()[0].text,

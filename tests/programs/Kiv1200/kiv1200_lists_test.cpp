@@ -422,7 +422,7 @@ TEST_F(Kiv1200Lists, MediumCopyPromptsInOrderAndClearsOnlyItsFolder) {
 
     app::MediumCopy copy = app::student_copy({dir.filePath("part1"), dir.filePath("part2")}, "std.xlsx");
     copy.folder = medium;
-    for (Answer a : {Answer::Ok, Answer::Yes, Answer::Ok, Answer::Ok, Answer::No}) dialogs::script::queue(a);
+    for (Answer a : {Answer::Yes, Answer::No}) dialogs::script::queue(a, "是 否 要 清 空 磁 片 ？");
     dialogs::script::clear_shown();
     EXPECT_TRUE(app::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts(),

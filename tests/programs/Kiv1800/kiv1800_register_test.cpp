@@ -250,6 +250,7 @@ TEST_F(Kiv1800RegisterTest, GoldenTwoSectionsOneEndingWithItsThirtyFirstRow) {
     EXPECT_TRUE(run("CmdBookPrePrint").isEmpty());
     const int preview_pages = print::module().total_pages;
     compare_golden("rep_1800_sections.TXT");
+    dialogs::script::queue(Answer::Yes, QStringLiteral("你要印全校名冊嗎?"));
     run("CmdBookPrint");
     EXPECT_EQ(print::module().total_pages, preview_pages);
     EXPECT_EQ(preview_pages, 2);

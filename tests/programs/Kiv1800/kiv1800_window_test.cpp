@@ -158,6 +158,7 @@ TEST_F(Kiv1800Test, ListsStudentsOncePerStudentAndNeverTheDeleted) {
 
     // Delete-all keeps the deleted student's link; No deletes nothing.
     search(QStringLiteral("1"));
+    script_.answer_by_default();
     EXPECT_EQ(press("cmd_delete"), QStringList{kDeleteAll});  // unanswered: No is the default
     EXPECT_EQ(dialogs::script::shown().first().title, QString());
     EXPECT_EQ(links().size(), 3);

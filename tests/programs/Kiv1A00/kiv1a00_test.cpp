@@ -252,7 +252,7 @@ TEST_F(TestFiles, FolderTargetReportsTheLinesAndMediaTargetCopiesThenBothClear) 
     EXPECT_TRUE(w<QRadioButton>("Opt1_1")->isChecked());
     EXPECT_TRUE(w<QRadioButton>("Opt2_1")->isChecked());
 
-    for (Answer a : {Answer::Ok, Answer::No, Answer::Ok}) dialogs::script::queue(a);
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                                                      QStringLiteral("是 否 要 格 式 化 磁 片 ？"),

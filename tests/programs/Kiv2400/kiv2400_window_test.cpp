@@ -100,7 +100,7 @@ TEST_F(Window, TwoPartsGoOntoTwoMediaWithTheirPrompts) {
     media::many_transfers(kDay, 12957);
     open();
     pick_date(QStringLiteral("113/05/13"));
-    for (Answer a : {Answer::Ok, Answer::No, Answer::Ok, Answer::Ok, Answer::No, Answer::Ok}) dialogs::script::queue(a);
+    for (int medium = 1; medium <= 2; ++medium) dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     alt(Qt::Key_S);
     EXPECT_EQ(dialogs::script::texts(),
               (QStringList{QStringLiteral("需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
@@ -124,8 +124,7 @@ TEST_F(Window, AFailedCopyKeepsTheLockDeletesThePartsAndLeavesTheCollectionUnmad
     QDir(root_.file(QStringLiteral("a"))).removeRecursively();
     open();
     pick_date(QStringLiteral("113/05/13"));
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::No);
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     alt(Qt::Key_S);
     const auto shown = dialogs::script::shown();
     ASSERT_GE(shown.size(), 2);

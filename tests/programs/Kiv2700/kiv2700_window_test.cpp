@@ -76,8 +76,7 @@ TEST_F(Window, ReadsTheMediumFileFillsTheCountersAndShowsTheLog) {
     const QString unknown = result::detail({.cents = 50000, .std_id = QStringLiteral("10002")});
     root_.write(QStringLiteral("a/post1003.dat"), file({result::detail({.cents = 101000, .std_id = QStringLiteral("10001")}),
                                                         unknown, result::trailer(2, 151000, 2, 151000)}));
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Yes);
+    dialogs::script::queue(Answer::Yes, QStringLiteral("是否立刻查看"));
     alt(Qt::Key_S);
     const QString log = app::medi_dir() + QStringLiteral("/err27_40315090530.txt");
     EXPECT_EQ(
@@ -109,7 +108,6 @@ TEST_F(Window, AChosenFileThenExitStoresItsFolderCompactsAndStartsTheLauncher) {
     dialogs::file_script::queue(root_.file(QStringLiteral("data/post1003.dat")));
     test::click(w_.get(), QStringLiteral("Cmd_showpath"));
     EXPECT_TRUE(w<QRadioButton>("Opt2")->isChecked());
-    dialogs::script::queue(Answer::Ok);
     alt(Qt::Key_S);
     EXPECT_EQ(counters(), (QStringList{"1", "0", "0", "1"}));
     EXPECT_TRUE(w<QRadioButton>("Opt1")->isChecked());  // the next run reads the medium again

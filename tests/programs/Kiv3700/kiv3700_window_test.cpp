@@ -86,8 +86,7 @@ TEST_F(Window, ImportsTheChosenFileShowsTheLogAndLeaves) {
     dialogs::file_script::queue(root_.file(QStringLiteral("down/pay.txt")));
     test::click(w_.get(), QStringLiteral("Cmd_showfile"));
     EXPECT_EQ(dialogs::file_script::last_dir(), app::medi_dir() + u'/');
-    dialogs::script::queue(Answer::Ok);
-    dialogs::script::queue(Answer::Yes);
+    dialogs::script::queue(Answer::Yes, QStringLiteral("是否立刻查看"));
     alt(Qt::Key_S);
     const QString log = app::medi_dir() + QStringLiteral("/err37_040325140709.TXT");
     EXPECT_EQ(dialogs::script::texts(),

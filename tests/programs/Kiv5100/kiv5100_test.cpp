@@ -45,7 +45,7 @@ protected:
         return test::find<T>(w_.get(), QLatin1String(name));
     }
     QComboBox* box(const char* name) { return w<QComboBox>(name); }
-    QStringList press(const char* button, QList<Answer> answers = {Answer::Yes}) {
+    QStringList press(const char* button, QList<Answer> answers = {}) {
         dialogs::script::clear_shown();
         for (Answer a : answers) dialogs::script::queue(a);
         test::click(w_.get(), QLatin1String(button));
@@ -215,7 +215,7 @@ TEST_F(Kiv5100Test, GoldenClassOfFortyOneRows) {
     sql(QStringLiteral("update KIV7_Student set DelMark = 1 where StdID = 'C0305'"));
     open();
     choose_date();
-    EXPECT_EQ(press("Cmd_preprint"), QStringList{QStringLiteral("你要印全校名冊嗎?")});
+    EXPECT_EQ(press("Cmd_preprint", {Answer::Yes}), QStringList{QStringLiteral("你要印全校名冊嗎?")});
     EXPECT_EQ(print::module().total_pages, 2);
     EXPECT_EQ(print::module().orientation, 1);
     const QStringList pages = report_text().split(kPageEnd);

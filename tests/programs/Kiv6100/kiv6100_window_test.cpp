@@ -128,8 +128,8 @@ TEST_F(Window6100, RecordChecksSayWhatIsWrongAndTheRestIsStored) {
         line("1", "2", "8", QStringLiteral("庚"), "0", QStringLiteral("王"), "k204813578", "", "", "", "00012347", "2,5"),
         line("13", "1", "9", QStringLiteral("辛"), "1", QString(), QString(), QString(), QString(), QString()),
     });
-    // Every box takes the next answer: five notes, then the two identity questions.
-    KIV6100F1* w = run(path, false, {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::No, Answer::Yes});
+    // Five notes, then the two identity questions take the answers.
+    KIV6100F1* w = run(path, false, {Answer::No, Answer::Yes});
     EXPECT_EQ(
         dialogs::script::texts(),
         (QStringList{QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"),
@@ -234,7 +234,7 @@ TEST_F(Window6100, MediumExportsCopyEachPartWithItsPrompts) {
         ASSERT_TRUE(t.commit().ok);
     }
     // Text: one part; Yes clears the medium first.
-    KIV6100F1* w = run(root_.file(QStringLiteral("a/ec.txt")), true, {Answer::Ok, Answer::Yes});
+    KIV6100F1* w = run(root_.file(QStringLiteral("a/ec.txt")), true, {Answer::Yes});
     EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                                                      QStringLiteral("是 否 要 清 空 磁 片 ？"), QStringLiteral("已 清 空 完 畢"),
                                                      QStringLiteral("共 2002 筆 資 料 匯 出 成 功")}));
@@ -243,7 +243,7 @@ TEST_F(Window6100, MediumExportsCopyEachPartWithItsPrompts) {
     EXPECT_EQ(w->part_count(), 1);
 
     // Workbook: two parts under the same name, the second asked for; then back to the launcher.
-    run(root_.file(QStringLiteral("a/ec.xls")), true, {Answer::Ok, Answer::No, Answer::Ok, Answer::No});
+    run(root_.file(QStringLiteral("a/ec.xls")), true, {Answer::No, Answer::No});
     EXPECT_EQ(dialogs::script::texts(),
               (QStringList{QStringLiteral("需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                            QStringLiteral("是 否 要 清 空 磁 片 ？"), QStringLiteral("請 放 入 第 2 張 空 白 磁 片 ！"),

@@ -90,10 +90,7 @@ TEST_F(Window6200, BacksUpOntoTheMediumInPieces) {
     QDir().mkpath(root_.file("a"));
     root_.write("backup/backup.zip.3", "left by an earlier run");
     KIV6200F1* w = open();
-    dialogs::script::queue(Answer::Ok);  // 需 要 2 張
-    dialogs::script::queue(Answer::No);  // format
-    dialogs::script::queue(Answer::Ok);  // 第 2 張
-    dialogs::script::queue(Answer::No);  // format
+    for (int medium = 1; medium <= 2; ++medium) dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
     w->Cmd_confirm->click();
     EXPECT_EQ(dialogs::script::texts(),
               (QStringList{"需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！", "是 否 要 格 式 化 磁 片 ？",
@@ -108,6 +105,7 @@ TEST_F(Window6200, BacksUpOntoTheMediumInPieces) {
 TEST_F(Window6200, ASmallArchiveGoesWholeOntoOneMedium) {
     QDir().mkpath(root_.file("a"));
     KIV6200F1* w = open();
+    dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
     w->Cmd_confirm->click();
     EXPECT_EQ(dialogs::script::texts(), (QStringList{"需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！",
                                                      "是 否 要 格 式 化 磁 片 ？", "備 份 成 功"}));
@@ -125,6 +123,7 @@ TEST_F(Window6200, ASmallArchiveGoesWholeOntoOneMedium) {
     w->Cmd_showfile->click();
     w->Opt1->setChecked(true);
     dialogs::script::clear_shown();
+    dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
     w->Cmd_confirm->click();
     const QStringList texts = dialogs::script::texts();
     ASSERT_EQ(texts.size(), 4);

@@ -244,8 +244,7 @@ TEST_F(Kiv6400, TheWorkbookGoesToTheMediumThroughTheExchangeFolder) {
     auto* w = open();
     QDir().mkpath(root_.file("a"));
     w->txt_path1->setText(root_.file("a/grads.xlsx"));
-    dialogs::script::queue(Answer::Ok);  // one medium
-    dialogs::script::queue(Answer::No);  // do not clear it
+    dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 清 空 磁 片 ？"));  // do not clear the one medium
     run_six();
     EXPECT_EQ(dialogs::script::texts().last(), p6400::promoted_text());
     EXPECT_EQ(office::read_workbook(root_.file("a/grads.xlsx")).sheets.at(0).rows.size(), 3u);

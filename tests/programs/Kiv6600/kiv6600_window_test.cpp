@@ -179,7 +179,8 @@ TEST_F(Window6600, ATakeoverWipesConvertsAndResets) {
     QFile::copy(data_file(QStringLiteral("customer.mdb")), path);
     KIV6600F1* w = layout(path);
     dialogs::script::clear_shown();
-    // Unanswered, the identity question of 1020315 takes its default, Yes.
+    // Yes to the identity question of 1020315: the student is taken.
+    dialogs::script::queue(dialogs::Answer::Yes, QStringLiteral("謝欣妤 之 身 分 證 字 號 有 誤"));
     test::key(w, Qt::Key_S, Qt::AltModifier);
     // The predecessor's names without a Big5 form are taken, and listed at the end for 1200.
     EXPECT_EQ(dialogs::script::texts().mid(dialogs::script::texts().size() - 2),

@@ -69,11 +69,11 @@ TEST_F(Unlock, RefusalsAndCancelLeaveEveryLock) {
         const char* what;
         QList<test::PaymentSeed> more;
         bool counter;
-        Answer answer;
+        std::optional<Answer> answer;  // to the warning, when it comes
         QStringList texts;
     };
     const Case cases[] = {
-        {"a written-off transfer row", {{.id = "E", .items = {{1, 50}}, .paid = true}}, false, Answer::Ok, {p6800::kWrittenOff}},
+        {"a written-off transfer row", {{.id = "E", .items = {{1, 50}}, .paid = true}}, false, std::nullopt, {p6800::kWrittenOff}},
         {"cancel on the warning", {}, false, Answer::Cancel, {p6800::kTransferWarning}},
         {"a written-off counter row, the transfer way chosen",
          {{.id = "E", .items = {{1, 50}}, .pre_way = "2", .paid = true}},
@@ -92,7 +92,7 @@ TEST_F(Unlock, RefusalsAndCancelLeaveEveryLock) {
         const QString before = locks();
         open();
         choose(c.counter);
-        dialogs::script::queue(c.answer);
+        if (c.answer) dialogs::script::queue(*c.answer);
         confirm();
         EXPECT_EQ(dialogs::script::texts(), c.texts);
         EXPECT_EQ(locks(), before);
