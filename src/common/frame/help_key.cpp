@@ -1,4 +1,4 @@
-#include "app/help_key.h"
+#include "frame/help_key.h"
 
 #include "app/paths.h"
 #include "dialogs/help_window.h"
