@@ -5,11 +5,11 @@
 #include "app/ending.h"
 #include "dialogs/message_box.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 #include <cstdio>
-#include <unistd.h>
 
 namespace kiv::app {
 

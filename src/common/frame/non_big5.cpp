@@ -1,7 +1,7 @@
 #include "frame/non_big5.h"
 
-#include "frame/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/sql_messages.h"
 
 namespace kiv::app {
 
