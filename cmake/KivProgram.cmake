@@ -2,16 +2,16 @@
 # but main.cpp (so tests link the program's logic and windows in-process) and the
 # executable <Folder>P1 from main.cpp, placed in the installation root's exe folder.
 # The program's core (its files named in lower case kiv..., e.g. kiv2800_core.cpp,
-# kiv2600_export.cpp) is a library of its own on the layers without widgets
-# (kivcore), so a widget include in a core fails to compile; the window files
-# link it and everything else.
+# kiv2600_export.cpp, with the resources its layouts load) is a library of its
+# own on the layers without widgets (kivcore), so a widget include in a core
+# fails to compile; the window files link it and everything else.
 function(kiv_program folder)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   string(TOLOWER ${folder} lib)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(core_sources ${sources})
-  list(FILTER core_sources INCLUDE REGEX "/kiv[^/]*\\.(cpp|h)$")
+  list(FILTER core_sources INCLUDE REGEX "/kiv[^/]*\\.(cpp|h|qrc)$")
   list(REMOVE_ITEM sources ${core_sources})
   set(uses_core FALSE)
   if(core_sources)
