@@ -197,7 +197,7 @@ void complete_once(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const p6700::Completion done = p6700::complete();
-    if (!done.ok || done.students != per_grade * 6) state.SkipWithError("completion failed");
+    if (!done.ending || done.students != per_grade * 6) state.SkipWithError("completion failed");
     keep("complete", std::chrono::steady_clock::now() - start);
 }
 

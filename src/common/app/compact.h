@@ -1,18 +1,3 @@
 #pragma once
-// Compaction of KIV.mdb as the programs start it: the database layer compacts,
-// this shows the error box when it fails.
-
-#include "db/compact.h"
-
-class QWidget;
-
-namespace kiv::app {
-
-// Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name>. On failure shows
-// "錯誤:" description "(" number ")" titled "Morvane", or for the Batch style
-// "錯 誤:" description "(" number ")(" step code ")" with an empty title.
-// Every connection of the caller to KIV.mdb must be closed.
-bool compress_mdb(const QString& temp_file_name = QString::fromLatin1(db::compact_temp_6200),
-                  db::CompactReport report = db::CompactReport::Standard, QWidget* parent = nullptr);
-
-}  // namespace kiv::app
+// Kept at this path for the windows: the widget part of app lives in frame/.
+#include "frame/compact.h"

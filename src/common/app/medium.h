@@ -3,7 +3,7 @@
 // keeps in the school row, the deletion of a run's part files, and the copy of
 // part files onto successive media in the folder that stands for drive A:.
 // Each program gives its own prompts; nothing outside the medium folder is
-// ever cleared.
+// ever cleared. The boxes (get_dir, copy_file, show_error): frame/medium.h.
 
 #include "db/database.h"
 
@@ -12,13 +12,7 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 namespace kiv::app {
-
-// The standard error box: "錯誤:" + description + "(" + number + ")", critical icon (the
-// engine's own text in Chinese, see sql_messages.h).
-void show_error(const QString& description, int number, QWidget* parent = nullptr);
 
 // ---- remembered folders ------------------------------------------------------
 
@@ -55,9 +49,6 @@ FolderState folder_state(const QString& dir);
 // folder when it is missing.
 QString not_ready_text(const QString& folder);
 
-// get_dir: the folder a program starts in, `fallback` when the pair is empty, names a
-// folder that is gone, or cannot be read; the last shows "磁 碟 未 就 緒" … "回 到 預 設 路 徑".
-QString get_dir(const FolderPair& pair, const QString& fallback, QWidget* parent = nullptr);
 inline const QString kDriveNotReady = QStringLiteral("磁 碟 未 就 緒\r\n\r\n回 到 預 設 路 徑");
 
 // ---- part files ----------------------------------------------------------------
@@ -103,11 +94,6 @@ struct MediumCopy {
 // The prompts of the student programs' copy: "是 否 要 清 空 磁 片 ？" before each
 // medium, which Yes empties (its files only) and confirms with "已 清 空 完 畢".
 MediumCopy student_copy(const QStringList& parts, const QString& target_name);
-
-// copy_file: true when every part was copied. A failure shows the standard error box
-// (number 68 when the medium folder is missing or unreadable) and returns false;
-// media already written keep their file.
-bool copy_file(const MediumCopy& copy, QWidget* parent = nullptr);
 
 // "#,###,###,##0": 2345678 gives "2,345,678", 0 gives "0".
 QString grouped_amount(qint64 amount);

@@ -1,7 +1,6 @@
 #include "app/non_big5.h"
 
 #include "app/sql_messages.h"
-#include "dialogs/message_box.h"
 #include "text/big5.h"
 #include "text/grades.h"
 
@@ -70,14 +69,6 @@ QString non_big5_note(const QStringList& lines) {
     if (lines.isEmpty()) return {};
     return QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n") +
            lines.join(QStringLiteral("\r\n"));
-}
-
-void list_non_big5_students(QWidget* parent) {
-    db::Connection c;
-    db::Outcome o;
-    const QStringList lines = non_big5_students(c, &o);
-    if (!o.ok) return show_failure(QString(), o, parent);
-    if (!lines.isEmpty()) dialogs::notify(non_big5_note(lines), parent);
 }
 
 }  // namespace kiv::app

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace kiv::app {
 
 // A student and the texts of it that are to be checked (its name is checked too).
@@ -34,8 +32,5 @@ QStringList non_big5_students(db::Connection& c, db::Outcome* out = nullptr);
 QString non_big5_refusal(const QStringList& lines);
 // The note after an import; "" when there is nobody to name.
 QString non_big5_note(const QStringList& lines);
-
-// After an import: shows the note when live students hold such characters.
-void list_non_big5_students(QWidget* parent);
 
 }  // namespace kiv::app

@@ -1,13 +1,3 @@
 #pragma once
-// The one way a window shows how a run ended.
-
-#include "app/ending.h"
-
-class QWidget;
-
-namespace kiv::app {
-
-// Shows the ending's box (nothing for Box::None), restoring the wait cursor first.
-void show_ending(const Ending& ending, QWidget* parent = nullptr);
-
-}  // namespace kiv::app
+// Kept at this path for the windows: the widget part of app lives in frame/.
+#include "frame/show_ending.h"

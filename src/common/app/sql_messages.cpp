@@ -1,11 +1,6 @@
 #include "app/sql_messages.h"
 
-#include "app/show_ending.h"
-
 #include "app/paths.h"
-#include "dialogs/message_box.h"
-
-#include <QApplication>
 
 namespace kiv::app {
 
@@ -102,36 +97,10 @@ QString outcome_words(const db::Outcome& outcome) {
     return engine_fault_text(fault);
 }
 
-void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent) {
-    if (outcome.ok) return;
-    show_ending(Ending::write_failure(statement, outcome), parent);
-}
-
-void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent) {
-    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-    show_failure(verb == QLatin1String("INSERT")   ? Statement::Insert
-                 : verb == QLatin1String("UPDATE") ? Statement::Update
-                                                   : Statement::Other,
-                 outcome, parent);
-}
-
 QString error_text(const db::Outcome& outcome, const QString& database) {
     if (engine_fault(outcome) == EngineFault::None)
         return QStringLiteral("錯誤:%1(%2)").arg(outcome.description).arg(outcome.number);
     return QStringLiteral("錯誤:") + outcome_text(outcome, database);
-}
-
-void show_error(const db::Outcome& outcome, QWidget* parent) { show_ending(Ending::failure(outcome), parent); }
-
-bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {
-    const db::Outcome o = db::exec(c, sql, params);
-    show_failure(sql, o, parent);
-    return o.ok;
-}
-
-bool exe_sql(const QString& sql, const QVariantList& params, QWidget* parent) {
-    db::Connection c;
-    return exe_sql(c, sql, params, parent);
 }
 
 }  // namespace kiv::app

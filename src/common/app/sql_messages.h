@@ -1,13 +1,11 @@
 #pragma once
-// What a window shows when a statement fails: the database layer returns the
-// outcome, this layer turns it into the system's message boxes. The engine's
+// What a window tells when a statement fails: the database layer returns the
+// outcome, this turns it into the system's texts (the boxes: frame/sql_messages.h). The engine's
 // own results that say something about the file (held by another program, disk
 // full, read-only, unreadable, damaged) are told in Chinese here, once, with
 // the engine's number kept.
 
 #include "db/database.h"
-
-class QWidget;
 
 namespace kiv::app {
 
@@ -40,19 +38,7 @@ QString outcome_words(const db::Outcome& outcome);
 // outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).
 QString error_text(const db::Outcome& outcome, const QString& database = QString());
 
-// The statement executor of the windows: runs the statement and, on failure, shows
-// "新 增 重 覆" / "修 改 重 覆" for a duplicate key (insert / update; nothing for other
-// statements) and "錯誤:" with the description for anything else. Returns true on success.
-bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
-// The same on a connection of its own to the session's KIV.mdb, as the windows do.
-bool exe_sql(const QString& sql, const QVariantList& params = {}, QWidget* parent = nullptr);
-// Shows the executor's message for a failed outcome of `sql` (used by callers that ran exec themselves).
-void show_failure(const QString& sql, const db::Outcome& outcome, QWidget* parent = nullptr);
-// The same for a write a program's core ran: the kind of statement picks the duplicate message.
+// The kind of statement a core ran, which picks the duplicate message of a failed write.
 enum class Statement { Insert, Update, Other };
-void show_failure(Statement statement, const db::Outcome& outcome, QWidget* parent = nullptr);
-
-// The standard error box of a failed database operation: error_text(), critical icon.
-void show_error(const db::Outcome& outcome, QWidget* parent = nullptr);
 
 }  // namespace kiv::app

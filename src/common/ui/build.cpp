@@ -1,6 +1,6 @@
 #include "ui/build.h"
 
-#include "app/frame.h"
+#include "frame/frame.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
 #include "ui/form_keys.h"

@@ -4,6 +4,7 @@
 // list, the class lists of one grade, and the key filter of combos whose text
 // may only come from their list.
 
+#include "app/lists.h"
 #include "ui/key_set.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ namespace kiv::ui {
 
 // group_id_array: the id kept beside each entry of a list, by position. A list
 // indexes at most kListCapacity entries (positions 0 to 500); fillers stop there.
-inline constexpr int kListCapacity = 501;
+inline constexpr int kListCapacity = app::kListCapacity;
 
 class GroupIdArray {
 public:
@@ -156,10 +157,7 @@ bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QCom
 bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr,
                             int* number = nullptr);
 
-// The one-value lookup family (select_CBO; Kiv1200select_CBO): the first column
-// of the first row written as a decimal number into *lookup_value (emptied
-// first). False when there is no row, the value is no number (a text, an empty
-// value) or the database fails; nothing is shown.
-bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_value);
+// The one-value lookup family (select_CBO; Kiv1200select_CBO): app/lists.h.
+using app::select_CBO;
 
 }  // namespace kiv::ui

@@ -11,12 +11,14 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -74,9 +76,7 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     T_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*", whatever the style's own
     kiv::ui::field_ime(T_password, kiv::ui::Ime::Off);
 
-    setTabOrder(T_account, T_password);
-    setTabOrder(T_password, Cmd_enter);
-    setTabOrder(Cmd_enter, Cmd_exit);
+    ui::tab_order({T_account, T_password, Cmd_enter, Cmd_exit});
     // Enter on a focused button presses it: Enter in the password box moves to "登  入", Enter again signs in.
     for (QPushButton* b : {Cmd_enter, Cmd_exit}) b->setAutoDefault(true);
 
@@ -238,11 +238,7 @@ bool Kiv000::Kiv0000exe_update_data() {
         offer_restore(app::outcome_text(r.outcome, QString(), kRestoreQuestion));
         return false;
     }
-    // The step code right after the reason, before the lines that name the file.
-    QString text = app::outcome_text(r.outcome);
-    const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
-    text.insert(line_end < 0 ? text.size() : line_end, step_);
-    dialogs::inform(text, this);
+    app::show_ending(r.ending, this);
     return false;
 }
 

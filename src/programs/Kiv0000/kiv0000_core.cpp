@@ -1,5 +1,7 @@
 #include "kiv0000_core.h"
 
+#include "app/sql_messages.h"
+
 namespace kiv::p0000 {
 
 BasicData get_basic_data(db::Connection& c) {
@@ -25,7 +27,9 @@ QString clean_name(QString name) {
     return name;
 }
 
-Repair update_data(db::Connection& c) {
+namespace {
+
+Repair repair(db::Connection& c) {
     Repair r;
     r.step = QStringLiteral("AS051");
     if (!c.is_open()) {
@@ -55,6 +59,20 @@ Repair update_data(db::Connection& c) {
     });
     if (!r.outcome) return r;
     r.step = QStringLiteral("AS056");
+    return r;
+}
+
+}  // namespace
+
+Repair update_data(db::Connection& c) {
+    Repair r = repair(c);
+    if (r.outcome) return r;
+    // The step code right after the reason, before the lines that name the file.
+    QString text = app::outcome_text(r.outcome);
+    const qsizetype line_end = text.indexOf(QLatin1Char('\n'));
+    text.insert(line_end < 0 ? text.size() : line_end, r.step);
+    r.ending = app::Ending::refusal(text);
+    r.ending.number = r.outcome.number;
     return r;
 }
 

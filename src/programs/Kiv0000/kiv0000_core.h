@@ -2,6 +2,7 @@
 // The launcher's database work: what the menu needs to know of the school and
 // its students, and the repair of student rows after a login.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QString>
@@ -21,10 +22,12 @@ QString clean_name(QString name);
 
 // Marks students who pay by transfer and have a post office as depositors, and
 // takes line breaks out of student names. `step` is where it stood when it
-// stopped ("AS056" when all is done), as the login reports it.
+// stopped ("AS056" when all is done), as the login reports it; `ending` is the
+// box of a failure: the reason with the step code after it.
 struct Repair {
     db::Outcome outcome;
     QString step;
+    app::Ending ending;
 };
 Repair update_data(db::Connection& c);
 

@@ -1,10 +1,10 @@
 #include "kiv1200_core.h"
 
 #include "app/clock.h"
+#include "app/lists.h"
 #include "print/report_writer.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
-#include "ui/lists.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -174,7 +174,7 @@ bool select_repeat(int grade, int cls, int seat) {
 
 std::optional<QString> select_cbo(const QString& sql, const QVariantList& params) {
     QString value;
-    if (!ui::select_CBO(sql, params, &value)) return std::nullopt;
+    if (!app::select_CBO(sql, params, &value)) return std::nullopt;
     return value;
 }
 

@@ -1,9 +1,9 @@
 #include "kiv2200_core.h"
+#include "app/lists.h"
 #include "app/sql_messages.h"
 
 #include "collection/codes.h"
 #include "collection/identity.h"
-#include "ui/lists.h"
 
 #include <map>
 #include <optional>
@@ -438,7 +438,7 @@ bool group_list_unusable(QString* error) {
         if (error) *error = QStringLiteral("Invalid use of Null");
         return true;
     }
-    if (db::number(rows[0][0]) > ui::kListCapacity) {
+    if (db::number(rows[0][0]) > app::kListCapacity) {
         if (error) *error = QStringLiteral("Subscript out of range");
         return true;
     }

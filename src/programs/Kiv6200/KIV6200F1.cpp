@@ -6,6 +6,7 @@
 #include "app/compact.h"
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -26,11 +27,6 @@ using ui::control;
 using ui::label;
 
 namespace {
-
-void show_report(const Report& r, QWidget* parent) {
-    QApplication::restoreOverrideCursor();
-    dialogs::show({.text = r.text, .icon = r.icon}, parent);
-}
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -112,36 +108,34 @@ void KIV6200F1::Cmd_confirm_Click() {
 bool KIV6200F1::backup() {
     // A failed compaction has shown its box; the backup copies the database as it is.
     app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this);
-    if (const Report r = copy_file(); !r) {
-        show_report(r, this);
+    if (const app::Ending r = copy_file(); !r) {
+        app::show_ending(r, this);
         return false;
     }
     const bool medium = Opt1->isChecked();
     const QString archive = medium ? medium_archive() : QDir::fromNativeSeparators(txt_path->text());
-    if (const Report r = zip_file(archive); !r) {
-        show_report(r, this);
+    if (const app::Ending r = zip_file(archive); !r) {
+        app::show_ending(r, this);
         return false;
     }
     if (medium) {
         int pieces = 0;
-        if (const Report r = split_files(archive, &pieces); !r) {
-            show_report(r, this);
+        if (const app::Ending r = split_files(archive, &pieces); !r) {
+            app::show_ending(r, this);
             return false;
         }
         const bool copied = copy_file1(pieces);
-        QApplication::restoreOverrideCursor();
-        dialogs::show({.text = copied ? kSucceeded : kMediumFailed,
-                       .icon = copied ? dialogs::Icon::Information : dialogs::Icon::Critical},
-                      this);
-        const Report cleaned = kill_tmpfile();
-        if (!cleaned) show_report(cleaned, this);
+        app::show_ending(copied ? app::Ending::done(kSucceeded, app::Ending::Box::Information)
+                                : app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical),
+                         this);
+        const app::Ending cleaned = kill_tmpfile();
+        if (!cleaned) app::show_ending(cleaned, this);
         if (copied && cleaned) clear_all();
         return copied;
     }
-    QApplication::restoreOverrideCursor();
-    dialogs::notify(kSucceeded, this);
-    if (const Report r = kill_tmpfile(); !r) {
-        show_report(r, this);
+    app::show_ending(app::Ending::done(kSucceeded, app::Ending::Box::Information), this);
+    if (const app::Ending r = kill_tmpfile(); !r) {
+        app::show_ending(r, this);
         return true;
     }
     clear_all();

@@ -13,7 +13,9 @@ namespace kiv::p6200 {
 
 namespace {
 
-Report failed(const QString& text, dialogs::Icon icon) { return {false, text, icon}; }
+using Box = app::Ending::Box;
+
+app::Ending failed(const QString& text, Box box) { return app::Ending::refusal(text, box); }
 
 }  // namespace
 
@@ -29,38 +31,40 @@ QString default_archive_name(const QString& folder, const QDateTime& now) {
 
 bool ends_in_zip(const QString& path) { return path.right(3).toUpper() == QLatin1String("ZIP"); }
 
-Report copy_file() {
+app::Ending copy_file() {
     const db::DatabaseCopy c = db::copy_database();
     switch (c.status) {
-        case db::DatabaseCopy::Status::Ok: return {};
+        case db::DatabaseCopy::Status::Ok: return app::Ending::silent();
         case db::DatabaseCopy::Status::Missing:
-            return failed(QStringLiteral("資 料 檔 不 存 在"), dialogs::Icon::Information);
+            return failed(QStringLiteral("資 料 檔 不 存 在"), Box::Information);
         case db::DatabaseCopy::Status::Busy:
-            return failed(QStringLiteral("錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"), dialogs::Icon::Critical);
+            return failed(QStringLiteral("錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"), Box::Critical);
         case db::DatabaseCopy::Status::Failed: break;
     }
-    return failed(QStringLiteral("錯 誤 : %1(%2)").arg(c.description).arg(c.number), dialogs::Icon::Critical);
+    app::Ending e = failed(QStringLiteral("錯 誤 : %1(%2)").arg(c.description).arg(c.number), Box::Critical);
+    e.number = c.number;
+    return e;
 }
 
-Report zip_file(const QString& archive) {
+app::Ending zip_file(const QString& archive) {
     const QString copy = db::backup_copy_path();
-    if (!QFileInfo::exists(copy)) return failed(QStringLiteral("資 料 檔 ( 複 製 檔 ) 不 存 在"), dialogs::Icon::Information);
+    if (!QFileInfo::exists(copy)) return failed(QStringLiteral("資 料 檔 ( 複 製 檔 ) 不 存 在"), Box::Information);
     const office::ArchiveResult r = office::zip_single(archive, copy);
     // The library's own text; the backup stops, so no success follows a broken archive.
-    if (!r) return failed(r.description, dialogs::Icon::None);
-    return {};
+    if (!r) return failed(r.description, Box::Plain);
+    return app::Ending::silent();
 }
 
-Report split_files(const QString& archive, int* pieces) {
+app::Ending split_files(const QString& archive, int* pieces) {
     const office::PieceResult r = office::split_file(archive);
     *pieces = r.pieces;
     switch (r.status) {
-        case office::PieceResult::Status::Ok: return {};
+        case office::PieceResult::Status::Ok: return app::Ending::silent();
         case office::PieceResult::Status::ReadError:
-            return failed(QStringLiteral("錯 誤 : 讀 出 錯 誤 ( 分 割 )"), dialogs::Icon::Critical);
+            return failed(QStringLiteral("錯 誤 : 讀 出 錯 誤 ( 分 割 )"), Box::Critical);
         case office::PieceResult::Status::WriteError: break;
     }
-    return failed(QStringLiteral("錯 誤 : 寫 入 錯 誤 ( 分 割 )"), dialogs::Icon::Critical);
+    return failed(QStringLiteral("錯 誤 : 寫 入 錯 誤 ( 分 割 )"), Box::Critical);
 }
 
 app::MediumCopy medium_copy(const QString& archive, int pieces) {
@@ -77,13 +81,13 @@ app::MediumCopy medium_copy(const QString& archive, int pieces) {
     return copy;
 }
 
-Report kill_tmpfile() {
+app::Ending kill_tmpfile() {
     QString error;
-    if (!office::remove_pieces(medium_archive(), &error)) return failed(QStringLiteral("錯誤:%1(75)").arg(error), dialogs::Icon::Critical);
+    if (!office::remove_pieces(medium_archive(), &error)) return app::Ending::file_error(error);
     QFile copy(db::backup_copy_path());
     if (copy.exists() && !copy.remove())
-        return failed(QStringLiteral("錯誤:%1(75)").arg(copy.errorString()), dialogs::Icon::Critical);
-    return {};
+        return app::Ending::file_error(copy.errorString());
+    return app::Ending::silent();
 }
 
 }  // namespace kiv::p6200

@@ -1,10 +1,11 @@
 #pragma once
 // The backup's work without a window: the archive's default name, the copy of
 // the database, the archive, the pieces for the removable medium and the
-// clean-up. Each step returns the box the window shows when it fails.
+// clean-up. Each step returns how it ended: silent when it went well, else the
+// box the window shows.
 
+#include "app/ending.h"
 #include "app/medium.h"
-#include "dialogs/message_box.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,27 +24,19 @@ QString default_archive_name(const QString& folder, const QDateTime& now);
 // The path ends in "zip" in any letter case.
 bool ends_in_zip(const QString& path);
 
-// What a failed step shows.
-struct Report {
-    bool ok = true;
-    QString text;
-    dialogs::Icon icon = dialogs::Icon::None;
-    explicit operator bool() const { return ok; }
-};
-
 inline const QString kChooseName = QStringLiteral("請選擇檔名");
 inline const QString kSucceeded = QStringLiteral("備 份 成 功");
 inline const QString kMediumFailed = QStringLiteral("備 份 成 功 失 敗");
 
 // copy_file: KIV.mdb into backup/back.mdb.
-Report copy_file();
+app::Ending copy_file();
 // zip_file: backup/back.mdb into `archive`, read back before it counts.
-Report zip_file(const QString& archive);
+app::Ending zip_file(const QString& archive);
 // SplitFiles: the medium archive into pieces; *pieces gets their number.
-Report split_files(const QString& archive, int* pieces);
+app::Ending split_files(const QString& archive, int* pieces);
 // The medium copy of the pieces: one piece goes as "backup.zip", more with "Disk.dat" and their numbers.
 app::MediumCopy medium_copy(const QString& archive, int pieces);
 // kill_tmpfile: the pieces and backup/back.mdb go; backup.zip stays.
-Report kill_tmpfile();
+app::Ending kill_tmpfile();
 
 }  // namespace kiv::p6200

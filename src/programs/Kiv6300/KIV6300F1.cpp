@@ -5,6 +5,7 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/session.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -66,12 +67,6 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
 
 KIV6300F1::~KIV6300F1() { ui::disconnect_controls(this); }
 
-void KIV6300F1::show_report(const Report& r) {
-    if (r.text.isEmpty()) return;
-    QApplication::restoreOverrideCursor();
-    dialogs::show({.text = r.text, .title = r.title, .icon = r.icon}, this);
-}
-
 void KIV6300F1::clear_all() {
     txt_path->setText(native(backup_folder()));
     Opt1->setChecked(true);
@@ -93,27 +88,27 @@ void KIV6300F1::Cmd_confirm_Click() {
         unzip_file();
         clear_all();
     }
-    show_report(kill_tmpfile());
+    app::show_ending(kill_tmpfile(), this);
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
 }
 
 bool KIV6300F1::copy_file() {
     MediumSet set = MediumSet::Whole;
-    if (const Report r = find_medium_set(&set); !r) {
-        show_report(r);
+    if (const app::Ending r = find_medium_set(&set); !r) {
+        app::show_ending(r, this);
         return false;
     }
     if (set == MediumSet::Whole) {
-        const Report r = copy_whole_archive();
-        show_report(r);
-        return r.ok;
+        const app::Ending r = copy_whole_archive();
+        app::show_ending(r, this);
+        return bool(r);
     }
     // copy_file1: the count from Disk.dat, then each piece from its medium.
-    Report failure;
+    app::Ending failure;
     const int n = medium_piece_count(&failure);
     if (!failure) {
-        show_report(failure);
+        app::show_ending(failure, this);
         return false;
     }
     if (n <= 0) return false;
@@ -121,20 +116,20 @@ bool KIV6300F1::copy_file() {
         QApplication::restoreOverrideCursor();
         dialogs::notify(insert_prompt(i), this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (const Report r = copy_piece(i); !r) {
-            show_report(r);
+        if (const app::Ending r = copy_piece(i); !r) {
+            app::show_ending(r, this);
             return false;
         }
     }
-    const Report joined = join_files(n);
-    show_report(joined);
-    return joined.ok;
+    const app::Ending joined = join_files(n);
+    app::show_ending(joined, this);
+    return bool(joined);
 }
 
 void KIV6300F1::unzip_file() {
     const QString archive = Opt1->isChecked() ? joined_archive() : QDir::fromNativeSeparators(txt_path->text());
     const Unpacked u = unpack(archive);
-    for (const Report& r : u.boxes) show_report(r);
+    for (const app::Ending& r : u.boxes) app::show_ending(r, this);
     if (!u.ok) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
@@ -142,12 +137,12 @@ void KIV6300F1::unzip_file() {
     });
     QApplication::restoreOverrideCursor();
     if (!r.ok) {
-        show_report(r.failure);
-        dialogs::show({.text = kRestoreFailed, .title = QString(), .icon = dialogs::Icon::None}, this);
+        app::show_ending(r.ending, this);
+        app::show_ending(app::Ending::refusal(kRestoreFailed).with_title(QString()), this);
         return;
     }
     if (r.fee_check) dialogs::notify(kFeeCheck, this);
-    dialogs::notify(restored_text(r.kept), this);
+    app::show_ending(app::Ending::done(restored_text(r.kept), app::Ending::Box::Information), this);
     if (const QString skipped = skipped_text(r.skipped); !skipped.isEmpty()) dialogs::notify(skipped, this);
 }
 

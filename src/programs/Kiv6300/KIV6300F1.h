@@ -13,7 +13,6 @@ class QRadioButton;
 
 namespace kiv::p6300 {
 
-struct Report;
 
 class KIV6300F1 : public QWidget {
     Q_OBJECT
@@ -42,7 +41,6 @@ private:
     bool copy_file();
     void unzip_file();
     void clear_all();
-    void show_report(const Report& r);
 
     QString dialog_dir_;
 };

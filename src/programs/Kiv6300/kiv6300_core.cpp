@@ -31,27 +31,26 @@ std::function<bool(const QString&)>& fault_hook() {
     return hook;
 }
 
-Report failed(const QString& text, dialogs::Icon icon = dialogs::Icon::None, std::optional<QString> title = std::nullopt) {
-    return {false, text, icon, std::move(title)};
+using Box = app::Ending::Box;
+
+// A failed step's box; an empty text shows none.
+app::Ending failed(const QString& text, Box box = Box::Plain) {
+    return app::Ending::refusal(text, text.isEmpty() ? Box::None : box);
 }
 
-Report silent_failure() { return {false, {}, dialogs::Icon::None, std::nullopt}; }
-
-Report general(const QString& description, int number) {
-    return failed(QStringLiteral("錯誤:%1(%2)").arg(description).arg(number), dialogs::Icon::Critical);
-}
+app::Ending silent_failure() { return failed(QString()); }
 
 QString medium_file(const QString& name) { return files::resolve_case_insensitive(app::removable_folder(), name); }
 
 // Copies a file into backup/ (written beside and renamed, owner-only).
-Report copy_into(const QString& source, const QString& target) {
+app::Ending copy_into(const QString& source, const QString& target) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return general(in.errorString(), 75);
+    if (!in.open(QIODevice::ReadOnly)) return app::Ending::file_error(in.errorString());
     db::OwnerOnlyFiles owner_only;
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return general(out.errorString(), 75);
+    if (!out.open(QIODevice::WriteOnly)) return app::Ending::file_error(out.errorString());
     const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.commit()) return general(out.errorString(), 75);
+    if (out.write(bytes) != bytes.size() || !out.commit()) return app::Ending::file_error(out.errorString());
     return {};
 }
 
@@ -104,28 +103,28 @@ void remove_leftovers() {
 
 // ---- the removable medium ----------------------------------------------------
 
-Report find_medium_set(MediumSet* set) {
+app::Ending find_medium_set(MediumSet* set) {
     if (app::folder_state(app::removable_folder()) != app::FolderState::Usable)
-        return failed(QStringLiteral("錯 誤 : 查 無 此 檔 案\r\n\r\n請 確 定 已 插 入 正 確 磁 片"), dialogs::Icon::Critical);
+        return failed(QStringLiteral("錯 誤 : 查 無 此 檔 案\r\n\r\n請 確 定 已 插 入 正 確 磁 片"), Box::Critical);
     const bool whole = QFileInfo(medium_file(QStringLiteral("backup.zip"))).isFile();
     const bool first = QFileInfo(medium_file(QStringLiteral("backup.zip.1"))).isFile();
-    if (!whole && !first) return failed(QStringLiteral("備 份 資 料 壓 縮 檔 不 存 在"), dialogs::Icon::Information);
+    if (!whole && !first) return failed(QStringLiteral("備 份 資 料 壓 縮 檔 不 存 在"), Box::Information);
     if (whole) {
         *set = MediumSet::Whole;
         return {};
     }
     if (!QFileInfo(medium_file(QStringLiteral("Disk.dat"))).isFile())
-        return failed(QStringLiteral("備 份 資 料 壓 縮 資 訊 檔 不 存 在"), dialogs::Icon::Information);
+        return failed(QStringLiteral("備 份 資 料 壓 縮 資 訊 檔 不 存 在"), Box::Information);
     *set = MediumSet::Pieces;
     return {};
 }
 
-Report copy_whole_archive() { return copy_into(medium_file(QStringLiteral("backup.zip")), joined_archive()); }
+app::Ending copy_whole_archive() { return copy_into(medium_file(QStringLiteral("backup.zip")), joined_archive()); }
 
-int medium_piece_count(Report* failure) {
+int medium_piece_count(app::Ending* failure) {
     QFile f(medium_file(QStringLiteral("Disk.dat")));
     if (!f.open(QIODevice::ReadOnly)) {
-        *failure = general(f.errorString(), 75);
+        *failure = app::Ending::file_error(f.errorString());
         return 0;
     }
     *failure = {};
@@ -134,25 +133,25 @@ int medium_piece_count(Report* failure) {
 
 QString insert_prompt(int i) { return QStringLiteral("請 放 入 第 %1 片 磁 片").arg(i); }
 
-Report copy_piece(int i) {
+app::Ending copy_piece(int i) {
     const QString name = QStringLiteral("backup.zip.%1").arg(i);
     const QString source = medium_file(name);
     if (!QFileInfo(source).isFile())
-        return failed(QStringLiteral("備 份 資 料 壓 縮 檔 不 存 在 ( a:\\backup.zip.%1 )").arg(i), dialogs::Icon::Information);
+        return failed(QStringLiteral("備 份 資 料 壓 縮 檔 不 存 在 ( a:\\backup.zip.%1 )").arg(i), Box::Information);
     return copy_into(source, office::piece_path(joined_archive(), i));
 }
 
-Report join_files(int n) {
+app::Ending join_files(int n) {
     QFile::remove(joined_archive());
     if (!QFileInfo::exists(office::piece_path(joined_archive(), 1))) return silent_failure();
     const office::PieceResult r = office::join_pieces(joined_archive(), n);
     switch (r.status) {
         case office::PieceResult::Status::Ok: return {};
         case office::PieceResult::Status::ReadError:
-            return failed(QStringLiteral("錯 誤 : 讀 出 錯 誤 ( 組 合 )"), dialogs::Icon::Critical);
+            return failed(QStringLiteral("錯 誤 : 讀 出 錯 誤 ( 組 合 )"), Box::Critical);
         case office::PieceResult::Status::WriteError: break;
     }
-    return failed(QStringLiteral("錯 誤 : 寫 入 錯 誤 ( 組 合 )"), dialogs::Icon::Critical);
+    return failed(QStringLiteral("錯 誤 : 寫 入 錯 誤 ( 組 合 )"), Box::Critical);
 }
 
 // ---- unpacking -----------------------------------------------------------------------
@@ -160,39 +159,39 @@ Report join_files(int n) {
 Unpacked unpack(const QString& archive) {
     Unpacked u;
     if (!QFileInfo(archive).isFile()) {
-        u.boxes << failed(kNoFile, dialogs::Icon::Information);
+        u.boxes << failed(kNoFile, Box::Information);
         return u;
     }
     QFile::remove(unpacked_path());
     // The database a restore replaced (KIV_before_restore.mdb) is chosen as it is, to undo that restore.
     if (office::old_database_kind(archive) == office::OldKind::Sqlite) {
-        const Report copied = copy_into(archive, unpacked_path());
+        const app::Ending copied = copy_into(archive, unpacked_path());
         if (!copied) u.boxes << copied;
-        u.ok = copied.ok;
+        u.ok = bool(copied);
         return u;
     }
     const office::ArchiveResult r = office::extract_entry(archive, backup_folder());
     if (r.status == office::ArchiveResult::Status::NoEntry) {
-        u.boxes << failed(kNotBackMdb, dialogs::Icon::Information);
+        u.boxes << failed(kNotBackMdb, Box::Information);
         return u;
     }
     if (!r) {
         // The library's text, then the failure: nothing of a broken archive is restored.
-        u.boxes << failed(r.description) << failed(kRestoreFailed, dialogs::Icon::None, QString());
+        u.boxes << failed(r.description) << failed(kRestoreFailed).with_title(QString());
         return u;
     }
     u.ok = true;
     return u;
 }
 
-Report kill_tmpfile() {
+app::Ending kill_tmpfile() {
     QString error;
     if (QFileInfo::exists(office::piece_path(joined_archive(), 1))) {
-        if (!office::remove_pieces(joined_archive(), &error)) return general(error, 75);
+        if (!office::remove_pieces(joined_archive(), &error)) return app::Ending::file_error(error);
         QFile archive(joined_archive());
-        if (archive.exists() && !archive.remove()) return general(archive.errorString(), 75);
+        if (archive.exists() && !archive.remove()) return app::Ending::file_error(archive.errorString());
     }
-    if (!remove_database_file(unpacked_path(), &error)) return general(error, 75);
+    if (!remove_database_file(unpacked_path(), &error)) return app::Ending::file_error(error);
     remove_half_extracted();
     return {};
 }
@@ -707,7 +706,7 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
 
 RestoreOutcome general_failure(const QString& description) {
     RestoreOutcome r;
-    r.failure = failed(description);
+    r.ending = failed(description);
     return r;
 }
 
@@ -760,7 +759,9 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         }();
         if (const db::DatabaseCopy c = db::copy_database(temp, templ_path); !c) {
             RestoreOutcome r;
-            r.failure = general(c.description, c.number);
+            // The copy's own text and number, as it gave them.
+            r.ending = failed(QStringLiteral("錯誤:%1(%2)").arg(c.description).arg(c.number), Box::Critical);
+            r.ending.number = c.number;
             return r;
         }
         db::Connection t(temp);

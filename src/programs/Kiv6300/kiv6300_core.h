@@ -4,8 +4,8 @@
 // run that builds the new KIV.mdb beside the old one and puts it in place only
 // when the whole run succeeded.
 
+#include "app/ending.h"
 #include "app/medium.h"
-#include "dialogs/message_box.h"
 
 #include <QList>
 #include <QString>
@@ -21,15 +21,6 @@ QString unpacked_path();       // root/backup/back.mdb
 QString joined_archive();      // root/backup/backup.zip
 QString temp_database_path();  // root/mdb/kiv6300tmp.mdb
 QString kept_database_path();  // root/mdb/KIV_before_restore.mdb: the database a restore replaced
-
-// A box the window shows; an empty text shows none.
-struct Report {
-    bool ok = true;
-    QString text;
-    dialogs::Icon icon = dialogs::Icon::None;
-    std::optional<QString> title;
-    explicit operator bool() const { return ok; }
-};
 
 inline const QString kRestored = QStringLiteral("回 復 成 功");
 inline const QString kRestoreFailed = QStringLiteral("回 復 失 敗");
@@ -50,15 +41,15 @@ void remove_leftovers();
 // Where the set lies on the medium.
 enum class MediumSet { Whole, Pieces };
 // copy_file's tests: the medium readable, backup.zip or piece 1 there, Disk.dat beside the pieces.
-Report find_medium_set(MediumSet* set);
+app::Ending find_medium_set(MediumSet* set);
 // backup.zip from the medium into backup/.
-Report copy_whole_archive();
+app::Ending copy_whole_archive();
 // The piece count of Disk.dat on the medium; 0 when it gives none.
-int medium_piece_count(Report* failure);
+int medium_piece_count(app::Ending* failure);
 // Piece i from the medium into backup/.
-Report copy_piece(int i);
+app::Ending copy_piece(int i);
 // JoinFiles: exactly pieces 1..n into backup/backup.zip.
-Report join_files(int n);
+app::Ending join_files(int n);
 // "請 放 入 第 i 片 磁 片"
 QString insert_prompt(int i);
 
@@ -73,7 +64,7 @@ struct Skipped {
 
 struct RestoreOutcome {
     bool ok = false;
-    Report failure;          // the run's own box when it failed
+    app::Ending ending;      // the run's own box when it failed
     bool fee_check = false;  // the school table had the older fee columns
     bool kept = false;       // the replaced database lies at kept_database_path()
     QList<Skipped> skipped;
@@ -96,12 +87,12 @@ QString skipped_text(const QList<Skipped>& skipped);
 // A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
 struct Unpacked {
     bool ok = false;
-    QList<Report> boxes;
+    QList<app::Ending> boxes;
 };
 Unpacked unpack(const QString& archive);
 
 // kill_tmpfile: the pieces with the joined archive, and back.mdb with its journals.
-Report kill_tmpfile();
+app::Ending kill_tmpfile();
 
 namespace testing {
 // Called before each row a table copy writes; true makes that write fail.

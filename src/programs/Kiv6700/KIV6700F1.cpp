@@ -3,6 +3,7 @@
 #include "kiv6700_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "dialogs/message_box.h"
 #include "app/sql_messages.h"
 #include "text/grades.h"
@@ -215,24 +216,18 @@ void KIV6700F1::Cmd_confirm_Click() {
     for (int i = 0; i < r->data_rows(); ++i)
         rows.append({r->text(i, kStdid), r->text(i, kOldGrade), r->text(i, kOldClass), r->text(i, kOldSeat), r->text(i, kName),
                      r->text(i, kSeat)});
-    const db::Outcome o = save_class(new_grade(), new_class(), rows);
-    if (!o) {
-        error_text(app::outcome_text(o), this);
+    const app::Ending saved = save_class(new_grade(), new_class(), rows);
+    if (saved.failed) {
+        app::show_ending(saved, this);
         return;
     }
     load_lists(false);
-    dialogs::inform(kSaved, this);
+    app::show_ending(saved, this);
 }
 
 void KIV6700F1::Cmd_confirm2_Click() {
     Cmd_confirm2->setEnabled(false);
-    const Completion done = complete();
-    if (done.unnumbered)
-        dialogs::inform(kUnnumbered, this);
-    else if (!done.ok)
-        error_text(done.message, this);
-    else
-        dialogs::inform(kCompleted, this);
+    app::show_ending(complete().ending, this);
     Cmd_confirm2->setEnabled(true);
 }
 

@@ -8,6 +8,13 @@ namespace kiv::p6700 {
 
 namespace {
 
+// The program's box of a failed statement: the database's text alone, plain.
+app::Ending said(const QString& text, const db::Outcome& o) {
+    app::Ending e = app::Ending::refusal(text);
+    e.number = o.number;
+    return e;
+}
+
 int number_of(const QString& text) { return int(text::leading_whole(text, 2147483647).value_or(0)); }
 
 }  // namespace
@@ -41,9 +48,9 @@ QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out) {
                            {grade, cls}, nullptr, out);
 }
 
-db::Outcome save_class(int grade, int cls, const QList<StagedRow>& rows) {
+app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
     db::Connection c;
-    return db::in_transaction(c, [&] {
+    const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
         for (const StagedRow& r : rows) {
             if (!o) break;
@@ -55,6 +62,8 @@ db::Outcome save_class(int grade, int cls, const QList<StagedRow>& rows) {
         }
         return o;
     });
+    if (out.ok) return app::Ending::done(kSaved);
+    return said(app::outcome_text(out), out);
 }
 
 Completion complete() {
@@ -63,11 +72,11 @@ Completion complete() {
     db::Outcome o;
     const qint64 unnumbered = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
     if (!o) {
-        result.message = app::outcome_words(o);
+        result.ending = said(app::outcome_words(o), o);
         return result;
     }
     if (unnumbered > 0) {
-        result.unnumbered = true;
+        result.ending = app::Ending::refusal(kUnnumbered);
         return result;
     }
     o = db::in_transaction(c, [&] {
@@ -97,10 +106,11 @@ Completion complete() {
         if (!staged.isEmpty()) w = db::exec(c, QStringLiteral("delete from KIV6700_tmp"));
         return w;
     });
-    result.ok = o.ok;
     if (!o) {
-        result.message = app::outcome_words(o);
+        result.ending = said(app::outcome_words(o), o);
         result.students = 0;
+    } else {
+        result.ending = app::Ending::done(kCompleted);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // Class assignment without a promotion: students are staged class by class in
 // the work table KIV6700_tmp and written into the student table in one step.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QList>
@@ -47,13 +48,14 @@ struct StagedRow {
     QString seat;  // typed; empty saves as 0
 };
 
-// Replaces the staged rows of the new grade and class by `rows`, in one transaction.
-db::Outcome save_class(int grade, int cls, const QList<StagedRow>& rows);
+// Replaces the staged rows of the new grade and class by `rows`, in one transaction:
+// kSaved, or the box with the database's text.
+app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows);
 
 struct Completion {
-    bool ok = false;
-    bool unnumbered = false;  // a staged row has seat 0: nothing written
-    QString message;          // the database's description when it failed
+    // kCompleted; kUnnumbered when a staged row has seat 0 (nothing written); or
+    // the box with the database's description.
+    app::Ending ending;
     int students = 0;
 };
 // Writes every staged grade, class and seat into KIV7_Student, adds the class rows

@@ -3,10 +3,12 @@
 #include "kiv6800_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,11 +45,7 @@ KIV6800F1::KIV6800F1(QWidget* parent) : QWidget(parent) {
 
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6800F1::Cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV6800F1::cmd_exit_Click);
-    setTabOrder(Cmd_confirm, cmd_exit);
-    setTabOrder(cmd_exit, CBO_TranDay);
-    setTabOrder(CBO_TranDay, CBO_GrpID);
-    setTabOrder(CBO_GrpID, OPT_1);
-    setTabOrder(OPT_1, OPT_2);
+    ui::tab_order({Cmd_confirm, cmd_exit, CBO_TranDay, CBO_GrpID, OPT_1, OPT_2});
     ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
 
     insert_CBO_TranDay();
@@ -95,12 +93,8 @@ void KIV6800F1::Cmd_confirm_Click() {
     const Choice choice{picked_date_value_, ui::chosen_id(CBO_GrpID, group_id_array_), picked_preway_};
     Label2->setText(kRunning);
     QApplication::processEvents();
-    const Check check = check_unlock(choice);
-    if (check.verdict != Verdict::Go) {
-        if (check.verdict == Verdict::Failed)
-            dialogs::error(check.message, this);
-        else
-            dialogs::inform(check.message, this);
+    if (const app::Ending refused = check_unlock(choice); refused.failed) {
+        app::show_ending(refused, this);
         Label2->clear();
         return;
     }
@@ -118,12 +112,7 @@ void KIV6800F1::Cmd_confirm_Click() {
     const Unlocked done = unlock(choice);
     QApplication::restoreOverrideCursor();
     Label2->clear();
-    if (done.ok)
-        dialogs::inform(kDone, this);
-    else if (done.message == kWrittenOff)
-        dialogs::inform(done.message, this);
-    else
-        dialogs::error(done.message, this);
+    app::show_ending(done.ending, this);
 }
 
 void KIV6800F1::cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); }

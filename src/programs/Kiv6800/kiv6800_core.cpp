@@ -18,22 +18,29 @@ const QString kUnlock = QStringLiteral(
 
 QVariantList params(const Choice& c) { return {c.day, c.group, c.preway}; }
 
+// The error box with the database's description alone, as the program tells it.
+app::Ending failed(const db::Outcome& out) {
+    app::Ending e = app::Ending::refusal(app::outcome_words(out), app::Ending::Box::Critical);
+    e.number = out.number;
+    return e;
+}
+
 }  // namespace
 
 QString group_list_sql(bool one_date) {
     return collection::collection_groups_sql(one_date ? QStringLiteral("p.TranDay = ?") : QString());
 }
 
-Check check_unlock(const Choice& choice) {
+app::Ending check_unlock(const Choice& choice) {
     db::Connection c;
     db::Outcome out;
     const qint64 written = db::number(db::scalar(c, kWrittenOffCount, params(choice), &out));
-    if (!out) return {Verdict::Failed, app::outcome_words(out)};
-    if (written > 0) return {Verdict::WrittenOff, kWrittenOff};
+    if (!out) return failed(out);
+    if (written > 0) return app::Ending::refusal(kWrittenOff);
     const qint64 locked = db::number(db::scalar(c, kLockedCount, params(choice), &out));
-    if (!out) return {Verdict::Failed, app::outcome_words(out)};
-    if (locked < 1) return {Verdict::NotLocked, kNotLocked};
-    return {};
+    if (!out) return failed(out);
+    if (locked < 1) return app::Ending::refusal(kNotLocked);
+    return app::Ending::silent();
 }
 
 Unlocked unlock(const Choice& choice) {
@@ -52,8 +59,12 @@ Unlocked unlock(const Choice& choice) {
         result.rows = o.rows_affected;
         return o;
     });
-    result.ok = out.ok;
-    if (!out.ok) result.message = app::outcome_words(out);
+    if (out.ok)
+        result.ending = app::Ending::done(kDone);
+    else if (out.description == kWrittenOff)
+        result.ending = app::Ending::refusal(kWrittenOff);
+    else
+        result.ending = failed(out);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // Taking the lock off the open payment rows of one collection and one way of
 // paying, after media or slips were made and must be made again.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -33,26 +34,15 @@ struct Choice {
     QString preway;
 };
 
-enum class Verdict {
-    Go,          // rows to unlock: warn, then unlock
-    WrittenOff,  // a row of the collection and way is already written off
-    NotLocked,   // no open row is locked
-    Failed,      // a count could not run (description in `error`)
-};
-
-struct Check {
-    Verdict verdict = Verdict::Go;
-    QString message;  // the refusal, or the database's description
-};
-
-// The written-off test, then the lock test.
-Check check_unlock(const Choice& choice);
+// The written-off test, then the lock test: silent when there are rows to unlock
+// (warn, then unlock); else the refusal (kWrittenOff, kNotLocked) or the error box
+// of a count that could not run.
+app::Ending check_unlock(const Choice& choice);
 
 // Sets the lock of every open row of the choice with an amount above 0 back to
 // "0", after the written-off test once more, in one transaction.
 struct Unlocked {
-    bool ok = false;
-    QString message;  // kWrittenOff, or the database's description, when not ok
+    app::Ending ending;  // kDone, kWrittenOff, or the error box with the database's description
     int rows = 0;
 };
 Unlocked unlock(const Choice& choice);

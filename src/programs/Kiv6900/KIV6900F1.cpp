@@ -3,10 +3,12 @@
 #include "kiv6900_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,10 +47,7 @@ KIV6900F1::KIV6900F1(QWidget* parent) : QWidget(parent) {
         if (left_first && now && now->window() == this && now != CBO_TranDay && !CBO_TranDay->isAncestorOf(now))
             first_list_left();
     });
-    setTabOrder(Cmd_exit, Cmd_confirm);
-    setTabOrder(Cmd_confirm, CBO_TranDay2);
-    setTabOrder(CBO_TranDay2, CBO_TranDay);
-    setTabOrder(CBO_TranDay, Cmd_clear);
+    ui::tab_order({Cmd_exit, Cmd_confirm, CBO_TranDay2, CBO_TranDay, Cmd_clear});
     ui::install_form_keys(this, {.enter_tab = true, .filter = ui::CharFilter::DigitsOnly, .arrows_move = true});
 
     Clear_Text();
@@ -111,12 +110,9 @@ bool KIV6900F1::Check_Text() {
 void KIV6900F1::Cmd_confirm_Click() {
     if (!Check_Text()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::Outcome out = delete_range(from_date_value_, to_date_value_);
+    const app::Ending ending = delete_range(from_date_value_, to_date_value_);
     QApplication::restoreOverrideCursor();
-    if (out.ok)
-        dialogs::inform(kDeleted, this);
-    else
-        dialogs::error(app::outcome_text(out), this);
+    app::show_ending(ending, this);
 }
 
 void KIV6900F1::Cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1")); }

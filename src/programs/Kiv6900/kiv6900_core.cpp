@@ -1,5 +1,6 @@
 #include "kiv6900_core.h"
 
+#include "app/sql_messages.h"
 #include "text/roc_date.h"
 
 namespace kiv::p6900 {
@@ -19,11 +20,11 @@ QDate read_list_text(const QString& text) {
     return text::roc_to_date(year, month, day).value_or(QDate());
 }
 
-db::Outcome delete_range(const QDate& from, const QDate& to) {
+app::Ending delete_range(const QDate& from, const QDate& to) {
     static const char* const tables[] = {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV17_PayMent_log",
                                          "KIV18_Payitem_log"};
     db::Connection c;
-    return db::in_transaction(c, [&] {
+    const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o;
         for (const char* table : tables) {
             o = db::exec(c, QStringLiteral("delete from %1 where TranDay between ? and ?").arg(QLatin1String(table)), {from, to});
@@ -31,6 +32,10 @@ db::Outcome delete_range(const QDate& from, const QDate& to) {
         }
         return o;
     });
+    if (out.ok) return app::Ending::done(kDeleted);
+    app::Ending e = app::Ending::refusal(app::outcome_text(out), app::Ending::Box::Critical);
+    e.number = out.number;
+    return e;
 }
 
 }  // namespace kiv::p6900

@@ -2,6 +2,7 @@
 // Deleting old collections: every row of a collection-date range from the
 // payments, their items, the agency rows and both change logs, all or nothing.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -22,7 +23,8 @@ QString list_text(const QDate& day);
 // A list text read back (characters 1-3 the ROC year, 5-9 month and day); null when it is no date.
 QDate read_list_text(const QString& text);
 
-// The five deletes of the range, both dates included, in one transaction.
-db::Outcome delete_range(const QDate& from, const QDate& to);
+// The five deletes of the range, both dates included, in one transaction:
+// kDeleted, or the error box with the database's text.
+app::Ending delete_range(const QDate& from, const QDate& to);
 
 }  // namespace kiv::p6900

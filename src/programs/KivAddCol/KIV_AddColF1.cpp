@@ -3,8 +3,9 @@
 #include "kivaddcol_core.h"
 
 #include "app/frame.h"
-#include "dialogs/message_box.h"
+#include "app/show_ending.h"
 #include "ui/build.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QFont>
@@ -31,7 +32,7 @@ KIV_AddColF1::KIV_AddColF1(QWidget* parent) : QWidget(parent) {
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 240, 7080, 11175, 735);
     Cmd_print = ui::button(Frame1, "Cmd_print", QStringLiteral("執行更新欄位"), 600, 240, 2532, 375);
     Cmd_exit = ui::button(Frame1, "Cmd_exit", QStringLiteral("離開"), 9240, 240, 1455, 375);
-    setTabOrder(Cmd_print, Cmd_exit);
+    ui::tab_order({Cmd_print, Cmd_exit});
     connect(Cmd_print, &QPushButton::clicked, this, &KIV_AddColF1::Cmd_print_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV_AddColF1::Cmd_exit_Click);
     Cmd_print->setFocus();
@@ -43,7 +44,7 @@ void KIV_AddColF1::Cmd_print_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AddColRun run = kiv_addcol_exe1();
     QApplication::restoreOverrideCursor();
-    dialogs::inform(run.ok ? kDone : run.error, this);
+    app::show_ending(run.ending, this);
 }
 
 // The tool starts no other program: it simply ends.

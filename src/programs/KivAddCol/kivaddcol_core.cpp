@@ -54,11 +54,12 @@ AddColRun kiv_addcol_exe1() {
         if (c.is_open() && up::has_column(c, QLatin1String(s.table), QLatin1String(s.probe))) continue;
         const Outcome o = c.is_open() ? s.apply(c) : Outcome{false, db::ErrorKind::Other, 0, c.error_text(), 0};
         if (!o) {
-            run.ok = false;
-            run.error = app::outcome_words(o);
+            run.ending = app::Ending::refusal(app::outcome_words(o)).written(!run.steps_run.isEmpty());
+            run.ending.number = o.number;
             return run;
         }
         run.steps_run << s.number;
+        run.ending = run.ending.written();
     }
     return run;
 }

@@ -3,6 +3,7 @@
 // probe column and run only when that column is missing. A failing statement
 // ends the run; what ran before it stays.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QString>
@@ -12,8 +13,8 @@ namespace kiv::paddcol {
 inline const QString kDone = QStringLiteral("更新完成");
 
 struct AddColRun {
-    bool ok = true;
-    QString error;  // the failing statement's description
+    // kDone, or the failing statement's description; written when a step ran.
+    app::Ending ending = app::Ending::message(kDone);
     QList<int> steps_run;
 };
 

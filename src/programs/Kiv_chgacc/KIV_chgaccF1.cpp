@@ -4,9 +4,11 @@
 
 #include "app/ming_faces.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
+#include "ui/tab_order.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -55,9 +57,7 @@ KIV_chgaccF1::KIV_chgaccF1(QWidget* parent) : QWidget(parent), root_(app::root()
     Cmd_exit = ui::button(Frame1, "Cmd_exit", QStringLiteral("離開"), 9600, 240, 1455, 375);
     for (QPushButton* b : {Cmd_confirm, Cmd_exit}) b->setFont(app::ming_font(12, true));
 
-    setTabOrder(Cmd_showfile, Cmd_showfile2);
-    setTabOrder(Cmd_showfile2, Cmd_confirm);
-    setTabOrder(Cmd_confirm, Cmd_exit);
+    ui::tab_order({Cmd_showfile, Cmd_showfile2, Cmd_confirm, Cmd_exit});
 
     connect(Cmd_showfile, &QPushButton::clicked, this, &KIV_chgaccF1::Cmd_showfile_Click);
     connect(Cmd_showfile2, &QPushButton::clicked, this, &KIV_chgaccF1::Cmd_showfile2_Click);
@@ -86,14 +86,7 @@ void KIV_chgaccF1::Cmd_showfile2_Click() {
 
 void KIV_chgaccF1::Cmd_confirm_Click() {
     Cmd_confirm->setEnabled(false);
-    const RunResult r = change_office_numbers(mdb_path->text(), Txt_path->text());
-    if (!r.message.isEmpty()) {
-        switch (r.icon) {
-            case RunResult::Icon::None: dialogs::inform(r.message, this); break;
-            case RunResult::Icon::Information: dialogs::notify(r.message, this); break;
-            case RunResult::Icon::Critical: dialogs::error(r.message, this); break;
-        }
-    }
+    app::show_ending(change_office_numbers(mdb_path->text(), Txt_path->text()), this);
     Cmd_confirm->setEnabled(true);
 }
 

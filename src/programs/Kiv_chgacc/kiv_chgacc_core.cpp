@@ -12,15 +12,19 @@ namespace kiv::pchgacc {
 
 namespace {
 
-RunResult says(const QString& text, RunResult::Icon icon) { return {text, icon, false}; }
+using Box = app::Ending::Box;
+
+app::Ending says(const QString& text, Box box) { return app::Ending::refusal(text, box); }
 
 QString not_found(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
 
 QString failed(const QString& reason) { return QStringLiteral("錯誤:") + reason; }
 
 // A failed open, statement or commit says why (held by another program, damaged, ...), never nothing.
-RunResult refused(const db::Outcome& why, const QString& database) {
-    return says(app::error_text(why, database), RunResult::Icon::Critical);
+app::Ending refused(const db::Outcome& why, const QString& database) {
+    app::Ending e = says(app::error_text(why, database), Box::Critical);
+    e.number = why.number;
+    return e;
 }
 
 }  // namespace
@@ -39,16 +43,16 @@ QStringList mapping_lines(const QString& text) {
     return lines;
 }
 
-RunResult change_office_numbers(const QString& folder, const QString& mapping_path) {
+app::Ending change_office_numbers(const QString& folder, const QString& mapping_path) {
     const QString database = database_path_of(folder);
-    if (!QFileInfo(database).isFile()) return says(not_found(database), RunResult::Icon::Information);
-    if (mapping_path.trimmed().isEmpty()) return says(QStringLiteral("請 選 擇 檔 案"), RunResult::Icon::Information);
-    if (!QFileInfo(mapping_path).isFile()) return says(not_found(mapping_path), RunResult::Icon::Information);
+    if (!QFileInfo(database).isFile()) return says(not_found(database), Box::Information);
+    if (mapping_path.trimmed().isEmpty()) return says(QStringLiteral("請 選 擇 檔 案"), Box::Information);
+    if (!QFileInfo(mapping_path).isFile()) return says(not_found(mapping_path), Box::Information);
 
     QFile file(mapping_path);
-    if (!file.open(QIODevice::ReadOnly)) return says(failed(file.errorString()), RunResult::Icon::Critical);
+    if (!file.open(QIODevice::ReadOnly)) return says(failed(file.errorString()), Box::Critical);
     const std::optional<QString> text = text::big5_decode(file.readAll());
-    if (!text) return says(failed(QStringLiteral("對照檔不是 Big5 文字檔")), RunResult::Icon::Critical);
+    if (!text) return says(failed(QStringLiteral("對照檔不是 Big5 文字檔")), Box::Critical);
     const QStringList lines = mapping_lines(*text);
 
     db::Connection c(database);
@@ -58,13 +62,13 @@ RunResult change_office_numbers(const QString& folder, const QString& mapping_pa
         const QString old_no = line.mid(8, 7);
         const QString new_no = line.mid(15, 7);
         if (!text::chk_acctno(old_no, 7) || !text::chk_acctno(new_no, 7))
-            return says(QStringLiteral("無 此 局 號"), RunResult::Icon::None);  // the transaction rolls back
+            return says(QStringLiteral("無 此 局 號"), Box::Plain);  // the transaction rolls back
         const db::Outcome out =
             db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});
         if (!out.ok) return refused(out, database);  // the transaction rolls back
     }
     if (const db::Outcome committed = t.commit(); !committed.ok) return refused(committed, database);
-    return {QStringLiteral("新舊局號更新成功"), RunResult::Icon::None, true};
+    return app::Ending::done(QStringLiteral("新舊局號更新成功"));
 }
 
 }  // namespace kiv::pchgacc

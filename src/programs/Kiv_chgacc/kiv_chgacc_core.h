@@ -2,6 +2,8 @@
 // The change of post-office numbers: a mapping file of old and new numbers
 // applied to the students' passbook accounts, all lines or none.
 
+#include "app/ending.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,16 +16,10 @@ QString database_path_of(const QString& folder);
 // stays in the line); the text after the last line end is a line when not empty.
 QStringList mapping_lines(const QString& text);
 
-struct RunResult {
-    QString message;  // shown after the run; empty: nothing
-    enum class Icon { None, Information, Critical } icon = Icon::None;
-    bool applied = false;
-};
-
 // The whole run behind 確認: the checks of the two paths in order, then every
 // line of the file in one transaction. A database that cannot be opened, is held
 // by another program or fails a statement or the commit gives the error box
-// with the reason (the run is undone).
-RunResult change_office_numbers(const QString& folder, const QString& mapping_path);
+// with the reason (the run is undone). Written: every line was applied.
+app::Ending change_office_numbers(const QString& folder, const QString& mapping_path);
 
 }  // namespace kiv::pchgacc

@@ -1,4 +1,4 @@
-#include "app/medium.h"
+#include "frame/medium.h"
 #include "app/paths.h"
 #include "db/database.h"
 #include "support/scripted.h"

@@ -1,6 +1,6 @@
 // Which students hold text with no Big5 form, as the imports list them and the
 // files for other systems name them.
-#include "app/non_big5.h"
+#include "frame/non_big5.h"
 
 #include "support/scripted.h"
 #include "support/seed.h"

@@ -1,8 +1,8 @@
 // The engine's results that say something about the file reach the clerk in
 // Chinese with the engine's number; everything else keeps its own words.
-#include "app/medium.h"
+#include "frame/medium.h"
 #include "app/paths.h"
-#include "app/sql_messages.h"
+#include "frame/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "support/held_file.h"

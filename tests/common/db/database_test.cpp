@@ -1,7 +1,7 @@
 #include "db/database.h"
 
 #include "app/paths.h"
-#include "app/sql_messages.h"
+#include "frame/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "support/held_file.h"
 #include "support/scripted.h"

@@ -4,7 +4,7 @@
 #include "KIV1200F1.h"
 
 #include "app/clock.h"
-#include "app/medium.h"
+#include "frame/medium.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/file_dialogs.h"

@@ -51,13 +51,13 @@ protected:
         const Unpacked u = unpack(archive);
         RestoreOutcome r;
         if (u.ok) r = kivexe_insert();
-        const Report cleaned = kill_tmpfile();
-        EXPECT_TRUE(cleaned.ok) << how.toStdString();
+        const app::Ending cleaned = kill_tmpfile();
+        EXPECT_TRUE(cleaned) << how.toStdString();
         EXPECT_LT(clock.elapsed(), 5000) << how.toStdString();
         EXPECT_FALSE(QFile::exists(temp_database_path())) << how.toStdString();
         if (!r.ok) {
             ++tally.refused;
-            const bool said = u.ok ? !r.failure.text.isEmpty() : !u.boxes.isEmpty() && !u.boxes.first().text.isEmpty();
+            const bool said = u.ok ? !r.ending.text.isEmpty() : !u.boxes.isEmpty() && !u.boxes.first().text.isEmpty();
             EXPECT_TRUE(said) << how.toStdString();
             EXPECT_EQ(test::file_digest(files::database_path()), digest) << how.toStdString();
             return;

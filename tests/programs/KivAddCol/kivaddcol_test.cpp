@@ -67,7 +67,7 @@ TEST_F(AddColTest, AFailingStatementEndsTheRunAndTheNextPressGoesOn) {
     EXPECT_FALSE(test::columns_of(mdb(), "KIV3_Status").contains("CAN_DEL")) << "step 2 waits";
 
     const AddColRun next = kiv_addcol_exe1();
-    EXPECT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_TRUE(next.ending) << next.ending.text.toStdString();
     EXPECT_EQ(next.steps_run, QList<int>{2});
     EXPECT_TRUE(test::columns_of(mdb(), "KIV6_Group").contains("CAN_DEL"));
 }

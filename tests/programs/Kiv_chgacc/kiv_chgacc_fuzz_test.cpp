@@ -87,11 +87,11 @@ TEST(MappingFuzz, DamagedMappingsAreRefusedUntouchedOrAppliedWhole) {
         const QByteArray before = test::file_digest(database);
         QElapsedTimer clock;
         clock.start();
-        const pchgacc::RunResult r = pchgacc::change_office_numbers(root.path(), path);
+        const app::Ending r = pchgacc::change_office_numbers(root.path(), path);
         EXPECT_LT(clock.elapsed(), 2000);
-        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_FALSE(r.text.isEmpty());
         const auto expected = mapped(start, m.bytes);
-        if (!r.applied) {
+        if (!r.wrote) {
             ++refused;
             EXPECT_FALSE(expected) << "a mapping every line of which is good was refused";
             EXPECT_EQ(test::file_digest(database), before);

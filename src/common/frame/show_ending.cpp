@@ -1,4 +1,4 @@
-#include "app/show_ending.h"
+#include "frame/show_ending.h"
 
 #include "dialogs/message_box.h"
 

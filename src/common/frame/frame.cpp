@@ -1,15 +1,15 @@
-#include "app/frame.h"
+#include "frame/frame.h"
 
 #include "app/accounts.h"
-#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/help_key.h"
+#include "frame/sql_messages.h"
 
 #include <sys/stat.h>
 #include <QAbstractButton>
@@ -297,8 +297,8 @@ void owner_only_files() { ::umask(077); }
 
 QString start_refused_text(const QString& program) {
     Account account;
-    const QString why = read_account(typed_form(session().user_id), &account) ? QStringLiteral("密碼錯誤")
-                                                                              : QStringLiteral("查無此使用者");
+    const QString why =
+        read_account(typed_form(session().user_id), &account) ? QStringLiteral("密碼錯誤") : QStringLiteral("查無此使用者");
     return why + QStringLiteral("\n使用者 %1 無法啟動程式 %2").arg(session().user_id.trimmed(), program);
 }
 

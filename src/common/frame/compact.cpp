@@ -1,4 +1,4 @@
-#include "app/compact.h"
+#include "frame/compact.h"
 
 #include "dialogs/message_box.h"
 

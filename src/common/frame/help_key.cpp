@@ -1,4 +1,4 @@
-#include "app/help_key.h"
+#include "frame/help_key.h"
 
 #include "app/paths.h"
 #include "dialogs/help_window.h"
@@ -38,8 +38,7 @@ void install_help_key(QWidget* window, const QString& program) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setObjectName(QStringLiteral("help_key"));
     key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, window,
-                     [window, name] { dialogs::show_help(help_page_path(name), window); });
+    QObject::connect(key, &QShortcut::activated, window, [window, name] { dialogs::show_help(help_page_path(name), window); });
 }
 
 }  // namespace kiv::app

@@ -1,12 +1,12 @@
-#include "app/hand_sign_in.h"
+#include "frame/hand_sign_in.h"
 
 #include "app/accounts.h"
-#include "app/frame.h"
-#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/help_key.h"
 
 #include <QApplication>
 #include <QLabel>

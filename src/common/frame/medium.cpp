@@ -1,0 +1,139 @@
+#include "frame/medium.h"
+
+#include "frame/show_ending.h"
+
+#include "app/ending.h"
+#include "dialogs/message_box.h"
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace kiv::app {
+
+namespace {
+constexpr int kDeviceUnavailable = 68;
+}  // namespace
+
+void show_error(const QString& description, int number, QWidget* parent) {
+    show_ending(Ending::error(description, number), parent);
+}
+
+QString get_dir(const FolderPair& pair, const QString& fallback, QWidget* parent) {
+    db::Outcome o;
+    const RememberedFolder r = read_remembered_folder(pair, &o);
+    if (!o.ok) {
+        show_error(o.description, o.number, parent);
+        return fallback;
+    }
+    if (r.dir.isEmpty()) return fallback;
+    switch (folder_state(r.dir)) {
+        case FolderState::Usable: return r.dir;
+        case FolderState::Missing: return fallback;
+        case FolderState::NotReady:
+            dialogs::show({.text = kDriveNotReady, .icon = dialogs::Icon::Critical}, parent);
+            return fallback;
+    }
+    return fallback;
+}
+
+namespace {
+
+// Bytes onto the medium under `name`: written beside the target and renamed over it, owner-only.
+bool write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name, QString* error, int* number) {
+    if (folder_state(folder) != FolderState::Usable) {
+        *error = not_ready_text(folder);
+        *number = kDeviceUnavailable;
+        return false;
+    }
+    *number = kPathFileAccess;
+    QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
+    if (!out.open()) {
+        *error = out.errorString();
+        return false;
+    }
+    // On the medium before the next prompt: the user takes it out after the box.
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+        *error = out.errorString();
+        return false;
+    }
+    out.close();
+    const QString target = QDir(folder).filePath(name);
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QStringLiteral("無法寫入 ") + target;
+        return false;
+    }
+    out.setAutoRemove(false);
+    return true;
+}
+
+// One part onto the medium.
+bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
+    if (folder_state(folder) != FolderState::Usable) {
+        *error = not_ready_text(folder);
+        *number = kDeviceUnavailable;
+        return false;
+    }
+    *number = kPathFileAccess;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    return write_on_medium(in.readAll(), folder, name, error, number);
+}
+
+void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
+
+// The clear question and, on Yes, the clearing; false when the clearing failed.
+bool offer_clear(const MediumCopy& copy, const QString& folder, QWidget* parent) {
+    const dialogs::Answer a =
+        dialogs::show({.text = copy.clear_question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, parent);
+    if (a != dialogs::Answer::Yes) return true;
+    // A fixed disk standing in for A: is never cleared; the copy goes straight on.
+    if (copy.clear_removable_only && !on_removable_device(folder)) return true;
+    if (folder_state(folder) != FolderState::Usable) return true;  // the copy reports it
+    QString error;
+    if (!clear_folder(folder, &error)) {
+        show_error(error, kPathFileAccess, parent);
+        return false;
+    }
+    if (!copy.cleared_text.isEmpty()) inform(copy.cleared_text, parent);
+    return true;
+}
+
+}  // namespace
+
+bool copy_file(const MediumCopy& copy, QWidget* parent) {
+    const QString folder = copy.folder.isEmpty() ? removable_folder() : copy.folder;
+    const int n = int(copy.parts.size());
+    inform(QStringLiteral("需 要 %1 張 空 白 磁 片\r\n\r\n").arg(n) + copy.first_insert, parent);
+    if (!offer_clear(copy, folder, parent)) return false;
+    for (int i = 0; i < n; ++i) {
+        QString error;
+        int number = 0;
+        if (i == 0 && !copy.first_file_name.isEmpty() &&
+            !write_on_medium(copy.first_file_bytes, folder, copy.first_file_name, &error, &number)) {
+            show_error(error, number, parent);
+            return false;
+        }
+        const QString name = i < copy.target_names.size() ? copy.target_names[i] : copy.target_name;
+        if (!copy_part(copy.parts[i], folder, name, &error, &number)) {
+            show_error(error, number, parent);
+            return false;
+        }
+        if (copy.after_copy) {
+            const QString text = copy.after_copy(i);
+            if (!text.isEmpty()) inform(text, parent);
+        }
+        if (i + 1 < n) {
+            inform(copy.next_insert.arg(i + 2), parent);
+            if (!offer_clear(copy, folder, parent)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace kiv::app

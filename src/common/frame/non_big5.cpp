@@ -1,0 +1,16 @@
+#include "frame/non_big5.h"
+
+#include "dialogs/message_box.h"
+#include "frame/sql_messages.h"
+
+namespace kiv::app {
+
+void list_non_big5_students(QWidget* parent) {
+    db::Connection c;
+    db::Outcome o;
+    const QStringList lines = non_big5_students(c, &o);
+    if (!o.ok) return show_failure(QString(), o, parent);
+    if (!lines.isEmpty()) dialogs::notify(non_big5_note(lines), parent);
+}
+
+}  // namespace kiv::app
