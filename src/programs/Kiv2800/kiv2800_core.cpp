@@ -12,50 +12,16 @@
 namespace kiv::p2800 {
 namespace {
 
-// The leading number of a typed bound (0 when none).
-qint64 leading_number(const QString& t) { return slips::start_number(t); }
-
-// The fifteen conditions of the selection and their bound values.
+// The conditions of the selection and their bound values.
 QString conditions(const Selection& s, QVariantList& params) {
-    QString w = QStringLiteral(" where p.TranDay = ?");
-    params << s.tranday;
-    if (s.grpid) {
-        w += QStringLiteral(" and p.GrpID = ?");
-        params << *s.grpid;
-    }
+    QString w = slips::collection_conditions(s, params);
     if (s.payday) {
         w += QStringLiteral(" and p.PayDay = ?");
         params << *s.payday;
     }
     w += QStringLiteral(" and p.PayWay = '1' and coalesce(p.PayStas, 0) <> 0");
     if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
-    if (!s.grade.isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade));
-    }
-    auto bound = [&](const QString& text, const char* sql) {
-        if (text.isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_number(text);
-    };
-    bound(s.cls_from, " and s.ClsID >= ?");
-    bound(s.cls_to, " and s.ClsID <= ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo <= ?");
-        params << s.std_to;
-    }
-    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
-    return w;
+    return w + slips::student_conditions(s, params);
 }
 
 const QString kJoins = QStringLiteral(

@@ -8,6 +8,7 @@
 #include "collection/lists_sql.h"
 #include "db/database.h"
 #include "report/page.h"
+#include "slips/print_run.h"
 #include "slips/serial.h"
 
 #include <QDate>
@@ -41,13 +42,9 @@ inline const QString kGroupsSql =
 // transfer without a debit date has none to list.
 QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out = nullptr);
 
-// What narrows the selection, as typed (texts trimmed).
-struct Selection {
-    QDate tranday;
-    std::optional<qint64> grpid;
+// What narrows the selection, as typed (texts trimmed), and the debit date.
+struct Selection : slips::Selection {
     std::optional<QDate> payday;  // Cmb_payday
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
-    bool zero_items = false;  // Chk_zero: items of amount 0 too
 };
 
 // One row of the selection: a student, the payment and one fee item.

@@ -1,0 +1,63 @@
+#include "report/forms/slip_print.h"
+
+#include "report/printing.h"
+#include "report/school_row.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <memory>
+
+namespace kiv::report::forms {
+
+Output window_output(QWidget* parent) {
+    Output o;
+    o.print = [parent](const Document& doc, QString* error) {
+        return print_document(doc, PrintMode::DefaultPrinter, parent, error);
+    };
+    o.preview = [parent](const Document& doc) {
+        QApplication::restoreOverrideCursor();
+        preview(doc, parent);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    return o;
+}
+
+app::Ending print_ending(const Output& output, const Document& doc) {
+    QString error;
+    if (!output.print || output.print(doc, &error)) return app::Ending::silent();
+    if (error.isEmpty()) return app::Ending::refusal(QString(), app::Ending::Box::None);
+    return app::Ending::refusal(slips::kNoPrinter);
+}
+
+slips::FinishStep finish_slips(const SlipPrint& p) {
+    return [p](db::Connection&, const QVariantMap& school, const QList<QVariantMap>& rows) {
+        slips::Finish f;
+        const QVariantMap printed = p.print_row ? p.print_row(school) : school;
+        // Looked for after the locks, inside the run: a missing seal writes nothing.
+        const QString seal = text_of(printed, QStringLiteral("mast_pic5"));
+        if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
+            f.ending = app::Ending::refusal(slips::kNoSmallSeal + seal);
+            return f;
+        }
+        // Set up afresh for every run: the titles and headings as they are now.
+        const SlipSetupContext setup{printed, school, p.band_title1.trimmed(), p.band_title2.trimmed()};
+        QString error;
+        auto layout = p.open(setup, &error);
+        if (!layout) {
+            f.ending = p.open_failure_box
+                           ? app::Ending::refusal(QStringLiteral("錯誤:") + error + QStringLiteral("(0)"), app::Ending::Box::Critical)
+                           : app::Ending::refusal(slips::kDbError + error);
+            return f;
+        }
+        auto doc = std::make_shared<Document>(layout->run(rows));
+        if (p.preview) {
+            const auto show = p.output.preview;
+            if (show) f.after_commit = [doc, show] { show(*doc); };
+        } else {
+            f.ending = print_ending(p.output, *doc);
+        }
+        return f;
+    };
+}
+
+}  // namespace kiv::report::forms
