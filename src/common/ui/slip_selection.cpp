@@ -313,6 +313,13 @@ bool SlipSelection::check_date(const QString& message, QWidget* parent) {
     return false;
 }
 
+bool SlipSelection::check_group(const QString& message, QWidget* parent) {
+    if (!CBO_GrpID->currentText().isEmpty() && chosen_group()) return true;
+    dialogs::inform(message, parent);
+    CBO_GrpID->setFocus();
+    return false;
+}
+
 bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& store_not_after_today, QWidget* parent) {
     const auto refuse = [parent](const QString& message, QWidget* focus) {
         dialogs::inform(message, parent);

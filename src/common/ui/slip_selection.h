@@ -100,6 +100,8 @@ public:
     // The collection date names an entry of the list; else `message` is told
     // and the date box takes the focus.
     bool check_date(const QString& message, QWidget* parent);
+    // The same for the fee group, where a program asks for one.
+    bool check_group(const QString& message, QWidget* parent);
     // The deadlines of a slip print, before anything runs: each asked for while
     // its boxes take input (the store's only for a school collecting through
     // stores), the selection's texts trimmed, both checked and stored on the

@@ -5,6 +5,7 @@
 // transaction and commits before anything prints: nothing is locked, and a
 // receipt's computer serial stays with its payment for every reprint.
 
+#include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 #include "report/page.h"
@@ -132,18 +133,15 @@ struct RunInput {
     bool preview = false;
 };
 
-enum class RunStatus { Done, Stopped, Failed };
-
 struct RunResult {
-    RunStatus status = RunStatus::Failed;
-    QString message;                 // what the window shows at the end (empty when done)
+    app::Ending ending;              // what the window shows at the end (silent when done)
     QString prefix_box, number_box;  // as the run left them
     QString layout;
     int receipts = 0;
 };
 
 // Where the laid-out receipts go: the default printer (false with *error when
-// it fails), the preview (modal for blank forms), and a set-up message shown
+// it fails, false alone when the clerk cancelled its dialog), the preview (modal for blank forms), and a set-up message shown
 // before the receipts print.
 struct Output {
     std::function<bool(const report::Document&, QString* error)> print;

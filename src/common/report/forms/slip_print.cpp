@@ -22,9 +22,9 @@ Output window_output(QWidget* parent) {
     return o;
 }
 
-app::Ending print_ending(const Output& output, const Document& doc) {
+app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc) {
     QString error;
-    if (!output.print || output.print(doc, &error)) return app::Ending::silent();
+    if (!print || print(doc, &error)) return app::Ending::silent();
     if (error.isEmpty()) return app::Ending::refusal(QString(), app::Ending::Box::None);
     return app::Ending::refusal(slips::kNoPrinter);
 }
@@ -54,10 +54,30 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
             const auto show = p.output.preview;
             if (show) f.after_commit = [doc, show] { show(*doc); };
         } else {
-            f.ending = print_ending(p.output, *doc);
+            f.ending = print_ending(p.output.print, *doc);
         }
         return f;
     };
+}
+
+app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& p) {
+    if (!read) return app::Ending::refusal(slips::kDbError);
+    if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
+    const QString seal = text_of(p.school, QStringLiteral("mast_pic5"));
+    if (!seal.isEmpty() && !QFileInfo::exists(seal)) return app::Ending::refusal(slips::kNoSmallSeal + seal);
+    QString error;
+    auto layout = p.open(&error);
+    if (!layout) return app::Ending::refusal(p.print_error(error));
+    const Document doc = layout->run(rows);
+    QApplication::restoreOverrideCursor();
+    app::Ending ending = app::Ending::silent();
+    if (p.preview) {
+        preview(doc, p.parent);
+    } else if (!print_document(doc, PrintMode::DefaultPrinter, p.parent, &error) && !error.isEmpty()) {
+        ending = app::Ending::refusal(p.print_error(error));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return ending;
 }
 
 }  // namespace kiv::report::forms

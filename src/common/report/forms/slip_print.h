@@ -45,8 +45,22 @@ struct SlipPrint {
 
 // What a printed run returns after printing (the clerk cancelled: silent, and
 // the run keeps nothing).
-app::Ending print_ending(const Output& output, const Document& doc);
+app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc);
 
 slips::FinishStep finish_slips(const SlipPrint& print);
+
+// The notices and slips whose rows the run has already written (programs 2310
+// and 2900): the rows, the small seal looked for, the layout opened, and the
+// pages printed or previewed with the wait cursor set aside.
+struct RowsPrint {
+    bool preview = false;
+    QWidget* parent = nullptr;
+    QVariantMap school;  // the small seal's path
+    std::function<std::optional<Report>(QString* error)> open;
+    // What a layout that cannot be opened or a printer that fails says (a
+    // cancelled print dialog says nothing).
+    std::function<QString(const QString& error)> print_error;
+};
+app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& print);
 
 }  // namespace kiv::report::forms
