@@ -35,6 +35,10 @@ bool CashSelection::whole_school() const {
            std_from.isEmpty() && std_to.isEmpty();
 }
 
+CashSelection CashSelection::of(const Selection& s) {
+    return {s.tranday, s.grade, s.cls_from, s.cls_to, s.seat_from, s.seat_to, s.name, s.std_from, s.std_to};
+}
+
 void narrow_selection(const CashSelection& s, QString& w, QVariantList& params) {
     if (!s.grade.isEmpty()) {
         w += QStringLiteral(" and s.Grade = ?");
