@@ -16,6 +16,10 @@ PrintButtons::PrintButtons(QPushButton* print, QPushButton* preview, PrintSteps 
 
 void PrintButtons::press(bool preview) {
     preview_ = preview;
+    if (!steps_.waits) {
+        if (steps_.run) steps_.run();
+        return;
+    }
     QPushButton* b = preview ? preview_button_ : print_;
     b->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -26,6 +26,9 @@ struct PrintSteps {
     std::function<void()> run;    // the run; it reads preview()
     std::function<void()> clear;  // after a print only; unset: nothing is cleared
     std::function<void()> store;  // after every press, the cursor back; unset: nothing is stored
+    // The pressed button waits disabled under the wait cursor; false for a run
+    // that only lays out one template and leaves its preview beside the window.
+    bool waits = true;
 };
 
 class PrintButtons : public QObject {
