@@ -291,6 +291,17 @@ void SlipSelection::trim_texts() {
         if (e->text() != e->text().trimmed()) e->setText(e->text().trimmed());
 }
 
+CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
+                                                 const std::function<void(const QString& error)>& on_error) {
+    const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
+    if (step == CollectionWatch::Step::Emptied) items.clear();
+    if (step == CollectionWatch::Step::Changed) {
+        QString error;
+        if (!items.refill(chosen_date(), chosen_group(), &error)) on_error(error);
+    }
+    return step;
+}
+
 slips::Selection SlipSelection::request(slips::Selection s) const {
     s.tranday = chosen_date().value_or(QDate());
     s.grpid = chosen_group();

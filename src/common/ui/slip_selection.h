@@ -6,6 +6,7 @@
 // shows the deadlines.
 
 #include "slips/print_run.h"
+#include "ui/item_checklist.h"
 #include "ui/lists.h"
 
 #include <QDate>
@@ -92,6 +93,12 @@ public:
     std::optional<qint64> chosen_group() const;
     // The texts the whole-school question and the query read, trimmed in place.
     void trim_texts();
+
+    // The timer's step: the item list follows the chosen collection, emptied
+    // with it and refilled when it changes (`on_error` tells a list that cannot
+    // be read). The step is returned for what else a window lets follow.
+    CollectionWatch::Step follow_items(CollectionWatch& watch, ItemCheckList& items,
+                                       const std::function<void(const QString& error)>& on_error);
 
     // The selection as typed over `base` (what the program adds): the chosen
     // date (null when the text names no entry) and group, the texts as they

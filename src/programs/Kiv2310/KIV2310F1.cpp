@@ -192,16 +192,7 @@ void KIV2310F1::Clear() {
 }
 
 void KIV2310F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kError + e, this); });
 }
 
 Selection KIV2310F1::selection_values() const {

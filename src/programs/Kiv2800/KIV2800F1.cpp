@@ -280,16 +280,7 @@ void KIV2800F1::insert_payday() {
 }
 
 void KIV2800F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 bool KIV2800F1::Check_Text() {

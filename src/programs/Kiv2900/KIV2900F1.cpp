@@ -278,16 +278,7 @@ void KIV2900F1::Clear_Text() {
 }
 
 void KIV2900F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 Selection KIV2900F1::selection_values() const {

@@ -266,20 +266,10 @@ void KIV3600F1::Clear_Text() {
 }
 
 void KIV3600F1::Timer1_Timer() {
-    const QString date = selection->CBO_TranDay->currentText();
-    const QString group = selection->CBO_GrpID->currentText();
-    switch (watch_->tick(date, group)) {
-        case CollectionWatch::Step::Emptied:
-            items_->clear();
-            selection->close_post_deadline();
-            break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            selection->enable_deadline();
-            break;
-        }
+    // The post-office deadline follows the collection too.
+    switch (selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); })) {
+        case CollectionWatch::Step::Emptied: selection->close_post_deadline(); break;
+        case CollectionWatch::Step::Changed: selection->enable_deadline(); break;
         case CollectionWatch::Step::Same: break;
     }
 }

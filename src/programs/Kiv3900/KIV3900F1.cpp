@@ -193,18 +193,7 @@ void KIV3900F1::Clear_Text() {
 }
 
 void KIV3900F1::Timer1_Timer() {
-    const QString date = selection->CBO_TranDay->currentText();
-    const QString group = selection->CBO_GrpID->currentText();
-    switch (watch_->tick(date, group)) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 bool KIV3900F1::Check_Text() {

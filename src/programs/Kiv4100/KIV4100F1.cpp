@@ -493,16 +493,9 @@ void KIV4100F1::exit_selection() { app::exit_button_handler(this, data_changed_,
 // ---- receipt page ----------------------------------------------------------------
 
 void KIV4100F1::Timer15_Timer() {
-    switch (watch_->tick(selection5->CBO_TranDay->currentText(), selection5->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection5->chosen_date(), selection5->chosen_group(), &error) && !error.isEmpty())
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection5->follow_items(*watch_, *items_, [this](const QString& e) {
+        if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
+    });
 }
 
 void KIV4100F1::set_serial_boxes() {

@@ -180,16 +180,9 @@ void KIV4200F1::Form_Load() {
 }
 
 void KIV4200F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error) && !error.isEmpty())
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) {
+        if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
+    });
 }
 
 void KIV4200F1::set_serial_boxes() {
