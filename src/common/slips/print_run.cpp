@@ -147,7 +147,7 @@ QString student_conditions(const Selection& s, QVariantList& params, StudentMatc
     auto bound = [&](const QString& text, const char* sql) {
         if (text.trimmed().isEmpty()) return;
         w += QLatin1String(sql);
-        params << leading_digits(text);
+        params << (match.number ? match.number(text) : leading_digits(text));
     };
     if (match.one_class) {
         bound(s.cls_from, " and s.ClsID = ?");

@@ -90,6 +90,9 @@ struct StudentMatch {
     bool one_class = false;
     // The transfer notices compare student numbers as text, whatever the column holds.
     bool numbers_as_text = false;
+    // How a class or seat text becomes its number; unset: leading_digits (the
+    // cash receipts read a sign too, as their old conversion did).
+    qint64 (*number)(const QString&) = nullptr;
 };
 
 // The conditions on the students `s` of a selection (grade, classes, seats,
