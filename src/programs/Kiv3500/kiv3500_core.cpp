@@ -28,11 +28,8 @@ RunResult run(const RunInput& input, const Output& output) {
     in.split_store_code_leads = true;  // split rows take store barcode 2 from the postal barcode's start
     RunResult res;
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()), in.use_cvs);
-    report::forms::SlipPrint p;
-    p.preview = in.preview;
-    p.output = output;
-    p.band_title1 = in.band_title1;
-    p.band_title2 = in.band_title2;
+    report::forms::SlipPrint p{
+        .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
     p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_slip(res.layout, setup, error); };
     p.print_row = [&in](const QVariantMap& school) { return print_row(school, in.print_school, in.print_giro); };
     p.open_failure_box = true;

@@ -19,11 +19,8 @@ QString layout_for(int ticked, int listed) {
 RunResult run(const RunInput& in, const Output& output) {
     RunResult res;
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()));
-    report::forms::SlipPrint p;
-    p.preview = in.preview;
-    p.output = output;
-    p.band_title1 = in.band_title1;
-    p.band_title2 = in.band_title2;
+    report::forms::SlipPrint p{
+        .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
     p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_receipt(res.layout, setup, error); };
     static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p));
     return res;
