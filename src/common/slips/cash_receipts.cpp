@@ -35,33 +35,21 @@ bool CashSelection::whole_school() const {
            std_from.isEmpty() && std_to.isEmpty();
 }
 
+CashSelection CashSelection::of(const Selection& s) {
+    return {s.tranday, s.grade, s.cls_from, s.cls_to, s.seat_from, s.seat_to, s.name, s.std_from, s.std_to};
+}
+
 void narrow_selection(const CashSelection& s, QString& w, QVariantList& params) {
-    if (!s.grade.isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade));
-    }
-    auto bound = [&](const QString& t, const char* sql) {
-        if (t.isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_value(t);
-    };
-    bound(s.cls_from, " and s.ClsID >= ?");
-    bound(s.cls_to, " and s.ClsID <= ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo <= ?");
-        params << s.std_to;
-    }
-    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+    Selection students;
+    students.grade = s.grade;
+    students.cls_from = s.cls_from;
+    students.cls_to = s.cls_to;
+    students.seat_from = s.seat_from;
+    students.seat_to = s.seat_to;
+    students.name = s.name;
+    students.std_from = s.std_from;
+    students.std_to = s.std_to;
+    w += student_conditions(students, params, {.number = leading_value});
 }
 
 QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out) {

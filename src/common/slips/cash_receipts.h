@@ -5,6 +5,7 @@
 // 4200 print the same receipts from the same rows.
 
 #include "db/database.h"
+#include "slips/print_run.h"
 #include "slips/serial.h"
 
 #include <QDate>
@@ -24,6 +25,8 @@ struct CashSelection {
     QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
     // Nothing but the date (the upper class does not count).
     bool whole_school() const;
+    // The texts of a slip selection, its collection date the day.
+    static CashSelection of(const Selection& s);
 };
 
 // The conditions of a selection over students `s`, appended to `where` with their values.

@@ -5,22 +5,9 @@
 namespace kiv::slips {
 namespace {
 
-// The leading number of a typed text (0 when none).
-qint64 leading_number(const QString& t) {
-    const QString s = t.trimmed();
-    int n = 0;
-    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
-    return n == 0 ? 0 : s.left(n).toLongLong();
-}
-
 // The conditions of the payment selection and their bound values.
 QString conditions(const Selection& s, QVariantList& params) {
-    QString w = QStringLiteral(" where p.TranDay = ?");
-    params << s.tranday;
-    if (s.grpid) {
-        w += QStringLiteral(" and p.GrpID = ?");
-        params << *s.grpid;
-    }
+    QString w = collection_conditions(s, params);
     if (s.paid_counter) {
         w += QStringLiteral(" and trim(p.PayWay) in ('2', '4', '5', '6', '7') and coalesce(p.PayStas, 0) <> 0");
         if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
@@ -28,33 +15,7 @@ QString conditions(const Selection& s, QVariantList& params) {
         w += QStringLiteral(" and p.PreWay = '2' and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0");
         if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
     }
-    if (!s.grade.isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade));
-    }
-    auto bound = [&](const QString& text, const char* sql) {
-        if (text.isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_number(text);
-    };
-    bound(s.cls_from, " and s.ClsID >= ?");
-    bound(s.cls_to, " and s.ClsID <= ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo <= ?");
-        params << s.std_to;
-    }
-    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
-    return w;
+    return w + student_conditions(s, params);
 }
 
 const QString kJoins = QStringLiteral(
@@ -87,13 +48,20 @@ bool flag_of(const QVariantMap& row, const char* name) {
 
 }  // namespace
 
+qint64 leading_digits(const QString& t) {
+    const QString s = t.trimmed();
+    int n = 0;
+    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
+    return n == 0 ? 0 : s.left(n).toLongLong();
+}
+
 bool DeadlineBoxes::all_empty() const { return year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty(); }
 bool DeadlineBoxes::any_empty() const { return year.trimmed().isEmpty() || month.trimmed().isEmpty() || day.trimmed().isEmpty(); }
 
 DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const QString& not_after_today) {
     if (b.all_empty()) return {};
     if (b.any_empty()) return {std::nullopt, kDateWrong};
-    const QDate d(int(leading_number(b.year)) + 1911, int(leading_number(b.month)), int(leading_number(b.day)));
+    const QDate d(int(leading_digits(b.year)) + 1911, int(leading_digits(b.month)), int(leading_digits(b.day)));
     if (!d.isValid()) return {std::nullopt, kDateWrong};
     if (d <= today) return {std::nullopt, not_after_today};
     return {d, {}};
@@ -160,6 +128,51 @@ bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional
     return db::number(db::scalar(c, sql, params)) > 0;
 }
 
+QString collection_conditions(const Selection& s, QVariantList& params) {
+    QString w = QStringLiteral(" where p.TranDay = ?");
+    params << s.tranday;
+    if (s.grpid) {
+        w += QStringLiteral(" and p.GrpID = ?");
+        params << *s.grpid;
+    }
+    return w;
+}
+
+QString student_conditions(const Selection& s, QVariantList& params, StudentMatch match) {
+    QString w;
+    if (!s.grade.trimmed().isEmpty()) {
+        w += QStringLiteral(" and s.Grade = ?");
+        params << int(text::grade_num(s.grade.trimmed()));
+    }
+    auto bound = [&](const QString& text, const char* sql) {
+        if (text.trimmed().isEmpty()) return;
+        w += QLatin1String(sql);
+        params << (match.number ? match.number(text) : leading_digits(text));
+    };
+    if (match.one_class) {
+        bound(s.cls_from, " and s.ClsID = ?");
+    } else {
+        bound(s.cls_from, " and s.ClsID >= ?");
+        bound(s.cls_to, " and s.ClsID <= ?");
+    }
+    bound(s.seat_from, " and s.SeatNo >= ?");
+    bound(s.seat_to, " and s.SeatNo <= ?");
+    if (!s.name.isEmpty()) {
+        w += QStringLiteral(" and s.StdName = ?");
+        params << s.name;
+    }
+    const QString number = match.numbers_as_text ? QStringLiteral("cast(s.StdNo as text)") : QStringLiteral("s.StdNo");
+    if (!s.std_from.isEmpty()) {
+        w += QStringLiteral(" and ") + number + QStringLiteral(" >= ?");
+        params << s.std_from;
+    }
+    if (!s.std_to.isEmpty()) {
+        w += QStringLiteral(" and ") + number + QStringLiteral(" <= ?");
+        params << s.std_to;
+    }
+    return w + QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+}
+
 bool Selection::whole_school() const {
     return grade.isEmpty() && cls_from.isEmpty() && seat_from.isEmpty() && seat_to.isEmpty() && name.isEmpty() &&
            std_from.isEmpty() && std_to.isEmpty();
@@ -207,8 +220,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
     auto failed = [&](const QString& message) {
-        res.status = RunStatus::Failed;
-        res.message = message;
+        res.ending = app::Ending::refusal(message);
         return res;
     };
     db::Connection c;
@@ -216,18 +228,10 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     db::Outcome out;
     const auto schools = db::select(c, QStringLiteral("select * from KIV2_School"), {}, &out);
     if (!out) return failed(kDbError + out.description);
-    if (schools.isEmpty()) {
-        res.status = RunStatus::NoSchool;
-        res.message = kNoSchool;
-        return res;
-    }
+    if (schools.isEmpty()) return failed(kNoSchool);
     const auto selected = select_payments(c, in.selection, &out);
     if (!out) return failed(kDbError + out.description);
-    if (selected.isEmpty()) {
-        res.status = RunStatus::NothingFound;
-        res.message = kNothingFound;
-        return res;
-    }
+    if (selected.isEmpty()) return failed(kNothingFound);
 
     QList<SelectionRow> rows;
     rows.reserve(selected.size());
@@ -298,19 +302,18 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
 
     const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, &out);
     if (!out) return failed(kDbError + out.description);
-    if (slip_rows.isEmpty()) {
-        res.status = RunStatus::NothingFound;
-        res.message = kNothingFound;
-        return res;
-    }
+    if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.
     const QVariantMap school_now = db::select(c, QStringLiteral("select * from KIV2_School")).value(0);
     const Finish done = finish(c, school_now, slip_rows);
-    if (!done.error.isEmpty()) return failed(done.error);
+    if (done.ending.failed) {
+        res.ending = done.ending;
+        return res;
+    }
     out = tx.commit();
     if (!out) return failed(kDbError + out.description);
     if (done.after_commit) done.after_commit();
-    res.status = RunStatus::Done;
+    res.ending = app::Ending::silent().written();
     return res;
 }
 

@@ -7,6 +7,7 @@
 // when the host's finishing step (the layout laid out, the pages printed) says
 // the slips went out.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "slips/rows.h"
 #include "slips/serial.h"
@@ -31,6 +32,9 @@ inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列�
 inline const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
 inline const QString kDateWrong = QStringLiteral("日 期 輸 入 錯 誤");
 inline const QString kDateNotAfterToday = QStringLiteral("日 期 必 須 大 於 系 統 日 期");
+
+// The leading digits of a typed text, nine at most (0 when none).
+qint64 leading_digits(const QString& text);
 
 // A deadline typed as ROC year, month and day.
 struct DeadlineBoxes {
@@ -77,6 +81,24 @@ struct Selection {
     bool whole_school() const;
 };
 
+// " where" the collection date and, when chosen, the group of the payments `p`, each value bound.
+QString collection_conditions(const Selection& s, QVariantList& params);
+
+// How a program reads the student texts of a selection.
+struct StudentMatch {
+    // The transfer notices take the one class named first; the others a class range.
+    bool one_class = false;
+    // The transfer notices compare student numbers as text, whatever the column holds.
+    bool numbers_as_text = false;
+    // How a class or seat text becomes its number; unset: leading_digits (the
+    // cash receipts read a sign too, as their old conversion did).
+    qint64 (*number)(const QString&) = nullptr;
+};
+
+// The conditions on the students `s` of a selection (grade, classes, seats,
+// name, numbers, not deleted), each value bound; a blank text narrows nothing.
+QString student_conditions(const Selection& s, QVariantList& params, StudentMatch match = {});
+
 // The unpaid counter payments of the selection (locked ones too, so they print
 // again with their serials), one row per student, payment and fee item, in
 // collection date, group, grade, class, seat, item order.
@@ -110,20 +132,18 @@ struct RunInput {
     bool split() const;
 };
 
-enum class RunStatus { Done, NoSchool, NothingFound, Failed };
-
 struct RunResult {
-    RunStatus status = RunStatus::Failed;
-    QString message;                 // what the window shows (empty when done)
+    app::Ending ending;              // silent when the slips went out
     QString prefix_box, number_box;  // as the serial left them
     int slips = 0;
 };
 
 // The host's last step, inside the run's transaction: lay the slip rows out
-// and print them. An error text rolls everything back and is the run's
-// message; otherwise the run commits and then calls after_commit (a preview).
+// and print them. A failed ending rolls everything back and is the run's
+// ending (silent when the clerk cancelled the print dialog); otherwise the run
+// commits and then calls after_commit (a preview).
 struct Finish {
-    QString error;
+    app::Ending ending;
     std::function<void()> after_commit;
 };
 using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const QList<QVariantMap>& slip_rows)>;

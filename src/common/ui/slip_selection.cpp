@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "app/clock.h"
 #include "app/sql_messages.h"
 #include "text/grades.h"
 #include "ui/build.h"
@@ -288,6 +289,88 @@ void SlipSelection::trim_texts() {
         if (c && c->currentText() != c->currentText().trimmed()) c->setEditText(c->currentText().trimmed());
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2})
         if (e->text() != e->text().trimmed()) e->setText(e->text().trimmed());
+}
+
+CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
+                                                 const std::function<void(const QString& error)>& on_error) {
+    const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
+    if (step == CollectionWatch::Step::Emptied) items.clear();
+    if (step == CollectionWatch::Step::Changed) {
+        QString error;
+        if (!items.refill(chosen_date(), chosen_group(), &error)) on_error(error);
+    }
+    return step;
+}
+
+slips::Selection SlipSelection::request(slips::Selection s) const {
+    s.tranday = chosen_date().value_or(QDate());
+    s.grpid = chosen_group();
+    s.grade = CBO_Grade->currentText();
+    s.cls_from = CBO_ClsID->currentText();
+    if (CBO_ClsID2) s.cls_to = CBO_ClsID2->currentText().trimmed();
+    s.seat_from = CBO_SeatNo1->currentText();
+    s.seat_to = CBO_SeatNo2->currentText();
+    if (CBO_StdName) s.name = CBO_StdName->currentText();
+    s.std_from = Txt_StdNo1->text();
+    s.std_to = Txt_StdNo2->text();
+    return s;
+}
+
+bool SlipSelection::check_date(const QString& message, QWidget* parent) {
+    // A date text that names no entry of the list counts as none.
+    if (!CBO_TranDay->currentText().isEmpty() && chosen_date()) return true;
+    dialogs::inform(message, parent);
+    CBO_TranDay->setFocus();
+    return false;
+}
+
+bool SlipSelection::check_group(const QString& message, QWidget* parent) {
+    if (!CBO_GrpID->currentText().isEmpty() && chosen_group()) return true;
+    dialogs::inform(message, parent);
+    CBO_GrpID->setFocus();
+    return false;
+}
+
+bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& store_not_after_today, QWidget* parent) {
+    const auto refuse = [parent](const QString& message, QWidget* focus) {
+        dialogs::inform(message, parent);
+        if (focus) focus->setFocus();
+        return false;
+    };
+    const slips::DeadlineBoxes store_boxes{Txt_year->text(), CBO_mm->currentText(), CBO_dd->currentText()};
+    const slips::DeadlineBoxes post_boxes{Txt_year_post->text(), CBO_mm_post->currentText(), CBO_dd_post->currentText()};
+    // The store deadline is asked for only while its boxes take input (not for a school without an ATM unit).
+    if (use_cvs && Txt_year->isEnabled() && store_boxes.any_empty())
+        return refuse(QStringLiteral("超 商 收 款 截 止 日 期 必 須 輸 入"), Txt_year);
+    if (post_deadline_flag) {
+        if (post_boxes.any_empty()) return refuse(QStringLiteral("郵 局 收 款 截 止 日 期 必 須 輸 入"), Txt_year_post);
+        dialogs::inform(QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式"), parent);
+        dialogs::inform(QStringLiteral("ATM繳費無法控管繳費期限"), parent);
+    }
+    trim_texts();
+    const QDate today = app::today();
+    const slips::DeadlineCheck d1 = slips::check_deadline(store_boxes, today, store_not_after_today);
+    if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
+    if (store) {
+        const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline"), d1.date);
+        if (!out) return refuse(slips::kDbError + app::outcome_text(out), nullptr);
+    }
+    std::optional<QDate> d2;
+    if (post_deadline_flag) {
+        const slips::DeadlineCheck c = slips::check_deadline(post_boxes, today);
+        if (!c.refusal.isEmpty()) return refuse(c.refusal, nullptr);
+        d2 = c.date;
+    }
+    if (store) {
+        const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline_post"), d2);
+        if (!out) return refuse(slips::kDbError + app::outcome_text(out), nullptr);
+    }
+    return true;
+}
+
+bool SlipSelection::confirm_whole_school(bool preview, const QString& question, QWidget* parent) const {
+    if (preview || !request().whole_school()) return true;
+    return dialogs::ask_yes_no(question, QString(), parent);
 }
 
 }  // namespace kiv::ui

@@ -5,6 +5,8 @@
 // Each window's differences are data: where its dates come from and whether it
 // shows the deadlines.
 
+#include "slips/print_run.h"
+#include "ui/item_checklist.h"
 #include "ui/lists.h"
 
 #include <QDate>
@@ -91,6 +93,30 @@ public:
     std::optional<qint64> chosen_group() const;
     // The texts the whole-school question and the query read, trimmed in place.
     void trim_texts();
+
+    // The timer's step: the item list follows the chosen collection, emptied
+    // with it and refilled when it changes (`on_error` tells a list that cannot
+    // be read). The step is returned for what else a window lets follow.
+    CollectionWatch::Step follow_items(CollectionWatch& watch, ItemCheckList& items,
+                                       const std::function<void(const QString& error)>& on_error);
+
+    // The selection as typed over `base` (what the program adds): the chosen
+    // date (null when the text names no entry) and group, the texts as they
+    // stand (the upper class trimmed).
+    slips::Selection request(slips::Selection base = {}) const;
+    // The collection date names an entry of the list; else `message` is told
+    // and the date box takes the focus.
+    bool check_date(const QString& message, QWidget* parent);
+    // The same for the fee group, where a program asks for one.
+    bool check_group(const QString& message, QWidget* parent);
+    // The deadlines of a slip print, before anything runs: each asked for while
+    // its boxes take input (the store's only for a school collecting through
+    // stores), the selection's texts trimmed, both checked and stored on the
+    // school row (`store`: there is one). `store_not_after_today`: the store
+    // deadline's words for a date not after today. False when refused (told).
+    bool check_deadlines(bool use_cvs, bool store, const QString& store_not_after_today, QWidget* parent);
+    // A preview only shows, so only a print of the whole school is asked about.
+    bool confirm_whole_school(bool preview, const QString& question, QWidget* parent) const;
 
 private:
     void fail(const QString& description, int number) const;

@@ -1,18 +1,21 @@
 #include "KIV2310F1.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
-#include "report/printing.h"
+#include "report/forms/slip_print.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -106,16 +109,14 @@ void KIV2310F1::build_print_tab(QWidget* page) {
     Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
     CMD_clear = button(page, "CMD_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
-    QWidget* order[] = {selection->CBO_TranDay, selection->CBO_GrpID,  selection->CBO_Grade,  selection->CBO_ClsID,
+    tab_order({selection->CBO_TranDay, selection->CBO_GrpID,  selection->CBO_Grade,  selection->CBO_ClsID,
                         selection->CBO_SeatNo1, selection->CBO_SeatNo2, selection->CBO_StdName, selection->Txt_StdNo1,
                         selection->Txt_StdNo2,  Cmd_print,              Cmd_preprint,           Cmd_exit,
                         CMD_clear,              Chk_zero,               Chk_Status,             CheckAddFee,
                         ChK_account,            Chk_id,                 Chk_show,               CheckMast1,
-                        Txt_userin_1,           Txt_userin_2,           Lst_item};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Txt_userin_1,           Txt_userin_2,           Lst_item});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}});
     connect(CMD_clear, &QPushButton::clicked, this, [this] { Clear(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { leave(); });
 }
@@ -191,42 +192,18 @@ void KIV2310F1::Clear() {
 }
 
 void KIV2310F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kError + e, this); });
 }
 
 Selection KIV2310F1::selection_values() const {
-    auto* s = selection;
-    Selection sel;
-    if (auto d = s->chosen_date()) sel.tranday = *d;
-    sel.grpid = s->chosen_group();
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.name = s->CBO_StdName->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
+    Selection sel = selection->request();
     sel.zero_items = Chk_zero->isChecked();
     return sel;
 }
 
 bool KIV2310F1::Check_Text() {
     auto* s = selection;
-    // A date text that names no list entry counts as none.
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        s->CBO_TranDay->setFocus();
-        return false;
-    }
+    if (!s->check_date(kDateRequired, this)) return false;
     s->trim_texts();
     const QString grade = s->CBO_Grade->currentText(), cls = s->CBO_ClsID->currentText();
     if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_taken(grade, cls, s->CBO_SeatNo1->currentText())) {
@@ -238,9 +215,7 @@ bool KIV2310F1::Check_Text() {
         s->CBO_SeatNo2->setFocus();
         return false;
     }
-    if (preview_flag_) return true;
-    if (selection_values().whole_school() && !dialogs::ask_yes_no(kWholeSchool, QString(), this)) return false;
-    return true;
+    return s->confirm_whole_school(print_->preview(), kWholeSchool, this);
 }
 
 void KIV2310F1::select_data() {
@@ -265,44 +240,14 @@ void KIV2310F1::select_data() {
 void KIV2310F1::print_data(const FlowResult& flow) {
     db::Outcome out;
     const QList<QVariantMap> rows = work_rows(&out);
-    if (!out) {
-        dialogs::inform(kDbError, this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
-    const QString seal = db::text(flow.school.value(QStringLiteral("mast_pic5")));
-    if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
-        dialogs::inform(kNoSmallSeal + seal, this);
-        return;
-    }
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
-    QString error;
-    auto r = report::forms::open_notice(flow.report, cx, &error, this);
-    if (!r) {
-        dialogs::inform(kNoPrinter, this);
-        return;
-    }
-    const report::Document doc = r->run(rows);
-    QApplication::restoreOverrideCursor();
-    if (preview_flag_) {
-        report::preview(doc, this);
-    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty()) {
-        dialogs::inform(kNoPrinter, this);  // a cancelled print dialog says nothing
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void KIV2310F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
+    report::forms::RowsPrint p;
+    p.preview = print_->preview();
+    p.parent = this;
+    p.school = flow.school;
+    p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); };
+    p.print_error = [](const QString&) { return kNoPrinter; };
+    app::show_ending(report::forms::print_rows(rows, out, p), this);
 }
 
 }  // namespace kiv::p2310

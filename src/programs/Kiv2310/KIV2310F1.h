@@ -19,6 +19,7 @@ class QTimer;
 
 namespace kiv::ui {
 class ItemCheckList;
+class PrintButtons;
 class CollectionWatch;
 class SlipSelection;
 }  // namespace kiv::ui
@@ -75,12 +76,11 @@ private:
     Selection selection_values() const;
     void select_data();
     void print_data(const FlowResult& flow);
-    void print_command(bool preview);
     void leave();
 
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool modified_ = false;
     bool school_found_ = false;
 };

@@ -8,13 +8,6 @@
 namespace kiv::p2310 {
 namespace {
 
-qint64 leading_number(const QString& t) {
-    const QString s = t.trimmed();
-    int n = 0;
-    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
-    return n == 0 ? 0 : s.left(n).toLongLong();
-}
-
 QVariant value_of(const QVariantMap& row, const QString& name) {
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
@@ -30,12 +23,7 @@ const QString kJoins = QStringLiteral(
 // Over the joins of kJoins (items as `i`), or over students and payments only
 // (`items` false), where a payment counts when it has an item the selection takes.
 QString conditions(const Selection& s, QVariantList& params, bool items = true) {
-    QString w = QStringLiteral(" where p.TranDay = ?");
-    params << s.tranday;
-    if (s.grpid) {
-        w += QStringLiteral(" and p.GrpID = ?");
-        params << *s.grpid;
-    }
+    QString w = slips::collection_conditions(s, params);
     w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and p.PreWay = '1' and p.PayAmt > 0");
     if (!items)
         w += QStringLiteral(" and exists (select 1 from KIV9_PayItem i where i.StdID = p.StdID and i.TranDay = p.TranDay"
@@ -43,32 +31,8 @@ QString conditions(const Selection& s, QVariantList& params, bool items = true) 
              QLatin1String(s.zero_items ? ")" : " and i.ItemAmt <> 0)");
     else if (!s.zero_items)
         w += QStringLiteral(" and i.ItemAmt <> 0");
-    if (!s.grade.trimmed().isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade.trimmed()));
-    }
-    auto bound = [&](const QString& text, const char* sql) {
-        if (text.trimmed().isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_number(text);
-    };
-    bound(s.cls_from, " and s.ClsID = ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    // Student numbers compare as text, whatever they hold.
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and cast(s.StdNo as text) >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and cast(s.StdNo as text) <= ?");
-        params << s.std_to;
-    }
-    return w + QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+    // A notice run takes one class; student numbers compare as text, whatever they hold.
+    return w + slips::student_conditions(s, params, {.one_class = true, .numbers_as_text = true});
 }
 
 std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
@@ -128,13 +92,13 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
 
 bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
     const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
-    const qint64 k = cls.trimmed().isEmpty() ? 0 : leading_number(cls);
+    const qint64 k = cls.trimmed().isEmpty() ? 0 : slips::leading_digits(cls);
     db::Connection c;
     if (!c.is_open()) return false;
     db::Outcome out;
     const auto rows = db::select_rows(
         c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
-        {g, k, leading_number(seat)}, nullptr, &out);
+        {g, k, slips::leading_digits(seat)}, nullptr, &out);
     return out && !rows.isEmpty();
 }
 

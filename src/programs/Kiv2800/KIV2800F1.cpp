@@ -1,6 +1,7 @@
 #include "KIV2800F1.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/printing.h"
@@ -11,7 +12,9 @@
 #include "ui/item_checklist.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -127,7 +130,7 @@ void KIV2800F1::build_print_tab(QWidget* page) {
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
 
-    QWidget* order[] = {selection->CBO_TranDay,
+    tab_order({selection->CBO_TranDay,
                         selection->CBO_GrpID,
                         selection->CBO_Grade,
                         selection->CBO_ClsID,
@@ -160,11 +163,10 @@ void KIV2800F1::build_print_tab(QWidget* page) {
                         Cmd_print,
                         Cmd_preprint,
                         Cmd_clear,
-                        Cmd_exit};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Cmd_exit});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    // Nothing is cleared after a print: the clerk reprints the same selection.
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
 }
@@ -278,28 +280,12 @@ void KIV2800F1::insert_payday() {
 }
 
 void KIV2800F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 bool KIV2800F1::Check_Text() {
-    auto* s = selection;
-    const auto refuse = [this](const QString& message, QWidget* focus) {
-        dialogs::inform(message, this);
-        focus->setFocus();
-        return false;
-    };
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) return refuse(kDateRequired, s->CBO_TranDay);
-    if (s->CBO_GrpID->currentText().isEmpty() || !s->chosen_group()) return refuse(kGroupRequired, s->CBO_GrpID);
-    s->trim_texts();
+    if (!selection->check_date(kDateRequired, this) || !selection->check_group(kGroupRequired, this)) return false;
+    selection->trim_texts();
     return true;
 }
 
@@ -307,20 +293,11 @@ void KIV2800F1::select_data() {
     if (!Check_Text()) return;
     auto* s = selection;
     RunInput in;
-    in.selection.tranday = *s->chosen_date();
-    in.selection.grpid = s->chosen_group();
+    static_cast<slips::Selection&>(in.selection) = s->request();
     if (!Cmb_payday->currentText().isEmpty()) {
         const QDate d = chosen_date(Cmb_payday, paydays_);
         if (d.isValid()) in.selection.payday = d;
     }
-    in.selection.grade = s->CBO_Grade->currentText();
-    in.selection.cls_from = s->CBO_ClsID->currentText();
-    in.selection.cls_to = s->CBO_ClsID2->currentText().trimmed();
-    in.selection.seat_from = s->CBO_SeatNo1->currentText();
-    in.selection.seat_to = s->CBO_SeatNo2->currentText();
-    in.selection.name = s->CBO_StdName->currentText();
-    in.selection.std_from = s->Txt_StdNo1->text();
-    in.selection.std_to = s->Txt_StdNo2->text();
     in.selection.zero_items = Chk_zero->isChecked();
     in.show_identity = Chk_Status->isChecked();
     in.fee_line = Chk_giro->isChecked();
@@ -335,48 +312,31 @@ void KIV2800F1::select_data() {
     in.tranday_text = s->CBO_TranDay->currentText();
     in.band_title1 = Txt_userin_1->text();
     in.band_title2 = Txt_userin_2->text();
-    in.preview = preview_flag_;
+    in.preview = print_->preview();
     Output output;
     output.print = [this](const report::Document& doc, QString* error) {
         return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
     };
     output.preview = [this](const report::Document& doc, bool modal) {
-        QApplication::restoreOverrideCursor();
+        CursorAside aside;
         if (modal)
             report::preview(doc, this);
         else
             report::preview_modeless(doc, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     };
     output.inform = [this](const QString& text) {
-        QApplication::restoreOverrideCursor();
+        CursorAside aside;
         dialogs::show({text, QStringLiteral("Morvane")}, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     };
     output.serial_prepared = [this](const QString& prefix, const QString& number) { Frame5->show_run(prefix, number); };
     const RunResult r = run(in, output);
     if (in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(r.prefix_box, r.number_box);
-    if (!r.message.isEmpty()) {
-        QApplication::restoreOverrideCursor();
-        dialogs::inform(r.message, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
+    app::show_ending(r.ending, this);
 }
 
 void KIV2800F1::save_Flow_abc() {
     const db::Outcome out = p2800::save_flow_abc(Frame5->T_abc->text());
     if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
-}
-
-void KIV2800F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    save_Flow_abc();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
 }
 
 }  // namespace kiv::p2800

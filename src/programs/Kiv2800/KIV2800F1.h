@@ -20,6 +20,7 @@ class QTimer;
 
 namespace kiv::ui {
 class ItemCheckList;
+class PrintButtons;
 class CollectionWatch;
 class RefillComboBox;
 class SerialFrame;
@@ -85,14 +86,13 @@ private:
     void insert_payday();
     void select_data();
     void save_Flow_abc();
-    void print_command(bool preview);
     void tab_changed(int index);
 
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
     ui::DateValueArray paydays_;
     Notes notes_;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool modified_ = false;
     int shown_tab_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "kiv2800_layouts.h"
 #include "report/forms/receipt_setup.h"
+#include "report/forms/slip_print.h"
 #include "report/report.h"
 #include "report/school_row.h"
 #include "slips/receipt_rows.h"
@@ -12,50 +13,16 @@
 namespace kiv::p2800 {
 namespace {
 
-// The leading number of a typed bound (0 when none).
-qint64 leading_number(const QString& t) { return slips::start_number(t); }
-
-// The fifteen conditions of the selection and their bound values.
+// The conditions of the selection and their bound values.
 QString conditions(const Selection& s, QVariantList& params) {
-    QString w = QStringLiteral(" where p.TranDay = ?");
-    params << s.tranday;
-    if (s.grpid) {
-        w += QStringLiteral(" and p.GrpID = ?");
-        params << *s.grpid;
-    }
+    QString w = slips::collection_conditions(s, params);
     if (s.payday) {
         w += QStringLiteral(" and p.PayDay = ?");
         params << *s.payday;
     }
     w += QStringLiteral(" and p.PayWay = '1' and coalesce(p.PayStas, 0) <> 0");
     if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
-    if (!s.grade.isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade));
-    }
-    auto bound = [&](const QString& text, const char* sql) {
-        if (text.isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_number(text);
-    };
-    bound(s.cls_from, " and s.ClsID >= ?");
-    bound(s.cls_to, " and s.ClsID <= ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo <= ?");
-        params << s.std_to;
-    }
-    w += QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
-    return w;
+    return w + slips::student_conditions(s, params);
 }
 
 const QString kJoins = QStringLiteral(
@@ -342,17 +309,16 @@ RunResult run(const RunInput& in, const Output& output) {
     RunResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
-    auto stop = [&](RunStatus status, const QString& message) {
-        res.status = status;
-        res.message = message;
+    auto stop = [&](const QString& message) {
+        res.ending = app::Ending::refusal(message);
         return res;
     };
     db::Connection c;
-    if (!c.is_open()) return stop(RunStatus::Failed, kDbError + c.error_text());
+    if (!c.is_open()) return stop(kDbError + c.error_text());
     db::Outcome out;
     auto school = school_row(c, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
-    if (!school) return stop(RunStatus::Stopped, kNoSchoolAtStart);
+    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!school) return stop(kNoSchoolAtStart);
 
     const int ticked = int(in.ticked_items.size());
     const Family family = family_for(ticked, int(in.listed_items.size()));
@@ -367,16 +333,15 @@ RunResult run(const RunInput& in, const Output& output) {
         // The pre-printed stock itself: the school row twice, no student.
         cx.school = school;
         const OpenedReceipt opened = open_receipt(res.layout, cx);
-        if (!opened.report) return stop(RunStatus::Failed, kNoPrinter);
+        if (!opened.report) return stop(kNoPrinter);
         if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);
         const report::Document doc = opened.report->run({*school, *school});
-        if (in.preview) {
-            if (output.preview) output.preview(doc, true);
-        } else {
-            QString error;
-            if (output.print && !output.print(doc, &error)) return stop(RunStatus::Failed, kNoPrinter);
+        if (!in.preview) {
+            res.ending = report::forms::print_ending(output.print, doc);
+            return res;
         }
-        res.status = RunStatus::Done;
+        if (output.preview) output.preview(doc, true);
+        res.ending = app::Ending::silent();
         return res;
     }
 
@@ -385,22 +350,22 @@ RunResult run(const RunInput& in, const Output& output) {
         // when nothing is selected afterwards.
         slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
         out = prep.prepare(c);
-        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
+        if (!out) return stop(kDbError + app::outcome_words(out));
         res.prefix_box = prep.prefix_box();
         res.number_box = prep.number_box();
         if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
         school = school_row(c, &out);
-        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
-        if (!school) return stop(RunStatus::Stopped, kNoSchoolAfterSerial);
+        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!school) return stop(kNoSchoolAfterSerial);
     }
 
     ComposeInput ci;
     ci.rows = select_transfers(c, in.selection, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
-    if (ci.rows.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
+    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (ci.rows.isEmpty()) return stop(kNothingFound);
     if (in.show_identity) {
         ci.identities = select_identities(c, in.selection, &out);
-        if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
+        if (!out) return stop(kDbError + app::outcome_words(out));
     }
     ci.show_identity = in.show_identity;
     ci.fee_line = in.fee_line;
@@ -415,28 +380,27 @@ RunResult run(const RunInput& in, const Output& output) {
     ci.grpid = in.selection.grpid.value_or(0);
     ci.tran_note = report::text_of(*school, QStringLiteral("TranNote"));
     const ComposeResult composed = compose(c, ci);
-    if (!composed.ok) return stop(RunStatus::Failed, composed.message);
+    if (!composed.ok) return stop(composed.message);
     res.prefix_box = composed.prefix_box;
     res.number_box = composed.number_box;
     res.receipts = composed.receipts;
 
     // The receipts as the layouts read them.
     const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
-    if (receipts.isEmpty()) return stop(RunStatus::Stopped, kNothingFound);
+    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (receipts.isEmpty()) return stop(kNothingFound);
     cx.school = school_row(c, &out);
-    if (!out) return stop(RunStatus::Failed, kDbError + app::outcome_words(out));
+    if (!out) return stop(kDbError + app::outcome_words(out));
     const OpenedReceipt opened = open_receipt(res.layout, cx);
-    if (!opened.report) return stop(RunStatus::Failed, kDbError);
+    if (!opened.report) return stop(kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);
     const report::Document doc = opened.report->run(receipts);
-    if (in.preview) {
-        if (output.preview) output.preview(doc, false);
-    } else {
-        QString error;
-        if (output.print && !output.print(doc, &error)) return stop(RunStatus::Failed, kNoPrinter);
+    if (!in.preview) {
+        res.ending = report::forms::print_ending(output.print, doc);
+        return res;
     }
-    res.status = RunStatus::Done;
+    if (output.preview) output.preview(doc, false);
+    res.ending = app::Ending::silent();
     return res;
 }
 

@@ -5,9 +5,11 @@
 // transaction and commits before anything prints: nothing is locked, and a
 // receipt's computer serial stays with its payment for every reprint.
 
+#include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 #include "report/page.h"
+#include "slips/print_run.h"
 #include "slips/serial.h"
 
 #include <QDate>
@@ -41,13 +43,9 @@ inline const QString kGroupsSql =
 // transfer without a debit date has none to list.
 QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out = nullptr);
 
-// What narrows the selection, as typed (texts trimmed).
-struct Selection {
-    QDate tranday;
-    std::optional<qint64> grpid;
+// What narrows the selection, as typed (texts trimmed), and the debit date.
+struct Selection : slips::Selection {
     std::optional<QDate> payday;  // Cmb_payday
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
-    bool zero_items = false;  // Chk_zero: items of amount 0 too
 };
 
 // One row of the selection: a student, the payment and one fee item.
@@ -135,18 +133,15 @@ struct RunInput {
     bool preview = false;
 };
 
-enum class RunStatus { Done, Stopped, Failed };
-
 struct RunResult {
-    RunStatus status = RunStatus::Failed;
-    QString message;                 // what the window shows at the end (empty when done)
+    app::Ending ending;              // what the window shows at the end (silent when done)
     QString prefix_box, number_box;  // as the run left them
     QString layout;
     int receipts = 0;
 };
 
 // Where the laid-out receipts go: the default printer (false with *error when
-// it fails), the preview (modal for blank forms), and a set-up message shown
+// it fails, false alone when the clerk cancelled its dialog), the preview (modal for blank forms), and a set-up message shown
 // before the receipts print.
 struct Output {
     std::function<bool(const report::Document&, QString* error)> print;

@@ -2,11 +2,12 @@
 #include "kiv2900_layouts.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
-#include "report/printing.h"
+#include "report/forms/slip_print.h"
 #include "text/big5.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -15,7 +16,9 @@
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -133,7 +136,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
-    QWidget* order[] = {selection->CBO_TranDay,
+    tab_order({selection->CBO_TranDay,
                         selection->CBO_GrpID,
                         selection->CBO_Grade,
                         selection->CBO_ClsID,
@@ -161,11 +164,9 @@ void KIV2900F1::build_print_tab(QWidget* page) {
                         Chk_net,
                         Lst_item,
                         Txt_userin_1,
-                        Txt_userin_2};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Txt_userin_2});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
             [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
@@ -277,57 +278,25 @@ void KIV2900F1::Clear_Text() {
 }
 
 void KIV2900F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 Selection KIV2900F1::selection_values() const {
-    auto* s = selection;
-    Selection sel;
-    if (auto d = s->chosen_date()) sel.tranday = *d;
-    sel.grpid = s->chosen_group();
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.cls_to = s->CBO_ClsID2->currentText();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.name = s->CBO_StdName->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
+    Selection sel = selection->request();
     sel.zero_items = Chk_zero->isChecked();
     return sel;
 }
 
 bool KIV2900F1::Check_Text() {
-    auto* s = selection;
-    // A date text that names no list entry counts as none.
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        s->CBO_TranDay->setFocus();
-        return false;
-    }
-    s->trim_texts();
-    const Selection sel = selection_values();
+    if (!selection->check_date(kDateRequired, this)) return false;
+    selection->trim_texts();
     // The upper class alone does not narrow the print: the question is asked.
-    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kShowWholeSchool, QString(), this)) return false;
-    return true;
+    return selection->confirm_whole_school(print_->preview(), kShowWholeSchool, this);
 }
 
 bool KIV2900F1::Check_Text1() {
     auto* s = selection;
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        s->CBO_TranDay->setFocus();
-        return false;
-    }
+    if (!s->check_date(kDateRequired, this)) return false;
     if (use_cvs_ && (Txt_Deadline_yy->text().trimmed().isEmpty() || CBO_Deadline_mm->currentText().trimmed().isEmpty() ||
                      CBO_Deadline_dd->currentText().trimmed().isEmpty())) {
         dialogs::inform(kDeadlineRequired, this);
@@ -336,9 +305,7 @@ bool KIV2900F1::Check_Text1() {
         return false;
     }
     s->trim_texts();
-    const Selection sel = selection_values();
-    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kPrintWholeSchool, QString(), this)) return false;
-    return true;
+    return s->confirm_whole_school(print_->preview(), kPrintWholeSchool, this);
 }
 
 void KIV2900F1::select_data1() {
@@ -434,33 +401,13 @@ void KIV2900F1::print_data(const FlowResult& flow) {
 void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {
     db::Outcome out;
     const QList<QVariantMap> rows = work_rows(&out);
-    if (!out) {
-        dialogs::inform(kDbError, this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
-    const QString seal = db::text(school.value(QStringLiteral("mast_pic5"))).trimmed();
-    if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
-        dialogs::inform(kNoSmallSeal + seal, this);
-        return;
-    }
-    QString error;
-    auto r = open(&error);
-    if (!r) {
-        dialogs::inform(QStringLiteral("print error ") + error, this);
-        return;
-    }
-    const report::Document doc = r->run(rows);
-    QApplication::restoreOverrideCursor();
-    if (preview_flag_) {
-        report::preview(doc, this);
-    } else if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty()) {
-        dialogs::inform(QStringLiteral("print error ") + error, this);
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    report::forms::RowsPrint p;
+    p.preview = print_->preview();
+    p.parent = this;
+    p.school = school;
+    p.open = open;
+    p.print_error = [](const QString& error) { return QStringLiteral("print error ") + error; };
+    app::show_ending(report::forms::print_rows(rows, out, p), this);
 }
 
 void KIV2900F1::save_Flow_abc() {
@@ -468,18 +415,6 @@ void KIV2900F1::save_Flow_abc() {
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
     if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
-}
-
-void KIV2900F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    if (!preview) Clear_Text();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
-    save_Flow_abc();
 }
 
 }  // namespace kiv::p2900

@@ -24,6 +24,7 @@ class QTimer;
 
 namespace kiv::ui {
 class ItemCheckList;
+class PrintButtons;
 class CollectionWatch;
 class SerialFrame;
 class SlipSelection;
@@ -102,11 +103,10 @@ private:
     // The work table's rows through the layout `open` gives, previewed or printed.
     void print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open);
     void save_Flow_abc();
-    void print_command(bool preview);
 
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool use_cvs_ = false;
     bool modified_ = false;
     bool school_found_ = false;

@@ -9,13 +9,6 @@
 namespace kiv::p2900 {
 namespace {
 
-qint64 leading_number(const QString& t) {
-    const QString s = t.trimmed();
-    int n = 0;
-    while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
-    return n == 0 ? 0 : s.left(n).toLongLong();
-}
-
 QVariant value_of(const QVariantMap& row, const QString& name) {
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
@@ -34,43 +27,13 @@ const QString kJoins = QStringLiteral(
     " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
 
 QString conditions(const Selection& s, Take take, QVariantList& params) {
-    QString w = QStringLiteral(" where p.TranDay = ?");
-    params << s.tranday;
-    if (s.grpid) {
-        w += QStringLiteral(" and p.GrpID = ?");
-        params << *s.grpid;
-    }
+    QString w = slips::collection_conditions(s, params);
     w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and coalesce(p.FailFac, '') <> ''");
     if (take == Take::Conversion || take == Take::SecondRoad) w += QStringLiteral(" and p.PreWay = '1'");
     if (take == Take::FirstRoad) w += QStringLiteral(" and p.PreWay = '2'");
     if (take == Take::Notices || take == Take::FirstRoad) w += QStringLiteral(" and coalesce(s.Giro, 0) = 0");
     if (take != Take::Conversion && !s.zero_items) w += QStringLiteral(" and i.ItemAmt > 0");
-    if (!s.grade.isEmpty()) {
-        w += QStringLiteral(" and s.Grade = ?");
-        params << int(text::grade_num(s.grade));
-    }
-    auto bound = [&](const QString& text, const char* sql) {
-        if (text.trimmed().isEmpty()) return;
-        w += QLatin1String(sql);
-        params << leading_number(text);
-    };
-    bound(s.cls_from, " and s.ClsID >= ?");
-    bound(s.cls_to, " and s.ClsID <= ?");
-    bound(s.seat_from, " and s.SeatNo >= ?");
-    bound(s.seat_to, " and s.SeatNo <= ?");
-    if (!s.name.isEmpty()) {
-        w += QStringLiteral(" and s.StdName = ?");
-        params << s.name;
-    }
-    if (!s.std_from.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo >= ?");
-        params << s.std_from;
-    }
-    if (!s.std_to.isEmpty()) {
-        w += QStringLiteral(" and s.StdNo <= ?");
-        params << s.std_to;
-    }
-    return w + QStringLiteral(" and coalesce(s.DelMark, 0) = 0");
+    return w + slips::student_conditions(s, params);
 }
 
 std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
@@ -115,7 +78,7 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
     const QString y = year.trimmed(), m = month.trimmed(), d = day.trimmed();
     if (y.isEmpty() && m.isEmpty() && d.isEmpty()) return {};
     if (y.isEmpty()) return {std::nullopt, kYearWrong};
-    const qint64 roc = leading_number(y);
+    const qint64 roc = slips::leading_digits(y);
     if (roc < 80 || roc > 150) return {std::nullopt, kYearWrong};
     bool mok = false, dok = false;
     const int mm = m.toInt(&mok), dd = d.toInt(&dok);

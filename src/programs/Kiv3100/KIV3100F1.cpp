@@ -2,10 +2,13 @@
 #include "kiv3100_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "dialogs/message_box.h"
 #include "report/printing.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/print_buttons.h"
+#include "ui/tab_order.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -31,19 +34,10 @@ KIV3100F1::KIV3100F1(QWidget* parent) : QWidget(parent) {
     Cmd_print = button(Frame2, "Cmd_print", QStringLiteral("列印 P"), 720, 240, 1455, 375);
     Cmd_preprint = button(Frame2, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 3000, 240, 1455, 375);
     Cmd_exit = button(Frame2, "Cmd_exit", QStringLiteral("離開 E"), 9120, 240, 1455, 375);
-    setTabOrder(Chk_school, Chk_Girno);
-    setTabOrder(Chk_Girno, Cmd_print);
-    setTabOrder(Cmd_print, Cmd_preprint);
-    setTabOrder(Cmd_preprint, Cmd_exit);
+    tab_order({Chk_school, Chk_Girno, Cmd_print, Cmd_preprint, Cmd_exit});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] {
-        preview_flag_ = false;
-        select_data();
-    });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] {
-        preview_flag_ = true;
-        select_data();
-    });
+    // Nothing is typed, so nothing is cleared and no serial is stored.
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}, false});
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
     install_form_keys(this);
 }
@@ -55,15 +49,13 @@ void KIV3100F1::select_data() {
     r.school_name = Chk_school->isChecked();
     r.account = Chk_Girno->isChecked();
     r.itemized = Option8->isChecked();
-    r.preview = preview_flag_;
-    Output output;
-    output.print = [this](const report::Document& doc, QString* error) {
-        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
-    };
+    r.preview = print_->preview();
+    Output output = report::forms::window_output(this);
     // The preview stays open beside the window, which stays usable.
     output.preview = [this](const report::Document& doc) { report::preview_modeless(doc, this); };
     const RunResult res = run(r, output);
-    for (const QString& m : res.messages) dialogs::inform(m, this);
+    if (!res.reason.isEmpty()) dialogs::inform(res.reason, this);
+    app::show_ending(res.ending, this);
 }
 
 }  // namespace kiv::p3100

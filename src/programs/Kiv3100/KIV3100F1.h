@@ -9,6 +9,10 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
+namespace kiv::ui {
+class PrintButtons;
+}
+
 namespace kiv::p3100 {
 
 class KIV3100F1 : public QWidget {
@@ -32,7 +36,7 @@ public:
 private:
     void select_data();
 
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
 };
 
 }  // namespace kiv::p3100

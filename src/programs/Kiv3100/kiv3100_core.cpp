@@ -23,8 +23,9 @@ QString layout_for(bool itemized, bool use_cvs) {
 
 RunResult run(const Request& request, const Output& output) {
     RunResult res;
-    const auto failed = [&res](const QString& error, const QString& message) {
-        res.messages = {error, message};
+    const auto failed = [&res](const QString& reason, const QString& message) {
+        res.reason = reason;
+        res.ending = app::Ending::refusal(message);
         return res;
     };
     QList<QVariantMap> rows;
@@ -36,7 +37,7 @@ RunResult run(const Request& request, const Output& output) {
         if (!out) return failed(app::outcome_words(out), kDbError);
     }
     if (rows.isEmpty()) {
-        res.messages = {kNoSchool};
+        res.ending = app::Ending::refusal(kNoSchool);
         return res;
     }
     const QVariant cvs = report::column(rows.first(), QStringLiteral("IsUseCVS"));
@@ -51,10 +52,13 @@ RunResult run(const Request& request, const Output& output) {
     const report::Document doc = layout->run(rows);
     if (request.preview) {
         if (output.preview) output.preview(doc);
-    } else if (output.print && !output.print(doc, &error)) {
-        return failed(error, kNoPrinter);
+        return res;
     }
-    res.done = true;
+    // A cancelled print dialog ends silently; a printer that will not start tells why.
+    if (output.print && !output.print(doc, &error)) {
+        if (error.isEmpty()) res.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
+        else return failed(error, kNoPrinter);
+    }
     return res;
 }
 

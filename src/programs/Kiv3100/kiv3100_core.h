@@ -3,12 +3,11 @@
 // school name and the receiving account only when asked for), the choice of
 // template, and its set-up and output. Nothing is written.
 
-#include "report/page.h"
+#include "app/ending.h"
+#include "report/forms/slip_print.h"
 
 #include <QString>
-#include <QStringList>
 #include <QVariantMap>
-#include <functional>
 
 namespace kiv::p3100 {
 
@@ -32,14 +31,11 @@ struct Request {
     bool preview = false;
 };
 
-struct Output {
-    std::function<bool(const report::Document&, QString* error)> print;
-    std::function<void(const report::Document&)> preview;
-};
+using report::forms::Output;
 
 struct RunResult {
-    bool done = false;
-    QStringList messages;  // what the window shows, in order
+    QString reason;      // told first, in its own box, where the ending has one
+    app::Ending ending;  // silent when done or when the clerk cancelled the print dialog
     QString layout;
 };
 

@@ -2,9 +2,9 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
-#include "report/printing.h"
 #include "text/big5.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -12,7 +12,9 @@
 #include "ui/item_checklist.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -37,10 +39,6 @@ namespace {
 
 const QString kWholeSchool = QStringLiteral("你 要 印 全 校 名 冊 嗎?");
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
-const QString kStoreDeadlineRequired = QStringLiteral("超 商 收 款 截 止 日 期 必 須 輸 入");
-const QString kPostDeadlineRequired = QStringLiteral("郵 局 收 款 截 止 日 期 必 須 輸 入");
-const QString kPostNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
-const QString kPostNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
 const QString kNoSchoolLoad = QStringLiteral("查 無 學 校 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料 ");
 const QString kNoSchoolStore = QStringLiteral("查 無 學 校 基 本 資 料");
 const QString kStored = QStringLiteral("存 檔 成 功");
@@ -119,7 +117,7 @@ void KIV3500F1::build_print_tab(QWidget* page) {
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
     // Enter moves through the block in its own order; the upper class comes after the buttons.
-    QWidget* order[] = {selection->CBO_TranDay,
+    tab_order({selection->CBO_TranDay,
                         selection->CBO_GrpID,
                         selection->CBO_Grade,
                         selection->CBO_ClsID,
@@ -153,11 +151,10 @@ void KIV3500F1::build_print_tab(QWidget* page) {
                         Frame5->Opt_computer,
                         selection->Txt_year_post,
                         selection->CBO_mm_post,
-                        selection->CBO_dd_post};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        selection->CBO_dd_post});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint,
+                              {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
 }
@@ -257,85 +254,25 @@ void KIV3500F1::Clear_Text() {
 }
 
 void KIV3500F1::Timer1_Timer() {
-    const QString date = selection->CBO_TranDay->currentText();
-    const QString group = selection->CBO_GrpID->currentText();
-    switch (watch_->tick(date, group)) {
-        case CollectionWatch::Step::Emptied:
-            items_->clear();
-            selection->close_post_deadline();
-            break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            selection->enable_deadline();
-            break;
-        }
+    // The post-office deadline follows the collection too.
+    switch (selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); })) {
+        case CollectionWatch::Step::Emptied: selection->close_post_deadline(); break;
+        case CollectionWatch::Step::Changed: selection->enable_deadline(); break;
         case CollectionWatch::Step::Same: break;
     }
 }
 
 bool KIV3500F1::Check_Text() {
-    auto* s = selection;
-    const auto refuse = [this](const QString& message, QWidget* focus) {
-        dialogs::inform(message, this);
-        if (focus) focus->setFocus();
-        return false;
-    };
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) return refuse(kDateRequired, s->CBO_TranDay);
-    const DeadlineBoxes store{s->Txt_year->text(), s->CBO_mm->currentText(), s->CBO_dd->currentText()};
-    const DeadlineBoxes post{s->Txt_year_post->text(), s->CBO_mm_post->currentText(), s->CBO_dd_post->currentText()};
-    // The store deadline is asked for only while its boxes take input (not for a school without an ATM unit).
-    if (use_cvs_ && s->Txt_year->isEnabled() && store.any_empty()) return refuse(kStoreDeadlineRequired, s->Txt_year);
-    if (s->post_deadline_flag) {
-        if (post.any_empty()) return refuse(kPostDeadlineRequired, s->Txt_year_post);
-        dialogs::inform(kPostNotice1, this);
-        dialogs::inform(kPostNotice2, this);
-    }
-    s->trim_texts();
-    const QDate today = app::today();
-    const DeadlineCheck d1 = check_deadline(store, today, kStoreDateNotAfterToday);
-    if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
-    if (school_.found) {
-        const db::Outcome out = store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
-    }
-    std::optional<QDate> d2;
-    if (s->post_deadline_flag) {
-        const DeadlineCheck c = check_deadline(post, today);
-        if (!c.refusal.isEmpty()) return refuse(c.refusal, nullptr);
-        d2 = c.date;
-    }
-    if (school_.found) {
-        const db::Outcome out = store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(kDbError + app::outcome_text(out), nullptr);
-    }
-    Selection sel;
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.name = s->CBO_StdName->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
-    if (!preview_flag_ && sel.whole_school() && !dialogs::ask_yes_no(kWholeSchool, QString(), this)) return false;
-    return true;
+    return selection->check_date(kDateRequired, this) &&
+           selection->check_deadlines(use_cvs_, school_.found, kStoreDateNotAfterToday, this) &&
+           selection->confirm_whole_school(print_->preview(), kWholeSchool, this);
 }
 
 void KIV3500F1::select_data() {
     if (!Check_Text()) return;
     auto* s = selection;
     RunInput in;
-    in.selection.tranday = *s->chosen_date();
-    in.selection.grpid = s->chosen_group();
-    in.selection.grade = s->CBO_Grade->currentText();
-    in.selection.cls_from = s->CBO_ClsID->currentText();
-    in.selection.cls_to = s->CBO_ClsID2->currentText().trimmed();
-    in.selection.seat_from = s->CBO_SeatNo1->currentText();
-    in.selection.seat_to = s->CBO_SeatNo2->currentText();
-    in.selection.name = s->CBO_StdName->currentText();
-    in.selection.std_from = s->Txt_StdNo1->text();
-    in.selection.std_to = s->Txt_StdNo2->text();
+    in.selection = s->request(in.selection);
     in.selection.zero_items = Chk_zero->isChecked();
     in.show_identity = !Chk_Status->isChecked();
     in.hide_fee_note = Chk_memo->isChecked();
@@ -349,25 +286,12 @@ void KIV3500F1::select_data() {
     in.ticked_items = items_->ticked();
     in.band_title1 = Txt_userin_1->text();
     in.band_title2 = Txt_userin_2->text();
-    in.preview = preview_flag_;
+    in.preview = print_->preview();
     in.print_school = Chk_school->isChecked();
     in.print_giro = Chk_giro->isChecked();
-    Output output;
-    output.print = [this](const report::Document& doc, QString* error) {
-        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
-    };
-    output.preview = [this](const report::Document& doc) {
-        QApplication::restoreOverrideCursor();
-        report::preview(doc, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    };
-    const RunResult r = run(in, output);
+    const RunResult r = run(in, report::forms::window_output(this));
     if (in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(r.prefix_box, r.number_box);
-    if (r.message.isEmpty()) return;
-    if (r.critical)
-        dialogs::error(r.message, this);
-    else
-        dialogs::inform(r.message, this);
+    app::show_ending(r.ending, this);
 }
 
 void KIV3500F1::save_Flow_abc() {
@@ -375,19 +299,6 @@ void KIV3500F1::save_Flow_abc() {
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
     if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
-}
-
-void KIV3500F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    if (!preview) save_Flow_abc();
-    if (!preview) Clear_Text();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
-    if (preview) save_Flow_abc();
 }
 
 }  // namespace kiv::p3500

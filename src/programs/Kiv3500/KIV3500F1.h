@@ -20,6 +20,7 @@ class QTimer;
 
 namespace kiv::ui {
 class ItemCheckList;
+class PrintButtons;
 class CollectionWatch;
 class SerialFrame;
 class SlipSelection;
@@ -79,12 +80,11 @@ private:
     bool Check_Text();
     void select_data();
     void save_Flow_abc();
-    void print_command(bool preview);
 
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
     slips::SchoolTexts school_;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool use_cvs_ = false;
     bool modified_ = false;
 };

@@ -1,10 +1,6 @@
 #include "kiv3500_core.h"
 #include "kiv3500_layouts.h"
 
-#include "report/school_row.h"
-
-#include <QFileInfo>
-#include <memory>
 
 namespace kiv::p3500 {
 
@@ -32,37 +28,12 @@ RunResult run(const RunInput& input, const Output& output) {
     in.split_store_code_leads = true;  // split rows take store barcode 2 from the postal barcode's start
     RunResult res;
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()), in.use_cvs);
-    const slips::RunResult r =
-        slips::run_slips(in, [&](db::Connection&, const QVariantMap& school, const QList<QVariantMap>& rows) {
-            slips::Finish f;
-            const QVariantMap printed = print_row(school, in.print_school, in.print_giro);
-            const QString seal = report::text_of(printed, QStringLiteral("mast_pic5"));
-            if (!seal.isEmpty() && !QFileInfo::exists(seal)) {
-                f.error = slips::kNoSmallSeal + seal;
-                return f;
-            }
-            report::forms::SlipSetupContext setup{printed, school, in.band_title1.trimmed(), in.band_title2.trimmed()};
-            QString error;
-            auto layout = open_slip(res.layout, setup, &error);
-            if (!layout) {
-                f.error = QStringLiteral("錯誤:") + error + QStringLiteral("(0)");
-                res.critical = true;
-                return f;
-            }
-            auto doc = std::make_shared<report::Document>(layout->run(rows));
-            if (in.preview) {
-                if (output.preview) f.after_commit = [doc, &output] { output.preview(*doc); };
-            } else if (output.print && !output.print(*doc, &error)) {
-                f.error = slips::kNoPrinter;
-            }
-            return f;
-        });
-    res.status = r.status;
-    res.message = r.message;
-    if (r.status == slips::RunStatus::Done) res.critical = false;
-    res.prefix_box = r.prefix_box;
-    res.number_box = r.number_box;
-    res.slips = r.slips;
+    report::forms::SlipPrint p{
+        .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
+    p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_slip(res.layout, setup, error); };
+    p.print_row = [&in](const QVariantMap& school) { return print_row(school, in.print_school, in.print_giro); };
+    p.open_failure_box = true;
+    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p));
     return res;
 }
 

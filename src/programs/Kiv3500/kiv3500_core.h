@@ -6,12 +6,11 @@
 // the user does not want printed, and names errors in its own words.
 
 #include "db/database.h"
-#include "report/page.h"
+#include "report/forms/slip_print.h"
 #include "slips/print_run.h"
 
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 namespace kiv::p3500 {
 
@@ -33,20 +32,11 @@ QString layout_for(int ticked, int listed, bool use_cvs);
 // name and number, only when the user asked for them.
 QVariantMap print_row(const QVariantMap& school, bool print_school, bool print_giro);
 
-struct RunResult {
-    slips::RunStatus status = slips::RunStatus::Failed;
-    QString message;        // what the window shows (empty when done)
-    bool critical = false;  // shown in a critical-error box
-    QString prefix_box, number_box;
+struct RunResult : slips::RunResult {
     QString layout;
-    int slips = 0;
 };
 
-// Printing (before the run commits) or the preview (after it).
-struct Output {
-    std::function<bool(const report::Document&, QString* error)> print;
-    std::function<void(const report::Document&)> preview;
-};
+using report::forms::Output;
 
 RunResult run(const RunInput& in, const Output& output);
 

@@ -6,7 +6,7 @@
 // (or the preview is about to show them).
 
 #include "db/database.h"
-#include "report/page.h"
+#include "report/forms/slip_print.h"
 #include "slips/print_run.h"
 
 #include <QDate>
@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <optional>
 
 namespace kiv::p3600 {
@@ -45,22 +44,11 @@ struct RunInput : slips::RunInput {
 // Layout of a run: split when some but not all listed items are ticked.
 QString layout_for(int ticked, int listed, bool use_cvs);
 
-using slips::RunStatus;
-
-struct RunResult {
-    RunStatus status = RunStatus::Failed;
-    QString message;                 // what the window shows (empty when done)
-    QString prefix_box, number_box;  // as the serial left them
+struct RunResult : slips::RunResult {
     QString layout;
-    int slips = 0;
 };
 
-// Output of the laid-out slips: printing (before the run commits) or the
-// preview (after it). Returns false with *error when the printer failed.
-struct Output {
-    std::function<bool(const report::Document&, QString* error)> print;
-    std::function<void(const report::Document&)> preview;
-};
+using report::forms::Output;
 
 RunResult run(const RunInput& in, const Output& output);
 

@@ -1,16 +1,18 @@
 #include "KIV3900F1.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
-#include "report/printing.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -98,17 +100,16 @@ void KIV3900F1::build_print_tab(QWidget* page) {
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 5400, 6600, 1455, 420);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 9360, 6600, 1455, 420);
     // Enter moves through the block; the upper class and the options come after the buttons.
-    QWidget* order[] = {selection->CBO_TranDay, selection->CBO_GrpID,  selection->CBO_Grade,   selection->CBO_ClsID,
+    tab_order({selection->CBO_TranDay, selection->CBO_GrpID,  selection->CBO_Grade,   selection->CBO_ClsID,
                         selection->CBO_SeatNo1, selection->CBO_SeatNo2, selection->CBO_StdName, selection->Txt_StdNo1,
                         selection->Txt_StdNo2,  Cmd_print,              Cmd_preprint,           Cmd_clear,
                         Cmd_exit,               selection->CBO_ClsID2,  Chk_zero,               Chk_memo,
                         Lst_item,               Txt_userin_2,           Txt_userin_1,           Chk_Status,
                         Frame5->Opt_computer,   Frame5->Option3,        Frame5->Option2,        Frame5->T_NUMBER,
-                        Frame5->Option1,        Frame5->T_abc};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Frame5->Option1,        Frame5->T_abc});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint,
+                              {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
 }
@@ -192,55 +193,20 @@ void KIV3900F1::Clear_Text() {
 }
 
 void KIV3900F1::Timer1_Timer() {
-    const QString date = selection->CBO_TranDay->currentText();
-    const QString group = selection->CBO_GrpID->currentText();
-    switch (watch_->tick(date, group)) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error))
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
 }
 
 bool KIV3900F1::Check_Text() {
-    auto* s = selection;
-    // A date text that names no entry of the list counts as none.
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        s->CBO_TranDay->setFocus();
-        return false;
-    }
-    s->trim_texts();
-    if (preview_flag_) return true;
-    slips::Selection sel;
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.name = s->CBO_StdName->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
-    return !sel.whole_school() || dialogs::ask_yes_no(kWholeSchool, QString(), this);
+    if (!selection->check_date(kDateRequired, this)) return false;
+    selection->trim_texts();
+    return selection->confirm_whole_school(print_->preview(), kWholeSchool, this);
 }
 
 void KIV3900F1::select_data() {
     if (!Check_Text()) return;
     auto* s = selection;
     RunInput in;
-    in.selection.tranday = *s->chosen_date();
-    in.selection.grpid = s->chosen_group();
-    in.selection.grade = s->CBO_Grade->currentText();
-    in.selection.cls_from = s->CBO_ClsID->currentText();
-    in.selection.cls_to = s->CBO_ClsID2->currentText().trimmed();
-    in.selection.seat_from = s->CBO_SeatNo1->currentText();
-    in.selection.seat_to = s->CBO_SeatNo2->currentText();
-    in.selection.name = s->CBO_StdName->currentText();
-    in.selection.std_from = s->Txt_StdNo1->text();
-    in.selection.std_to = s->Txt_StdNo2->text();
+    in.selection = s->request(in.selection);
     in.selection.zero_items = Chk_zero->isChecked();
     in.show_identity = !Chk_Status->isChecked();
     in.hide_fee_note = Chk_memo->isChecked();
@@ -251,19 +217,10 @@ void KIV3900F1::select_data() {
     in.ticked_items = items_->ticked();
     in.band_title1 = Txt_userin_1->text();
     in.band_title2 = Txt_userin_2->text();
-    in.preview = preview_flag_;
-    Output output;
-    output.print = [this](const report::Document& doc, QString* error) {
-        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
-    };
-    output.preview = [this](const report::Document& doc) {
-        QApplication::restoreOverrideCursor();
-        report::preview(doc, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    };
-    const RunResult r = run(in, output);
+    in.preview = print_->preview();
+    const RunResult r = run(in, report::forms::window_output(this));
     if (in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(r.prefix_box, r.number_box);
-    if (!r.message.isEmpty()) dialogs::inform(r.message, this);
+    app::show_ending(r.ending, this);
 }
 
 void KIV3900F1::save_Flow_abc() {
@@ -271,18 +228,6 @@ void KIV3900F1::save_Flow_abc() {
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
     if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
-}
-
-void KIV3900F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    if (!preview) Clear_Text();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
-    save_Flow_abc();
 }
 
 }  // namespace kiv::p3900

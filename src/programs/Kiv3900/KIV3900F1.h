@@ -19,6 +19,7 @@ class QTimer;
 
 namespace kiv::ui {
 class ItemCheckList;
+class PrintButtons;
 class CollectionWatch;
 class SerialFrame;
 class SlipSelection;
@@ -72,12 +73,11 @@ private:
     bool Check_Text();
     void select_data();
     void save_Flow_abc();
-    void print_command(bool preview);
 
     ui::ItemCheckList* items_ = nullptr;
     ui::CollectionWatch* watch_ = nullptr;
     SchoolTexts school_;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool modified_ = false;
 };
 

@@ -6,12 +6,11 @@
 // the printer (or the preview is about to show them).
 
 #include "db/database.h"
-#include "report/page.h"
+#include "report/forms/slip_print.h"
 #include "slips/print_run.h"
 
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace kiv::p3900 {
 
@@ -23,7 +22,6 @@ using slips::kNoSchool;
 using slips::kNoSmallSeal;
 using slips::kNothingFound;
 using slips::load_school_texts;
-using slips::RunStatus;
 using slips::SchoolTexts;
 using slips::store_school_texts;
 
@@ -43,20 +41,11 @@ struct RunInput : slips::RunInput {
 // Kiv3900R3 when some but not all listed items are ticked, else Kiv3900R1.
 QString layout_for(int ticked, int listed);
 
-struct RunResult {
-    RunStatus status = RunStatus::Failed;
-    QString message;                 // what the window shows (empty when done)
-    QString prefix_box, number_box;  // as the serial left them
+struct RunResult : slips::RunResult {
     QString layout;
-    int receipts = 0;
 };
 
-// Printing (before the run commits) or the preview (after it). print returns
-// false with *error when the printer failed.
-struct Output {
-    std::function<bool(const report::Document&, QString* error)> print;
-    std::function<void(const report::Document&)> preview;
-};
+using report::forms::Output;
 
 RunResult run(const RunInput& in, const Output& output);
 

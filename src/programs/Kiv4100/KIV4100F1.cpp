@@ -2,9 +2,11 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/forms/cash_receipts.h"
+#include "report/forms/slip_print.h"
 #include "report/printing.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -13,7 +15,9 @@
 #include "ui/item_checklist.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -268,8 +272,7 @@ void KIV4100F1::build_page4(QWidget* page) {
     Cmd_preprint5 = button(Frame5, "Cmd_preprint5", QStringLiteral("預覽列印 Z"), 1860, 240, 1600, 500);
     Cmd_clear5 = button(Frame5, "Cmd_clear5", QStringLiteral("清除 X"), 3600, 240, 1600, 500);
     Cmd_exit5 = button(Frame5, "Cmd_exit5", QStringLiteral("離開 E"), 5340, 240, 1600, 500);
-    connect(Cmd_print5, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint5, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print5, Cmd_preprint5, {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear5, &QPushButton::clicked, this, [this] { Clear_Text5(); });
     connect(Cmd_exit5, &QPushButton::clicked, this, [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); });
 }
@@ -336,30 +339,13 @@ void KIV4100F1::Clear_Text() {
     }
 }
 
-Selection KIV4100F1::typed_selection(const SlipSelection* s) const {
-    Selection sel;
-    sel.day = s->chosen_date().value_or(QDate());
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.cls_to = s->CBO_ClsID2->currentText().trimmed();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.name = s->CBO_StdName->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
-    return sel;
-}
+Selection KIV4100F1::typed_selection(const SlipSelection* s) const { return Selection::of(s->request()); }
 
 bool KIV4100F1::Check_Text() {
-    // A date text that names no entry counts as no date.
-    if (selection->CBO_TranDay->currentText().isEmpty() || !selection->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        selection->CBO_TranDay->setFocus();
-        return false;
-    }
+    if (!selection->check_date(kDateRequired, this)) return false;
     selection->trim_texts();
-    if (typed_selection(selection).whole_school()) return dialogs::ask_yes_no(kWholeSchool, QString(), this);
-    return true;
+    // A search only shows, yet it asks too.
+    return selection->confirm_whole_school(false, kWholeSchool, this);
 }
 
 void KIV4100F1::Cmd_search_Click() {
@@ -507,16 +493,9 @@ void KIV4100F1::exit_selection() { app::exit_button_handler(this, data_changed_,
 // ---- receipt page ----------------------------------------------------------------
 
 void KIV4100F1::Timer15_Timer() {
-    switch (watch_->tick(selection5->CBO_TranDay->currentText(), selection5->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection5->chosen_date(), selection5->chosen_group(), &error) && !error.isEmpty())
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection5->follow_items(*watch_, *items_, [this](const QString& e) {
+        if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
+    });
 }
 
 void KIV4100F1::set_serial_boxes() {
@@ -540,34 +519,19 @@ void KIV4100F1::Clear_Text5() {
 
 bool KIV4100F1::Check_Text5() {
     auto* s = selection5;
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        s->CBO_TranDay->setFocus();
-        return false;
-    }
-    if (s->CBO_GrpID->currentText().isEmpty() || !s->chosen_group()) {
-        dialogs::inform(kGroupRequired, this);
-        s->CBO_GrpID->setFocus();
-        return false;
-    }
+    if (!s->check_date(kDateRequired, this) || !s->check_group(kGroupRequired, this)) return false;
     s->trim_texts();
-    if (preview_flag5_) return true;
-    if (typed_selection(s).whole_school()) return dialogs::ask_yes_no(kWholeSchoolPrint, QString(), this);
-    return true;
+    return s->confirm_whole_school(print_->preview(), kWholeSchoolPrint, this);
 }
 
 void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows) {
     const report::Document doc = r.run(rows);
-    if (preview_flag5_) {
-        QApplication::restoreOverrideCursor();
+    if (print_->preview()) {
+        CursorAside aside;
         report::preview_modeless(doc, this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
-    QString error;
-    // A cancelled print dialog (no printer installed, PDF offered) says nothing.
-    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty())
-        dialogs::inform(kNoPrinter, this);
+    app::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
 }
 
 void KIV4100F1::select_data5() {
@@ -634,9 +598,8 @@ void KIV4100F1::select_data5() {
     const ComposeResult r = compose_receipts(in, rows, cash_note(school_));
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
-        QApplication::restoreOverrideCursor();
+        CursorAside aside;
         dialogs::inform(app::outcome_text(r.outcome), this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return;
     }
     if (in.serial == slips::SerialMode::Computer) Frame9->show_run(r.prefix_box, r.number_box);
@@ -669,18 +632,6 @@ void KIV4100F1::print_data5() {
 void KIV4100F1::save_Flow_abc() {
     const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
     if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
-}
-
-void KIV4100F1::print_command(bool preview) {
-    preview_flag5_ = preview;
-    QPushButton* b = preview ? Cmd_preprint5 : Cmd_print5;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data5();
-    if (!preview) Clear_Text5();
-    save_Flow_abc();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
 }
 
 // ---- note page -------------------------------------------------------------------

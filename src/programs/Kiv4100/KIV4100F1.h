@@ -23,6 +23,7 @@ namespace kiv::ui {
 class CodeGrid;
 class CollectionWatch;
 class ItemCheckList;
+class PrintButtons;
 class SerialFrame;
 class SlipSelection;
 }  // namespace kiv::ui
@@ -122,7 +123,6 @@ private:
     void select_data5();
     void print_data5();
     void show_document(report::Report& report, const QList<QVariantMap>& rows);
-    void print_command(bool preview);
     void save_Flow_abc();
     void save_text5();
     void insert_Text6();
@@ -137,7 +137,7 @@ private:
     Page search_mode_ = Page::None;
     bool data_changed_ = false;
     bool note_changed_ = false;
-    bool preview_flag5_ = false;
+    ui::PrintButtons* print_ = nullptr;
     bool moving_ = false;
 };
 

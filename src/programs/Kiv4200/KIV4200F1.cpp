@@ -1,9 +1,11 @@
 #include "KIV4200F1.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "report/forms/cash_receipts.h"
+#include "report/forms/slip_print.h"
 #include "report/printing.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -11,7 +13,9 @@
 #include "ui/item_checklist.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
+#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 #include "ui/text_limit.h"
 
 #include <QApplication>
@@ -38,13 +42,6 @@ QString stored_lines(const QString& shown) { return QString(shown).replace(QLati
 QString shown_lines(const QString& stored) {
     return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
-
-// The wait cursor stands aside while a box or the preview is up.
-class CursorAside {
-public:
-    CursorAside() { QApplication::restoreOverrideCursor(); }
-    ~CursorAside() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-};
 
 }  // namespace
 
@@ -119,7 +116,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
 
     // Enter runs along the selection to the print button; the upper class
     // box is reached by mouse or by Tab from the item list.
-    QWidget* order[] = {selection->CBO_TranDay,
+    tab_order({selection->CBO_TranDay,
                         selection->CBO_GrpID,
                         selection->CBO_Grade,
                         selection->CBO_ClsID,
@@ -146,11 +143,9 @@ void KIV4200F1::build_print_tab(QWidget* page) {
                         Chk_zero,
                         Option7,
                         Option8,
-                        Option9};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Option9});
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { print_command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { print_command(true); });
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); });
 }
@@ -163,8 +158,7 @@ void KIV4200F1::build_note_tab(QWidget* page) {
     auto* buttons = control<QGroupBox>(page, "Frame3", 240, 6360, 10755, 735);
     Cmd_confirm = button(buttons, "Cmd_confirm", QStringLiteral("確認 S"), 720, 240, 1575, 375);
     Cmd_exit2 = button(buttons, "Cmd_exit2", QStringLiteral("離開 E"), 8520, 240, 1455, 375);
-    setTabOrder(Txt_CashNote, Cmd_confirm);
-    setTabOrder(Cmd_confirm, Cmd_exit2);
+    tab_order({Txt_CashNote, Cmd_confirm, Cmd_exit2});
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { insert_Text(); });
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, note_changed_, kNoteUnsaved); });
 }
@@ -186,16 +180,9 @@ void KIV4200F1::Form_Load() {
 }
 
 void KIV4200F1::Timer1_Timer() {
-    switch (watch_->tick(selection->CBO_TranDay->currentText(), selection->CBO_GrpID->currentText())) {
-        case CollectionWatch::Step::Emptied: items_->clear(); break;
-        case CollectionWatch::Step::Changed: {
-            QString error;
-            if (!items_->refill(selection->chosen_date(), selection->chosen_group(), &error) && !error.isEmpty())
-                dialogs::inform(kDbError + error, this);
-            break;
-        }
-        case CollectionWatch::Step::Same: break;
-    }
+    selection->follow_items(*watch_, *items_, [this](const QString& e) {
+        if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
+    });
 }
 
 void KIV4200F1::set_serial_boxes() {
@@ -217,36 +204,12 @@ void KIV4200F1::Clear_Text() {
     Option4->setChecked(true);
 }
 
-slips::CashSelection KIV4200F1::typed_selection() const {
-    slips::CashSelection sel;
-    sel.day = selection->chosen_date().value_or(QDate());
-    sel.grade = selection->CBO_Grade->currentText();
-    sel.cls_from = selection->CBO_ClsID->currentText();
-    sel.cls_to = selection->CBO_ClsID2->currentText();
-    sel.seat_from = selection->CBO_SeatNo1->currentText();
-    sel.seat_to = selection->CBO_SeatNo2->currentText();
-    sel.name = selection->CBO_StdName->currentText();
-    sel.std_from = selection->Txt_StdNo1->text();
-    sel.std_to = selection->Txt_StdNo2->text();
-    return sel;
-}
+slips::CashSelection KIV4200F1::typed_selection() const { return slips::CashSelection::of(selection->request()); }
 
 bool KIV4200F1::Check_Text() {
-    // A date text that names no entry counts as no date.
-    if (selection->CBO_TranDay->currentText().isEmpty() || !selection->chosen_date()) {
-        dialogs::inform(kDateRequired, this);
-        selection->CBO_TranDay->setFocus();
-        return false;
-    }
-    if (selection->CBO_GrpID->currentText().isEmpty() || !selection->chosen_group()) {
-        dialogs::inform(kGroupRequired, this);
-        selection->CBO_GrpID->setFocus();
-        return false;
-    }
+    if (!selection->check_date(kDateRequired, this) || !selection->check_group(kGroupRequired, this)) return false;
     selection->trim_texts();
-    if (preview_flag_) return true;
-    if (typed_selection().whole_school()) return dialogs::ask_yes_no(kWholeSchoolPrint, QString(), this);
-    return true;
+    return selection->confirm_whole_school(print_->preview(), kWholeSchoolPrint, this);
 }
 
 Choice KIV4200F1::choice(bool blank_form) const {
@@ -254,18 +217,6 @@ Choice KIV4200F1::choice(bool blank_form) const {
     c.parts = Option7->isChecked() ? 1 : Option8->isChecked() ? 2 : 3;
     c.mode = blank_form ? 1 : Option4->isChecked() ? 0 : 2;
     return c;
-}
-
-void KIV4200F1::print_command(bool preview) {
-    preview_flag_ = preview;
-    QPushButton* b = preview ? Cmd_preprint : Cmd_print;
-    b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    if (!preview) Clear_Text();
-    save_Flow_abc();
-    QApplication::restoreOverrideCursor();
-    b->setEnabled(true);
 }
 
 void KIV4200F1::select_data() {
@@ -365,13 +316,11 @@ void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& r
     }
     if (!inform.isEmpty()) dialogs::inform(inform, this);
     const report::Document doc = r->run(rows);
-    if (preview_flag_) {
+    if (print_->preview()) {
         report::preview_modeless(doc, this);
         return;
     }
-    // A cancelled print dialog (no printer installed, PDF offered) says nothing.
-    if (!report::print_document(doc, report::PrintMode::DefaultPrinter, this, &error) && !error.isEmpty())
-        dialogs::inform(kNoPrinter, this);
+    app::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
 }
 
 void KIV4200F1::save_Flow_abc() {

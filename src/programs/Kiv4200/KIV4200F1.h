@@ -21,6 +21,7 @@ class QTimer;
 namespace kiv::ui {
 class CollectionWatch;
 class ItemCheckList;
+class PrintButtons;
 class SerialFrame;
 class SlipSelection;
 }  // namespace kiv::ui
@@ -78,7 +79,6 @@ private:
     slips::CashSelection typed_selection() const;
     Choice choice(bool blank_form) const;
     void set_serial_boxes();
-    void print_command(bool preview);
     void select_data();
     void print_data();
     void show_document(const QString& layout, const QList<QVariantMap>& rows);
@@ -90,7 +90,7 @@ private:
     ui::CollectionWatch* watch_ = nullptr;
     slips::SchoolRow school_;
     bool note_changed_ = false;
-    bool preview_flag_ = false;
+    ui::PrintButtons* print_ = nullptr;
 };
 
 }  // namespace kiv::p4200

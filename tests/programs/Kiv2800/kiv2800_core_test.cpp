@@ -88,7 +88,7 @@ TEST_F(Kiv2800Core, ComputerSerialsCountOnAcrossThePrefixAndAreKeptForReprints) 
     RunInput in;
     in.serial_mode = slips::SerialMode::Computer;
     const RunResult r = print(in);
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     const QStringList expected = {"A 99998", "A 99999", "B 00001"};
     EXPECT_EQ(serials(), expected);
     EXPECT_EQ(stored_serials(), expected);
@@ -98,7 +98,7 @@ TEST_F(Kiv2800Core, ComputerSerialsCountOnAcrossThePrefixAndAreKeptForReprints) 
 
     // The reprint shows the same serials and leaves the counter alone.
     exec("update KIV2_School set Flow_number = 40");
-    ASSERT_EQ(print(in).status, RunStatus::Done);
+    ASSERT_FALSE(print(in).ending.failed);
     EXPECT_EQ(serials(), expected);
     EXPECT_EQ(school().value("Flow_number").toInt(), 40);
     EXPECT_EQ(docs.size(), 2);
@@ -122,7 +122,7 @@ TEST_F(Kiv2800Core, TheCounterPastItsLastNumberTakesTheNextPrefixBeforeTheSelect
         in.serial_mode = slips::SerialMode::Computer;
         // Nothing is selected: the serial step has written all the same.
         const RunResult r = print(in);
-        EXPECT_EQ(r.message, u("查 無 資 料"));
+        EXPECT_EQ(r.ending.text, u("查 無 資 料"));
         EXPECT_EQ(school().value("Flow_abc").toString().trimmed(), QLatin1String(c.prefix));
         EXPECT_EQ(school().value("Flow_number").toInt(), c.stored_number);
         EXPECT_EQ(r.prefix_box, QLatin1String(c.prefix));
@@ -383,7 +383,7 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
         in.preview = preview;
         const RunResult r = print(in);
         EXPECT_EQ(r.layout, "Kiv2800R2");
-        EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+        EXPECT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     }
     // Two frames from the school row each time, on one sheet; the blank preview blocks.
     ASSERT_EQ(docs.size(), 2);
@@ -402,7 +402,7 @@ TEST_F(Kiv2800Core, TheBlankFormRoadReadsNoPaymentAndWritesNoSerial) {
     three.ticked_items = {2};
     const RunResult r = print(three);
     EXPECT_EQ(r.layout, "Kiv2800R80");
-    EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    EXPECT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(docs.last().pages.size(), 2);
     EXPECT_EQ(stored_serials(), QStringList{QString()});
 }
@@ -414,10 +414,10 @@ TEST_F(Kiv2800Core, AnOverlayThatWillNotSetUpPrintsNothing) {
     in.mode = PrintMode::Overlay;
     const RunResult r = print(in);
     EXPECT_EQ(r.layout, "Kiv2800R3");
-    EXPECT_EQ(r.message, u("資料庫發生異常"));
+    EXPECT_EQ(r.ending.text, u("資料庫發生異常"));
     EXPECT_TRUE(docs.isEmpty());
     in.mode = PrintMode::Plain;  // plain paper prints what its set-up had set
-    EXPECT_EQ(print(in).status, RunStatus::Done);
+    EXPECT_FALSE(print(in).ending.failed);
     EXPECT_EQ(docs.size(), 1);
 }
 
@@ -429,7 +429,7 @@ TEST_F(Kiv2800Core, TheItemizedThreePartReceiptPrintsASheetPerCompositionRow) {
     in.ticked_items = {2};
     const RunResult r = print(in);
     EXPECT_EQ(r.layout, "Kiv2800R70");
-    EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    EXPECT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(receipts().size(), 1);  // no filler row
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].pages.size(), 1);
@@ -504,7 +504,7 @@ TEST_F(Kiv2800Core, ItemizedReceiptsInOneTwoAndThreePartsPrintOnTheirLayouts) {
         in.band_title2 = u("代辦");
         const RunResult r = print(in);
         EXPECT_EQ(r.layout, QLatin1String(c.layout));
-        EXPECT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+        EXPECT_FALSE(r.ending.failed) << r.ending.text.toStdString();
         ASSERT_EQ(docs.size(), 1);
         EXPECT_EQ(docs[0].pages.size(), c.pages);
         if (c.mode == PrintMode::Blank) continue;

@@ -11,7 +11,6 @@
 using namespace kiv;
 using namespace kiv::p3500;
 using namespace kiv::p3500::testing;
-using slips::RunStatus;
 
 namespace {
 
@@ -94,7 +93,7 @@ TEST_F(Kiv3500Core, PreviewFromTheLastPrefixStartsTheNextAndAPrintReprints) {
     RunInput in = input();
     in.serial_mode = slips::SerialMode::Computer;
     RunResult r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3500R1"));
     const auto serials = [&] {
         QStringList s;
@@ -108,7 +107,7 @@ TEST_F(Kiv3500Core, PreviewFromTheLastPrefixStartsTheNextAndAPrintReprints) {
     EXPECT_EQ(text(pages[0].pages[0], "Text94"), QStringLiteral("D 00001"));
     in.preview = false;
     r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(serials(), QStringList({"D 00001", "D 00002"}));
     const auto school = select(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")).value(0);
     EXPECT_EQ(school.value(QStringLiteral("Flow_abc")).toString(), QStringLiteral("D"));
@@ -122,13 +121,13 @@ TEST_F(Kiv3500Core, AMissingSealOrAFailingPrinterKeepsNothing) {
     in.serial_mode = slips::SerialMode::Computer;
     exec(QStringLiteral("update KIV2_School set mast_pic5 = ?"), {root_.file(QStringLiteral("pic/none.bmp"))});
     RunResult r = run(in, output());
-    EXPECT_TRUE(r.message.startsWith(slips::kNoSmallSeal)) << r.message.toStdString();
+    EXPECT_TRUE(r.ending.text.startsWith(slips::kNoSmallSeal)) << r.ending.text.toStdString();
     exec(QStringLiteral("update KIV2_School set mast_pic5 = ''"));
     in.preview = false;
     report::print_script::fail_next(QStringLiteral("no printer"));
     r = run(in, output());
-    EXPECT_EQ(r.message, slips::kNoPrinter);
-    EXPECT_FALSE(r.critical);
+    EXPECT_EQ(r.ending.text, slips::kNoPrinter);
+    EXPECT_NE(r.ending.box, app::Ending::Box::Critical);
     EXPECT_EQ(locked(), 0);
     EXPECT_EQ(
         select(QStringLiteral("select count(*) as n from KIV8_Payment where flow_number <> ''")).value(0).value("n").toInt(), 0);
@@ -145,7 +144,7 @@ TEST_F(Kiv3500Core, StoreSectionOfAStoreSchoolAndTheSplitStoreCode) {
     RunInput in = input();
     in.use_cvs = true;
     RunResult r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3500R3"));
     QVariantMap row = slip_row();
     // The store section whatever the payment's own store flag says.
@@ -160,7 +159,7 @@ TEST_F(Kiv3500Core, StoreSectionOfAStoreSchoolAndTheSplitStoreCode) {
     in.listed_items = {1, 2};
     in.ticked_items = {2};
     r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3500R5"));
     row = slip_row();
     const QString mailid = row.value("mailid").toString();
@@ -183,7 +182,7 @@ TEST_F(Kiv3500Core, PrintRowAndDeadlinesReachTheOverlay) {
         in.print_school = c.school;
         in.print_giro = c.giro;
         pages.clear();
-        ASSERT_EQ(run(in, output()).status, RunStatus::Done);
+        ASSERT_FALSE(run(in, output()).ending.failed);
         ASSERT_EQ(pages.size(), 1);
         const report::Page& page = pages[0].pages[0];
         EXPECT_EQ(text(page, "Label82"), u(c.name));

@@ -1,5 +1,6 @@
 #include "kiv3600_core.h"
 #include "fixture.h"
+#include "dialogs/print_dialog.h"
 #include "report/printing.h"
 
 #include "support/program_fixture.h"
@@ -89,7 +90,7 @@ TEST_F(Kiv3600Core, PreviewOfTheExampleStudentLocksItsPayment) {
     RunInput in = input();
     in.show_identity = true;
     const RunResult r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3600R1"));
     EXPECT_EQ(previewed, 1);
     const auto rows = select(QStringLiteral("select * from KIV3500_tmp"));
@@ -111,10 +112,10 @@ TEST_F(Kiv3600Core, NothingFoundAndNoSchool) {
     counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
     RunInput in = input();
     in.selection.grade = QStringLiteral("5");
-    EXPECT_EQ(run(in, output()).message, kNothingFound);
+    EXPECT_EQ(run(in, output()).ending.text, kNothingFound);
     db::Connection c;
     db::exec(c, QStringLiteral("delete from KIV2_School"));
-    EXPECT_EQ(run(input(), output()).message, kNoSchool);
+    EXPECT_EQ(run(input(), output()).ending.text, kNoSchool);
     EXPECT_EQ(locked(), 0);
 }
 
@@ -129,7 +130,7 @@ TEST_F(Kiv3600Core, ComputerSerialsCrossThePrefixAndPrintAgain) {
     RunInput in = input();
     in.serial_mode = slips::SerialMode::Computer;
     RunResult r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     QStringList serials;
     for (const auto& row : select(QStringLiteral("select flow_number from KIV8_Payment order by StdID")))
         serials << row.value(QStringLiteral("flow_number")).toString();
@@ -141,7 +142,7 @@ TEST_F(Kiv3600Core, ComputerSerialsCrossThePrefixAndPrintAgain) {
     // A following print shows the same serials and moves no counter.
     in.preview = false;
     r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done);
+    ASSERT_FALSE(r.ending.failed);
     QStringList printed;
     for (const auto& row : select(QStringLiteral("select autonum from KIV3500_tmp order by seatno")))
         printed << row.value(QStringLiteral("autonum")).toString();
@@ -160,8 +161,8 @@ TEST_F(Kiv3600Core, AFailedRunLeavesNothingBehind) {
     in.prefix_box = QStringLiteral("ABCDEFG");
     in.number_box = QStringLiteral("99998");
     RunResult r = run(in, output());
-    EXPECT_EQ(r.status, RunStatus::Failed);
-    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_FALSE(r.ending.text.isEmpty());
     EXPECT_EQ(slips(), 0);
     EXPECT_EQ(locked(), 0);
 
@@ -173,7 +174,7 @@ TEST_F(Kiv3600Core, AFailedRunLeavesNothingBehind) {
         db::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ?"), {root_.file(QStringLiteral("pic/none.bmp"))});
     }
     r = run(in, output());
-    EXPECT_TRUE(r.message.startsWith(kNoSmallSeal));
+    EXPECT_TRUE(r.ending.text.startsWith(kNoSmallSeal));
     {
         db::Connection c;
         db::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ''"));
@@ -181,7 +182,7 @@ TEST_F(Kiv3600Core, AFailedRunLeavesNothingBehind) {
     in.preview = false;
     report::print_script::fail_next(QStringLiteral("no printer"));
     r = run(in, output());
-    EXPECT_EQ(r.message, kNoPrinter);
+    EXPECT_EQ(r.ending.text, kNoPrinter);
     EXPECT_EQ(locked(), 0);
     EXPECT_EQ(
         select(QStringLiteral("select count(*) as n from KIV8_Payment where flow_number <> ''")).value(0).value("n").toInt(), 0);
@@ -190,13 +191,50 @@ TEST_F(Kiv3600Core, AFailedRunLeavesNothingBehind) {
     EXPECT_EQ(previewed, 0);
 }
 
+// The slip print runs share their last step: a clerk who cancels the print
+// dialog gets no box and nothing is kept as printed; a printer that will not
+// start is told; an accepted dialog prints and keeps the locks and serials.
+TEST_F(Kiv3600Core, ACancelledPrintDialogEndsSilentlyAndKeepsNothing) {
+    struct Case {
+        const char* name;
+        bool installed, accept;
+        const char* fail;  // the printer's own error; "" none
+        bool kept;
+        QString text;
+    };
+    const Case cases[] = {
+        {"dialog cancelled", false, false, "", false, QString()},
+        {"printer will not start", true, false, "The printer cannot start: P", false, kNoPrinter},
+        {"dialog accepted", false, true, "", true, QString()},
+    };
+    counter_collection({payer(QStringLiteral("20310"), 1, 1, {{1, 100}})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs::printer_script::set_installed(c.installed);
+        if (!c.installed) report::print_script::queue_dialog(c.accept);
+        if (*c.fail) report::print_script::fail_next(QString::fromUtf8(c.fail));
+        const qsizetype jobs = report::print_script::jobs().size();
+        RunInput in = input();
+        in.preview = false;
+        in.serial_mode = slips::SerialMode::Computer;
+        const RunResult r = run(in, output());
+        EXPECT_EQ(r.ending.failed, !c.kept);
+        EXPECT_EQ(r.ending.shows(), !c.text.isEmpty());
+        EXPECT_EQ(r.ending.text, c.text);
+        EXPECT_EQ(locked(), c.kept ? 1 : 0);
+        EXPECT_EQ(select(QStringLiteral("select count(*) as n from KIV8_Payment where flow_number <> ''")).value(0).value("n").toInt(),
+                  c.kept ? 1 : 0);
+        EXPECT_EQ(report::print_script::jobs().size(), jobs + (c.kept ? 1 : 0));
+    }
+}
+
 TEST_F(Kiv3600Core, SplitSlipsFillTwoBandsAndChooseTheSplitLayouts) {
     counter_payer(QStringLiteral("20318"), 1, 18, {{2, 100}, {5, 200}, {7, 400}, {9, 800}});
     RunInput in = input();
     in.listed_items = {2, 5, 7, 9};
     in.ticked_items = {5, 9};
     RunResult r = run(in, output());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3600R4"));
     auto row = select(QStringLiteral("select * from KIV3500_tmp")).value(0);
     EXPECT_EQ(row.value(QStringLiteral("itemname1")).toString(), u("費2"));
@@ -220,7 +258,7 @@ TEST_F(Kiv3600Core, FifteenTickedItemsStopTheRun) {
     in.listed_items << 99;  // one entry more, so the ticks are some, not all
     counter_payer(QStringLiteral("20318"), 1, 18, items);
     const RunResult r = run(in, output());
-    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_TRUE(r.ending.failed);
     EXPECT_EQ(slips(), 0);
     EXPECT_EQ(locked(), 0);
 }

@@ -82,7 +82,7 @@ TEST_F(Kiv3900Core, FeeLineAndTotalsFollowTheWayPaid) {
         {QStringLiteral("30601"), 6, 1, items, QStringLiteral("7"), true, 20, {}},
     });
     const RunResult r = run_it(input());
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3900R1"));
     EXPECT_EQ(previewed, 6);
     const QString note = u("請妥善保存") + kCr;
@@ -119,7 +119,7 @@ TEST_F(Kiv3900Core, HiddenFeeNoteKeepsTheFeeInTheTotals) {
     paid_collection({{QStringLiteral("30101"), 1, 1, {{1, 2000}, {2, 380}}, QStringLiteral("2"), true, 20, {}}});
     RunInput in = input();
     in.hide_fee_note = true;
-    ASSERT_EQ(run_it(in).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(in).ending.failed);
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(QStringLiteral("Memo1")).toString(), u("請妥善保存") + kCr);
@@ -135,7 +135,7 @@ TEST_F(Kiv3900Core, OnlyPaidCounterWaysAreReprinted) {
         {QStringLiteral("30104"), 1, 4, {{1, 100}}, QStringLiteral("6"), true, 0, {}},
         {QStringLiteral("30105"), 1, 5, {{1, 0}}, QStringLiteral("2"), true, 0, {}},
     });
-    ASSERT_EQ(run_it(input()).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(input()).ending.failed);
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(QStringLiteral("Seatno")).toInt(), 4);
@@ -144,21 +144,21 @@ TEST_F(Kiv3900Core, OnlyPaidCounterWaysAreReprinted) {
     // An item of 0 counts only with Chk_zero; nothing at all found says so and writes nothing.
     RunInput zero = input();
     zero.selection.zero_items = true;
-    ASSERT_EQ(run_it(zero).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(zero).ending.failed);
     EXPECT_EQ(receipts().size(), 2);
     RunInput nobody = input();
     nobody.selection.name = u("學生3010");  // a prefix of a name is no name
     const RunResult r = run_it(nobody);
-    EXPECT_EQ(r.status, RunStatus::NothingFound);
-    EXPECT_EQ(r.message, u("查 無 資 料"));
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.ending.text, u("查 無 資 料"));
 }
 
 TEST_F(Kiv3900Core, WithoutASchoolRowNothingRuns) {
     paid_collection({{QStringLiteral("30101"), 1, 1, {{1, 100}}, QStringLiteral("2"), true, 20, {}}});
     exec(QStringLiteral("delete from KIV2_School"));
     const RunResult r = run_it(input());
-    EXPECT_EQ(r.status, RunStatus::NoSchool);
-    EXPECT_EQ(r.message, u("查 無 學 校 資 料 資 料"));
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.ending.text, u("查 無 學 校 資 料 資 料"));
     EXPECT_EQ(locked(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(Kiv3900Core, AllItemsTickedPrintsAsNoneTickedAndSixteenItemsShowFifteen) 
         in.ticked_items << i;
     }
     const RunResult r = run_it(in);
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3900R1"));
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 1);
@@ -192,7 +192,7 @@ TEST_F(Kiv3900Core, ComputerSerialsAdvanceThePrefixAndAreKept) {
     RunInput in = input();
     in.serial_mode = slips::SerialMode::Computer;
     const RunResult r = run_it(in);
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].value(QStringLiteral("autonum")).toString(), QStringLiteral("B 99999"));
@@ -205,7 +205,7 @@ TEST_F(Kiv3900Core, ComputerSerialsAdvanceThePrefixAndAreKept) {
     EXPECT_EQ(r.prefix_box, QStringLiteral("C"));
 
     // A second run prints the same serials and gives none.
-    ASSERT_EQ(run_it(in).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(in).ending.failed);
     EXPECT_EQ(receipts()[2].value(QStringLiteral("autonum")).toString(), QStringLiteral("C 00001"));
     EXPECT_EQ(counter(), qMakePair(QStringLiteral("C"), 1));
 }
@@ -232,7 +232,7 @@ TEST_F(Kiv3900Core, PreparingTheComputerSerial) {
         RunInput in = input();
         in.serial_mode = slips::SerialMode::Computer;
         const RunResult r = run_it(in);
-        ASSERT_EQ(r.status, RunStatus::Done);
+        ASSERT_FALSE(r.ending.failed);
         EXPECT_EQ(r.prefix_box, c.prefix);
         EXPECT_EQ(r.number_box, c.box);
         EXPECT_EQ(counter(), qMakePair(c.prefix, c.stored));
@@ -261,7 +261,7 @@ TEST_F(Kiv3900Core, TypedStudentAndNoSerials) {
         in.serial_mode = c.mode;
         in.prefix_box = c.prefix;
         in.number_box = c.number;
-        ASSERT_EQ(run_it(in).status, RunStatus::Done);
+        ASSERT_FALSE(run_it(in).ending.failed);
         const auto rows = receipts();
         ASSERT_EQ(rows.size(), 2);
         EXPECT_EQ(rows[0].value(QStringLiteral("autonum")).toString(), c.first);
@@ -290,8 +290,8 @@ TEST_F(Kiv3900Core, AFailureLeavesNoLockSerialOrCounter) {
         exec(QStringLiteral("create trigger refuse after update of lock_data on KIV8_Payment when new.StdID = '30102'"
                             " begin select raise(abort, 'refused'); end"));
         const RunResult r = run_it(in);
-        EXPECT_EQ(r.status, RunStatus::Failed);
-        EXPECT_TRUE(r.message.contains(QStringLiteral("refused"))) << r.message.toStdString();
+        EXPECT_TRUE(r.ending.failed);
+        EXPECT_TRUE(r.ending.text.contains(QStringLiteral("refused"))) << r.ending.text.toStdString();
         untouched();
         exec(QStringLiteral("drop trigger refuse"));
     }
@@ -301,7 +301,7 @@ TEST_F(Kiv3900Core, AFailureLeavesNoLockSerialOrCounter) {
         db::Connection c;
         ASSERT_TRUE(db::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ?"), {path}).ok);
         const RunResult r = run_it(in);
-        EXPECT_EQ(r.message, u("找不到小官章檔案路徑") + path);
+        EXPECT_EQ(r.ending.text, u("找不到小官章檔案路徑") + path);
         untouched();
         exec(QStringLiteral("update KIV2_School set mast_pic5 = null"));
     }
@@ -309,10 +309,10 @@ TEST_F(Kiv3900Core, AFailureLeavesNoLockSerialOrCounter) {
         SCOPED_TRACE("the printer fails");
         report::print_script::fail_next(QStringLiteral("no printer"));
         const RunResult r = run_it(in);
-        EXPECT_EQ(r.message, u("印表機未安裝,無法列印"));
+        EXPECT_EQ(r.ending.text, u("印表機未安裝,無法列印"));
         untouched();
     }
-    ASSERT_EQ(run_it(in).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(in).ending.failed);
     EXPECT_EQ(locked(), 2);
     EXPECT_EQ(serial_of("30102"), QStringLiteral("B 00007"));
 }
@@ -326,7 +326,7 @@ TEST_F(Kiv3900Core, SplitPutsTickedItemsInTheSecondGroup) {
     in.listed_items = {1, 2, 3, 4, 5};
     in.ticked_items = {2, 4};
     const RunResult r = run_it(in);
-    ASSERT_EQ(r.status, RunStatus::Done) << r.message.toStdString();
+    ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3900R3"));
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 2);
@@ -357,7 +357,7 @@ TEST_F(Kiv3900Core, FifteenUntickedItemsFillTheFirstGroup) {
     RunInput in = input();
     for (int i = 1; i <= 16; ++i) in.listed_items << i;
     in.ticked_items = {16};
-    ASSERT_EQ(run_it(in).status, RunStatus::Done);
+    ASSERT_FALSE(run_it(in).ending.failed);
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value(QStringLiteral("itemname15")).toString(), u("費15"));
@@ -377,8 +377,8 @@ TEST_F(Kiv3900Core, ASecondGroupOfFifteenIsRefusedBeforeAnythingIsWritten) {
     for (int i = 1; i <= 16; ++i) in.listed_items << i;
     for (int i = 1; i <= 15; ++i) in.ticked_items << i;
     const RunResult r = run_it(in);
-    EXPECT_EQ(r.status, RunStatus::Failed);
-    EXPECT_EQ(r.message, u("三年2班7號 學生30102 分項列印第二聯選印項目超過14項,無法列印"));
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.ending.text, u("三年2班7號 學生30102 分項列印第二聯選印項目超過14項,無法列印"));
     EXPECT_EQ(locked(), 0);
     EXPECT_EQ(counter(), qMakePair(QStringLiteral("A"), 0));
     ASSERT_EQ(receipts().size(), 1);

@@ -1,0 +1,66 @@
+#pragma once
+// The last step of a slip print run (programs 3500, 3600, 3900), inside the
+// run's transaction: the small seal looked for, the layout set up afresh for
+// the school row as the run sees it, and the pages printed (before the run
+// commits) or previewed (after it). A cancelled print dialog ends silently and
+// keeps nothing; a printer that will not start says so.
+
+#include "report/forms/slip_setup.h"
+#include "report/page.h"
+#include "slips/print_run.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kiv::report::forms {
+
+// Where laid-out pages go: print returns false with *error when the printer
+// failed (false with no error: the clerk cancelled its dialog).
+struct Output {
+    std::function<bool(const Document&, QString* error)> print;
+    std::function<void(const Document&)> preview;
+};
+
+// A window's own output: the default printer, and the modal preview with the
+// wait cursor set aside while it shows.
+Output window_output(QWidget* parent);
+
+struct SlipPrint {
+    bool preview = false;
+    Output output;
+    QString band_title1, band_title2;  // Txt_userin_1, Txt_userin_2, as typed
+    // Opens the run's layout and sets it up.
+    std::function<std::optional<Report>(const SlipSetupContext&, QString* error)> open;
+    // The print row from the school row; unset: the school row itself (3500's
+    // overlays blank the school name and account the clerk left unticked).
+    std::function<QVariantMap(const QVariantMap& school)> print_row;
+    // A layout that cannot be set up: the error box with its reason (3500's
+    // overlays), or else "資料庫發生異常" and the reason in a plain box.
+    bool open_failure_box = false;
+};
+
+// What a printed run returns after printing (the clerk cancelled: silent, and
+// the run keeps nothing).
+app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc);
+
+slips::FinishStep finish_slips(const SlipPrint& print);
+
+// The notices and slips whose rows the run has already written (programs 2310
+// and 2900): the rows, the small seal looked for, the layout opened, and the
+// pages printed or previewed with the wait cursor set aside.
+struct RowsPrint {
+    bool preview = false;
+    QWidget* parent = nullptr;
+    QVariantMap school;  // the small seal's path
+    std::function<std::optional<Report>(QString* error)> open;
+    // What a layout that cannot be opened or a printer that fails says (a
+    // cancelled print dialog says nothing).
+    std::function<QString(const QString& error)> print_error;
+};
+app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& print);
+
+}  // namespace kiv::report::forms
