@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace kiv::db {
 
@@ -208,6 +209,24 @@ sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params,
     return nullptr;
 }
 
+// The names of a statement's columns as the Qt driver gives them: without quotes.
+QStringList column_names(sqlite3_stmt* st) {
+    QStringList names;
+    const int n = sqlite3_column_count(st);
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i))).remove(u'"'));
+    return names;
+}
+
+// Steps to the next row: false at the end, or on a failure, which `o` then tells.
+bool next_row(sqlite3_stmt* st, Outcome& o) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) o = engine_failure(engine_text(sqlite3_db_handle(st)), rc);
+    return false;
+}
+
 // Puts a statement back for its next use: no read left open, no values held.
 void done_with(sqlite3_stmt* st) {
     sqlite3_reset(st);
@@ -398,24 +417,14 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
     sqlite3_stmt* st = run(c, sql, params, o, &row);
     if (st) {
         const int n = sqlite3_column_count(st);
-        if (columns) {
-            columns->clear();
-            // Names as the Qt driver gives them: without quotes.
-            for (int i = 0; i < n; ++i)
-                columns->append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i)))
-                                    .remove(u'"'));
-        }
+        if (columns) *columns = column_names(st);
         while (row) {
             QVariantList values;
             values.reserve(n);
             for (int i = 0; i < n; ++i) values.append(column(st, i));
             rows.append(std::move(values));
-            const int rc = sqlite3_step(st);
-            row = rc == SQLITE_ROW;
-            if (!row && rc != SQLITE_DONE) {
-                o = engine_failure(engine_text(sqlite3_db_handle(st)), rc);
-                rows.clear();
-            }
+            row = next_row(st, o);
+            if (!o.ok) rows.clear();
         }
         done_with(st);
     }
@@ -424,15 +433,29 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
 }
 
 QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
-    QStringList columns;
-    const QList<QVariantList> rows = select_rows(c, sql, params, &columns, out);
+    Outcome o;
     QList<QVariantMap> maps;
-    maps.reserve(rows.size());
-    for (const QVariantList& r : rows) {
-        QVariantMap m;
-        for (int i = 0; i < columns.size(); ++i) m.insert(columns[i], r[i]);
-        maps.append(std::move(m));
+    bool row = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &row);
+    if (st) {
+        const QStringList columns = column_names(st);
+        // Every row's map has the same keys: the first is built by name, the
+        // others copied from it (no name compared again) and filled in key order.
+        QVariantMap shape;
+        for (const QString& name : columns) shape.insert(name, QVariant());
+        std::vector<int> order;  // for each key in the map's order, its column (the last of that name)
+        for (auto it = shape.cbegin(); it != shape.cend(); ++it) order.push_back(int(columns.lastIndexOf(it.key())));
+        while (row) {
+            QVariantMap m = shape;
+            auto it = m.begin();
+            for (const int col : order) *it++ = column(st, col);
+            maps.append(std::move(m));
+            row = next_row(st, o);
+            if (!o.ok) maps.clear();
+        }
+        done_with(st);
     }
+    if (out) *out = o;
     return maps;
 }
 
