@@ -11,6 +11,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -86,35 +87,23 @@ void layer_save() {
 
 // The floor: the same 3,000 work rows with their 20 marks in one prepared loop.
 void bare_work_rows() {
-    const QByteArray path = QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb")));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "DELETE FROM KIV1800_tmp", nullptr, nullptr, nullptr);
+    kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
+    db.exec("BEGIN IMMEDIATE");
+    db.exec("DELETE FROM KIV1800_tmp");
     QByteArray sql = "INSERT INTO KIV1800_tmp (StdID, SeatNo, StdName, Grade, Str_Grade, ClsID";
     for (int k = 1; k <= kIdentities; ++k) sql += ",Stsid" + QByteArray::number(k);
     sql += ") VALUES (?,?,?,?,?,?";
     for (int k = 1; k <= kIdentities; ++k) sql += ",?";
     sql += ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    auto st = db.prepare(sql.constData());
     for (int i = 1; i <= kStudents; ++i) {
         const QByteArray id = sid(i).toUtf8();
         const QByteArray grade = QByteArray::number(grade_of(i));
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, i / 60 + 1);
-        sqlite3_bind_text(st, 3, "王小明", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 4, grade_of(i));
-        sqlite3_bind_text(st, 5, grade.constData(), int(grade.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 6, class_of(i));
-        for (int k = 1; k <= kIdentities; ++k)
-            sqlite3_bind_text(st, 6 + k, k == i % kIdentities + 1 ? "V" : "", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        st.text(1, id).integer(2, i / 60 + 1).text(3, "王小明").integer(4, grade_of(i)).text(5, grade).integer(6, class_of(i));
+        for (int k = 1; k <= kIdentities; ++k) st.text(6 + k, k == i % kIdentities + 1 ? "V" : "");
+        if (!st.run()) return;
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.exec("COMMIT");
 }
 
 int register_file() {
@@ -137,21 +126,11 @@ void layer_print() {
 }
 
 void run(benchmark::State& state, const std::function<void()>& work) {
-    for (auto _ : state) work();
+    kiv::bench::rounds(state, work);
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work); }
 
 void BM_BuildPage(benchmark::State& s) { run(s, layer_build); }
 void BM_SavePage(benchmark::State& s) { run(s, layer_save); }

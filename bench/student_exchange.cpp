@@ -9,6 +9,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <sqlite3.h>
@@ -27,6 +28,8 @@ using namespace kiv;
 namespace {
 
 constexpr int kStudents = 3000;
+// A workbook holds at most this many students on import.
+constexpr int kBookStudents = p6100::kWorkbookMaxStudents;
 
 test::TempRoot* root = nullptr;
 QString model;  // students and school, copied in before each export run
@@ -123,69 +126,52 @@ void layer_text_import() {
     if (p6100::import_text(text_file(), all, no_questions()).stored != kStudents) std::abort();
 }
 
+QString book_import_file() { return root->file(QStringLiteral("exchange/ec2000.xlsx")); }
+
+// The workbook a school imports at most: the first kBookStudents of the model.
+void make_import_book() {
+    const QString small = root->file(QStringLiteral("mdb/small.mdb"));
+    QFile::copy(model, small);
+    {
+        db::Connection c(small);
+        if (!db::exec(c, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID > ?"), {sid(kBookStudents)}) ||
+            !db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID > ?"), {sid(kBookStudents)}))
+            std::abort();
+    }
+    use(small);
+    const auto records = p6100::select_students({});
+    if (records.size() != kBookStudents || !p6100::write_workbook(book_import_file(), records).isEmpty()) std::abort();
+}
+
 void layer_book_import() {
     bool all = false, too_many = false;
-    if (p6100::import_workbook(book_file(), all, too_many, no_questions()).stored != kStudents) std::abort();
+    if (p6100::import_workbook(book_import_file(), all, too_many, no_questions()).stored != kBookStudents) std::abort();
 }
 
 // The rows themselves in bare prepared inserts, one transaction.
-void floor_import() {
-    const QByteArray path = QFile::encodeName(live_db());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_stmt* ss = nullptr;
-    sqlite3_prepare_v2(
-        db,
+void floor_import(int students) {
+    kiv::bench::Bare db(QFile::encodeName(live_db()));
+    db.exec("BEGIN IMMEDIATE");
+    auto st = db.prepare(
         "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, "
-        "OffNo, AcctNo, StdTel, StdAddr) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?)",
-        -1, &st, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)", -1, &ss, nullptr);
+        "OffNo, AcctNo, StdTel, StdAddr) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?)");
+    auto ss = db.prepare("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)");
     const QByteArray name = QStringLiteral("王小明").toUtf8(), sex = QStringLiteral("男").toUtf8(),
                      holder = QStringLiteral("王大明").toUtf8(), addr = QStringLiteral("台北市中正路一段1號").toUtf8();
-    for (int i = 1; i <= kStudents; ++i) {
+    for (int i = 1; i <= students; ++i) {
         const QByteArray id = sid(i).toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, i % 15 + 1);
-        sqlite3_bind_int(st, 3, i / 15 % 10 + 1);
-        sqlite3_bind_int(st, 4, i / 150 + 1);
-        sqlite3_bind_text(st, 5, name.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 6, sex.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 7, "0012", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 8, holder.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, "K204813578", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 10, "0241054", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 11, "1234569", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 12, "02-2345678", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 13, addr.constData(), -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-        for (int sts : {2, 5}) {
-            sqlite3_bind_text(ss, 1, id.constData(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(ss, 2, sts);
-            sqlite3_step(ss);
-            sqlite3_reset(ss);
-        }
+        st.text(1, id).integer(2, i % 15 + 1).integer(3, i / 15 % 10 + 1).integer(4, i / 150 + 1);
+        st.text(5, name).text(6, sex).text(7, "0012").text(8, holder).text(9, "K204813578").text(10, "0241054");
+        if (!st.text(11, "1234569").text(12, "02-2345678").text(13, addr).run()) return;
+        for (int sts : {2, 5})
+            if (!ss.text(1, id).integer(2, sts).run()) return;
     }
-    sqlite3_finalize(st);
-    sqlite3_finalize(ss);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.exec("COMMIT");
 }
 
-// The median of a few runs in milliseconds, each on a fresh copy of `db`.
+// The median of a few runs in milliseconds, each on a fresh copy of `db`; 0 when a floor statement failed.
 double median_ms(const QString& db, const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        use(db);
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return kiv::bench::median_ms(work, [&] { use(db); });
 }
 
 }  // namespace
@@ -195,6 +181,7 @@ int main(int argc, char** argv) {
     test::TempRoot temp;
     root = &temp;
     make_models();
+    make_import_book();
     const struct {
         const char* what;
         QString db;
@@ -203,8 +190,9 @@ int main(int argc, char** argv) {
     } runs[] = {
         {"text export of 3000 (floor: plain line loop)", model, layer_text_export, floor_text_export, 300},
         {"workbook export of 3000 (floor: bare libxlsxwriter)", model, layer_book_export, floor_book_export, 500},
-        {"text import of 3000 (floor: bare inserts)", empty, layer_text_import, floor_import, 500},
-        {"workbook import of 3000 (floor: bare inserts)", empty, layer_book_import, floor_import, 500},
+        {"text import of 3000 (floor: bare inserts)", empty, layer_text_import, [] { floor_import(kStudents); }, 500},
+        {"workbook import of 2000 (floor: bare inserts)", empty, layer_book_import, [] { floor_import(kBookStudents); },
+         500},
     };
     bool fast = true;
     for (const auto& r : runs) {

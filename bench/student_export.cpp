@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -48,50 +49,33 @@ void layer_export() {
 }
 
 void bare_export() {
-    const QByteArray path = QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb")));
     const QByteArray out = QFile::encodeName(root->file(QStringLiteral("exchange/bare.xlsx")));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* sel = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, "
-                       "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY StdID",
-                       -1, &sel, nullptr);
+    kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
+    auto sel = db.prepare(
+        "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, "
+        "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY StdID");
     lxw_workbook* book = workbook_new(out.constData());
     lxw_worksheet* sheet = workbook_add_worksheet(book, "學生資料");
     for (int col = 0; col < 15; ++col)
         worksheet_write_string(sheet, 0, lxw_col_t(col), kiv::p6110::headings()[col].toUtf8().constData(), nullptr);
     lxw_row_t row = 1;
-    while (sqlite3_step(sel) == SQLITE_ROW) {
+    while (sel.next()) {
         for (int col = 0; col < 15; ++col) {
-            const unsigned char* t = sqlite3_column_text(sel, col);
+            const unsigned char* t = sqlite3_column_text(sel.get(), col);
             worksheet_write_string(sheet, row, lxw_col_t(col), t ? reinterpret_cast<const char*>(t) : "", nullptr);
         }
         ++row;
     }
-    sqlite3_finalize(sel);
-    sqlite3_close(db);
     if (workbook_close(book) != LXW_NO_ERROR) std::abort();
+    kiv::bench::checked(db.db(), int(row) - 1, kStudents, "students read");
 }
 
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work); }
 
 void BM_ExportChunk(benchmark::State& s) {
     for (auto _ : s) layer_export();
 }
-void BM_ExportChunkFloor(benchmark::State& s) {
-    for (auto _ : s) bare_export();
-}
+void BM_ExportChunkFloor(benchmark::State& s) { kiv::bench::rounds(s, bare_export); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -94,69 +95,51 @@ void layer_batch() {
 }
 
 void bare_batch() {
-    const QByteArray path = QFile::encodeName(live_db());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, Giro, AcctName, AcctID, Deposit, "
-                       "OffNo, AcctNo, DelMark) VALUES (?,12,20,?,'新生','男',0,'王大明','K204813578','P','0001236','1234569',0)",
-                       -1, &st, nullptr);
+    kiv::bench::Bare db(QFile::encodeName(live_db()));
+    db.exec("BEGIN IMMEDIATE");
+    auto st = db.prepare(
+        "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, Giro, AcctName, AcctID, Deposit, "
+        "OffNo, AcctNo, DelMark) VALUES (?,12,20,?,'新生','男',0,'王大明','K204813578','P','0001236','1234569',0)");
     for (int i = 1; i <= kBatch; ++i) {
         const QByteArray id = QStringLiteral("4%1").arg(5000 + i).toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, i);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+        if (!st.text(1, id).integer(2, i).run()) return;
     }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '5150', StdYr1 = '2'", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.exec("UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '5150', StdYr1 = '2'");
+    db.exec("COMMIT");
 }
 
 // ---- the floor of the lists: the rows read (and their derived columns stored) by a bare loop, written as lines
 
 void bare_read(bool write_back) {
-    const QByteArray path = QFile::encodeName(live_db());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* sel = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT Check_Giro,Str_Grade,ClsID,SeatNo,StdName,StdSex,StdNo,AcctName,AcctID,OffNo,AcctNo,StdID,Grade,"
-                       "Giro,Deposit,GiroNo,StdTel,StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo",
-                       -1, &sel, nullptr);
     std::vector<QByteArray> lines;
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-        QByteArray line;
-        for (int c = 0; c < 18; ++c) {
-            const unsigned char* t = sqlite3_column_text(sel, c);
-            line += t ? reinterpret_cast<const char*>(t) : "";
-            line += '|';
+    {
+        kiv::bench::Bare db(QFile::encodeName(live_db()));
+        auto sel = db.prepare(
+            "SELECT Check_Giro,Str_Grade,ClsID,SeatNo,StdName,StdSex,StdNo,AcctName,AcctID,OffNo,AcctNo,StdID,Grade,"
+            "Giro,Deposit,GiroNo,StdTel,StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo");
+        while (sel.next()) {
+            QByteArray line;
+            for (int c = 0; c < 18; ++c) {
+                const unsigned char* t = sqlite3_column_text(sel.get(), c);
+                line += t ? reinterpret_cast<const char*>(t) : "";
+                line += '|';
+            }
+            lines.push_back(line);
         }
-        lines.push_back(line);
-    }
-    sqlite3_finalize(sel);
-    if (write_back) {
-        // The derived columns stored again, as the search does.
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* upd = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?", -1, &upd, nullptr);
-        for (const QByteArray& l : lines) {
-            const QList<QByteArray> f = l.split('|');
-            sqlite3_bind_text(upd, 1, f[13] == "1" ? "V" : "", -1, SQLITE_STATIC);
-            sqlite3_bind_text(upd, 2, f[12].constData(), int(f[12].size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(upd, 3, f[11].constData(), int(f[11].size()), SQLITE_TRANSIENT);
-            sqlite3_step(upd);
-            sqlite3_reset(upd);
+        if (!kiv::bench::checked(db.db(), int(lines.size()), kStudents, "students read")) return;
+        if (write_back) {
+            // The derived columns stored again, as the search does.
+            db.exec("BEGIN IMMEDIATE");
+            auto upd = db.prepare("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?");
+            for (const QByteArray& l : lines) {
+                const QList<QByteArray> f = l.split('|');
+                if (!upd.text(1, f[13] == "1" ? "V" : "").text(2, f[12]).text(3, f[11]).run_changing(1)) return;
+            }
+            db.exec("COMMIT");
         }
-        sqlite3_finalize(upd);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    sqlite3_close(db);
     QFile f(root->file(QStringLiteral("rpt/floor.txt")));
-    f.open(QIODevice::WriteOnly);
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
     for (const QByteArray& l : lines) f.write(l + "\r\n");
 }
 
@@ -205,28 +188,11 @@ void bare_export() {
 }
 
 void run(benchmark::State& state, const std::function<void()>& work, int items) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        fresh();
-        state.ResumeTiming();
-        work();
-    }
+    kiv::bench::rounds(state, work, fresh);
     state.SetItemsProcessed(state.iterations() * items);
 }
 
-// The median of a few runs, in milliseconds.
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        fresh();
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work, fresh); }
 
 void BM_BatchSave150(benchmark::State& s) { run(s, layer_batch, kBatch); }
 void BM_BatchSave150Floor(benchmark::State& s) { run(s, bare_batch, kBatch); }
@@ -270,14 +236,15 @@ int main(int argc, char** argv) {
         std::function<void()> layer, floor;
         double limit_ms;
     } pairs[] = {{"batch save of 150 new students", layer_batch, bare_batch, 200.0},
-                 {"roster of 3000 written and printed to PDF", layer_roster, [] { bare_read(false); }, 1000.0},
+                 // A print to PDF is held to its time alone: no bare loop draws its pages.
+                 {"roster of 3000 written and printed to PDF", layer_roster, {}, 1000.0},
                  {"duplicate list of 3000 (search and file)", layer_duplicates, [] { bare_read(true); }, 300.0},
                  {"export of 3000 rows to a workbook", layer_export, bare_export, 500.0}};
     bool fast = true;
     for (const auto& p : pairs) {
         const double layer = median_ms(p.layer);
-        const double floor = median_ms(p.floor);
-        kiv::bench::row(p.what, layer, floor, 2.0, p.limit_ms);
+        const double floor = p.floor ? median_ms(p.floor) : 0;
+        kiv::bench::row(p.what, layer, floor, p.floor ? 2.0 : 0, p.limit_ms);
         fast = fast && layer < p.limit_ms;
     }
     (void)fast;

@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -60,39 +61,27 @@ void layer_query() {
 }
 
 void bare_query() {
-    const QByteArray path = QFile::encodeName(live_db());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt* sel = nullptr;
-    sqlite3_prepare_v2(
-        db,
+    kiv::bench::Bare db(QFile::encodeName(live_db()));
+    auto sel = db.prepare(
         "SELECT Check_Giro,Str_Grade,ClsID,SeatNo,StdName,StdSex,StdNo,AcctName,AcctID,OffNo,AcctNo,StdID,Grade,Giro,"
-        "Deposit,GiroNo,StdTel,StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo",
-        -1, &sel, nullptr);
+        "Deposit,GiroNo,StdTel,StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo");
     struct Row {
         QByteArray id;
         bool giro;
         int grade;
     };
     std::vector<Row> rows;
-    while (sqlite3_step(sel) == SQLITE_ROW)
-        rows.push_back({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(sel, 11))), sqlite3_column_int(sel, 13) != 0,
-                        sqlite3_column_int(sel, 12)});
-    sqlite3_finalize(sel);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* upd = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?", -1, &upd, nullptr);
+    while (sel.next())
+        rows.push_back({QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(sel.get(), 11))),
+                        sqlite3_column_int(sel.get(), 13) != 0, sqlite3_column_int(sel.get(), 12)});
+    if (!kiv::bench::checked(db.db(), int(rows.size()), kStudents, "students read")) return;
+    db.exec("BEGIN IMMEDIATE");
+    auto upd = db.prepare("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?");
     for (const Row& r : rows) {
-        sqlite3_bind_text(upd, 1, r.giro ? "V" : "", -1, SQLITE_STATIC);
         const QByteArray g = QByteArray::number(r.grade);
-        sqlite3_bind_text(upd, 2, g.constData(), int(g.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(upd, 3, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
-        sqlite3_step(upd);
-        sqlite3_reset(upd);
+        if (!upd.text(1, r.giro ? "V" : "").text(2, g).text(3, r.id).run_changing(1)) return;
     }
-    sqlite3_finalize(upd);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.exec("COMMIT");
 }
 
 QStringList all_ids() {
@@ -107,52 +96,24 @@ void layer_delete() {
 }
 
 void bare_delete() {
-    const QByteArray path = QFile::encodeName(live_db());
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "SELECT count(*) FROM KIV10_Agency", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_stmt* ss = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM KIV7_Student WHERE StdID = ?", -1, &st, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM KIV14_StuStas WHERE StdID = ?", -1, &ss, nullptr);
+    kiv::bench::Bare db(QFile::encodeName(live_db()));
+    db.exec("BEGIN IMMEDIATE");
+    db.exec("SELECT count(*) FROM KIV10_Agency");
+    auto st = db.prepare("DELETE FROM KIV7_Student WHERE StdID = ?");
+    auto ss = db.prepare("DELETE FROM KIV14_StuStas WHERE StdID = ?");
     for (int i = 1; i <= kStudents; ++i) {
         const QByteArray id = sid(i).toUtf8();
-        for (sqlite3_stmt* s : {st, ss}) {
-            sqlite3_bind_text(s, 1, id.constData(), int(id.size()), SQLITE_STATIC);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
+        if (!st.text(1, id).run_changing(1) || !ss.text(1, id).run_changing(1)) return;
     }
-    sqlite3_finalize(st);
-    sqlite3_finalize(ss);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    db.exec("COMMIT");
 }
 
 void run(benchmark::State& state, const std::function<void()>& work) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        fresh();
-        state.ResumeTiming();
-        work();
-    }
+    kiv::bench::rounds(state, work, fresh);
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 
-// The median of a few runs, in milliseconds.
-double median_ms(const std::function<void()>& work) {
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        fresh();
-        QElapsedTimer t;
-        t.start();
-        work();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work, fresh); }
 
 void BM_WholeSchoolQuery(benchmark::State& s) { run(s, layer_query); }
 void BM_WholeSchoolQueryFloor(benchmark::State& s) { run(s, bare_query); }

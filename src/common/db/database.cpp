@@ -8,10 +8,13 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QTime>
+#include <QUuid>
+#include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace kiv::db {
 
@@ -51,6 +54,15 @@ Outcome failure(const QSqlError& e) {
     return o;
 }
 
+// The outcome of a failed statement: the engine's text and result code, told apart as above.
+Outcome engine_failure(const QString& text, int number) {
+    return failure(QSqlError(QString(), text, QSqlError::StatementError, QString::number(number)));
+}
+
+QString engine_text(sqlite3* db) {
+    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
+}
+
 }  // namespace
 
 Outcome open_failure(const Connection& c) {
@@ -84,8 +96,68 @@ Outcome refused_outcome(const QString& why, int number) {
     return o;
 }
 
-// Binds the parameters and runs a prepared statement.
-QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o) {
+// A value with nothing in it binds as Null, as the Qt driver binds it: an
+// invalid variant, a null text, bytes, date or time.
+bool binds_null(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+        case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+        case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+        case QMetaType::QDateTime: return static_cast<const QDateTime*>(v.constData())->isNull();
+        case QMetaType::QDate: return static_cast<const QDate*>(v.constData())->isNull();
+        case QMetaType::QTime: return static_cast<const QTime*>(v.constData())->isNull();
+        case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
+        default: return false;
+    }
+}
+
+int bind_text(sqlite3_stmt* st, int i, const QString& s) {
+    return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// Binds one value in the type the Qt driver gives it, so stored rows stay as they were.
+int bind(sqlite3_stmt* st, int i, const QVariant& value) {
+    const QVariant v = bindable(value);
+    if (binds_null(v)) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const auto* b = static_cast<const QByteArray*>(v.constData());
+            return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool: return sqlite3_bind_int(st, i, v.toInt());
+        case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong: return sqlite3_bind_int64(st, i, v.toLongLong());
+        case QMetaType::QDateTime: return bind_text(st, i, v.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime: return bind_text(st, i, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        case QMetaType::QString: return bind_text(st, i, *static_cast<const QString*>(v.constData()));
+        default: return bind_text(st, i, v.toString());
+    }
+}
+
+// A column's value as the Qt driver reads it: whole numbers as qint64, reals as
+// double, bytes as QByteArray, Null as a null text, any other as text.
+QVariant column(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
+        }
+        default: {
+            const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
+            return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(char16_t))));
+        }
+    }
+}
+
+// Binds the parameters and runs a prepared statement to its first row (or its end).
+// Returns the statement, left positioned for column reads while *row is set; the
+// caller resets it. On failure it returns nullptr with `o` set and the statement reset.
+sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o, bool* row) {
     if (!c.is_open()) {
         o = not_open(c);
         return nullptr;
@@ -100,8 +172,8 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
     }
     QString why;
     int number = 0;
-    QSqlQuery* q = c.prepared(sql, &why, &number);
-    if (!q) {
+    sqlite3_stmt* st = c.prepared(sql, &why, &number);
+    if (!st) {
         o.ok = false;
         o.kind = ErrorKind::Other;
         o.description = why;
@@ -109,13 +181,56 @@ QSqlQuery* run(Connection& c, const QString& sql, const QVariantList& params, Ou
         o.engine = number != 0;
         return nullptr;
     }
-    for (int i = 0; i < params.size(); ++i) q->bindValue(i, bindable(params[i]));
-    if (!q->exec()) {
-        o = failure(q->lastError());
-        q->finish();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        o.ok = false;
+        o.kind = ErrorKind::Other;
+        o.description = QStringLiteral("Parameter count mismatch");
         return nullptr;
     }
-    return q;
+    sqlite3* db = sqlite3_db_handle(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = bind(st, i + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            o = engine_failure(engine_text(db), rc);
+            sqlite3_clear_bindings(st);
+            return nullptr;
+        }
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        *row = rc == SQLITE_ROW;
+        return st;
+    }
+    o = engine_failure(engine_text(db), rc);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return nullptr;
+}
+
+// The names of a statement's columns as the Qt driver gives them: without quotes.
+QStringList column_names(sqlite3_stmt* st) {
+    QStringList names;
+    const int n = sqlite3_column_count(st);
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names.append(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(st, i))).remove(u'"'));
+    return names;
+}
+
+// Steps to the next row: false at the end, or on a failure, which `o` then tells.
+bool next_row(sqlite3_stmt* st, Outcome& o) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) o = engine_failure(engine_text(sqlite3_db_handle(st)), rc);
+    return false;
+}
+
+// Puts a statement back for its next use: no read left open, no values held.
+void done_with(sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
 }
 
 }  // namespace
@@ -146,10 +261,16 @@ Connection::Connection(const QString& path)
         db_.close();
         return;
     }
+    const QVariant h = db_.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) raw_ = *static_cast<sqlite3* const*>(h.constData());
+    if (!raw_) {
+        error_ = QStringLiteral("the database driver gives no engine handle");
+        db_.close();
+    }
 }
 
 Connection::~Connection() {
-    for (QSqlQuery* q : std::as_const(statements_)) delete q;
+    for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
     statements_.clear();
     if (db_.isValid()) {
         if (depth_ > 0) run_plain(db_, QStringLiteral("ROLLBACK"));
@@ -166,22 +287,33 @@ bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
 QSqlDatabase& Connection::handle() { return db_; }
 
-QSqlQuery* Connection::prepared(const QString& sql, QString* error, int* number) {
+sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* number) {
     if (!is_open()) {
         if (error) *error = error_;
         return nullptr;
     }
-    if (QSqlQuery* q = statements_.value(sql)) return q;
-    auto* q = new QSqlQuery(db_);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) {
-        if (error) *error = q->lastError().databaseText().isEmpty() ? q->lastError().text() : q->lastError().databaseText();
-        if (number) *number = q->lastError().nativeErrorCode().toInt();
-        delete q;
+    if (sqlite3_stmt* st = statements_.value(sql)) return st;
+    sqlite3_stmt* st = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v3(raw_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
+                                        &st, &tail);
+    if (rc != SQLITE_OK) {
+        if (error) *error = engine_text(raw_);
+        if (number) *number = rc;
+        sqlite3_finalize(st);
         return nullptr;
     }
-    statements_.insert(sql, q);
-    return q;
+    // One statement a call: a second one after it would be dropped unrun.
+    const QString rest =
+        tail ? QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed() : QString();
+    if (!st || !rest.isEmpty()) {
+        if (error) *error = QStringLiteral("Unable to execute multiple statements at a time");
+        if (number) *number = SQLITE_MISUSE;
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    statements_.insert(sql, st);
+    return st;
 }
 
 // ---- Transaction ------------------------------------------------------------
@@ -217,7 +349,7 @@ Transaction::~Transaction() {
 
 void Transaction::rollback() {
     // Statements left mid-read would keep the rollback from running.
-    for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
+    for (sqlite3_stmt* st : std::as_const(c_.statements_)) sqlite3_reset(st);
     if (level_ == 0) {
         run_plain(c_.db_, QStringLiteral("ROLLBACK"));
     } else {
@@ -235,7 +367,7 @@ Outcome Transaction::commit() {
         return c_.refused_.isEmpty() ? refused_outcome(begin_error_, begin_number_)
                                      : refused_outcome(c_.refused_, c_.refused_number_);
     }
-    for (QSqlQuery* q : std::as_const(c_.statements_)) q->finish();
+    for (sqlite3_stmt* st : std::as_const(c_.statements_)) sqlite3_reset(st);
     const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kiv_%1").arg(level_);
     QSqlError error;
     if (!run_plain(c_.db_, sql, &error)) {
@@ -269,10 +401,11 @@ Outcome in_transaction(Connection& c, const std::function<Outcome()>& work) {
 
 Outcome exec(Connection& c, const QString& sql, const QVariantList& params) {
     Outcome o;
-    QSqlQuery* q = run(c, sql, params, o);
-    if (!q) return o;
-    o.rows_affected = q->numRowsAffected();
-    q->finish();
+    bool row = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &row);
+    if (!st) return o;
+    o.rows_affected = sqlite3_changes(sqlite3_db_handle(st));
+    done_with(st);
     return o;
 }
 
@@ -280,53 +413,60 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
                                 Outcome* out) {
     Outcome o;
     QList<QVariantList> rows;
-    QSqlQuery* q = run(c, sql, params, o);
-    if (q) {
-        const QSqlRecord rec = q->record();
-        if (columns) {
-            columns->clear();
-            for (int i = 0; i < rec.count(); ++i) columns->append(rec.fieldName(i));
+    bool row = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &row);
+    if (st) {
+        const int n = sqlite3_column_count(st);
+        if (columns) *columns = column_names(st);
+        while (row) {
+            QVariantList values;
+            values.reserve(n);
+            for (int i = 0; i < n; ++i) values.append(column(st, i));
+            rows.append(std::move(values));
+            row = next_row(st, o);
+            if (!o.ok) rows.clear();
         }
-        const int n = rec.count();
-        while (q->next()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i) row.append(q->value(i));
-            rows.append(std::move(row));
-        }
-        if (q->lastError().isValid()) {
-            o = failure(q->lastError());
-            rows.clear();
-        }
-        q->finish();
+        done_with(st);
     }
     if (out) *out = o;
     return rows;
 }
 
 QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
-    QStringList columns;
-    const QList<QVariantList> rows = select_rows(c, sql, params, &columns, out);
+    Outcome o;
     QList<QVariantMap> maps;
-    maps.reserve(rows.size());
-    for (const QVariantList& r : rows) {
-        QVariantMap m;
-        for (int i = 0; i < columns.size(); ++i) m.insert(columns[i], r[i]);
-        maps.append(std::move(m));
+    bool row = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &row);
+    if (st) {
+        const QStringList columns = column_names(st);
+        // Every row's map has the same keys: the first is built by name, the
+        // others copied from it (no name compared again) and filled in key order.
+        QVariantMap shape;
+        for (const QString& name : columns) shape.insert(name, QVariant());
+        std::vector<int> order;  // for each key in the map's order, its column (the last of that name)
+        for (auto it = shape.cbegin(); it != shape.cend(); ++it) order.push_back(int(columns.lastIndexOf(it.key())));
+        while (row) {
+            QVariantMap m = shape;
+            auto it = m.begin();
+            for (const int col : order) *it++ = column(st, col);
+            maps.append(std::move(m));
+            row = next_row(st, o);
+            if (!o.ok) maps.clear();
+        }
+        done_with(st);
     }
+    if (out) *out = o;
     return maps;
 }
 
 QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
     Outcome o;
     QVariant v;
-    QSqlQuery* q = run(c, sql, params, o);
-    if (q) {
-        if (q->next())
-            v = q->value(0);
-        else if (q->lastError().isValid())
-            o = failure(q->lastError());
-        q->finish();
+    bool row = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &row);
+    if (st) {
+        if (row && sqlite3_column_count(st) > 0) v = column(st, 0);
+        done_with(st);
     }
     if (out) *out = o;
     return v;

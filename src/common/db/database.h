@@ -13,6 +13,9 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kiv::db {
 
 // A scoped connection: opens root/mdb/KIV.mdb (or `path`) and closes it when it goes.
@@ -38,7 +41,7 @@ public:
     // A prepared statement for `sql`, kept for the life of the connection so that
     // loops pay for the parse once. Returns nullptr (and sets *error and *number, the
     // engine's error number) when it does not prepare.
-    QSqlQuery* prepared(const QString& sql, QString* error = nullptr, int* number = nullptr);
+    sqlite3_stmt* prepared(const QString& sql, QString* error = nullptr, int* number = nullptr);
 
 private:
     friend class Transaction;
@@ -47,7 +50,10 @@ private:
     QSqlDatabase db_;
     QString error_;
     int error_number_ = 0;
-    QHash<QString, QSqlQuery*> statements_;
+    // The engine's own handle of db_: statements run on it directly, without a
+    // wrapper object per call, which loops of thousands of rows would pay for.
+    sqlite3* raw_ = nullptr;
+    QHash<QString, sqlite3_stmt*> statements_;
     bool busy_ = false;
     int depth_ = 0;  // open transactions (outer one plus savepoints)
     // Set while a Transaction that could not begin lives: its statements must not

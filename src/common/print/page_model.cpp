@@ -39,6 +39,7 @@ QString decode_report(QByteArrayView bytes) {
 
 QList<Cell> cells_of(const QString& text) {
     QList<Cell> cells;
+    cells.reserve(text.size());  // a listing's line is a few hundred cells: grown once, not step by step
     int column = 0;
     for (qsizetype i = 0; i < text.size();) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();

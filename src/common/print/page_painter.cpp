@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 static void init_print_resources() { Q_INIT_RESOURCE(print); }
 
@@ -40,24 +42,64 @@ QImage logo_picture() {
 
 namespace {
 
+// The face of a line at its size on one device, with what is measured of it.
+// A listing's lines share two or three of them: made once, not once a line.
+struct LineFace {
+    QFont font;
+    QFontMetricsF metrics;
+    double ascent_share = 0;
+    // A table repeats few characters many times: each is measured once.
+    QHash<QString, double> advances;
+};
+
+LineFace& line_face(const QPaintDevice* device, int size, bool bold, double height) {
+    struct Key {
+        int size;
+        bool bold;
+        double height;
+        int dpi_x, dpi_y, physical_x, physical_y;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        std::unique_ptr<LineFace> face;
+    };
+    static std::vector<Entry> faces;
+    const Key key{size,
+                  bold,
+                  height,
+                  device->logicalDpiX(),
+                  device->logicalDpiY(),
+                  device->physicalDpiX(),
+                  device->physicalDpiY()};
+    for (Entry& e : faces)
+        if (e.key == key) return *e.face;
+    if (faces.size() > 32) faces.clear();
+    QFont font = ming_font(size, bold);
+    // Sized in the device's points, so the em square is exactly the line height.
+    font.setPointSizeF(height * 72.0 / qMax(1, device->logicalDpiY()));
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    const QFontMetricsF fm(font, device);
+    auto face = std::make_unique<LineFace>(LineFace{font, fm, 0, {}});
+    // The baseline divides the em square as the face divides ascent and descent.
+    face->ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
+    faces.push_back({key, std::move(face)});
+    return *faces.back().face;
+}
+
 void paint_line(QPainter& painter, const TextLine& line, double device_per_twip) {
     const double height = line.height() * device_per_twip;
     const double cell = line.cell_width() * device_per_twip;
-    QFont font = ming_font(line.size, line.bold);
-    // Sized in the device's points, so the em square is exactly the line height.
-    font.setPointSizeF(height * 72.0 / qMax(1, painter.device()->logicalDpiY()));
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    painter.setFont(font);
-    const QFontMetricsF fm(font, painter.device());
-    // The baseline divides the em square as the face divides ascent and descent.
-    const double ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
-    const double baseline = line.top * device_per_twip + height * ascent_share;
-    // A table repeats few characters many times: each is measured once a line.
-    QHash<QString, double> advances;
+    LineFace& face = line_face(painter.device(), line.size, line.bold, height);
+    painter.setFont(face.font);
+    const double baseline = line.top * device_per_twip + height * face.ascent_share;
     auto advance_of = [&](const QString& t) {
-        auto it = advances.constFind(t);
-        if (it == advances.constEnd()) it = advances.insert(t, fm.horizontalAdvance(t));
+        auto it = face.advances.constFind(t);
+        if (it == face.advances.constEnd()) {
+            if (face.advances.size() > 20000) face.advances.clear();
+            it = face.advances.insert(t, face.metrics.horizontalAdvance(t));
+        }
         return *it;
     };
     // Characters whose glyphs fill their cells exactly go out as one run;

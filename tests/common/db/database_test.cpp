@@ -286,6 +286,86 @@ TEST_F(DatabaseTest, LikePatternsMatchTheirTextLiterally) {
     }
 }
 
+// Programs tell Null from blank and numbers from text by the variant they read
+// back: each bound value must be stored as, and read back in, its own type.
+TEST_F(DatabaseTest, ValuesComeBackInTheTypeTheyWereStoredIn) {
+    db::Connection c;
+    const struct {
+        QVariant bound;
+        const char* stored;  // typeof() of the stored value
+        QMetaType::Type read;
+        bool null;
+        QVariant value;
+    } cases[] = {
+        {QStringLiteral(""), "text", QMetaType::QString, false, QStringLiteral("")},
+        {QString(), "null", QMetaType::QString, true, QVariant()},
+        {QVariant(), "null", QMetaType::QString, true, QVariant()},
+        {QStringLiteral("王小明"), "text", QMetaType::QString, false, QStringLiteral("王小明")},
+        {5, "integer", QMetaType::LongLong, false, qint64(5)},
+        {qint64(3000000000), "integer", QMetaType::LongLong, false, qint64(3000000000)},
+        {1000.5, "real", QMetaType::Double, false, 1000.5},
+        {true, "integer", QMetaType::LongLong, false, qint64(1)},
+        {QByteArray("\0ab", 3), "blob", QMetaType::QByteArray, false, QByteArray("\0ab", 3)},
+        {QDate(2024, 3, 5), "text", QMetaType::QString, false, QStringLiteral("2024-03-05")},
+        {QDate(), "null", QMetaType::QString, true, QVariant()},
+    };
+    for (const auto& k : cases) {
+        const std::string what = k.stored + std::string(" ") + k.bound.toString().toStdString();
+        db::Outcome o;
+        const auto rows = db::select_rows(c, QStringLiteral("SELECT ?, typeof(?)"), {k.bound, k.bound}, nullptr, &o);
+        ASSERT_TRUE(o.ok) << what << ": " << o.description.toStdString();
+        ASSERT_EQ(rows.size(), 1) << what;
+        EXPECT_EQ(rows[0][1].toString().toStdString(), k.stored) << what;
+        EXPECT_EQ(rows[0][0].typeId(), int(k.read)) << what;
+        EXPECT_EQ(rows[0][0].isNull(), k.null) << what;
+        if (!k.null) {
+            EXPECT_EQ(rows[0][0], k.value) << what;
+        }
+        EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT ?"), {k.bound}).typeId(), int(k.read)) << what;
+    }
+}
+
+TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) {
+    db::Connection c;
+    for (int g : {1, 2, 3})
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"),
+                             {g, QStringLiteral("g%1").arg(g)}));
+    const auto rows = db::select(
+        c, QStringLiteral("SELECT GrpName AS \"Name\", GrpID, GrpID * 10 AS GrpID FROM KIV6_Group ORDER BY GrpID"));
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].keys(), (QStringList{QStringLiteral("GrpID"), QStringLiteral("Name")}));
+        EXPECT_EQ(rows[i]["Name"].toString(), QStringLiteral("g%1").arg(i + 1));
+        EXPECT_EQ(rows[i]["GrpID"].toLongLong(), 10 * (i + 1));
+    }
+}
+
+TEST_F(DatabaseTest, AStatementRunsOnlyWholeAndAlone) {
+    db::Connection c;
+    const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
+    const struct {
+        const char* what;
+        QString sql;
+        QVariantList params;
+    } refused[] = {
+        {"a second statement after the first", insert + QStringLiteral("; DELETE FROM KIV4_Item"), {1, QStringLiteral("A")}},
+        {"a placeholder left without a value", insert, {1}},
+        {"a value without a placeholder", insert, {1, QStringLiteral("A"), 3}},
+    };
+    for (const auto& r : refused) {
+        const db::Outcome o = db::exec(c, r.sql, r.params);
+        EXPECT_FALSE(o.ok) << r.what;
+        EXPECT_FALSE(o.description.isEmpty()) << r.what;
+    }
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+    // The refused statements leave the connection's statements usable.
+    ASSERT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}));
+    const db::Outcome twice = db::exec(c, insert, {1, QStringLiteral("B")});
+    EXPECT_EQ(twice.kind, db::ErrorKind::Duplicate);
+    EXPECT_TRUE(db::exec(c, insert, {2, QStringLiteral("B")}));
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
+}
+
 TEST(DatabaseValues, TextAndNumberReadAsTheSystemDoes) {
     EXPECT_EQ(db::text(QVariant()), QString());
     EXPECT_EQ(db::text(QVariant(QMetaType(QMetaType::QString))), QString());
