@@ -4,7 +4,7 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
-#include "app/sql_messages.h"
+#include "frame/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "ui/build.h"

@@ -6,10 +6,10 @@
 #include "tab_common.h"
 
 #include "app/clock.h"
-#include "app/medium.h"
+#include "frame/medium.h"
 #include "app/paths.h"
 #include "app/show_ending.h"
-#include "app/sql_messages.h"
+#include "frame/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
