@@ -15,6 +15,7 @@
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
+#include "ui/tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,8 +78,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     CBO_giro = control<QComboBox>(this, "CBO_giro", 1920, 3880, 1500, 360);
     make_list_combo(CBO_giro);
     combo_listonly_keypress(CBO_giro);
-    setTabOrder(Chk_tel, CBO_giro);
-    setTabOrder(CBO_giro, Chk_account);
+    tab_order({Chk_tel, CBO_giro, Chk_account});
 
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID2),
                        static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),

@@ -13,6 +13,7 @@
 #include "ui/ime.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
 #include "ui/seat_no.h"
 
@@ -218,10 +219,9 @@ void KIV2210F1::build_tab0() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    QWidget* order[] = {DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
+    tab_order({DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
                         Txt_StdNo1,  Txt_StdNo2, Cmd_search, DGRD_student, Cmd_confirm,  Cmd_Clear,   Cmd_exit,
-                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect});
 }
 
 void KIV2210F1::build_tab1() {
@@ -320,10 +320,9 @@ void KIV2210F1::build_tab1() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    QWidget* order[] = {CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
+    tab_order({CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
                         CBO_SeatNo4,  CBO_StdName2,  Txt_StdNo3, Txt_StdNo4, CBO_stsid2, CBO_deposit2,
-                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2});
 }
 
 void KIV2210F1::clear_Text() {

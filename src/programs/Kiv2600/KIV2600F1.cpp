@@ -16,6 +16,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 #include "ui/slip_selection.h"
 
 #include <QApplication>
@@ -86,10 +87,9 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     field_ime(TextBrowser, Ime::Off);
 
     auto* s = selection;
-    QWidget* order[] = {s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1, s->CBO_SeatNo2, s->CBO_StdName,
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1, s->CBO_SeatNo2, s->CBO_StdName,
                         s->Txt_StdNo1,  s->Txt_StdNo2, CBO_Giro,     Cmd_print,    Cmd_preprint,   Cmd_exit,       Cmd_clear,
-                        s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType});
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false, true); });
     connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true, true); });

@@ -14,6 +14,7 @@
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
 
 #include <QApplication>
@@ -138,12 +139,11 @@ KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
     Timer1->setInterval(1000);
 
     // Tab, Enter and the down arrow follow this order; the up arrow runs it back.
-    QWidget* order[] = {cmb_tranday1, cmb_tranday2, med_payday1,   med_payday2,     cmb_type,       cmb_grade,     cmb_clsid,
+    tab_order({cmb_tranday1, cmb_tranday2, med_payday1,   med_payday2,     cmb_type,       cmb_grade,     cmb_clsid,
                         cmd_print,    cmd_exit,     cmd_preview,   chk_payed,       cmb_grade2,     cmb_clsid2,    CBO_paystaus,
                         Chk_4,        Chk_3,        Chk_2,         Chk_1,           Cmd_clear,      statuses->list, statuses->all,
                         statuses->some, items->all, items->some,   items->list,     groups->list,   groups->all,   groups->some,
-                        CBO_preway};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        CBO_preway});
     for (QWidget* w : {static_cast<QWidget*>(cmb_tranday1), static_cast<QWidget*>(cmb_tranday2), static_cast<QWidget*>(med_payday1),
                        static_cast<QWidget*>(med_payday2), static_cast<QWidget*>(cmb_grade), static_cast<QWidget*>(cmb_grade2),
                        static_cast<QWidget*>(cmb_clsid), static_cast<QWidget*>(cmb_clsid2)})

@@ -15,6 +15,7 @@
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
 #include "ui/slip_selection.h"
 
@@ -127,13 +128,12 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
 
-    QWidget* order[] = {s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade,  s->CBO_ClsID,    s->CBO_SeatNo1,   s->CBO_SeatNo2,
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade,  s->CBO_ClsID,    s->CBO_SeatNo1,   s->CBO_SeatNo2,
                         s->Txt_StdNo1,  s->Txt_StdNo2, Cmd_print,     Cmd_preprint,    Cmd_exit,         s->CBO_TranDay2,
                         Msk_payday1,    Msk_payday2,   s->CBO_ClsID2, Chk_4,           Chk_3,            Chk_2,
                         Chk_1,          CBO_paystas,   statuses->some, statuses->all,  statuses->list,   Cmd_clear,
                         groups->some,   groups->all,   groups->list,  items->list,     items->all,       items->some,
-                        CBO_preway,     Chk_ALL};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        CBO_preway,     Chk_ALL});
     for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
         enter_next(m);
         field_ime(m, Ime::Off);
