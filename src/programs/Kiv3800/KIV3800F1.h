@@ -21,9 +21,6 @@ public:
     QPushButton* cmd_print;
     QGroupBox* fra_04;
     QPushButton* cmd_exit;
-
-private:
-    void cmd_print_Click();
 };
 
 }  // namespace kiv::p3800
