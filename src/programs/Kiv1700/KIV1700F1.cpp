@@ -184,10 +184,7 @@ void KIV1700F1::select_data() {
     const int pages =
         write_roster(w, r.rows, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
     if (!w.finish()) return;
-    if (is_preview_)
-        print::print_preview(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
-    else
-        print::print_report(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
+    print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }
 
 }  // namespace kiv::p1700

@@ -201,10 +201,7 @@ void KIV2600F1::command(bool preview, bool report) {
 
 void KIV2600F1::show_report(const QString& file_name, int pages, int orientation) {
     QApplication::restoreOverrideCursor();
-    if (is_preview_)
-        print::print_preview(file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
-    else
-        print::print_report(file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
+    print::print_or_preview(is_preview_, file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

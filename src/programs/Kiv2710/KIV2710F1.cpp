@@ -199,10 +199,7 @@ void KIV2710F1::select_data(bool unpaid) {
     const int pages = unpaid ? write_unpaid(w, r.rows, chosen_, app::today()) : write_anomalies(w, r.rows, chosen_, app::today());
     if (!w.finish()) return;  // the writer has said why; nothing half written is shown
     const qint16 orientation = unpaid ? 1 : 2;
-    if (preview_flag_)
-        print::print_preview(QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
-    else
-        print::print_report(QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
+    print::print_or_preview(preview_flag_, QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
 }
 
 }  // namespace kiv::p2710

@@ -274,10 +274,7 @@ void KIV5100F1::select_data() {
     const int pages = write_list(w, p.rows, Check1->isChecked(), h);
     if (!w.finish()) return;  // the writer said why; nothing half written is shown
     QApplication::restoreOverrideCursor();
-    if (preview_mode_)
-        print::print_preview(QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
-    else
-        print::print_report(QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
+    print::print_or_preview(preview_mode_, QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

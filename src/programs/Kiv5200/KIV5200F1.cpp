@@ -485,8 +485,8 @@ void KIV5200F1::run(bool print) {
             set_busy(false);
             if (written) {
                 L_cnt->clear();
-                const bool done = print ? print::print_report(QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1)
-                                        : print::print_preview(QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
+                const bool done =
+                    print::print_or_preview(!print, QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
                 if (done) dialogs::inform(kPrinted, this);
             }
         }

@@ -315,10 +315,7 @@ void KIV5300F1::select_data() {
     const int pages = write_listing(w, d, Chk_ALL->isChecked(), app::today());
     if (!w.finish()) return;  // the writer said why; nothing half written is shown
     QApplication::restoreOverrideCursor();
-    if (preview_flag_)
-        print::print_preview(QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
-    else
-        print::print_report(QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
+    print::print_or_preview(preview_flag_, QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
