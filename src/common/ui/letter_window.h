@@ -4,12 +4,12 @@
 // button and the exit button in a frame of its own.
 
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QWidget;
 
 namespace kiv::ui {
 
@@ -20,18 +20,25 @@ struct LetterCaptions {
     QString exit;   // the exit button
 };
 
-struct LetterWindow {
-    QGroupBox* frame = nullptr;  // fra_00
-    QLabel* notice = nullptr;    // Label2
-    QPushButton* print = nullptr;
-    QGroupBox* exit_frame = nullptr;  // fra_04
-    QPushButton* exit = nullptr;
-};
+class LetterWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The print button calls `open`, which opens the letter and returns why it
+    // could not (empty when it did); a reason is shown, then that the word
+    // processor must be installed. Exit returns to the menu.
+    LetterWindow(QWidget* parent, const char* form_name, const LetterCaptions& captions, std::function<QString()> open);
+    ~LetterWindow() override;
 
-// Builds the window's controls and keys. The print button calls `open`, which
-// opens the letter and returns why it could not (empty when it did); a reason is
-// shown, then that the word processor must be installed. Exit returns to the menu.
-LetterWindow letter_window(QWidget* window, const char* form_name, const LetterCaptions& captions,
-                           std::function<QString()> open);
+    QGroupBox* fra_00;
+    QLabel* Label2;
+    QPushButton* cmd_print;
+    QGroupBox* fra_04;
+    QPushButton* cmd_exit;
+
+private:
+    void cmd_print_Click();
+
+    std::function<QString()> open_;
+};
 
 }  // namespace kiv::ui

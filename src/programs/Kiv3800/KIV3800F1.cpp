@@ -1,27 +1,17 @@
 #include "KIV3800F1.h"
 
 #include "office/letter.h"
-#include "ui/build.h"
-#include "ui/letter_window.h"
 
 namespace kiv::p3800 {
 
 namespace {
-constexpr int kProgram = 3800;
+ui::LetterCaptions captions(const office::LetterForm& form) {
+    return {form.code, form.title, form.print_caption, form.exit_caption};
 }
+}  // namespace
 
-KIV3800F1::KIV3800F1(QWidget* parent) : QWidget(parent) {
-    const office::LetterForm form = office::letter_form(kProgram);
-    const ui::LetterWindow w =
-        ui::letter_window(this, "KIV3800F1", {form.code, form.title, form.print_caption, form.exit_caption},
-                          [] { return office::open_letter(office::letter_form(kProgram)); });
-    fra_00 = w.frame;
-    Label2 = w.notice;
-    cmd_print = w.print;
-    fra_04 = w.exit_frame;
-    cmd_exit = w.exit;
-}
-
-KIV3800F1::~KIV3800F1() { ui::disconnect_controls(this); }
+KIV3800F1::KIV3800F1(QWidget* parent)
+    : ui::LetterWindow(parent, "KIV3800F1", captions(office::letter_form(3800)),
+                       [] { return office::open_letter(office::letter_form(3800)); }) {}
 
 }  // namespace kiv::p3800
