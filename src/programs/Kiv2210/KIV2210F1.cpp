@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
@@ -13,9 +14,9 @@
 #include "ui/ime.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
-#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
 #include "ui/seat_no.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -521,7 +522,7 @@ void KIV2210F1::confirm_add() {
     const QStringList ids = ticked(DGRD_student);
     // The list's locks were tested for the searched collection, which is the one shown.
     AddResult r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), false);
-    if (r.status == AddStatus::Existing) {
+    if (r.existing) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const bool yes = ask(this, kReplaceQuestion);
         QApplication::restoreOverrideCursor();
@@ -529,15 +530,8 @@ void KIV2210F1::confirm_add() {
     }
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
-    switch (r.status) {
-        case AddStatus::Done: dialogs::inform(collection::summary_text(r.totals), this); break;
-        case AddStatus::NothingTicked: break;
-        case AddStatus::Existing: return;
-        case AddStatus::WrittenOff: dialogs::inform(r.refused, this); return;
-        case AddStatus::NoSchedule: return;
-        case AddStatus::NothingFound: dialogs::inform(kNothingToGenerate, this); return;
-        case AddStatus::Failed: dialogs::inform(app::outcome_text(r.outcome), this); return;
-    }
+    app::show_ending(r.ending, this);
+    if (r.ending.failed) return;
     dialogs::inform(kGenerated, this);
     clear_Text();
 }

@@ -16,8 +16,8 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
-#include "ui/tab_order.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>

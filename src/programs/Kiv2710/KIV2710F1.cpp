@@ -12,8 +12,8 @@
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
-#include "ui/tab_order.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -15,9 +15,9 @@
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
-#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>

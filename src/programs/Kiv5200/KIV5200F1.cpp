@@ -14,8 +14,8 @@
 #include "ui/ime.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
-#include "ui/tab_order.h"
 #include "ui/roc_date_box.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
