@@ -7,7 +7,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/paths.h"
-#include "app/sql_messages.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
@@ -39,7 +39,6 @@ const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kGroupRequired = QStringLiteral("繳費群組必須選取");
 const QString kKindRequired = QStringLiteral("報表別必須選取");
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
-const QString kNothing = QStringLiteral("查 無 資 料");
 const QString kPathRequired = QStringLiteral("請選擇匯出檔路徑");
 const QString kError = QStringLiteral("錯誤:");
 const QString kReplace = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？");
@@ -208,14 +207,8 @@ void KIV2600F1::show_report(const QString& file_name, int pages, int orientation
 void KIV2600F1::select_data() {
     if (!Check_Text()) return;
     const DetailData data = select_detail(selection_values());
-    if (!data.outcome) {
-        dialogs::inform(kError + app::outcome_text(data.outcome), this);
-        return;
-    }
-    if (data.rows.isEmpty()) {
-        dialogs::inform(kNothing, this);
-        return;
-    }
+    const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
+    if (found.failed) return app::show_ending(found, this);
     if (!is_report_) {
         export_detail_workbook(data);
         return;
@@ -229,14 +222,8 @@ void KIV2600F1::select_data() {
 void KIV2600F1::select_data1() {
     if (!Check_Text()) return;
     const TotalsData data = select_totals(selection_values());
-    if (!data.outcome) {
-        dialogs::inform(kError + app::outcome_text(data.outcome), this);
-        return;
-    }
-    if (data.rows.isEmpty()) {
-        dialogs::inform(kNothing, this);
-        return;
-    }
+    const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
+    if (found.failed) return app::show_ending(found, this);
     if (!is_report_) {
         export_totals_workbook(data);
         return;
@@ -260,8 +247,7 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
     // Written beside and renamed over: a failure keeps an earlier file whole.
     const QString failure = built.book.save(path);
     if (!failure.isEmpty()) {
-        dialogs::error(kError + failure, this);
-        return;
+        return app::show_ending(app::Ending::refusal(kError + failure, app::Ending::Box::Critical), this);
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(built.students), this);
 }
