@@ -100,10 +100,7 @@ bool KIV2710F1::eventFilter(QObject* watched, QEvent* event) {
 void KIV2710F1::Form_Load() {
     Clear_Text();
     selection->insert_CBO_grade();
-    CBO_Giro->clear();
-    CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_Giro->setCurrentIndex(-1);
-    CBO_Giro->setEditText(QString());
+    fill_fixed_list(CBO_Giro, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     selection->insert_CBO_TranDay();
     Opt_pay->setChecked(true);
     selection->CBO_TranDay->setFocus();

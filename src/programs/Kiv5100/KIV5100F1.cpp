@@ -163,10 +163,7 @@ void KIV5100F1::insert_CBO_grade() {
     selection->insert_CBO_grade();
     for (auto [combo, entries] : {std::pair{CBO_paystas, QStringList{QStringLiteral("未繳"), QStringLiteral("已繳")}},
                                   std::pair{CBO_preway, QStringList{QStringLiteral("轉帳"), QStringLiteral("臨櫃")}}}) {
-        combo->clear();
-        combo->addItems(entries);
-        combo->setCurrentIndex(-1);
-        combo->setEditText(QString());
+        fill_fixed_list(combo, entries);
     }
 }
 

@@ -178,10 +178,7 @@ void KIV5200F1::Form_Load() {
     cmb_type->clear();
     cmb_type->addItems({QStringLiteral("班級"), QStringLiteral("年級"), QStringLiteral("全校")});
     cmb_type->setCurrentIndex(0);
-    CBO_paystaus->clear();
-    CBO_paystaus->addItems({QString(), QStringLiteral("未繳"), QStringLiteral("已繳")});
-    CBO_paystaus->setCurrentIndex(-1);
-    CBO_paystaus->setEditText(QString());
+    fill_fixed_list(CBO_paystaus, {QString(), QStringLiteral("未繳"), QStringLiteral("已繳")});
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
@@ -199,15 +196,9 @@ void KIV5200F1::insert_CBO() {
     const QStringList grades = grade_texts(&o);
     if (!o) show_db_error(o);
     for (QComboBox* c : {cmb_grade, cmb_grade2}) {
-        c->clear();
-        c->addItems(grades);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+        fill_fixed_list(c, grades);
     }
-    CBO_preway->clear();
-    CBO_preway->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_preway->setCurrentIndex(-1);
-    CBO_preway->setEditText(QString());
+    fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
 }
 
 void KIV5200F1::get_tranday() {
@@ -215,10 +206,7 @@ void KIV5200F1::get_tranday() {
     const QStringList dates = collection_dates(&o);
     if (!o) return show_db_error(o);
     for (QComboBox* c : {cmb_tranday1, cmb_tranday2}) {
-        c->clear();
-        c->addItems(dates);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+        fill_fixed_list(c, dates);
     }
 }
 

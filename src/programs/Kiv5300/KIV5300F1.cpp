@@ -156,16 +156,10 @@ void KIV5300F1::show_db_error(const db::Outcome& o) { app::show_error(o.descript
 void KIV5300F1::Form_Load() {
     Clear_Text();
     selection->insert_CBO_TranDay();
-    CBO_paystas->clear();
-    CBO_paystas->addItems({QStringLiteral("未繳"), QStringLiteral("已繳")});
-    CBO_paystas->setCurrentIndex(-1);
-    CBO_paystas->setEditText(QString());
+    fill_fixed_list(CBO_paystas, {QStringLiteral("未繳"), QStringLiteral("已繳")});
     selection->insert_CBO_grade();
     insert_item();
-    CBO_preway->clear();
-    CBO_preway->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_preway->setCurrentIndex(-1);
-    CBO_preway->setEditText(QString());
+    fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     groups->choose_none();  // filled once a date is chosen
     Timer1->start();
 }
