@@ -253,4 +253,10 @@ bool print_preview(const QString& file_name, qint16 total_pages, const QString& 
     return false;
 }
 
+bool print_or_preview(bool preview, const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
+                      qint16 orientation) {
+    return preview ? print_preview(file_name, total_pages, paper, first_page, orientation)
+                   : print_report(file_name, total_pages, paper, first_page, orientation);
+}
+
 }  // namespace kiv::print

@@ -38,6 +38,10 @@ bool print_report(const QString& file_name, qint16 total_pages, const QString& p
 // is printed yet, so a caller's completion message never follows a preview.
 bool print_preview(const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page, qint16 orientation);
 
+// The preview button's run (print_preview) or the print button's (print_report) of one report.
+bool print_or_preview(bool preview, const QString& file_name, qint16 total_pages, const QString& paper, qint16 first_page,
+                      qint16 orientation);
+
 // The print run over module().first_page..last_page of module().path.
 bool print_pages();
 

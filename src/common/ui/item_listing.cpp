@@ -1,6 +1,9 @@
 #include "ui/item_listing.h"
 
 #include "text/number.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
 
 #include <QWidget>
 
@@ -54,6 +57,21 @@ GridSetup item_listing_grid(const ListingGridOptions& options) {
     }
     s.key_column = QStringLiteral("rowid");
     return s;
+}
+
+void keep_to_amounts(CodeGrid* grid) {
+    grid->on_enter = [grid] {
+        const int row = grid->current_row();
+        if (row >= 0 && row + 1 < grid->grid()->data_rows())
+            grid->set_current(row + 1, kListingAmount);
+        else
+            focus_next(grid);
+    };
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
+                     [grid](const QModelIndex& now, const QModelIndex&) {
+                         if (now.isValid() && now.column() != kListingAmount) grid->set_current(now.row(), kListingAmount);
+                     });
+    field_ime(grid, Ime::Off);
 }
 
 void batch_update(GridModel* grid, const QString& group_name, const QString& item_name, qint64 amount) {

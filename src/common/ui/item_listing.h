@@ -24,6 +24,10 @@ struct ListingGridOptions {
 };
 GridSetup item_listing_grid(const ListingGridOptions& options);
 
+// The grid works in its amount column: Enter moves down it (from the last row to
+// the next field), the cursor always comes back to it, and no Chinese is typed.
+void keep_to_amounts(CodeGrid* grid);
+
 // Sets the amount of every row whose group and item names are the given ones.
 void batch_update(GridModel* grid, const QString& group_name, const QString& item_name, qint64 amount);
 

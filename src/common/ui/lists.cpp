@@ -250,6 +250,13 @@ void combo_listonly_keypress(QComboBox* combo, ListOnly variant) {
     if (combo->lineEdit()) combo->lineEdit()->installEventFilter(filter);
 }
 
+void fill_fixed_list(QComboBox* combo, const QStringList& entries) {
+    combo->clear();
+    combo->addItems(entries);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+}
+
 void make_list_combo(QComboBox* combo) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);

@@ -134,6 +134,8 @@ bool listonly_passes(ListOnly variant, QChar c);
 // Makes a combo behave as the system's drop-down combos: an editable text above a
 // list, typed text never added to the list, no completion.
 void make_list_combo(QComboBox* combo);
+// Puts fixed entries in a list and leaves it showing none of them.
+void fill_fixed_list(QComboBox* combo, const QStringList& entries);
 
 // The seat-list family (insert_CBO_SeatNo1 for the from-seat list,
 // insert_CBO_SeatNo2 for the to-seat list): empties `seat`; with a grade and a

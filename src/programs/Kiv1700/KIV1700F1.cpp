@@ -15,6 +15,7 @@
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
+#include "ui/tab_order.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,8 +78,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     CBO_giro = control<QComboBox>(this, "CBO_giro", 1920, 3880, 1500, 360);
     make_list_combo(CBO_giro);
     combo_listonly_keypress(CBO_giro);
-    setTabOrder(Chk_tel, CBO_giro);
-    setTabOrder(CBO_giro, Chk_account);
+    tab_order({Chk_tel, CBO_giro, Chk_account});
 
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID2),
                        static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
@@ -184,10 +184,7 @@ void KIV1700F1::select_data() {
     const int pages =
         write_roster(w, r.rows, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
     if (!w.finish()) return;
-    if (is_preview_)
-        print::print_preview(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
-    else
-        print::print_report(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
+    print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }
 
 }  // namespace kiv::p1700

@@ -166,10 +166,7 @@ void KIV1900F1::select_data() {
     print::ReportWriter w(QStringLiteral("1700"));
     const int pages = write_survey(w, s.rows, app::today());
     if (!w.finish()) return;
-    if (is_preview_)
-        print::print_preview(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
-    else
-        print::print_report(w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
+    print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }
 
 // The blank survey needs no choice and is always previewed.

@@ -1,60 +1,17 @@
 #include "KIV2100F1.h"
 
-#include "app/frame.h"
-#include "app/ming_faces.h"
-#include "dialogs/message_box.h"
 #include "office/letter.h"
-#include "ui/build.h"
-#include "ui/form_keys.h"
-
-#include <QFont>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
 
 namespace kiv::p2100 {
 
-using namespace kiv::ui;
-
 namespace {
-constexpr int kProgram = 2100;
+ui::LetterCaptions captions(const office::LetterForm& form) {
+    return {form.code, form.title, form.print_caption, form.exit_caption};
 }
+}  // namespace
 
-KIV2100F1::KIV2100F1(QWidget* parent) : QWidget(parent) {
-    const office::LetterForm form = office::letter_form(kProgram);
-    init_program_window(this, "KIV2100F1");
-    FrameLabels names;
-    names.caption_object = "lbl_00";
-    names.name_object = "lbl_01";
-    names.name = {1260, 360, 6000, 300};
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV") + form.code, form.title, 120, 60, 14880, 780, names);
-    if (QLabel* title = frame_labels(fra_00).second) {
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-    }
-    Label2 = label(this, QStringLiteral("本功能須配合 Word 才可使用"), 3000, 1800, 9000, 600,
-                   {.red = true, .align = Qt::AlignCenter}, "Label2");
-    Label2->setStyleSheet(QStringLiteral("QLabel { color: red; background: yellow; }"));
-    Label2->setFont(app::ming_font(19.5));  // no Kai face is installed; the Ming face stands in
-    cmd_print = button(this, "cmd_print", form.print_caption, 5400, 3600, 4200, 900);
-    cmd_print->setFont(app::ming_font(13.5, true));
-    fra_04 = control<QGroupBox>(this, "fra_04", 120, 9000, 14880, 900);
-    cmd_exit = button(fra_04, "cmd_exit", form.exit_caption, 13200, 240, 1300, 450);
-
-    connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
-    connect(cmd_exit, &QPushButton::clicked, this,
-            [this] { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); });
-    install_form_keys(this);
-}
-
-KIV2100F1::~KIV2100F1() { disconnect_controls(this); }
-
-void KIV2100F1::cmd_print_Click() {
-    const QString reason = office::open_letter(office::letter_form(kProgram));
-    if (reason.isEmpty()) return;
-    dialogs::inform(reason, this);
-    dialogs::inform(QStringLiteral("必須安裝Word 才能使用"), this);
-}
+KIV2100F1::KIV2100F1(QWidget* parent)
+    : ui::LetterWindow(parent, "KIV2100F1", captions(office::letter_form(2100)),
+                       [] { return office::open_letter(office::letter_form(2100)); }) {}
 
 }  // namespace kiv::p2100

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
@@ -15,6 +16,7 @@
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
 #include "ui/seat_no.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -218,10 +220,9 @@ void KIV2210F1::build_tab0() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    QWidget* order[] = {DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
+    tab_order({DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
                         Txt_StdNo1,  Txt_StdNo2, Cmd_search, DGRD_student, Cmd_confirm,  Cmd_Clear,   Cmd_exit,
-                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect});
 }
 
 void KIV2210F1::build_tab1() {
@@ -320,10 +321,9 @@ void KIV2210F1::build_tab1() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    QWidget* order[] = {CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
+    tab_order({CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
                         CBO_SeatNo4,  CBO_StdName2,  Txt_StdNo3, Txt_StdNo4, CBO_stsid2, CBO_deposit2,
-                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2};
-    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2});
 }
 
 void KIV2210F1::clear_Text() {
@@ -522,7 +522,7 @@ void KIV2210F1::confirm_add() {
     const QStringList ids = ticked(DGRD_student);
     // The list's locks were tested for the searched collection, which is the one shown.
     AddResult r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), false);
-    if (r.status == AddStatus::Existing) {
+    if (r.existing) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const bool yes = ask(this, kReplaceQuestion);
         QApplication::restoreOverrideCursor();
@@ -530,15 +530,8 @@ void KIV2210F1::confirm_add() {
     }
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
-    switch (r.status) {
-        case AddStatus::Done: dialogs::inform(collection::summary_text(r.totals), this); break;
-        case AddStatus::NothingTicked: break;
-        case AddStatus::Existing: return;
-        case AddStatus::WrittenOff: dialogs::inform(r.refused, this); return;
-        case AddStatus::NoSchedule: return;
-        case AddStatus::NothingFound: dialogs::inform(kNothingToGenerate, this); return;
-        case AddStatus::Failed: dialogs::inform(app::outcome_text(r.outcome), this); return;
-    }
+    app::show_ending(r.ending, this);
+    if (r.ending.failed) return;
     dialogs::inform(kGenerated, this);
     clear_Text();
 }

@@ -120,10 +120,12 @@ QList<Listed> search_to_remove(const QDate& day, qint64 group, const Conditions&
     return listed(c, sql + kListOrder, params, out);
 }
 
-AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
+namespace {
+
+AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
     AddResult r;
     if (ticked.isEmpty()) {
-        r.status = AddStatus::NothingTicked;
+        r.ending = app::Ending::silent();
         return r;
     }
     db::Connection c;
@@ -137,7 +139,8 @@ AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked
     if (!r.outcome) return r;
     if (!existing.isEmpty()) {
         if (!replace) {
-            r.status = AddStatus::Existing;
+            r.existing = true;
+            r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
             return r;
         }
         const QList<QVariantList> paid = db::select_rows(
@@ -149,10 +152,11 @@ AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked
             keyed, nullptr, &r.outcome);
         if (!r.outcome) return r;
         if (!paid.isEmpty()) {
+            QString refused;
             for (const QVariantList& p : paid)
-                r.refused += QStringLiteral("%1年%2班%3號\r").arg(db::number(p[0])).arg(db::number(p[1])).arg(db::number(p[2]));
-            r.refused += QStringLiteral("這 些 學 生 已 銷 帳 , 不 能 產 生 資 料");
-            r.status = AddStatus::WrittenOff;
+                refused += QStringLiteral("%1年%2班%3號\r").arg(db::number(p[0])).arg(db::number(p[1])).arg(db::number(p[2]));
+            refused += QStringLiteral("這 些 學 生 已 銷 帳 , 不 能 產 生 資 料");
+            r.ending = app::Ending::refusal(refused);
             return r;
         }
     }
@@ -180,7 +184,7 @@ AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked
         read = collection::read_school_fee_table(c, &school, &r.outcome);
         if (!r.outcome) return r;
         if (!school) {
-            r.status = AddStatus::NoSchedule;
+            r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
             return r;
         }
     }
@@ -208,14 +212,26 @@ AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked
         if (!written.rows_found) {
             // The replaced rows stay deleted; no agency row for nothing.
             r.outcome = t.commit();
-            r.status = r.outcome ? AddStatus::NothingFound : AddStatus::Failed;
+            r.ending = app::Ending::refusal(kNothingToGenerate);
             return r;
         }
         r.outcome = collection::insert_agency_row(c, day, group, read.table);
         if (!r.outcome) return r;
     }
     r.outcome = t.commit();
-    r.status = r.outcome ? AddStatus::Done : AddStatus::Failed;
+    r.ending = app::Ending::done(collection::summary_text(r.totals));
+    return r;
+}
+
+}  // namespace
+
+AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
+    AddResult r = generate(day, group, ticked, all_counter, replace);
+    // Any failed statement rolled the work back: the engine's reason, in a plain box.
+    if (!r.outcome) {
+        r.ending = app::Ending::refusal(app::outcome_text(r.outcome));
+        r.ending.number = r.outcome.number;
+    }
     return r;
 }
 

@@ -2,6 +2,7 @@
 // Program 2210's work on one collection: the student searches of both tabs,
 // the generation of ticked students' rows and the removal of their unpaid rows.
 
+#include "app/ending.h"
 #include "collection/generation.h"
 #include "db/database.h"
 
@@ -36,20 +37,14 @@ QList<Listed> search_to_add(const QDate& day, qint64 group, const Conditions& co
 // The delete tab: students (deleted ones too) with an unpaid, unlocked, due payment row.
 QList<Listed> search_to_remove(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out);
 
-enum class AddStatus {
-    Done,           // committed: the summary
-    NothingTicked,  // nothing to do: success without a summary
-    Existing,       // ticked students have rows there: the replace question first
-    WrittenOff,     // refused: the written-off students (`refused`)
-    NoSchedule,     // no fee schedule: silent
-    NothingFound,   // a new collection and no fee rows: "無資料可產生"
-    Failed,         // rolled back; see outcome
-};
-
+// How a generation ended: its box (the summary after rows were written, the
+// written-off students with the refusal sentence, "無資料可產生", the engine's
+// reason), nothing to show for no ticked student or no fee schedule, and
+// `existing` where the replace question comes first.
 struct AddResult {
-    AddStatus status = AddStatus::Failed;
+    app::Ending ending;
+    bool existing = false;  // ticked students have rows there: ask, then run again with replace
     collection::Totals totals;
-    QString refused;  // "1年2班7號\r..." + the refusal sentence
     db::Outcome outcome;
 };
 
@@ -57,7 +52,7 @@ inline const QString kReplaceQuestion = QStringLiteral("有 學 生 資 料 已 
 inline const QString kNothingToGenerate = QStringLiteral("無資料可產生");
 
 // Generates the rows of the ticked students in the collection. Without `replace`
-// it stops at Existing when any of them already has a row there; with it their
+// it stops with `existing` when any of them already has a row there; with it their
 // unpaid rows are replaced, unless one of them has a written-off row.
 AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace);
 

@@ -44,8 +44,6 @@ const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
 
-constexpr int kAmount = kListingAmount;  // the 金額 column
-
 template <typename Combo>
 Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
     auto* c = control<Combo>(parent, name, left, top, width, 360);
@@ -266,22 +264,11 @@ void KIV2300F1::build_tab1() {
         if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) batch_button_rule(false, true);
     });
 
-    DGRD_student->on_enter = [this] {
-        const int row = DGRD_student->current_row();
-        if (row >= 0 && row + 1 < DGRD_student->grid()->data_rows())
-            DGRD_student->set_current(row + 1, kAmount);
-        else
-            focus_next(DGRD_student);
-    };
-    connect(DGRD_student->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now, const QModelIndex&) {
-                if (now.isValid() && now.column() != kAmount) DGRD_student->set_current(now.row(), kAmount);
-            });
+    keep_to_amounts(DGRD_student);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
         modified_ = true;
         visible_total(false);
     });
-    field_ime(DGRD_student, Ime::Off);
 }
 
 void KIV2300F1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }

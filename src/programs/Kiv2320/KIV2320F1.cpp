@@ -11,6 +11,7 @@
 #include "ui/combo_digits.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/item_listing.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
 
@@ -44,53 +45,9 @@ const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 
-// Grid columns: the shown ones in their order, then the held ones.
-struct Shown {
-    const char* name;
-    const char* header;
-    int width;
-    Column source;
-};
-const Shown kShown[] = {{"Str_Grade", "年級", 645, kStrGrade},     {"ClsID", "班級", 615, kClsID},
-                        {"SeatNo", "座號", 630, kSeatNo},          {"StdName", "姓名", 1380, kStdName},
-                        {"StdSex", "性別", 690, kStdSex},          {"GrpName", "繳費群組", 1920, kGrpName},
-                        {"ItemName", "繳費項目", 1605, kItemName}, {"ItemAmt", "金額", 1515, kItemAmt}};
-const Shown kHeld[] = {{"Grade", "", 0, kGrade},     {"PreWay", "", 0, kPreWay}, {"StdID", "", 0, kStdID},
-                       {"TranDay", "", 0, kTranDay}, {"GrpID", "", 0, kGrpID},   {"ItemID", "", 0, kItemID},
-                       {"DelMark", "", 0, kDelMark}, {"rowid", "", 0, kRowKey}};
-constexpr int kAmount = 7;  // the 金額 column
-
-GridSetup fee_grid() {
-    GridSetup s;
-    for (const Shown& c : kShown) {
-        GridColumn g;
-        g.name = QLatin1String(c.name);
-        g.header = QString::fromUtf8(c.header);
-        g.width = c.width;
-        g.editable = false;
-        g.stored = false;
-        s.columns << g;
-    }
-    GridColumn& amount = s.columns[kAmount];
-    amount.name = QStringLiteral("ItemAmt");
-    amount.editable = true;
-    amount.stored = true;
-    amount.numeric = true;
-    amount.amount = true;
-    amount.byte_limit = 6;  // maxlen2 of a click
-    amount.takes = signed_amount_key_passes;
-    for (const Shown& c : kHeld) {
-        GridColumn g;
-        g.name = QLatin1String(c.name);
-        g.editable = false;
-        g.stored = false;
-        g.hidden = true;
-        s.columns << g;
-    }
-    s.key_column = QStringLiteral("rowid");
-    return s;
-}
-
+// The source of each grid column: the shown ones in their order, then the held ones.
+const Column kShown[] = {kStrGrade, kClsID, kSeatNo, kStdName, kStdSex, kGrpName, kItemName, kItemAmt};
+const Column kHeld[] = {kGrade, kPreWay, kStdID, kTranDay, kGrpID, kItemID, kDelMark, kRowKey};
 template <typename Combo>
 Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
     auto* c = control<Combo>(parent, name, left, top, width, 360);
@@ -214,7 +171,7 @@ void KIV2320F1::build_tab1() {
     Label10->setFrameShape(QFrame::Box);
     label(page, QStringLiteral("所需繳納之費用"), 840, 840, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 840, 1200, 9375, 4695);
-    DGRD_student->set_setup(fee_grid());
+    DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
     Label9 = label(page, QStringLiteral("共"), 840, 6000, 300, 300, {}, "Label9");
     Label11 = label(page, QString(), 1160, 6000, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
     Label12 = label(page, QStringLiteral("筆  金額"), 2100, 6000, 1000, 300, {}, "Label12");
@@ -230,24 +187,12 @@ void KIV2320F1::build_tab1() {
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 5260, 6600, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
 
-    DGRD_student->on_enter = [this] {
-        const int row = DGRD_student->current_row();
-        if (row >= 0 && row + 1 < DGRD_student->grid()->data_rows())
-            DGRD_student->set_current(row + 1, kAmount);
-        else
-            focus_next(DGRD_student);
-    };
-    // The cursor always comes back to 金額.
-    connect(DGRD_student->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now, const QModelIndex&) {
-                if (now.isValid() && now.column() != kAmount) DGRD_student->set_current(now.row(), kAmount);
-            });
+    keep_to_amounts(DGRD_student);
     // The grid cuts the clicked cell to its byte limit itself.
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
         modified_ = true;
         visible_total(false);
     });
-    field_ime(DGRD_student, Ime::Off);
 }
 
 bool KIV2320F1::eventFilter(QObject* watched, QEvent* event) {
@@ -380,8 +325,8 @@ void KIV2320F1::load_grid(const QList<QVariantList>& rows) {
     QList<QVariantList> grid_rows;
     for (const QVariantList& r : rows) {
         QVariantList g;
-        for (const Shown& c : kShown) g << r[c.source];
-        for (const Shown& c : kHeld) g << r[c.source];
+        for (const Column c : kShown) g << r[c];
+        for (const Column c : kHeld) g << r[c];
         grid_rows << g;
     }
     DGRD_student->grid()->load(grid_rows);
@@ -403,8 +348,8 @@ void KIV2320F1::total() {
             last_student = student;
         }
         // An empty amount or a sum beyond 32 bits stops the count without a word.
-        if (m->text(r, kAmount).isEmpty()) return;
-        amount += qint64(text::leading_number(m->text(r, kAmount)));
+        if (m->text(r, kListingAmount).isEmpty()) return;
+        amount += qint64(text::leading_number(m->text(r, kListingAmount)));
         if (amount > 2147483647LL || amount < -2147483648LL) return;
     }
     Label11->setText(QString::number(count));
@@ -424,7 +369,7 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     GridModel* m = DGRD_student->grid();
     QList<SaveRow> rows;
     for (int r = 0; r < m->data_rows(); ++r) {
-        const QString amount = m->text(r, kAmount);
+        const QString amount = m->text(r, kListingAmount);
         rows << SaveRow{m->text(r, QStringLiteral("StdID")),
                         m->text(r, QStringLiteral("PreWay")),
                         db::number(m->value(r, QStringLiteral("GrpID"))),

@@ -7,7 +7,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/paths.h"
-#include "app/sql_messages.h"
+#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
@@ -17,6 +17,7 @@
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +39,6 @@ const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kGroupRequired = QStringLiteral("繳費群組必須選取");
 const QString kKindRequired = QStringLiteral("報表別必須選取");
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
-const QString kNothing = QStringLiteral("查 無 資 料");
 const QString kPathRequired = QStringLiteral("請選擇匯出檔路徑");
 const QString kError = QStringLiteral("錯誤:");
 const QString kReplace = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？");
@@ -86,10 +86,9 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     field_ime(TextBrowser, Ime::Off);
 
     auto* s = selection;
-    QWidget* order[] = {s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1, s->CBO_SeatNo2, s->CBO_StdName,
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1, s->CBO_SeatNo2, s->CBO_StdName,
                         s->Txt_StdNo1,  s->Txt_StdNo2, CBO_Giro,     Cmd_print,    Cmd_preprint,   Cmd_exit,       Cmd_clear,
-                        s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType});
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false, true); });
     connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true, true); });
@@ -201,24 +200,15 @@ void KIV2600F1::command(bool preview, bool report) {
 
 void KIV2600F1::show_report(const QString& file_name, int pages, int orientation) {
     QApplication::restoreOverrideCursor();
-    if (is_preview_)
-        print::print_preview(file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
-    else
-        print::print_report(file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
+    print::print_or_preview(is_preview_, file_name, qint16(pages), QStringLiteral("A4"), 1, qint16(orientation));
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void KIV2600F1::select_data() {
     if (!Check_Text()) return;
     const DetailData data = select_detail(selection_values());
-    if (!data.outcome) {
-        dialogs::inform(kError + app::outcome_text(data.outcome), this);
-        return;
-    }
-    if (data.rows.isEmpty()) {
-        dialogs::inform(kNothing, this);
-        return;
-    }
+    const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
+    if (found.failed) return app::show_ending(found, this);
     if (!is_report_) {
         export_detail_workbook(data);
         return;
@@ -232,14 +222,8 @@ void KIV2600F1::select_data() {
 void KIV2600F1::select_data1() {
     if (!Check_Text()) return;
     const TotalsData data = select_totals(selection_values());
-    if (!data.outcome) {
-        dialogs::inform(kError + app::outcome_text(data.outcome), this);
-        return;
-    }
-    if (data.rows.isEmpty()) {
-        dialogs::inform(kNothing, this);
-        return;
-    }
+    const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
+    if (found.failed) return app::show_ending(found, this);
     if (!is_report_) {
         export_totals_workbook(data);
         return;
@@ -263,8 +247,7 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
     // Written beside and renamed over: a failure keeps an earlier file whole.
     const QString failure = built.book.save(path);
     if (!failure.isEmpty()) {
-        dialogs::error(kError + failure, this);
-        return;
+        return app::show_ending(app::Ending::refusal(kError + failure, app::Ending::Box::Critical), this);
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(built.students), this);
 }

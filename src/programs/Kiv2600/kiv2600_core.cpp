@@ -132,22 +132,56 @@ QString identity_names(const QStringList& names, QChar separator) {
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+
+// The tables and conditions both reports read. Transfer and counter are told
+// apart by `transfer` and `counter`: the detail by each payment's planned way,
+// the totals by the student's own way of paying.
+struct Source {
+    QString from, where;
+    QVariantList params;
+};
+
+Source source(const Selection& s, const QString& transfer, const QString& counter) {
+    Source r;
+    r.where = where_clause(s, r.params);
+    if (s.giro == kTransfer)
+        r.where += transfer;
+    else if (s.giro == kCounter)
+        r.where += counter;
+    const QString items_join = s.report_mode == 0 ? QStringLiteral(" left join") : QStringLiteral(" join");
+    r.from = QStringLiteral(" from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID") + items_join +
+             QStringLiteral(" KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+    return r;
+}
+
+// A database that does not open is told by the engine's reason.
+bool opened(const db::Connection& c, db::Outcome* out) {
+    if (!c.is_open()) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+    return c.is_open();
+}
+
+// The identities of the listed students, read once rows were found.
+template <typename Data>
+void read_listed_identities(db::Connection& c, const Source& src, Data* d) {
+    if (d->rows.isEmpty()) return;
+    d->identities = read_identities(
+        c,
+        src.from +
+            QStringLiteral(" left join KIV14_StuStas ss on ss.StdID = s.StdID left join KIV3_Status st on st.StsID = ss.StsID") +
+            src.where,
+        src.params, &d->outcome);
+}
+
+}  // namespace
+
 DetailData select_detail(const Selection& s) {
     DetailData d;
     db::Connection c;
-    if (!c.is_open()) {
-        d.outcome = {false, db::ErrorKind::Other, 0, c.error_text()};
-        return d;
-    }
-    QVariantList params;
-    QString where = where_clause(s, params);
-    if (s.giro == kTransfer)
-        where += QStringLiteral(" and p.PreWay = '1'");
-    else if (s.giro == kCounter)
-        where += QStringLiteral(" and p.PreWay = '2'");
-    const QString items_join = s.report_mode == 0 ? QStringLiteral(" left join") : QStringLiteral(" join");
-    const QString from = QStringLiteral(" from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID") + items_join +
-                         QStringLiteral(" KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+    if (!opened(c, &d.outcome)) return d;
+    const Source src = source(s, QStringLiteral(" and p.PreWay = '1'"), QStringLiteral(" and p.PreWay = '2'"));
+    const QString& from = src.from;
+    const QString& where = src.where;
     const QString sql =
         QStringLiteral(
             "select s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.TranDay, p.GrpID, p.PayAmt, p.Fee,"
@@ -161,7 +195,7 @@ DetailData select_detail(const Selection& s) {
             " left join KIV15_Grade gr on gr.Grade = s.Grade") +
         where +
         QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
-    const auto rows = db::select_rows(c, sql, params, nullptr, &d.outcome);
+    const auto rows = db::select_rows(c, sql, src.params, nullptr, &d.outcome);
     if (!d.outcome) return d;
     d.rows.reserve(rows.size());
     for (const auto& r : rows) {
@@ -187,32 +221,18 @@ DetailData select_detail(const Selection& s) {
         x.acctid2 = db::text(r[18]);
         d.rows << x;
     }
-    if (d.rows.isEmpty()) return d;
-    d.identities = read_identities(
-        c,
-        from +
-            QStringLiteral(" left join KIV14_StuStas ss on ss.StdID = s.StdID left join KIV3_Status st on st.StsID = ss.StsID") +
-            where,
-        params, &d.outcome);
+    read_listed_identities(c, src, &d);
     return d;
 }
 
 TotalsData select_totals(const Selection& s) {
     TotalsData d;
     db::Connection c;
-    if (!c.is_open()) {
-        d.outcome = {false, db::ErrorKind::Other, 0, c.error_text()};
-        return d;
-    }
-    QVariantList params;
-    QString where = where_clause(s, params);
-    if (s.giro == kTransfer)
-        where += QStringLiteral(" and coalesce(s.Giro, 0) = 0");
-    else if (s.giro == kCounter)
-        where += QStringLiteral(" and coalesce(s.Giro, 0) <> 0");
-    const QString items_join = s.report_mode == 0 ? QStringLiteral(" left join") : QStringLiteral(" join");
-    const QString from = QStringLiteral(" from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID") + items_join +
-                         QStringLiteral(" KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+    if (!opened(c, &d.outcome)) return d;
+    const Source src =
+        source(s, QStringLiteral(" and coalesce(s.Giro, 0) = 0"), QStringLiteral(" and coalesce(s.Giro, 0) <> 0"));
+    const QString& from = src.from;
+    const QString& where = src.where;
     const QString sql =
         QStringLiteral(
             "select p.TranDay, s.Grade, s.ClsID, s.SeatNo, s.StdID, s.StdName, p.GrpID, p.PayAmt, p.PreWay, p.Fee,"
@@ -227,7 +247,7 @@ TotalsData select_totals(const Selection& s) {
             " group by p.TranDay, s.Grade, gr.Grade_name, s.ClsID, c.ClsID_name, s.SeatNo, s.StdID, s.DelMark, p.GrpID,"
             " g.GrpName, s.StdName, p.PayAmt, p.PreWay, p.Fee, p.Acctid"
             " order by p.TranDay, s.Grade, gr.Grade_name, s.ClsID, c.ClsID_name, s.SeatNo, s.StdID, s.DelMark, p.GrpID");
-    const auto rows = db::select_rows(c, sql, params, nullptr, &d.outcome);
+    const auto rows = db::select_rows(c, sql, src.params, nullptr, &d.outcome);
     if (!d.outcome) return d;
     d.rows.reserve(rows.size());
     for (const auto& r : rows) {
@@ -250,14 +270,18 @@ TotalsData select_totals(const Selection& s) {
         x.acctid2 = db::text(r[15]);
         d.rows << x;
     }
-    if (d.rows.isEmpty()) return d;
-    d.identities = read_identities(
-        c,
-        from +
-            QStringLiteral(" left join KIV14_StuStas ss on ss.StdID = s.StdID left join KIV3_Status st on st.StsID = ss.StsID") +
-            where,
-        params, &d.outcome);
+    read_listed_identities(c, src, &d);
     return d;
+}
+
+app::Ending found_ending(const db::Outcome& outcome, bool empty) {
+    if (!outcome) {
+        app::Ending e = app::Ending::refusal(QStringLiteral("錯誤:") + app::outcome_text(outcome));
+        e.number = outcome.number;
+        return e;
+    }
+    if (empty) return app::Ending::refusal(QStringLiteral("查 無 資 料"));
+    return app::Ending::silent();
 }
 
 // ---------------------------------------------------------------- detail listing

@@ -3,6 +3,7 @@
 // fee item, rep_2600.TXT) and the totals listing (one column per fee group,
 // rep_2610.TXT), class by class or merged, and the same rows as workbooks.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -78,6 +79,9 @@ struct TotalsData {
 
 DetailData select_detail(const Selection& s);
 TotalsData select_totals(const Selection& s);
+// How a selection ends when no report follows: "錯誤:" with the engine's reason,
+// or "查 無 資 料" for no rows, in a plain box; silent when rows were found.
+app::Ending found_ending(const db::Outcome& outcome, bool empty);
 
 // The identity names of a student as the listings print them: joined by one
 // space (or line feed), empty when the student has none.

@@ -13,6 +13,7 @@
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,10 +69,9 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     Cmd_exit = button(buttons, "Cmd_exit", QStringLiteral("離開 E"), 5220, 240, 1500, 500);
 
     auto* s = selection;
-    QWidget* order[] = {s->CBO_TranDay,  s->CBO_GrpID,   s->CBO_Grade,   s->CBO_ClsID, s->Txt_StdNo1, s->Txt_StdNo2,
+    tab_order({s->CBO_TranDay,  s->CBO_GrpID,   s->CBO_Grade,   s->CBO_ClsID, s->Txt_StdNo1, s->Txt_StdNo2,
                         CBO_Giro,        Opt_pay,        opt_nopay,      Cmd_print,    Cmd_preprint,  Cmd_exit,
-                        s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2, Cmd_clear,    s->CBO_ClsID2};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2, Cmd_clear,    s->CBO_ClsID2});
     s->CBO_TranDay->installEventFilter(this);
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false); });
@@ -100,10 +100,7 @@ bool KIV2710F1::eventFilter(QObject* watched, QEvent* event) {
 void KIV2710F1::Form_Load() {
     Clear_Text();
     selection->insert_CBO_grade();
-    CBO_Giro->clear();
-    CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_Giro->setCurrentIndex(-1);
-    CBO_Giro->setEditText(QString());
+    fill_fixed_list(CBO_Giro, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     selection->insert_CBO_TranDay();
     Opt_pay->setChecked(true);
     selection->CBO_TranDay->setFocus();
@@ -199,10 +196,7 @@ void KIV2710F1::select_data(bool unpaid) {
     const int pages = unpaid ? write_unpaid(w, r.rows, chosen_, app::today()) : write_anomalies(w, r.rows, chosen_, app::today());
     if (!w.finish()) return;  // the writer has said why; nothing half written is shown
     const qint16 orientation = unpaid ? 1 : 2;
-    if (preview_flag_)
-        print::print_preview(QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
-    else
-        print::print_report(QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
+    print::print_or_preview(preview_flag_, QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);
 }
 
 }  // namespace kiv::p2710

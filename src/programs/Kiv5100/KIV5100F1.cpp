@@ -17,6 +17,7 @@
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,12 +115,11 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
     Cmd_exit = button(bar, "Cmd_exit", QStringLiteral("離開 E"), 9120, 240, 1700, 500);
 
     // Enter follows this order, so the second date and class boxes are off its path.
-    QWidget* order[] = {s->CBO_TranDay, s->CBO_GrpID,   Msk_payday1,    Msk_payday2,  s->CBO_Grade,  s->CBO_ClsID,
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,   Msk_payday1,    Msk_payday2,  s->CBO_Grade,  s->CBO_ClsID,
                         s->CBO_SeatNo1, s->CBO_SeatNo2, s->Txt_StdNo1,  s->Txt_StdNo2, Chk_1,         Chk_2,
                         Chk_3,          CBO_paystas,    Check1,         Cmd_print,     Cmd_preprint,  Cmd_exit,
                         s->CBO_TranDay2, s->CBO_ClsID2, Cmd_clear,      statuses->list, statuses->all, statuses->some,
-                        Chk_4,          CBO_preway};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        Chk_4,          CBO_preway});
     for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
         enter_next(m);
         field_ime(m, Ime::Off);
@@ -163,10 +163,7 @@ void KIV5100F1::insert_CBO_grade() {
     selection->insert_CBO_grade();
     for (auto [combo, entries] : {std::pair{CBO_paystas, QStringList{QStringLiteral("未繳"), QStringLiteral("已繳")}},
                                   std::pair{CBO_preway, QStringList{QStringLiteral("轉帳"), QStringLiteral("臨櫃")}}}) {
-        combo->clear();
-        combo->addItems(entries);
-        combo->setCurrentIndex(-1);
-        combo->setEditText(QString());
+        fill_fixed_list(combo, entries);
     }
 }
 
@@ -274,10 +271,7 @@ void KIV5100F1::select_data() {
     const int pages = write_list(w, p.rows, Check1->isChecked(), h);
     if (!w.finish()) return;  // the writer said why; nothing half written is shown
     QApplication::restoreOverrideCursor();
-    if (preview_mode_)
-        print::print_preview(QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
-    else
-        print::print_report(QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
+    print::print_or_preview(preview_mode_, QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

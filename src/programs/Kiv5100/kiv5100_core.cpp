@@ -1,6 +1,5 @@
 #include "kiv5100_core.h"
 
-#include "collection/pay_ways.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -23,18 +22,6 @@ std::optional<QDate> read_date(const QString& text) {
     return day;
 }
 
-namespace {
-
-QString marks(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
-    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
-
-qint64 leading(const QString& t) { return text::leading_whole(t).value_or(0); }
-
-}  // namespace
-
 Payments select_payments(const Selection& s) {
     Payments out;
     QString sql = QStringLiteral(
@@ -47,56 +34,10 @@ Payments select_payments(const Selection& s) {
         "left join KIV15_Grade gr on gr.Grade = c.Grade "
         "where p.PayAmt > 0 and coalesce(a.PayStas, 0) <> 0");
     QVariantList params;
-    if (s.tranday_to) {
-        sql += QStringLiteral(" and p.TranDay between ? and ?");
-        params << s.tranday_from << *s.tranday_to;
-    } else {
-        sql += QStringLiteral(" and p.TranDay = ?");
-        params << s.tranday_from;
-    }
+    collection::add_payment_conditions(s, &sql, &params);
     if (s.group) {
         sql += QStringLiteral(" and p.GrpID = ?");
         params << *s.group;
-    }
-    if (s.statuses && !s.statuses->isEmpty()) {
-        sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") + marks(s.statuses->size()) +
-               QStringLiteral(")");
-        for (const QString& id : *s.statuses) params << id;
-    }
-    if (!s.every) {
-        QStringList ways;
-        if (s.transfer) ways += collection::kTransferWays;
-        if (s.counter) ways += collection::kCounterWays;
-        if (s.cash) ways << collection::kCashWay;
-        if (!ways.isEmpty()) {
-            sql += QStringLiteral(" and p.PayWay in ") + marks(ways.size());
-            for (const QString& w : ways) params << w;
-        }
-    }
-    if (s.paystas == u"未繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
-    if (s.paystas == u"已繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) <> 0");
-    if (s.preway == u"轉帳") sql += QStringLiteral(" and p.PreWay = '1'");
-    if (s.preway == u"臨櫃") sql += QStringLiteral(" and p.PreWay = '2'");
-    const auto bound = [&](const QString& text, const char* condition, const QVariant& value) {
-        if (text.isEmpty()) return;
-        sql += QLatin1String(condition);
-        params << value;
-    };
-    bound(s.grade, " and s.Grade = ?", int(text::grade_num(s.grade)));
-    bound(s.cls_from, " and s.ClsID >= ?", leading(s.cls_from));
-    bound(s.cls_to, " and s.ClsID <= ?", leading(s.cls_to));
-    bound(s.seat_from, " and s.SeatNo >= ?", leading(s.seat_from));
-    bound(s.seat_to, " and s.SeatNo <= ?", leading(s.seat_to));
-    bound(s.std_from, " and s.StdNo >= ?", s.std_from);
-    bound(s.std_to, " and s.StdNo <= ?", s.std_to);
-    // Unpaid rows have no debit date and drop out of any bound.
-    if (s.payday_from) {
-        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) >= ?");
-        params << *s.payday_from;
-    }
-    if (s.payday_to) {
-        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) <= ?");
-        params << *s.payday_to;
     }
     sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
 

@@ -4,6 +4,7 @@
 // state and failure code, with counts and sums per class (or of the whole
 // list when classes are merged), written to rep_5100.TXT.
 
+#include "collection/payment_conditions.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -20,15 +21,8 @@ namespace kiv::p5100 {
 // names no day.
 std::optional<QDate> read_date(const QString& text);
 
-struct Selection {
-    QDate tranday_from;
-    std::optional<QDate> tranday_to;  // none: the from date alone
-    std::optional<QDate> payday_from, payday_to;
-    std::optional<qint64> group;       // none: every group
-    std::optional<QStringList> statuses;  // none or empty: every student
-    QString grade, cls_from, cls_to, seat_from, seat_to, std_from, std_to;
-    QString preway, paystas;
-    bool transfer = true, counter = true, cash = true, every = true;
+struct Selection : collection::PaymentConditions {
+    std::optional<qint64> group;  // none: every group
 };
 
 struct PaymentRow {

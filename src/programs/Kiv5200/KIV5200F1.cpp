@@ -15,6 +15,7 @@
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,12 +139,11 @@ KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
     Timer1->setInterval(1000);
 
     // Tab, Enter and the down arrow follow this order; the up arrow runs it back.
-    QWidget* order[] = {cmb_tranday1, cmb_tranday2, med_payday1,   med_payday2,     cmb_type,       cmb_grade,     cmb_clsid,
+    tab_order({cmb_tranday1, cmb_tranday2, med_payday1,   med_payday2,     cmb_type,       cmb_grade,     cmb_clsid,
                         cmd_print,    cmd_exit,     cmd_preview,   chk_payed,       cmb_grade2,     cmb_clsid2,    CBO_paystaus,
                         Chk_4,        Chk_3,        Chk_2,         Chk_1,           Cmd_clear,      statuses->list, statuses->all,
                         statuses->some, items->all, items->some,   items->list,     groups->list,   groups->all,   groups->some,
-                        CBO_preway};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        CBO_preway});
     for (QWidget* w : {static_cast<QWidget*>(cmb_tranday1), static_cast<QWidget*>(cmb_tranday2), static_cast<QWidget*>(med_payday1),
                        static_cast<QWidget*>(med_payday2), static_cast<QWidget*>(cmb_grade), static_cast<QWidget*>(cmb_grade2),
                        static_cast<QWidget*>(cmb_clsid), static_cast<QWidget*>(cmb_clsid2)})
@@ -178,10 +178,7 @@ void KIV5200F1::Form_Load() {
     cmb_type->clear();
     cmb_type->addItems({QStringLiteral("班級"), QStringLiteral("年級"), QStringLiteral("全校")});
     cmb_type->setCurrentIndex(0);
-    CBO_paystaus->clear();
-    CBO_paystaus->addItems({QString(), QStringLiteral("未繳"), QStringLiteral("已繳")});
-    CBO_paystaus->setCurrentIndex(-1);
-    CBO_paystaus->setEditText(QString());
+    fill_fixed_list(CBO_paystaus, {QString(), QStringLiteral("未繳"), QStringLiteral("已繳")});
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
@@ -199,15 +196,9 @@ void KIV5200F1::insert_CBO() {
     const QStringList grades = grade_texts(&o);
     if (!o) show_db_error(o);
     for (QComboBox* c : {cmb_grade, cmb_grade2}) {
-        c->clear();
-        c->addItems(grades);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+        fill_fixed_list(c, grades);
     }
-    CBO_preway->clear();
-    CBO_preway->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_preway->setCurrentIndex(-1);
-    CBO_preway->setEditText(QString());
+    fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
 }
 
 void KIV5200F1::get_tranday() {
@@ -215,10 +206,7 @@ void KIV5200F1::get_tranday() {
     const QStringList dates = collection_dates(&o);
     if (!o) return show_db_error(o);
     for (QComboBox* c : {cmb_tranday1, cmb_tranday2}) {
-        c->clear();
-        c->addItems(dates);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
+        fill_fixed_list(c, dates);
     }
 }
 
@@ -485,8 +473,8 @@ void KIV5200F1::run(bool print) {
             set_busy(false);
             if (written) {
                 L_cnt->clear();
-                const bool done = print ? print::print_report(QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1)
-                                        : print::print_preview(QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
+                const bool done =
+                    print::print_or_preview(!print, QStringLiteral("rep_5200.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);
                 if (done) dialogs::inform(kPrinted, this);
             }
         }

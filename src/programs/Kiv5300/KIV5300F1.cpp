@@ -17,6 +17,7 @@
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
 #include "ui/slip_selection.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,13 +128,12 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
 
-    QWidget* order[] = {s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade,  s->CBO_ClsID,    s->CBO_SeatNo1,   s->CBO_SeatNo2,
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade,  s->CBO_ClsID,    s->CBO_SeatNo1,   s->CBO_SeatNo2,
                         s->Txt_StdNo1,  s->Txt_StdNo2, Cmd_print,     Cmd_preprint,    Cmd_exit,         s->CBO_TranDay2,
                         Msk_payday1,    Msk_payday2,   s->CBO_ClsID2, Chk_4,           Chk_3,            Chk_2,
                         Chk_1,          CBO_paystas,   statuses->some, statuses->all,  statuses->list,   Cmd_clear,
                         groups->some,   groups->all,   groups->list,  items->list,     items->all,       items->some,
-                        CBO_preway,     Chk_ALL};
-    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+                        CBO_preway,     Chk_ALL});
     for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
         enter_next(m);
         field_ime(m, Ime::Off);
@@ -156,16 +156,10 @@ void KIV5300F1::show_db_error(const db::Outcome& o) { app::show_error(o.descript
 void KIV5300F1::Form_Load() {
     Clear_Text();
     selection->insert_CBO_TranDay();
-    CBO_paystas->clear();
-    CBO_paystas->addItems({QStringLiteral("未繳"), QStringLiteral("已繳")});
-    CBO_paystas->setCurrentIndex(-1);
-    CBO_paystas->setEditText(QString());
+    fill_fixed_list(CBO_paystas, {QStringLiteral("未繳"), QStringLiteral("已繳")});
     selection->insert_CBO_grade();
     insert_item();
-    CBO_preway->clear();
-    CBO_preway->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
-    CBO_preway->setCurrentIndex(-1);
-    CBO_preway->setEditText(QString());
+    fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     groups->choose_none();  // filled once a date is chosen
     Timer1->start();
 }
@@ -315,10 +309,7 @@ void KIV5300F1::select_data() {
     const int pages = write_listing(w, d, Chk_ALL->isChecked(), app::today());
     if (!w.finish()) return;  // the writer said why; nothing half written is shown
     QApplication::restoreOverrideCursor();
-    if (preview_flag_)
-        print::print_preview(QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
-    else
-        print::print_report(QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
+    print::print_or_preview(preview_flag_, QStringLiteral("rep_5300.txt"), qint16(pages), QStringLiteral("A4"), 1, 2);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 

@@ -1,6 +1,5 @@
 #include "kiv5300_core.h"
 
-#include "collection/pay_ways.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -11,18 +10,6 @@
 #include <map>
 
 namespace kiv::p5300 {
-
-namespace {
-
-QString marks(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
-    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
-
-qint64 leading(const QString& t) { return text::leading_whole(t).value_or(0); }
-
-}  // namespace
 
 Detail select_detail(const Selection& s) {
     Detail d;
@@ -37,62 +24,16 @@ Detail select_detail(const Selection& s) {
         "left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID left join KIV15_Grade gr on gr.Grade = s.Grade "
         "where coalesce(a.PayStas, 0) <> 0 and p.PayAmt > 0");
     QVariantList params;
-    if (s.tranday_to) {
-        sql += QStringLiteral(" and p.TranDay between ? and ?");
-        params << s.tranday_from << *s.tranday_to;
-    } else {
-        sql += QStringLiteral(" and p.TranDay = ?");
-        params << s.tranday_from;
-    }
-    // Unpaid rows have no debit date and drop out of any bound.
-    if (s.payday_from) {
-        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) >= ?");
-        params << *s.payday_from;
-    }
-    if (s.payday_to) {
-        sql += QStringLiteral(" and substr(p.PayDay, 1, 10) <= ?");
-        params << *s.payday_to;
-    }
+    collection::PaymentConditions conditions = s;
+    conditions.preway = s.preway.trimmed();
+    collection::add_payment_conditions(conditions, &sql, &params);
     if (s.groups && !s.groups->isEmpty()) {
-        sql += QStringLiteral(" and p.GrpID in ") + marks(s.groups->size());
+        sql += QStringLiteral(" and p.GrpID in ") + collection::in_marks(s.groups->size());
         for (const QString& g : *s.groups) params << g;
     }
     if (s.items && !s.items->isEmpty()) {
-        sql += QStringLiteral(" and i.ItemID in ") + marks(s.items->size());
+        sql += QStringLiteral(" and i.ItemID in ") + collection::in_marks(s.items->size());
         for (const QString& i : *s.items) params << i;
-    }
-    const auto bound = [&](const QString& text, const char* condition, const QVariant& value) {
-        if (text.isEmpty()) return;
-        sql += QLatin1String(condition);
-        params << value;
-    };
-    bound(s.grade, " and s.Grade = ?", int(text::grade_num(s.grade)));
-    bound(s.cls_from, " and s.ClsID >= ?", leading(s.cls_from));
-    bound(s.cls_to, " and s.ClsID <= ?", leading(s.cls_to));
-    bound(s.seat_from, " and s.SeatNo >= ?", leading(s.seat_from));
-    bound(s.seat_to, " and s.SeatNo <= ?", leading(s.seat_to));
-    bound(s.std_from, " and s.StdNo >= ?", s.std_from);
-    bound(s.std_to, " and s.StdNo <= ?", s.std_to);
-    const QString preway = s.preway.trimmed();
-    if (preway == u"轉帳") sql += QStringLiteral(" and p.PreWay = '1'");
-    if (preway == u"臨櫃") sql += QStringLiteral(" and p.PreWay = '2'");
-    if (!s.every) {
-        QStringList ways;
-        if (s.transfer) ways += collection::kTransferWays;
-        if (s.counter) ways += collection::kCounterWays;
-        if (s.cash) ways << collection::kCashWay;
-        if (!ways.isEmpty()) {
-            sql += QStringLiteral(" and p.PayWay in ") + marks(ways.size());
-            for (const QString& w : ways) params << w;
-        }
-    }
-    if (s.paystas == u"未繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
-    if (s.paystas == u"已繳") sql += QStringLiteral(" and coalesce(p.PayStas, 0) <> 0");
-    if (s.statuses && !s.statuses->isEmpty()) {
-        // Membership, not a join: a student of two chosen identities is listed once.
-        sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") + marks(s.statuses->size()) +
-               QStringLiteral(")");
-        for (const QString& id : *s.statuses) params << id;
     }
     sql += QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
 

@@ -3,6 +3,7 @@
 // line per student and collection with each fee item in a column of its own,
 // class by class or merged, written to rep_5300.TXT.
 
+#include "collection/payment_conditions.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -15,15 +16,8 @@
 namespace kiv::p5300 {
 
 // The selection as the window leaves it after its checks.
-struct Selection {
-    QDate tranday_from;
-    std::optional<QDate> tranday_to;  // none: the from date alone
-    std::optional<QDate> payday_from, payday_to;
+struct Selection : collection::PaymentConditions {
     std::optional<QStringList> groups, items;  // nullopt or empty: every one
-    std::optional<QStringList> statuses;       // nullopt: every student
-    QString grade, cls_from, cls_to, seat_from, seat_to, std_from, std_to;
-    QString preway, paystas;
-    bool transfer = true, counter = true, cash = true, every = true;
 };
 
 struct DetailRow {

@@ -15,6 +15,7 @@
 #include "ui/ime.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
+#include "ui/tab_order.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -43,9 +44,15 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     // No control box: the window is left by its exit button.
     kiv::ui::init_program_window(this, "KIV6500F1");
 
-    fra_00 = control<QGroupBox>(this, "fra_00", 1200, 600, 8880, 5640, QStringLiteral("程式代號 KIV 6500"));
-    lbl_00 = label(fra_00, QStringLiteral("程式名稱"), 480, 480, 1335, 300, {}, "lbl_00");
-    lbl_01 = label(fra_00, QStringLiteral("密碼維護作業"), 1920, 480, 2400, 300, {}, "lbl_01");
+    kiv::ui::FrameLabels names;
+    names.caption = {480, 480, 1335, 300};
+    names.name = {1920, 480, 2400, 300};
+    names.underline = false;
+    names.caption_object = "lbl_00";
+    names.name_object = "lbl_01";
+    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6500"), QStringLiteral("密碼維護作業"), 1200, 600,
+                                    8880, 5640, names);
+    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     lbl_04 = label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");
     CBO_Userid = control<kiv::ui::RefillComboBox>(fra_00, "CBO_Userid", 1920, 1200, 2055, 375);
@@ -81,8 +88,7 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     Cmd_exit = button(fra_00, "Cmd_exit", QStringLiteral("離開 E"), 6720, 4440, 1455, 495);
     for (QPushButton* b : {Cmd_insert, Cmd_update, Cmd_delete, Cmd_confirm, Cmd_exit}) b->setAutoFillBackground(true);
 
-    setTabOrder(CBO_Userid, T_passwd);
-    setTabOrder(T_passwd, T_conpass);
+    kiv::ui::tab_order({CBO_Userid, T_passwd, T_conpass});
 
     kiv::ui::install_form_keys(this, {true, false, kiv::ui::CharFilter::UserIds, false, {}});
     CBO_Userid->set_filler([this](QComboBox* list) { CBO_select(list); });

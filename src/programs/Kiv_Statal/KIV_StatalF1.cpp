@@ -236,19 +236,8 @@ void KIV_StatalF1::build_tab1() {
         if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) amount_rule();
     });
 
-    DGRD_student->on_enter = [this] {
-        const int row = DGRD_student->current_row();
-        if (row >= 0 && row + 1 < DGRD_student->grid()->data_rows())
-            DGRD_student->set_current(row + 1, kListingAmount);
-        else
-            focus_next(DGRD_student);
-    };
-    connect(DGRD_student->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now, const QModelIndex&) {
-                if (now.isValid() && now.column() != kListingAmount) DGRD_student->set_current(now.row(), kListingAmount);
-            });
+    keep_to_amounts(DGRD_student);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] { grid_clicked(); });
-    field_ime(DGRD_student, Ime::Off);
 }
 
 void KIV_StatalF1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }

@@ -76,7 +76,7 @@ TEST_F(AddTest, OneTransferStudentGivesTheSummaryAndTheAgencyRowOfANewCollection
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2});  // not ticked
     const AddResult r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
-    ASSERT_EQ(r.status, AddStatus::Done) << r.outcome.description.toStdString();
+    ASSERT_TRUE(r.ending.wrote && !r.ending.failed) << r.outcome.description.toStdString();
     EXPECT_EQ(collection::summary_text(r.totals),
               QStringLiteral("轉 帳 總 數       1 筆\r\r轉 帳 總 金 額  1,500,010 元\r\r臨 櫃 總 數       0 筆\r\r"
                              "臨 櫃 總 金 額  0 元"));
@@ -109,7 +109,7 @@ TEST_F(AddTest, ClassAmountsGiroBoxIdentitiesAndNothingDue) {
     const QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004"),
                              QStringLiteral("00005")};
     const AddResult r = add_students(kDay, 1, all, true, false);
-    ASSERT_EQ(r.status, AddStatus::Done) << r.outcome.description.toStdString();
+    ASSERT_TRUE(r.ending.wrote && !r.ending.failed) << r.outcome.description.toStdString();
     // Chk_giro puts every payment at the counter; 00003 pays 700 + 0.
     EXPECT_EQ(payments(), (QStringList{QStringLiteral("00001,1500,15,2,0"), QStringLiteral("00002,800,10,2,0"),
                                        QStringLiteral("00003,700,10,2,0")}));
@@ -131,15 +131,15 @@ TEST_F(AddTest, ExistingRowsAreReplacedUnlessWrittenOff) {
                                         {.id = QStringLiteral("00002"), .items = {{1, 900}}, .paid = true}}});
     const QStringList before = collection_rows(kDay, 1);
 
-    EXPECT_EQ(add_students(kDay, 1, {QStringLiteral("00001")}, false, false).status, AddStatus::Existing);
+    EXPECT_TRUE(add_students(kDay, 1, {QStringLiteral("00001")}, false, false).existing);
     const AddResult refused = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00002")}, false, true);
-    EXPECT_EQ(refused.status, AddStatus::WrittenOff);
-    EXPECT_EQ(refused.refused, QStringLiteral("1年2班7號\r這 些 學 生 已 銷 帳 , 不 能 產 生 資 料"));
+    EXPECT_TRUE(refused.ending.failed);
+    EXPECT_EQ(refused.ending.text, QStringLiteral("1年2班7號\r這 些 學 生 已 銷 帳 , 不 能 產 生 資 料"));
     EXPECT_EQ(collection_rows(kDay, 1), before);
 
     // The snapshot's fee, not the school's, and the agency row left as it was.
     const AddResult r = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00003")}, false, true);
-    ASSERT_EQ(r.status, AddStatus::Done);
+    ASSERT_TRUE(r.ending.wrote && !r.ending.failed);
     EXPECT_EQ(payments(), (QStringList{QStringLiteral("00001,1000,25,1,0"), QStringLiteral("00002,900,10,1,0"),
                                        QStringLiteral("00003,1000,25,1,0")}));
     EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), QStringList{QStringLiteral("1")});
@@ -147,9 +147,12 @@ TEST_F(AddTest, ExistingRowsAreReplacedUnlessWrittenOff) {
 
 TEST_F(AddTest, NothingToGenerateForANewCollectionWritesNoAgencyRow) {
     test::seed_student({.id = QStringLiteral("00001")});
-    EXPECT_EQ(add_students(kDay, 1, {QStringLiteral("00001")}, false, false).status, AddStatus::NothingFound);
+    const AddResult none = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
+    EXPECT_TRUE(none.ending.failed);
+    EXPECT_EQ(none.ending.text, kNothingToGenerate);
     EXPECT_TRUE(rows_of(QStringLiteral("SELECT * FROM KIV10_Agency")).isEmpty());
-    EXPECT_EQ(add_students(kDay, 1, {}, false, false).status, AddStatus::NothingTicked);
+    const AddResult unticked = add_students(kDay, 1, {}, false, false);
+    EXPECT_FALSE(unticked.ending.failed || unticked.ending.shows() || unticked.ending.wrote);
 }
 
 TEST_F(AddTest, AFeeBeyondItsWidthOrAFailureHalfwayChangesNothing) {
@@ -158,12 +161,12 @@ TEST_F(AddTest, AFeeBeyondItsWidthOrAFailureHalfwayChangesNothing) {
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2});
     sql(QStringLiteral("UPDATE KIV2_School SET SndAmt = 40000"));
     AddResult r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
-    EXPECT_EQ(r.status, AddStatus::Failed);
+    EXPECT_TRUE(r.ending.failed);
     EXPECT_EQ(r.outcome.description, QStringLiteral("Overflow"));
     sql(QStringLiteral("UPDATE KIV2_School SET SndAmt = 1000"));
     sql(QStringLiteral("CREATE TRIGGER halfway BEFORE INSERT ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
     r = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00002")}, false, false);
-    EXPECT_EQ(r.status, AddStatus::Failed);
+    EXPECT_TRUE(r.ending.failed);
     EXPECT_TRUE(payments().isEmpty());
     EXPECT_TRUE(items().isEmpty());
 }
