@@ -151,7 +151,7 @@ void add_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p2210::AddResult r = p2210::add_students(day, 1, ids, false, false);
     keep("2210 add", std::chrono::steady_clock::now() - start);
-    if (r.status != p2210::AddStatus::Done || r.totals.transfer_count + r.totals.counter_count != students)
+    if (r.ending.failed || r.existing || r.totals.transfer_count + r.totals.counter_count != students)
         state.SkipWithError("adding failed");
 }
 
