@@ -59,22 +59,27 @@ test::TempRoot& school() {
         db::Connection c;
         db::Transaction t(c);
         for (int i = 1; i <= students; ++i)
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark, StdAddr, "
-                                    "Check_Box, Check_Giro) VALUES (?, ?, ?, ?, '王小明', 0, 0, 0, '中山路一段1號', '', '')"),
-                     {student(i), i % 6 + 1, i % 30 + 1, i % 40 + 1});
+            db::exec(
+                c,
+                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark, StdAddr, "
+                               "Check_Box, Check_Giro) VALUES (?, ?, ?, ?, '王小明', 0, 0, 0, '中山路一段1號', '', '')"),
+                {student(i), i % 6 + 1, i % 30 + 1, i % 40 + 1});
         for (int k = 0; k < collections; ++k) {
-            db::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, Make, TranFee, SndAmt, TrdAmt, SmallFee, "
-                                       "BtwnFee, ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee) "
-                                       "VALUES (?, 1, 1, 1, 7, 100, 1000, 10, 15, 20, 100, 1000, 10, 15, 20)"),
+            db::exec(c,
+                     QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, Make, TranFee, SndAmt, TrdAmt, SmallFee, "
+                                    "BtwnFee, ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee) "
+                                    "VALUES (?, 1, 1, 1, 7, 100, 1000, 10, 15, 20, 100, 1000, 10, 15, 20)"),
                      {day(k)});
             for (int i = 1; i <= students; ++i) {
                 db::exec(c,
-                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
-                                        "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)"),
+                         QStringLiteral(
+                             "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
+                             "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)"),
                          {student(i), day(k)});
                 for (int it = 1; it <= items; ++it)
-                    db::exec(c, QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
+                    db::exec(c,
+                             QStringLiteral(
+                                 "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
                              {student(i), day(k), it});
             }
         }
@@ -140,11 +145,16 @@ void bare_insert_floor(benchmark::State& state) {
     sqlite3_stmt* stu = nullptr;
     sqlite3_stmt* pay = nullptr;
     sqlite3_stmt* itm = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark, StdAddr) "
-                           "VALUES (?, ?, ?, ?, '王小明', 0, 0, 0, '中山路一段1號')", -1, &stu, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
-                           "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)", -1, &pay, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)", -1, &itm, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark, StdAddr) "
+                       "VALUES (?, ?, ?, ?, '王小明', 0, 0, 0, '中山路一段1號')",
+                       -1, &stu, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
+                       "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)",
+                       -1, &pay, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)", -1, &itm,
+                       nullptr);
     for (int i = 1; i <= students; ++i) {
         const QByteArray id = student(i).toUtf8();
         sqlite3_bind_text(stu, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);

@@ -34,7 +34,9 @@ inline bool checked(sqlite3* db, int rc, int want, const char* what) {
 class Stmt {
 public:
     Stmt(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
-    Stmt& text(int i, const QByteArray& s) { return bound(sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_STATIC)); }
+    Stmt& text(int i, const QByteArray& s) {
+        return bound(sqlite3_bind_text(st_, i, s.constData(), int(s.size()), SQLITE_STATIC));
+    }
     Stmt& text(int i, const char* s) { return bound(sqlite3_bind_text(st_, i, s, -1, SQLITE_STATIC)); }
     Stmt& integer(int i, sqlite3_int64 v) { return bound(sqlite3_bind_int64(st_, i, v)); }
     Stmt& real(int i, double v) { return bound(sqlite3_bind_double(st_, i, v)); }
@@ -75,8 +77,7 @@ private:
 class Bare {
 public:
     explicit Bare(const QByteArray& path) {
-        if (!checked(nullptr, sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK,
-                     "open")) {
+        if (!checked(nullptr, sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK, "open")) {
             sqlite3_close(db_);
             db_ = nullptr;
         }
@@ -88,9 +89,7 @@ public:
     Bare(const Bare&) = delete;
     Bare& operator=(const Bare&) = delete;
 
-    bool exec(const char* sql) {
-        return db_ && checked(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, sql);
-    }
+    bool exec(const char* sql) { return db_ && checked(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK, sql); }
     Stmt prepare(const char* sql) {
         sqlite3_stmt* st = nullptr;
         if (db_ && checked(db_, sqlite3_prepare_v2(db_, sql, -1, &st, nullptr), SQLITE_OK, sql)) statements_.push_back(st);

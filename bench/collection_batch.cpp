@@ -140,8 +140,8 @@ void floor_once(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(copy);
     sqlite3* db = nullptr;
     bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_exec(db, "DELETE FROM KIV9_PayItem; DELETE FROM KIV8_Payment; DELETE FROM KIV10_Agency;", nullptr,
-                            nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "DELETE FROM KIV9_PayItem; DELETE FROM KIV8_Payment; DELETE FROM KIV10_Agency;", nullptr, nullptr,
+                            nullptr) == SQLITE_OK;
     const auto start = std::chrono::steady_clock::now();
     ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* pay = nullptr;

@@ -63,12 +63,12 @@ void seed() {
         }
         const bool open = i % 4 == 3;
         const QString way = open ? QString() : QString::number(1 + i % 4);
-        kiv::db::exec(c,
-                      QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, "
-                                     "PayDay, RealAmt, flow_number, Unequal) VALUES (?, ?, 1, ?, 15, ?, ?, ?, ?, ?, ?, 0)"),
-                      {id, kDay, total, i % 2 ? QStringLiteral("2") : QStringLiteral("1"), way, open ? 0 : 1,
-                       open ? QVariant() : QVariant(kDay.addDays(5)), open ? QVariant() : QVariant(total + 15),
-                       QString::number(i)});
+        kiv::db::exec(
+            c,
+            QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, "
+                           "PayDay, RealAmt, flow_number, Unequal) VALUES (?, ?, 1, ?, 15, ?, ?, ?, ?, ?, ?, 0)"),
+            {id, kDay, total, i % 2 ? QStringLiteral("2") : QStringLiteral("1"), way, open ? 0 : 1,
+             open ? QVariant() : QVariant(kDay.addDays(5)), open ? QVariant() : QVariant(total + 15), QString::number(i)});
     }
     t.commit();
 }
@@ -107,7 +107,9 @@ kiv::p5200::Selection stats_selection(kiv::p5200::Level level, bool open) {
     return s;
 }
 
-qsizetype stats_rows(kiv::p5200::Level level, bool open) { return kiv::p5200::select_statistics(stats_selection(level, open)).rows.size(); }
+qsizetype stats_rows(kiv::p5200::Level level, bool open) {
+    return kiv::p5200::select_statistics(stats_selection(level, open)).rows.size();
+}
 
 void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
     kiv::p5200::Heading h;
@@ -207,16 +209,17 @@ void BM_PaymentList(benchmark::State& state) {
 }
 
 void BM_PaymentListFloor(benchmark::State& state) {
-    bare_rows(state,
-              QStringLiteral(
-                  "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, "
-                  "p.PayDay, p.Fee, p.FailFac, p.Unequal, p.Unusual, p.RealAmt, g.GrpName, gr.Grade_name, c.ClsID_name, "
-                  "s.DelMark, p.Acctid from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID "
-                  "join KIV10_Agency a on a.TranDay = p.TranDay and a.GrpID = p.GrpID "
-                  "left join KIV6_Group g on g.GrpID = p.GrpID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID "
-                  "left join KIV15_Grade gr on gr.Grade = c.Grade where p.TranDay = ? and p.PayAmt > 0 "
-                  "order by s.Grade, s.ClsID, s.SeatNo"),
-              {kDay}, kStudents);
+    bare_rows(
+        state,
+        QStringLiteral(
+            "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, "
+            "p.PayDay, p.Fee, p.FailFac, p.Unequal, p.Unusual, p.RealAmt, g.GrpName, gr.Grade_name, c.ClsID_name, "
+            "s.DelMark, p.Acctid from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID "
+            "join KIV10_Agency a on a.TranDay = p.TranDay and a.GrpID = p.GrpID "
+            "left join KIV6_Group g on g.GrpID = p.GrpID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID "
+            "left join KIV15_Grade gr on gr.Grade = c.Grade where p.TranDay = ? and p.PayAmt > 0 "
+            "order by s.Grade, s.ClsID, s.SeatNo"),
+        {kDay}, kStudents);
 }
 
 }  // namespace

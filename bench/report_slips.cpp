@@ -3,11 +3,11 @@
 // store barcodes, R4 and R5 split the items; program 3500's are the overlays).
 // Each is held against a floor: the same rules, texts and barcodes of the
 // same 1,000 pages drawn by a bare QPdfWriter/QPainter loop.
+#include "app/heap.h"
 #include "kiv2900_layouts.h"
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
 #include "kiv3900_layouts.h"
-#include "app/heap.h"
 #include "report/fonts.h"
 #include "report/painter.h"
 #include "reporter.h"
@@ -111,8 +111,7 @@ void run(benchmark::State& state, const char* name, bool store) {
         auto r = open(name, &error);
         if (!r) return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
         const kiv::report::Document doc = r->run(data);
-        if (doc.pages.isEmpty())
-            return kiv::bench::fail(state, std::string("BM_") + name, "no pages");
+        if (doc.pages.isEmpty()) return kiv::bench::fail(state, std::string("BM_") + name, "no pages");
         if (!kiv::report::write_pdf(doc, dir.filePath("slips.pdf"), &error))
             return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
         benchmark::DoNotOptimize(doc.pages.size());
@@ -160,7 +159,8 @@ void floor(benchmark::State& state, const char* name, bool store) {
             if (it.kind == ItemKind::Barcode) b.bars.insert(b.bars.end(), it.bars.begin(), it.bars.end());
             const bool text = it.kind == ItemKind::Text || (it.kind == ItemKind::Barcode && !it.human_text.isEmpty());
             if (!text) continue;
-            const QString key = QStringLiteral("%1|%2|%3|%4").arg(it.font.name).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
+            const QString key =
+                QStringLiteral("%1|%2|%3|%4").arg(it.font.name).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
             auto f = font_index.find(key);
             if (f == font_index.end()) {
                 f = font_index.emplace(key, int(fonts.size())).first;
@@ -190,11 +190,12 @@ void floor(benchmark::State& state, const char* name, bool store) {
         QPdfWriter writer(path);
         writer.setResolution(kiv::report::kTwipsPerInch);
         const QSizeF portrait = doc.landscape ? doc.paper.transposed() : doc.paper;
-        writer.setPageLayout(QPageLayout(QPageSize(portrait / kiv::report::kTwipsPerInch, QPageSize::Inch, QString(),
-                                                   QPageSize::FuzzyMatch),
-                                         doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(portrait / kiv::report::kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::FuzzyMatch),
+                        doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
         QPainter p;
-        if (!p.begin(&writer)) return kiv::bench::fail(state, std::string("BM_") + name + "Floor", "cannot write the floor's PDF");
+        if (!p.begin(&writer))
+            return kiv::bench::fail(state, std::string("BM_") + name + "Floor", "cannot write the floor's PDF");
         bool first = true;
         for (const BarePage& b : pages) {
             if (!first) writer.newPage();
@@ -282,21 +283,17 @@ BENCHMARK(BM_Kiv2900R3)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv2900R3Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The layouts, what they print, and whether the run fills store barcodes.
-const struct { const char* name; const char* what; } kRoads[] = {
-    {"Kiv3900R1", "1,000 receipts to PDF (Kiv3900R1)"},
-    {"Kiv3900R3", "1,000 receipts to PDF (Kiv3900R3)"},
-    {"Kiv3600R1", "1,000 slips to PDF (Kiv3600R1)"},
-    {"Kiv3600R3", "1,000 slips to PDF (Kiv3600R3)"},
-    {"Kiv3600R4", "1,000 slips to PDF (Kiv3600R4)"},
-    {"Kiv3600R5", "1,000 slips to PDF (Kiv3600R5)"},
-    {"Kiv3500R1", "1,000 slips to PDF (Kiv3500R1)"},
-    {"Kiv3500R3", "1,000 slips to PDF (Kiv3500R3)"},
-    {"Kiv3500R4", "1,000 slips to PDF (Kiv3500R4)"},
-    {"Kiv3500R5", "1,000 slips to PDF (Kiv3500R5)"},
-    {"Kiv2900R1", "1,000 slips to PDF (Kiv2900R1)"},
-    {"Kiv2900R3", "1,000 slips to PDF (Kiv2900R3)"},
+const struct {
+    const char* name;
+    const char* what;
+} kRoads[] = {
+    {"Kiv3900R1", "1,000 receipts to PDF (Kiv3900R1)"}, {"Kiv3900R3", "1,000 receipts to PDF (Kiv3900R3)"},
+    {"Kiv3600R1", "1,000 slips to PDF (Kiv3600R1)"},    {"Kiv3600R3", "1,000 slips to PDF (Kiv3600R3)"},
+    {"Kiv3600R4", "1,000 slips to PDF (Kiv3600R4)"},    {"Kiv3600R5", "1,000 slips to PDF (Kiv3600R5)"},
+    {"Kiv3500R1", "1,000 slips to PDF (Kiv3500R1)"},    {"Kiv3500R3", "1,000 slips to PDF (Kiv3500R3)"},
+    {"Kiv3500R4", "1,000 slips to PDF (Kiv3500R4)"},    {"Kiv3500R5", "1,000 slips to PDF (Kiv3500R5)"},
+    {"Kiv2900R1", "1,000 slips to PDF (Kiv2900R1)"},    {"Kiv2900R3", "1,000 slips to PDF (Kiv2900R3)"},
 };
-
 
 }  // namespace
 

@@ -64,8 +64,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const std::string name = plain(r.benchmark_name());
-            if (r.error_occurred) failures().insert(name);
-            else ms_[name] = r.GetAdjustedRealTime();
+            if (r.error_occurred)
+                failures().insert(name);
+            else
+                ms_[name] = r.GetAdjustedRealTime();
         }
     }
     // The run's time in ms, 0 when it did not run or failed.
@@ -75,8 +77,7 @@ public:
         return it == ms_.end() ? 0 : it->second;
     }
     // A row of a run against its floor run (floor may be empty).
-    void row(const std::string& road, const std::string& run, const std::string& floor, double ratio_goal,
-             double ms_goal) const {
+    void row(const std::string& road, const std::string& run, const std::string& floor, double ratio_goal, double ms_goal) const {
         // A run left out by --benchmark_filter has no row.
         if (!ran(run)) return;
         const double f = floor.empty() ? 0 : ms(floor);
@@ -101,8 +102,7 @@ public:
         auto it = ms_.find(name);
         return it == ms_.end() ? 0 : it->second;
     }
-    void row(const std::string& road, const std::string& run, const std::string& floor, double ratio_goal,
-             double ms_goal) const {
+    void row(const std::string& road, const std::string& run, const std::string& floor, double ratio_goal, double ms_goal) const {
         kiv::bench::row(road, ms(run), floor.empty() ? 0 : ms(floor), floor.empty() ? 0 : ratio_goal, ms_goal);
     }
 

@@ -132,7 +132,7 @@ void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
         db::Transaction t(c);
         slips::SerialRun serial(slips::SerialMode::Computer, QString(), QString());
         serial.prepare(c);
-        slips::SlipWriter writer(c, reprint  ? reprint_columns()
+        slips::SlipWriter writer(c, reprint ? reprint_columns()
                                     : p3500 ? slips::WriteColumns::split()
                                             : slips::WriteColumns::all_items());
         writer.clear();

@@ -191,8 +191,7 @@ int main(int argc, char** argv) {
         {"text export of 3000 (floor: plain line loop)", model, layer_text_export, floor_text_export, 300},
         {"workbook export of 3000 (floor: bare libxlsxwriter)", model, layer_book_export, floor_book_export, 500},
         {"text import of 3000 (floor: bare inserts)", empty, layer_text_import, [] { floor_import(kStudents); }, 500},
-        {"workbook import of 2000 (floor: bare inserts)", empty, layer_book_import, [] { floor_import(kBookStudents); },
-         500},
+        {"workbook import of 2000 (floor: bare inserts)", empty, layer_book_import, [] { floor_import(kBookStudents); }, 500},
     };
     bool fast = true;
     for (const auto& r : runs) {

@@ -100,8 +100,7 @@ void BM_BareLoop(benchmark::State& state) {
         item_amounts << at(QStringLiteral("itemamt%1").arg(i));
     }
     for (int k = 1; k <= int(columns.size()); ++k) {
-        if (k == grade || k == cls || k == seat || k == name || k == total || item_names.contains(k) ||
-            item_amounts.contains(k))
+        if (k == grade || k == cls || k == seat || k == name || k == total || item_names.contains(k) || item_amounts.contains(k))
             continue;
         (columns[k - 1].startsWith(QLatin1String("Stotalamt")) ? zeros : texts) << k;
     }

@@ -62,15 +62,17 @@ test::TempRoot& school() {
                 db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
             for (int s = 0; s < per_grade; ++s, ++n) {
                 const QString id = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
-                db::exec(c,
-                         QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, AcctName, AcctID, "
-                                        "OffNo, AcctNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, '王小明', ?, '王大明', 'A123456789', "
-                                        "'0001234', '0123456', '02-23456789', '台北市中正區忠孝西路一段100號')"),
-                         {id, grade, 1 + s / 50, 1 + s % 50, id});
+                db::exec(
+                    c,
+                    QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, AcctName, AcctID, "
+                                   "OffNo, AcctNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, '王小明', ?, '王大明', 'A123456789', "
+                                   "'0001234', '0123456', '02-23456789', '台北市中正區忠孝西路一段100號')"),
+                    {id, grade, 1 + s / 50, 1 + s % 50, id});
                 db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 1)"), {id});
                 // Staged for 6700's completion into the grade above.
                 db::exec(c,
-                         QStringLiteral("INSERT INTO KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname) VALUES (?, ?, ?, ?, '王小明')"),
+                         QStringLiteral(
+                             "INSERT INTO KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname) VALUES (?, ?, ?, ?, '王小明')"),
                          {id, grade + 1, 1 + s / 50, 1 + s % 50});
             }
         }
@@ -84,7 +86,8 @@ test::TempRoot& school() {
                          {id, day});
                 for (int k = 1; k <= items; ++k)
                     db::exec(c,
-                             QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
+                             QStringLiteral(
+                                 "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
                              {id, day, k});
             }
         }
@@ -125,8 +128,10 @@ void floor_once(benchmark::State& state) {
         "DELETE FROM KIV3500_tmp",
         "DELETE FROM Kiv_item_group",
         "DELETE FROM KIV13_ClsGrpItem",
-        "UPDATE KIV7_Student SET PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo WHERE IncGrd = 0 AND Grade IN (13,14,15,1,2,3,4,5)",
-        "UPDATE KIV7_Student SET Grade = Grade + 1, IncGrd = 1, PreSNo = SeatNo WHERE IncGrd = 0 AND Grade IN (13,14,15,1,2,3,4,5) "
+        "UPDATE KIV7_Student SET PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo WHERE IncGrd = 0 AND Grade IN "
+        "(13,14,15,1,2,3,4,5)",
+        "UPDATE KIV7_Student SET Grade = Grade + 1, IncGrd = 1, PreSNo = SeatNo WHERE IncGrd = 0 AND Grade IN "
+        "(13,14,15,1,2,3,4,5) "
         "AND Grade <> 15",
         "UPDATE KIV7_Student SET Grade = 1, IncGrd = 1, PreSNo = SeatNo WHERE IncGrd = 0 AND Grade IN (13,14,15,1,2,3,4,5) "
         "AND Grade = 15",

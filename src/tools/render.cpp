@@ -81,9 +81,9 @@ int write_model(const kiv::report::Document& doc, const QString& out) {
             const QRectF r = it.rect;
             s << kinds[int(it.kind)] << ' ' << it.name << ' ' << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
             if (it.kind == kiv::report::ItemKind::Text || it.kind == kiv::report::ItemKind::Barcode)
-                s << " font=" << it.font.name << '/' << it.font.size << (it.font.bold ? "b" : "") << '/'
-                  << it.font.color.name() << " align=" << int(it.align) << " condense=" << it.condense
-                  << " border=" << it.border_style << '/' << it.border_color.name();
+                s << " font=" << it.font.name << '/' << it.font.size << (it.font.bold ? "b" : "") << '/' << it.font.color.name()
+                  << " align=" << int(it.align) << " condense=" << it.condense << " border=" << it.border_style << '/'
+                  << it.border_color.name();
             if (it.kind == kiv::report::ItemKind::Line)
                 s << " width=" << it.line_width << " style=" << int(it.line_style) << ' ' << it.border_color.name();
             if (it.kind == kiv::report::ItemKind::Picture) s << ' ' << it.picture.width() << 'x' << it.picture.height();

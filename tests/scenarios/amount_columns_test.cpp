@@ -40,10 +40,8 @@ TEST_F(AmountColumns, EveryGridShowsItsAmountsAgainstTheRightEdge) {
         int amounts;  // amount columns its grids show
     };
     const Case cases[] = {
-        {"1500", opens((p1500::KIV1500F1*)nullptr), 2},
-        {"2300", opens((p2300::KIV2300F1*)nullptr), 1},
-        {"2320", opens((p2320::KIV2320F1*)nullptr), 1},
-        {"4100", opens((p4100::KIV4100F1*)nullptr), 3},
+        {"1500", opens((p1500::KIV1500F1*)nullptr), 2},        {"2300", opens((p2300::KIV2300F1*)nullptr), 1},
+        {"2320", opens((p2320::KIV2320F1*)nullptr), 1},        {"4100", opens((p4100::KIV4100F1*)nullptr), 3},
         {"Statal", opens((pstatal::KIV_StatalF1*)nullptr), 1},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,8 @@ protected:
         for (int i = 1; i <= 6; ++i)
             test::seed_student({.id = QStringLiteral("0000%1").arg(i), .seat = i, .name = QStringLiteral("學生%1").arg(i)});
         QList<test::PaymentSeed> payments;
-        for (int i = 1; i <= 6; ++i) payments << test::PaymentSeed{.id = QStringLiteral("0000%1").arg(i), .items = {{1, 1000}, {2, 300}}};
+        for (int i = 1; i <= 6; ++i)
+            payments << test::PaymentSeed{.id = QStringLiteral("0000%1").arg(i), .items = {{1, 1000}, {2, 300}}};
         test::seed_collection({.day = QDate(2026, 9, 1), .payments = payments});
         QDir().mkpath(root.file("usb"));
         QDir().mkpath(root.file("a"));
@@ -72,8 +73,8 @@ TEST_F(BackupRestoreScenario, BackUpTwiceChangeThingsAndRestoreBoth) {
     EXPECT_TRUE(QFileInfo::exists(root.file("usb/backup_612151710.zip")));
     EXPECT_TRUE(f<QRadioButton>("Opt1")->isChecked());
     dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
-    EXPECT_EQ(press("Cmd_confirm"), (QStringList{"需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！", "是 否 要 格 式 化 磁 片 ？",
-                                                 "備 份 成 功"}));
+    EXPECT_EQ(press("Cmd_confirm"), (QStringList{"需 要 1 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！",
+                                                 "是 否 要 格 式 化 磁 片 ？", "備 份 成 功"}));
     EXPECT_TRUE(QFileInfo::exists(root.file("a/backup.zip")));
     EXPECT_EQ(backup_files(), QStringList{"backup.zip"});
     dialogs::file_script::queue(root.file("usb"));
@@ -95,7 +96,8 @@ TEST_F(BackupRestoreScenario, BackUpTwiceChangeThingsAndRestoreBoth) {
     open<p6300::KIV6300F1>();
     EXPECT_EQ(press_alt(Qt::Key_S), QStringList{p6300::restored_text(true)});
     EXPECT_EQ(everything(), at_backup);
-    EXPECT_TRUE(backup_files().isEmpty() || backup_files() == QStringList{"backup.zip"}) << backup_files().join(",").toStdString();
+    EXPECT_TRUE(backup_files().isEmpty() || backup_files() == QStringList{"backup.zip"})
+        << backup_files().join(",").toStdString();
 
     // Changed again, then the folder's archive.
     {

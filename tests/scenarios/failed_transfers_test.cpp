@@ -24,10 +24,10 @@ namespace {
 const QDate kDay(2024, 9, 1);
 
 QVariantMap snapshot(int small, int between, int excess) {
-    return {{"TranFee", 12},        {"SndAmt", 1000},     {"TrdAmt", 20000},     {"SmallFee", small},     {"BtwnFee", between},
-            {"ExcdFee", excess},    {"NetSndAmt", 1000},  {"NetTrdAmt", 20000},  {"NetSmallFee", 1},      {"NetBtwnFee", 2},
-            {"NetExcdFee", 3},      {"NetATMsndamt", 1000}, {"NetATMTrdAmt", 20000}, {"NetATMsmallFee", 5}, {"NetATMBtwnFee", 6},
-            {"NetATMexcdFee", 7},   {"IsUseCVS", 1},      {"CVSName", "四大超商"}, {"CVSItem1", "6pa"},     {"CVSItem2", ""},
+    return {{"TranFee", 12},        {"SndAmt", 1000},        {"TrdAmt", 20000},       {"SmallFee", small},   {"BtwnFee", between},
+            {"ExcdFee", excess},    {"NetSndAmt", 1000},     {"NetTrdAmt", 20000},    {"NetSmallFee", 1},    {"NetBtwnFee", 2},
+            {"NetExcdFee", 3},      {"NetATMsndamt", 1000},  {"NetATMTrdAmt", 20000}, {"NetATMsmallFee", 5}, {"NetATMBtwnFee", 6},
+            {"NetATMexcdFee", 7},   {"IsUseCVS", 1},         {"CVSName", "四大超商"}, {"CVSItem1", "6pa"},   {"CVSItem2", ""},
             {"CVSSmallamt", 20000}, {"CVSSmallUserFee", 25}, {"CVSSmallGiroFee", 0}};
 }
 
@@ -135,12 +135,14 @@ TEST_F(FailedTransferScenario, NotesNoticesAndBothSlipRoads) {
     test::click(window.get(), QStringLiteral("Opt_computer"));
     dialogs::script::queue(dialogs::Answer::Yes);  // the whole school
     dialogs::script::queue(dialogs::Answer::Yes);  // convert
-    EXPECT_EQ(press_alt(Qt::Key_P), QStringList({QStringLiteral("你 要 印 全 校 名 冊 嗎?"), QStringLiteral("你要將資料轉為臨櫃嗎?")}));
+    EXPECT_EQ(press_alt(Qt::Key_P),
+              QStringList({QStringLiteral("你 要 印 全 校 名 冊 嗎?"), QStringLiteral("你要將資料轉為臨櫃嗎?")}));
     ASSERT_EQ(report::print_script::jobs().size(), 2);
     EXPECT_EQ(report::print_script::jobs()[1].document.name, QStringLiteral("Kiv2900R3"));
-    EXPECT_EQ(rows(QStringLiteral("select Seatno, Totalamt1, autonum, CVSBarcode1, CVSMemo2 from KIV3500_tmp order by Clsid, Seatno")),
-              QStringList({"21,*1165*,A 00001,*1309306PA*,需全額繳費,另自付手續費  25元",
-                           "1,*310*,A 00002,*1309306PA*,需全額繳費,另自付手續費  25元"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select Seatno, Totalamt1, autonum, CVSBarcode1, CVSMemo2 from KIV3500_tmp order by Clsid, Seatno")),
+        QStringList({"21,*1165*,A 00001,*1309306PA*,需全額繳費,另自付手續費  25元",
+                     "1,*310*,A 00002,*1309306PA*,需全額繳費,另自付手續費  25元"}));
     // Each converted payment follows its own group's snapshot; the counter-only
     // student is converted but not printed; nothing is locked.
     EXPECT_EQ(rows(QStringLiteral("select StdID, GrpID, PreWay, Fee, NetATMfee, CanUseCVS, CVSFee, flow_number, lock_data"
@@ -154,12 +156,17 @@ TEST_F(FailedTransferScenario, NotesNoticesAndBothSlipRoads) {
     f<QRadioButton>("Opt_giro")->click();
     dialogs::script::queue(dialogs::Answer::Yes);
     dialogs::script::queue(dialogs::Answer::No);
-    EXPECT_EQ(press_alt(Qt::Key_P), QStringList({QStringLiteral("你 要 印 全 校 名 冊 嗎?"), QStringLiteral("你要將資料轉為臨櫃嗎?")}));
+    EXPECT_EQ(press_alt(Qt::Key_P),
+              QStringList({QStringLiteral("你 要 印 全 校 名 冊 嗎?"), QStringLiteral("你要將資料轉為臨櫃嗎?")}));
     ASSERT_EQ(report::print_script::jobs().size(), 3);
-    EXPECT_EQ(rows(QStringLiteral("select Seatno, Totalamt1, autonum, Memo1 from KIV3500_tmp")).join('|').toStdString(),
-              QStringList{QStringLiteral("21,*830*,,另收手續費 30 元\r以ATM「一般繳費」功能繳款 :\r銷帳編號: 7531-0104-2524-5083\r"
-                                         "輸入金額:  800\r請至郵局臨櫃繳款")}.join('|').toStdString());
-    EXPECT_EQ(rows(QStringLiteral("select PreWay, flow_number, lock_data from KIV8_Payment where GrpID = 8")), QStringList{"1,,0"});
+    EXPECT_EQ(
+        rows(QStringLiteral("select Seatno, Totalamt1, autonum, Memo1 from KIV3500_tmp")).join('|').toStdString(),
+        QStringList{QStringLiteral("21,*830*,,另收手續費 30 元\r以ATM「一般繳費」功能繳款 :\r銷帳編號: 7531-0104-2524-5083\r"
+                                   "輸入金額:  800\r請至郵局臨櫃繳款")}
+            .join('|')
+            .toStdString());
+    EXPECT_EQ(rows(QStringLiteral("select PreWay, flow_number, lock_data from KIV8_Payment where GrpID = 8")),
+              QStringList{"1,,0"});
     EXPECT_EQ(rows(QStringLiteral("select Flow_abc, Flow_number from KIV2_School")), QStringList{"A,2"});
 
     leave("Cmd_exit");

@@ -33,12 +33,12 @@
 
 using namespace kiv;
 using p1100::KIV1100F1;
+using p1300::KIV1300F1;
 using p1400::KIV1400F1;
 using p1410::Kiv1410F1;
-using ui::CodeGrid;
-using p1300::KIV1300F1;
 using p1500::KIV1500F1;
 using p1600::KIV1600F1;
+using ui::CodeGrid;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "KIV6110F1.h"
 #include "KIV6800F1.h"
 #include "KIV6900F1.h"
-#include "KIV_StatalF1.h"
 #include "KIV_AddColF1.h"
+#include "KIV_StatalF1.h"
 #include "KIV_chgaccF1.h"
 #include "kiv6800_core.h"
 
@@ -150,7 +150,8 @@ TEST_F(MaintenanceScenario, UnlockAdjustDeleteRenumberAndExport) {
     const auto layout = [] {
         db::Connection c;
         QStringList out;
-        for (const auto& r : db::select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
+        for (const auto& r :
+             db::select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
             out << r[0].toString();
         return out;
     };

@@ -50,13 +50,13 @@ protected:
             test::seed_student({.id = id, .grade = i < 4 ? 1 : 2, .cls = 1, .seat = i, .name = QStringLiteral("學生%1").arg(i)});
             test::PaymentSeed p{.id = id, .items = {{1, 1000}, {2, 300}}, .fee = 10, .paid = true};
             switch (i) {
-                case 1: p.more = {{"PayWay", "1"}, {"PayDay", paid_on}, {"RealAmt", 1310}}; break;        // transfer
+                case 1: p.more = {{"PayWay", "1"}, {"PayDay", paid_on}, {"RealAmt", 1310}}; break;                   // transfer
                 case 2: p.more = {{"PayWay", "2"}, {"PayDay", paid_on}, {"RealAmt", 1310}}, p.pre_way = "2"; break;  // counter
-                case 3: p.more = {{"PayWay", "3"}, {"PayDay", paid_on}}; break;                          // cash
-                case 4: p.paid = false, p.fail_fac = QStringLiteral("01"); break;                       // failed transfer
+                case 3: p.more = {{"PayWay", "3"}, {"PayDay", paid_on}}; break;                                      // cash
+                case 4: p.paid = false, p.fail_fac = QStringLiteral("01"); break;  // failed transfer
                 case 5:
                     p.more = {{"PayWay", "5"}, {"PayDay", paid_on}, {"RealAmt", 900}, {"Unequal", 1}, {"Unusual", "a"}};
-                    break;  // an anomaly
+                    break;                                        // an anomaly
                 default: p.paid = false, p.pre_way = "2"; break;  // still open at the counter
             }
             fees.payments.push_back(p);

@@ -43,9 +43,9 @@ protected:
             s.seat = seat;
             s.name = u("學生") + s.id;
             s.deleted = deleted;
-            s.more = giro_account ? QVariantMap{{"Deposit", "G"}, {"GiroNo", "30752846"}, {"AcctID", "A123456789"}}
-                                  : QVariantMap{{"Deposit", "P"}, {"OffNo", "0040562"}, {"AcctNo", "7654321"},
-                                                {"AcctID", "F228193746"}};
+            s.more = giro_account
+                         ? QVariantMap{{"Deposit", "G"}, {"GiroNo", "30752846"}, {"AcctID", "A123456789"}}
+                         : QVariantMap{{"Deposit", "P"}, {"OffNo", "0040562"}, {"AcctNo", "7654321"}, {"AcctID", "F228193746"}};
             test::seed_student(s);
         };
         student("20518", 2, 15, false);
@@ -65,8 +65,8 @@ protected:
         test::CollectionSeed c;
         c.day = kDay;
         c.group = 3;
-        c.payments = {pay("20518", {{1, 900}, {2, 600}, {3, 300}}), pay("20519", {{1, 900}, {2, 600}}),
-                      pay("20520", {{1, 900}}), pay("20530", {{1, 900}}), pay("20531", {{1, 900}}, QStringLiteral("2"))};
+        c.payments = {pay("20518", {{1, 900}, {2, 600}, {3, 300}}), pay("20519", {{1, 900}, {2, 600}}), pay("20520", {{1, 900}}),
+                      pay("20530", {{1, 900}}), pay("20531", {{1, 900}}, QStringLiteral("2"))};
         test::seed_collection(c);
         c.group = 4;
         c.payments = {pay("20518", {{3, 250}})};
@@ -77,9 +77,9 @@ protected:
 
     // The account line's leading space is trimmed like every value the rows show.
     QStringList work() {
-        return rows(QStringLiteral(
-            "select Stdname, Totalamt, substr(mailid, 11, 2), StotalName1, itemname1, itemname15 from KIV3500_tmp"
-            " order by Grade, Clsid, Seatno, rowid"));
+        return rows(
+            QStringLiteral("select Stdname, Totalamt, substr(mailid, 11, 2), StotalName1, itemname1, itemname15 from KIV3500_tmp"
+                           " order by Grade, Clsid, Seatno, rowid"));
     }
     QStringList payments_;
 };
@@ -111,10 +111,9 @@ TEST_F(TransferNoticeScenario, NotesThenNoticesPreviewedPrintedAndSplit) {
     // Two whole notices to an A4 page.
     EXPECT_EQ(report::print_script::previews()[0].pages.size(), 2);
     const QString masked = u("轉帳帳號： 004*5*-2/7*5*3*-1");
-    EXPECT_EQ(work(), (QStringList{u("學生20530,900,03,") + masked + u(",學費,"),
-                                   u("學生20518,1800,03,") + masked + u(",學費,"),
-                                   u("學生20518,250,04,") + masked + u(",午餐費,"),
-                                   u("學生20519,1500,03,劃撥帳號： 3*7*2*4-*,學費,")}));
+    EXPECT_EQ(work(),
+              (QStringList{u("學生20530,900,03,") + masked + u(",學費,"), u("學生20518,1800,03,") + masked + u(",學費,"),
+                           u("學生20518,250,04,") + masked + u(",午餐費,"), u("學生20519,1500,03,劃撥帳號： 3*7*2*4-*,學費,")}));
     EXPECT_EQ(rows(QStringLiteral("select Memo1 from KIV3500_tmp where Totalamt = 1800")),
               QStringList{u("另收手續費 15 元\r身分別:清寒\r請於轉帳日前存入足額")});
 

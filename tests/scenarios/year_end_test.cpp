@@ -38,13 +38,18 @@ protected:
         for (int grade : {13, 14, 15, 1, 2, 3, 4, 5, 6}) {
             test::seed_row("KIV11_Class", {{"Grade", grade}, {"ClsID", 1}, {"ClsID_name", QStringLiteral("班%1").arg(grade)}});
             for (int seat : {1, 2})
-                test::seed_student({.id = QStringLiteral("S%1").arg(++n, 4, 10, QLatin1Char('0')), .grade = grade, .cls = 1,
-                                    .seat = seat, .name = QStringLiteral("生%1").arg(n), .more = {{"StdNo", QStringLiteral("00%1").arg(n)}}});
+                test::seed_student({.id = QStringLiteral("S%1").arg(++n, 4, 10, QLatin1Char('0')),
+                                    .grade = grade,
+                                    .cls = 1,
+                                    .seat = seat,
+                                    .name = QStringLiteral("生%1").arg(n),
+                                    .more = {{"StdNo", QStringLiteral("00%1").arg(n)}}});
         }
         test::seed_student({.id = "D0001", .grade = 3, .cls = 1, .seat = 9, .deleted = true});
         test::seed_student({.id = "D0002", .grade = 13, .cls = 1, .seat = 9, .deleted = true});
         test::seed_status(1, "低收入戶");
-        for (const char* id : {"S0001", "S0017", "S0018", "D0001", "S0009"}) test::seed_row("KIV14_StuStas", {{"StdID", id}, {"StsID", 1}});
+        for (const char* id : {"S0001", "S0017", "S0018", "D0001", "S0009"})
+            test::seed_row("KIV14_StuStas", {{"StdID", id}, {"StsID", 1}});
         test::seed_group(1, "學費");
         test::seed_item(1, "學費");
         test::seed_amount(1, 1, 6, 3000);
@@ -165,10 +170,11 @@ TEST_F(YearEnd, GraduationPromotionReclassAndClassAssignment) {
     EXPECT_EQ(press_alt(Qt::Key_V), QStringList{"完成編班"});
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), QStringList{"0"});
 
-    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd, PreGrd, PreCls, PreSNo from KIV7_Student where Grade in (1, 14, 15) "
-                   "order by StdID"),
-              (QStringList{"S0001,14,1,1,1,13,1,1", "S0002,14,1,2,1,13,1,2", "S0003,15,1,1,1,14,1,1", "S0004,15,1,2,1,14,1,2",
-                           "S0005,1,1,1,0,,,", "S0006,1,1,2,0,,,"}));
+    EXPECT_EQ(
+        rows("select StdID, Grade, ClsID, SeatNo, IncGrd, PreGrd, PreCls, PreSNo from KIV7_Student where Grade in (1, 14, 15) "
+             "order by StdID"),
+        (QStringList{"S0001,14,1,1,1,13,1,1", "S0002,14,1,2,1,13,1,2", "S0003,15,1,1,1,14,1,1", "S0004,15,1,2,1,14,1,2",
+                     "S0005,1,1,1,0,,,", "S0006,1,1,2,0,,,"}));
     EXPECT_EQ(rows("select Grade, ClsID, ClsID_name from KIV11_Class order by Grade, ClsID"),
               (QStringList{"1,1,", "2,1,班1", "3,1,班2", "4,1,班3", "5,1,班4", "6,1,班5", "14,1,", "15,1,"}));
 }

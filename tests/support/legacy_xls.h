@@ -233,9 +233,9 @@ inline QList<std::function<Mutant(const QByteArray&, std::mt19937&)>> legacy_xls
         [patch](const QByteArray& b, std::mt19937& rng) {
             const quint32 rows = huge[rng() % 5];
             const quint16 cols = quint16(rng() % 2 ? 256 : 0xFFFF);
-            return Mutant{patch(patch(b, QByteArray("\x00\x02\x0e\x00", 4), 8, 4, rows), QByteArray("\x00\x02\x0e\x00", 4), 14, 2,
-                                cols),
-                          QStringLiteral("dimensions %1 x %2").arg(rows).arg(cols)};
+            return Mutant{
+                patch(patch(b, QByteArray("\x00\x02\x0e\x00", 4), 8, 4, rows), QByteArray("\x00\x02\x0e\x00", 4), 14, 2, cols),
+                QStringLiteral("dimensions %1 x %2").arg(rows).arg(cols)};
         },
         [patch](const QByteArray& b, std::mt19937& rng) {
             const quint32 index = huge[rng() % 5];

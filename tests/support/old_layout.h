@@ -15,7 +15,7 @@ namespace kiv::test {
 
 struct OldTable {
     QString table;
-    QStringList without;       // columns the older layout lacks
+    QStringList without;        // columns the older layout lacks
     QHash<QString, int> sizes;  // texts enforced narrower
 };
 
@@ -54,7 +54,8 @@ inline void write_old_layout(const QString& path, const QList<OldTable>& changes
 inline QStringList layout_of(const QString& path) {
     db::Connection c(path);
     QStringList out;
-    for (const auto& r : db::select_rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
+    for (const auto& r :
+         db::select_rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
         out << r[2].toString();
     return out;
 }

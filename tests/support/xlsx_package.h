@@ -56,7 +56,8 @@ inline Parts xlsx_parts(const QString& name, const QList<QStringList>& rows) {
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
-    return {{QStringLiteral("[Content_Types].xml"), "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+    return {{QStringLiteral("[Content_Types].xml"),
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
             {QStringLiteral("xl/workbook.xml"),
              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet name=\"" +
@@ -107,14 +108,13 @@ inline QList<std::function<Mutant(const QByteArray&, std::mt19937&)>> xlsx_mutat
             QStringLiteral("huge row number")),
         edit_sheet(
             [replace_one](QByteArray s, std::mt19937& rng) {
-                static const QList<QByteArray> refs = {"A2000000000", "XFD1048576", "XFE1", "ZZZZZZZZZZZZ1", "A99999999999999999999"};
+                static const QList<QByteArray> refs = {"A2000000000", "XFD1048576", "XFE1", "ZZZZZZZZZZZZ1",
+                                                       "A99999999999999999999"};
                 return replace_one(s, QRegularExpression(QStringLiteral(" r=\"([A-Z]+\\d+)\"")), refs[rng() % refs.size()], rng);
             },
             QStringLiteral("huge cell reference")),
         edit_sheet(
-            [](QByteArray s, std::mt19937&) {
-                return s.replace("<sheetData>", "<dimension ref=\"A1:XFD1048576\"/><sheetData>");
-            },
+            [](QByteArray s, std::mt19937&) { return s.replace("<sheetData>", "<dimension ref=\"A1:XFD1048576\"/><sheetData>"); },
             QStringLiteral("huge dimension")),
         edit_sheet(
             [](QByteArray s, std::mt19937& rng) {

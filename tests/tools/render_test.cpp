@@ -138,8 +138,7 @@ bool write_json(const QString& path, const QJsonDocument& doc) {
 // Every layout file in the sources, by name.
 QStringList layouts_in_sources() {
     QStringList names;
-    QDirIterator it(QStringLiteral(KIV_SOURCE_DIR "/src"), {QStringLiteral("*.json")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(KIV_SOURCE_DIR "/src"), {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(QLatin1String("/layouts/"))) names << QFileInfo(path).completeBaseName();
@@ -281,7 +280,7 @@ TEST(Render, ATextReportKeepsThePrintMargins) {
     const auto raster = [&](const QString& pdf, const char* stem) {
         const QString out = tmp.filePath(QLatin1String(stem));
         run_program(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, out});
+                                                 QStringLiteral("-singlefile"), pdf, out});
         return QImage(out + QStringLiteral(".png"));
     };
     const QImage tool = raster(tool_pdf, "tool-r"), print_run = raster(printed_pdf, "printed-r");

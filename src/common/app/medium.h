@@ -8,8 +8,8 @@
 #include "db/database.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace kiv::app {
@@ -71,13 +71,13 @@ bool clear_folder(const QString& dir, QString* error = nullptr);
 
 // One multi-medium copy: each part file goes onto its own medium under one name.
 struct MediumCopy {
-    QStringList parts;    // the part files, in order
-    QString target_name;  // the name each part gets on its medium
+    QStringList parts;         // the part files, in order
+    QString target_name;       // the name each part gets on its medium
     QStringList target_names;  // when given, part i's own name instead
     // A file written onto the first medium before its part (e.g. a count file); none when unnamed.
     QString first_file_name;
     QByteArray first_file_bytes;
-    QString folder;       // the medium folder; empty: removable_folder()
+    QString folder;  // the medium folder; empty: removable_folder()
 
     // First box: "需 要 n 張 空 白 磁 片" + CR LF + CR LF + first_insert.
     QString first_insert = QStringLiteral("請 放 入 第 1 張 磁 片 ！");

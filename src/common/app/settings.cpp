@@ -21,8 +21,7 @@ QString default_removable(const QString& root) { return root + QStringLiteral("/
 // blank or holding something that is no text at all reads as its default.
 QString text_value(const QSettings& ini, const char* key, const QString& fallback) {
     const QVariant v = ini.value(QLatin1String(key));
-    const QString text =
-        v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    const QString text = v.metaType().id() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
     return text.trimmed().isEmpty() ? fallback : text;
 }
 }  // namespace

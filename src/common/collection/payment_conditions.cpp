@@ -56,8 +56,8 @@ void add_payment_conditions(const PaymentConditions& c, QString* sql, QVariantLi
     if (c.paystas == u"未繳") *sql += QStringLiteral(" and coalesce(p.PayStas, 0) = 0");
     if (c.paystas == u"已繳") *sql += QStringLiteral(" and coalesce(p.PayStas, 0) <> 0");
     if (c.statuses && !c.statuses->isEmpty()) {
-        *sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") + in_marks(c.statuses->size()) +
-                QStringLiteral(")");
+        *sql += QStringLiteral(" and s.StdID in (select StdID from KIV14_StuStas where StsID in ") +
+                in_marks(c.statuses->size()) + QStringLiteral(")");
         for (const QString& id : *c.statuses) *params << id;
     }
 }

@@ -8,7 +8,8 @@ namespace kiv::collection {
 
 namespace {
 
-QString range_where(const std::optional<QDate>& from, const std::optional<QDate>& to, const QString& column, QVariantList* params) {
+QString range_where(const std::optional<QDate>& from, const std::optional<QDate>& to, const QString& column,
+                    QVariantList* params) {
     QStringList conditions;
     if (from) {
         conditions << column + QStringLiteral(" >= ?");
@@ -24,7 +25,8 @@ QString range_where(const std::optional<QDate>& from, const std::optional<QDate>
 IdNames pairs(const QString& sql, const QVariantList& params, db::Outcome* out) {
     db::Connection c;
     IdNames list;
-    for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out)) list.push_back({db::text(row[0]), db::text(row[1])});
+    for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out))
+        list.push_back({db::text(row[0]), db::text(row[1])});
     return list;
 }
 
@@ -36,7 +38,8 @@ IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QD
     QVariantList params;
     const QString where = range_where(from, to, QStringLiteral("a.TranDay"), &params);
     return pairs(QStringLiteral("select distinct a.GrpID, g.GrpName from KIV10_Agency a join KIV6_Group g on g.GrpID = a.GrpID") +
-                     (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) + QStringLiteral(" order by a.GrpID, g.GrpName"),
+                     (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) +
+                     QStringLiteral(" order by a.GrpID, g.GrpName"),
                  params, out);
 }
 
@@ -45,9 +48,10 @@ DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<Q
     QString where = range_where(from, to, QStringLiteral("TranDay"), &params);
     if (!where.isEmpty()) where += QStringLiteral(" and ");
     db::Connection c;
-    const auto rows = db::select_rows(
-        c, QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment where ") + where + QStringLiteral("coalesce(PayDay, '') <> ''"),
-        params, nullptr, out);
+    const auto rows = db::select_rows(c,
+                                      QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment where ") + where +
+                                          QStringLiteral("coalesce(PayDay, '') <> ''"),
+                                      params, nullptr, out);
     DateBounds b;
     if (rows.isEmpty()) return b;
     b.earliest = day_of(rows[0][0]);

@@ -2,6 +2,7 @@
 
 #include "files/root.h"
 
+#include <sqlite3.h>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QSqlError>
 #include <QTime>
 #include <QUuid>
-#include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -59,9 +59,7 @@ Outcome engine_failure(const QString& text, int number) {
     return failure(QSqlError(QString(), text, QSqlError::StatementError, QString::number(number)));
 }
 
-QString engine_text(sqlite3* db) {
-    return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
-}
+QString engine_text(sqlite3* db) { return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))); }
 
 }  // namespace
 
@@ -295,8 +293,8 @@ sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* numb
     if (sqlite3_stmt* st = statements_.value(sql)) return st;
     sqlite3_stmt* st = nullptr;
     const void* tail = nullptr;
-    const int rc = sqlite3_prepare16_v3(raw_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
-                                        &st, &tail);
+    const int rc =
+        sqlite3_prepare16_v3(raw_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
         if (error) *error = engine_text(raw_);
         if (number) *number = rc;
@@ -304,8 +302,7 @@ sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* numb
         return nullptr;
     }
     // One statement a call: a second one after it would be dropped unrun.
-    const QString rest =
-        tail ? QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed() : QString();
+    const QString rest = tail ? QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed() : QString();
     if (!st || !rest.isEmpty()) {
         if (error) *error = QStringLiteral("Unable to execute multiple statements at a time");
         if (number) *number = SQLITE_MISUSE;

@@ -28,7 +28,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool is_open() const;
-    QString error_text() const;  // why it did not open
+    QString error_text() const;                         // why it did not open
     int error_number() const { return error_number_; }  // the engine's number for it; 0 when none
     // It did not open because another process held the file longer than the wait.
     bool busy() const { return busy_; }

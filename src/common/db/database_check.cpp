@@ -95,8 +95,9 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
                 return refuse(QStringLiteral("含有本系統沒有的索引 %1").arg(name));
             continue;
         }
-        const QList<QVariantList> kind = select_rows(
-            c, QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?) WHERE name = ?"), {r.value(2), name}, nullptr, &o);
+        const QList<QVariantList> kind =
+            select_rows(c, QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?) WHERE name = ?"),
+                        {r.value(2), name}, nullptr, &o);
         const auto it = model_indexes.constFind(lower(name));
         if (!o || kind.size() != 1 || kind[0].value(1).toInt() != 0 || it == model_indexes.constEnd() ||
             !(*it == IndexShape{table, columns, kind[0].value(0).toInt() != 0}))
@@ -105,16 +106,18 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
 
     // Every column of every table in one read.
     QSet<QString> columns;
-    for (const QVariantList& r : select_rows(c,
-                                             QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                                            "WHERE m.type = 'table'"),
-                                             {}, nullptr, &o))
+    for (const QVariantList& r :
+         select_rows(c,
+                     QStringLiteral("SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+                                    "WHERE m.type = 'table'"),
+                     {}, nullptr, &o))
         columns.insert(lower(r.value(0).toString()) + u'.' + lower(r.value(1).toString()));
     if (!o) return refuse(QStringLiteral("資料庫損壞:%1").arg(o.description));
     for (const Table& t : schema()) {
         if (!tables.contains(lower(t.name))) return refuse(QStringLiteral("缺少資料表 %1").arg(t.name));
         for (const Column& col : t.columns)
-            if (!columns.contains(lower(t.name) + u'.' + lower(col.name))) return refuse(QStringLiteral("缺少欄位 %1.%2").arg(t.name, col.name));
+            if (!columns.contains(lower(t.name) + u'.' + lower(col.name)))
+                return refuse(QStringLiteral("缺少欄位 %1.%2").arg(t.name, col.name));
     }
 
     const QList<QVariantList> versions = select_rows(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"), {}, nullptr, &o);

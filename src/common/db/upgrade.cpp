@@ -20,8 +20,8 @@ QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', 
 
 // The statement that created the table, as the file keeps it; empty when there is none.
 QString create_sql(Connection& c, const QString& table, QString* actual_name) {
-    const auto rows = select_rows(c, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                                  {table});
+    const auto rows = select_rows(
+        c, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
     if (rows.isEmpty()) return {};
     if (actual_name) *actual_name = rows[0][0].toString();
     return rows[0][1].toString();
@@ -35,10 +35,10 @@ QRegularExpression size_check(const QString& column) {
 }
 
 // A step's statements run in order; the first failure ends the step.
-#define KIV_TRY(expr)                \
-    do {                             \
+#define KIV_TRY(expr)                 \
+    do {                              \
         const Outcome kiv_o = (expr); \
-        if (!kiv_o) return kiv_o;    \
+        if (!kiv_o) return kiv_o;     \
     } while (false)
 
 // Runs `add` when the table has exactly `count` columns (a missing table is a failure).
@@ -116,8 +116,9 @@ Outcome widen_column(Connection& c, const QString& table, const QString& column,
     widened.replace(head, QStringLiteral("CREATE TABLE ") + quoted(rebuilt));
 
     QStringList indexes;
-    for (const auto& r : select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
-                                     {name}))
+    for (const auto& r :
+         select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                     {name}))
         indexes << r[0].toString();
     KIV_TRY(exec(c, widened));
     KIV_TRY(exec(c, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(rebuilt), quoted(name))));
@@ -142,7 +143,9 @@ Outcome update_onethird(Connection& c) {
     });
 }
 
-Outcome checkKIV2_field1(Connection& c) { return ensure_column(c, QStringLiteral("KIV2_School"), QStringLiteral("NetATMTrdAmt")); }
+Outcome checkKIV2_field1(Connection& c) {
+    return ensure_column(c, QStringLiteral("KIV2_School"), QStringLiteral("NetATMTrdAmt"));
+}
 
 Outcome checkKIV2_field2(Connection& c) {
     const QString t = QStringLiteral("KIV2_School");
@@ -164,8 +167,10 @@ Outcome checkKIV10_field1(Connection& c) {
     // Rows stored under the older tier scheme: the bounds become the new ones, once.
     const QStringList have = existing_columns(c, t);
     QStringList sets;
-    if (have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) && have.contains(QStringLiteral("NetATMsmallFee"), Qt::CaseInsensitive))
-        sets << QStringLiteral("NetATMTrdAmt = CASE WHEN NetATMsndamt - NetATMsmallFee > 0 THEN NetATMsndamt - NetATMsmallFee - 1 ELSE 0 END");
+    if (have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) &&
+        have.contains(QStringLiteral("NetATMsmallFee"), Qt::CaseInsensitive))
+        sets << QStringLiteral(
+            "NetATMTrdAmt = CASE WHEN NetATMsndamt - NetATMsmallFee > 0 THEN NetATMsndamt - NetATMsmallFee - 1 ELSE 0 END");
     if (have.contains(QStringLiteral("SmallFee"), Qt::CaseInsensitive))
         sets << QStringLiteral("SndAmt = CASE WHEN SndAmt - SmallFee > 0 THEN SndAmt - SmallFee ELSE 0 END");
     if (have.contains(QStringLiteral("BtwnFee"), Qt::CaseInsensitive))
@@ -183,7 +188,8 @@ Outcome checkKIV10_field2(Connection& c) {
     if (!have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) ||
         !have.contains(QStringLiteral("NetATMsmallFee"), Qt::CaseInsensitive))
         return {};
-    return exec(c, QStringLiteral("UPDATE KIV10_Agency SET NetATMBtwnFee = NetATMsmallFee, NetATMsndamt = 0, NetATMsmallFee = 0"));
+    return exec(c,
+                QStringLiteral("UPDATE KIV10_Agency SET NetATMBtwnFee = NetATMsmallFee, NetATMsndamt = 0, NetATMsmallFee = 0"));
 }
 
 Outcome add_SIDChgNote(Connection& c) { return ensure_column(c, QStringLiteral("KIV2_School"), QStringLiteral("SIDChgNote")); }
@@ -201,7 +207,8 @@ Outcome update_grade(Connection& c) {
     const qint64 tens = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade WHERE Grade = 10"), {}, &o));
     if (!o) return o;
     if (tens < 1)
-        for (int g = 10; g <= 15; ++g) KIV_TRY(exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV15_Grade (Grade) VALUES (?)"), {g}));
+        for (int g = 10; g <= 15; ++g)
+            KIV_TRY(exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV15_Grade (Grade) VALUES (?)"), {g}));
     KIV_TRY(when_count(c, QStringLiteral("KIV1800_tmp"), 25,
                        [&] { return add_column(c, QStringLiteral("KIV1800_tmp"), QStringLiteral("Str_Grade")); }));
     KIV_TRY(when_count(c, QStringLiteral("KIV7_Student"), 23,
@@ -234,8 +241,8 @@ Outcome run_steps(Connection& target, Connection* templ) {
         bool both;
     };
     static const Entry steps[] = {
-        {update_autonum, true},     {update_onethird, true},   {checkKIV2_field1, false}, {checkKIV2_field2, false},
-        {checkKIV10_field1, false}, {checkKIV10_field2, false}, {add_SIDChgNote, false},  {update_barcode, true},
+        {update_autonum, true},     {update_onethird, true},       {checkKIV2_field1, false}, {checkKIV2_field2, false},
+        {checkKIV10_field1, false}, {checkKIV10_field2, false},    {add_SIDChgNote, false},   {update_barcode, true},
         {update_grade, true},       {update_kiv2800_second, true},
     };
     KIV_TRY(in_transaction(target, [&] {

@@ -48,9 +48,7 @@ QPointer<HelpWindow>& the_window() {
 }
 }  // namespace
 
-HelpWindow* open_help_window() {
-    return the_window().data();
-}
+HelpWindow* open_help_window() { return the_window().data(); }
 
 HelpWindow* show_help(const QString& page, QWidget* parent) {
     QPointer<HelpWindow>& window = the_window();

@@ -105,7 +105,8 @@ Answer scripted_answer(ScriptState& s, const Message& m, const QString& title) {
     if (s.answers.isEmpty()) {
         ++s.unanswered;
         if (!s.by_default)
-            s.faults << QStringLiteral("%1 found no queued answer and took its default button %2").arg(box, QLatin1String(answer_name(fallback)));
+            s.faults << QStringLiteral("%1 found no queued answer and took its default button %2")
+                            .arg(box, QLatin1String(answer_name(fallback)));
         return fallback;
     }
     const Queued q = s.answers.dequeue();
@@ -197,9 +198,10 @@ int unanswered_questions() { return state().unanswered; }
 QStringList faults() {
     QStringList out = state().faults;
     for (const Queued& q : state().answers)
-        out << (q.expect.isEmpty() ? QStringLiteral("answer %1 was queued but no question took it").arg(QLatin1String(answer_name(q.answer)))
-                                   : QStringLiteral("answer %1 was queued for a box saying %2 but no question took it")
-                                         .arg(QLatin1String(answer_name(q.answer)), quoted(q.expect)));
+        out << (q.expect.isEmpty()
+                    ? QStringLiteral("answer %1 was queued but no question took it").arg(QLatin1String(answer_name(q.answer)))
+                    : QStringLiteral("answer %1 was queued for a box saying %2 but no question took it")
+                          .arg(QLatin1String(answer_name(q.answer)), quoted(q.expect)));
     return out;
 }
 }  // namespace script

@@ -14,8 +14,8 @@ namespace kiv::dialogs {
 bool printer_installed();
 
 struct PrintChoice {
-    QString pdf_path;         // the file proposed when no printer is installed
-    bool page_range = true;   // false: the caller prints its own range of pages
+    QString pdf_path;        // the file proposed when no printer is installed
+    bool page_range = true;  // false: the caller prints its own range of pages
 };
 
 // True when the user chose a printer (or a file) and pressed print; `printer` is then set up.

@@ -27,8 +27,7 @@ struct ArchiveResult {
 
 // Writes `archive` holding the bytes of `file` as the one entry `entry` (compressed),
 // replacing an archive of that name. Owner-only from the first byte.
-ArchiveResult zip_single(const QString& archive, const QString& file,
-                         const QString& entry = QString::fromLatin1(kBackupEntry));
+ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry = QString::fromLatin1(kBackupEntry));
 
 // Reads every byte of the entry `entry` of `archive` and checks it against its CRC.
 ArchiveResult check_entry(const QString& archive, const QString& entry = QString::fromLatin1(kBackupEntry));

@@ -515,7 +515,8 @@ ReadBook read_xls(const QString& path, const ReadLimits& limits) {
             return {{}, reading_failure(path)};
         Sheet sheet{QString::fromUtf8(sheet_name ? sheet_name : ""), {}};
         const unsigned int kept_rows = std::min<unsigned int>(rows, unsigned(std::max(limits.rows, 0)));
-        const unsigned short kept_cols = std::min<unsigned short>(cols, static_cast<unsigned short>(std::clamp(limits.columns, 0, 65535)));
+        const unsigned short kept_cols =
+            std::min<unsigned short>(cols, static_cast<unsigned short>(std::clamp(limits.columns, 0, 65535)));
         for (unsigned int r = 0; r < kept_rows; ++r) {
             for (unsigned short c = 0; c < kept_cols; ++c) {
                 FreeXL_CellValue cell;

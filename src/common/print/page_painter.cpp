@@ -65,13 +65,8 @@ LineFace& line_face(const QPaintDevice* device, int size, bool bold, double heig
         std::unique_ptr<LineFace> face;
     };
     static std::vector<Entry> faces;
-    const Key key{size,
-                  bold,
-                  height,
-                  device->logicalDpiX(),
-                  device->logicalDpiY(),
-                  device->physicalDpiX(),
-                  device->physicalDpiY()};
+    const Key key{
+        size, bold, height, device->logicalDpiX(), device->logicalDpiY(), device->physicalDpiX(), device->physicalDpiY()};
     for (Entry& e : faces)
         if (e.key == key) return *e.face;
     if (faces.size() > 32) faces.clear();

@@ -6,9 +6,9 @@
 #include "report/page.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QSet>
 #include <QVariantMap>
 #include <functional>
 #include <optional>

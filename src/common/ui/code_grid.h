@@ -40,7 +40,7 @@ struct GridColumn {
     // Typed characters this column takes while CodeGrid::key_rules_active holds (unset: any);
     // Backspace, Tab and Enter always pass.
     std::function<bool(QChar)> takes;
-    int full_at = 0;             // with nothing selected, no character is taken once the cell holds this many; 0: no limit
+    int full_at = 0;      // with nothing selected, no character is taken once the cell holds this many; 0: no limit
     bool amount = false;  // an amount: every grid shows amounts against the right edge
 };
 

@@ -13,22 +13,22 @@
 
 namespace kiv::ui {
 
-LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterCaptions& captions,
-                           std::function<QString()> open)
+LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterCaptions& captions, std::function<QString()> open)
     : QWidget(parent), open_(std::move(open)) {
     init_program_window(this, form_name);
     FrameLabels names;
     names.caption_object = "lbl_00";
     names.name_object = "lbl_01";
     names.name = {1260, 360, 6000, 300};
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV") + captions.code, captions.title, 120, 60, 14880, 780, names);
+    fra_00 =
+        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV") + captions.code, captions.title, 120, 60, 14880, 780, names);
     if (QLabel* title = frame_labels(fra_00).second) {
         QFont f = title->font();
         f.setBold(true);
         title->setFont(f);
     }
-    Label2 = label(this, QStringLiteral("本功能須配合 Word 才可使用"), 3000, 1800, 9000, 600, {.red = true, .align = Qt::AlignCenter},
-                   "Label2");
+    Label2 = label(this, QStringLiteral("本功能須配合 Word 才可使用"), 3000, 1800, 9000, 600,
+                   {.red = true, .align = Qt::AlignCenter}, "Label2");
     Label2->setStyleSheet(QStringLiteral("QLabel { color: red; background: yellow; }"));
     Label2->setFont(app::ming_font(19.5));  // no Kai face is installed; the Ming face stands in
     cmd_print = button(this, "cmd_print", captions.print, 5400, 3600, 4200, 900);

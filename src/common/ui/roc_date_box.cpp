@@ -57,9 +57,7 @@ RocDatePicker::RocDatePicker(QWidget* parent) : QDateEdit(parent) {
     setDate(date());  // shown again through textFromDateTime
 }
 
-QString RocDatePicker::textFromDateTime(const QDateTime& value) const {
-    return text::roc_format(value.date(), u"eee/mm/dd");
-}
+QString RocDatePicker::textFromDateTime(const QDateTime& value) const { return text::roc_format(value.date(), u"eee/mm/dd"); }
 
 QDateTime RocDatePicker::dateTimeFromText(const QString& text) const {
     const auto d = text::parse_roc_date(text);

@@ -1,9 +1,9 @@
 #include "ui/slip_selection.h"
 
-#include "db/database.h"
-#include "dialogs/message_box.h"
 #include "app/clock.h"
 #include "app/sql_messages.h"
+#include "db/database.h"
+#include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -139,12 +139,13 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
         if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error, &number)) fail(error, number);
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2})
-        if (cls) cls->set_filler([this](QComboBox* c) {
-            QString error;
-            int number = 0;
-            if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error, &number))
-                fail(error, number);
-        });
+        if (cls)
+            cls->set_filler([this](QComboBox* c) {
+                QString error;
+                int number = 0;
+                if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error, &number))
+                    fail(error, number);
+            });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
         seat->set_filler([this](QComboBox* c) {
             QString error;
@@ -292,7 +293,7 @@ void SlipSelection::trim_texts() {
 }
 
 CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
-                                                 const std::function<void(const QString& error)>& on_error) {
+                                                  const std::function<void(const QString& error)>& on_error) {
     const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
     if (step == CollectionWatch::Step::Emptied) items.clear();
     if (step == CollectionWatch::Step::Changed) {

@@ -35,8 +35,8 @@ struct SlipSelectionOptions {
     bool name_box = true;   // the student-name list
     bool end_date = false;  // a second date box (CBO_TranDay2) for a range of dates
     QString seat_message = QStringLiteral("座號必須小於255");
-    bool groups = true;     // the fee-group list (hidden and skipped when false)
-    bool class_to = true;   // the class upper bound (CBO_ClsID2; null when false)
+    bool groups = true;              // the fee-group list (hidden and skipped when false)
+    bool class_to = true;            // the class upper bound (CBO_ClsID2; null when false)
     int student_number_length = 10;  // characters Txt_StdNo1/2 take
     // The one digit the grade box takes while empty runs from 1 to this; the
     // other grades are picked from the list.

@@ -4,8 +4,8 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
-#include "frame/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/sql_messages.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"

@@ -23,7 +23,6 @@ using ui::label;
 
 namespace {
 
-
 constexpr ui::LabelStyle kRight{.align = Qt::AlignRight | Qt::AlignVCenter};
 constexpr ui::LabelStyle kCentred{.align = Qt::AlignHCenter | Qt::AlignVCenter};
 

@@ -1,9 +1,9 @@
 #include "KIV1600F1.h"
 
 #include "app/frame.h"
-#include "dialogs/message_box.h"
 #include "app/show_ending.h"
 #include "app/sql_messages.h"
+#include "dialogs/message_box.h"
 #include "kiv1600_core.h"
 #include "text/grades.h"
 #include "ui/amount_grid.h"

@@ -220,9 +220,9 @@ void KIV2210F1::build_tab0() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    tab_order({DTP_TranDay, CBO_GrpID,  CBO_Grade,  CBO_ClsID,    CBO_SeatNo1,  CBO_SeatNo2, CBO_StdName,
-                        Txt_StdNo1,  Txt_StdNo2, Cmd_search, DGRD_student, Cmd_confirm,  Cmd_Clear,   Cmd_exit,
-                        Chk_giro,    CBO_ClsID3, CBO_stsid,  CBO_deposit,  Chk_allselect});
+    tab_order({DTP_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2,
+               Cmd_search, DGRD_student, Cmd_confirm, Cmd_Clear, Cmd_exit, Chk_giro, CBO_ClsID3, CBO_stsid, CBO_deposit,
+               Chk_allselect});
 }
 
 void KIV2210F1::build_tab1() {
@@ -321,9 +321,9 @@ void KIV2210F1::build_tab1() {
         e->setMaxLength(10);
         enter_next(e);
     }
-    tab_order({CBO_TranDay2, CBO_GrpID2,    CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3,
-                        CBO_SeatNo4,  CBO_StdName2,  Txt_StdNo3, Txt_StdNo4, CBO_stsid2, CBO_deposit2,
-                        Cmd_search2,  DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,  Chk_allselect2});
+    tab_order({CBO_TranDay2, CBO_GrpID2, CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, Txt_StdNo3,
+               Txt_StdNo4, CBO_stsid2, CBO_deposit2, Cmd_search2, DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,
+               Chk_allselect2});
 }
 
 void KIV2210F1::clear_Text() {

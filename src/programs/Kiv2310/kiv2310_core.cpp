@@ -26,8 +26,9 @@ QString conditions(const Selection& s, QVariantList& params, bool items = true) 
     QString w = slips::collection_conditions(s, params);
     w += QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and p.PreWay = '1' and p.PayAmt > 0");
     if (!items)
-        w += QStringLiteral(" and exists (select 1 from KIV9_PayItem i where i.StdID = p.StdID and i.TranDay = p.TranDay"
-                            " and i.GrpID = p.GrpID") +
+        w += QStringLiteral(
+                 " and exists (select 1 from KIV9_PayItem i where i.StdID = p.StdID and i.TranDay = p.TranDay"
+                 " and i.GrpID = p.GrpID") +
              QLatin1String(s.zero_items ? ")" : " and i.ItemAmt <> 0)");
     else if (!s.zero_items)
         w += QStringLiteral(" and i.ItemAmt <> 0");
@@ -96,9 +97,9 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
     db::Connection c;
     if (!c.is_open()) return false;
     db::Outcome out;
-    const auto rows = db::select_rows(
-        c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
-        {g, k, slips::leading_digits(seat)}, nullptr, &out);
+    const auto rows =
+        db::select_rows(c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
+                        {g, k, slips::leading_digits(seat)}, nullptr, &out);
     return out && !rows.isEmpty();
 }
 
@@ -148,11 +149,11 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
 
     params.clear();
     where = conditions(s, params);
-    const QList<QVariantList> items = db::select_rows(
-        c,
-        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + kJoins + where +
-            QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
-        params, nullptr, out);
+    const QList<QVariantList> items =
+        db::select_rows(c,
+                        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + kJoins + where +
+                            QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
+                        params, nullptr, out);
     QList<slips::NoticeSource> sources;
     sources.reserve(items.size());
     const slips::NoticeSource* head = nullptr;
@@ -178,13 +179,13 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
 QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, params);
-    const auto rows = db::select(c,
-                                 QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") +
-                                     kJoins +
-                                     QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
-                                                    " left join KIV3_Status st on st.StsID = x.StsID") +
-                                     where + QStringLiteral(" order by s.StdID, x.StsID"),
-                                 params, out);
+    const auto rows =
+        db::select(c,
+                   QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
+                       QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
+                                      " left join KIV3_Status st on st.StsID = x.StsID") +
+                       where + QStringLiteral(" order by s.StdID, x.StsID"),
+                   params, out);
     QHash<QString, QStringList> names;
     for (const QVariantMap& r : rows)
         names[db::text(r.value(QStringLiteral("StdID")))] << db::text(r.value(QStringLiteral("StsName")));

@@ -36,7 +36,7 @@ using slips::kNoSmallSeal;
 using slips::kNothingFound;
 using slips::Selection;
 
-inline constexpr int kNoteChars = 255;      // what InfoNote holds
+inline constexpr int kNoteChars = 255;       // what InfoNote holds
 inline constexpr int kNoteTypedBytes = 290;  // what the note box takes while typed
 inline constexpr int kNoticeNoteBytes = 290;
 

@@ -87,8 +87,8 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
 
     auto* s = selection;
     tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1, s->CBO_SeatNo2, s->CBO_StdName,
-                        s->Txt_StdNo1,  s->Txt_StdNo2, CBO_Giro,     Cmd_print,    Cmd_preprint,   Cmd_exit,       Cmd_clear,
-                        s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType});
+               s->Txt_StdNo1,  s->Txt_StdNo2, CBO_Giro,     Cmd_print,    Cmd_preprint,   Cmd_exit,       Cmd_clear,
+               s->CBO_ClsID2,  Chk_1,         Cmd_confirm,  TextBrowser,  CommandBrowser, CBO_ReportType});
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false, true); });
     connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true, true); });
@@ -255,7 +255,8 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
 void KIV2600F1::browse() {
     const int cut = export_path_.lastIndexOf(QDir::separator());
     const QString dir = cut >= 0 ? export_path_.left(cut + 1) : QString();
-    const QString chosen = dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks, QString(), dir, QStringLiteral("Xlsx(*.xlsx)"));
+    const QString chosen =
+        dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks, QString(), dir, QStringLiteral("Xlsx(*.xlsx)"));
     if (!chosen.isEmpty()) TextBrowser->setText(chosen);
 }
 

@@ -229,8 +229,7 @@ TotalsData select_totals(const Selection& s) {
     TotalsData d;
     db::Connection c;
     if (!opened(c, &d.outcome)) return d;
-    const Source src =
-        source(s, QStringLiteral(" and coalesce(s.Giro, 0) = 0"), QStringLiteral(" and coalesce(s.Giro, 0) <> 0"));
+    const Source src = source(s, QStringLiteral(" and coalesce(s.Giro, 0) = 0"), QStringLiteral(" and coalesce(s.Giro, 0) <> 0"));
     const QString& from = src.from;
     const QString& where = src.where;
     const QString sql =

@@ -69,9 +69,9 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     Cmd_exit = button(buttons, "Cmd_exit", QStringLiteral("離開 E"), 5220, 240, 1500, 500);
 
     auto* s = selection;
-    tab_order({s->CBO_TranDay,  s->CBO_GrpID,   s->CBO_Grade,   s->CBO_ClsID, s->Txt_StdNo1, s->Txt_StdNo2,
-                        CBO_Giro,        Opt_pay,        opt_nopay,      Cmd_print,    Cmd_preprint,  Cmd_exit,
-                        s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2, Cmd_clear,    s->CBO_ClsID2});
+    tab_order({s->CBO_TranDay, s->CBO_GrpID, s->CBO_Grade, s->CBO_ClsID, s->Txt_StdNo1, s->Txt_StdNo2, CBO_Giro, Opt_pay,
+               opt_nopay, Cmd_print, Cmd_preprint, Cmd_exit, s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2, Cmd_clear,
+               s->CBO_ClsID2});
     s->CBO_TranDay->installEventFilter(this);
 
     connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false); });

@@ -381,9 +381,8 @@ const ReceiptLayout kLayouts[] = {
     {"Kiv2800R9", &steps_r9, SetupErrors::Silent},   {"Kiv2800R10", &steps_r10, SetupErrors::Inform},
     {"Kiv2800R20", &steps_r20, SetupErrors::ToHost}, {"Kiv2800R30", &steps_r30, SetupErrors::Inform},
     {"Kiv2800R40", &steps_r40, SetupErrors::Inform}, {"Kiv2800R50", &steps_r50, SetupErrors::Inform},
-    {"Kiv2800R60", &steps_r60, SetupErrors::Inform},
-    {"Kiv2800R70", &steps_r70, SetupErrors::Inform}, {"Kiv2800R80", &steps_r80, SetupErrors::Inform},
-    {"Kiv2800R90", &steps_r90, SetupErrors::Inform},
+    {"Kiv2800R60", &steps_r60, SetupErrors::Inform}, {"Kiv2800R70", &steps_r70, SetupErrors::Inform},
+    {"Kiv2800R80", &steps_r80, SetupErrors::Inform}, {"Kiv2800R90", &steps_r90, SetupErrors::Inform},
 };
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
 #include "ui/key_set.h"
+#include "ui/print_buttons.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
-#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
 #include "ui/text_limit.h"
@@ -137,36 +137,37 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
     tab_order({selection->CBO_TranDay,
-                        selection->CBO_GrpID,
-                        selection->CBO_Grade,
-                        selection->CBO_ClsID,
-                        selection->CBO_ClsID2,
-                        selection->CBO_SeatNo1,
-                        selection->CBO_SeatNo2,
-                        selection->CBO_StdName,
-                        selection->Txt_StdNo1,
-                        selection->Txt_StdNo2,
-                        Cmd_print,
-                        Cmd_preprint,
-                        Cmd_clear,
-                        Cmd_exit,
-                        Opt_note,
-                        Opt_giro,
-                        Opt_giro2,
-                        ChK_account,
-                        Chk_id,
-                        ChK_numop,
-                        CheckAddFee,
-                        CheckMast1,
-                        Chk_Status,
-                        Chk_memo,
-                        Chk_zero,
-                        Chk_net,
-                        Lst_item,
-                        Txt_userin_1,
-                        Txt_userin_2});
+               selection->CBO_GrpID,
+               selection->CBO_Grade,
+               selection->CBO_ClsID,
+               selection->CBO_ClsID2,
+               selection->CBO_SeatNo1,
+               selection->CBO_SeatNo2,
+               selection->CBO_StdName,
+               selection->Txt_StdNo1,
+               selection->Txt_StdNo2,
+               Cmd_print,
+               Cmd_preprint,
+               Cmd_clear,
+               Cmd_exit,
+               Opt_note,
+               Opt_giro,
+               Opt_giro2,
+               ChK_account,
+               Chk_id,
+               ChK_numop,
+               CheckAddFee,
+               CheckMast1,
+               Chk_Status,
+               Chk_memo,
+               Chk_zero,
+               Chk_net,
+               Lst_item,
+               Txt_userin_1,
+               Txt_userin_2});
 
-    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
+    print_ = new PrintButtons(Cmd_print, Cmd_preprint,
+                              {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
             [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
@@ -394,8 +395,7 @@ void KIV2900F1::select_data() {
 
 void KIV2900F1::print_data(const FlowResult& flow) {
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
-    print_report(flow.school,
-                 [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); });
+    print_report(flow.school, [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); });
 }
 
 void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {

@@ -324,20 +324,20 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
     QVariantList params;
     const QString where = conditions(s, take, params);
     QStringList names;
-    const auto payments = db::select_rows(
-        c,
-        QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
-                       " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
-                       " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
-                       " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
-                       " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-            kJoins +
-            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                           " left join KIV15_Grade g on g.Grade = s.Grade") +
-            where +
-            QStringLiteral(" group by p.StdID, p.TranDay, p.GrpID"
-                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
-        params, &names, out);
+    const auto payments =
+        db::select_rows(c,
+                        QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
+                                       " s.StdName as StdName, s.StdAddr as StdAddr, s.StdTel as StdTel, p.TranDay as TranDay,"
+                                       " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
+                                       " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
+                                       " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
+                            kJoins +
+                            QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                                           " left join KIV15_Grade g on g.Grade = s.Grade") +
+                            where +
+                            QStringLiteral(" group by p.StdID, p.TranDay, p.GrpID"
+                                           " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
+                        params, &names, out);
     if (out && !*out) return sel;
     const auto items = db::select_rows(
         c,
@@ -378,7 +378,8 @@ QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s
                                       " left join KIV3_Status st on st.StsID = x.StsID") +
                        where + QStringLiteral(" order by s.StdID, x.StsID"),
                    params, out);
-    for (const QVariantMap& id : rows) ids[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
+    for (const QVariantMap& id : rows)
+        ids[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
     return ids;
 }
 

@@ -20,8 +20,8 @@ QStringList labels(std::initializer_list<const char*> names) {
 }
 
 const DeadlineLabels kDeadlineLabels = {QStringLiteral("Label79"), QStringLiteral("Label80"), QStringLiteral("Label81"),
-                                  QStringLiteral("Label87"), QStringLiteral("Label88"), QStringLiteral("Label89"),
-                                  QStringLiteral("Label90")};
+                                        QStringLiteral("Label87"), QStringLiteral("Label88"), QStringLiteral("Label89"),
+                                        QStringLiteral("Label90")};
 
 // One payment deadline down the right edge of the slip.
 const step::Deadline kDeadline{QStringLiteral("Deadline"), QStringLiteral("繳費期限 ："), kDeadlineLabels};
@@ -67,26 +67,32 @@ step::Titles four_part_part_titles() {
 }
 
 SlipSetup r1() {
-    return {kBoxedAccount,    two_part_year(),    step::Seals{report::two_block_seals()}, two_part_basis(),
-            kDeadline, two_part_names(), two_part_titles(), two_part_part_titles()};
+    return {kBoxedAccount,
+            two_part_year(),
+            step::Seals{report::two_block_seals()},
+            two_part_basis(),
+            kDeadline,
+            two_part_names(),
+            two_part_titles(),
+            two_part_part_titles()};
 }
 // Pre-printed stock: the first signatory set on both parts, from the print row.
 SlipSetup r6() {
-    return {kBoxedAccount, two_part_year(), step::Seals{report::overlay_seals(), true}, two_part_basis(),
-            kDeadline, two_part_names()};
+    return {kBoxedAccount,    two_part_year(), step::Seals{report::overlay_seals(), true},
+            two_part_basis(), kDeadline,       two_part_names()};
 }
 SlipSetup r3() {
-    return {kOneLineAccount,  two_part_year(),           step::Seals{report::two_block_seals()},
-            two_part_basis(), two_part_titles(),         kDeadline,
+    return {kOneLineAccount,  two_part_year(),       step::Seals{report::two_block_seals()},
+            two_part_basis(), two_part_titles(),     kDeadline,
             two_part_names(), two_part_part_titles()};
 }
 SlipSetup r7() {
-    return {kOneLineAccount, two_part_year(), step::Seals{report::two_block_seals()}, two_part_basis(),
-            kDeadline, two_part_names()};
+    return {kOneLineAccount,  two_part_year(), step::Seals{report::two_block_seals()},
+            two_part_basis(), kDeadline,       two_part_names()};
 }
 SlipSetup split(const step::Account& account, bool plain) {
-    SlipSetup s{account,         four_part_year(),          band_titles(),    step::Seals{report::four_block_seals()},
-                four_part_basis(), kDeadline, four_part_names()};
+    SlipSetup s{account,           four_part_year(), band_titles(),    step::Seals{report::four_block_seals()},
+                four_part_basis(), kDeadline,        four_part_names()};
     if (plain) s << four_part_titles() << four_part_part_titles();
     return s;
 }

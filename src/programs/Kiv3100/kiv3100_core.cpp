@@ -11,8 +11,9 @@ namespace kiv::p3100 {
 QString school_query(bool school_name, bool account) {
     const QString name = school_name ? QStringLiteral("SchName") : QStringLiteral("'' as SchName");
     const QString giro = account ? QStringLiteral("GiroName, Girono") : QStringLiteral("'' as GiroName, '' as Girono");
-    return QStringLiteral("select %1, %2, IsUseCVS, IsUseSubTitle, mast1, mast2, mast3, Mast11, Mast12, Mast13, Title_kiv,"
-                          " second_kiv, third_kiv, unitno from KIV2_School")
+    return QStringLiteral(
+               "select %1, %2, IsUseCVS, IsUseSubTitle, mast1, mast2, mast3, Mast11, Mast12, Mast13, Title_kiv,"
+               " second_kiv, third_kiv, unitno from KIV2_School")
         .arg(name, giro);
 }
 
@@ -56,8 +57,10 @@ RunResult run(const Request& request, const Output& output) {
     }
     // A cancelled print dialog ends silently; a printer that will not start tells why.
     if (output.print && !output.print(doc, &error)) {
-        if (error.isEmpty()) res.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
-        else return failed(error, kNoPrinter);
+        if (error.isEmpty())
+            res.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
+        else
+            return failed(error, kNoPrinter);
     }
     return res;
 }

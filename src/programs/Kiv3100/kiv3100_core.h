@@ -12,8 +12,7 @@
 namespace kiv::p3100 {
 
 inline const QString kTitle = QStringLiteral("臨櫃存款單套板列印");
-inline const QString kNoSchool =
-    QStringLiteral("查 無 學 校 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料 ");
+inline const QString kNoSchool = QStringLiteral("查 無 學 校 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料 ");
 inline const QString kDbError = QStringLiteral("資料庫發生異常");
 inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
 

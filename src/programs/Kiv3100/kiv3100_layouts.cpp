@@ -39,8 +39,7 @@ SlipSetup r3() {
     return {step::Account{{}, QStringLiteral("Label32"), QStringLiteral("Label10")},
             step::SignatoryTitles{{labels({"Label35"}), labels({"Label36"}), labels({"Label37"})},
                                   {labels({"Label51"}), labels({"Label52"}), labels({"Label53"})}},
-            step::Names{labels({"Label82", "Label83"}), labels({"Label114"})},
-            titles};
+            step::Names{labels({"Label82", "Label83"}), labels({"Label114"})}, titles};
 }
 
 // Itemized: the receipts with a remarks column keep the first signatory set,
@@ -52,8 +51,7 @@ SlipSetup itemized(const step::Account& account) {
     titles.third = labels({"Label74", "Label113"});
     titles.default_second = QStringLiteral("第二聯學生註冊聯︵送交學校︶");
     titles.default_third = QStringLiteral("第三聯學生收執聯");
-    return {account,
-            step::Names{labels({"Label82", "Label54", "Label107", "Label144"}), labels({"Label114"})},
+    return {account, step::Names{labels({"Label82", "Label54", "Label107", "Label144"}), labels({"Label114"})},
             step::SignatoryTitles{
                 {labels({"Label92", "Label33"}), labels({"Label93", "Label98"}), labels({"Label94", "Label128"})}, {}},
             step::SignatoryTitles{

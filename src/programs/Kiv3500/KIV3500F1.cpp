@@ -10,9 +10,9 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
+#include "ui/print_buttons.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
-#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
 #include "ui/text_limit.h"
@@ -118,40 +118,40 @@ void KIV3500F1::build_print_tab(QWidget* page) {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
     // Enter moves through the block in its own order; the upper class comes after the buttons.
     tab_order({selection->CBO_TranDay,
-                        selection->CBO_GrpID,
-                        selection->CBO_Grade,
-                        selection->CBO_ClsID,
-                        selection->CBO_SeatNo1,
-                        selection->CBO_SeatNo2,
-                        selection->CBO_StdName,
-                        selection->Txt_StdNo1,
-                        selection->Txt_StdNo2,
-                        selection->Txt_year,
-                        selection->CBO_mm,
-                        selection->CBO_dd,
-                        Cmd_print,
-                        Cmd_preprint,
-                        Cmd_clear,
-                        Cmd_exit,
-                        selection->CBO_ClsID2,
-                        Chk_school,
-                        Chk_giro,
-                        Chk_memo,
-                        Chk_net,
-                        Chk_Status,
-                        Chk_zero,
-                        Lst_item,
-                        Txt_userin_1,
-                        Txt_userin_2,
-                        Frame5->T_abc,
-                        Frame5->Option1,
-                        Frame5->T_NUMBER,
-                        Frame5->Option2,
-                        Frame5->Option3,
-                        Frame5->Opt_computer,
-                        selection->Txt_year_post,
-                        selection->CBO_mm_post,
-                        selection->CBO_dd_post});
+               selection->CBO_GrpID,
+               selection->CBO_Grade,
+               selection->CBO_ClsID,
+               selection->CBO_SeatNo1,
+               selection->CBO_SeatNo2,
+               selection->CBO_StdName,
+               selection->Txt_StdNo1,
+               selection->Txt_StdNo2,
+               selection->Txt_year,
+               selection->CBO_mm,
+               selection->CBO_dd,
+               Cmd_print,
+               Cmd_preprint,
+               Cmd_clear,
+               Cmd_exit,
+               selection->CBO_ClsID2,
+               Chk_school,
+               Chk_giro,
+               Chk_memo,
+               Chk_net,
+               Chk_Status,
+               Chk_zero,
+               Lst_item,
+               Txt_userin_1,
+               Txt_userin_2,
+               Frame5->T_abc,
+               Frame5->Option1,
+               Frame5->T_NUMBER,
+               Frame5->Option2,
+               Frame5->Option3,
+               Frame5->Opt_computer,
+               selection->Txt_year_post,
+               selection->CBO_mm_post,
+               selection->CBO_dd_post});
 
     print_ = new PrintButtons(Cmd_print, Cmd_preprint,
                               {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});

@@ -1,7 +1,6 @@
 #include "kiv3500_core.h"
 #include "kiv3500_layouts.h"
 
-
 namespace kiv::p3500 {
 
 QString layout_for(int ticked, int listed, bool use_cvs) {

@@ -1,8 +1,6 @@
 #include "kiv3600_core.h"
 #include "kiv3600_layouts.h"
 
-
-
 namespace kiv::p3600 {
 
 QString layout_for(int ticked, int listed, bool use_cvs) {

@@ -13,9 +13,9 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
+#include "ui/print_buttons.h"
 #include "ui/refill_combo.h"
 #include "ui/serial_frame.h"
-#include "ui/print_buttons.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
 #include "ui/text_limit.h"
@@ -272,7 +272,8 @@ void KIV4100F1::build_page4(QWidget* page) {
     Cmd_preprint5 = button(Frame5, "Cmd_preprint5", QStringLiteral("預覽列印 Z"), 1860, 240, 1600, 500);
     Cmd_clear5 = button(Frame5, "Cmd_clear5", QStringLiteral("清除 X"), 3600, 240, 1600, 500);
     Cmd_exit5 = button(Frame5, "Cmd_exit5", QStringLiteral("離開 E"), 5340, 240, 1600, 500);
-    print_ = new PrintButtons(Cmd_print5, Cmd_preprint5, {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); }});
+    print_ = new PrintButtons(Cmd_print5, Cmd_preprint5,
+                              {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); }});
     connect(Cmd_clear5, &QPushButton::clicked, this, [this] { Clear_Text5(); });
     connect(Cmd_exit5, &QPushButton::clicked, this, [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); });
 }

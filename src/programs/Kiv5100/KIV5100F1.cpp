@@ -55,7 +55,8 @@ QString comparable(const QString& t) {
 
 KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV5100F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5100"), QStringLiteral("繳費清單列印"), 120, 60, 11880, 8595);
+    fra_00 =
+        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5100"), QStringLiteral("繳費清單列印"), 120, 60, 11880, 8595);
     SlipSelectionOptions options;
     options.dates_sql = collection::kWrittenOffDatesSql;
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
@@ -115,11 +116,10 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
     Cmd_exit = button(bar, "Cmd_exit", QStringLiteral("離開 E"), 9120, 240, 1700, 500);
 
     // Enter follows this order, so the second date and class boxes are off its path.
-    tab_order({s->CBO_TranDay, s->CBO_GrpID,   Msk_payday1,    Msk_payday2,  s->CBO_Grade,  s->CBO_ClsID,
-                        s->CBO_SeatNo1, s->CBO_SeatNo2, s->Txt_StdNo1,  s->Txt_StdNo2, Chk_1,         Chk_2,
-                        Chk_3,          CBO_paystas,    Check1,         Cmd_print,     Cmd_preprint,  Cmd_exit,
-                        s->CBO_TranDay2, s->CBO_ClsID2, Cmd_clear,      statuses->list, statuses->all, statuses->some,
-                        Chk_4,          CBO_preway});
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,  Msk_payday1,    Msk_payday2, s->CBO_Grade,    s->CBO_ClsID,  s->CBO_SeatNo1,
+               s->CBO_SeatNo2, s->Txt_StdNo1, s->Txt_StdNo2,  Chk_1,       Chk_2,           Chk_3,         CBO_paystas,
+               Check1,         Cmd_print,     Cmd_preprint,   Cmd_exit,    s->CBO_TranDay2, s->CBO_ClsID2, Cmd_clear,
+               statuses->list, statuses->all, statuses->some, Chk_4,       CBO_preway});
     for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
         enter_next(m);
         field_ime(m, Ime::Off);

@@ -250,7 +250,8 @@ private:
              {53, QStringLiteral("15.超過金額上限")},
              {72, QStringLiteral("18.檢號錯誤")}},
             {{0, QStringLiteral("a.與資料庫中繳款金額不符")}, {51, QStringLiteral("b.資料庫中無此繳費記錄")}},
-            {{0, QStringLiteral("c.與資料中的繳款金額不符且學生資料已刪除")}, {51, QStringLiteral("d.資料庫中無此繳費記錄且學生資料已刪除")}},
+            {{0, QStringLiteral("c.與資料中的繳款金額不符且學生資料已刪除")},
+             {51, QStringLiteral("d.資料庫中無此繳費記錄且學生資料已刪除")}},
         };
         for (const auto& entries : lines) w_.line(kMargin + at(entries));
     }

@@ -61,8 +61,8 @@ QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width
 
 KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV5200F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), 120, 60, 11880,
-                           8745);
+    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), 120, 60,
+                           11880, 8745);
     const int lx = 360, bx = 1900, tx = 3850;
     int y = 900;
     label(fra_00, QStringLiteral("收款日期"), lx, y, 1400, 300, {true});
@@ -139,14 +139,13 @@ KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
     Timer1->setInterval(1000);
 
     // Tab, Enter and the down arrow follow this order; the up arrow runs it back.
-    tab_order({cmb_tranday1, cmb_tranday2, med_payday1,   med_payday2,     cmb_type,       cmb_grade,     cmb_clsid,
-                        cmd_print,    cmd_exit,     cmd_preview,   chk_payed,       cmb_grade2,     cmb_clsid2,    CBO_paystaus,
-                        Chk_4,        Chk_3,        Chk_2,         Chk_1,           Cmd_clear,      statuses->list, statuses->all,
-                        statuses->some, items->all, items->some,   items->list,     groups->list,   groups->all,   groups->some,
-                        CBO_preway});
-    for (QWidget* w : {static_cast<QWidget*>(cmb_tranday1), static_cast<QWidget*>(cmb_tranday2), static_cast<QWidget*>(med_payday1),
-                       static_cast<QWidget*>(med_payday2), static_cast<QWidget*>(cmb_grade), static_cast<QWidget*>(cmb_grade2),
-                       static_cast<QWidget*>(cmb_clsid), static_cast<QWidget*>(cmb_clsid2)})
+    tab_order({cmb_tranday1, cmb_tranday2, med_payday1, med_payday2,    cmb_type,      cmb_grade,      cmb_clsid,  cmd_print,
+               cmd_exit,     cmd_preview,  chk_payed,   cmb_grade2,     cmb_clsid2,    CBO_paystaus,   Chk_4,      Chk_3,
+               Chk_2,        Chk_1,        Cmd_clear,   statuses->list, statuses->all, statuses->some, items->all, items->some,
+               items->list,  groups->list, groups->all, groups->some,   CBO_preway});
+    for (QWidget* w : {static_cast<QWidget*>(cmb_tranday1), static_cast<QWidget*>(cmb_tranday2),
+                       static_cast<QWidget*>(med_payday1), static_cast<QWidget*>(med_payday2), static_cast<QWidget*>(cmb_grade),
+                       static_cast<QWidget*>(cmb_grade2), static_cast<QWidget*>(cmb_clsid), static_cast<QWidget*>(cmb_clsid2)})
         field_ime(w, Ime::Off);
     // Kindergarten grades come only from the list.
     for (QComboBox* c : {cmb_grade, cmb_grade2, static_cast<QComboBox*>(cmb_clsid), static_cast<QComboBox*>(cmb_clsid2)})
@@ -285,12 +284,10 @@ bool KIV5200F1::eventFilter(QObject* watched, QEvent* event) {
             QWidget* to = QApplication::focusWidget();
             const bool inside = to && (to == box || static_cast<QWidget*>(box)->isAncestorOf(to));
             if (!inside) {
-                if (box == cmb_tranday1 || box == cmb_tranday2) QTimer::singleShot(0, this, [this, box] {
-                    tranday_LostFocus(static_cast<QComboBox*>(box));
-                });
-                if (box == med_payday1 || box == med_payday2) QTimer::singleShot(0, this, [this, box] {
-                    payday_LostFocus(static_cast<RocDateBox*>(box));
-                });
+                if (box == cmb_tranday1 || box == cmb_tranday2)
+                    QTimer::singleShot(0, this, [this, box] { tranday_LostFocus(static_cast<QComboBox*>(box)); });
+                if (box == med_payday1 || box == med_payday2)
+                    QTimer::singleShot(0, this, [this, box] { payday_LostFocus(static_cast<RocDateBox*>(box)); });
             }
         }
         if (real && event->type() == QEvent::FocusIn && watched == med_payday1 && !busy_) med_payday1_GotFocus();

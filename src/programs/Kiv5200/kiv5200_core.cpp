@@ -9,7 +9,6 @@
 #include "text/number_format.h"
 #include "text/roc_date.h"
 
-
 namespace kiv::p5200 {
 
 using collection::WayColumn;
@@ -123,9 +122,11 @@ Query statistics_query(const Selection& s, QueryError* error) {
     } else {
         group = QStringLiteral("i.ItemID, ");
     }
-    columns += s.not_written_off ? QStringLiteral("p.PreWay as preway, i.ItemID as itemid, sum(i.ItemAmt) as amt, count(*) as cnt")
-                                 : QStringLiteral("p.PayWay as payway, i.ItemID as itemid, sum(i.ItemAmt) as amt, "
-                                                  "count(*) as cnt, p.PreWay as preway");
+    columns += s.not_written_off
+                   ? QStringLiteral("p.PreWay as preway, i.ItemID as itemid, sum(i.ItemAmt) as amt, count(*) as cnt")
+                   : QStringLiteral(
+                         "p.PayWay as payway, i.ItemID as itemid, sum(i.ItemAmt) as amt, "
+                         "count(*) as cnt, p.PreWay as preway");
     group += s.not_written_off ? QStringLiteral("p.PreWay") : QStringLiteral("p.PayWay, p.PreWay");
 
     QString sql = QStringLiteral("select ") + columns +
@@ -279,13 +280,13 @@ struct Sums {
 
 // What differs between the six layouts.
 struct Layout {
-    QString label;           // "Kiv-5200-1"
-    QString title;           // line 4 of the head
-    QString head1, head2;    // the column heads, each written after a space
-    int rule = 0;            // "=" characters after the column heads
-    int sub_rule = 0;        // "─" characters of a subtotal
-    int amount_width = 10;   // and its pattern
-    int lead = 0;            // bytes before the label field of a sum line
+    QString label;          // "Kiv-5200-1"
+    QString title;          // line 4 of the head
+    QString head1, head2;   // the column heads, each written after a space
+    int rule = 0;           // "=" characters after the column heads
+    int sub_rule = 0;       // "─" characters of a subtotal
+    int amount_width = 10;  // and its pattern
+    int lead = 0;           // bytes before the label field of a sum line
     int label_width = 14;
     QString range_end, from_end, to_end;
     int none_spaces = 14;
@@ -301,18 +302,21 @@ Layout layout_of(Level level, bool open) {
             l.label = QStringLiteral("Kiv-5200-1");
             l.lead = 13;
             if (!open) {
-                l.head1 = QStringLiteral("                                  轉帳                 臨櫃                 現金               總計");
+                l.head1 = QStringLiteral(
+                    "                                  轉帳                 臨櫃                 現金               總計");
                 l.head2 = QStringLiteral(
                     "年   班     繳款項目          筆數     金額        筆數     金額        筆數     金額      筆數     金額 ");
                 l.rule = 106, l.sub_rule = 47;
-                l.range_end = QStringLiteral("日  "), l.from_end = QStringLiteral("日之後  "), l.to_end = QStringLiteral("日之前  ");
+                l.range_end = QStringLiteral("日  "), l.from_end = QStringLiteral("日之後  "),
+                l.to_end = QStringLiteral("日之前  ");
                 l.none_spaces = 14;
             } else {
                 l.head1 = QStringLiteral("                                  轉帳                 臨櫃                  總計");
-                l.head2 = QStringLiteral(
-                    "年  班      繳款項目          筆數     金額        筆數     金額       筆數       金額   ");
+                l.head2 =
+                    QStringLiteral("年  班      繳款項目          筆數     金額        筆數     金額       筆數       金額   ");
                 l.rule = 92, l.sub_rule = 40;
-                l.range_end = QStringLiteral("日 "), l.from_end = QStringLiteral("日之後  "), l.to_end = QStringLiteral("日之前  ");
+                l.range_end = QStringLiteral("日 "), l.from_end = QStringLiteral("日之後  "),
+                l.to_end = QStringLiteral("日之前  ");
                 l.none_spaces = 17;
             }
             break;
@@ -320,7 +324,8 @@ Layout layout_of(Level level, bool open) {
             l.label = QStringLiteral("Kiv-5200-2");
             l.lead = 9;
             if (!open) {
-                l.head1 = QStringLiteral("                               轉帳                臨櫃               現金                 總計");
+                l.head1 = QStringLiteral(
+                    "                               轉帳                臨櫃               現金                 總計");
                 l.head2 = QStringLiteral(
                     "年      繳款項目          筆數     金額        筆數     金額      筆數     金額       筆數      金額 ");
                 l.rule = 102, l.sub_rule = 47;
@@ -330,7 +335,8 @@ Layout layout_of(Level level, bool open) {
                 l.head1 = QStringLiteral("                               轉帳                臨櫃                  總計");
                 l.head2 = QStringLiteral("年      繳款項目          筆數     金額        筆數     金額       筆數       金額   ");
                 l.rule = 92, l.sub_rule = 42;
-                l.range_end = QStringLiteral("日  "), l.from_end = QStringLiteral("日之後  "), l.to_end = QStringLiteral("日之前 ");
+                l.range_end = QStringLiteral("日  "), l.from_end = QStringLiteral("日之後  "),
+                l.to_end = QStringLiteral("日之前 ");
                 l.none_spaces = 14;
             }
             break;
@@ -341,8 +347,10 @@ Layout layout_of(Level level, bool open) {
             l.amount_width = 11;
             l.range_end = QStringLiteral("日 "), l.from_end = QStringLiteral("日之後 "), l.to_end = QStringLiteral("日之前 ");
             if (!open) {
-                l.head1 = QStringLiteral("                          轉帳                 臨櫃               現金                  總計");
-                l.head2 = QStringLiteral("繳款項目             筆數      金額      筆數        金額    筆數      金額       筆數       金額 ");
+                l.head1 = QStringLiteral(
+                    "                          轉帳                 臨櫃               現金                  總計");
+                l.head2 = QStringLiteral(
+                    "繳款項目             筆數      金額      筆數        金額    筆數      金額       筆數       金額 ");
                 l.rule = 101;
                 l.none_spaces = 14;
             } else {
@@ -386,15 +394,17 @@ private:
         }
         return out + QStringLiteral("    ") + count(c) + QStringLiteral("   ") + amount(a);
     }
-    QString sum_line(const QString& label, const Sums& s) const { return spaces(l_.lead) + fill(label, l_.label_width) + columns(s); }
+    QString sum_line(const QString& label, const Sums& s) const {
+        return spaces(l_.lead) + fill(label, l_.label_width) + columns(s);
+    }
 
     QString date_text() const {
         const bool from = !h_.from_y.isEmpty() && !h_.from_m.isEmpty() && !h_.from_d.isEmpty();
         const bool to = !h_.to_y.isEmpty() && !h_.to_m.isEmpty() && !h_.to_d.isEmpty();
         const QString k = QStringLiteral("收款日期：");
         if (from && to)
-            return k + h_.from_y + QStringLiteral("年") + h_.from_m + QStringLiteral("月") + h_.from_d + QStringLiteral("日至") + h_.to_y + QStringLiteral("年") + h_.to_m + QStringLiteral("月") + h_.to_d +
-                   l_.range_end;
+            return k + h_.from_y + QStringLiteral("年") + h_.from_m + QStringLiteral("月") + h_.from_d + QStringLiteral("日至") +
+                   h_.to_y + QStringLiteral("年") + h_.to_m + QStringLiteral("月") + h_.to_d + l_.range_end;
         if (from) return k + h_.from_y + QStringLiteral("年") + h_.from_m + QStringLiteral("月") + h_.from_d + l_.from_end;
         if (to) return k + h_.to_y + QStringLiteral("年") + h_.to_m + QStringLiteral("月") + h_.to_d + l_.to_end;
         return k + spaces(l_.none_spaces);
@@ -430,8 +440,8 @@ private:
         w_.font_size(15);
         w_.line(date_text() + payday_text());
         w_.font_size(10);
-        w_.line(QStringLiteral(" ") + l_.label + spaces(65) + QStringLiteral("列印日期") + text::roc_head_date(h_.today) + QStringLiteral("  ") + QStringLiteral("頁次 : ") +
-                QString::number(page_));
+        w_.line(QStringLiteral(" ") + l_.label + spaces(65) + QStringLiteral("列印日期") + text::roc_head_date(h_.today) +
+                QStringLiteral("  ") + QStringLiteral("頁次 : ") + QString::number(page_));
         w_.line();
         w_.line(QStringLiteral(" ") + l_.head1);
         w_.line(QStringLiteral(" ") + l_.head2);
@@ -473,7 +483,9 @@ int StatsWriter::run(const QList<StatRow>& rows, const std::function<void(qint64
         QString prefix;
         if (level_ == Level::Class) {
             const bool full = g != last_grade || c != last_class || new_page_;
-            prefix = full ? QStringLiteral(" ") + g.leftJustified(4) + QStringLiteral(" ") + c.leftJustified(4) + spaces(pending.grade < 13 ? 3 : 1) : spaces(13);
+            prefix = full ? QStringLiteral(" ") + g.leftJustified(4) + QStringLiteral(" ") + c.leftJustified(4) +
+                                spaces(pending.grade < 13 ? 3 : 1)
+                          : spaces(13);
             last_grade = g, last_class = c;
         } else if (level_ == Level::Grade) {
             const bool full = g != last_grade || new_page_;

@@ -25,13 +25,13 @@ std::optional<Level> level_of(const QString& unit);
 // The selection as the window holds it when a report is asked for.
 struct Selection {
     Level level = Level::Class;
-    bool not_written_off = false;  // "統計未銷帳"
-    QString tranday_from, tranday_to;  // ROC "yyy/mm/dd" or empty
-    QString payday_from, payday_to;    // as the mask boxes show them, "___/__/__" when blank
-    QString grade;                     // one grade text (class and grade level)
-    QString cls_from, cls_to;          // class level
-    QString preway;                    // "轉帳", "臨櫃" or anything else
-    QString paystaus;                  // "未繳", "已繳" or anything else
+    bool not_written_off = false;                                     // "統計未銷帳"
+    QString tranday_from, tranday_to;                                 // ROC "yyy/mm/dd" or empty
+    QString payday_from, payday_to;                                   // as the mask boxes show them, "___/__/__" when blank
+    QString grade;                                                    // one grade text (class and grade level)
+    QString cls_from, cls_to;                                         // class level
+    QString preway;                                                   // "轉帳", "臨櫃" or anything else
+    QString paystaus;                                                 // "未繳", "已繳" or anything else
     bool transfer = true, counter = true, cash = true, every = true;  // the four way boxes
     // nullopt: "全部"; else the ids of the ticked entries.
     std::optional<QStringList> groups, items, statuses;
@@ -75,8 +75,8 @@ QString item_name(const ItemNames& names, qint64 itemid);
 // What the page heads show besides the rows.
 struct Heading {
     QString from_y, from_m, from_d, to_y, to_m, to_d;  // the collection-date pieces
-    QString payday_from, payday_to;                      // as shown, "___/__/__" when blank
-    QString paystaus, preway;                            // the texts of the two combos
+    QString payday_from, payday_to;                    // as shown, "___/__/__" when blank
+    QString paystaus, preway;                          // the texts of the two combos
     QDate today;
 };
 // The pieces of a collection-date text: its first 3 characters, characters 5

@@ -50,8 +50,8 @@ QString three_digit_year(const QDate& d) { return text::roc_format(d, u"eee/mm/d
 
 KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV5300F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), 120, 60, 11880,
-                           8595);
+    fra_00 =
+        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), 120, 60, 11880, 8595);
     SlipSelectionOptions options;
     options.dates_sql = collection::kWrittenOffDatesSql;
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
@@ -128,12 +128,11 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
 
-    tab_order({s->CBO_TranDay, s->CBO_GrpID,  s->CBO_Grade,  s->CBO_ClsID,    s->CBO_SeatNo1,   s->CBO_SeatNo2,
-                        s->Txt_StdNo1,  s->Txt_StdNo2, Cmd_print,     Cmd_preprint,    Cmd_exit,         s->CBO_TranDay2,
-                        Msk_payday1,    Msk_payday2,   s->CBO_ClsID2, Chk_4,           Chk_3,            Chk_2,
-                        Chk_1,          CBO_paystas,   statuses->some, statuses->all,  statuses->list,   Cmd_clear,
-                        groups->some,   groups->all,   groups->list,  items->list,     items->all,       items->some,
-                        CBO_preway,     Chk_ALL});
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,   s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1,  s->CBO_SeatNo2, s->Txt_StdNo1,
+               s->Txt_StdNo2,  Cmd_print,      Cmd_preprint, Cmd_exit,     s->CBO_TranDay2, Msk_payday1,    Msk_payday2,
+               s->CBO_ClsID2,  Chk_4,          Chk_3,        Chk_2,        Chk_1,           CBO_paystas,    statuses->some,
+               statuses->all,  statuses->list, Cmd_clear,    groups->some, groups->all,     groups->list,   items->list,
+               items->all,     items->some,    CBO_preway,   Chk_ALL});
     for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
         enter_next(m);
         field_ime(m, Ime::Off);

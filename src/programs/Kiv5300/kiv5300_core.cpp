@@ -260,13 +260,14 @@ void Listing::page_head(const Block& b, const StudentRow& r) {
         if (!r.cls_name.isEmpty()) g += QStringLiteral("(") + r.cls_name + QStringLiteral(")");
         heading = left_in(g + QStringLiteral(" 班 "), 38);
     }
-    w_.line(spaces(4) + heading + QStringLiteral("收款日期: ") + b.date_text + spaces(4) + QStringLiteral(" 繳費群組： ") + b.grpname);
+    w_.line(spaces(4) + heading + QStringLiteral("收款日期: ") + b.date_text + spaces(4) + QStringLiteral(" 繳費群組： ") +
+            b.grpname);
     w_.font_size(10);
     w_.pull_back(150);
     w_.bold(false);
     w_.line(spaces(4) + QStringLiteral("Kiv5300  ") + spaces(120) + QStringLiteral("日期: ") + text::roc_head_date(today_));
-    w_.line(spaces(4) + QStringLiteral("年   班 座號  學生姓名  電腦流水號  繳款方式  手續費  ") + columns_line(0, shown(), true) +
-            QStringLiteral("收款總金額") + QStringLiteral("  實扣日期"));
+    w_.line(spaces(4) + QStringLiteral("年   班 座號  學生姓名  電腦流水號  繳款方式  手續費  ") +
+            columns_line(0, shown(), true) + QStringLiteral("收款總金額") + QStringLiteral("  實扣日期"));
     w_.line(spaces(56) + columns_line(0, shown(), false));
     if (names_.size() > 8) {
         w_.line(spaces(56) + columns_line(8, names_.size(), true));
@@ -317,7 +318,8 @@ void Listing::print_block(const Block& b, bool last) {
         line += r.cls.leftJustified(5) + r.seat + QStringLiteral(" ");
         line += r.flow.isEmpty() ? left_in(r.name, 21) : left_in(r.name, 15) + serial(r.flow);
         line += right_in(r.way, 10) + r.fee.rightJustified(8);
-        for (qsizetype j = 0; j < shown(); ++j) line += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
+        for (qsizetype j = 0; j < shown(); ++j)
+            line += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
         line += right_in(grouped(r.total), 12) + spaces(2) + r.payday;
         w_.line(line);
         ++page_count_;

@@ -34,9 +34,9 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV6200F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6200"), QStringLiteral("備份處理"), 120, 120, 11400,
-                               8640, {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300},
-                                      .caption_object = "lbl_00", .name_object = "lbl_01"});
+    fra_00 = ui::program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV 6200"), QStringLiteral("備份處理"), 120, 120, 11400, 8640,
+        {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇檔案備份之磁碟機及目錄"));
     Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
     lbl_msg = label(Frame1, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");

@@ -35,8 +35,7 @@ app::Ending copy_file() {
     const db::DatabaseCopy c = db::copy_database();
     switch (c.status) {
         case db::DatabaseCopy::Status::Ok: return app::Ending::silent();
-        case db::DatabaseCopy::Status::Missing:
-            return failed(QStringLiteral("資 料 檔 不 存 在"), Box::Information);
+        case db::DatabaseCopy::Status::Missing: return failed(QStringLiteral("資 料 檔 不 存 在"), Box::Information);
         case db::DatabaseCopy::Status::Busy:
             return failed(QStringLiteral("錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"), Box::Critical);
         case db::DatabaseCopy::Status::Failed: break;
@@ -85,8 +84,7 @@ app::Ending kill_tmpfile() {
     QString error;
     if (!office::remove_pieces(medium_archive(), &error)) return app::Ending::file_error(error);
     QFile copy(db::backup_copy_path());
-    if (copy.exists() && !copy.remove())
-        return app::Ending::file_error(copy.errorString());
+    if (copy.exists() && !copy.remove()) return app::Ending::file_error(copy.errorString());
     return app::Ending::silent();
 }
 

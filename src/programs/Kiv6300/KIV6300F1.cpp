@@ -31,10 +31,11 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV6300F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6300"), QStringLiteral("回復處理"), 120, 120, 11400,
-                               8640, {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300},
-                                      .caption_object = "lbl_00", .name_object = "lbl_01"});
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
+    fra_00 = ui::program_frame(
+        this, "fra_00", QStringLiteral("程式代號 KIV 6300"), QStringLiteral("回復處理"), 120, 120, 11400, 8640,
+        {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000,
+                                QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
     Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
     Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
     // The path box spans the frame: a root's folders make a path longer than a drive letter did.

@@ -13,7 +13,6 @@ class QRadioButton;
 
 namespace kiv::p6300 {
 
-
 class KIV6300F1 : public QWidget {
     Q_OBJECT
 public:

@@ -87,7 +87,8 @@ bool remove_database_file(const QString& path, QString* error = nullptr) {
 // The half-extracted copies an extraction that was killed leaves (".back.mdb.XXXXXX").
 void remove_half_extracted() {
     const QDir folder(backup_folder());
-    for (const QString& n : folder.entryList({QStringLiteral(".back.mdb.*")}, QDir::Files | QDir::Hidden)) QFile::remove(folder.filePath(n));
+    for (const QString& n : folder.entryList({QStringLiteral(".back.mdb.*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(n));
 }
 
 }  // namespace
@@ -210,17 +211,17 @@ namespace {
 
 // How a value of the backup is written.
 enum class Form {
-    Text,         // trimmed
-    Untrimmed,    // as stored
-    Upper,        // trimmed, upper case
-    NoQuote,      // trimmed, apostrophes removed
-    Number,       // whole number
-    Amount,       // yuan, hundredths kept (a received amount)
-    Clamped,      // the number when above 0, else 0
-    YesNo,        // 0 or 1
-    Date,         // the day alone
-    DateTime,     // to the second
-    Whole16,      // a whole number of 16 bits
+    Text,       // trimmed
+    Untrimmed,  // as stored
+    Upper,      // trimmed, upper case
+    NoQuote,    // trimmed, apostrophes removed
+    Number,     // whole number
+    Amount,     // yuan, hundredths kept (a received amount)
+    Clamped,    // the number when above 0, else 0
+    YesNo,      // 0 or 1
+    Date,       // the day alone
+    DateTime,   // to the second
+    Whole16,    // a whole number of 16 bits
 };
 
 // What a NULL (or, where allowed, a column the backup lacks) becomes.
@@ -230,13 +231,15 @@ struct Col {
     QString name;
     Form form = Form::Text;
     OnNull on_null = OnNull::Empty;
-    QVariant fallback;             // OnNull::Default
-    bool may_be_missing = false;   // a column the backup lacks reads as NULL
-    QVariant fixed;                // when valid: written instead of the backup's value
+    QVariant fallback;            // OnNull::Default
+    bool may_be_missing = false;  // a column the backup lacks reads as NULL
+    QVariant fixed;               // when valid: written instead of the backup's value
 };
 
 Col text(const char* n, OnNull on_null = OnNull::Empty) { return {QLatin1String(n), Form::Text, on_null, {}, false, {}}; }
-Col untrimmed(const char* n, OnNull on_null = OnNull::Empty) { return {QLatin1String(n), Form::Untrimmed, on_null, {}, false, {}}; }
+Col untrimmed(const char* n, OnNull on_null = OnNull::Empty) {
+    return {QLatin1String(n), Form::Untrimmed, on_null, {}, false, {}};
+}
 Col num(const char* n, OnNull on_null = OnNull::Fail) { return {QLatin1String(n), Form::Number, on_null, {}, false, {}}; }
 Col num_or(const char* n, int fallback) { return {QLatin1String(n), Form::Number, OnNull::Default, fallback, false, {}}; }
 Col yesno(const char* n) { return {QLatin1String(n), Form::YesNo, OnNull::Fail, {}, false, {}}; }
@@ -391,7 +394,7 @@ public:
                 if (have[i].compare(c.name, Qt::CaseInsensitive) == 0) found = i;
             if (found < 0 && !c.may_be_missing && !c.fixed.isValid()) {
                 return table_failed(job.table, have.isEmpty() ? QStringLiteral("no such table: %1").arg(job.table)
-                                                               : QStringLiteral("no such column: %1.%2").arg(job.table, c.name));
+                                                              : QStringLiteral("no such column: %1.%2").arg(job.table, c.name));
             }
             at.push_back(found < 0 ? -1 : int(read_names.size()));
             if (found >= 0) read_names << have[found];
@@ -484,10 +487,10 @@ bool copy_users(Run& run, const office::OldDatabase& src, db::Connection& t) {
         if (!app::is_password_hash(password)) password = app::hash_password(password);
         QVariant changed;
         if (!convert(change, r.value(4), &changed)) changed = QVariant();
-        const db::Outcome o = db::exec(t,
-                                       QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
-                                       {text_value(office::old_text(r.value(0))), text_value(password), text_value(office::old_text(r.value(2))),
-                                        text_value(office::old_text(r.value(3))), changed});
+        const db::Outcome o = db::exec(
+            t, QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES (?, ?, ?, ?, ?)"),
+            {text_value(office::old_text(r.value(0))), text_value(password), text_value(office::old_text(r.value(2))),
+             text_value(office::old_text(r.value(3))), changed});
         if (!o) {
             run.failure = o;
             return false;
@@ -503,10 +506,11 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
     const QStringList have = src.columns(table);
     const auto has = [&](const QString& n) { return have.contains(n, Qt::CaseInsensitive); };
     std::vector<Col> cols;
-    for (const char* n : {"Schname", "Schid", "Stopid", "Presidet", "Treasure", "Cashier", "Acctno", "Acctoff", "Gironame", "Girono",
-                          "FeeGirono", "SchTel", "SchFax", "SchAdd", "Annual", "Term"})
+    for (const char* n : {"Schname", "Schid", "Stopid", "Presidet", "Treasure", "Cashier", "Acctno", "Acctoff", "Gironame",
+                          "Girono", "FeeGirono", "SchTel", "SchFax", "SchAdd", "Annual", "Term"})
         cols.push_back(text(n));
-    for (const char* n : {"PayBasis", "TranNote", "GiroNote", "CashNote", "FailNote", "InfoNote"}) cols.push_back(form(text(n), Form::NoQuote));
+    for (const char* n : {"PayBasis", "TranNote", "GiroNote", "CashNote", "FailNote", "InfoNote"})
+        cols.push_back(form(text(n), Form::NoQuote));
     cols.push_back(num_or("TranFee", 0));
     cols.push_back(num_or("SndAmt", 100));
     cols.push_back(num_or("TrdAmt", 1000));
@@ -514,8 +518,8 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
     cols.push_back(untrimmed("StdYr", OnNull::Null));
     cols.push_back(untrimmed("StdMaxNum", OnNull::Null));
     cols.push_back(day("Deadline", OnNull::Null));
-    for (const char* n : {"MakeDrive", "MakeDir", "TranIDrive", "TranIDir", "GiroDrive", "GiroDir", "IODrive", "IODir", "BackDrive",
-                          "BackDir", "RecoDrive", "RecoDir", "IncDrive", "IncDir"})
+    for (const char* n : {"MakeDrive", "MakeDir", "TranIDrive", "TranIDir", "GiroDrive", "GiroDir", "IODrive", "IODir",
+                          "BackDrive", "BackDir", "RecoDrive", "RecoDir", "IncDrive", "IncDir"})
         cols.push_back(text(n));
     cols.push_back(yesno("OldTran"));
     for (const char* n : {"TestDrive", "TestDir", "OldDrive", "OldDir", "IncuDrive", "IncuDir"}) cols.push_back(text(n));
@@ -533,8 +537,9 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
     QStringList read_names;
     for (const Col& c : cols)
         if (!c.fixed.isValid()) read_names << c.name;
-    const QStringList later = {"Netsndamt", "Nettrdamt", "NetsmallFee", "NetbtwnFee", "NetexcdFee", "Sendcode", "Sublimit",
-                               "Flow_abc", "Flow_number", "Print_select", "mast_pic1", "mast_pic2", "mast_pic3", "mast_pic4", "mast_pic5"};
+    const QStringList later = {"Netsndamt", "Nettrdamt", "NetsmallFee", "NetbtwnFee",  "NetexcdFee",
+                               "Sendcode",  "Sublimit",  "Flow_abc",    "Flow_number", "Print_select",
+                               "mast_pic1", "mast_pic2", "mast_pic3",   "mast_pic4",   "mast_pic5"};
     const office::OldRows rows = src.read(table, read_names);
     if (!rows.ok()) return run.table_failed(table, rows.error);
     QStringList later_have;
@@ -548,8 +553,8 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
         names << c.name;
         marks << QStringLiteral("?");
     }
-    const QString insert =
-        QStringLiteral("INSERT INTO KIV2_School (%1) VALUES (%2)").arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString insert = QStringLiteral("INSERT INTO KIV2_School (%1) VALUES (%2)")
+                               .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     const std::vector<int> widths = text_widths(table, cols);
     for (qsizetype r = 0; r < rows.rows.size(); ++r) {
         QVariantList values;
@@ -606,30 +611,75 @@ std::vector<Copy> later_copies(bool version_34) {
                       {num("StsID"), num("ItemID"), optional(form(num("subamt", OnNull::Null), Form::Clamped)),
                        optional(form(num("addamt", OnNull::Null), Form::Clamped)), text("allsub"), reviserate,
                        optional(text("onethird")), optional(text("twothirds"))},
-                      false, false});
+                      false,
+                      false});
     copies.push_back({QStringLiteral("KIV6_Group"), {num("GrpID"), text("GrpName"), text("Can_del")}, true, false});
     copies.push_back({QStringLiteral("KIV7_Student"),
-                      {text("StdID"), num("Grade"), num("ClsID"), num("SeatNo"), text("StdName"), text("StdSex"), text("StdNo"),
-                       yesno("Giro"), text("AcctName"), text("AcctID"), form(text("Deposit"), Form::Upper), text("OffNo"),
-                       text("AcctNo"), text("GiroNo"), text("StdTel"), text("StdAddr"), yesno("IncGrd"), yesno("DelMark"),
-                       optional(num("PreGrd", OnNull::Null)), optional(num("PreCls", OnNull::Null)),
-                       optional(num("PreSNo", OnNull::Null)), text("Check_Box"), text("Check_Giro")},
-                      false, false});
+                      {text("StdID"),
+                       num("Grade"),
+                       num("ClsID"),
+                       num("SeatNo"),
+                       text("StdName"),
+                       text("StdSex"),
+                       text("StdNo"),
+                       yesno("Giro"),
+                       text("AcctName"),
+                       text("AcctID"),
+                       form(text("Deposit"), Form::Upper),
+                       text("OffNo"),
+                       text("AcctNo"),
+                       text("GiroNo"),
+                       text("StdTel"),
+                       text("StdAddr"),
+                       yesno("IncGrd"),
+                       yesno("DelMark"),
+                       optional(num("PreGrd", OnNull::Null)),
+                       optional(num("PreCls", OnNull::Null)),
+                       optional(num("PreSNo", OnNull::Null)),
+                       text("Check_Box"),
+                       text("Check_Giro")},
+                      false,
+                      false});
     copies.push_back({QStringLiteral("KIV8_Payment"),
-                      {text("StdID"), day("TranDay"), num("GrpID"), num("PayAmt"), num("Fee"), yesno("PayStas"), text("PayWay"),
-                       day("PayDay", OnNull::Null), text("FailFac"), yesno("Unequal"),
-                       form(num("RealAmt", OnNull::Null), Form::Amount), text("Unusual"), text("PreWay"), num("RedAmt", OnNull::Null), day("TranDay2", OnNull::Null),
-                       untrimmed("lock_data", OnNull::Null), num("NetFee"), text("flow_number", OnNull::Null), text("Pay_no"),
-                       text("Pay_record"), text("Acctid", OnNull::Null), text("offno")},
-                      false, false});
-    copies.push_back({QStringLiteral("KIV9_PayItem"), {text("StdID"), day("TranDay"), num("GrpID"), num("ItemID"), num("ItemAmt")}, false, false});
+                      {text("StdID"),
+                       day("TranDay"),
+                       num("GrpID"),
+                       num("PayAmt"),
+                       num("Fee"),
+                       yesno("PayStas"),
+                       text("PayWay"),
+                       day("PayDay", OnNull::Null),
+                       text("FailFac"),
+                       yesno("Unequal"),
+                       form(num("RealAmt", OnNull::Null), Form::Amount),
+                       text("Unusual"),
+                       text("PreWay"),
+                       num("RedAmt", OnNull::Null),
+                       day("TranDay2", OnNull::Null),
+                       untrimmed("lock_data", OnNull::Null),
+                       num("NetFee"),
+                       text("flow_number", OnNull::Null),
+                       text("Pay_no"),
+                       text("Pay_record"),
+                       text("Acctid", OnNull::Null),
+                       text("offno")},
+                      false,
+                      false});
+    copies.push_back({QStringLiteral("KIV9_PayItem"),
+                      {text("StdID"), day("TranDay"), num("GrpID"), num("ItemID"), num("ItemAmt")},
+                      false,
+                      false});
     copies.push_back({QStringLiteral("KIV10_Agency"),
-                      {day("TranDay"), num("GrpID"), yesno("PayStas"), yesno("Make"), num("TranFee"), num("SndAmt"), num("TrdAmt"),
-                       num("SmallFee"), num("BtwnFee"), num("ExcdFee"), num("NetSndAmt"), num("NetTrdAmt"), num("NetSmallFee"),
-                       num("NetBtwnFee"), num("NetExcdFee")},
-                      false, false});
+                      {day("TranDay"), num("GrpID"), yesno("PayStas"), yesno("Make"), num("TranFee"), num("SndAmt"),
+                       num("TrdAmt"), num("SmallFee"), num("BtwnFee"), num("ExcdFee"), num("NetSndAmt"), num("NetTrdAmt"),
+                       num("NetSmallFee"), num("NetBtwnFee"), num("NetExcdFee")},
+                      false,
+                      false});
     copies.push_back({QStringLiteral("KIV11_Class"), {num("Grade"), num("ClsID"), untrimmed("ClsID_name")}, false, false});
-    copies.push_back({QStringLiteral("KIV13_ClsGrpItem"), {num("Grade"), num("ClsID"), num("GrpID"), num("ItemID"), num("ItemAmt")}, false, false});
+    copies.push_back({QStringLiteral("KIV13_ClsGrpItem"),
+                      {num("Grade"), num("ClsID"), num("GrpID"), num("ItemID"), num("ItemAmt")},
+                      false,
+                      false});
     copies.push_back({QStringLiteral("KIV14_StuStas"), {text("StdID"), text("StsID")}, false, false});
     return copies;
 }
@@ -645,9 +695,12 @@ bool copy_old_backup(Run& run, const office::OldDatabase& src, db::Connection& t
                         src.columns(QStringLiteral("KIV15_Grade")).contains(QStringLiteral("Grade_name"), Qt::CaseInsensitive);
     run.skip_mode = false;
     if (grades && !run.copy({QStringLiteral("KIV15_Grade"), {num("Grade"), text("Grade_name")}, true, false})) return false;
-    if (!run.copy({QStringLiteral("KIV16_Group_Item"), {num("GrpID"), form(num("ItemID"), Form::Whole16)}, false, true})) return false;
+    if (!run.copy({QStringLiteral("KIV16_Group_Item"), {num("GrpID"), form(num("ItemID"), Form::Whole16)}, false, true}))
+        return false;
     return run.copy({QStringLiteral("KIV20_Chkvalue"),
-                     {day("TranDay"), num("GrpID"), untrimmed("check_value"), num("count_point"), num("total_amt")}, false, false});
+                     {day("TranDay"), num("GrpID"), untrimmed("check_value"), num("count_point"), num("total_amt")},
+                     false,
+                     false});
 }
 
 // A versioned backup of the old format: every table and column of the model it holds.
@@ -677,8 +730,8 @@ bool copy_versioned_old_format(Run& run, const office::OldDatabase& src) {
 }
 
 // The closing steps of a versioned backup on the new database.
-db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QString& backup_version, const QString& template_version,
-                            bool* fee_check) {
+db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QString& backup_version,
+                            const QString& template_version, bool* fee_check) {
     using db::upgrade::ensure_column;
     if (backup_version == QLatin1String("3.7")) {
         db::Outcome o;
@@ -688,14 +741,18 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
     if (backup_version == QLatin1String("3.7") || backup_version == QLatin1String("3.71"))
         if (const db::Outcome a = ensure_column(t, QStringLiteral("KIV2_School"), QStringLiteral("CheckGATM")); !a) return a;
     // A backup newer than the template gets the template's version too.
-    if (const db::Outcome o = db::exec(t, QStringLiteral("UPDATE KIV99_Version SET VersionNum = ?"), {template_version}); !o) return o;
+    if (const db::Outcome o = db::exec(t, QStringLiteral("UPDATE KIV99_Version SET VersionNum = ?"), {template_version}); !o)
+        return o;
     db::Outcome o;
     const qint64 cvs = db::number(db::scalar(
-        t, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = '6PA' AND CVSItem2 = '6PB' AND CVSItem3 = '6PC'"), {}, &o));
+        t, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = '6PA' AND CVSItem2 = '6PB' AND CVSItem3 = '6PC'"), {},
+        &o));
     if (!o) return o;
     if (cvs < 1) {
-        o = db::exec(t, QStringLiteral("INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, "
-                                       "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES ('6PA', '6PB', '6PC', 20001, 40000, 10, 10, 10)"));
+        o = db::exec(
+            t, QStringLiteral(
+                   "INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, "
+                   "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES ('6PA', '6PB', '6PC', 20001, 40000, 10, 10, 10)"));
         if (!o) return o;
     }
     const int school = db::upgrade::column_count(t, QStringLiteral("KIV2_School"), &o);
@@ -714,7 +771,8 @@ RestoreOutcome general_failure(const QString& description) {
 
 RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress) {
     const QString back = unpacked_path();
-    const QString templ_path = files::resolve_case_insensitive(files::root_path(QStringLiteral("mdb")), QStringLiteral("KIV_B.mdb"));
+    const QString templ_path =
+        files::resolve_case_insensitive(files::root_path(QStringLiteral("mdb")), QStringLiteral("KIV_B.mdb"));
     const QString temp = temp_database_path();
     if (!QFileInfo(templ_path).isFile()) return general_failure(QStringLiteral("找不到 %1").arg(templ_path));
     const office::OldKind kind = office::old_database_kind(back);
@@ -741,8 +799,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         const office::OldRows v = src.read(QStringLiteral("KIV99_Version"), {QStringLiteral("VersionNum")});
         if (!v.ok()) return general_failure(v.error);
         const QString backup_version = v.rows.isEmpty() ? QString() : office::old_text(v.rows[0].value(0));
-        if (const db::DatabaseCopy c = db::copy_database(temp, back); !c)
-            return general_failure(c.description);
+        if (const db::DatabaseCopy c = db::copy_database(temp, back); !c) return general_failure(c.description);
         db::Connection t(temp);
         db::Connection tc(templ_path);
         if (!t.is_open()) return general_failure(t.error_text());
@@ -771,7 +828,8 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
             if (const db::Outcome o = db::upgrade::run_steps(t, &tc); !o) return general_failure(app::outcome_words(o));
         Run run(src, t, progress);
         db::Outcome copied = db::in_transaction(t, [&] {
-            const bool ok = versioned ? copy_versioned_old_format(run, src) : copy_old_backup(run, src, t, version == QLatin1String("3.4"));
+            const bool ok =
+                versioned ? copy_versioned_old_format(run, src) : copy_old_backup(run, src, t, version == QLatin1String("3.4"));
             if (ok) return db::Outcome{};
             db::Outcome f = run.failure;
             f.ok = false;
@@ -781,7 +839,8 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         if (versioned) {
             const int school = int(src.columns(QStringLiteral("KIV2_School")).size());
             bool unused = false;
-            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o) return general_failure(app::outcome_words(o));
+            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o)
+                return general_failure(app::outcome_words(o));
             result.fee_check = school == 104;
         }
         result.skipped = run.skipped;

@@ -43,7 +43,7 @@ using ui::label;
 
 namespace {
 
-inline constexpr app::FolderPair kIncFolder{"IncDrive", "IncDir"};    // the graduate workbook
+inline constexpr app::FolderPair kIncFolder{"IncDrive", "IncDir"};     // the graduate workbook
 inline constexpr app::FolderPair kIncuFolder{"IncuDrive", "IncuDir"};  // the re-class file
 inline constexpr const char* kWorkPrefix = "kiv6400t";
 
@@ -98,16 +98,24 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     Frame1 = control<QGroupBox>(tab0, "Frame1", 360, 1620, 12600, 3600, QStringLiteral("學生純升級作業"));
     label(Frame1, QStringLiteral("年級(原)"), 240, 420, 1200);
     {
-        const QStringList names = {QString(),   QStringLiteral("一年級"), QStringLiteral("二年級"), QStringLiteral("三年級"),
-                                   QStringLiteral("四年級"), QStringLiteral("五年級"), QStringLiteral("六年級"),
-                                   QStringLiteral("七年級"), QStringLiteral("八年級"), QStringLiteral("九年級"),
-                                   QStringLiteral("十年級"), QStringLiteral("十一年級")};
+        const QStringList names = {QString(),
+                                   QStringLiteral("一年級"),
+                                   QStringLiteral("二年級"),
+                                   QStringLiteral("三年級"),
+                                   QStringLiteral("四年級"),
+                                   QStringLiteral("五年級"),
+                                   QStringLiteral("六年級"),
+                                   QStringLiteral("七年級"),
+                                   QStringLiteral("八年級"),
+                                   QStringLiteral("九年級"),
+                                   QStringLiteral("十年級"),
+                                   QStringLiteral("十一年級")};
         int at = 0;
         for (int code : box_codes()) {
             const QString caption = code <= 11 ? names.at(code) : text::grade_text(code);
             const QByteArray name = "Check" + QByteArray::number(code);
-            Check[code] = control<QCheckBox>(Frame1, name.constData(), 1560 + (at % 5) * 2100, 360 + (at / 5) * 900, 1900, 360,
-                                             caption);
+            Check[code] =
+                control<QCheckBox>(Frame1, name.constData(), 1560 + (at % 5) * 2100, 360 + (at / 5) * 900, 1900, 360, caption);
             ++at;
         }
     }
@@ -198,7 +206,8 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     ui::make_list_combo(CBO_ClsID3);
     CBO_ClsID3->set_filler([this](QComboBox*) {
         QString error;
-        if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents, &error) &&
+        if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents,
+                                 &error) &&
             !error.isEmpty())
             app::show_error(error, 0, this);
     });
@@ -304,8 +313,9 @@ void KIV6400F1::Cmd_exit1_Click() {
 }
 
 void KIV6400F1::Cmd_exit2_Click() {
-    if (modified_flag_ == 1 && dialogs::show({.text = kLeaveQuestion, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo},
-                                             this) != dialogs::Answer::Yes)
+    if (modified_flag_ == 1 &&
+        dialogs::show({.text = kLeaveQuestion, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) !=
+            dialogs::Answer::Yes)
         return;
     Cmd_exit1_Click();
 }
@@ -354,8 +364,9 @@ bool KIV6400F1::save_xls(int grade) {
     }
     if (rows.isEmpty()) {
         QApplication::restoreOverrideCursor();
-        const bool go_on = dialogs::show({.text = kNoGraduates, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel},
-                                         this) == dialogs::Answer::Ok;
+        const bool go_on =
+            dialogs::show({.text = kNoGraduates, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel}, this) ==
+            dialogs::Answer::Ok;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!go_on)
             for (int code = 1; code <= 8; ++code) Check[code]->setChecked(false);
@@ -373,8 +384,8 @@ bool KIV6400F1::save_xls(int grade) {
     QApplication::processEvents();
     if (!diskette) {
         if (QFileInfo::exists(target) &&
-            dialogs::show({.text = kReplaceWorkbook, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) !=
-                dialogs::Answer::Yes)
+            dialogs::show({.text = kReplaceWorkbook, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo},
+                          this) != dialogs::Answer::Yes)
             return false;
         const QString error = write_graduates(target, rows);
         if (!error.isEmpty()) {
@@ -408,7 +419,9 @@ bool KIV6400F1::secure_copy() {
     switch (copy.status) {
         case db::DatabaseCopy::Status::Ok: return true;
         case db::DatabaseCopy::Status::Missing: dialogs::notify(kNoDatabase, this); return false;
-        case db::DatabaseCopy::Status::Busy: dialogs::show({.text = kDatabaseBusy, .icon = dialogs::Icon::Critical}, this); return false;
+        case db::DatabaseCopy::Status::Busy:
+            dialogs::show({.text = kDatabaseBusy, .icon = dialogs::Icon::Critical}, this);
+            return false;
         case db::DatabaseCopy::Status::Failed: app::show_error(copy.description, copy.number, this); return false;
     }
     return false;
@@ -659,8 +672,8 @@ void KIV6400F1::read_file(bool workbook) {
     const int moved = import_records(
         f.records,
         [&](const QString& question) {
-            return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel}, this) ==
-                   dialogs::Answer::Ok;
+            return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel},
+                                 this) == dialogs::Answer::Ok;
         },
         [&](const db::Outcome& o) { app::show_error(o.description, o.number, this); });
     if (workbook) {
@@ -704,7 +717,8 @@ void KIV6400F1::Cmd_confirm2_Click() {
     }
     QList<GridRow> rows;
     for (int r = 0; r < g->data_rows(); ++r)
-        rows.append({g->text(r, kOldGrade), g->text(r, kOldClass), g->text(r, kOldSeat), g->text(r, kNewSeat), g->text(r, kStdID)});
+        rows.append(
+            {g->text(r, kOldGrade), g->text(r, kOldClass), g->text(r, kOldSeat), g->text(r, kNewSeat), g->text(r, kStdID)});
     const int cls = int(text::leading_whole(Cmb_clsid->currentText(), 2147483647).value_or(0));
     const GridSave saved = update_grid(new_grade_, cls, rows, [&](const QString& question) {
         return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel}, this) ==

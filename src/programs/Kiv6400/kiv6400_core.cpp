@@ -42,13 +42,13 @@ const QString kFindStudent = QStringLiteral(
 QString missing_file_text(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
 
 QString not_found_text(const QString& grade, const QString& cls, const QString& seat) {
-    return QStringLiteral("此 < 原 年 級 > ") + grade + QStringLiteral(" 、 < 原 班 級 > ") + cls + QStringLiteral(" 、 < 原 座 號 > ") +
-           seat + QStringLiteral(" 之 學 生 不 存 在 或 已 升 級");
+    return QStringLiteral("此 < 原 年 級 > ") + grade + QStringLiteral(" 、 < 原 班 級 > ") + cls +
+           QStringLiteral(" 、 < 原 座 號 > ") + seat + QStringLiteral(" 之 學 生 不 存 在 或 已 升 級");
 }
 
 QString taken_text(const QString& grade, const QString& cls, const QString& seat) {
-    return QStringLiteral("此 < 新 年 級 > ") + grade + QStringLiteral(" 、 < 新 班 級 > ") + cls + QStringLiteral(" 、 < 原 座 號 > ") +
-           seat + QStringLiteral(" 之 學 生 已 存 在 且 已 升 級");
+    return QStringLiteral("此 < 新 年 級 > ") + grade + QStringLiteral(" 、 < 新 班 級 > ") + cls +
+           QStringLiteral(" 、 < 原 座 號 > ") + seat + QStringLiteral(" 之 學 生 已 存 在 且 已 升 級");
 }
 
 QString imported_text(int count, bool workbook) {
@@ -109,7 +109,8 @@ db::Outcome promote(int graduating, const QSet<int>& ticked) {
     db::Connection c;
     return db::in_transaction(c, [&] {
         const QList<std::pair<QString, QVariantList>> purge = {
-            {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"), {graduating}},
+            {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
+             {graduating}},
             {QStringLiteral("delete from KIV7_Student where Grade = ?"), {graduating}},
             // Identity rows go with the deleted students, so a later student given the same id starts without them.
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where DelMark <> 0)"), {}},
@@ -131,19 +132,23 @@ db::Outcome promote(int graduating, const QSet<int>& ticked) {
         if (!promote_list.isEmpty()) {
             const QString in = QStringLiteral(" where IncGrd = 0 and Grade in (") + marks(promote_list.size()) + QLatin1Char(')');
             const QVariantList codes = values(promote_list);
-            if (!(o = db::exec(c, QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo") + in, codes)))
-                return o;
-            if (!(o = db::exec(c, QStringLiteral("update KIV7_Student set Grade = Grade + 1, IncGrd = 1, PreSNo = SeatNo") + in +
-                                      QStringLiteral(" and Grade <> 15"),
+            if (!(o = db::exec(c, QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo") + in,
                                codes)))
                 return o;
-            if (!(o = db::exec(c, QStringLiteral("update KIV7_Student set Grade = 1, IncGrd = 1, PreSNo = SeatNo") + in +
-                                      QStringLiteral(" and Grade = 15"),
+            if (!(o = db::exec(c,
+                               QStringLiteral("update KIV7_Student set Grade = Grade + 1, IncGrd = 1, PreSNo = SeatNo") + in +
+                                   QStringLiteral(" and Grade <> 15"),
+                               codes)))
+                return o;
+            if (!(o = db::exec(c,
+                               QStringLiteral("update KIV7_Student set Grade = 1, IncGrd = 1, PreSNo = SeatNo") + in +
+                                   QStringLiteral(" and Grade = 15"),
                                codes)))
                 return o;
         }
-        if (!(o = db::exec(c, QStringLiteral("delete from KIV11_Class where Grade in (") + marks(keep_list.size()) + QLatin1Char(')'),
-                           values(keep_list))))
+        if (!(o = db::exec(
+                  c, QStringLiteral("delete from KIV11_Class where Grade in (") + marks(keep_list.size()) + QLatin1Char(')'),
+                  values(keep_list))))
             return o;
         // Grade 16 parks the top kindergarten classes while the others move up.
         const QString move = QStringLiteral("update KIV11_Class set Grade = ? where Grade = ?");
@@ -277,8 +282,8 @@ QString find_data(const Place& from, db::Outcome* out) {
 }
 
 bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, db::Outcome* out) {
-    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ClsID = ?"), {grade, cls},
-                                 out)) > 0;
+    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ClsID = ?"),
+                                 {grade, cls}, out)) > 0;
 }
 
 namespace {
@@ -313,10 +318,11 @@ db::Outcome update_1(const QString& stdid, const Place& to) {
     if (!checked) return checked;
     db::Connection c;
     return db::in_transaction(c, [&] {
-        db::Outcome o = db::exec(c,
-                                 QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
-                                                "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ?"),
-                                 {place.at(0), place.at(1), place.at(2), stdid});
+        db::Outcome o =
+            db::exec(c,
+                     QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
+                                    "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ?"),
+                     {place.at(0), place.at(1), place.at(2), stdid});
         if (!o) return o;
         return add_class(c, place.at(0), place.at(1));
     });
@@ -355,7 +361,8 @@ int new_grade_code(const QString& text) {
 QStringList classes_of(int grade, db::Outcome* out) {
     db::Connection c;
     QStringList list;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, nullptr, out))
+    for (const QVariantList& r :
+         db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, nullptr, out))
         list << db::text(r.first());
     return list;
 }
@@ -367,11 +374,11 @@ db::Outcome insert_class_if_missing(int grade, int cls) {
 
 QList<QVariantList> class_rows(int grade, int cls, db::Outcome* out) {
     db::Connection c;
-    QList<QVariantList> rows = db::select_rows(
-        c,
-        QStringLiteral("select SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade from KIV7_Student "
-                       "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo"),
-        {grade, cls}, nullptr, out);
+    QList<QVariantList> rows =
+        db::select_rows(c,
+                        QStringLiteral("select SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade from KIV7_Student "
+                                       "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo"),
+                        {grade, cls}, nullptr, out);
     for (QVariantList& r : rows)
         if (!r.at(1).isNull()) r[6] = text::grade_text(int(db::number(r.at(1))));
     return rows;

@@ -50,8 +50,8 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     names.underline = false;
     names.caption_object = "lbl_00";
     names.name_object = "lbl_01";
-    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6500"), QStringLiteral("密碼維護作業"), 1200, 600,
-                                    8880, 5640, names);
+    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6500"), QStringLiteral("密碼維護作業"), 1200,
+                                    600, 8880, 5640, names);
     std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     lbl_04 = label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");

@@ -4,8 +4,8 @@
 
 #include "app/frame.h"
 #include "app/show_ending.h"
-#include "dialogs/message_box.h"
 #include "app/sql_messages.h"
+#include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -57,8 +57,8 @@ void error_text(const QString& description, QWidget* parent) { dialogs::inform(d
 
 KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV6700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV6700"), QStringLiteral("編班作業"), 120, 60, 13800, 840,
-                               {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV6700"), QStringLiteral("編班作業"), 120, 60, 13800,
+                               840, {.caption_object = "lbl_00", .name_object = "lbl_01"});
     Label3 = label(fra_00, QStringLiteral("本作業與6400學生升級編班作業皆可升級編班, 請選擇單一作業進行 "), 5400, 360, 8200, 330,
                    {}, "Label3");
     Label3->setStyleSheet(QStringLiteral("color: blue"));
@@ -118,14 +118,24 @@ KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
     // A student moved right takes the next seat the counter proposes.
     two.carry_in = [this](const GridModel* l, int row) {
         ++seat_counter_;
-        return QVariantList{l->text(row, kLeftGrade), l->value(row, kLeftClass), l->value(row, kLeftSeat), l->text(row, kLeftName),
-                            QString::number(seat_counter_), l->text(row, kLeftStdid), QVariant(), QVariant(),
+        return QVariantList{l->text(row, kLeftGrade),
+                            l->value(row, kLeftClass),
+                            l->value(row, kLeftSeat),
+                            l->text(row, kLeftName),
+                            QString::number(seat_counter_),
+                            l->text(row, kLeftStdid),
+                            QVariant(),
+                            QVariant(),
                             QVariant()};
     };
     two.carry_out = [this](const GridModel* r, int row) {
         --seat_counter_;
-        return QVariantList{r->text(row, kOldGrade), r->value(row, kOldClass), r->value(row, kOldSeat), r->text(row, kName),
-                            int(text::grade_num(r->text(row, kOldGrade))), r->text(row, kStdid)};
+        return QVariantList{r->text(row, kOldGrade),
+                            r->value(row, kOldClass),
+                            r->value(row, kOldSeat),
+                            r->text(row, kName),
+                            int(text::grade_num(r->text(row, kOldGrade))),
+                            r->text(row, kStdid)};
     };
     lists_ = new ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all, two, this);
     // After ">" the new seat is typed at once.

@@ -54,11 +54,12 @@ app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
         for (const StagedRow& r : rows) {
             if (!o) break;
-            o = db::exec(c,
-                         QStringLiteral("insert into KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname, Str_Old_grade, Old_clsid, "
-                                        "Old_seatno, Old_grade) values (?,?,?,?,?,?,?,?,?)"),
-                         {r.stdid.trimmed(), grade, cls, number_of(r.seat), r.name.trimmed(), r.old_grade.trimmed(),
-                          number_of(r.old_class), number_of(r.old_seat), int(text::grade_num(r.old_grade.trimmed()))});
+            o = db::exec(
+                c,
+                QStringLiteral("insert into KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname, Str_Old_grade, Old_clsid, "
+                               "Old_seatno, Old_grade) values (?,?,?,?,?,?,?,?,?)"),
+                {r.stdid.trimmed(), grade, cls, number_of(r.seat), r.name.trimmed(), r.old_grade.trimmed(),
+                 number_of(r.old_class), number_of(r.old_seat), int(text::grade_num(r.old_grade.trimmed()))});
         }
         return o;
     });
@@ -70,7 +71,8 @@ Completion complete() {
     Completion result;
     db::Connection c;
     db::Outcome o;
-    const qint64 unnumbered = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
+    const qint64 unnumbered =
+        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
     if (!o) {
         result.ending = said(app::outcome_words(o), o);
         return result;
@@ -81,8 +83,8 @@ Completion complete() {
     }
     o = db::in_transaction(c, [&] {
         db::Outcome w;
-        const QList<QVariantList> staged =
-            db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &w);
+        const QList<QVariantList> staged = db::select_rows(
+            c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &w);
         if (!w) return w;
         int last_grade = -1;
         int last_class = -1;

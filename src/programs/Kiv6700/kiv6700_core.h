@@ -18,14 +18,13 @@ inline const QString kUnnumbered = QStringLiteral("還有學生未編座號,請�
 inline const QString kCompleted = QStringLiteral("完成編班");
 
 // Columns of the left list, in grid order: Str_Grade, Clsid, Seatno, Stdname, Grade, stdid.
-inline const QStringList kLeftColumns = {QStringLiteral("Str_Grade"), QStringLiteral("Clsid"),   QStringLiteral("Seatno"),
-                                         QStringLiteral("Stdname"),   QStringLiteral("Grade"),   QStringLiteral("stdid")};
+inline const QStringList kLeftColumns = {QStringLiteral("Str_Grade"), QStringLiteral("Clsid"), QStringLiteral("Seatno"),
+                                         QStringLiteral("Stdname"),   QStringLiteral("Grade"), QStringLiteral("stdid")};
 // Columns of the right list, in grid order.
-inline const QStringList kRightColumns = {QStringLiteral("Str_Old_grade"), QStringLiteral("Old_clsid"),
-                                          QStringLiteral("Old_seatno"),    QStringLiteral("Stdname"),
-                                          QStringLiteral("Seatno"),        QStringLiteral("Stdid"),
-                                          QStringLiteral("Grade"),         QStringLiteral("Clsid"),
-                                          QStringLiteral("Old_grade")};
+inline const QStringList kRightColumns = {
+    QStringLiteral("Str_Old_grade"), QStringLiteral("Old_clsid"), QStringLiteral("Old_seatno"),
+    QStringLiteral("Stdname"),       QStringLiteral("Seatno"),    QStringLiteral("Stdid"),
+    QStringLiteral("Grade"),         QStringLiteral("Clsid"),     QStringLiteral("Old_grade")};
 
 // The classes offered for a new grade: those defined and those only staged.
 inline const QString kNewClassesSql = QStringLiteral(

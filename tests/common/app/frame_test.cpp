@@ -239,13 +239,14 @@ TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
     };
     const QString damaged = QStringLiteral("資料庫檔案已損壞");
     const QList<Case> cases = {
-        {"missing", [&] { QFile::remove(path); }, app::DatabaseState::Missing, QStringLiteral("找不到資料庫檔案"), app::kRestoreRoad},
+        {"missing", [&] { QFile::remove(path); }, app::DatabaseState::Missing, QStringLiteral("找不到資料庫檔案"),
+         app::kRestoreRoad},
         {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, app::DatabaseState::Damaged, damaged,
          QStringLiteral("找不到使用者資料表 KIV1_userid")},
         {"truncated", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole.left(whole.size() / 3)); },
          app::DatabaseState::Damaged, damaged + QStringLiteral("(11)"), app::kRestoreRoad},
-        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); },
-         app::DatabaseState::Damaged, damaged + QStringLiteral("(26)"), app::kRestoreRoad},
+        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); }, app::DatabaseState::Damaged,
+         damaged + QStringLiteral("(26)"), app::kRestoreRoad},
         {"first page zeroed", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), first_zeroed); }, app::DatabaseState::Damaged,
          damaged + QStringLiteral("(26)"), app::kRestoreRoad},
         {"another program's database",
@@ -296,8 +297,9 @@ TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
     add_user(QStringLiteral("CLERK1"), app::hash_password(QStringLiteral("PASS12")), QStringLiteral("2"));
     {
         db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
-                                               "INSERT INTO KIV7_Student (StdID, StdName) SELECT printf('%05d', x), '王小明' FROM n")));
+        ASSERT_TRUE(
+            db::exec(c, QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                                       "INSERT INTO KIV7_Student (StdID, StdName) SELECT printf('%05d', x), '王小明' FROM n")));
     }
     const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
     QByteArray file = root.read(QStringLiteral("mdb/KIV.mdb"));
@@ -361,7 +363,8 @@ TEST_F(Frame, OnlyTheRestoreOpensOverADamagedDatabaseAndOnlyForTheSetUpAccount) 
         EXPECT_EQ(app::check_start(k.may_restore), k.verdict);
         EXPECT_EQ(app::session().restore_only, k.verdict == app::StartVerdict::RestoreOnly);
         // A hand-back says what is wrong; a refused user is told why before the end.
-        EXPECT_EQ(dialogs::script::texts().size(), k.verdict == app::StartVerdict::HandBack || k.verdict == app::StartVerdict::End ? 1 : 0);
+        EXPECT_EQ(dialogs::script::texts().size(),
+                  k.verdict == app::StartVerdict::HandBack || k.verdict == app::StartVerdict::End ? 1 : 0);
         if (k.verdict == app::StartVerdict::RestoreOnly) {
             EXPECT_EQ(app::session().rights, QStringLiteral("1"));
             // Leaving the restore: the launcher's login, no user and no password passed on.
@@ -370,8 +373,8 @@ TEST_F(Frame, OnlyTheRestoreOpensOverADamagedDatabaseAndOnlyForTheSetUpAccount) 
             EXPECT_TRUE(app::call_exe(&window, QStringLiteral("Kiv0000P1")));
             ASSERT_EQ(dialogs::process_script::started().size(), 1);
             EXPECT_TRUE(dialogs::process_script::started().first().arguments.isEmpty());
-            EXPECT_FALSE(dialogs::process_script::started().first().environment.contains(
-                QString::fromLatin1(app::kPasswordVariable)));
+            EXPECT_FALSE(
+                dialogs::process_script::started().first().environment.contains(QString::fromLatin1(app::kPasswordVariable)));
         }
         whole_file();
     }

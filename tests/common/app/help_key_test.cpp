@@ -21,10 +21,10 @@ TEST(HelpKey, AProgramNameGivesItsOwnPage) {
         const char* program;
         const char* page;
     } cases[] = {
-        {"Kiv2800P1", "Kiv2800.htm"},   {"KIV2800P1", "Kiv2800.htm"},     {"kiv2800p1", "Kiv2800.htm"},
-        {"KIV1A00P1", "Kiv1A00.htm"},   {"kiv1a00p1", "Kiv1A00.htm"},     {"Kiv6500", "Kiv6500.htm"},
-        {"Kiv0000P1", "index.htm"},     {"Kiv_chgacc", "Kiv_chgacc.htm"}, {"Kiv_chgaccP1", "Kiv_chgacc.htm"},
-        {"login", "login.htm"},         {"KIV2800P12", "KIV2800P12.htm"},
+        {"Kiv2800P1", "Kiv2800.htm"}, {"KIV2800P1", "Kiv2800.htm"},     {"kiv2800p1", "Kiv2800.htm"},
+        {"KIV1A00P1", "Kiv1A00.htm"}, {"kiv1a00p1", "Kiv1A00.htm"},     {"Kiv6500", "Kiv6500.htm"},
+        {"Kiv0000P1", "index.htm"},   {"Kiv_chgacc", "Kiv_chgacc.htm"}, {"Kiv_chgaccP1", "Kiv_chgacc.htm"},
+        {"login", "login.htm"},       {"KIV2800P12", "KIV2800P12.htm"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::help_page_name(QString::fromLatin1(c.program)), QString::fromLatin1(c.page)) << c.program;

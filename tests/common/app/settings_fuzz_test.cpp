@@ -70,7 +70,8 @@ TEST(SettingsFile, DamagedCopiesGiveUsableSettingsAndASafeStart) {
         SCOPED_TRACE(m.how.toStdString());
         write_file(ini, m.bytes);
         const app::Settings s = app::settings();
-        for (const QString* value : {&s.database_password, &s.bootstrap_id, &s.bootstrap_password, &s.special_user_id, &s.removable_dir})
+        for (const QString* value :
+             {&s.database_password, &s.bootstrap_id, &s.bootstrap_password, &s.special_user_id, &s.removable_dir})
             EXPECT_FALSE(value->trimmed().isEmpty());
 
         // The start admits the set-up account as the file names it (the user table is empty),

@@ -1,10 +1,10 @@
 // The engine's results that say something about the file reach the clerk in
 // Chinese with the engine's number; everything else keeps its own words.
-#include "frame/medium.h"
-#include "app/paths.h"
 #include "frame/sql_messages.h"
+#include "app/paths.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "frame/medium.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -33,12 +33,12 @@ TEST(EngineFaults, ResultCodesByTheirPrimaryCode) {
         int number;
         EngineFault fault;
     } cases[] = {
-        {5, EngineFault::Busy},      {6, EngineFault::Busy},      {517, EngineFault::Busy},  // BUSY_SNAPSHOT
-        {8, EngineFault::ReadOnly},  {1032, EngineFault::ReadOnly},                          // READONLY_DBMOVED
-        {10, EngineFault::Io},       {266, EngineFault::Io},                                 // IOERR_READ
-        {11, EngineFault::Damaged},  {779, EngineFault::Damaged}, {26, EngineFault::Damaged},  // CORRUPT_INDEX, NOTADB
-        {13, EngineFault::Full},     {14, EngineFault::CantOpen},
-        {0, EngineFault::None},      {1, EngineFault::None},      {19, EngineFault::None},   {2067, EngineFault::None},
+        {5, EngineFault::Busy},     {6, EngineFault::Busy},        {517, EngineFault::Busy},    // BUSY_SNAPSHOT
+        {8, EngineFault::ReadOnly}, {1032, EngineFault::ReadOnly},                              // READONLY_DBMOVED
+        {10, EngineFault::Io},      {266, EngineFault::Io},                                     // IOERR_READ
+        {11, EngineFault::Damaged}, {779, EngineFault::Damaged},   {26, EngineFault::Damaged},  // CORRUPT_INDEX, NOTADB
+        {13, EngineFault::Full},    {14, EngineFault::CantOpen},   {0, EngineFault::None},
+        {1, EngineFault::None},     {19, EngineFault::None},       {2067, EngineFault::None},
     };
     for (const auto& c : cases) EXPECT_EQ(app::engine_fault(c.number), c.fault) << c.number;
 }

@@ -20,7 +20,8 @@ class BackupCopyTest : public ::testing::Test {
 protected:
     void add_student(const QString& path, const QString& id) {
         db::Connection c(path);
-        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)"), {id, QStringLiteral("王小明")}));
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV7_Student (StdID, StdName) VALUES (?, ?)"),
+                             {id, QStringLiteral("王小明")}));
     }
     qint64 students(const QString& path) {
         db::Connection c(path);

@@ -1,8 +1,8 @@
 #include "db/database.h"
 
 #include "app/paths.h"
-#include "frame/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/sql_messages.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -330,8 +330,8 @@ TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) 
     for (int g : {1, 2, 3})
         ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"),
                              {g, QStringLiteral("g%1").arg(g)}));
-    const auto rows = db::select(
-        c, QStringLiteral("SELECT GrpName AS \"Name\", GrpID, GrpID * 10 AS GrpID FROM KIV6_Group ORDER BY GrpID"));
+    const auto rows =
+        db::select(c, QStringLiteral("SELECT GrpName AS \"Name\", GrpID, GrpID * 10 AS GrpID FROM KIV6_Group ORDER BY GrpID"));
     ASSERT_EQ(rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].keys(), (QStringList{QStringLiteral("GrpID"), QStringLiteral("Name")}));

@@ -25,10 +25,10 @@ const QList<test::OldTable> kOlder = {
     {"KIV3500_tmp", {}, {{"mailid", 20}, {"autonum", 6}}},
     {"KIV10_Agency", {"NetATMTrdAmt", "NetATMBtwnFee"}, {}},
     {"KIV2800_tmp",
-     {"itemname16", "itemamt16", "itemname17", "itemamt17", "itemname18", "itemamt18", "itemname19", "itemamt19", "itemname20",
-      "itemamt20", "itemname21", "itemamt21", "itemname22", "itemamt22", "itemname23", "itemamt23", "itemname24", "itemamt24",
-      "itemname25", "itemamt25", "itemname26", "itemamt26", "itemname27", "itemamt27", "itemname28", "itemamt28", "Stotalamt1",
-      "Stotalamt2", "StotalName1", "StotalName2"},
+     {"itemname16", "itemamt16", "itemname17", "itemamt17",  "itemname18",  "itemamt18",  "itemname19", "itemamt19",
+      "itemname20", "itemamt20", "itemname21", "itemamt21",  "itemname22",  "itemamt22",  "itemname23", "itemamt23",
+      "itemname24", "itemamt24", "itemname25", "itemamt25",  "itemname26",  "itemamt26",  "itemname27", "itemamt27",
+      "itemname28", "itemamt28", "Stotalamt1", "Stotalamt2", "StotalName1", "StotalName2"},
      {{"autonum", 6}}},
 };
 
@@ -53,8 +53,10 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
         ASSERT_TRUE(exec(c, "INSERT INTO KIV2_School (SchID, Flow_abc) VALUES ('001', ' ')"));
         ASSERT_TRUE(exec(c, "INSERT INTO KIV15_Grade (Grade) VALUES (11)"));
         ASSERT_TRUE(exec(c, "INSERT INTO KIV3500_tmp (mailid) VALUES ('12345678901234567890')"));
-        ASSERT_TRUE(exec(c, "INSERT INTO KIV10_Agency (TranDay, GrpID, SndAmt, SmallFee, TrdAmt, BtwnFee, NetATMsndamt, NetATMsmallFee) "
-                            "VALUES ('2026-09-01', 1, 100, 10, 1000, 15, 500, 12)"));
+        ASSERT_TRUE(
+            exec(c,
+                 "INSERT INTO KIV10_Agency (TranDay, GrpID, SndAmt, SmallFee, TrdAmt, BtwnFee, NetATMsndamt, NetATMsmallFee) "
+                 "VALUES ('2026-09-01', 1, 100, 10, 1000, 15, 500, 12)"));
         ASSERT_TRUE(upgrade::run_steps(c, nullptr).ok);
     }
     for (const Table& t : schema()) {
@@ -79,7 +81,8 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
     EXPECT_EQ(grades, (QStringList{"10", "11", "12", "13", "14", "15"}));
     // The agency row under the older tier scheme, converted once.
     const auto agency = [&] {
-        return select_rows(c, "SELECT SndAmt, TrdAmt, NetATMTrdAmt, NetATMBtwnFee, NetATMsndamt, NetATMsmallFee FROM KIV10_Agency")[0];
+        return select_rows(
+            c, "SELECT SndAmt, TrdAmt, NetATMTrdAmt, NetATMBtwnFee, NetATMsndamt, NetATMsmallFee FROM KIV10_Agency")[0];
     };
     EXPECT_EQ(agency(), (QVariantList{90, 985, 487, 12, 0, 0}));
 
@@ -109,9 +112,9 @@ TEST_F(UpgradeTest, OnlyTheExactMarkerAddsTheColumn) {
         QStringList without;
         bool gets_deadline;
     } cases[] = {
-        {{"Deadline_post"}, true},                               // 107
-        {{"Deadline_post", "CVSMaxAmt"}, false},                 // 106
-        {{}, false},                                             // 108
+        {{"Deadline_post"}, true},                // 107
+        {{"Deadline_post", "CVSMaxAmt"}, false},  // 106
+        {{}, false},                              // 108
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.without.join(",").toStdString());
@@ -126,7 +129,9 @@ TEST_F(UpgradeTest, OnlyTheExactMarkerAddsTheColumn) {
 
 TEST_F(UpgradeTest, AFailingWideningStopsTheStepWhereItFails) {
     const QString p = path("noautonum.mdb");
-    test::write_old_layout(p, {{"KIV2_School", {}, {{"Flow_abc", 1}}}, {"KIV2800_tmp", {}, {{"autonum", 6}}}, {"KIV3500_tmp", {"autonum"}, {}},
+    test::write_old_layout(p, {{"KIV2_School", {}, {{"Flow_abc", 1}}},
+                               {"KIV2800_tmp", {}, {{"autonum", 6}}},
+                               {"KIV3500_tmp", {"autonum"}, {}},
                                {"KIV8_Payment", {}, {{"flow_number", 6}}}});
     Connection c(p);
     EXPECT_FALSE(upgrade::update_autonum(c).ok);

@@ -37,11 +37,7 @@ TEST(BackupSet, SplitsAtThePieceSizeAndJoinsByteForByte) {
         qint64 size;
         QList<qint64> pieces;
     } cases[] = {
-        {1198081, {1198080, 1}},
-        {2 * 1198080, {1198080, 1198080}},
-        {1198080, {1198080}},
-        {10, {10}},
-        {0, {}},
+        {1198081, {1198080, 1}}, {2 * 1198080, {1198080, 1198080}}, {1198080, {1198080}}, {10, {10}}, {0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -87,7 +83,7 @@ TEST(BackupSet, JoinsExactlyTheCountedPieces) {
 
 TEST(BackupSet, ReadsThePieceCount) {
     const QList<QPair<QByteArray, int>> cases = {
-        {"2\r\n", 2}, {" 3 \r\n", 3}, {"12", 12}, {"0\r\n", 0}, {"", 0},   {"x\r\n", 0},
+        {"2\r\n", 2}, {" 3 \r\n", 3}, {"12", 12},  {"0\r\n", 0}, {"", 0},   {"x\r\n", 0},
         {"-1", 0},    {"2.6", 3},     {"4abc", 4}, {"\r\n5", 0}, {"  ", 0},
     };
     for (const auto& [text, n] : cases) EXPECT_EQ(piece_count(text), n) << text.toStdString();

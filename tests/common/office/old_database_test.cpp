@@ -171,15 +171,14 @@ TEST(OldDatabase, AChildThatCrashesHangsOrGarblesRefusesTheFile) {
         {"fails", "exit 3"},
         {"garbles", "printf 'KIVOLD1'"},
         {"stops half-way", "printf '\\007\\000\\000\\000KIVOLD1T\\010\\000\\000\\000CUSTOMER'"},
-        {"claims four billion columns",
-         "printf '\\007\\000\\000\\000KIVOLD1T\\001\\000\\000\\000AC\\377\\377\\377\\377'"},
+        {"claims four billion columns", "printf '\\007\\000\\000\\000KIVOLD1T\\001\\000\\000\\000AC\\377\\377\\377\\377'"},
         {"claims a four-gigabyte text", "printf '\\377\\377\\377\\377KIVOLD1'"},
     };
     set_old_reader_limit(500);
     for (const auto& c : children) {
         SCOPED_TRACE(c.name);
-        kiv::office::testing::set_old_reader_program(write_file(dir, QStringLiteral("child.sh"),
-                                                   QByteArray("#!/bin/sh\n") + c.script + "\n", true));
+        kiv::office::testing::set_old_reader_program(
+            write_file(dir, QStringLiteral("child.sh"), QByteArray("#!/bin/sh\n") + c.script + "\n", true));
         QElapsedTimer clock;
         clock.start();
         const OldDatabase db(file);

@@ -150,11 +150,12 @@ TEST(Workbook, FarCellsArePassedOverAndImpossibleOnesRefused) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = write_package(
-            dir, {{"xl/workbook.xml",
-                   R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-                  {"xl/_rels/workbook.xml.rels",
-                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>)"},
-                  {"xl/worksheets/s.xml", QByteArray("<worksheet><sheetData>") + c.cells + "</sheetData></worksheet>"}});
+            dir,
+            {{"xl/workbook.xml",
+              R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+             {"xl/_rels/workbook.xml.rels",
+              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>)"},
+             {"xl/worksheets/s.xml", QByteArray("<worksheet><sheetData>") + c.cells + "</sheetData></worksheet>"}});
         const office::ReadBook read = office::read_workbook(path, {10, 4});
         EXPECT_EQ(read.error.isEmpty(), c.read) << c.cells << " " << read.error.toStdString();
         if (c.read) {
@@ -181,8 +182,9 @@ TEST(Workbook, AnEntryDeclaringGigabytesIsRefusedBeforeItIsExtracted) {
 
 TEST(Workbook, LegacyFilesAreReadWithinTheLimitsAndHugeDeclaredSheetsRefused) {
     QTemporaryDir dir;
-    const QByteArray good = test::legacy_xls({{QStringLiteral("學生資料"), {{"年級", "班級代號", "座號"}, {"1", "", "3", "林志堃"}}},
-                                              {QStringLiteral("備註"), {{"x"}}}});
+    const QByteArray good =
+        test::legacy_xls({{QStringLiteral("學生資料"), {{"年級", "班級代號", "座號"}, {"1", "", "3", "林志堃"}}},
+                          {QStringLiteral("備註"), {{"x"}}}});
     const QString path = write_bytes(dir, QStringLiteral("good.xls"), good);
     const office::ReadBook all = office::read_workbook(path, {10, 10});
     ASSERT_EQ(all.error, QString());

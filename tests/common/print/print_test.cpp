@@ -1,5 +1,5 @@
-#include "print/print_module.h"
 #include "dialogs/print_dialog.h"
+#include "print/print_module.h"
 #include "print_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"

@@ -100,10 +100,16 @@ TEST(RocDate, ListTextsAreReadByTheirPlaces) {
         QDate date;  // null: no day
     };
     const Case cases[] = {
-        {"113/02/29", QDate(2024, 2, 29)}, {"92/05/01", QDate(2003, 5, 1)},  // the year is what the first three begin with
-        {"113/2/29", QDate(2024, 2, 29)},  {"095/09/01", QDate(2006, 9, 1)},
-        {"100/02/29", QDate()},            {"113/0_/__", QDate()},          {"___/__/__", QDate()},
-        {"1130229", QDate()},              {"", QDate()},                   {"113/12/3x", QDate()},
+        {"113/02/29", QDate(2024, 2, 29)},
+        {"92/05/01", QDate(2003, 5, 1)},  // the year is what the first three begin with
+        {"113/2/29", QDate(2024, 2, 29)},
+        {"095/09/01", QDate(2006, 9, 1)},
+        {"100/02/29", QDate()},
+        {"113/0_/__", QDate()},
+        {"___/__/__", QDate()},
+        {"1130229", QDate()},
+        {"", QDate()},
+        {"113/12/3x", QDate()},
     };
     for (const auto& c : cases) {
         const auto d = read_roc_slashed(u(c.text));

@@ -1,8 +1,8 @@
+#include "support/temp_root.h"
+#include "support/widgets.h"
 #include "text/big5.h"
 #include "ui/log_viewer.h"
 #include "ui/roc_date_box.h"
-#include "support/temp_root.h"
-#include "support/widgets.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -27,11 +27,11 @@ TEST(RocDatePicker, ShowsTheRocDateAndTheArrowsWorkThePartUnderTheCaret) {
     };
     using Part = ui::RocDatePicker::Part;
     const Step steps[] = {
-        {Qt::Key_Home, "115/12/17", Part::Year},  {Qt::Key_Up, "116/12/17", Part::Year},
+        {Qt::Key_Home, "115/12/17", Part::Year},   {Qt::Key_Up, "116/12/17", Part::Year},
         {Qt::Key_Right, "116/12/17", Part::Month}, {Qt::Key_Up, "116/01/17", Part::Month},  // a month turns round in its year
-        {Qt::Key_Down, "116/12/17", Part::Month}, {Qt::Key_Right, "116/12/17", Part::Day},
-        {Qt::Key_Up, "116/12/18", Part::Day},     {Qt::Key_End, "116/12/18", Part::Day},
-        {Qt::Key_Left, "116/12/18", Part::Month}, {Qt::Key_Down, "116/11/18", Part::Month},
+        {Qt::Key_Down, "116/12/17", Part::Month},  {Qt::Key_Right, "116/12/17", Part::Day},
+        {Qt::Key_Up, "116/12/18", Part::Day},      {Qt::Key_End, "116/12/18", Part::Day},
+        {Qt::Key_Left, "116/12/18", Part::Month},  {Qt::Key_Down, "116/11/18", Part::Month},
     };
     for (const Step& s : steps) {
         test::key(&p, s.key);

@@ -53,8 +53,8 @@ protected:
         open();
         QStringList items;
         for (QAction* a : w_->findChildren<QAction*>())
-            if (a->objectName().startsWith(QStringLiteral("mmu")) && a->menu() == nullptr && a->objectName() != QLatin1String("mmuDesc") &&
-                a->objectName() != QLatin1String("mmuEnd"))
+            if (a->objectName().startsWith(QStringLiteral("mmu")) && a->menu() == nullptr &&
+                a->objectName() != QLatin1String("mmuDesc") && a->objectName() != QLatin1String("mmuEnd"))
                 items << a->objectName();
         for (const QString& item : items) {
             test::Scripted fresh;

@@ -378,7 +378,8 @@ TEST_F(Login, ADamagedUserTableOffersTheRestoreToTheSetUpAccount) {
     EXPECT_TRUE(script::texts().isEmpty()) << "the start reads the catalogue only";
     attempt(QStringLiteral("BOSS1"), QStringLiteral("AB12"));
     ASSERT_EQ(script::texts().size(), 1);
-    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫檔案已損壞(11)\n"))) << script::texts().first().toStdString();
+    EXPECT_TRUE(script::texts().first().startsWith(QStringLiteral("資料庫檔案已損壞(11)\n")))
+        << script::texts().first().toStdString();
     EXPECT_TRUE(process_script::started().isEmpty());
     script::clear_shown();
     script::queue(dialogs::Answer::Yes);

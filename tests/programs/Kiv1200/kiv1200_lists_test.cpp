@@ -4,12 +4,12 @@
 #include "KIV1200F1.h"
 
 #include "app/clock.h"
-#include "frame/medium.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
+#include "frame/medium.h"
 #include "office/workbook.h"
 #include "print/print_module.h"
 #include "support/grid.h"

@@ -51,7 +51,7 @@ TEST(Kiv1600Core, LeadingNumbers) {
                  {" -35", -35},
                  {"+7x", 7},
                  {"2 5", 25},
-                
+
                  {"2147483647", 2147483647},
                  {"2147483648", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(leading_number(QString::fromUtf8(c.text)), c.want) << c.text;

@@ -31,8 +31,7 @@ inline void school(QVariantMap values = {}) {
 }
 
 // A passbook payer (office 0040562, account 7654321) unless a giro number is given.
-inline void student(const QString& id, int grade, int cls, int seat, const QString& girono = QString(),
-                    bool deleted = false) {
+inline void student(const QString& id, int grade, int cls, int seat, const QString& girono = QString(), bool deleted = false) {
     test::StudentSeed s;
     s.id = id;
     s.grade = grade;

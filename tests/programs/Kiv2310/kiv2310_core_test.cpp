@@ -25,9 +25,7 @@ protected:
         db::Connection c;
         return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"));
     }
-    QList<QVariantList> payments() {
-        return rows(QStringLiteral("select * from KIV8_Payment order by StdID, GrpID"));
-    }
+    QList<QVariantList> payments() { return rows(QStringLiteral("select * from KIV8_Payment order by StdID, GrpID")); }
     QStringList names(const QList<QVariantMap>& w) {
         QStringList n;
         for (const auto& r : w) n << r.value(QStringLiteral("Stdname")).toString();
@@ -167,14 +165,24 @@ TEST_F(Kiv2310Core, WhatTheSelectionNarrowsTo) {
         QStringList students;
     } cases[] = {
         {"every group, items of 0 left out", [](Selection&) {}, {u("學生20518"), u("學生20518"), u("學生20519")}},
-        {"items of 0 too", [](Selection& s) { s.zero_items = true; },
+        {"items of 0 too",
+         [](Selection& s) { s.zero_items = true; },
          {u("學生20518"), u("學生20518"), u("學生20519"), u("學生20523")}},
         {"exact name", [](Selection& s) { s.name = u("學生20519"); }, {u("學生20519")}},
         {"partial name", [](Selection& s) { s.name = u("學生"); }, {}},
         {"seat range", [](Selection& s) { s.seat_from = QStringLiteral("16"); }, {u("學生20519")}},
         {"to-seat alone", [](Selection& s) { s.seat_to = QStringLiteral("15"); }, {u("學生20518"), u("學生20518")}},
-        {"grade and class", [](Selection& s) { s.grade = QStringLiteral("3"); s.cls_from = QStringLiteral("3"); }, {}},
-        {"numbers as text", [](Selection& s) { s.std_from = QStringLiteral("20519"); s.std_to = QStringLiteral("2052"); },
+        {"grade and class",
+         [](Selection& s) {
+             s.grade = QStringLiteral("3");
+             s.cls_from = QStringLiteral("3");
+         },
+         {}},
+        {"numbers as text",
+         [](Selection& s) {
+             s.std_from = QStringLiteral("20519");
+             s.std_to = QStringLiteral("2052");
+         },
          {u("學生20519")}},
     };
     for (const auto& c : cases) {
@@ -336,14 +344,13 @@ TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
     EXPECT_TRUE(n.found);
     EXPECT_FALSE(n.first_term);
     EXPECT_EQ(n.note, u("第一行\r\n第二行"));
-    EXPECT_EQ(rows(QStringLiteral("select Annual, Term from KIV2_School"))[0],
-              (QVariantList{QStringLiteral(" 114"), u("二")}));
+    EXPECT_EQ(rows(QStringLiteral("select Annual, Term from KIV2_School"))[0], (QVariantList{QStringLiteral(" 114"), u("二")}));
 }
 
 // The note is cut to 290 bytes: no double-byte character split, no line break halved.
 TEST_F(Kiv2310Core, TheNoticeNoteIsCutWhole) {
     const QString crlf = QStringLiteral("\r\n");
-    const QString fee = u("另收手續費 15 元") + kCr;  // 17 bytes
+    const QString fee = u("另收手續費 15 元") + kCr;   // 17 bytes
     const QString wide = QString(136, QChar(0x6536));  // 272 bytes
     const struct {
         QString note, memo;

@@ -80,8 +80,9 @@ TEST_F(Kiv2310Window, OpensWithItsDefaultsAndLeavesWithoutAsking) {
 
 TEST_F(Kiv2310Window, ItemListFollowsDateAndGroupAndDropsTicks) {
     office();
-    test::seed_row(QStringLiteral("KIV9_PayItem"),
-                   {{"StdID", QStringLiteral("20519")}, {"TranDay", kDay}, {"GrpID", kOtherGroup}, {"ItemID", 9}, {"ItemAmt", 5}});
+    test::seed_row(
+        QStringLiteral("KIV9_PayItem"),
+        {{"StdID", QStringLiteral("20519")}, {"TranDay", kDay}, {"GrpID", kOtherGroup}, {"ItemID", 9}, {"ItemAmt", 5}});
     auto* w = open();
     auto* list = find<QListWidget>(w, QStringLiteral("Lst_item"));
     EXPECT_EQ(combo(w, "CBO_TranDay")->itemText(0), QStringLiteral("113/09/01"));

@@ -485,9 +485,12 @@ TEST_F(Kiv2800Core, ItemizedReceiptsInOneTwoAndThreePartsPrintOnTheirLayouts) {
         const char* item15 = "Text44";  // the first group-2 item of the first part
     };
     const QList<Case> cases = {
-        {Parts::One, PrintMode::Plain, "Kiv2800R10", 1},   {Parts::One, PrintMode::Blank, "Kiv2800R20", 1},
-        {Parts::One, PrintMode::Overlay, "Kiv2800R30", 1}, {Parts::Two, PrintMode::Plain, "Kiv2800R40", 2},
-        {Parts::Two, PrintMode::Blank, "Kiv2800R50", 2},   {Parts::Two, PrintMode::Overlay, "Kiv2800R60", 2},
+        {Parts::One, PrintMode::Plain, "Kiv2800R10", 1},
+        {Parts::One, PrintMode::Blank, "Kiv2800R20", 1},
+        {Parts::One, PrintMode::Overlay, "Kiv2800R30", 1},
+        {Parts::Two, PrintMode::Plain, "Kiv2800R40", 2},
+        {Parts::Two, PrintMode::Blank, "Kiv2800R50", 2},
+        {Parts::Two, PrintMode::Overlay, "Kiv2800R60", 2},
         {Parts::Three, PrintMode::Plain, "Kiv2800R70", 2, "Text67"},
         {Parts::Three, PrintMode::Blank, "Kiv2800R80", 2},
         {Parts::Three, PrintMode::Overlay, "Kiv2800R90", 2, "Text67"},

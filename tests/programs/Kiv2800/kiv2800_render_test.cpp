@@ -139,12 +139,12 @@ TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
         Titles titles;
     };
     const Case cases[] = {
-        {"Kiv2800R1", "2", 0, false, Whole},  {"Kiv2800R2", "1", 0, true, Whole},   {"Kiv2800R3", "2", 0, false, None},
-        {"Kiv2800R4", "2", 0, false, Cut},    {"Kiv2800R5", "1", 0, true, Cut},     {"Kiv2800R6", "3", 1, false, None},
-        {"Kiv2800R7", "1", 1, false, Whole},  {"Kiv2800R8", "1", 0, true, Whole},   {"Kiv2800R9", "3", 0, false, None},
-        {"Kiv2800R10", "2", 0, false, Whole}, {"Kiv2800R20", "1", 0, true, Whole},  {"Kiv2800R30", "3", 1, false, None},
-        {"Kiv2800R40", "3", 0, false, Whole}, {"Kiv2800R50", "1", 0, true, Whole},  {"Kiv2800R60", "2", 1, false, None},
-        {"Kiv2800R70", "1", 1, false, Whole}, {"Kiv2800R80", "1", 0, true, Whole},  {"Kiv2800R90", "2", 0, false, None}};
+        {"Kiv2800R1", "2", 0, false, Whole},  {"Kiv2800R2", "1", 0, true, Whole},  {"Kiv2800R3", "2", 0, false, None},
+        {"Kiv2800R4", "2", 0, false, Cut},    {"Kiv2800R5", "1", 0, true, Cut},    {"Kiv2800R6", "3", 1, false, None},
+        {"Kiv2800R7", "1", 1, false, Whole},  {"Kiv2800R8", "1", 0, true, Whole},  {"Kiv2800R9", "3", 0, false, None},
+        {"Kiv2800R10", "2", 0, false, Whole}, {"Kiv2800R20", "1", 0, true, Whole}, {"Kiv2800R30", "3", 1, false, None},
+        {"Kiv2800R40", "3", 0, false, Whole}, {"Kiv2800R50", "1", 0, true, Whole}, {"Kiv2800R60", "2", 1, false, None},
+        {"Kiv2800R70", "1", 1, false, Whole}, {"Kiv2800R80", "1", 0, true, Whole}, {"Kiv2800R90", "2", 0, false, None}};
     const bool reader = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);

@@ -170,7 +170,8 @@ TEST(Kiv2800R1, AFillerRowPrintsTheFrameAndNoStudent) {
             SCOPED_TRACE(std::string(mode) + " " + std::to_string(pay_date));
             QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
             const report::Document doc = print(
-                {school({{"print_select", u(mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
+                {school(
+                     {{"print_select", u(mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
                  u("102/06/26"), pay_date},
                 {receipt_row(1), filler});
             ASSERT_EQ(doc.pages.size(), 1);
@@ -181,7 +182,7 @@ TEST(Kiv2800R1, AFillerRowPrintsTheFrameAndNoStudent) {
             EXPECT_EQ(student.value("Text4"), 1);
             EXPECT_EQ(blank.value("Text4"), 0);  // no student
             EXPECT_EQ(student.value("Line1"), 1);
-            EXPECT_EQ(blank.value("Line1"), 1);  // the form's own rules stay
+            EXPECT_EQ(blank.value("Line1"), 1);    // the form's own rules stay
             EXPECT_EQ(blank.value("Label30"), 1);  // and its titles
             for (const char* m : marks) EXPECT_EQ(blank.value(QLatin1String(m)), 0) << m;
             int marked = 0;

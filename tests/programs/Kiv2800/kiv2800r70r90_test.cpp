@@ -66,20 +66,54 @@ const QList<QStringList> kRoles = {
 };
 // Rows of kRoles by role.
 enum Role {
-    SchoolName, Year, Term, PayBasis, GroupCaption, CollectionDate, DebitCaption, DebitBox, StampPicture,
-    StampSchool, StampDate, StampDebit, StampCaption, Frame1, Frame6 = Frame1 + 5, Picture1, Picture3 = Picture1 + 2,
-    Title1, Title3 = Title1 + 2, Name1, Name3 = Name1 + 2,
+    SchoolName,
+    Year,
+    Term,
+    PayBasis,
+    GroupCaption,
+    CollectionDate,
+    DebitCaption,
+    DebitBox,
+    StampPicture,
+    StampSchool,
+    StampDate,
+    StampDebit,
+    StampCaption,
+    Frame1,
+    Frame6 = Frame1 + 5,
+    Picture1,
+    Picture3 = Picture1 + 2,
+    Title1,
+    Title3 = Title1 + 2,
+    Name1,
+    Name3 = Name1 + 2,
 };
 
 QVariantMap school(const QVariantMap& over = {}) {
-    QVariantMap s{{"SchName", u("  光華國小 ")}, {"Term", u("一")},         {"Annual", u("112")},
-                  {"PayBasis", u("教育部函")},   {"print_select", u("1")}, {"Presidet", u("王大明")},
-                  {"Treasure", u("李四")},       {"Cashier", u("陳小華")}, {"mast1", u(" 校長 ")},
-                  {"mast2", u("會計")},          {"mast3", QVariant()},     {"mast_pic1", u("")},
-                  {"mast_pic2", u("")},          {"mast_pic3", u("")},      {"mast_pic4", u("")},
-                  {"IsUseSubTitle", 0},          {"Mast11", u("董事長")},   {"Mast12", u("  ")},
-                  {"Mast13", u("")},             {"Mast11_Name", u("張三")}, {"Mast12_Name", u("")},
-                  {"Mast13_Name", u("趙六七")},  {"Mast11_Pic", u("")},     {"Mast12_Pic", u("")},
+    QVariantMap s{{"SchName", u("  光華國小 ")},
+                  {"Term", u("一")},
+                  {"Annual", u("112")},
+                  {"PayBasis", u("教育部函")},
+                  {"print_select", u("1")},
+                  {"Presidet", u("王大明")},
+                  {"Treasure", u("李四")},
+                  {"Cashier", u("陳小華")},
+                  {"mast1", u(" 校長 ")},
+                  {"mast2", u("會計")},
+                  {"mast3", QVariant()},
+                  {"mast_pic1", u("")},
+                  {"mast_pic2", u("")},
+                  {"mast_pic3", u("")},
+                  {"mast_pic4", u("")},
+                  {"IsUseSubTitle", 0},
+                  {"Mast11", u("董事長")},
+                  {"Mast12", u("  ")},
+                  {"Mast13", u("")},
+                  {"Mast11_Name", u("張三")},
+                  {"Mast12_Name", u("")},
+                  {"Mast13_Name", u("趙六七")},
+                  {"Mast11_Pic", u("")},
+                  {"Mast12_Pic", u("")},
                   {"Mast13_Pic", u("")}};
     for (auto it = over.cbegin(); it != over.cend(); ++it) s[it.key()] = it.value();
     return s;
@@ -182,9 +216,12 @@ TEST(Kiv2800R70R90, SixReceiptsAtTheirOffsetsWithTheDeviations) {
     EXPECT_EQ(checked, 28 * 5 + 4);
 
     // Receipt 5 as the overlay's table gives it on the plain sheet.
-    for (const auto& [name, at] : {std::pair{"Text177", QPoint(2205, 10980)}, {"Label99", QPoint(3135, 11190)},
-                                   {"Label129", QPoint(3330, 11895)}, {"Text155", QPoint(345, 12705)},
-                                   {"Label125", QPoint(3270, 14310)}, {"Text175", QPoint(1800, 15480)},
+    for (const auto& [name, at] : {std::pair{"Text177", QPoint(2205, 10980)},
+                                   {"Label99", QPoint(3135, 11190)},
+                                   {"Label129", QPoint(3330, 11895)},
+                                   {"Text155", QPoint(345, 12705)},
+                                   {"Label125", QPoint(3270, 14310)},
+                                   {"Text175", QPoint(1800, 15480)},
                                    {"Label122", QPoint(825, 15915)}})
         EXPECT_EQ(r.find(QLatin1String(name))->rect().topLeft(), at) << name;
 
@@ -257,8 +294,8 @@ TEST(Kiv2800R70R90, TheOverlayLowersReceiptFiveAndTheBlankFormKeepsTheFrame) {
     for (const report::Control& c : r80.layout().detail.controls) {
         const report::Control* plain = r70.find(c.name);
         if (!plain || c.name == QLatin1String("Label2") || c.name == QLatin1String("Label4") ||
-            c.name == QLatin1String("Label10") || c.name == QLatin1String("Label12") ||
-            c.name == QLatin1String("Label18") || c.name == QLatin1String("Label85"))
+            c.name == QLatin1String("Label10") || c.name == QLatin1String("Label12") || c.name == QLatin1String("Label18") ||
+            c.name == QLatin1String("Label85"))
             continue;
         EXPECT_EQ(c.rect(), plain->rect()) << c.name.toStdString();
     }
@@ -454,8 +491,8 @@ TEST(Kiv2800R70R90, TheBlankFormCarriesTheSchoolNameAndTitlesOfEveryFrame) {
 }
 
 TEST(Kiv2800R70R90, TheOverlayPrintsTheRowWhereThePlainSheetDoes) {
-    const QVariantMap row{{"Stdname", u("王小明")}, {"ItemName1", u("學費")},   {"ItemAmt1", 1500},
-                          {"ItemName15", u("午餐費")}, {"ItemAmt15", 1200}, {"Stotalamt2", 1200},
+    const QVariantMap row{{"Stdname", u("王小明")},    {"ItemName1", u("學費")}, {"ItemAmt1", 1500},
+                          {"ItemName15", u("午餐費")}, {"ItemAmt15", 1200},      {"Stotalamt2", 1200},
                           {"autonum", u("A 00001")}};
     const report::Document plain = opened("Kiv2800R70", context()).run({row});
     const report::Document over = opened("Kiv2800R90", context()).run({row});
@@ -481,10 +518,11 @@ TEST(Kiv2800R70R90, OverlayOverBlankFormPicture) {
     if (!qEnvironmentVariableIsSet("KIV_RENDER_DIR")) GTEST_SKIP() << "no picture asked for";
     const ReceiptContext cx = context({{"print_select", u("2")}});
     const report::Document blank = opened("Kiv2800R80", cx).run({school()});
-    const QVariantMap row{{"Stdname", u("王小明")}, {"Grade_name", u("三")}, {"Clsid_NAME", u("1")}, {"Seatno", 5},
-                          {"ItemName1", u("學費")},  {"ItemAmt1", 1500},     {"ItemName15", u("午餐費")},
-                          {"ItemAmt15", 1200},      {"Stotalamt1", 1500},   {"Stotalamt2", 1200},
-                          {"StotalName1", u("壹仟伍佰")}, {"StotalName2", u("壹仟貳佰")}, {"autonum", u("A 00001")}};
+    const QVariantMap row{
+        {"Stdname", u("王小明")}, {"Grade_name", u("三")}, {"Clsid_NAME", u("1")},         {"Seatno", 5},
+        {"ItemName1", u("學費")}, {"ItemAmt1", 1500},      {"ItemName15", u("午餐費")},    {"ItemAmt15", 1200},
+        {"Stotalamt1", 1500},     {"Stotalamt2", 1200},    {"StotalName1", u("壹仟伍佰")}, {"StotalName2", u("壹仟貳佰")},
+        {"autonum", u("A 00001")}};
     const report::Document over = opened("Kiv2800R90", cx).run({row});
     QImage sheet = report::render_page(blank, 0, 110);
     {

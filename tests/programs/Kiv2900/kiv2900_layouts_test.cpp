@@ -1,8 +1,8 @@
 // The eight counter slip layouts: what their set-ups print from the school
 // rows, and the barcodes a scanner reads off slips the builders wrote.
-#include "kiv2900_core.h"
 #include "kiv2900_layouts.h"
 #include "fixture.h"
+#include "kiv2900_core.h"
 
 #include "KIV2900F1.h"
 #include "report/barcode.h"
@@ -57,13 +57,15 @@ TEST(Kiv2900Layouts, EveryLayoutSetsItselfUpAndTheDeadlineReads) {
         report::Report r = opened(name, SlipSetupContext::of_school(school, u("第一組"), u("第二組")));
         EXPECT_TRUE(r.missing().isEmpty()) << name.toStdString() << ": " << r.missing().join(',').toStdString();
         QStringList deadline;
-        for (const char* l : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}) deadline << caption(r, l);
+        for (const char* l : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"})
+            deadline << caption(r, l);
         EXPECT_EQ(deadline, QStringList({u("繳費期限 ："), "105", u("年"), "03", u("月"), "05", u("日")})) << name.toStdString();
         EXPECT_EQ(caption(r, "Label10"), QStringLiteral("*12345678*")) << name.toStdString();
     }
     school["Deadline"] = QVariant();
     report::Report r = opened(QStringLiteral("Kiv2900R3"), SlipSetupContext::of_school(school));
-    for (const char* l : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}) EXPECT_TRUE(caption(r, l).isEmpty()) << l;
+    for (const char* l : {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"})
+        EXPECT_TRUE(caption(r, l).isEmpty()) << l;
     EXPECT_EQ(caption(r, "Label32"), QStringLiteral("12345678"));
 }
 
@@ -122,7 +124,8 @@ class Kiv2900Scan : public test::ProgramTest<KIV2900F1> {};
 
 TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
     ASSERT_FALSE(QStandardPaths::findExecutable("zbarimg").isEmpty()) << "zbar-tools is not installed";
-    school({{"IsUseCVS", 1}, {"CVSName", u("代收商店")}, {"Deadline", QDate(2024, 9, 30)}, {"Girono", QStringLiteral("12345678")}});
+    school(
+        {{"IsUseCVS", 1}, {"CVSName", u("代收商店")}, {"Deadline", QDate(2024, 9, 30)}, {"Girono", QStringLiteral("12345678")}});
     student("10425", 3, 21);
     student("10426", 3, 22);
     test::PaymentSeed a = failed("10425", {{1, 12000}, {2, 500}});
@@ -294,9 +297,9 @@ TEST(Kiv2900Layouts, OverprintsLandInTheStocksBoxes) {
         }
     }
     // The stock has no box for these: they would print over the captions beside them.
-    const std::pair<const char*, const char*> absent[] = {
-        {"Kiv2900R7", "Text98"}, {"Kiv2900R7", "Text99"}, {"Kiv2900R8", "D_Text96"},
-        {"Kiv2900R8", "D_Text97"}, {"Kiv2900R9", "D_Text98"}, {"Kiv2900R9", "D_Text99"}};
+    const std::pair<const char*, const char*> absent[] = {{"Kiv2900R7", "Text98"},   {"Kiv2900R7", "Text99"},
+                                                          {"Kiv2900R8", "D_Text96"}, {"Kiv2900R8", "D_Text97"},
+                                                          {"Kiv2900R9", "D_Text98"}, {"Kiv2900R9", "D_Text99"}};
     for (const auto& [layout, control] : absent)
         EXPECT_EQ(opened(QLatin1String(layout), cx).find(QLatin1String(control)), nullptr) << layout << ' ' << control;
     for (const auto& [layout, height] : {std::pair{"Kiv2900R7", 17940}, {"Kiv2900R8", 16617}, {"Kiv2900R9", 16647}})
@@ -388,9 +391,9 @@ TEST(Kiv2900Layouts, PlainSlipsPrintAtTheirOwnPositions) {
         }
     }
     // Display names have no place in the payer box: they would print over the name line.
-    const std::pair<const char*, const char*> absent[] = {
-        {"Kiv2900R2", "D_Text98"}, {"Kiv2900R2", "D_Text99"}, {"Kiv2900R3", "Text98"},
-        {"Kiv2900R3", "Text99"},   {"Kiv2900R4", "D_Text96"}, {"Kiv2900R4", "D_Text97"}};
+    const std::pair<const char*, const char*> absent[] = {{"Kiv2900R2", "D_Text98"}, {"Kiv2900R2", "D_Text99"},
+                                                          {"Kiv2900R3", "Text98"},   {"Kiv2900R3", "Text99"},
+                                                          {"Kiv2900R4", "D_Text96"}, {"Kiv2900R4", "D_Text97"}};
     for (const auto& [layout, control] : absent)
         EXPECT_EQ(opened(QLatin1String(layout), cx).find(QLatin1String(control)), nullptr) << layout << ' ' << control;
 }

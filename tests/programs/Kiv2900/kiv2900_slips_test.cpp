@@ -1,8 +1,8 @@
 // Counter slip rows of failed transfers: the converted payments with their
 // fees and serials, or the failed transfers as they stand with fees from the
 // collection's snapshot.
-#include "kiv2900_core.h"
 #include "fixture.h"
+#include "kiv2900_core.h"
 
 #include "KIV2900F1.h"
 #include "support/program_fixture.h"
@@ -25,11 +25,13 @@ protected:
         return db::select(c, sql, params);
     }
     static QVariantMap work(const char* seat_condition = "1 = 1") {
-        return rows(QStringLiteral("select * from KIV3500_tmp where %1 order by Grade, Clsid, Seatno").arg(QLatin1String(seat_condition)))
+        return rows(QStringLiteral("select * from KIV3500_tmp where %1 order by Grade, Clsid, Seatno")
+                        .arg(QLatin1String(seat_condition)))
             .value(0);
     }
     static QVariantMap payment(const char* id, int group = kGroup) {
-        return rows(QStringLiteral("select * from KIV8_Payment where StdID = ? and GrpID = ?"), {QLatin1String(id), group}).value(0);
+        return rows(QStringLiteral("select * from KIV8_Payment where StdID = ? and GrpID = ?"), {QLatin1String(id), group})
+            .value(0);
     }
     static QVariantMap school_now() { return rows(QStringLiteral("select * from KIV2_School")).value(0); }
     static void sql(const QString& statement, const QVariantList& params = {}) {
@@ -124,7 +126,8 @@ TEST_F(Kiv2900Slips, StoreSectionFollowsThePaymentsPermission) {
     r = work();
     EXPECT_NE(r["NeedCVS"].toInt(), 0);
     EXPECT_EQ(r["CVSFee"].toInt(), 30);
-    for (const char* c : {"CVSBarcode1", "CVSBarcode2", "CVSBarcode3", "CVSMemo1", "CVSMemo2"}) EXPECT_TRUE(r[c].toString().isEmpty()) << c;
+    for (const char* c : {"CVSBarcode1", "CVSBarcode2", "CVSBarcode3", "CVSMemo1", "CVSMemo2"})
+        EXPECT_TRUE(r[c].toString().isEmpty()) << c;
 
     // A payment that may not pay at stores gets no section, whatever the school does.
     sql(QStringLiteral("update KIV2_School set unitno = '5310'"));
@@ -188,7 +191,8 @@ TEST_F(Kiv2900Slips, ComputerSerialsAcrossAPrefixChange) {
     const SlipFlow f = write_counter_slips(in);
     ASSERT_TRUE(f.ready) << f.message.toStdString();
     QStringList serials;
-    for (const QVariantMap& r : rows(QStringLiteral("select autonum from KIV3500_tmp order by Seatno"))) serials << r["autonum"].toString();
+    for (const QVariantMap& r : rows(QStringLiteral("select autonum from KIV3500_tmp order by Seatno")))
+        serials << r["autonum"].toString();
     EXPECT_EQ(serials, QStringList({"A 99998", "C 00042", "A 99999", "B 00001"}));
     EXPECT_EQ(payment("10425")["flow_number"].toString(), QStringLiteral("A 99998"));
     EXPECT_EQ(payment("10426")["flow_number"].toString(), QStringLiteral("C 00042"));
@@ -225,7 +229,8 @@ TEST_F(Kiv2900Slips, AnErrorAtTheThirdRowLeavesEverythingAsBefore) {
     collection(kGroup, {recorded, converted("10426", {{1, 300}}), converted("10427", {{1, 300}})});
     sql(QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 99997"));
     sql(QStringLiteral("insert into KIV3500_tmp (Grade, Stdname) values (9, 'kept')"));
-    sql(QStringLiteral("create trigger third before insert on KIV3500_tmp when new.Seatno = 27"
+    sql(
+        QStringLiteral("create trigger third before insert on KIV3500_tmp when new.Seatno = 27"
                        " begin select raise(abort, 'forced'); end"));
     SlipInput in = first_road();
     in.serial_mode = slips::SerialMode::Computer;

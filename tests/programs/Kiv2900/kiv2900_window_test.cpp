@@ -220,8 +220,9 @@ TEST_F(Kiv2900Window, SlipsConvertOnYesAndPrintTheFailedTransfersAsTheyStandOnNo
     ASSERT_EQ(work.size(), 1);  // the counter-only student is converted, not printed
     EXPECT_EQ(work[0][1].toString(), QStringLiteral("A 00042"));
     EXPECT_EQ(work[0][2].toString(), QStringLiteral("*1165*"));
-    const auto converted = rows(QStringLiteral("select StdID, PreWay, flow_number, lock_data from KIV8_Payment where GrpID = 7"
-                                               " order by StdID"));
+    const auto converted =
+        rows(QStringLiteral("select StdID, PreWay, flow_number, lock_data from KIV8_Payment where GrpID = 7"
+                            " order by StdID"));
     EXPECT_EQ(converted[0][1].toString(), QStringLiteral("2"));
     EXPECT_EQ(converted[0][2].toString(), QStringLiteral("A 00042"));
     EXPECT_EQ(converted[0][3].toString(), QStringLiteral("1"));  // the lock stays as it was

@@ -50,8 +50,12 @@ protected:
         seed_school(values);
     }
     // The page of the last preview (or print).
-    report::Page previewed() { return report::print_script::previews().value(report::print_script::previews().size() - 1).pages.value(0); }
-    report::Page printed() { return report::print_script::jobs().value(report::print_script::jobs().size() - 1).document.pages.value(0); }
+    report::Page previewed() {
+        return report::print_script::previews().value(report::print_script::previews().size() - 1).pages.value(0);
+    }
+    report::Page printed() {
+        return report::print_script::jobs().value(report::print_script::jobs().size() - 1).document.pages.value(0);
+    }
     QStringList shown() {
         QStringList t;
         for (const auto& s : dialogs::script::shown()) t << s.text;
@@ -157,8 +161,8 @@ TEST_F(Kiv3100, AccountNumbersInTheBoxesAndTheBarcode) {
 
 TEST_F(Kiv3100, TitlesAndSignatories) {
     test::Scripted guard;
-    QVariantMap row{{"Title_kiv", "  "},      {"mast1", u("校長")},      {"mast2", ""},         {"mast3", u("出納")},
-                    {"IsUseSubTitle", true}, {"Mast11", ""},            {"Mast12", u("經理")}, {"Mast13", u("司庫")},
+    QVariantMap row{{"Title_kiv", "  "},     {"mast1", u("校長")},    {"mast2", ""},         {"mast3", u("出納")},
+                    {"IsUseSubTitle", true}, {"Mast11", ""},          {"Mast12", u("經理")}, {"Mast13", u("司庫")},
                     {"second_kiv", ""},      {"third_kiv", u("存根")}};
     auto r1 = open_template(QStringLiteral("Kiv3100R1"), row);
     ASSERT_TRUE(r1);
@@ -179,7 +183,7 @@ TEST_F(Kiv3100, TitlesAndSignatories) {
         auto r = open_template(QLatin1String(name), row);
         ASSERT_TRUE(r);
         for (const char* n : {"Label21", "Label51", "Label104", "Label138"}) EXPECT_EQ(cap(*r, n), u("學期收費代收款"));
-        EXPECT_EQ(cap(*r, "Label92"), u("校長"));    // remarks receipts: the first set
+        EXPECT_EQ(cap(*r, "Label92"), u("校長"));   // remarks receipts: the first set
         EXPECT_EQ(cap(*r, "Label122"), QString());  // itemized receipts: the second set
         EXPECT_EQ(cap(*r, "Label36"), u("經理"));
         EXPECT_EQ(cap(*r, "Label31"), u("第二聯學生註冊聯︵送交學校︶"));
@@ -204,7 +208,6 @@ TEST_F(Kiv3100, OptionEightWithStoresAndTheFailures) {
     report::print_script::fail_next(QStringLiteral("no printer installed"));
     click(w, QStringLiteral("Cmd_print"));
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("no printer installed"), u("印表機未安裝,無法列印")}));
-
 
     dialogs::script::clear_shown();
     sql(QStringLiteral("delete from KIV2_School"));
@@ -253,10 +256,10 @@ TEST(Kiv3100Layouts, EveryTemplateHasItsControlsAndRules) {
         int labels = 0, texts = 0, lines = 0, other = 0;
         for (const auto& ctl : r->layout().detail.controls) {
             switch (ctl.kind) {
-            case report::Kind::Label: ++labels; break;
-            case report::Kind::TextBox: ++texts; break;
-            case report::Kind::Line: ++lines; break;
-            default: ++other;
+                case report::Kind::Label: ++labels; break;
+                case report::Kind::TextBox: ++texts; break;
+                case report::Kind::Line: ++lines; break;
+                default: ++other;
             }
         }
         EXPECT_EQ(labels, c.labels);

@@ -3,8 +3,8 @@
 #include "kiv3600_layouts.h"
 #include "report/barcode.h"
 #include "report/painter.h"
-#include "support/slip_fixture.h"
 #include "support/scripted.h"
+#include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "kiv3600_core.h"
-#include "fixture.h"
 #include "dialogs/print_dialog.h"
+#include "fixture.h"
 #include "report/printing.h"
 
 #include "support/program_fixture.h"
@@ -222,8 +222,9 @@ TEST_F(Kiv3600Core, ACancelledPrintDialogEndsSilentlyAndKeepsNothing) {
         EXPECT_EQ(r.ending.shows(), !c.text.isEmpty());
         EXPECT_EQ(r.ending.text, c.text);
         EXPECT_EQ(locked(), c.kept ? 1 : 0);
-        EXPECT_EQ(select(QStringLiteral("select count(*) as n from KIV8_Payment where flow_number <> ''")).value(0).value("n").toInt(),
-                  c.kept ? 1 : 0);
+        EXPECT_EQ(
+            select(QStringLiteral("select count(*) as n from KIV8_Payment where flow_number <> ''")).value(0).value("n").toInt(),
+            c.kept ? 1 : 0);
         EXPECT_EQ(report::print_script::jobs().size(), jobs + (c.kept ? 1 : 0));
     }
 }

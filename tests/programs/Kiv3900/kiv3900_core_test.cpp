@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "kiv3900_core.h"
+#include "fixture.h"
 
 #include "report/printing.h"
 #include "support/scripted.h"
@@ -249,10 +249,12 @@ TEST_F(Kiv3900Core, TypedStudentAndNoSerials) {
         QString prefix, number, first, second;
     };
     const Case cases[] = {
-        {slips::SerialMode::Typed, QStringLiteral("AB"), QStringLiteral("12"), QStringLiteral("AB 00012"), QStringLiteral("AB 00013")},
+        {slips::SerialMode::Typed, QStringLiteral("AB"), QStringLiteral("12"), QStringLiteral("AB 00012"),
+         QStringLiteral("AB 00013")},
         {slips::SerialMode::Typed, QStringLiteral("ABCDEFG"), QStringLiteral("1"), QStringLiteral("ABCDEFG00001"),
          QStringLiteral("ABCDEFG00002")},
-        {slips::SerialMode::StudentId, QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("S 30101"), QStringLiteral("S 30102")},
+        {slips::SerialMode::StudentId, QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("S 30101"),
+         QStringLiteral("S 30102")},
         {slips::SerialMode::None, QStringLiteral("S"), QStringLiteral("1"), QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -287,8 +289,9 @@ TEST_F(Kiv3900Core, AFailureLeavesNoLockSerialOrCounter) {
     in.serial_mode = slips::SerialMode::Computer;
     {
         SCOPED_TRACE("the second payment refuses its lock");
-        exec(QStringLiteral("create trigger refuse after update of lock_data on KIV8_Payment when new.StdID = '30102'"
-                            " begin select raise(abort, 'refused'); end"));
+        exec(
+            QStringLiteral("create trigger refuse after update of lock_data on KIV8_Payment when new.StdID = '30102'"
+                           " begin select raise(abort, 'refused'); end"));
         const RunResult r = run_it(in);
         EXPECT_TRUE(r.ending.failed);
         EXPECT_TRUE(r.ending.text.contains(QStringLiteral("refused"))) << r.ending.text.toStdString();

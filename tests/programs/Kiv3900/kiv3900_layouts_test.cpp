@@ -5,9 +5,9 @@
 #include "support/scripted.h"
 #include "support/slip_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace kiv;
 using report::Item;

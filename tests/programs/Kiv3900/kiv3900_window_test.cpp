@@ -220,11 +220,13 @@ TEST_F(Kiv3900Window, KeysMoveFromTheDateToTheGroup) {
     key(date, Qt::Key_Down);
     EXPECT_EQ(date->currentText(), QStringLiteral("113/03/01"));
     key(focused(), Qt::Key_Tab);
-    EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID"))) << (focused() ? focused()->objectName().toStdString() : "none");
+    EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID")))
+        << (focused() ? focused()->objectName().toStdString() : "none");
     // Enter moves on as well, keeping the date.
     focus(date);
     key(focused(), Qt::Key_Return);
     QApplication::processEvents();  // the move follows the key
     EXPECT_EQ(date->currentText(), QStringLiteral("113/03/01"));
-    EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID"))) << (focused() ? focused()->objectName().toStdString() : "none");
+    EXPECT_EQ(focused(), find<QWidget>(w, QStringLiteral("CBO_GrpID")))
+        << (focused() ? focused()->objectName().toStdString() : "none");
 }

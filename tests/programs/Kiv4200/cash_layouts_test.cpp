@@ -294,23 +294,27 @@ TEST(CashLayouts, CashPaymentWindowsCopiesDifferOnlyInTheirPlaces) {
 TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
     QTemporaryDir dir;
     const QString pic = picture(dir, "p.png");
-    const QStringList one_part = {"Label34", "Label35", "Label36", "Image1", "Image2", "Image3", "Image4", "Line28", "Line29",
-                                  "Line30",  "Line31",  "Line32",  "Line33", "Label37", "Label39"};
-    const QStringList two_part = one_part + QStringList{"Label49", "Label50", "Label51", "Image5",  "Image6", "Image7",
-                                                        "Image8",  "Line61",  "Line62",  "Line63",  "Line64", "Line65",
-                                                        "Line66",  "Label52", "Label54"};
+    const QStringList one_part = {"Label34", "Label35", "Label36", "Image1", "Image2", "Image3",  "Image4", "Line28",
+                                  "Line29",  "Line30",  "Line31",  "Line32", "Line33", "Label37", "Label39"};
+    const QStringList two_part =
+        one_part + QStringList{"Label49", "Label50", "Label51", "Image5", "Image6", "Image7",  "Image8", "Line61",
+                               "Line62",  "Line63",  "Line64",  "Line65", "Line66", "Label52", "Label54"};
     const struct {
         const char* name;
         CashHost host;
         const QStringList& marks;
         bool plain;  // the form printed with the data
-    } cases[] = {{"Kiv4200R1", CashHost::Receipts, one_part, true},  {"Kiv4200R3", CashHost::Receipts, one_part, false},
-                 {"Kiv4200R4", CashHost::Receipts, two_part, true},  {"Kiv4200R6", CashHost::Receipts, two_part, false},
-                 {"Kiv4200R4", CashHost::Payments, two_part, true},  {"Kiv4200R6", CashHost::Payments, two_part, false}};
-    const QVariantMap student{{QStringLiteral("Grade"), 3},          {QStringLiteral("Clsid"), 1},
-                              {QStringLiteral("Seatno"), 7},         {QStringLiteral("Stdname"), u("王小明")},
-                              {QStringLiteral("Totalamt"), 1500},    {QStringLiteral("ItemName1"), u("學費")},
-                              {QStringLiteral("ItemAmt1"), 1500},    {QStringLiteral("payday"), QDate(2024, 3, 5)},
+    } cases[] = {{"Kiv4200R1", CashHost::Receipts, one_part, true}, {"Kiv4200R3", CashHost::Receipts, one_part, false},
+                 {"Kiv4200R4", CashHost::Receipts, two_part, true}, {"Kiv4200R6", CashHost::Receipts, two_part, false},
+                 {"Kiv4200R4", CashHost::Payments, two_part, true}, {"Kiv4200R6", CashHost::Payments, two_part, false}};
+    const QVariantMap student{{QStringLiteral("Grade"), 3},
+                              {QStringLiteral("Clsid"), 1},
+                              {QStringLiteral("Seatno"), 7},
+                              {QStringLiteral("Stdname"), u("王小明")},
+                              {QStringLiteral("Totalamt"), 1500},
+                              {QStringLiteral("ItemName1"), u("學費")},
+                              {QStringLiteral("ItemAmt1"), 1500},
+                              {QStringLiteral("payday"), QDate(2024, 3, 5)},
                               {QStringLiteral("autonum"), u("A 00001")}};
     const QVariantMap filler{{QStringLiteral("Grade"), 3},
                              {QStringLiteral("grade_name"), u("三")},
@@ -341,7 +345,8 @@ TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
                 EXPECT_NE(it.kind, ItemKind::Picture) << it.name.toStdString();
                 EXPECT_NE(it.font.color, QColor(255, 0, 0)) << it.name.toStdString();
                 EXPECT_NE(it.border_color, QColor(255, 0, 0)) << it.name.toStdString();
-                if (it.name == QLatin1String("Label1") || it.name == QLatin1String("Label17")) continue;  // the heads' school name
+                if (it.name == QLatin1String("Label1") || it.name == QLatin1String("Label17"))
+                    continue;  // the heads' school name
                 for (const char* name : {"王大明", "李四", "張三豐四", "測試國民小學", "113-03-05"})
                     EXPECT_FALSE(it.text().contains(u(name))) << it.name.toStdString();
             }
@@ -361,9 +366,8 @@ TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
 // The three-part receipt's later parts print titles of four characters whole,
 // wrapped under each other in their narrow boxes, on plain paper and on the blank form.
 TEST(CashLayouts, ThreePartTitlesOfFourCharactersPrintWhole) {
-    const QVariantMap titles{{QStringLiteral("mast1"), u("校長")},
-                             {QStringLiteral("mast2"), u("會計主任")},
-                             {QStringLiteral("mast3"), u("出納組長")}};
+    const QVariantMap titles{
+        {QStringLiteral("mast1"), u("校長")}, {QStringLiteral("mast2"), u("會計主任")}, {QStringLiteral("mast3"), u("出納組長")}};
     const QVariantMap row{{QStringLiteral("Seatno"), 3}, {QStringLiteral("Stdname"), u("王小明")}};
     for (const char* name : {"Kiv4200R7", "Kiv4200R8"}) {
         const Document doc = open(name, school(titles)).report.run({row});

@@ -30,8 +30,9 @@ using dialogs::Answer;
 namespace {
 
 const QDate kDay(2011, 3, 1);
-const QString kPageEnd = QStringLiteral("\x0c"
-                                        "21\r\n");
+const QString kPageEnd = QStringLiteral(
+    "\x0c"
+    "21\r\n");
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
 class Kiv5100Test : public test::ProgramTest<KIV5100F1> {
@@ -179,11 +180,8 @@ TEST_F(Kiv5100Test, AListThatCannotBeReadShowsTheErrorNumber) {
         const char* list;
         const char* table;
     } cases[] = {
-        {"CBO_ClsID", "KIV7_Student"},
-        {"CBO_ClsID2", "KIV7_Student"},
-        {"CBO_SeatNo1", "KIV7_Student"},
-        {"CBO_SeatNo2", "KIV7_Student"},
-        {"CBO_GrpID", "KIV6_Group"},
+        {"CBO_ClsID", "KIV7_Student"},   {"CBO_ClsID2", "KIV7_Student"}, {"CBO_SeatNo1", "KIV7_Student"},
+        {"CBO_SeatNo2", "KIV7_Student"}, {"CBO_GrpID", "KIV6_Group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
@@ -209,7 +207,8 @@ TEST_F(Kiv5100Test, GoldenClassOfFortyOneRows) {
     one_class(41);
     // A paid counter payment without a received amount, and an open failed transfer.
     sql(QStringLiteral("update KIV8_Payment set PayWay = '2', RealAmt = null where StdID = 'C0302'"));
-    sql(QStringLiteral("update KIV8_Payment set PayStas = 0, PayWay = '1', FailFac = '01', RealAmt = null, PayDay = null "
+    sql(
+        QStringLiteral("update KIV8_Payment set PayStas = 0, PayWay = '1', FailFac = '01', RealAmt = null, PayDay = null "
                        "where StdID = 'C0303'"));
     sql(QStringLiteral("update KIV8_Payment set Acctid = 'A123456789' where StdID = 'C0304'"));
     sql(QStringLiteral("update KIV7_Student set DelMark = 1 where StdID = 'C0305'"));

@@ -20,8 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -37,10 +37,13 @@ namespace {
 const QDate kDay(2024, 3, 1);
 const QDate kToday(2024, 5, 20);
 
-QStringList lines_of(const QByteArray& bytes) { return text::big5_decode(bytes).value_or(QString()).split(QStringLiteral("\r\n")); }
+QStringList lines_of(const QByteArray& bytes) {
+    return text::big5_decode(bytes).value_or(QString()).split(QStringLiteral("\r\n"));
+}
 
-const QString kFF = QStringLiteral("\x0c"
-                                   "21");
+const QString kFF = QStringLiteral(
+    "\x0c"
+    "21");
 
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
@@ -141,8 +144,8 @@ TEST(Kiv5200Core, RocToAdAddsTheYearBeforeTheFirstSlash) {
     const struct {
         const char* in;
         const char* out;
-    } cases[] = {{"113/02/29", "2024/02/29"}, {"", ""},           {"1130229", ""},
-                 {"092/05/01", "2003/05/01"}, {"92/5/1", "2003/5/1"}, {"/05/01", "1911/05/01"}};
+    } cases[] = {{"113/02/29", "2024/02/29"}, {"", ""}, {"1130229", ""}, {"092/05/01", "2003/05/01"}, {"92/5/1", "2003/5/1"},
+                 {"/05/01", "1911/05/01"}};
     for (const auto& c : cases) EXPECT_EQ(roc_to_ad(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
@@ -171,17 +174,17 @@ protected:
             bool paid;
             int payday;  // day of March 2024, 0 none
         } const payments[] = {
-            {"1", "1", "", "", true, 10},    // 1 A transfer
-            {"2", "2", "", "", true, 11},    // 2 B counter
-            {"5", "2", "", "", true, 12},    // 4 C net ATM
-            {"3", "1", "", "", true, 13},    // 8 D cash
-            {"", "1", "01", "", false, 0},   // 16 E failed transfer, no way
-            {"1", "1", "01", "A", false, 0}, // 32 F failure and anomaly
-            {"", "2", "", "", false, 0},     // 64 G open counter payment
-            {"", "3", "", "", false, 0},     // 128 H nothing due
-            {"7", "2", "", "", true, 14},    // 256 I way 7
-            {"8", "2", "", "", true, 15},    // 512 J a way of no column
-            {"", "1", "", "", false, 0},     // 1024 K open transfer
+            {"1", "1", "", "", true, 10},     // 1 A transfer
+            {"2", "2", "", "", true, 11},     // 2 B counter
+            {"5", "2", "", "", true, 12},     // 4 C net ATM
+            {"3", "1", "", "", true, 13},     // 8 D cash
+            {"", "1", "01", "", false, 0},    // 16 E failed transfer, no way
+            {"1", "1", "01", "A", false, 0},  // 32 F failure and anomaly
+            {"", "2", "", "", false, 0},      // 64 G open counter payment
+            {"", "3", "", "", false, 0},      // 128 H nothing due
+            {"7", "2", "", "", true, 14},     // 256 I way 7
+            {"8", "2", "", "", true, 15},     // 512 J a way of no column
+            {"", "1", "", "", false, 0},      // 1024 K open transfer
         };
         test::CollectionSeed c{kDay, 1, true, {}, {}};
         qint64 bit = 1;
@@ -193,7 +196,8 @@ protected:
                              {"FailFac", QString::fromUtf8(p.fail)},
                              {"Unusual", QString::fromUtf8(p.unusual)}};
             if (p.payday) more.insert(QStringLiteral("PayDay"), QDate(2024, 3, p.payday));
-            c.payments.push_back({.id = id, .items = {{1, bit}}, .pre_way = QString::fromUtf8(p.pre_way), .paid = p.paid, .more = more});
+            c.payments.push_back(
+                {.id = id, .items = {{1, bit}}, .pre_way = QString::fromUtf8(p.pre_way), .paid = p.paid, .more = more});
             bit *= 2;
         }
         test::seed_collection(c);
@@ -305,9 +309,9 @@ TEST(Kiv5200Writers, TheDateLineOfEachLayout) {
         const char *range, *from, *to;
         int none;
     } layouts[] = {
-        {Level::Class, false, "日  ", "日之後  ", "日之前  ", 14},  {Level::Class, true, "日 ", "日之後  ", "日之前  ", 17},
-        {Level::Grade, false, "日 ", "日之後 ", "日之前 ", 16},     {Level::Grade, true, "日  ", "日之後  ", "日之前 ", 14},
-        {Level::School, false, "日 ", "日之後 ", "日之前 ", 14},    {Level::School, true, "日 ", "日之後 ", "日之前 ", 16},
+        {Level::Class, false, "日  ", "日之後  ", "日之前  ", 14}, {Level::Class, true, "日 ", "日之後  ", "日之前  ", 17},
+        {Level::Grade, false, "日 ", "日之後 ", "日之前 ", 16},    {Level::Grade, true, "日  ", "日之後  ", "日之前 ", 14},
+        {Level::School, false, "日 ", "日之後 ", "日之前 ", 14},   {Level::School, true, "日 ", "日之後 ", "日之前 ", 16},
     };
     const QList<StatRow> rows{row(1, 1, 1, "1", "1", 100, 1)};
     for (const auto& l : layouts) {
@@ -342,10 +346,10 @@ TEST(Kiv5200Writers, ClassLevelBreaksThePageAtTheFortiethLine) {
     const QStringList lines = lines_of(w.bytes());
     const qsizetype forty = find_line(lines, QStringLiteral("項目40 "));
     ASSERT_GT(forty, 0);
-    EXPECT_EQ(lines.value(forty),
-              sp(13) + QStringLiteral("項目40") + sp(8) + QStringLiteral("  ") + sp(4) + QStringLiteral("1 ") + sp(7) +
-                  QStringLiteral("100") + sp(8) + QStringLiteral("0 ") + sp(9) + QStringLiteral("0") + sp(8) +
-                  QStringLiteral("0 ") + sp(9) + QStringLiteral("0") + sp(8) + QStringLiteral("1   ") + sp(7) + QStringLiteral("100"));
+    EXPECT_EQ(lines.value(forty), sp(13) + QStringLiteral("項目40") + sp(8) + QStringLiteral("  ") + sp(4) +
+                                      QStringLiteral("1 ") + sp(7) + QStringLiteral("100") + sp(8) + QStringLiteral("0 ") +
+                                      sp(9) + QStringLiteral("0") + sp(8) + QStringLiteral("0 ") + sp(9) + QStringLiteral("0") +
+                                      sp(8) + QStringLiteral("1   ") + sp(7) + QStringLiteral("100"));
     EXPECT_EQ(lines.value(forty + 1), kFF);
     // The first line of the new page names its grade and class again.
     const qsizetype next = find_line(lines, QStringLiteral("項目41"));
@@ -358,8 +362,8 @@ TEST(Kiv5200Writers, AnItemOfNoColumnGetsALineOfZeros) {
     print::ReportWriter w(QStringLiteral("5200"));
     write_statistics(w, Level::Class, false, rows, heading(), names(2));
     const QString zero = sp(4) + QStringLiteral("0 ") + sp(9) + QStringLiteral("0");
-    EXPECT_TRUE(lines_of(w.bytes()).contains(sp(13) + QStringLiteral("項目2") + sp(9) + QStringLiteral("  ") + zero + sp(4) + zero +
-                                             sp(4) + zero + sp(8) + QStringLiteral("0   ") + sp(9) + QStringLiteral("0")));
+    EXPECT_TRUE(lines_of(w.bytes()).contains(sp(13) + QStringLiteral("項目2") + sp(9) + QStringLiteral("  ") + zero + sp(4) +
+                                             zero + sp(4) + zero + sp(8) + QStringLiteral("0   ") + sp(9) + QStringLiteral("0")));
 }
 
 TEST(Kiv5200Writers, APageFilledAtTheEndOfAGradeIsHeadedByThatGrade) {
@@ -424,7 +428,8 @@ TEST_F(Kiv5200Test, ChecksComeInOrder) {
     w<QListWidget>("Lst_item")->item(0)->setCheckState(Qt::Unchecked);
     w<QListWidget>("Lst_item")->item(1)->setCheckState(Qt::Unchecked);
     w<QRadioButton>("Opt2")->setChecked(true);
-    for (int i = 0; i < w<QListWidget>("Lst_status")->count(); ++i) w<QListWidget>("Lst_status")->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < w<QListWidget>("Lst_status")->count(); ++i)
+        w<QListWidget>("Lst_status")->item(i)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(press("cmd_preview"), QStringList{QStringLiteral("群 組 須 選 擇")});
     w<QListWidget>("Lst_group")->item(0)->setCheckState(Qt::Checked);
     EXPECT_EQ(press("cmd_preview"), QStringList{QStringLiteral("項 目 須 選 擇")});

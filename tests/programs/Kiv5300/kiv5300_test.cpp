@@ -35,8 +35,9 @@ namespace {
 const QDate kDay(2012, 3, 1);
 QString sp(int n) { return QString(n, QLatin1Char(' ')); }
 
-const QString kPageEnd = QStringLiteral("\x0c"
-                                        "21\r\n");
+const QString kPageEnd = QStringLiteral(
+    "\x0c"
+    "21\r\n");
 
 class Kiv5300Test : public test::ProgramTest<KIV5300F1> {
 protected:
@@ -94,11 +95,8 @@ protected:
         for (int i = 1; i <= n; ++i) {
             const QString id = QStringLiteral("%1%2").arg(QChar(u'A' + grade)).arg(cls * 100 + i, 4, 10, QLatin1Char('0'));
             test::seed_student({.id = id, .grade = grade, .cls = cls, .seat = i, .name = QStringLiteral("學生%1").arg(i)});
-            c.payments.push_back({.id = id,
-                                  .items = amounts,
-                                  .fee = 15,
-                                  .paid = true,
-                                  .more = {{"PayWay", "1"}, {"PayDay", QDate(2012, 3, 7)}}});
+            c.payments.push_back(
+                {.id = id, .items = amounts, .fee = 15, .paid = true, .more = {{"PayWay", "1"}, {"PayDay", QDate(2012, 3, 7)}}});
         }
         test::seed_collection(c);
     }
@@ -203,11 +201,8 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
         const char* list;
         const char* table;
     } cases[] = {
-        {"CBO_ClsID", "KIV7_Student"},
-        {"CBO_ClsID2", "KIV7_Student"},
-        {"CBO_SeatNo1", "KIV7_Student"},
-        {"CBO_SeatNo2", "KIV7_Student"},
-        {"CBO_GrpID", "KIV6_Group"},
+        {"CBO_ClsID", "KIV7_Student"},   {"CBO_ClsID2", "KIV7_Student"}, {"CBO_SeatNo1", "KIV7_Student"},
+        {"CBO_SeatNo2", "KIV7_Student"}, {"CBO_GrpID", "KIV6_Group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);

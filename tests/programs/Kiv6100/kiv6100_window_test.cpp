@@ -312,13 +312,15 @@ TEST_F(Window6100, NamesWithoutBig5FormComeInListedAndKeepTheTextExportFromWriti
         for (int c = 0; c < sheet[r].size(); ++c) b.set_text(s, r, c, sheet[r][c]);
     const QString book = root_.file(QStringLiteral("exchange/in.xlsx"));
     ASSERT_TRUE(b.save(book).isEmpty());
-    const QString listed = QStringLiteral("1 年 1 班 1 號 林志堃 ( 堃 )\r\n1 年 1 班 2 號 張喆 ( 喆 )\r\n2 年 1 班 1 號 王喆堃 ( 喆 堃 )");
+    const QString listed =
+        QStringLiteral("1 年 1 班 1 號 林志堃 ( 堃 )\r\n1 年 1 班 2 號 張喆 ( 喆 )\r\n2 年 1 班 1 號 王喆堃 ( 喆 堃 )");
     run(book, false);
     const QStringList shown = dialogs::script::texts();
     ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
     EXPECT_EQ(shown[0], QStringLiteral("共 4 筆 資 料 匯 入 成 功"));
-    EXPECT_EQ(shown[1], QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n") +
-                            listed);
+    EXPECT_EQ(shown[1],
+              QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n") +
+                  listed);
     EXPECT_EQ(rows(QStringLiteral("SELECT StdName FROM KIV7_Student ORDER BY Grade, SeatNo")),
               (QList<QVariantList>{{"林志堃"}, {"張喆"}, {"陳美玲"}, {"王喆堃"}}));
 

@@ -44,9 +44,7 @@ protected:
         for (const auto& r : db::select_rows(c, "SELECT StdID FROM KIV7_Student ORDER BY StdID")) ids << r[0].toString();
         return ids;
     }
-    QStringList files_in(const QString& relative) {
-        return QDir(root_.file(relative)).entryList(QDir::Files | QDir::Hidden);
-    }
+    QStringList files_in(const QString& relative) { return QDir(root_.file(relative)).entryList(QDir::Files | QDir::Hidden); }
 };
 
 }  // namespace
@@ -56,7 +54,8 @@ TEST(Backup6200, NamesTheArchiveFromTheClock) {
     EXPECT_EQ(default_archive_name("/x/backup/", QDateTime(QDate(2031, 1, 5), QTime(8, 7))), "/x/backup/backup_101050807.zip");
     EXPECT_EQ(default_archive_name("/", QDateTime(QDate(2031, 1, 5), QTime(8, 7))), "/backup_101050807.zip");
     const QList<QPair<QString, bool>> endings = {
-        {"C.ZIP", true}, {"/a/backup_612151710.zip", true}, {"x.Zip", true}, {"backup_1.zi", false}, {"/a/backup", false}, {"", false},
+        {"C.ZIP", true}, {"/a/backup_612151710.zip", true}, {"x.Zip", true}, {"backup_1.zi", false}, {"/a/backup", false},
+        {"", false},
     };
     for (const auto& [path, ok] : endings) EXPECT_EQ(ends_in_zip(path), ok) << path.toStdString();
 }

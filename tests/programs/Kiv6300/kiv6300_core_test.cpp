@@ -15,10 +15,10 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
-#include <QDir>
-#include <QFile>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QDir>
+#include <QFile>
 
 using namespace kiv;
 using namespace kiv::p6300;
@@ -56,9 +56,12 @@ protected:
         for (const QVariantList& r : rows(sql)) {
             QStringList t;
             for (const QVariant& v : r) {
-                if (v.isNull()) t << "<null>";
-                else if (v.typeId() == QMetaType::Double) t << QString::number(v.toDouble());
-                else t << v.toString();
+                if (v.isNull())
+                    t << "<null>";
+                else if (v.typeId() == QMetaType::Double)
+                    t << QString::number(v.toDouble());
+                else
+                    t << v.toString();
             }
             out << t;
         }
@@ -67,11 +70,16 @@ protected:
     // The rows an old backup always needs: a school row, a user, a chkvalue row.
     void minimal_rows(bool school = true, bool check_values = true) {
         if (school)
-            in_backup("INSERT INTO KIV2_School (SchName, Schid, PayBasis, SndAmt, TrdAmt, OldTran, upgrade, mast1, unitno, StdMaxNum) "
-                      "VALUES ('it''s', '001', 'it''s', NULL, NULL, 0, 0, '甲', '1234', ' 95 ')");
-        in_backup("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES ('00001', 'abc', '1', '1', '2020-01-02 03:04:05')");
+            in_backup(
+                "INSERT INTO KIV2_School (SchName, Schid, PayBasis, SndAmt, TrdAmt, OldTran, upgrade, mast1, unitno, StdMaxNum) "
+                "VALUES ('it''s', '001', 'it''s', NULL, NULL, 0, 0, '甲', '1234', ' 95 ')");
+        in_backup(
+            "INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits, ChgTime) VALUES ('00001', 'abc', '1', '1', '2020-01-02 "
+            "03:04:05')");
         if (check_values)
-            in_backup("INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ' 12 ', 3, 300)");
+            in_backup(
+                "INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ' 12 "
+                "', 3, 300)");
     }
     test::TempRoot root;
 };
@@ -84,10 +92,12 @@ TEST_F(Restore6300, AnOldBackupIsCopiedWithItsValueFormsAndDefaults) {
     minimal_rows();
     in_backup("INSERT INTO KIV5_StsItem (StsID, ItemID, subamt, addamt, allsub) VALUES (1, 1, 150, -20, 'V')");
     in_backup("INSERT INTO KIV5_StsItem (StsID, ItemID, subamt, addamt, allsub) VALUES (1, 2, NULL, 5, '')");
-    in_backup("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Deposit, IncGrd, DelMark, StdAddr, StdTel) "
-              "VALUES ('10001', 1, 1, 1, ' 王小明 ', 0, 'p', 0, 1, '中山路''1號', NULL)");
-    in_backup("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Deposit, IncGrd, DelMark) "
-              "VALUES ('10002', NULL, 1, 2, '李', 0, 'g', 0, 0)");
+    in_backup(
+        "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Deposit, IncGrd, DelMark, StdAddr, StdTel) "
+        "VALUES ('10001', 1, 1, 1, ' 王小明 ', 0, 'p', 0, 1, '中山路''1號', NULL)");
+    in_backup(
+        "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Deposit, IncGrd, DelMark) "
+        "VALUES ('10002', NULL, 1, 2, '李', 0, 'g', 0, 0)");
     in_backup("INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 3)");
     in_backup("INSERT INTO KIV16_Group_Item (GrpID, ItemID) VALUES (1, 3)");
     in_backup("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (1, 1, ' 甲班 ')");
@@ -97,15 +107,18 @@ TEST_F(Restore6300, AnOldBackupIsCopiedWithItsValueFormsAndDefaults) {
     ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
     EXPECT_EQ(texts("SELECT subamt, addamt, allsub, reviserate, onethird, twothirds FROM KIV5_StsItem ORDER BY ItemID"),
               (QList<QStringList>{{"150", "0", "V", "<null>", "", ""}, {"<null>", "5", "", "<null>", "", ""}}));
-    EXPECT_EQ(texts("SELECT mast1, mast2, mast3, unitno, StdYr1, SndAmt, TrdAmt, TranFee, PayBasis, SchName, StdMaxNum FROM KIV2_School"),
-              (QList<QStringList>{{"校長", "會計主任", "出納組長", "0000", "0", "100", "1000", "0", "its", "it's", " 95 "}}));
+    EXPECT_EQ(
+        texts(
+            "SELECT mast1, mast2, mast3, unitno, StdYr1, SndAmt, TrdAmt, TranFee, PayBasis, SchName, StdMaxNum FROM KIV2_School"),
+        (QList<QStringList>{{"校長", "會計主任", "出納組長", "0000", "0", "100", "1000", "0", "its", "it's", " 95 "}}));
     EXPECT_EQ(texts("SELECT StdID, StdName, Deposit, StdAddr, StdTel, DelMark, Str_Grade FROM KIV7_Student"),
               (QList<QStringList>{{"10001", "王小明", "P", "中山路'1號", "", "1", "<null>"}}))
         << "a student without a grade is left out";
     EXPECT_EQ(texts("SELECT GrpID, ItemID FROM KIV16_Group_Item"), (QList<QStringList>{{"1", "3"}}));
     EXPECT_EQ(rows("SELECT ClsID_name FROM KIV11_Class")[0][0].toString(), " 甲班 ");
     EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), " 12 ");
-    EXPECT_EQ(texts("SELECT ItemID, ItemName FROM KIV4_Item"), (QList<QStringList>{{"1", "學費"}})) << "the template's items went";
+    EXPECT_EQ(texts("SELECT ItemID, ItemName FROM KIV4_Item"), (QList<QStringList>{{"1", "學費"}}))
+        << "the template's items went";
     const auto user = rows("SELECT Passwd, ChgTime FROM KIV1_userid");
     ASSERT_EQ(user.size(), 1);
     EXPECT_TRUE(app::is_password_hash(user[0][0].toString())) << "a plain password is stored hashed";
@@ -121,7 +134,9 @@ TEST_F(Restore6300, AnOldBackupIsCopiedWithItsValueFormsAndDefaults) {
 TEST_F(Restore6300, ATableThatLacksAListedColumnIsPassedOverAndListed) {
     old_backup({{"KIV7_Student", {"Check_Box"}, {}}});
     minimal_rows();
-    in_backup("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark) VALUES ('10001', 1, 1, 1, '王', 0, 0, 0)");
+    in_backup(
+        "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark) VALUES ('10001', 1, 1, 1, '王', "
+        "0, 0, 0)");
     const RestoreOutcome r = kivexe_insert();
     ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
     EXPECT_TRUE(rows("SELECT * FROM KIV7_Student").isEmpty());
@@ -139,13 +154,22 @@ TEST_F(Restore6300, EveryFailureLeavesTheDatabaseAsItWas) {
         const char* name;
         std::function<void()> arrange;
     } cases[] = {
-        {"no KIV20_Chkvalue", [&] { old_backup({}, {"KIV20_Chkvalue"}); minimal_rows(true, false); }},
-        {"failure in the last table", [&] {
+        {"no KIV20_Chkvalue",
+         [&] {
+             old_backup({}, {"KIV20_Chkvalue"});
+             minimal_rows(true, false);
+         }},
+        {"failure in the last table",
+         [&] {
              old_backup({});
              minimal_rows();
              p6300::testing::set_restore_fault([](const QString& t) { return t == "KIV20_Chkvalue"; });
          }},
-        {"no school table", [&] { old_backup({}, {"KIV2_School"}); minimal_rows(false); }},
+        {"no school table",
+         [&] {
+             old_backup({}, {"KIV2_School"});
+             minimal_rows(false);
+         }},
         {"no database", [&] { root.write("backup/back.mdb", "this is no database at all, only text"); }},
     };
     for (const Case& c : cases) {
@@ -258,7 +282,8 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
     } cases[] = {
         {"damaged page", damage_page, "損壞"},
         {"missing table", [&] { in_backup("DROP TABLE KIV20_Chkvalue"); }, "缺少資料表 KIV20_Chkvalue"},
-        {"missing column", [&] { in_backup("ALTER TABLE KIV11_Class DROP COLUMN ClsID_name"); }, "缺少欄位 KIV11_Class.ClsID_name"},
+        {"missing column", [&] { in_backup("ALTER TABLE KIV11_Class DROP COLUMN ClsID_name"); },
+         "缺少欄位 KIV11_Class.ClsID_name"},
         {"foreign trigger",
          [&] { in_backup("CREATE TRIGGER wipe AFTER UPDATE ON KIV8_Payment BEGIN DELETE FROM KIV7_Student; END"); },
          "觸發程序 wipe"},
@@ -296,7 +321,8 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
         EXPECT_TRUE(db::check_database(files::database_path(), current_version()).ok);
         EXPECT_EQ(root.read("mdb/KIV_before_restore.mdb"), live) << "the replaced database is kept as it was";
         EXPECT_EQ(QFileInfo(kept_database_path()).permissions() & 0x0077, 0);
-        EXPECT_EQ(restored_text(true), "回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" + QDir::toNativeSeparators(kept_database_path()));
+        EXPECT_EQ(restored_text(true),
+                  "回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" + QDir::toNativeSeparators(kept_database_path()));
     }
 
     // The next restore keeps what the last one put in place.
@@ -331,11 +357,7 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
         const char* value;
         const char* stored;  // nullptr: refused as too long
     } cases[] = {
-        {"5A3C9F01 ", "5A3C9F01"},
-        {"5A3C9F01   ", "5A3C9F01"},
-        {"5A3 ", "5A3 "},
-        {"5A3C9F01X", nullptr},
-        {" 5A3C9F01", nullptr},
+        {"5A3C9F01 ", "5A3C9F01"}, {"5A3C9F01   ", "5A3C9F01"}, {"5A3 ", "5A3 "}, {"5A3C9F01X", nullptr}, {" 5A3C9F01", nullptr},
     };
     const QString hashed = app::hash_password("abc");  // hashed once: the restore keeps a hash as it is
     for (const Case& k : cases) {
@@ -344,8 +366,10 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
         old_backup({{"KIV20_Chkvalue", {}, {{"check_value", 20}}}});
         minimal_rows(true, false);
         in_backup("UPDATE KIV1_userid SET Passwd = ?", {hashed});
-        in_backup("INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ?, 3, 300)",
-                  {QString::fromLatin1(k.value)});
+        in_backup(
+            "INSERT INTO KIV20_Chkvalue (TranDay, GrpID, check_value, count_point, total_amt) VALUES ('2020-09-01', 1, ?, 3, "
+            "300)",
+            {QString::fromLatin1(k.value)});
         const RestoreOutcome r = kivexe_insert();
         if (!k.stored) {
             EXPECT_FALSE(r.ok);

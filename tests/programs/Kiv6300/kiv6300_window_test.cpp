@@ -67,8 +67,8 @@ TEST_F(Window6300, RestoresAFolderArchive) {
     root_.write("backup/backup.zip.1", "stale piece");
     const QByteArray before = root_.read("mdb/KIV.mdb");
     restore_file(w, root_.file("usb/backup_612151710.zip"));
-    EXPECT_EQ(dialogs::script::texts(),
-              QStringList{"回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" + QDir::toNativeSeparators(root_.file("mdb/KIV_before_restore.mdb"))});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"回 復 成 功\r\n\r\n回復前的資料庫已保留為\r\n" +
+                                                    QDir::toNativeSeparators(root_.file("mdb/KIV_before_restore.mdb"))});
     EXPECT_EQ(students(), QStringList{"10001王小明"});
     EXPECT_EQ(root_.read("mdb/KIV_before_restore.mdb"), before) << "the database the restore replaced is kept";
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
@@ -226,7 +226,8 @@ TEST_F(Window6300, TheSetUpAccountRestoresOverAMissingOrDamagedDatabase) {
         EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
         restore_file(w, root_.file("usb/backup_612151710.zip"));
         ASSERT_FALSE(dialogs::script::texts().isEmpty());
-        EXPECT_TRUE(dialogs::script::texts().first().startsWith("回 復 成 功")) << dialogs::script::texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs::script::texts().first().startsWith("回 復 成 功"))
+            << dialogs::script::texts().join("|").toStdString();
         EXPECT_TRUE(app::check_database().usable());
         EXPECT_EQ(students(), QStringList{"10001王小明"});
         dialogs::script::clear_shown();

@@ -77,7 +77,8 @@ TEST_F(Core, GradeTwelveWithEveryBoxMovesEachGradeUpOnceWithItsClasses) {
         int grade;
     } moved[] = {{"g11", 12}, {"g01", 2}, {"g15", 1}, {"g14", 15}, {"g13", 14}};
     for (const auto& m : moved) EXPECT_EQ(grade_of(m.id), QString::number(m.grade)) << m.id;
-    EXPECT_EQ(rows("select PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'g15'"), (QList<QVariantList>{{15, 1, 2, 1}}));
+    EXPECT_EQ(rows("select PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'g15'"),
+              (QList<QVariantList>{{15, 1, 2, 1}}));
     // The purge cleared every IncGrd first, so last year's mark does not keep a student back.
     EXPECT_EQ(grade_of("x0001"), "4");
     // Only grade 12's class went; each other class arrived one grade up with its name.
@@ -95,7 +96,8 @@ TEST_F(Core, UntickedGradesStayWithoutClassRows) {
     for (int g = 7; g <= 12; ++g) {
         const QString id = QStringLiteral("g%1").arg(g, 2, 10, QLatin1Char('0'));
         EXPECT_EQ(grade_of(id), QString::number(g));
-        EXPECT_EQ(rows("select IncGrd, PreGrd is null from KIV7_Student where StdID = '" + id + "'"), (QList<QVariantList>{{0, 1}}));
+        EXPECT_EQ(rows("select IncGrd, PreGrd is null from KIV7_Student where StdID = '" + id + "'"),
+                  (QList<QVariantList>{{0, 1}}));
     }
     EXPECT_EQ(rows("select Grade from KIV11_Class order by Grade"),
               (QList<QVariantList>{{1}, {2}, {3}, {4}, {5}, {6}, {14}, {15}}));
@@ -123,8 +125,10 @@ TEST_F(Core, ThePurgeTakesGraduatesDeletedStudentsTheirIdentitiesAndTheOldYear) 
     test::seed_group(1, "學費");
     test::seed_item(1, "學費");
     test::seed_amount(1, 1, 3, 1000);
-    test::seed_collection({.day = QDate(2026, 9, 1), .payments = {{.id = "A0001", .items = {{1, 1000}}}, {.id = "A0002", .items = {{1, 1000}}}}});
-    for (const char* table : {"KIV1600_tmp", "KIV2800_tmp", "KIV3500_tmp", "Kiv_item_group"}) sql(QStringLiteral("insert into %1 default values").arg(table));
+    test::seed_collection(
+        {.day = QDate(2026, 9, 1), .payments = {{.id = "A0001", .items = {{1, 1000}}}, {.id = "A0002", .items = {{1, 1000}}}}});
+    for (const char* table : {"KIV1600_tmp", "KIV2800_tmp", "KIV3500_tmp", "Kiv_item_group"})
+        sql(QStringLiteral("insert into %1 default values").arg(table));
     ASSERT_TRUE(promote(6, {3}));
     EXPECT_EQ(rows("select StdID, Grade from KIV7_Student"), (QList<QVariantList>{{"A0002", 4}}));
     // The deleted student's identities go with it: a student later given its id starts clean.
@@ -151,7 +155,12 @@ TEST_F(Core, AFailureInTheShiftLeavesEverythingAsItWas) {
 }
 
 TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
-    test::seed_student({.id = "B0001", .grade = 15, .cls = 2, .seat = 3, .name = "陳小華", .giro = true,
+    test::seed_student({.id = "B0001",
+                        .grade = 15,
+                        .cls = 2,
+                        .seat = 3,
+                        .name = "陳小華",
+                        .giro = true,
                         .more = {{"StdNo", "0098765"}, {"AcctID", "A123456789"}, {"StdSex", "2"}, {"StdAddr", " 台北市 "}}});
     test::seed_student({.id = "B0002", .grade = 15, .seat = 4, .deleted = true});
     db::Outcome o;
@@ -241,7 +250,12 @@ TEST_F(Core, RecordsMoveNotYetMovedStudentsAndAskAboutTheRest) {
     QStringList asked;
     int answers = 0;
     const int moved = import_records(
-        records, [&](const QString& q) { asked << q; return ++answers < 2; }, [](const db::Outcome&) { ADD_FAILURE(); });
+        records,
+        [&](const QString& q) {
+            asked << q;
+            return ++answers < 2;
+        },
+        [](const db::Outcome&) { ADD_FAILURE(); });
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(asked, (QStringList{not_found_text("14", "7", "15"), not_found_text("14", "7", "16")}));  // Cancel stopped the rest
     EXPECT_EQ(asked[0], "此 < 原 年 級 > 14 、 < 原 班 級 > 7 、 < 原 座 號 > 15 之 學 生 不 存 在 或 已 升 級");
@@ -267,23 +281,26 @@ TEST_F(Core, AGridSaveMovesAddedRowsOnlyAndCatchesASeatGivenTwice) {
     EXPECT_EQ(s.saved, 0);
 
     s = update_grid(2, 1,
-                    {{"1", "4", "1", "1", ""},    // onto the loaded row's seat
-                     {"1", "4", "2", "5", ""},    // moved
-                     {"1", "4", "3", "5", ""},    // seat 5 given twice in one save
-                     {"1", "4", "", "6", ""}},    // no old seat: skipped silently
+                    {{"1", "4", "1", "1", ""},  // onto the loaded row's seat
+                     {"1", "4", "2", "5", ""},  // moved
+                     {"1", "4", "3", "5", ""},  // seat 5 given twice in one save
+                     {"1", "4", "", "6", ""}},  // no old seat: skipped silently
                     ok);
     EXPECT_TRUE(s.ok);
     EXPECT_EQ(s.saved, 1);
     EXPECT_EQ(asked, (QStringList{taken_text("2", "1", "1"), taken_text("2", "1", "5")}));
     EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, coalesce(PreGrd, -1), coalesce(PreCls, -1), coalesce(PreSNo, -1), IncGrd "
                    "from KIV7_Student where StdID like 'S%' order by StdID"),
-              (QList<QVariantList>{{"S0001", 1, 4, 1, -1, -1, -1, 0}, {"S0002", 2, 1, 5, 1, 4, 2, 1}, {"S0003", 1, 4, 3, -1, -1, -1, 0}}));
+              (QList<QVariantList>{
+                  {"S0001", 1, 4, 1, -1, -1, -1, 0}, {"S0002", 2, 1, 5, 1, 4, 2, 1}, {"S0003", 1, 4, 3, -1, -1, -1, 0}}));
     EXPECT_EQ(rows("select Grade, ClsID from KIV11_Class where Grade = 2"), (QList<QVariantList>{{2, 1}}));
 
     // Cancel keeps what came before it.
     asked.clear();
-    s = update_grid(3, 2, {{"1", "4", "3", "1", ""}, {"1", "4", "9", "2", ""}, {"1", "4", "1", "3", ""}},
-                    [&](const QString& q) { asked << q; return false; });
+    s = update_grid(3, 2, {{"1", "4", "3", "1", ""}, {"1", "4", "9", "2", ""}, {"1", "4", "1", "3", ""}}, [&](const QString& q) {
+        asked << q;
+        return false;
+    });
     EXPECT_EQ(s.saved, 1);
     EXPECT_EQ(asked, QStringList{not_found_text("1", "4", "9")});
     EXPECT_EQ(grade_of("S0003"), "3");
@@ -362,7 +379,8 @@ TEST_F(Core, DamagedReclassWorkbooksAreRefusedOrRead) {
                 continue;
             }
             // What reads as records moves only the students it names.
-            import_records(f.records, [](const QString&) { return false; }, [](const db::Outcome&) {});
+            import_records(
+                f.records, [](const QString&) { return false; }, [](const db::Outcome&) {});
         }
         EXPECT_GT(refused, int(file.inputs.size()) / 10) << file.name;
     }

@@ -111,7 +111,8 @@ TEST_F(Kiv6400, TheFlagDecidesTheTabsAndTheKeysFollowTheTabShown) {
 
 TEST_F(Kiv6400, RememberedFoldersProposeTheWorkbookInThemOrFallBack) {
     QTemporaryDir kept;
-    sql("update KIV2_School set IncDrive = '/', IncDir = ?, IncuDrive = '/', IncuDir = ?", {kept.path() + "/", kept.path() + "/"});
+    sql("update KIV2_School set IncDrive = '/', IncDir = ?, IncuDrive = '/', IncuDir = ?",
+        {kept.path() + "/", kept.path() + "/"});
     auto* w = open();
     EXPECT_EQ(w->txt_path1->text(), kept.path() + "/backup.xlsx");
     EXPECT_EQ(w->txt_path2->text(), kept.path() + "/");
@@ -144,7 +145,8 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     run_six();
     EXPECT_EQ(dialogs::script::texts(), QStringList{p6400::promoted_text()});
     // The message names the archive of the database as it was before the run.
-    EXPECT_EQ(p6400::promoted_text(), "升 級 作 業 完 成\r\n\r\n升 級 前 的 資 料 已 備 份 於\r\n" + root_.file("backup/backup6400.zip"));
+    EXPECT_EQ(p6400::promoted_text(),
+              "升 級 作 業 完 成\r\n\r\n升 級 前 的 資 料 已 備 份 於\r\n" + root_.file("backup/backup6400.zip"));
     // Graduates and the deleted student gone, grade 5 moved up, the old year emptied, the flag raised.
     EXPECT_EQ(rows("select StdID, Grade, PreGrd, PreCls, IncGrd from KIV7_Student order by StdID"),
               (QList<QVariantList>{{"F0001", 6, 5, 1, 1}, {"F0002", 6, 5, 2, 1}}));
@@ -254,7 +256,10 @@ TEST_F(Kiv6400, TheWorkbookGoesToTheMediumThroughTheExchangeFolder) {
 TEST_F(Kiv6400, TheClassGridProposesSeatsRefusesDigitsOnLoadedRowsAndSavesAddedRows) {
     flag(true);
     for (int seat : {1, 2, 5})
-        test::seed_student({.id = QStringLiteral("L000%1").arg(seat), .grade = 2, .cls = 3, .seat = seat,
+        test::seed_student({.id = QStringLiteral("L000%1").arg(seat),
+                            .grade = 2,
+                            .cls = 3,
+                            .seat = seat,
                             .more = {{"IncGrd", 1}, {"PreGrd", 1}, {"PreCls", 1}, {"PreSNo", seat}}});
     test::seed_student({.id = "W0001", .grade = 1, .cls = 4, .seat = 7, .name = "等待"});
     auto* w = open();
@@ -302,7 +307,8 @@ TEST_F(Kiv6400, TheClassGridProposesSeatsRefusesDigitsOnLoadedRowsAndSavesAddedR
     // Row 3 moves the student to seat 9; row 4 then finds nobody at the old place.
     test::click(w, "Cmd_confirm2");
     EXPECT_EQ(dialogs::script::texts(),
-              (QStringList{"此 < 原 年 級 > 1 、 < 原 班 級 > 4 、 < 原 座 號 > 7 之 學 生 不 存 在 或 已 升 級", "共 1 筆 升 級 編 班 成 功"}));
+              (QStringList{"此 < 原 年 級 > 1 、 < 原 班 級 > 4 、 < 原 座 號 > 7 之 學 生 不 存 在 或 已 升 級",
+                           "共 1 筆 升 級 編 班 成 功"}));
     EXPECT_EQ(rows("select Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'W0001'"),
               (QList<QVariantList>{{2, 3, 9, 1, 4, 7, 1}}));
     EXPECT_FALSE(w->modified());
@@ -344,7 +350,8 @@ TEST_F(Kiv6400, AReclassFileMovesStudentsAndSelectsTheGridAgain) {
     dialogs::script::queue(Answer::Ok);
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(),
-              (QStringList{"此 < 原 年 級 > 14 、 < 原 班 級 > 7 、 < 原 座 號 > 15 之 學 生 不 存 在 或 已 升 級", "共 1 筆 資 料 匯 入 成 功"}));
+              (QStringList{"此 < 原 年 級 > 14 、 < 原 班 級 > 7 、 < 原 座 號 > 15 之 學 生 不 存 在 或 已 升 級",
+                           "共 1 筆 資 料 匯 入 成 功"}));
     EXPECT_EQ(rows("select Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student"),
               (QList<QVariantList>{{1, 3, 12, 14, 7, 15, 1}}));
     EXPECT_TRUE(w->Opt2->isChecked());

@@ -198,20 +198,21 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         // The refused rows, each with its message, in the file's order.
         const QString range = QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！");
         const QString blank = QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
-        EXPECT_EQ(rec.informed,
-                  (QStringList{
-                      QStringLiteral("3 年 05 班 12 號 劉家豪 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"),
-                      QStringLiteral("原號碼 0010110") + range,
-                      blank,
-                      blank,
-                      QStringLiteral("原號碼 301") + range,
-                      QStringLiteral("1 年 02 班 02 號 鄭宇翔 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 "
-                                     "分 證 字 號 } 為 空 白 "),
-                      QStringLiteral("4 年 02 班 01 號 郭俊宏 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"),
-                      QStringLiteral("4 年 02 班 02 號 洪詩涵 之 存 簿 帳 號 錯 誤 ！！"),
-                      QStringLiteral("5 年 01 班 02 號 邱子晴 之 劃 撥 帳 號 為 空 白 ！！"),
-                      QStringLiteral("6 年 02 班 01 號 廖品妤 之 劃 撥 帳 號 錯 誤 ！！"),
-                  }));
+        EXPECT_EQ(
+            rec.informed,
+            (QStringList{
+                QStringLiteral("3 年 05 班 12 號 劉家豪 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"),
+                QStringLiteral("原號碼 0010110") + range,
+                blank,
+                blank,
+                QStringLiteral("原號碼 301") + range,
+                QStringLiteral("1 年 02 班 02 號 鄭宇翔 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 "
+                               "分 證 字 號 } 為 空 白 "),
+                QStringLiteral("4 年 02 班 01 號 郭俊宏 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"),
+                QStringLiteral("4 年 02 班 02 號 洪詩涵 之 存 簿 帳 號 錯 誤 ！！"),
+                QStringLiteral("5 年 01 班 02 號 邱子晴 之 劃 撥 帳 號 為 空 白 ！！"),
+                QStringLiteral("6 年 02 班 01 號 廖品妤 之 劃 撥 帳 號 錯 誤 ！！"),
+            }));
 
         const QList<QVariantList> rows = students();
         QHash<QString, QVariantList> by_place;
@@ -230,8 +231,8 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         EXPECT_EQ(by_place.value("6-3-15")[5].toString(), QString());
         QStringList places = by_place.keys();
         places.sort();
-        QStringList stored{"1-1-1", "1-1-2", "2-2-1", "2-2-5", "2-5-1", "3-5-12", "3-5-13", "4-1-2",
-                           "5-1-1", "5-2-3", "6-3-10", "6-3-11", "6-3-15", "7-1-1", "8-1-1"};
+        QStringList stored{"1-1-1", "1-1-2", "2-2-1",  "2-2-5",  "2-5-1",  "3-5-12", "3-5-13", "4-1-2",
+                           "5-1-1", "5-2-3", "6-3-10", "6-3-11", "6-3-15", "7-1-1",  "8-1-1"};
         if (yes) stored << QStringLiteral("1-2-3");
         stored.sort();
         EXPECT_EQ(places, stored);
@@ -360,8 +361,9 @@ TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
         db.setDatabaseName(no_address);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        q.exec(QStringLiteral("CREATE TABLE CUSTOMER (custno TEXT, cusname TEXT, idno TEXT, \"case\" TEXT, girono TEXT, "
-                              "acctoff TEXT, acctno TEXT, telno TEXT, delmark INTEGER)"));
+        q.exec(
+            QStringLiteral("CREATE TABLE CUSTOMER (custno TEXT, cusname TEXT, idno TEXT, \"case\" TEXT, girono TEXT, "
+                           "acctoff TEXT, acctno TEXT, telno TEXT, delmark INTEGER)"));
         q.exec(QStringLiteral("INSERT INTO CUSTOMER VALUES ('3051201', '王小明', 'K204813578', 'G', '00012347', '', '', '', 0)"));
         db.close();
     }
@@ -372,7 +374,8 @@ TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
         QString failure;
     } cases[] = {
         {"column renamed", write(QStringLiteral("renamed.mdb"), renamed), QStringLiteral("資料表 CUSTOMER 沒有欄位 idno")},
-        {"torn page", write(QStringLiteral("torn.mdb"), torn), office::damaged_file_text(root_.file(QStringLiteral("old/torn.mdb")))},
+        {"torn page", write(QStringLiteral("torn.mdb"), torn),
+         office::damaged_file_text(root_.file(QStringLiteral("old/torn.mdb")))},
         {"column missing", no_address, QStringLiteral("資料表 CUSTOMER 沒有欄位 address")},
     };
     const QByteArray before = test::file_digest(kiv_mdb());

@@ -183,10 +183,12 @@ TEST_F(Window6600, ATakeoverWipesConvertsAndResets) {
     dialogs::script::queue(dialogs::Answer::Yes, QStringLiteral("謝欣妤 之 身 分 證 字 號 有 誤"));
     test::key(w, Qt::Key_S, Qt::AltModifier);
     // The predecessor's names without a Big5 form are taken, and listed at the end for 1200.
-    EXPECT_EQ(dialogs::script::texts().mid(dialogs::script::texts().size() - 2),
-              (QStringList{QStringLiteral("匯 入 成 功"),
-                           QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n"
-                                          "1 年 1 班 1 號 林志堃 ( 堃 )\r\n2 年 2 班 5 號 張喆 ( 喆 )\r\n2 年 5 班 1 號 王喆堃 ( 喆 堃 )")}));
+    EXPECT_EQ(
+        dialogs::script::texts().mid(dialogs::script::texts().size() - 2),
+        (QStringList{
+            QStringLiteral("匯 入 成 功"),
+            QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 請 至 1.2 學 生 基 本 資 料 設 定 修 改\r\n\r\n"
+                           "1 年 1 班 1 號 林志堃 ( 堃 )\r\n2 年 2 班 5 號 張喆 ( 喆 )\r\n2 年 5 班 1 號 王喆堃 ( 喆 堃 )")}));
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 16);
     for (const char* t : {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV14_StuStas"})
         EXPECT_EQ(count(QLatin1String(t)), 0) << t;
@@ -226,7 +228,8 @@ TEST_F(Window6600, ADamagedFileOrAFailedWipeIsAMessageAndTakesNothingAway) {
     dialogs::script::clear_shown();
     test::click(w, QStringLiteral("Cmd_confirm"));
     ASSERT_EQ(dialogs::script::shown().size(), 2);
-    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:"))) << dialogs::script::shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:")))
+        << dialogs::script::shown()[0].text.toStdString();
     EXPECT_EQ(dialogs::script::shown()[1].text, QStringLiteral("資 料 檔 刪 除 失 敗"));
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);

@@ -95,7 +95,8 @@ TEST_F(Kiv6700, QueryNeedsTheNewClassAndLocksItSaveNeedsAQuery) {
 
     // Alt+X: four boxes empty, both grids empty, the new class open again, a save needs a new query.
     QTest::keyClick(w, Qt::Key_X, Qt::AltModifier);
-    for (QComboBox* c : {w->CBO_Grade3, static_cast<QComboBox*>(w->CBO_ClsID3), w->CBO_Grade4, static_cast<QComboBox*>(w->CBO_ClsID4)})
+    for (QComboBox* c :
+         {w->CBO_Grade3, static_cast<QComboBox*>(w->CBO_ClsID3), w->CBO_Grade4, static_cast<QComboBox*>(w->CBO_ClsID4)})
         EXPECT_TRUE(c->currentText().isEmpty());
     EXPECT_TRUE(w->CBO_Grade4->isEnabled());
     EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 0);
@@ -105,8 +106,15 @@ TEST_F(Kiv6700, QueryNeedsTheNewClassAndLocksItSaveNeedsAQuery) {
 }
 
 TEST_F(Kiv6700, TheSeatCounterProposesTheNextSeatAndMovesBackDoNotRenumber) {
-    test::seed_row("KIV6700_tmp", {{"Stdid", "00005"}, {"Grade", 2}, {"Clsid", 3}, {"Seatno", 1}, {"Stdname", "戊"},
-                                   {"Str_Old_grade", "幼大"}, {"Old_clsid", 2}, {"Old_seatno", 1}, {"Old_grade", 15}});
+    test::seed_row("KIV6700_tmp", {{"Stdid", "00005"},
+                                   {"Grade", 2},
+                                   {"Clsid", 3},
+                                   {"Seatno", 1},
+                                   {"Stdname", "戊"},
+                                   {"Str_Old_grade", "幼大"},
+                                   {"Old_clsid", 2},
+                                   {"Old_seatno", 1},
+                                   {"Old_grade", 15}});
     auto* w = open();
     query("2", "3", "1", "1");
     EXPECT_EQ(w->seat_counter(), 1);
@@ -186,7 +194,8 @@ TEST_F(Kiv6700, CompletionWritesEveryStagedStudentOrNothing) {
     test::click(w, "Cmd_confirm2");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"完成編班"});
     // Only grade, class and seat change: the promotion columns stay as they were.
-    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd, PreGrd is null from KIV7_Student where StdID in ('00001','00002','00005') "
+    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd, PreGrd is null from KIV7_Student where StdID in "
+                   "('00001','00002','00005') "
                    "order by StdID"),
               (QList<QVariantList>{{"00001", 2, 1, 3, 0, 1}, {"00002", 2, 4, 9, 0, 1}, {"00005", 2, 1, 4, 0, 1}}));
     // The missing class row is added without a name; the existing one keeps its name.

@@ -73,7 +73,11 @@ TEST_F(Unlock, RefusalsAndCancelLeaveEveryLock) {
         QStringList texts;
     };
     const Case cases[] = {
-        {"a written-off transfer row", {{.id = "E", .items = {{1, 50}}, .paid = true}}, false, std::nullopt, {p6800::kWrittenOff}},
+        {"a written-off transfer row",
+         {{.id = "E", .items = {{1, 50}}, .paid = true}},
+         false,
+         std::nullopt,
+         {p6800::kWrittenOff}},
         {"cancel on the warning", {}, false, Answer::Cancel, {p6800::kTransferWarning}},
         {"a written-off counter row, the transfer way chosen",
          {{.id = "E", .items = {{1, 50}}, .pre_way = "2", .paid = true}},

@@ -41,9 +41,11 @@ TEST_F(AddColTest, AddsWhatIsMissingOnceAndThenNothing) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{"更新完成"});
     EXPECT_TRUE(test::columns_of(mdb(), "KIV2800_tmp").contains("PAYDAY"));
     EXPECT_EQ(test::columns_of(mdb(), "KIV1800_tmp").size(), int(db::column_names("KIV1800_tmp").size()));
-    for (const char* t : {"KIV3_Status", "KIV4_Item", "KIV6_Group"}) EXPECT_TRUE(test::columns_of(mdb(), t).contains("CAN_DEL")) << t;
+    for (const char* t : {"KIV3_Status", "KIV4_Item", "KIV6_Group"})
+        EXPECT_TRUE(test::columns_of(mdb(), t).contains("CAN_DEL")) << t;
     EXPECT_TRUE(test::columns_of(mdb(), "Kiv_item_group").contains("ITEM30"));
-    for (const char* c : {"TOTALAMT1", "TOTALNAME", "ALLTOTALNAME"}) EXPECT_TRUE(test::columns_of(mdb(), "KIV3500_tmp").contains(c)) << c;
+    for (const char* c : {"TOTALAMT1", "TOTALNAME", "ALLTOTALNAME"})
+        EXPECT_TRUE(test::columns_of(mdb(), "KIV3500_tmp").contains(c)) << c;
 
     const QStringList once = test::layout_of(mdb());
     dialogs::script::clear_shown();
@@ -55,8 +57,10 @@ TEST_F(AddColTest, AddsWhatIsMissingOnceAndThenNothing) {
 
 TEST_F(AddColTest, AFailingStatementEndsTheRunAndTheNextPressGoesOn) {
     // payday missing while the identity work table is already there: 1a-1c apply, 1d fails.
-    test::write_old_layout(mdb(), {{"KIV2800_tmp", {"payday"}, {}}, {"KIV4_Item", {"Can_del"}, {}},
-                                   {"KIV3_Status", {"Can_del"}, {}}, {"KIV6_Group", {"Can_del"}, {}}});
+    test::write_old_layout(mdb(), {{"KIV2800_tmp", {"payday"}, {}},
+                                   {"KIV4_Item", {"Can_del"}, {}},
+                                   {"KIV3_Status", {"Can_del"}, {}},
+                                   {"KIV6_Group", {"Can_del"}, {}}});
     KIV_AddColF1* w = open();
     w->Cmd_print->click();
     const QStringList texts = dialogs::script::texts();

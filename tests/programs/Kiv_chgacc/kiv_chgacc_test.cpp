@@ -127,7 +127,8 @@ TEST_F(Change, ADatabaseHeldByAnotherProgramIsSaidAndNothingChanges) {
             shown = confirm();
         }
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試("))) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(")))
+            << shown.first().toStdString();
         EXPECT_EQ(dialogs::script::shown()[0].icon, dialogs::Icon::Critical);
         EXPECT_EQ(numbers(), (QStringList{"0123453", "0123453", "1111111"}));
         EXPECT_TRUE(test::find<QWidget>(w_.get(), QStringLiteral("Cmd_confirm"))->isEnabled());

@@ -44,9 +44,9 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
         QString error;
         auto layout = p.open(setup, &error);
         if (!layout) {
-            f.ending = p.open_failure_box
-                           ? app::Ending::refusal(QStringLiteral("錯誤:") + error + QStringLiteral("(0)"), app::Ending::Box::Critical)
-                           : app::Ending::refusal(slips::kDbError + error);
+            f.ending = p.open_failure_box ? app::Ending::refusal(QStringLiteral("錯誤:") + error + QStringLiteral("(0)"),
+                                                                 app::Ending::Box::Critical)
+                                          : app::Ending::refusal(slips::kDbError + error);
             return f;
         }
         auto doc = std::make_shared<Document>(layout->run(rows));
