@@ -91,7 +91,8 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
     if (!has_user) {
         // Told before anyone types: the one account that can mend it is the set-up account.
         const app::DatabaseCheck check = app::check_database();
-        if (check.needs_restore()) dialogs::error(app::database_check_text(check, kSetUpRoad), this);
+        if (check.needs_restore())
+            app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
     }
 
@@ -102,7 +103,7 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
     }
     // A program handing back over a database it could not open: say so, not "no such user".
     if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
-        dialogs::error(app::database_check_text(check, kSetUpRoad), this);
+        app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
     }
     app::Account row;
@@ -146,7 +147,7 @@ void Kiv000::Cmd_enter_Click() {
     if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
         if (check.needs_restore() && app::is_bootstrap_account(id, password))
             return offer_restore(app::database_check_text(check, kRestoreQuestion));
-        dialogs::error(app::database_check_text(check, kSetUpRoad), this);
+        app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         T_account->setFocus();
         return;
     }
@@ -244,7 +245,7 @@ bool Kiv000::Kiv0000exe_update_data() {
 
 bool Kiv000::database_fault(const db::Outcome& read) {
     if (read.ok || app::engine_fault(read) == app::EngineFault::None) return false;
-    dialogs::error(app::outcome_text(read, QString(), kSetUpRoad), this);
+    app::show_ending(app::Ending::message(app::outcome_text(read, QString(), kSetUpRoad), app::Ending::Box::Critical), this);
     T_account->setFocus();
     return true;
 }

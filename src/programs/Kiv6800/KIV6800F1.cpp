@@ -57,7 +57,7 @@ KIV6800F1::~KIV6800F1() { ui::disconnect_controls(this); }
 void KIV6800F1::insert_CBO_TranDay() {
     QString error;
     if (!ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql, {}, &error) && !error.isEmpty())
-        dialogs::error(error, this);
+        app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 void KIV6800F1::insert_CBO() {
@@ -68,7 +68,7 @@ void KIV6800F1::insert_CBO() {
     QString error;
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
     if (!ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params, &error) && !error.isEmpty())
-        dialogs::error(error, this);
+        app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 bool KIV6800F1::check_Text() {

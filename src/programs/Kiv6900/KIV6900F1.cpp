@@ -60,7 +60,7 @@ KIV6900F1::~KIV6900F1() { ui::disconnect_controls(this); }
 void KIV6900F1::insert_CBO_TranDay() {
     QString error;
     const bool ok = ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text, &error);
-    if (!ok && !error.isEmpty()) dialogs::error(error, this);
+    if (!ok && !error.isEmpty()) app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 void KIV6900F1::Clear_Text() {
