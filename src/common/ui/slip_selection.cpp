@@ -374,4 +374,8 @@ bool SlipSelection::confirm_whole_school(bool preview, const QString& question, 
     return dialogs::ask_yes_no(question, QString(), parent);
 }
 
+QList<QWidget*> SlipSelection::focus_chain() const {
+    return {CBO_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2};
+}
+
 }  // namespace kiv::ui

@@ -54,6 +54,8 @@ class SlipSelection : public QObject {
 public:
     // Builds the block's controls on `page`, its labels and boxes from `top` down.
     SlipSelection(QWidget* page, int left, int top, SlipSelectionOptions options = {});
+    // The block's fields in the order Enter walks them, for a window's focus chain.
+    QList<QWidget*> focus_chain() const;
 
     RefillComboBox* CBO_TranDay;
     RefillComboBox* CBO_TranDay2 = nullptr;

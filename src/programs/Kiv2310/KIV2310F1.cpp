@@ -109,29 +109,9 @@ void KIV2310F1::build_print_tab(QWidget* page) {
     Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
     CMD_clear = button(page, "CMD_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
-    tab_order({selection->CBO_TranDay,
-               selection->CBO_GrpID,
-               selection->CBO_Grade,
-               selection->CBO_ClsID,
-               selection->CBO_SeatNo1,
-               selection->CBO_SeatNo2,
-               selection->CBO_StdName,
-               selection->Txt_StdNo1,
-               selection->Txt_StdNo2,
-               Cmd_print,
-               Cmd_preprint,
-               Cmd_exit,
-               CMD_clear,
-               Chk_zero,
-               Chk_Status,
-               CheckAddFee,
-               ChK_account,
-               Chk_id,
-               Chk_show,
-               CheckMast1,
-               Txt_userin_1,
-               Txt_userin_2,
-               Lst_item});
+    tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_exit, CMD_clear, Chk_zero, Chk_Status,
+                                                         CheckAddFee, ChK_account, Chk_id, Chk_show, CheckMast1, Txt_userin_1,
+                                                         Txt_userin_2, Lst_item});
 
     print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}});
     connect(CMD_clear, &QPushButton::clicked, this, [this] { Clear(); });

@@ -100,32 +100,10 @@ void KIV3900F1::build_print_tab(QWidget* page) {
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 5400, 6600, 1455, 420);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 9360, 6600, 1455, 420);
     // Enter moves through the block; the upper class and the options come after the buttons.
-    tab_order({selection->CBO_TranDay,
-               selection->CBO_GrpID,
-               selection->CBO_Grade,
-               selection->CBO_ClsID,
-               selection->CBO_SeatNo1,
-               selection->CBO_SeatNo2,
-               selection->CBO_StdName,
-               selection->Txt_StdNo1,
-               selection->Txt_StdNo2,
-               Cmd_print,
-               Cmd_preprint,
-               Cmd_clear,
-               Cmd_exit,
-               selection->CBO_ClsID2,
-               Chk_zero,
-               Chk_memo,
-               Lst_item,
-               Txt_userin_2,
-               Txt_userin_1,
-               Chk_Status,
-               Frame5->Opt_computer,
-               Frame5->Option3,
-               Frame5->Option2,
-               Frame5->T_NUMBER,
-               Frame5->Option1,
-               Frame5->T_abc});
+    tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit, selection->CBO_ClsID2,
+                                                         Chk_zero, Chk_memo, Lst_item, Txt_userin_2, Txt_userin_1, Chk_Status,
+                                                         Frame5->Opt_computer, Frame5->Option3, Frame5->Option2, Frame5->T_NUMBER,
+                                                         Frame5->Option1, Frame5->T_abc});
 
     print_ = new PrintButtons(Cmd_print, Cmd_preprint,
                               {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});

@@ -116,34 +116,10 @@ void KIV4200F1::build_print_tab(QWidget* page) {
 
     // Enter runs along the selection to the print button; the upper class
     // box is reached by mouse or by Tab from the item list.
-    tab_order({selection->CBO_TranDay,
-               selection->CBO_GrpID,
-               selection->CBO_Grade,
-               selection->CBO_ClsID,
-               selection->CBO_SeatNo1,
-               selection->CBO_SeatNo2,
-               selection->CBO_StdName,
-               selection->Txt_StdNo1,
-               selection->Txt_StdNo2,
-               Cmd_print,
-               Cmd_preprint,
-               Cmd_clear,
-               Cmd_exit,
-               Frame1->T_abc,
-               Frame1->Option1,
-               Frame1->T_NUMBER,
-               Frame1->Option2,
-               Frame1->Option3,
-               Frame1->Opt_computer,
-               Lst_item,
-               selection->CBO_ClsID2,
-               Option4,
-               Option5,
-               Option6,
-               Chk_zero,
-               Option7,
-               Option8,
-               Option9});
+    tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit, Frame1->T_abc,
+                                                         Frame1->Option1, Frame1->T_NUMBER, Frame1->Option2, Frame1->Option3,
+                                                         Frame1->Opt_computer, Lst_item, selection->CBO_ClsID2, Option4, Option5,
+                                                         Option6, Chk_zero, Option7, Option8, Option9});
 
     print_ = new PrintButtons(Cmd_print, Cmd_preprint,
                               {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
