@@ -3,9 +3,13 @@
 #include "app/ming_faces.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 static void init_print_resources() { Q_INIT_RESOURCE(print); }
@@ -42,6 +46,51 @@ QImage logo_picture() {
 
 namespace {
 
+// A cell's character as the text engine shapes it for the device: its glyph in
+// the face that holds it (a fallback face for one the Ming face lacks), its
+// advance and script. A character whose shaping depends on its neighbours
+// (marks, right-to-left, format characters) or that is not one glyph is not
+// plain, and its text goes through the text engine as a whole.
+struct Glyph {
+    bool plain = false;
+    QRawFont font;
+    quint32 index = 0;
+    double advance = 0;
+    QChar::Script script = QChar::Script_Common;
+};
+
+bool plain_direction(char32_t c) {
+    switch (QChar::direction(c)) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirON:
+        case QChar::DirWS: return true;
+        default: return false;
+    }
+}
+
+Glyph shape_glyph(const QString& text, const QFont& font, const QPaintDevice* device) {
+    Glyph g;
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() != 1 || !plain_direction(chars.first())) return g;
+    QTextLayout layout(text, font, const_cast<QPaintDevice*>(device));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return g;
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1) return g;
+    g.font = runs.first().rawFont();
+    g.index = runs.first().glyphIndexes().first();
+    g.advance = line.horizontalAdvance();
+    g.script = QChar::script(chars.first());
+    g.plain = true;
+    return g;
+}
+
 // The face of a line at its size on one device, with what is measured of it.
 // A listing's lines share two or three of them: made once, not once a line.
 struct LineFace {
@@ -50,7 +99,57 @@ struct LineFace {
     double ascent_share = 0;
     // A table repeats few characters many times: each is measured once.
     QHash<QString, double> advances;
+    // ... and shaped once: the text engine's pass is most of a line's cost.
+    // Nodes keep their place while others are added: a line holds on to them.
+    struct Hash {
+        size_t operator()(const QString& s) const { return qHash(s); }
+    };
+    std::unordered_map<QString, Glyph, Hash> glyphs;
 };
+
+const Glyph& glyph_of(LineFace& face, const QPaintDevice* device, const QString& text) {
+    auto it = face.glyphs.find(text);
+    if (it == face.glyphs.end()) it = face.glyphs.emplace(text, shape_glyph(text, face.font, device)).first;
+    return it->second;
+}
+
+// Draws characters side by side from `origin` as QPainter::drawText draws
+// their text: one text item for each run of one script and one face, the
+// glyphs placed by their advances from the origin cut to the engine's grid of
+// 1/64 of a pixel, so the printed page does not change.
+bool draw_glyphs(QPainter& painter, const QPointF& origin, const std::vector<const Glyph*>& glyphs) {
+    for (const Glyph* g : glyphs)
+        if (!g->plain) return false;
+    const QPointF start(double(int(origin.x() * 64)) / 64, origin.y());
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double x = 0;
+    QChar::Script script = QChar::Script_Common;
+    const QRawFont* font = nullptr;
+    auto flush = [&] {
+        if (indexes.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(*font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        painter.drawGlyphRun(start, run);
+        indexes.clear();
+        positions.clear();
+    };
+    for (const Glyph* g : glyphs) {
+        // Common characters (digits, spaces, punctuation, rules) go with the script around them.
+        const bool common = g->script <= QChar::Script_Common;
+        const bool new_item = !common && script > QChar::Script_Common && g->script != script;
+        if (new_item || (font && g->font != *font)) flush();
+        if (!common) script = g->script;
+        font = &g->font;
+        indexes.append(g->index);
+        positions.append(QPointF(x, 0));
+        x += g->advance;
+    }
+    flush();
+    return true;
+}
 
 LineFace& line_face(const QPaintDevice* device, int size, bool bold, double height) {
     struct Key {
@@ -86,7 +185,10 @@ LineFace& line_face(const QPaintDevice* device, int size, bool bold, double heig
 void paint_line(QPainter& painter, const TextLine& line, double device_per_twip) {
     const double height = line.height() * device_per_twip;
     const double cell = line.cell_width() * device_per_twip;
-    LineFace& face = line_face(painter.device(), line.size, line.bold, height);
+    const QPaintDevice* device = painter.device();
+    LineFace& face = line_face(device, line.size, line.bold, height);
+    // Emptied between lines only: the one being drawn holds on to its characters.
+    if (face.glyphs.size() > 20000) face.glyphs.clear();
     painter.setFont(face.font);
     const double baseline = line.top * device_per_twip + height * face.ascent_share;
     auto advance_of = [&](const QString& t) {
@@ -97,26 +199,34 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         }
         return *it;
     };
+    // Text drawn from its shaped characters, or by the text engine where one is not plain.
+    auto draw = [&](const QPointF& origin, const QString& text, const std::vector<const Glyph*>& glyphs) {
+        if (!draw_glyphs(painter, origin, glyphs)) painter.drawText(origin, text);
+    };
     // Characters whose glyphs fill their cells exactly go out as one run;
     // the others are fitted to their cells one by one.
     QString run;
+    std::vector<const Glyph*> run_glyphs;
     double run_x = 0, run_end = 0;
     auto flush = [&] {
-        if (!run.isEmpty()) painter.drawText(QPointF(run_x, baseline), run);
+        if (!run.isEmpty()) draw(QPointF(run_x, baseline), run, run_glyphs);
         run.clear();
+        run_glyphs.clear();
     };
     // Box-drawing characters side by side, each stretched to the same cells,
     // go out as one stretched run: a table's rules are drawn in one call.
     QString box_run;
+    std::vector<const Glyph*> box_glyphs;
     double box_x = 0, box_end = 0, box_scale = 1;
     auto flush_box = [&] {
         if (box_run.isEmpty()) return;
         painter.save();
         painter.translate(box_x, baseline);
         painter.scale(box_scale, 1.0);
-        painter.drawText(QPointF(0, 0), box_run);
+        draw(QPointF(0, 0), box_run, box_glyphs);
         painter.restore();
         box_run.clear();
+        box_glyphs.clear();
     };
     for (const Cell& c : line.cells) {
         const double x = c.column * cell;
@@ -128,6 +238,7 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
             if (run.isEmpty()) run_x = x;
             run += c.text;
+            run_glyphs.push_back(&glyph_of(face, device, c.text));
             run_end = start + advance;
             continue;
         }
@@ -142,20 +253,22 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
                 box_end = x;
             }
             box_run += c.text;
+            box_glyphs.push_back(&glyph_of(face, device, c.text));
             box_end += target;
             continue;
         }
         flush_box();
         if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
+        const std::vector<const Glyph*> one{&glyph_of(face, device, c.text)};
         if (advance > target) {
             // Stretch or squeeze the glyph to its cells so table lines meet.
             painter.save();
             painter.translate(x, baseline);
             painter.scale(target / advance, 1.0);
-            painter.drawText(QPointF(0, 0), c.text);
+            draw(QPointF(0, 0), c.text, one);
             painter.restore();
         } else {
-            painter.drawText(QPointF(x + (target - advance) / 2, baseline), c.text);
+            draw(QPointF(x + (target - advance) / 2, baseline), c.text, one);
         }
     }
     flush();
