@@ -1,10 +1,12 @@
 // A print run of 1,000 counter deposit slips: set-up, page model and the PDF
 // written to disk, for the slip layouts of programs 3600, 3500 and 2900 (R3 and R5 add three
-// store barcodes, R4 and R5 split the items; program 3500's are the overlays).
+// store barcodes, R4 and R5 split the items; program 3500's are the overlays),
+// the receipts of program 3900 and 1,000 copies of program 3100's blank templates.
 // Each is held against a floor: the same rules, texts and barcodes of the
 // same 1,000 pages drawn by a bare QPdfWriter/QPainter loop.
 #include "app/heap.h"
 #include "kiv2900_layouts.h"
+#include "kiv3100_layouts.h"
 #include "kiv3500_layouts.h"
 #include "kiv3600_layouts.h"
 #include "kiv3900_layouts.h"
@@ -94,7 +96,15 @@ QVariantMap school() {
             {"Cashier", "歐陽小芬"}};
 }
 
+bool is_template(const char* name) { return QByteArray(name).startsWith("Kiv3100"); }
+
+// A template prints the school row on every copy.
+QList<QVariantMap> data(const char* name, bool store) {
+    return is_template(name) ? QList<QVariantMap>(slips, school()) : rows(store);
+}
+
 std::optional<kiv::report::Report> open(const char* name, QString* error) {
+    if (is_template(name)) return kiv::p3100::open_template(name, school(), error);
     const auto cx = kiv::report::forms::SlipSetupContext::of_school(school());
     const QByteArray program = QByteArray(name).left(7);
     return program == "Kiv3500"   ? kiv::p3500::open_slip(name, cx, error)
@@ -104,13 +114,13 @@ std::optional<kiv::report::Report> open(const char* name, QString* error) {
 }
 
 void run(benchmark::State& state, const char* name, bool store) {
-    const QList<QVariantMap> data = rows(store);
+    const QList<QVariantMap> input = data(name, store);
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
         auto r = open(name, &error);
         if (!r) return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
-        const kiv::report::Document doc = r->run(data);
+        const kiv::report::Document doc = r->run(input);
         if (doc.pages.isEmpty()) return kiv::bench::fail(state, std::string("BM_") + name, "no pages");
         if (!kiv::report::write_pdf(doc, dir.filePath("slips.pdf"), &error))
             return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
@@ -142,7 +152,7 @@ void floor(benchmark::State& state, const char* name, bool store) {
     QString error;
     auto r = open(name, &error);
     if (!r) return kiv::bench::fail(state, std::string("BM_") + name + "Floor", qPrintable(error));
-    const kiv::report::Document doc = r->run(rows(store));
+    const kiv::report::Document doc = r->run(data(name, store));
     std::vector<QFont> fonts;
     std::map<QString, int> font_index;
     std::vector<BarePage> pages;
@@ -238,6 +248,8 @@ void BM_Kiv3900R3(benchmark::State& state) { run(state, "Kiv3900R3", false); }
 void BM_Kiv3900R3Floor(benchmark::State& state) { floor(state, "Kiv3900R3", false); }
 void BM_Kiv3600R1(benchmark::State& state) { run(state, "Kiv3600R1", false); }
 void BM_Kiv3600R1Floor(benchmark::State& state) { floor(state, "Kiv3600R1", false); }
+void BM_Kiv3600R2(benchmark::State& state) { run(state, "Kiv3600R2", false); }
+void BM_Kiv3600R2Floor(benchmark::State& state) { floor(state, "Kiv3600R2", false); }
 void BM_Kiv3600R3(benchmark::State& state) { run(state, "Kiv3600R3", true); }
 void BM_Kiv3600R3Floor(benchmark::State& state) { floor(state, "Kiv3600R3", true); }
 void BM_Kiv3600R4(benchmark::State& state) { run(state, "Kiv3600R4", false); }
@@ -256,6 +268,14 @@ void BM_Kiv2900R1(benchmark::State& state) { run(state, "Kiv2900R1", false); }
 void BM_Kiv2900R1Floor(benchmark::State& state) { floor(state, "Kiv2900R1", false); }
 void BM_Kiv2900R3(benchmark::State& state) { run(state, "Kiv2900R3", true); }
 void BM_Kiv2900R3Floor(benchmark::State& state) { floor(state, "Kiv2900R3", true); }
+void BM_Kiv3100R1(benchmark::State& state) { run(state, "Kiv3100R1", false); }
+void BM_Kiv3100R1Floor(benchmark::State& state) { floor(state, "Kiv3100R1", false); }
+void BM_Kiv3100R3(benchmark::State& state) { run(state, "Kiv3100R3", false); }
+void BM_Kiv3100R3Floor(benchmark::State& state) { floor(state, "Kiv3100R3", false); }
+void BM_Kiv3100R4(benchmark::State& state) { run(state, "Kiv3100R4", false); }
+void BM_Kiv3100R4Floor(benchmark::State& state) { floor(state, "Kiv3100R4", false); }
+void BM_Kiv3100R5(benchmark::State& state) { run(state, "Kiv3100R5", false); }
+void BM_Kiv3100R5Floor(benchmark::State& state) { floor(state, "Kiv3100R5", false); }
 
 BENCHMARK(BM_Kiv3900R1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3900R1Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -263,6 +283,8 @@ BENCHMARK(BM_Kiv3900R3)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3900R3Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R1Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3600R2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3600R2Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R3Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv3600R4)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -281,18 +303,29 @@ BENCHMARK(BM_Kiv2900R1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv2900R1Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv2900R3)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Kiv2900R3Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R1Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R3)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R3Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R4)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R4Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R5)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Kiv3100R5Floor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The layouts, what they print, and whether the run fills store barcodes.
 const struct {
     const char* name;
     const char* what;
 } kRoads[] = {
-    {"Kiv3900R1", "1,000 receipts to PDF (Kiv3900R1)"}, {"Kiv3900R3", "1,000 receipts to PDF (Kiv3900R3)"},
-    {"Kiv3600R1", "1,000 slips to PDF (Kiv3600R1)"},    {"Kiv3600R3", "1,000 slips to PDF (Kiv3600R3)"},
-    {"Kiv3600R4", "1,000 slips to PDF (Kiv3600R4)"},    {"Kiv3600R5", "1,000 slips to PDF (Kiv3600R5)"},
-    {"Kiv3500R1", "1,000 slips to PDF (Kiv3500R1)"},    {"Kiv3500R3", "1,000 slips to PDF (Kiv3500R3)"},
-    {"Kiv3500R4", "1,000 slips to PDF (Kiv3500R4)"},    {"Kiv3500R5", "1,000 slips to PDF (Kiv3500R5)"},
-    {"Kiv2900R1", "1,000 slips to PDF (Kiv2900R1)"},    {"Kiv2900R3", "1,000 slips to PDF (Kiv2900R3)"},
+    {"Kiv3900R1", "1,000 receipts to PDF (Kiv3900R1)"},  {"Kiv3900R3", "1,000 receipts to PDF (Kiv3900R3)"},
+    {"Kiv3600R1", "1,000 slips to PDF (Kiv3600R1)"},     {"Kiv3600R2", "1,000 slips to PDF (Kiv3600R2)"},
+    {"Kiv3600R3", "1,000 slips to PDF (Kiv3600R3)"},     {"Kiv3600R4", "1,000 slips to PDF (Kiv3600R4)"},
+    {"Kiv3600R5", "1,000 slips to PDF (Kiv3600R5)"},     {"Kiv3500R1", "1,000 slips to PDF (Kiv3500R1)"},
+    {"Kiv3500R3", "1,000 slips to PDF (Kiv3500R3)"},     {"Kiv3500R4", "1,000 slips to PDF (Kiv3500R4)"},
+    {"Kiv3500R5", "1,000 slips to PDF (Kiv3500R5)"},     {"Kiv2900R1", "1,000 slips to PDF (Kiv2900R1)"},
+    {"Kiv2900R3", "1,000 slips to PDF (Kiv2900R3)"},     {"Kiv3100R1", "1,000 templates to PDF (Kiv3100R1)"},
+    {"Kiv3100R3", "1,000 templates to PDF (Kiv3100R3)"}, {"Kiv3100R4", "1,000 templates to PDF (Kiv3100R4)"},
+    {"Kiv3100R5", "1,000 templates to PDF (Kiv3100R5)"},
 };
 
 }  // namespace
