@@ -3,12 +3,12 @@
 #include "app/ming_faces.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace kiv::report {
 namespace {
-
-QString key_of(const Font& f) { return QStringLiteral("%1|%2|%3|%4").arg(f.name).arg(f.size).arg(f.bold).arg(f.italic); }
 
 // A face's metrics with the advances of the characters measured so far: a
 // report lays out the same few faces thousands of times, and measuring one
@@ -20,18 +20,22 @@ struct Measured {
 };
 
 Measured& measured(const Font& f) {
-    // Held by pointer: a face keeps its place while others are added.
-    static QHash<QString, std::shared_ptr<Measured>> cache;
+    // Held by pointer: a face keeps its place while others are added. A run
+    // uses a few faces, found by their fields, not by a key made each time.
+    struct Entry {
+        Font font;
+        std::unique_ptr<Measured> measured;
+    };
+    static std::vector<Entry> cache;
     // The last face asked for is asked for again most of the time.
-    static Font last;
     static Measured* last_measured = nullptr;
-    if (last_measured && last.name == f.name && last.size == f.size && last.bold == f.bold && last.italic == f.italic)
-        return *last_measured;
-    const QString key = key_of(f);
-    auto it = cache.find(key);
-    if (it == cache.end()) it = cache.insert(key, std::make_shared<Measured>(qfont(f)));
+    static Font last;
+    auto same = [&f](const Font& g) { return g.size == f.size && g.bold == f.bold && g.italic == f.italic && g.name == f.name; };
+    if (last_measured && same(last)) return *last_measured;
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const Entry& e) { return same(e.font); });
+    if (it == cache.end()) it = cache.insert(cache.end(), Entry{f, std::make_unique<Measured>(qfont(f))});
     last = f;
-    last_measured = it.value().get();
+    last_measured = it->measured.get();
     return *last_measured;
 }
 

@@ -14,6 +14,9 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <memory>
+#include <vector>
+
 namespace kiv::report {
 namespace {
 
@@ -25,20 +28,47 @@ QPen line_pen(const QColor& color, int width, LineStyle style) {
 }
 
 // A line shaped once: receipts and slips print the same captions on every page,
-// and shaping is most of the cost of a text on a PDF page.
+// and shaping is most of the cost of a text on a PDF page. Its width is
+// measured when an alignment first needs it.
 struct Shaped {
     QList<QGlyphRun> runs;
     double ascent = 0;
+    double width = -1;
 };
 
-const Shaped& shaped(const QString& font_key, const QFont& font, const QString& line) {
-    static QHash<QString, Shaped> cache;
-    const QString key = font_key + QChar(0x1f) + line;
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return it.value();
+// A face of the layouts with its lines: a run draws a few faces on every page,
+// found by their fields rather than by a key made for every text.
+struct Face {
+    Font font;
+    QFont qt;
+    const QFontMetricsF* metrics = nullptr;
+    QHash<QString, Shaped> lines;
+};
+
+Face& face_of(const Font& f) {
+    // Held by pointer: a face keeps its place while others are added.
+    static std::vector<std::unique_ptr<Face>> faces;
+    static Face* last = nullptr;
+    auto same = [&f](const Face& face) {
+        return face.font.size == f.size && face.font.bold == f.bold && face.font.italic == f.italic && face.font.name == f.name;
+    };
+    if (last && same(*last)) return *last;
+    for (const auto& face : faces)
+        if (same(*face)) return *(last = face.get());
+    auto face = std::make_unique<Face>();
+    face->font = f;
+    face->qt = qfont(f);
+    face->metrics = &metrics(f);
+    faces.push_back(std::move(face));
+    return *(last = faces.back().get());
+}
+
+Shaped& shaped(Face& face, const QString& line) {
+    auto it = face.lines.find(line);
+    if (it != face.lines.end()) return it.value();
     // Names and amounts differ on every page: keep the cache from growing without end.
-    if (cache.size() > 20000) cache.clear();
-    QTextLayout layout(line, font);
+    if (face.lines.size() > 20000) face.lines.clear();
+    QTextLayout layout(line, face.qt);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine text_line = layout.createLine();
@@ -46,11 +76,15 @@ const Shaped& shaped(const QString& font_key, const QFont& font, const QString& 
     Shaped s;
     s.ascent = text_line.isValid() ? text_line.ascent() : 0;
     s.runs = layout.glyphRuns();
-    return cache.insert(key, std::move(s)).value();
+    return face.lines.insert(line, std::move(s)).value();
 }
 
-void draw_line(QPainter& p, const QString& font_key, const QFont& font, const QPointF& baseline_start, const QString& line) {
-    const Shaped& s = shaped(font_key, font, line);
+double width_of(const Face& face, Shaped& s, const QString& line) {
+    if (s.width < 0) s.width = face.metrics->horizontalAdvance(line);
+    return s.width;
+}
+
+void draw_shaped(QPainter& p, const Shaped& s, const QPointF& baseline_start) {
     const QPointF origin(baseline_start.x(), baseline_start.y() - s.ascent);
     for (const QGlyphRun& run : s.runs) p.drawGlyphRun(origin, run);
 }
@@ -63,31 +97,28 @@ void draw_text(QPainter& p, const Item& it) {
         p.drawRect(it.rect);
     }
     if (it.lines.isEmpty()) return;
-    static QHash<QString, QFont> fonts;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(it.font.name).arg(it.font.size).arg(it.font.bold).arg(it.font.italic);
-    auto f = fonts.find(key);
-    if (f == fonts.end()) f = fonts.insert(key, qfont(it.font));
-    const QFont& font = f.value();
-    p.setFont(font);
+    Face& face = face_of(it.font);
+    p.setFont(face.qt);
     p.setPen(it.font.color);
-    const QFontMetricsF& fm = metrics(it.font);
+    const QFontMetricsF& fm = *face.metrics;
     double baseline = it.rect.top() + fm.ascent();
     for (const QString& line : it.lines) {
+        Shaped& s = shaped(face, line);
         double x = it.rect.left();
         if (it.condense < 1.0) {
             p.save();
             p.translate(x, baseline);
             p.scale(it.condense, 1.0);
-            draw_line(p, key, font, QPointF(0, 0), line);
+            draw_shaped(p, s, QPointF(0, 0));
             p.restore();
             baseline += fm.height();
             continue;
         }
         if (it.align != HAlign::Left) {
-            const double w = fm.horizontalAdvance(line);
+            const double w = width_of(face, s, line);
             x += it.align == HAlign::Center ? (it.rect.width() - w) / 2 : it.rect.width() - w;
         }
-        draw_line(p, key, font, QPointF(x, baseline), line);
+        draw_shaped(p, s, QPointF(x, baseline));
         baseline += fm.height();
     }
 }
@@ -97,9 +128,10 @@ void draw_barcode(QPainter& p, const Item& it) {
     p.setBrush(it.font.color);
     for (const QRectF& b : it.bars) p.drawRect(b);
     if (it.human_text.isEmpty()) return;
-    p.setFont(qfont(it.font));
+    const Face& face = face_of(it.font);
+    p.setFont(face.qt);
     p.setPen(it.font.color);
-    const QFontMetricsF& fm = metrics(it.font);
+    const QFontMetricsF& fm = *face.metrics;
     const double w = fm.horizontalAdvance(it.human_text);
     const double x = it.rect.left() + (it.rect.width() - w) / 2;
     p.drawText(QPointF(x, it.rect.bottom() - fm.descent()), it.human_text);
