@@ -3,8 +3,13 @@
 #include "print_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace kiv::print;
 using kiv::test::kFs;
@@ -82,3 +87,53 @@ TEST(PagePainter, LogoCoversEarlierLinesAndLiesUnderLaterOnes) {
 }
 
 }  // namespace
+
+// Lines whose characters fill their cells print as the text engine draws
+// their text: the same text items of the same glyphs at the same places, so
+// a PDF of them is byte for byte the one QPainter::drawText writes. Han,
+// Latin, digits, full-width punctuation and a script change inside the line.
+TEST(PagePainter, PlainLinesPrintAsTheTextEngineDrawsThem) {
+    const QString texts[] = {u"學生0001  1,100  轉帳"_qs, u"Kiv2600-1 日期:113年06月01日"_qs, u"王小明Lee Ann Wu12"_qs};
+    QTemporaryDir dir;
+    // A PDF of one page drawn by `draw`, its creation date left out.
+    auto pdf = [&](const QString& name, const std::function<void(QPainter&)>& draw) {
+        const QString path = dir.filePath(name);
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(1200);
+            QPainter painter(&writer);
+            draw(painter);
+        }
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const qsizetype date = bytes.indexOf("/CreationDate (");
+        if (date >= 0) bytes.remove(date, bytes.indexOf(')', date) + 1 - date);
+        return bytes;
+    };
+    for (const QString& text : texts) {
+        TextLine line;
+        line.top = 1000;
+        line.text = text;
+        line.cells = cells_of(text);
+        const double device_per_twip = 1200 / 1440.0;
+        const QByteArray painted = pdf(QStringLiteral("painted.pdf"), [&](QPainter& p) {
+            paint_page(p, Page{{line}, {}}, device_per_twip);
+        });
+        const QByteArray drawn = pdf(QStringLiteral("drawn.pdf"), [&](QPainter& p) {
+            // The line's face as the painter sizes it: its em square is the line's height.
+            const double height = line.height() * device_per_twip;
+            QFont font = ming_font(line.size);
+            font.setPointSizeF(height * 72.0 / p.device()->logicalDpiY());
+            font.setKerning(false);
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            const QFontMetricsF fm(font, p.device());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setPen(Qt::black);
+            p.setFont(font);
+            p.drawText(QPointF(0, line.top * device_per_twip + height * fm.ascent() / (fm.ascent() + fm.descent())), text);
+        });
+        EXPECT_EQ(painted, drawn) << text.toStdString();
+    }
+}
