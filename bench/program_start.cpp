@@ -80,6 +80,10 @@ public:
         if (xvfb.isEmpty() || xauth.isEmpty()) return QStringLiteral("needs Xvfb");
         // Clients get in by a cookie of this run alone.
         const QString auth = work + QStringLiteral("/Xauthority");
+        QFile auth_file(auth);
+        if (!auth_file.open(QIODevice::WriteOnly) || !auth_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            return QStringLiteral("no X authority file");
+        auth_file.close();
         const QString cookie = QString::number(QRandomGenerator::system()->generate64(), 16) +
                                QString::number(QRandomGenerator::system()->generate64(), 16);
         if (QProcess::execute(xauth, {QStringLiteral("-q"), QStringLiteral("-f"), auth, QStringLiteral("add"),
