@@ -18,8 +18,12 @@ QList<QVariantList> groups_in_use(db::Connection& c) {
 }
 
 QList<QVariantList> items_in_use(db::Connection& c) {
-    return db::select_rows(c, QStringLiteral("select ItemID from KIV13_ClsGrpItem union select ItemID from KIV9_PayItem "
-                                             "union select ItemID from KIV5_StsItem order by 1"));
+    // Asked item by item, the small tables first: an item found there never
+    // reads the payment items, which grow with every collection kept.
+    return db::select_rows(c, QStringLiteral("select ItemID from KIV4_Item i where "
+                                             "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
+                                             "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
+                                             "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"));
 }
 
 RowCheck check_row(const QString& code, const QString& name) {

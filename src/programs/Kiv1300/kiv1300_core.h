@@ -18,7 +18,7 @@ QList<QVariantList> read_items(db::Connection& c, db::Outcome* out);
 // Codes that other tables use (one code per row): those rows keep their code.
 // A group with amounts or with a collection is in use.
 QList<QVariantList> groups_in_use(db::Connection& c);
-// An item with amounts, with collected item rows or with identity adjustments is in use:
+// Of the items on record, one with amounts, with collected item rows or with identity adjustments is in use:
 // deleting or re-coding it would leave those rows naming another item or none.
 QList<QVariantList> items_in_use(db::Connection& c);
 
