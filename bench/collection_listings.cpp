@@ -1,8 +1,9 @@
 // The listings of a collection of 3,000 students with 15 fee items each: the
 // detail listing queried and written, its first 100 pages printed to a PDF, the
 // detail workbook, and the unpaid listing of 3,000 open payments, each against
-// a floor: the same rows stepped through by a bare SQLite loop, and the same
-// cells written by a bare libxlsxwriter loop.
+// a floor: the same rows stepped through by a bare SQLite loop (the unpaid
+// listing's also written out a line a row), and the same cells written by a
+// bare libxlsxwriter loop.
 #include "kiv2600_core.h"
 #include "kiv2600_export.h"
 #include "kiv2710_core.h"
@@ -83,20 +84,43 @@ void BM_DetailListing(benchmark::State& state) {
 }
 
 // The floor: the same rows stepped through by a prepared statement.
-void bare_rows(benchmark::State& state, const char* sql, int expected) {
+// A listing's floor also writes each row as one line of a listing's width
+// (100 bytes: its columns' texts cut or padded alike), one fwrite a line.
+constexpr int kListingWidth = 100;
+void listing_line(sqlite3_stmt* q, FILE* out) {
+    char line[kListingWidth + 2];
+    const int n = sqlite3_column_count(q);
+    const int w = kListingWidth / n;
+    int at = 0;
+    for (int c = 0; c < n; ++c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+        at += std::snprintf(line + at, sizeof line - at, "%-*.*s", w, w, t ? t : "");
+    }
+    while (at < kListingWidth) line[at++] = ' ';
+    line[at++] = '\r';
+    line[at++] = '\n';
+    std::fwrite(line, 1, at, out);
+}
+
+void bare_rows(benchmark::State& state, const char* sql, int expected, bool listing = false) {
     const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
+    const QByteArray out_path = QFile::encodeName(QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("floor.txt")));
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_bind_text(q, 1, "2024-05-13", -1, SQLITE_STATIC);
+        FILE* out = listing ? std::fopen(out_path.constData(), "wb") : nullptr;
+        if (listing && !out) return state.SkipWithError("cannot write the floor's listing");
         int n = 0;
         long long sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(q); ++c) sum += sqlite3_column_bytes(q, c);
+            if (out) listing_line(q, out);
             ++n;
         }
+        if (out && std::fclose(out) != 0) return state.SkipWithError("floor listing");
         sqlite3_finalize(q);
         sqlite3_close(db);
         benchmark::DoNotOptimize(sum);
@@ -187,7 +211,7 @@ void BM_UnpaidListingFloor(benchmark::State& state) {
         "g.GrpName from KIV8_Payment p join KIV7_Student s on s.StdID = p.StdID left join KIV6_Group g on g.GrpID = p.GrpID "
         "where p.TranDay = ? and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0 and coalesce(p.Unequal, 0) = 0 "
         "order by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.TranDay",
-        kStudents);
+        kStudents, true);
 }
 
 }  // namespace
