@@ -310,7 +310,11 @@ Connection::Connection(const QString& path)
     if (!raw_) {
         error_ = QStringLiteral("the database driver gives no engine handle");
         db_.close();
+        return;
     }
+    // A savepoint's journal and a large sort stay in memory: as temporary files
+    // they cost a write call a page, for every student of an import.
+    sqlite3_exec(raw_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection() {
