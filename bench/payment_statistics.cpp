@@ -13,6 +13,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -74,24 +75,6 @@ void seed() {
 }
 
 // The floor: the rows of a statement stepped through by a bare prepared statement.
-// A listing's floor also writes each row as one line of a listing's width
-// (100 bytes: its columns' texts cut or padded alike), one fwrite a line.
-constexpr int kListingWidth = 100;
-void listing_line(sqlite3_stmt* q, FILE* out) {
-    char line[kListingWidth + 2];
-    const int n = sqlite3_column_count(q);
-    const int w = kListingWidth / n;
-    int at = 0;
-    for (int c = 0; c < n; ++c) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
-        at += std::snprintf(line + at, sizeof line - at, "%-*.*s", w, w, t ? t : "");
-    }
-    while (at < kListingWidth) line[at++] = ' ';
-    line[at++] = '\r';
-    line[at++] = '\n';
-    std::fwrite(line, 1, at, out);
-}
-
 void bare_rows(benchmark::State& state, const QString& sql, const QVariantList& params, qsizetype expected,
                bool listing = false) {
     const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
@@ -112,7 +95,7 @@ void bare_rows(benchmark::State& state, const QString& sql, const QVariantList& 
         long long sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             for (int col = 0; col < sqlite3_column_count(q); ++col) sum += sqlite3_column_bytes(q, col);
-            if (out) listing_line(q, out);
+            if (out) kiv::bench::listing_line(q, out);
             ++n;
         }
         if (out && std::fclose(out) != 0) return state.SkipWithError("floor listing");
