@@ -102,6 +102,24 @@ private:
     std::vector<sqlite3_stmt*> statements_;
 };
 
+// A listing's floor writes each row as one line of a listing's width (100
+// bytes: its columns' texts cut or padded alike), one fwrite a line.
+constexpr int kListingWidth = 100;
+inline void listing_line(sqlite3_stmt* q, FILE* out) {
+    char line[kListingWidth + 2];
+    const int n = sqlite3_column_count(q);
+    const int w = kListingWidth / n;
+    int at = 0;
+    for (int c = 0; c < n; ++c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+        at += std::snprintf(line + at, sizeof line - at, "%-*.*s", w, w, t ? t : "");
+    }
+    while (at < kListingWidth) line[at++] = ' ';
+    line[at++] = '\r';
+    line[at++] = '\n';
+    std::fwrite(line, 1, at, out);
+}
+
 // The median of five runs of `work` in milliseconds, each after `before` (not
 // timed); 0 when a floor statement failed in any of them.
 inline double median_ms(const std::function<void()>& work, const std::function<void()>& before = {}) {

@@ -1,8 +1,9 @@
 // The listings of a collection of 3,000 students with 15 fee items each: the
 // detail listing queried and written, its first 100 pages printed to a PDF, the
 // detail workbook, and the unpaid listing of 3,000 open payments, each against
-// a floor: the same rows stepped through by a bare SQLite loop, and the same
-// cells written by a bare libxlsxwriter loop.
+// a floor: the same rows stepped through by a bare SQLite loop (the unpaid
+// listing's also written out a line a row), and the same cells written by a
+// bare libxlsxwriter loop.
 #include "kiv2600_core.h"
 #include "kiv2600_export.h"
 #include "kiv2710_core.h"
@@ -13,6 +14,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -83,20 +85,25 @@ void BM_DetailListing(benchmark::State& state) {
 }
 
 // The floor: the same rows stepped through by a prepared statement.
-void bare_rows(benchmark::State& state, const char* sql, int expected) {
+void bare_rows(benchmark::State& state, const char* sql, int expected, bool listing = false) {
     const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
+    const QByteArray out_path = QFile::encodeName(QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("floor.txt")));
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &q, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) != SQLITE_OK) return state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_bind_text(q, 1, "2024-05-13", -1, SQLITE_STATIC);
+        FILE* out = listing ? std::fopen(out_path.constData(), "wb") : nullptr;
+        if (listing && !out) return state.SkipWithError("cannot write the floor's listing");
         int n = 0;
         long long sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(q); ++c) sum += sqlite3_column_bytes(q, c);
+            if (out) kiv::bench::listing_line(q, out);
             ++n;
         }
+        if (out && std::fclose(out) != 0) return state.SkipWithError("floor listing");
         sqlite3_finalize(q);
         sqlite3_close(db);
         benchmark::DoNotOptimize(sum);
@@ -187,7 +194,7 @@ void BM_UnpaidListingFloor(benchmark::State& state) {
         "g.GrpName from KIV8_Payment p join KIV7_Student s on s.StdID = p.StdID left join KIV6_Group g on g.GrpID = p.GrpID "
         "where p.TranDay = ? and coalesce(p.PayStas, 0) = 0 and p.PayAmt > 0 and coalesce(p.Unequal, 0) = 0 "
         "order by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.TranDay",
-        kStudents);
+        kStudents, true);
 }
 
 }  // namespace

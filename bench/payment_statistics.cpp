@@ -1,8 +1,8 @@
 // The statistics and payment listings over 3,000 students with 15 fee items
 // each (45,000 item rows): the six statistics layouts, the detail listing and
 // the payment list, each queried and written, against a floor: the same rows
-// stepped through by a bare SQLite loop. Also the first 100 pages of the detail
-// listing printed to a PDF.
+// stepped through by a bare SQLite loop (the payment list's also written out a
+// line a row). Also the first 100 pages of the detail listing printed to a PDF.
 #include "kiv5100_core.h"
 #include "kiv5200_core.h"
 #include "kiv5300_core.h"
@@ -13,6 +13,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -74,23 +75,30 @@ void seed() {
 }
 
 // The floor: the rows of a statement stepped through by a bare prepared statement.
-void bare_rows(benchmark::State& state, const QString& sql, const QVariantList& params, qsizetype expected) {
+void bare_rows(benchmark::State& state, const QString& sql, const QVariantList& params, qsizetype expected,
+               bool listing = false) {
     const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
     const QByteArray text = sql.toUtf8();
     QList<QByteArray> values;
     for (const QVariant& v : params) values << kiv::db::bindable(v).toString().toUtf8();
+    const QByteArray out_path = QFile::encodeName(QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("floor.txt")));
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(db_path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db, text.constData(), -1, &q, nullptr);
+        if (sqlite3_prepare_v2(db, text.constData(), -1, &q, nullptr) != SQLITE_OK)
+            return state.SkipWithError(sqlite3_errmsg(db));
         for (int i = 0; i < values.size(); ++i) sqlite3_bind_text(q, i + 1, values[i].constData(), -1, SQLITE_STATIC);
+        FILE* out = listing ? std::fopen(out_path.constData(), "wb") : nullptr;
+        if (listing && !out) return state.SkipWithError("cannot write the floor's listing");
         qsizetype n = 0;
         long long sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             for (int col = 0; col < sqlite3_column_count(q); ++col) sum += sqlite3_column_bytes(q, col);
+            if (out) kiv::bench::listing_line(q, out);
             ++n;
         }
+        if (out && std::fclose(out) != 0) return state.SkipWithError("floor listing");
         sqlite3_finalize(q);
         sqlite3_close(db);
         benchmark::DoNotOptimize(sum);
@@ -219,7 +227,7 @@ void BM_PaymentListFloor(benchmark::State& state) {
             "left join KIV6_Group g on g.GrpID = p.GrpID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID "
             "left join KIV15_Grade gr on gr.Grade = c.Grade where p.TranDay = ? and p.PayAmt > 0 "
             "order by s.Grade, s.ClsID, s.SeatNo"),
-        {kDay}, kStudents);
+        {kDay}, kStudents, true);
 }
 
 }  // namespace

@@ -110,11 +110,51 @@ bool binds_null(const QVariant& v) {
 }
 
 int bind_text(sqlite3_stmt* st, int i, const QString& s) {
+    // Most texts (ids, codes, dates) are ASCII: handed over as the file's own
+    // UTF-8, so the engine has no UTF-16 to translate.
+    constexpr qsizetype kShort = 64;
+    if (s.size() <= kShort) {
+        char bytes[kShort];
+        const auto* u = reinterpret_cast<const char16_t*>(s.utf16());
+        qsizetype n = 0;
+        while (n < s.size() && u[n] < 0x80) {
+            bytes[n] = char(u[n]);
+            ++n;
+        }
+        if (n == s.size()) return sqlite3_bind_text(st, i, bytes, int(n), SQLITE_TRANSIENT);
+    }
     return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// A valid date as "yyyy-MM-dd" without the locale's formatter, which a loop
+// binding a date per row would pay for on every row.
+int bind_day(sqlite3_stmt* st, int i, const QDate& d) {
+    const int y = d.year();
+    if (y < 1000 || y > 9999) return bind_text(st, i, d.toString(QStringLiteral("yyyy-MM-dd")));
+    const int m = d.month(), day = d.day();
+    const char text[10] = {char('0' + y / 1000),
+                           char('0' + y / 100 % 10),
+                           char('0' + y / 10 % 10),
+                           char('0' + y % 10),
+                           '-',
+                           char('0' + m / 10),
+                           char('0' + m % 10),
+                           '-',
+                           char('0' + day / 10),
+                           char('0' + day % 10)};
+    return sqlite3_bind_text(st, i, text, 10, SQLITE_TRANSIENT);
 }
 
 // Binds one value in the type the Qt driver gives it, so stored rows stay as they were.
 int bind(sqlite3_stmt* st, int i, const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate& d = *static_cast<const QDate*>(value.constData());
+        return d.isValid() ? bind_day(st, i, d) : sqlite3_bind_null(st, i);
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(value.constData());
+        return s.isNull() ? sqlite3_bind_null(st, i) : bind_text(st, i, s);
+    }
     const QVariant v = bindable(value);
     if (binds_null(v)) return sqlite3_bind_null(st, i);
     switch (v.typeId()) {
@@ -146,6 +186,12 @@ QVariant column(sqlite3_stmt* st, int i) {
             return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
         }
         default: {
+            // ASCII is read as it is stored; anything else through the engine's own UTF-16.
+            const auto* bytes = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            int k = 0;
+            while (k < n && bytes[k] < 0x80) ++k;
+            if (k == n) return QVariant(QString::fromLatin1(reinterpret_cast<const char*>(bytes), n));
             const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
             return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(char16_t))));
         }
@@ -264,7 +310,11 @@ Connection::Connection(const QString& path)
     if (!raw_) {
         error_ = QStringLiteral("the database driver gives no engine handle");
         db_.close();
+        return;
     }
+    // A savepoint's journal and a large sort stay in memory: as temporary files
+    // they cost a write call a page, for every student of an import.
+    sqlite3_exec(raw_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 
 Connection::~Connection() {

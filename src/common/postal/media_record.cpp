@@ -67,8 +67,14 @@ QString account_text(QStringView deposit, QStringView off_no, QStringView acct_n
 }
 
 QString media_date(const QDate& date) {
-    const QString t = text::roc_date7(date);
-    return t.right(7);
+    // A file's lines carry one or two dates: the last one is kept rather than formatted a line.
+    thread_local QDate last;
+    thread_local QString text;
+    if (text.isNull() || date != last) {
+        last = date;
+        text = text::roc_date7(date).right(7);
+    }
+    return text;
 }
 
 QString media_year_month(const QDate& date) { return media_date(date).left(5); }

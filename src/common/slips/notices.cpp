@@ -191,8 +191,10 @@ std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan
 NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
                         const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of) {
     NoticeRun run;
+    const QList<StudentSpan> spans = notice_spans(rows);
     QList<SlipRow> built;
-    for (const StudentSpan& span : notice_spans(rows)) {
+    built.reserve(spans.size());
+    for (const StudentSpan& span : spans) {
         QString why;
         auto row = build_notice(rows, span, options, placement, fee_of ? fee_of(rows[span.begin]) : 0, &why);
         if (!row) {
@@ -200,7 +202,7 @@ NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, cons
             run.outcome = {false, db::ErrorKind::Other, 0, why, 0};
             return run;
         }
-        built.append(*row);
+        built.append(std::move(*row));
     }
     SlipWriter writer(c, notice_columns());
     run.outcome = db::in_transaction(c, [&]() -> db::Outcome {

@@ -308,7 +308,9 @@ db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete fro
 db::Outcome SlipWriter::write(const SlipRow& r) { return db::exec(c_, sql_, values(r)); }
 
 QVariantList SlipWriter::values(const SlipRow& r) const {
-    QVariantList v{r.grade, r.grade_name, r.clsid, r.seatno, r.stdname};
+    QVariantList v;
+    v.reserve(28 + 2 * columns_.places);
+    v << r.grade << r.grade_name << r.clsid << r.seatno << r.stdname;
     if (columns_.store)
         v << r.need_cvs << r.cvs_barcode1 << r.cvs_barcode2 << r.cvs_barcode3 << r.cvs_fee << r.cvs_memo1 << r.cvs_memo2;
     for (int i = 0; i < kItemsTaken; ++i) v << r.itemname[i] << r.itemamt[i];

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -104,7 +105,13 @@ char32_t code_point_at(QStringView s, qsizetype i, int* units) {
 bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
     const Tables& t = tables();
     const qsizetype start = out.size();
-    out.reserve(start + s.size() * 2);
+    // Room for two bytes a unit, written in place: a file's buffer that lines are
+    // appended to keeps growing by doubling, and no byte goes through append().
+    const qsizetype room = start + s.size() * 2;
+    if (out.capacity() < room) out.reserve(std::max(room, 2 * out.capacity()));
+    out.resize(room);
+    char* const begin = out.data();
+    char* p = begin + start;
     for (qsizetype i = 0; i < s.size();) {
         int units;
         const char32_t c = code_point_at(s, i, &units);
@@ -114,10 +121,11 @@ bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
             if (error) *error = {i, c};
             return false;
         }
-        if (code > 0xFF) out.append(char(code >> 8));
-        out.append(char(code & 0xFF));
+        if (code > 0xFF) *p++ = char(code >> 8);
+        *p++ = char(code & 0xFF);
         i += units;
     }
+    out.truncate(p - begin);
     if (error) *error = {};
     return true;
 }

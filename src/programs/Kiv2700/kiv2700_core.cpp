@@ -187,9 +187,10 @@ private:
             exec(QStringLiteral("DELETE FROM KIV9_PayItem WHERE StdID = ? AND TranDay = ? AND GrpID = ?"), {id, day_, grp_});
             exec(QStringLiteral("DELETE FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?"), {id, day_, grp_});
         }
+        // Whether any is left, not how many: a count would walk the whole collection once a student.
         const auto left =
-            select(QStringLiteral("SELECT COUNT(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day_, grp_});
-        if (db::number(left.value(0).value(0)) < 1)
+            select(QStringLiteral("SELECT EXISTS (SELECT 1 FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?)"), {day_, grp_});
+        if (db::number(left.value(0).value(0)) == 0)
             exec(QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day_, grp_});
     }
 

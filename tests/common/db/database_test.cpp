@@ -301,12 +301,16 @@ TEST_F(DatabaseTest, ValuesComeBackInTheTypeTheyWereStoredIn) {
         {QString(), "null", QMetaType::QString, true, QVariant()},
         {QVariant(), "null", QMetaType::QString, true, QVariant()},
         {QStringLiteral("王小明"), "text", QMetaType::QString, false, QStringLiteral("王小明")},
+        {QStringLiteral("A1 王"), "text", QMetaType::QString, false, QStringLiteral("A1 王")},
+        {QString(70, u'7'), "text", QMetaType::QString, false, QString(70, u'7')},
         {5, "integer", QMetaType::LongLong, false, qint64(5)},
         {qint64(3000000000), "integer", QMetaType::LongLong, false, qint64(3000000000)},
         {1000.5, "real", QMetaType::Double, false, 1000.5},
         {true, "integer", QMetaType::LongLong, false, qint64(1)},
         {QByteArray("\0ab", 3), "blob", QMetaType::QByteArray, false, QByteArray("\0ab", 3)},
         {QDate(2024, 3, 5), "text", QMetaType::QString, false, QStringLiteral("2024-03-05")},
+        {QDate(2024, 12, 31), "text", QMetaType::QString, false, QStringLiteral("2024-12-31")},
+        {QDate(987, 6, 5), "text", QMetaType::QString, false, QStringLiteral("0987-06-05")},
         {QDate(), "null", QMetaType::QString, true, QVariant()},
     };
     for (const auto& k : cases) {
