@@ -3,15 +3,10 @@
 // the run. The folder is chosen in one folder chooser and remembered.
 
 #include "kiv1a00_core.h"
+#include "ui/forward.h"
 
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p1a00 {
 

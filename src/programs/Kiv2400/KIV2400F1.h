@@ -3,17 +3,11 @@
 // of the date), media in drive A: or a file, and the run.
 
 #include "kiv2400_core.h"
+#include "ui/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p2400 {
 

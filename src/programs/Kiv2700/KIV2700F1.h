@@ -3,14 +3,9 @@
 // file, the run with its counters, and the way back to the menu.
 
 #include "kiv2700_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p2700 {
 

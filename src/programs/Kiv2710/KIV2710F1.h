@@ -3,17 +3,9 @@
 // of a collection date or a range of them.
 
 #include "kiv2710_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-
-namespace kiv::ui {
-class SlipSelection;
-}
 
 namespace kiv::p2710 {
 

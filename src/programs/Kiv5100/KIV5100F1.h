@@ -2,19 +2,9 @@
 // Program 5100: the student payment list window.
 
 #include "kiv5100_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-
-namespace kiv::ui {
-class ChoiceList;
-class RocDateBox;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p5100 {
 

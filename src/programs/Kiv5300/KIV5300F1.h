@@ -2,20 +2,9 @@
 // Program 5300: the payment detail listing window.
 
 #include "kiv5300_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QTimer;
-
-namespace kiv::ui {
-class ChoiceList;
-class RocDateBox;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p5300 {
 

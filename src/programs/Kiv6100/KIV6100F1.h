@@ -4,15 +4,9 @@
 // the medium copy of exported parts and the way back to the launcher.
 
 #include "kiv6100_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6100 {
 

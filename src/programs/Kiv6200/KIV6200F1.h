@@ -2,14 +2,10 @@
 // The backup window: the removable medium or a folder, the folder chooser
 // that names the archive, and the backup itself.
 
+#include "ui/forward.h"
+
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6200 {
 

@@ -2,14 +2,10 @@
 // The restore window: the removable medium or an archive file, the fetch of
 // the set, the unpacking and the restore run with its report.
 
+#include "ui/forward.h"
+
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6300 {
 
