@@ -16,6 +16,7 @@ class QTimer;
 namespace kiv::ui {
 class ChoiceList;
 class CodeGrid;
+class PaymentFilter;
 class RefillComboBox;
 class RocDateBox;
 class SlipSelection;

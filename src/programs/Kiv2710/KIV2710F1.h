@@ -4,6 +4,7 @@
 
 #include "kiv2710_core.h"
 #include "ui/forward.h"
+#include "ui/listing_buttons.h"
 
 #include <QWidget>
 
@@ -20,10 +21,7 @@ public:
     QComboBox* CBO_Giro;
     QRadioButton* Opt_pay;
     QRadioButton* opt_nopay;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
+    ui::ListingButtons buttons;  // Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
