@@ -3,14 +3,11 @@
 // of a tier table, the convenience-store tier a counter payment may use, and
 // the fee table a collection keeps as its snapshot in its agency row.
 
+#include "db/database.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
-
-namespace kiv::db {
-class Connection;
-struct Outcome;
-}  // namespace kiv::db
 
 namespace kiv::collection {
 

@@ -3,15 +3,12 @@
 // adjustments of every identity the student holds (KIV14_StuStas joined with
 // KIV5_StsItem for that item).
 
+#include "db/database.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <optional>
-
-namespace kiv::db {
-class Connection;
-struct Outcome;
-}  // namespace kiv::db
 
 namespace kiv::collection {
 

@@ -76,6 +76,20 @@ zip_int64_t find_entry(zip_t* z, const QString& entry) {
     return -1;
 }
 
+// Opens an archive at its entry `entry`; nullptr with *result set when the archive
+// cannot be read or has no such entry.
+zip_t* open_entry(const QString& archive, const QString& entry, zip_int64_t* index, ArchiveResult* result) {
+    zip_t* z = open_for_reading(archive, result);
+    if (!z) return nullptr;
+    *index = find_entry(z, entry);
+    if (*index < 0) {
+        zip_discard(z);
+        *result = code_failure(ZIP_ER_NOENT, Status::NoEntry);
+        return nullptr;
+    }
+    return z;
+}
+
 // Reads the entry at `index` to its end (libzip checks the CRC at the end), handing each block to `sink`.
 template <typename Sink>
 ArchiveResult read_entry(zip_t* z, zip_int64_t index, Sink sink) {
@@ -173,13 +187,9 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
 
 ArchiveResult check_entry(const QString& archive, const QString& entry) {
     ArchiveResult r;
-    zip_t* z = open_for_reading(archive, &r);
+    zip_int64_t index = 0;
+    zip_t* z = open_entry(archive, entry, &index, &r);
     if (!z) return r;
-    const zip_int64_t index = find_entry(z, entry);
-    if (index < 0) {
-        zip_discard(z);
-        return code_failure(ZIP_ER_NOENT, Status::NoEntry);
-    }
     r = read_entry(z, index, [](const char*, qint64) { return true; });
     zip_discard(z);
     return r;
@@ -187,13 +197,9 @@ ArchiveResult check_entry(const QString& archive, const QString& entry) {
 
 ArchiveResult extract_entry(const QString& archive, const QString& folder, const QString& entry) {
     ArchiveResult r;
-    zip_t* z = open_for_reading(archive, &r);
+    zip_int64_t index = 0;
+    zip_t* z = open_entry(archive, entry, &index, &r);
     if (!z) return r;
-    const zip_int64_t index = find_entry(z, entry);
-    if (index < 0) {
-        zip_discard(z);
-        return code_failure(ZIP_ER_NOENT, Status::NoEntry);
-    }
     // The file's name is ours, never the entry's: nothing lands outside `folder`.
     const QString target = QDir(folder).filePath(entry);
     db::OwnerOnlyFiles owner_only;

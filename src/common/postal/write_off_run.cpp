@@ -11,6 +11,13 @@ namespace {
 
 }  // namespace
 
+std::optional<QStringList> import_lines(const QString& path, app::Ending* ending) {
+    QString error;
+    auto lines = read_lines(path, &error);
+    if (!lines) *ending = app::Ending::file_error(error);
+    return lines;
+}
+
 QList<QVariantList> select_or_stop(db::Connection& c, const QString& sql, const QVariantList& params) {
     db::Outcome o;
     QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &o);

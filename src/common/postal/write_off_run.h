@@ -14,6 +14,10 @@
 
 namespace kiv::postal {
 
+// The lines of the file a write-off imports; nothing, with `ending` set to the
+// file's error, when it cannot be read.
+std::optional<QStringList> import_lines(const QString& path, app::Ending* ending);
+
 // Thrown by a step of the pass: the run ends with this outcome.
 struct Stop {
     db::Outcome outcome;

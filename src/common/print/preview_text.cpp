@@ -31,9 +31,9 @@ public:
             if (c == kTab) {
                 ++i_;
             } else if (c == kEsc) {
-                if (!escape()) break;
+                if (!control(escape_step)) break;
             } else if (c == kFs) {
-                if (!field_separator()) break;
+                if (!control(field_separator_step)) break;
             } else if (c == kFf) {
                 if (!line_.isEmpty()) flush();
                 break;
@@ -47,47 +47,52 @@ public:
     }
 
 private:
-    // ESC and the character after it; false at the end of the text.
-    bool escape() {
-        if (i_ + 1 >= s_.size()) return false;
-        const char16_t c = s_[i_ + 1].unicode();
+    // What a control sequence takes from the text, by the character after its lead.
+    enum class Step { Keep, Two, Three, Four, Line, Word };
+
+    static Step escape_step(char16_t c) {
         switch (c) {
             case u'@':
             case u'0':
-            case u'2': i_ += 2; break;
+            case u'2': return Step::Two;
             case u'3':
             case u'A':
             case u'C':
-            case u'W': i_ += 3; break;
+            case u'W': return Step::Three;
             case u'S':
-            case u'T': i_ += 4; break;
-            case u'4':
-                i_ += 2;
-                drop_through_cr();
-                break;
-            default:
-                line_ += QChar(c);
-                i_ += 2;
-                break;
+            case u'T': return Step::Four;
+            case u'4': return Step::Line;
+            default: return Step::Keep;
         }
-        return true;
     }
 
-    bool field_separator() {
-        if (i_ + 1 >= s_.size()) return false;
-        const char16_t c = s_[i_ + 1].unicode();
+    static Step field_separator_step(char16_t c) {
         switch (c) {
             case u'@':
             case u'U':
-            case u'V': i_ += 2; break;
+            case u'V': return Step::Two;
             case u'S':
-            case u'T': i_ += 4; break;
-            case u'3':
+            case u'T': return Step::Four;
+            case u'3': return Step::Line;
+            case u'W':
+            case u'v': return Step::Word;
+            default: return Step::Keep;
+        }
+    }
+
+    // The lead (ESC or FS) and what its character takes; false at the end of the text.
+    bool control(Step (*step)(char16_t)) {
+        if (i_ + 1 >= s_.size()) return false;
+        const char16_t c = s_[i_ + 1].unicode();
+        switch (step(c)) {
+            case Step::Two: i_ += 2; break;
+            case Step::Three: i_ += 3; break;
+            case Step::Four: i_ += 4; break;
+            case Step::Line:
                 i_ += 2;
                 drop_through_cr();
                 break;
-            case u'W':
-            case u'v':
+            case Step::Word:
                 i_ += 2;
                 if (opening_) {
                     // Up to a blank (dropped, reading goes on) or a CR (with its LF).
@@ -101,7 +106,7 @@ private:
                     drop_through_cr();
                 }
                 break;
-            default:
+            case Step::Keep:
                 line_ += QChar(c);
                 i_ += 2;
                 break;

@@ -7,6 +7,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
+#include "ui/drive_choice.h"
 #include "ui/form_keys.h"
 #include "ui/tab_order.h"
 
@@ -38,13 +39,7 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     Opt1_3->setEnabled(false);
     Opt1_1->setChecked(true);
 
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 2760, 10200, 1500, QStringLiteral("請選擇磁碟機代號"));
-    Opt2_1 = control<QRadioButton>(Frame1, "Opt2_1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
-    Opt2_2 = control<QRadioButton>(Frame1, "Opt2_2", 240, 900, 300, 330);
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
-    txt_path->setReadOnly(true);
-    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
-    Opt2_1->setChecked(true);
+    drive = ui::drive_choice(fra_00, 2760, 1500, {"Opt2_1", "Opt2_2"});
 
     lbl_msg = label(fra_00, QStringLiteral("檔案製作中，請稍後......"), 600, 4560, 6000, 330, {.red = true}, "lbl_msg");
     lbl_msg->hide();
@@ -57,10 +52,10 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     connect(Opt1_2, &QRadioButton::toggled, this, [this](bool on) {
         if (on) follow_folder();
     });
-    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV1A00F1::Cmd_showpath_Click);
+    connect(drive.browse, &QPushButton::clicked, this, &KIV1A00F1::Cmd_showpath_Click);
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV1A00F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV1A00F1::cmd_exit_Click);
-    ui::tab_order({Opt1_1, Opt1_2, Opt2_1, Opt2_2, Cmd_showpath, cmd_confirm, cmd_exit});
+    ui::tab_order({Opt1_1, Opt1_2, drive.medium, drive.other, drive.browse, cmd_confirm, cmd_exit});
     ui::install_form_keys(this);
 
     // Start-up: the remembered test folder, or medi.
@@ -78,10 +73,10 @@ Kind KIV1A00F1::kind() const {
     return Kind::TestMedia;
 }
 
-void KIV1A00F1::follow_folder() { txt_path->setText(join_path(folder_, file_name(kind()))); }
+void KIV1A00F1::follow_folder() { drive.path->setText(join_path(folder_, file_name(kind()))); }
 
 void KIV1A00F1::Cmd_showpath_Click() {
-    Opt2_2->setChecked(true);
+    drive.other->setChecked(true);
     const QString chosen = dialogs::choose_folder(this, QStringLiteral("請選擇磁碟機代號"), folder_);
     if (!chosen.isEmpty()) {
         if (app::folder_state(chosen) == app::FolderState::Usable) {
@@ -96,12 +91,12 @@ void KIV1A00F1::Cmd_showpath_Click() {
 
 void KIV1A00F1::clear_all() {
     Opt1_1->setChecked(true);
-    Opt2_1->setChecked(true);
+    drive.medium->setChecked(true);
     follow_folder();
 }
 
 void KIV1A00F1::cmd_exit_Click() {
-    const db::Outcome o = app::update_drive(app::kTestFolder, txt_path->text());
+    const db::Outcome o = app::update_drive(app::kTestFolder, drive.path->text());
     if (!o.ok) app::show_error(o.description, o.number, this);
     kill_tmpfile();
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
@@ -109,10 +104,10 @@ void KIV1A00F1::cmd_exit_Click() {
 
 void KIV1A00F1::cmd_confirm_Click() {
     if (kind() == Kind::Backup) return;
-    const bool to_medium = Opt2_1->isChecked();
+    const bool to_medium = drive.medium->isChecked();
     cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    last_ = generate(kind(), to_medium, txt_path->text());
+    last_ = generate(kind(), to_medium, drive.path->text());
     QApplication::restoreOverrideCursor();
     if (!last_.ending.wrote) {
         app::show_ending(last_.ending, this);

@@ -3,15 +3,11 @@
 // the run. The folder is chosen in one folder chooser and remembered.
 
 #include "kiv1a00_core.h"
+#include "ui/drive_choice.h"
+#include "ui/forward.h"
 
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p1a00 {
 
@@ -27,11 +23,7 @@ public:
     QRadioButton* Opt1_1 = nullptr;
     QRadioButton* Opt1_2 = nullptr;
     QRadioButton* Opt1_3 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Opt2_1 = nullptr;
-    QRadioButton* Opt2_2 = nullptr;
-    QLineEdit* txt_path = nullptr;
-    QPushButton* Cmd_showpath = nullptr;
+    ui::DriveChoice drive;  // Frame1, Opt2_1, Opt2_2, txt_path, Cmd_showpath
     QLabel* lbl_msg = nullptr;
     QPushButton* cmd_confirm = nullptr;
     QPushButton* cmd_exit = nullptr;

@@ -7,6 +7,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
+#include "ui/drive_choice.h"
 #include "ui/form_keys.h"
 #include "ui/tab_order.h"
 
@@ -47,13 +48,7 @@ KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     Label1 = label(fra_00, QString(), 5400, 1080, 5700, 1500, {.align = Qt::AlignLeft | Qt::AlignTop}, "Label1");
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
 
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 2880, 10200, 1500, QStringLiteral("請選擇磁碟機代號"));
-    Opt1 = control<QRadioButton>(Frame1, "Opt1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
-    Opt2 = control<QRadioButton>(Frame1, "Opt2", 240, 900, 300, 330);
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
-    txt_path->setReadOnly(true);
-    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
-    Opt1->setChecked(true);
+    drive = ui::drive_choice(fra_00, 2880, 1500);
 
     lbl_msg = label(fra_00, QStringLiteral("檔案製作中，請稍後......"), 600, 4680, 6000, 330, {.red = true}, "lbl_msg");
     lbl_msg->hide();
@@ -65,18 +60,18 @@ KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     connect(Cmb_tranday, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) get_groupdata();
     });
-    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV2400F1::Cmd_showpath_Click);
+    connect(drive.browse, &QPushButton::clicked, this, &KIV2400F1::Cmd_showpath_Click);
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV2400F1::cmd_confirm_Click);
     connect(CMD_clear, &QPushButton::clicked, this, &KIV2400F1::clear_all);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2400F1::cmd_exit_Click);
 
-    ui::tab_order({Cmb_tranday, Cmb_group, Opt1, Opt2, Cmd_showpath, cmd_confirm, CMD_clear, cmd_exit});
+    ui::tab_order({Cmb_tranday, Cmb_group, drive.medium, drive.other, drive.browse, cmd_confirm, CMD_clear, cmd_exit});
     ui::install_form_keys(this);
 
     // Start-up: the window always starts with the media file in medi.
     QDir().mkpath(app::medi_dir());
     kill_tmpfile();
-    txt_path->setText(QDir(app::medi_dir()).filePath(kMediaName));
+    drive.path->setText(QDir(app::medi_dir()).filePath(kMediaName));
     get_tranday();
     Label1->setText(kNotice);
     Cmb_tranday->setFocus();
@@ -117,21 +112,21 @@ void KIV2400F1::get_groupdata() {
 }
 
 void KIV2400F1::Cmd_showpath_Click() {
-    Opt2->setChecked(true);
+    drive.other->setChecked(true);
     const QString file = dialogs::save_file(this, QStringLiteral("存檔路徑"), app::medi_dir(), QStringLiteral("DAT(*.dat)"));
     if (file.isEmpty()) return;
     // The dialog's default extension.
-    txt_path->setText(QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".dat") : file);
+    drive.path->setText(QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".dat") : file);
 }
 
 void KIV2400F1::clear_all() {
-    Opt1->setChecked(true);
+    drive.medium->setChecked(true);
     get_tranday();
 }
 
 void KIV2400F1::cmd_exit_Click() {
     // A failed store does not keep the user in the program.
-    const db::Outcome o = app::update_drive(app::kMakeFolder, txt_path->text());
+    const db::Outcome o = app::update_drive(app::kMakeFolder, drive.path->text());
     if (!o.ok) app::show_error(o.description, o.number, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
@@ -159,8 +154,8 @@ void KIV2400F1::cmd_confirm_Click() {
         else
             request.group = Cmb_group->currentText().left(2).trimmed().toInt();
     }
-    request.to_medium = Opt1->isChecked();
-    request.path = txt_path->text();
+    request.to_medium = drive.medium->isChecked();
+    request.path = drive.path->text();
 
     cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,17 +3,12 @@
 // of the date), media in drive A: or a file, and the run.
 
 #include "kiv2400_core.h"
+#include "ui/drive_choice.h"
+#include "ui/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p2400 {
 
@@ -31,11 +26,7 @@ public:
     QLabel* Label3 = nullptr;
     QComboBox* Cmb_group = nullptr;
     QLabel* Label1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Opt1 = nullptr;
-    QRadioButton* Opt2 = nullptr;
-    QLineEdit* txt_path = nullptr;
-    QPushButton* Cmd_showpath = nullptr;
+    ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showpath
     QLabel* lbl_msg = nullptr;
     QPushButton* cmd_confirm = nullptr;
     QPushButton* CMD_clear = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
+#include "ui/refuse.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
 
@@ -128,16 +129,11 @@ void KIV2600F1::Clear_Text() {
 
 bool KIV2600F1::Check_Text() {
     auto* s = selection;
-    const auto refuse = [this](const QString& message, QWidget* focus) {
-        dialogs::inform(message, this);
-        focus->setFocus();
-        return false;
-    };
-    // A date text that names no entry counts as none: no listing runs without a date.
-    if (s->CBO_TranDay->currentText().isEmpty() || !s->chosen_date()) return refuse(kDateRequired, s->CBO_TranDay);
+    // No listing runs without a date.
+    if (!s->check_date(kDateRequired, this)) return false;
     chosen_tranday_ = *s->chosen_date();
-    if (s->CBO_GrpID->currentText().isEmpty() && Chk_1->isChecked()) return refuse(kGroupRequired, s->CBO_GrpID);
-    if (CBO_ReportType->currentText().isEmpty()) return refuse(kKindRequired, CBO_ReportType);
+    if (s->CBO_GrpID->currentText().isEmpty() && Chk_1->isChecked()) return refuse(kGroupRequired, s->CBO_GrpID, this);
+    if (CBO_ReportType->currentText().isEmpty()) return refuse(kKindRequired, CBO_ReportType, this);
     s->trim_texts();
     if (!is_preview_) {
         const bool none = s->CBO_Grade->currentText().isEmpty() && s->CBO_ClsID->currentText().isEmpty() &&

@@ -3,19 +3,9 @@
 // printed or exported as a workbook.
 
 #include "kiv2600_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace kiv::ui {
-class SlipSelection;
-}
 
 namespace kiv::p2600 {
 

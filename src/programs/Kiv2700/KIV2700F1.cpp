@@ -9,6 +9,7 @@
 #include "dialogs/message_box.h"
 #include "postal/record_file.h"
 #include "ui/build.h"
+#include "ui/drive_choice.h"
 #include "ui/form_keys.h"
 #include "ui/log_viewer.h"
 #include "ui/tab_order.h"
@@ -34,23 +35,17 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
                                11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
-    Opt1 = control<QRadioButton>(Frame1, "Opt1", 240, 420, 1800, 330, QStringLiteral("A:磁碟機"));
-    Opt2 = control<QRadioButton>(Frame1, "Opt2", 240, 900, 300, 330);
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 900, 8400, 330);
-    txt_path->setReadOnly(true);
-    Cmd_showpath = ui::button(Frame1, "Cmd_showpath", QStringLiteral("..."), 9120, 900, 600, 330);
-    Opt1->setChecked(true);
+    drive = ui::drive_choice(fra_00, 1080, 4200);
 
-    Label1 = label(Frame1, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
-    Label3 = ui::figure_box(Frame1, "Label3", 2400, 1560, 2000, 330);
-    Label2 = label(Frame1, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
-    Label4 = ui::figure_box(Frame1, "Label4", 7000, 1560, 2000, 330);
-    Label5 = label(Frame1, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
-    Label7 = ui::figure_box(Frame1, "Label7", 2400, 2160, 2000, 330);
-    Label9 = label(Frame1, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
-    Label10 = ui::figure_box(Frame1, "Label10", 2400, 2760, 2000, 330);
-    L_cnt = label(Frame1, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
+    Label1 = label(drive.frame, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
+    Label3 = ui::figure_box(drive.frame, "Label3", 2400, 1560, 2000, 330);
+    Label2 = label(drive.frame, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
+    Label4 = ui::figure_box(drive.frame, "Label4", 7000, 1560, 2000, 330);
+    Label5 = label(drive.frame, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
+    Label7 = ui::figure_box(drive.frame, "Label7", 2400, 2160, 2000, 330);
+    Label9 = label(drive.frame, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
+    Label10 = ui::figure_box(drive.frame, "Label10", 2400, 2760, 2000, 330);
+    L_cnt = label(drive.frame, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
     lbl_msg = label(fra_00, QStringLiteral("磁片製作中，請稍後......"), 600, 5400, 6000, 330, {.red = true}, "lbl_msg");
@@ -59,16 +54,16 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     cmd_confirm = ui::button(fra_00, "cmd_confirm", QStringLiteral("確認 S"), 600, 6120, 1500, 495);
     cmd_exit = ui::button(fra_00, "cmd_exit", QStringLiteral("離開 E"), 9300, 6120, 1500, 495);
 
-    connect(Cmd_showpath, &QPushButton::clicked, this, &KIV2700F1::Cmd_showpath_Click);
+    connect(drive.browse, &QPushButton::clicked, this, &KIV2700F1::Cmd_showpath_Click);
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV2700F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2700F1::cmd_exit_Click);
-    ui::tab_order({Opt1, Opt2, Cmd_showpath, cmd_confirm, cmd_exit});
+    ui::tab_order({drive.medium, drive.other, drive.browse, cmd_confirm, cmd_exit});
     ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);
     dialog_dir_ = app::get_dir(app::kTranFolder, medi, this);
-    txt_path->setText(dialog_dir_);
+    drive.path->setText(dialog_dir_);
     clear_counters();
 }
 
@@ -78,12 +73,12 @@ void KIV2700F1::clear_counters() {
     for (QLabel* l : {Label3, Label4, Label7, Label10}) l->clear();
 }
 
-void KIV2700F1::clear_all() { Opt1->setChecked(true); }
+void KIV2700F1::clear_all() { drive.medium->setChecked(true); }
 
 void KIV2700F1::Cmd_showpath_Click() {
-    Opt2->setChecked(true);
+    drive.other->setChecked(true);
     const QString file = dialogs::open_file(this, kOpenFileTitle, dialog_dir_, QString());
-    if (!file.isEmpty()) txt_path->setText(QDir::toNativeSeparators(file));
+    if (!file.isEmpty()) drive.path->setText(QDir::toNativeSeparators(file));
 }
 
 bool KIV2700F1::copy_file() {
@@ -110,7 +105,7 @@ void KIV2700F1::cmd_confirm_Click() {
     clear_counters();
     QDir().mkpath(app::medi_dir());
     cmd_confirm->setEnabled(false);
-    if (Opt1->isChecked() && !copy_file()) {
+    if (drive.medium->isChecked() && !copy_file()) {
         cmd_confirm->setEnabled(true);
         return;
     }
@@ -121,17 +116,17 @@ void KIV2700F1::cmd_confirm_Click() {
 
 void KIV2700F1::read_data() {
     QString path;
-    if (Opt1->isChecked()) {
+    if (drive.medium->isChecked()) {
         path = QDir(app::medi_dir()).filePath(kResultName);
     } else {
-        path = txt_path->text().trimmed();
+        path = drive.path->text().trimmed();
         if (path.isEmpty()) {
             dialogs::notify(kChooseFile, this);
-            Cmd_showpath->setFocus();
+            drive.browse->setFocus();
             return;
         }
         if (!QFileInfo(path).isFile()) {
-            dialogs::notify(not_found_text(txt_path->text()), this);
+            dialogs::notify(not_found_text(drive.path->text()), this);
             return;
         }
     }
@@ -167,7 +162,7 @@ void KIV2700F1::read_data() {
 
 void KIV2700F1::cmd_exit_Click() {
     if (running_) return;
-    const db::Outcome o = app::update_drive(app::kTranFolder, txt_path->text());
+    const db::Outcome o = app::update_drive(app::kTranFolder, drive.path->text());
     if (!o.ok) app::show_error(o.description, o.number, this);
     app::compress_mdb(QString::fromLatin1(db::compact_temp_2700), db::CompactReport::Standard, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));

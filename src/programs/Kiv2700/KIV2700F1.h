@@ -3,14 +3,10 @@
 // file, the run with its counters, and the way back to the menu.
 
 #include "kiv2700_core.h"
+#include "ui/drive_choice.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p2700 {
 
@@ -23,11 +19,7 @@ public:
     QGroupBox* fra_00 = nullptr;
     QLabel* lbl_00 = nullptr;
     QLabel* lbl_01 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Opt1 = nullptr;
-    QRadioButton* Opt2 = nullptr;
-    QLineEdit* txt_path = nullptr;
-    QPushButton* Cmd_showpath = nullptr;
+    ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showpath
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label2 = nullptr;

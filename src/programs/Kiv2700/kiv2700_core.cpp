@@ -18,7 +18,6 @@
 namespace kiv::p2700 {
 namespace {
 
-using postal::read_lines;
 using postal::ResultDetail;
 
 const QString kNoPayment = QStringLiteral(",查無繳費記錄檔");
@@ -249,12 +248,8 @@ QString anomaly_question(int anomalies, const QString& log_path) {
 
 RunResult read_data(const QString& path, const std::function<void(qint64, qint64)>& progress) {
     RunResult result;
-    QString error;
-    const auto lines = read_lines(path, &error);
-    if (!lines) {
-        result.ending = app::Ending::file_error(error);
-        return result;
-    }
+    const auto lines = postal::import_lines(path, &result.ending);
+    if (!lines) return result;
 
     // Check pass: nothing is written unless every line is a record and the credited lines add up.
     qint64 credited_sum = 0;

@@ -10,6 +10,7 @@
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/listing_buttons.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/slip_selection.h"
@@ -62,22 +63,21 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     auto* kinds = control<QGroupBox>(fra_00, "Frame_kind", 960, y + 480, 6000, 700, QStringLiteral("報表別"));
     Opt_pay = control<QRadioButton>(kinds, "Opt_pay", 240, 300, 2600, 330, QStringLiteral("繳費記錄異常清單"));
     opt_nopay = control<QRadioButton>(kinds, "opt_nopay", 3000, 300, 2400, 330, QStringLiteral("未繳費清單"));
-    auto* buttons = control<QGroupBox>(fra_00, "Frame2", 840, y + 1380, 9000, 900);
-    Cmd_print = button(buttons, "Cmd_print", QStringLiteral("列印 P"), 240, 240, 1500, 500);
-    Cmd_preprint = button(buttons, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 240, 1500, 500);
-    Cmd_clear = button(buttons, "Cmd_clear", QStringLiteral("清除 X"), 3560, 240, 1500, 500);
-    Cmd_exit = button(buttons, "Cmd_exit", QStringLiteral("離開 E"), 5220, 240, 1500, 500);
+    // A narrower bar than the other listings'.
+    auto* bar = control<QGroupBox>(fra_00, "Frame2", 840, y + 1380, 9000, 900);
+    buttons.print = button(bar, "Cmd_print", QStringLiteral("列印 P"), 240, 240, 1500, 500);
+    buttons.preview = button(bar, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 240, 1500, 500);
+    buttons.clear = button(bar, "Cmd_clear", QStringLiteral("清除 X"), 3560, 240, 1500, 500);
+    buttons.exit = button(bar, "Cmd_exit", QStringLiteral("離開 E"), 5220, 240, 1500, 500);
 
     auto* s = selection;
     tab_order({s->CBO_TranDay, s->CBO_GrpID, s->CBO_Grade, s->CBO_ClsID, s->Txt_StdNo1, s->Txt_StdNo2, CBO_Giro, Opt_pay,
-               opt_nopay, Cmd_print, Cmd_preprint, Cmd_exit, s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2, Cmd_clear,
-               s->CBO_ClsID2});
+               opt_nopay, buttons.print, buttons.preview, buttons.exit, s->CBO_TranDay2, s->CBO_SeatNo1, s->CBO_SeatNo2,
+               buttons.clear, s->CBO_ClsID2});
     s->CBO_TranDay->installEventFilter(this);
 
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true); });
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    buttons.connect(
+        this, [this](bool preview) { command(preview); }, [this] { Clear_Text(); });
     install_form_keys(this);
     Form_Load();
 }
@@ -174,9 +174,10 @@ bool KIV2710F1::Check_Text() {
 
 void KIV2710F1::command(bool preview) {
     preview_flag_ = preview;
-    for (QPushButton* b : {Cmd_print, Cmd_preprint}) b->setEnabled(false);
+    // Only the two print buttons wait; the cursor waits on the query alone.
+    for (QPushButton* b : {buttons.print, buttons.preview}) b->setEnabled(false);
     select_data(opt_nopay->isChecked());
-    for (QPushButton* b : {Cmd_print, Cmd_preprint}) b->setEnabled(true);
+    for (QPushButton* b : {buttons.print, buttons.preview}) b->setEnabled(true);
 }
 
 void KIV2710F1::select_data(bool unpaid) {

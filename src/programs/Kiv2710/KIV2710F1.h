@@ -3,17 +3,10 @@
 // of a collection date or a range of them.
 
 #include "kiv2710_core.h"
+#include "ui/forward.h"
+#include "ui/listing_buttons.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-
-namespace kiv::ui {
-class SlipSelection;
-}
 
 namespace kiv::p2710 {
 
@@ -28,10 +21,7 @@ public:
     QComboBox* CBO_Giro;
     QRadioButton* Opt_pay;
     QRadioButton* opt_nopay;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
+    ui::ListingButtons buttons;  // Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,14 +3,9 @@
 // with its five results, and the way back to the menu.
 
 #include "kiv3700_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p3700 {
 

@@ -22,7 +22,6 @@ namespace {
 
 using postal::CounterClass;
 using postal::CounterRecord;
-using postal::read_lines;
 
 const QString kDateError = QStringLiteral("收款日期錯誤");
 const QString kCashPaid = QStringLiteral(",已有現金繳費記錄,不能銷帳");
@@ -95,12 +94,8 @@ bool student_exists(const QString& std_id, db::Outcome* out) {
 
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress) {
     RunResult result;
-    QString error;
-    const auto lines = read_lines(path, &error);
-    if (!lines) {
-        result.ending = app::Ending::file_error(error);
-        return result;
-    }
+    const auto lines = postal::import_lines(path, &result.ending);
+    if (!lines) return result;
     // Check pass: every line, short and empty ones too, begins with a postal account.
     for (const QString& line : *lines) {
         if (!text::chk_acctno(postal::counter_record_text(line).left(8), 8)) {

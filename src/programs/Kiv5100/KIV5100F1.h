@@ -2,19 +2,10 @@
 // Program 5100: the student payment list window.
 
 #include "kiv5100_core.h"
+#include "ui/forward.h"
+#include "ui/listing_buttons.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-
-namespace kiv::ui {
-class ChoiceList;
-class RocDateBox;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p5100 {
 
@@ -26,20 +17,10 @@ public:
 
     QGroupBox* fra_00;
     ui::SlipSelection* selection;  // CBO_TranDay, CBO_TranDay2, CBO_GrpID, grade, class, seat and student-number boxes
-    ui::RocDateBox* Msk_payday1;
-    ui::RocDateBox* Msk_payday2;
-    QCheckBox* Chk_1;
-    QCheckBox* Chk_2;
-    QCheckBox* Chk_3;
-    QCheckBox* Chk_4;
-    QComboBox* CBO_paystas;
+    ui::PaymentFilter* payments;   // Msk_payday1, Msk_payday2, Chk_1 to Chk_4, CBO_paystas, CBO_preway
     QCheckBox* Check1;
-    QComboBox* CBO_preway;
-    ui::ChoiceList* statuses;  // Opt1, Opt2, Lst_status
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
+    ui::ChoiceList* statuses;    // Opt1, Opt2, Lst_status
+    ui::ListingButtons buttons;  // Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

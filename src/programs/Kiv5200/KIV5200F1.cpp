@@ -13,6 +13,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/lists.h"
+#include "ui/payment_filter.h"
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
 #include "ui/tab_order.h"
@@ -235,21 +236,9 @@ void KIV5200F1::insert_group() {
     groups->choose_all();
 }
 
-void KIV5200F1::insert_item() {
-    db::Outcome o;
-    const auto rows = collection::fee_items(&o);
-    if (!o) show_db_error(o);
-    items->fill(rows, true);
-    items->choose_all();
-}
+void KIV5200F1::insert_item() { list_every(items, collection::fee_items, this); }
 
-void KIV5200F1::insert_stsid() {
-    db::Outcome o;
-    const auto rows = collection::identities(&o);
-    if (!o) show_db_error(o);
-    statuses->fill(rows, true);
-    statuses->choose_all();
-}
+void KIV5200F1::insert_stsid() { list_every(statuses, collection::identities, this); }
 
 void KIV5200F1::Timer1_Timer() {
     if (busy_) return;

@@ -2,21 +2,9 @@
 // Program 5200: the fee item statistics window.
 
 #include "kiv5200_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTimer;
-
-namespace kiv::ui {
-class ChoiceList;
-class RefillComboBox;
-class RocDateBox;
-}  // namespace kiv::ui
 
 namespace kiv::p5200 {
 

@@ -13,8 +13,11 @@
 #include "ui/choice_list.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/listing_buttons.h"
 #include "ui/lists.h"
+#include "ui/payment_filter.h"
 #include "ui/refill_combo.h"
+#include "ui/refuse.h"
 #include "ui/roc_date_box.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
@@ -37,14 +40,11 @@ using namespace kiv::ui;
 namespace {
 
 const QString kDateNeeded = QStringLiteral("收 款 日 期 必 須 輸 入");
-const QString kBadDate = QStringLiteral("日期輸入錯誤");
 const QString kMergedOneDate = QStringLiteral("採用班級合併列印,請限定同一收款日期");
 const QString kMergedOneGroup = QStringLiteral("採用班級合併列印,必須限定繳費群組,請選取繳費群組");
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
 const QString kStatusNeeded = QStringLiteral("身分別須選擇");
 const QString kNothing = QStringLiteral("查 無 資 料");
-
-QString three_digit_year(const QDate& d) { return text::roc_format(d, u"eee/mm/dd"); }
 
 }  // namespace
 
@@ -52,53 +52,22 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV5300F1");
     fra_00 =
         program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), 120, 60, 11880, 8595);
-    SlipSelectionOptions options;
-    options.dates_sql = collection::kWrittenOffDatesSql;
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
-    options.groups_sql = collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"));
-    options.deadlines = false;
-    options.name_box = false;
-    options.end_date = true;
-    options.date_text = three_digit_year;
-    options.on_numbered_error = [this](const QString& d, int number) { app::show_error(d, number, this); };
-    selection = new SlipSelection(fra_00, 960, 750, options);
+    selection =
+        new SlipSelection(fra_00, 960, 750,
+                          payment_listing_options(this, collection::kWrittenOffDatesSql,
+                                                  collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"))));
     auto* s = selection;
     // The to-class list also offers classes whose students are all marked deleted.
-    s->CBO_ClsID2->set_filler([this](QComboBox* c) {
-        QString error;
-        int number = 0;
-        if (!fill_class_list({c}, text::grade_num(selection->CBO_Grade->currentText()), ClassSource::AllStudents, &error,
-                             &number))
-            app::show_error(error, number, this);
-    });
+    list_every_class(s, s->CBO_ClsID2, this);
 
-    const int lx = 960, bx = 2160;
-    int y = 750 + 6 * 420;
-    label(fra_00, QStringLiteral("實(扣)繳日期"), lx, y, 1200);
-    Msk_payday1 = named(new RocDateBox(fra_00), "Msk_payday1");
-    place(Msk_payday1, bx, y, 1500, 330);
-    label(fra_00, QStringLiteral("至"), bx + 1600, y, 300);
-    Msk_payday2 = named(new RocDateBox(fra_00), "Msk_payday2");
-    place(Msk_payday2, bx + 1950, y, 1500, 330);
-    y += 420;
-    label(fra_00, QStringLiteral("繳費方式"), lx, y, 1200);
-    Chk_1 = control<QCheckBox>(fra_00, "Chk_1", bx, y, 900, 330, QStringLiteral("轉帳"));
-    Chk_2 = control<QCheckBox>(fra_00, "Chk_2", bx + 900, y, 900, 330, QStringLiteral("臨櫃"));
-    Chk_3 = control<QCheckBox>(fra_00, "Chk_3", bx + 1800, y, 900, 330, QStringLiteral("現金"));
-    Chk_4 = control<QCheckBox>(fra_00, "Chk_4", bx + 2700, y, 2500, 330, QStringLiteral("全部(包含前三項)"));
-    y += 420;
-    label(fra_00, QStringLiteral("繳費狀況"), lx, y, 1200);
-    CBO_paystas = control<QComboBox>(fra_00, "CBO_paystas", bx, y, 1395, 330);
-    make_list_combo(CBO_paystas);
-    Chk_ALL = control<QCheckBox>(fra_00, "Chk_ALL", bx + 1900, y, 2292, 330, QStringLiteral("班級合併列印"));
+    payments = new PaymentFilter(fra_00, 960, 2160, 750 + 6 * 420);
+    auto* p = payments;
+    Chk_ALL = p->merged_box("Chk_ALL");
     QFont bold = Chk_ALL->font();
     bold.setBold(true);
     Chk_ALL->setFont(bold);
-    y += 420;
-    label(fra_00, QStringLiteral("預繳方式"), lx, y, 1200);
-    CBO_preway = control<QComboBox>(fra_00, "CBO_preway", bx, y, 1392, 330);
-    make_list_combo(CBO_preway);
-    y += 480;
+    const int y = p->last_row + 480;
     statuses = new ChoiceList(fra_00, "Opt1", "Opt2", "Lst_status", QStringLiteral("選擇部分身分"), 1000);
     place(statuses->all, 720, y, 1100, 330);
     place(statuses->some, 1920, y, 2200, 330);
@@ -118,32 +87,22 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     label(item_frame, QStringLiteral("繳 費 項 目"), 240, 660, 3600);
     place(items->list, 240, 960, 3600, 2800);
 
-    auto* bar = control<QGroupBox>(fra_00, "Frame2", 120, 7560, 11600, 900);
-    Cmd_print = button(bar, "Cmd_print", QStringLiteral("列印 P"), 480, 240, 1700, 500);
-    Cmd_preprint = button(bar, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 2760, 240, 1700, 500);
-    Cmd_clear = button(bar, "Cmd_clear", QStringLiteral("清除 X"), 4680, 240, 1700, 500);
-    Cmd_exit = button(bar, "Cmd_exit", QStringLiteral("離開 E"), 9120, 240, 1700, 500);
+    buttons = listing_bar(fra_00);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);
 
-    tab_order({s->CBO_TranDay, s->CBO_GrpID,   s->CBO_Grade, s->CBO_ClsID, s->CBO_SeatNo1,  s->CBO_SeatNo2, s->Txt_StdNo1,
-               s->Txt_StdNo2,  Cmd_print,      Cmd_preprint, Cmd_exit,     s->CBO_TranDay2, Msk_payday1,    Msk_payday2,
-               s->CBO_ClsID2,  Chk_4,          Chk_3,        Chk_2,        Chk_1,           CBO_paystas,    statuses->some,
-               statuses->all,  statuses->list, Cmd_clear,    groups->some, groups->all,     groups->list,   items->list,
-               items->all,     items->some,    CBO_preway,   Chk_ALL});
-    for (RocDateBox* m : {Msk_payday1, Msk_payday2}) {
-        enter_next(m);
-        field_ime(m, Ime::Off);
-    }
-    Msk_payday1->installEventFilter(this);
+    tab_order({s->CBO_TranDay, s->CBO_GrpID,   s->CBO_Grade,    s->CBO_ClsID, s->CBO_SeatNo1,  s->CBO_SeatNo2, s->Txt_StdNo1,
+               s->Txt_StdNo2,  buttons.print,  buttons.preview, buttons.exit, s->CBO_TranDay2, p->Msk_payday1, p->Msk_payday2,
+               s->CBO_ClsID2,  p->Chk_4,       p->Chk_3,        p->Chk_2,     p->Chk_1,        p->CBO_paystas, statuses->some,
+               statuses->all,  statuses->list, buttons.clear,   groups->some, groups->all,     groups->list,   items->list,
+               items->all,     items->some,    p->CBO_preway,   Chk_ALL});
+    p->Msk_payday1->installEventFilter(this);
 
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    connect(Cmd_print, &QPushButton::clicked, this, [this] { command(false); });
-    connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true); });
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    buttons.connect(
+        this, [this](bool preview) { command(preview); }, [this] { Clear_Text(); });
     install_form_keys(this);
     Form_Load();
 }
@@ -155,33 +114,20 @@ void KIV5300F1::show_db_error(const db::Outcome& o) { app::show_error(o.descript
 void KIV5300F1::Form_Load() {
     Clear_Text();
     selection->insert_CBO_TranDay();
-    fill_fixed_list(CBO_paystas, {QStringLiteral("未繳"), QStringLiteral("已繳")});
     selection->insert_CBO_grade();
     insert_item();
-    fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
+    payments->fill_lists();
     groups->choose_none();  // filled once a date is chosen
     Timer1->start();
 }
 
 void KIV5300F1::Clear_Text() {
     selection->clear();
-    CBO_paystas->setCurrentIndex(-1);
-    CBO_paystas->setEditText(QString());
-    for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
-    db::Outcome o;
-    const auto rows = collection::identities(&o);
-    if (!o) show_db_error(o);
-    statuses->fill(rows, true);
-    statuses->choose_all();
+    payments->clear();
+    list_every(statuses, collection::identities, this);
 }
 
-void KIV5300F1::insert_item() {
-    db::Outcome o;
-    const auto rows = collection::fee_items(&o);
-    if (!o) show_db_error(o);
-    items->fill(rows, true);
-    items->choose_all();
-}
+void KIV5300F1::insert_item() { list_every(items, collection::fee_items, this); }
 
 void KIV5300F1::insert_group() {
     std::optional<QDate> from, to;
@@ -217,43 +163,30 @@ void KIV5300F1::insert_Payday() {
     db::Outcome o;
     const collection::DateBounds b = collection::payday_bounds(from, to, &o);
     if (!o) return show_db_error(o);
-    if (!b.latest.isValid()) return;
-    Msk_payday2->show_date(three_digit_year(b.latest));
-    Msk_payday1->show_date(three_digit_year(b.earliest));
+    if (b.latest.isValid()) payments->show_paydays(b.earliest, b.latest);
 }
 
 bool KIV5300F1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Msk_payday1 && event->type() == QEvent::FocusIn && !busy_) {
+    if (watched == payments->Msk_payday1 && event->type() == QEvent::FocusIn && !busy_) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && Msk_payday1->blank()) insert_Payday();
+        if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && payments->Msk_payday1->blank()) insert_Payday();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool KIV5300F1::Check_Text(Selection* sel) {
     auto* s = selection;
-    const auto refuse = [this](const QString& message, QWidget* focus) {
-        dialogs::inform(message, this);
-        focus->setFocus();
-        return false;
-    };
-    // A date text that names no entry counts as none.
+    if (!s->check_date(kDateNeeded, this)) return false;
     const auto from = s->chosen_date();
-    if (s->CBO_TranDay->currentText().isEmpty() || !from) return refuse(kDateNeeded, s->CBO_TranDay);
     sel->tranday_from = *from;
     sel->tranday_to.reset();
     if (!s->CBO_TranDay2->currentText().isEmpty()) sel->tranday_to = s->chosen_end_date();
-    for (auto [box, bound] : {std::pair{Msk_payday1, &sel->payday_from}, std::pair{Msk_payday2, &sel->payday_to}}) {
-        bound->reset();
-        if (box->blank()) continue;
-        *bound = text::read_roc_slashed(box->shown());
-        if (!*bound) return refuse(kBadDate, box);
-    }
+    if (!payments->read_paydays(&sel->payday_from, &sel->payday_to, this)) return false;
     for (QComboBox* c : {s->CBO_Grade, static_cast<QComboBox*>(s->CBO_ClsID), static_cast<QComboBox*>(s->CBO_ClsID2),
                          static_cast<QComboBox*>(s->CBO_SeatNo1)})
         c->setEditText(c->currentText().trimmed());
     if (Chk_ALL->isChecked()) {
-        if (sel->tranday_to && *sel->tranday_to != sel->tranday_from) return refuse(kMergedOneDate, s->CBO_TranDay2);
+        if (sel->tranday_to && *sel->tranday_to != sel->tranday_from) return refuse(kMergedOneDate, s->CBO_TranDay2, this);
         if (groups->list->count() >= 2 && groups->ticked_ids().size() != 1) {
             dialogs::inform(kMergedOneGroup, this);
             groups->choose_some();
@@ -288,19 +221,7 @@ void KIV5300F1::select_data() {
     sel.groups = groups->restriction();
     sel.items = items->restriction();
     auto* s = selection;
-    sel.grade = s->CBO_Grade->currentText();
-    sel.cls_from = s->CBO_ClsID->currentText();
-    sel.cls_to = s->CBO_ClsID2->currentText();
-    sel.seat_from = s->CBO_SeatNo1->currentText();
-    sel.seat_to = s->CBO_SeatNo2->currentText();
-    sel.std_from = s->Txt_StdNo1->text();
-    sel.std_to = s->Txt_StdNo2->text();
-    sel.preway = CBO_preway->currentText();
-    sel.paystas = CBO_paystas->currentText();
-    sel.transfer = Chk_1->isChecked();
-    sel.counter = Chk_2->isChecked();
-    sel.cash = Chk_3->isChecked();
-    sel.every = Chk_4->isChecked();
+    payments->read(*s, &sel);
     const Detail d = select_detail(sel);
     if (!d.outcome) return show_db_error(d.outcome);
     if (d.rows.isEmpty()) return dialogs::inform(kNothing, this);
@@ -318,11 +239,7 @@ void KIV5300F1::command(bool preview) {
     // One run at a time, and no list refill while it lasts.
     busy_ = true;
     Timer1->stop();
-    for (QPushButton* b : {Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit}) b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    select_data();
-    QApplication::restoreOverrideCursor();
-    for (QPushButton* b : {Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit}) b->setEnabled(true);
+    buttons.wait_while([this] { select_data(); });
     busy_ = false;
     Timer1->start();
 }

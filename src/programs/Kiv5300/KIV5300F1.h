@@ -2,20 +2,10 @@
 // Program 5300: the payment detail listing window.
 
 #include "kiv5300_core.h"
+#include "ui/forward.h"
+#include "ui/listing_buttons.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QTimer;
-
-namespace kiv::ui {
-class ChoiceList;
-class RocDateBox;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p5300 {
 
@@ -27,22 +17,12 @@ public:
 
     QGroupBox* fra_00;
     ui::SlipSelection* selection;  // CBO_TranDay, CBO_TranDay2, CBO_GrpID, grade, class, seat and student-number boxes
-    ui::RocDateBox* Msk_payday1;
-    ui::RocDateBox* Msk_payday2;
-    QCheckBox* Chk_1;
-    QCheckBox* Chk_2;
-    QCheckBox* Chk_3;
-    QCheckBox* Chk_4;
-    QComboBox* CBO_paystas;
-    QComboBox* CBO_preway;
+    ui::PaymentFilter* payments;   // Msk_payday1, Msk_payday2, Chk_1 to Chk_4, CBO_paystas, CBO_preway
     QCheckBox* Chk_ALL;
-    ui::ChoiceList* statuses;  // Opt1, Opt2, Lst_status
-    ui::ChoiceList* groups;    // Opt_group1, Opt_group2, Lst_group
-    ui::ChoiceList* items;     // Opt_item1, Opt_item2, Lst_item
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
+    ui::ChoiceList* statuses;    // Opt1, Opt2, Lst_status
+    ui::ChoiceList* groups;      // Opt_group1, Opt_group2, Lst_group
+    ui::ChoiceList* items;       // Opt_item1, Opt_item2, Lst_item
+    ui::ListingButtons buttons;  // Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit
     QTimer* Timer1;
 
     // One tick of the fee-group refresh.

@@ -212,60 +212,75 @@ bool KIV6100F1::copy_parts(const QStringList& parts, const QString& target) {
     return ok;
 }
 
-bool KIV6100F1::save_txt() {
+void KIV6100F1::export_failed() {
+    L_cnt->clear();
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
     part_count_ = 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     db::Outcome o;
-    const QList<Record> records = select_students(filter(), &o);
-    auto fail = [this] {
-        L_cnt->clear();
-        QApplication::restoreOverrideCursor();
-        return false;
-    };
+    QList<Record> records = select_students(filter(), &o);
     if (!o.ok) {
-        fail();
+        export_failed();
         app::show_error(o.description, o.number, this);
-        return false;
+        return std::nullopt;
     }
     if (records.isEmpty()) {
-        fail();
-        dialogs::notify(QStringLiteral("查 無 資 料"), this);
-        return false;
+        export_failed();
+        dialogs::notify(none, this);
+        return std::nullopt;
     }
     Cmd_confirm->setEnabled(false);
     L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
     QApplication::processEvents();
+    return records;
+}
+
+bool KIV6100F1::parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,
+                                const QString& extension) {
+    if (!parts) {
+        export_failed();
+        app::show_ending(app::Ending::file_error(error), this);
+        return false;
+    }
+    if (!copy_parts(*parts, path)) {
+        kill_parts(extension);
+        export_failed();
+        app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
+        return false;
+    }
+    return true;
+}
+
+void KIV6100F1::exported(qsizetype count) {
+    QApplication::restoreOverrideCursor();
+    dialogs::notify(kExported.arg(count), this);
+    clear_all();
+    Cmd_confirm->setEnabled(true);
+    L_cnt->clear();
+}
+
+bool KIV6100F1::save_txt() {
+    const auto records = records_to_export(QStringLiteral("查 無 資 料"));
+    if (!records) return false;
     QString refusal, error;
-    const auto lines = text_records(records, &refusal);
+    const auto lines = text_records(*records, &refusal);
     if (!lines) {
-        fail();
+        export_failed();
         dialogs::notify(refusal, this);
         return false;
     }
     const QString path = txt_path->text().trimmed();
     if (in_medium(path)) {
-        const auto parts = write_text_parts(*lines, &error);
-        if (!parts) {
-            fail();
-            app::show_ending(app::Ending::file_error(error), this);
-            return false;
-        }
-        if (!copy_parts(*parts, path)) {
-            kill_parts(QStringLiteral("txt"));
-            fail();
-            app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
-            return false;
-        }
+        if (!parts_to_medium(write_text_parts(*lines, &error), error, path, QStringLiteral("txt"))) return false;
     } else if (!write_text(path, *lines, &error)) {
-        fail();
+        export_failed();
         app::show_ending(app::Ending::file_error(error), this);
         return false;
     }
-    QApplication::restoreOverrideCursor();
-    dialogs::notify(kExported.arg(records.size()), this);
-    clear_all();
-    Cmd_confirm->setEnabled(true);
-    L_cnt->clear();
+    exported(records->size());
     return true;
 }
 
@@ -319,45 +334,14 @@ bool KIV6100F1::imported(const ImportResult& r, const QString& done) {
 }
 
 bool KIV6100F1::save_xls() {
-    part_count_ = 1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto fail = [this] {
-        L_cnt->clear();
-        QApplication::restoreOverrideCursor();
-        return false;
-    };
-    db::Outcome o;
-    const QList<Record> records = select_students(filter(), &o);
-    if (!o.ok) {
-        fail();
-        app::show_error(o.description, o.number, this);
-        return false;
-    }
-    if (records.isEmpty()) {
-        fail();
-        dialogs::notify(QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出"),
-                        this);
-        return false;
-    }
-    Cmd_confirm->setEnabled(false);
-    L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
-    QApplication::processEvents();
+    const auto records = records_to_export(
+        QStringLiteral("並 沒 有 學 生 資 料\r\n\r\n請 確 定 學 生 資 料 欄 中 有 資 料\r\n\r\n再 執 行 匯 出"));
+    if (!records) return false;
     // Workbooks are written as .xlsx whatever ending was typed.
     const QString path = workbook_target(txt_path->text());
     if (in_medium(path)) {
         QString error;
-        const auto parts = write_workbook_parts(records, &error);
-        if (!parts) {
-            fail();
-            app::show_ending(app::Ending::file_error(error), this);
-            return false;
-        }
-        if (!copy_parts(*parts, path)) {
-            kill_parts(QStringLiteral("xlsx"));
-            fail();
-            app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
-            return false;
-        }
+        if (!parts_to_medium(write_workbook_parts(*records, &error), error, path, QStringLiteral("xlsx"))) return false;
     } else {
         if (QFileInfo::exists(path)) {
             QApplication::restoreOverrideCursor();
@@ -366,21 +350,20 @@ bool KIV6100F1::save_xls() {
                                                 .buttons = dialogs::Buttons::YesNo},
                                                this) == dialogs::Answer::Yes;
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            if (!replace) return fail();
+            if (!replace) {
+                export_failed();
+                return false;
+            }
         }
-        const QString error = write_workbook(path, records);
+        const QString error = write_workbook(path, *records);
         if (!error.isEmpty()) {
-            fail();
+            export_failed();
             app::show_ending(app::Ending::error(error, 1004), this);
             return false;
         }
     }
     txt_path->setText(QDir::toNativeSeparators(path));
-    QApplication::restoreOverrideCursor();
-    dialogs::notify(kExported.arg(records.size()), this);
-    clear_all();
-    Cmd_confirm->setEnabled(true);
-    L_cnt->clear();
+    exported(records->size());
     QApplication::processEvents();
     return true;
 }

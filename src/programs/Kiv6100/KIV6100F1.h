@@ -4,15 +4,9 @@
 // the medium copy of exported parts and the way back to the launcher.
 
 #include "kiv6100_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6100 {
 
@@ -56,6 +50,14 @@ private:
     void get_clsid();
     bool save_txt();
     bool save_xls();
+    // The steps both exports share: the students of the filter with their count shown
+    // (nothing, told, when there are none: `none`), the parts written for the medium
+    // copied onto it, the box of a failed export and the end of one that went through.
+    std::optional<QList<Record>> records_to_export(const QString& none);
+    bool parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,
+                         const QString& extension);
+    void export_failed();
+    void exported(qsizetype count);
     bool read_txt();
     bool read_xls();
     bool copy_parts(const QStringList& parts, const QString& target);

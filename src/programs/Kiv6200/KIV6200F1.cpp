@@ -10,6 +10,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
+#include "ui/drive_choice.h"
 #include "ui/form_keys.h"
 
 #include <QApplication>
@@ -37,28 +38,22 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     fra_00 = ui::program_frame(
         this, "fra_00", QStringLiteral("程式代號 KIV 6200"), QStringLiteral("備份處理"), 120, 120, 11400, 8640,
         {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000, QStringLiteral("請選擇檔案備份之磁碟機及目錄"));
-    Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
-    lbl_msg = label(Frame1, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");
+    drive = ui::archive_choice(fra_00, QStringLiteral("請選擇檔案備份之磁碟機及目錄"));
+    lbl_msg = label(drive.frame, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");
     lbl_msg->hide();
-    Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
-    // The path box spans the frame: a root's folders make a path longer than a drive letter did.
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 7080, 360);
-    txt_path->setReadOnly(true);
-    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 7800, 1200, 960, 360);
     Frame4 = control<QGroupBox>(fra_00, "Frame4", 0, 7320, 11400, 1080);
     Cmd_confirm = ui::button(Frame4, "Cmd_confirm", QStringLiteral("確認 S"), 480, 240, 1500, 495);
     Cmd_exit = ui::button(Frame4, "Cmd_exit", QStringLiteral("離開 E"), 9240, 240, 1500, 495);
 
-    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6200F1::Cmd_showfile_Click);
+    connect(drive.browse, &QPushButton::clicked, this, &KIV6200F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6200F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6200F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
     // Form_Load
     QDir().mkpath(backup_folder());
-    Opt1->setChecked(true);
-    txt_path->setText(native(backup_folder() + u'/'));
+    drive.medium->setChecked(true);
+    drive.path->setText(native(backup_folder() + u'/'));
     set_folder(backup_folder());
     get_dir();
 }
@@ -70,7 +65,7 @@ void KIV6200F1::set_folder(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
     if (clean == dir1_) return;
     dir1_ = clean;
-    txt_path->setText(native(default_archive_name(dir1_, app::now())));
+    drive.path->setText(native(default_archive_name(dir1_, app::now())));
 }
 
 void KIV6200F1::get_dir() {
@@ -79,22 +74,22 @@ void KIV6200F1::get_dir() {
 }
 
 void KIV6200F1::clear_all() {
-    txt_path->setText(native(backup_folder()));
+    drive.path->setText(native(backup_folder()));
     set_folder(backup_folder());
-    Opt1->setChecked(true);
+    drive.medium->setChecked(true);
 }
 
 void KIV6200F1::Cmd_showfile_Click() {
-    Opt2->setChecked(true);
+    drive.other->setChecked(true);
     const QString chosen = dialogs::choose_folder(this, QStringLiteral("備份處理"), dir1_);
     // The archive is always named here: the user chooses only the folder.
     if (!chosen.isEmpty()) dir1_ = QDir::cleanPath(chosen);
-    txt_path->setText(native(default_archive_name(dir1_, app::now())));
+    drive.path->setText(native(default_archive_name(dir1_, app::now())));
 }
 
 void KIV6200F1::Cmd_confirm_Click() {
     if (!Cmd_confirm->isEnabled()) return;
-    if (!ends_in_zip(txt_path->text())) {
+    if (!ends_in_zip(drive.path->text())) {
         dialogs::inform(kChooseName, this);
         return;
     }
@@ -112,8 +107,8 @@ bool KIV6200F1::backup() {
         app::show_ending(r, this);
         return false;
     }
-    const bool medium = Opt1->isChecked();
-    const QString archive = medium ? medium_archive() : QDir::fromNativeSeparators(txt_path->text());
+    const bool medium = drive.medium->isChecked();
+    const QString archive = medium ? medium_archive() : QDir::fromNativeSeparators(drive.path->text());
     if (const app::Ending r = zip_file(archive); !r) {
         app::show_ending(r, this);
         return false;
@@ -151,7 +146,7 @@ bool KIV6200F1::copy_file1(int pieces) {
 }
 
 void KIV6200F1::Cmd_exit_Click() {
-    const db::Outcome o = app::update_drive(kBackFolder, QDir::fromNativeSeparators(txt_path->text()));
+    const db::Outcome o = app::update_drive(kBackFolder, QDir::fromNativeSeparators(drive.path->text()));
     if (!o.ok) app::show_error(o.description, o.number, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

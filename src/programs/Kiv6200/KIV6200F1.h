@@ -2,14 +2,11 @@
 // The backup window: the removable medium or a folder, the folder chooser
 // that names the archive, and the backup itself.
 
+#include "ui/drive_choice.h"
+#include "ui/forward.h"
+
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6200 {
 
@@ -20,12 +17,8 @@ public:
     ~KIV6200F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Opt1 = nullptr;
     QLabel* lbl_msg = nullptr;
-    QRadioButton* Opt2 = nullptr;
-    QLineEdit* txt_path = nullptr;
-    QPushButton* Cmd_showfile = nullptr;
+    ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showfile
     QGroupBox* Frame4 = nullptr;
     QPushButton* Cmd_confirm = nullptr;
     QPushButton* Cmd_exit = nullptr;

@@ -10,6 +10,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
+#include "ui/drive_choice.h"
 #include "ui/form_keys.h"
 
 #include <QApplication>
@@ -34,23 +35,16 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     fra_00 = ui::program_frame(
         this, "fra_00", QStringLiteral("程式代號 KIV 6300"), QStringLiteral("回復處理"), 120, 120, 11400, 8640,
         {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
-    Frame1 = control<QGroupBox>(fra_00, "Frame1", 1080, 1440, 9000, 3000,
-                                QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
-    Opt1 = control<QRadioButton>(Frame1, "Opt1", 360, 600, 1680, 360, QStringLiteral("A:磁碟機"));
-    Opt2 = control<QRadioButton>(Frame1, "Opt2", 360, 1200, 240, 360);
-    // The path box spans the frame: a root's folders make a path longer than a drive letter did.
-    txt_path = control<QLineEdit>(Frame1, "txt_path", 600, 1200, 7080, 360);
-    txt_path->setReadOnly(true);
-    Cmd_showfile = ui::button(Frame1, "Cmd_showfile", QStringLiteral("瀏覽"), 7800, 1200, 960, 360);
-    Label2 = label(Frame1, QString(), 600, 1920, 8160, 300, {}, "Label2");
-    Text1 = control<QLineEdit>(Frame1, "Text1", 600, 2400, 1200, 360);
+    drive = ui::archive_choice(fra_00, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
+    Label2 = label(drive.frame, QString(), 600, 1920, 8160, 300, {}, "Label2");
+    Text1 = control<QLineEdit>(drive.frame, "Text1", 600, 2400, 1200, 360);
     Text1->hide();
     Label1 = label(fra_00, QString(), 1080, 4680, 9000, 360, {.red = true}, "Label1");
     Frame4 = control<QGroupBox>(fra_00, "Frame4", 0, 7320, 11400, 1080);
     Cmd_confirm = ui::button(Frame4, "Cmd_confirm", QStringLiteral("確認 S"), 480, 240, 1500, 495);
     Cmd_exit = ui::button(Frame4, "Cmd_exit", QStringLiteral("離開 E"), 9240, 240, 1500, 495);
 
-    connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6300F1::Cmd_showfile_Click);
+    connect(drive.browse, &QPushButton::clicked, this, &KIV6300F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6300F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6300F1::Cmd_exit_Click);
     ui::install_form_keys(this);
@@ -58,25 +52,25 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     // Form_Load; what a run killed before its end left goes first.
     QDir().mkpath(backup_folder());
     remove_leftovers();
-    Opt1->setChecked(true);
+    drive.medium->setChecked(true);
     const QString fallback = backup_folder() + u'/';
     // Opened over a missing or damaged database there is no remembered folder to read.
     const QString start = app::session().restore_only ? fallback : app::get_dir(kRecoFolder, fallback, this);
-    txt_path->setText(native(start));
+    drive.path->setText(native(start));
     dialog_dir_ = start;
 }
 
 KIV6300F1::~KIV6300F1() { ui::disconnect_controls(this); }
 
 void KIV6300F1::clear_all() {
-    txt_path->setText(native(backup_folder()));
-    Opt1->setChecked(true);
+    drive.path->setText(native(backup_folder()));
+    drive.medium->setChecked(true);
 }
 
 void KIV6300F1::Cmd_showfile_Click() {
-    Opt2->setChecked(true);
+    drive.other->setChecked(true);
     const QString file = dialogs::open_file(this, QStringLiteral("回復處理"), dialog_dir_, kRestoreFilter);
-    if (!file.isEmpty()) txt_path->setText(native(file));
+    if (!file.isEmpty()) drive.path->setText(native(file));
 }
 
 void KIV6300F1::Cmd_confirm_Click() {
@@ -85,7 +79,7 @@ void KIV6300F1::Cmd_confirm_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Nothing of an earlier attempt may be taken for this one's.
     remove_leftovers();
-    if (!Opt1->isChecked() || copy_file()) {
+    if (!drive.medium->isChecked() || copy_file()) {
         unzip_file();
         clear_all();
     }
@@ -128,7 +122,7 @@ bool KIV6300F1::copy_file() {
 }
 
 void KIV6300F1::unzip_file() {
-    const QString archive = Opt1->isChecked() ? joined_archive() : QDir::fromNativeSeparators(txt_path->text());
+    const QString archive = drive.medium->isChecked() ? joined_archive() : QDir::fromNativeSeparators(drive.path->text());
     const Unpacked u = unpack(archive);
     for (const app::Ending& r : u.boxes) app::show_ending(r, this);
     if (!u.ok) return;
@@ -149,7 +143,7 @@ void KIV6300F1::unzip_file() {
 
 void KIV6300F1::Cmd_exit_Click() {
     if (!app::session().restore_only) {
-        const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(txt_path->text()));
+        const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(drive.path->text()));
         if (!o.ok) app::show_error(o, this);
     }
     app::call_exe(this, QStringLiteral("Kiv0000P1"));

@@ -2,14 +2,11 @@
 // The restore window: the removable medium or an archive file, the fetch of
 // the set, the unpacking and the restore run with its report.
 
+#include "ui/drive_choice.h"
+#include "ui/forward.h"
+
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6300 {
 
@@ -20,11 +17,7 @@ public:
     ~KIV6300F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Opt1 = nullptr;
-    QRadioButton* Opt2 = nullptr;
-    QLineEdit* txt_path = nullptr;
-    QPushButton* Cmd_showfile = nullptr;
+    ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showfile
     QLabel* Label2 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLabel* Label1 = nullptr;

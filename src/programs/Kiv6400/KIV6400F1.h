@@ -4,23 +4,11 @@
 // those still waiting on the third. The promotion-pending flag decides which
 // tabs can be used.
 
+#include "ui/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p6400 {
 

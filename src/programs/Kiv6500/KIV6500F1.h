@@ -4,20 +4,10 @@
 
 #include "app/accounts.h"
 #include "app/sql_messages.h"
+#include "ui/forward.h"
 
 #include <QWidget>
 #include <functional>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace kiv::ui {
-class RefillComboBox;
-}
 
 namespace kiv::p6500 {
 

@@ -4,14 +4,9 @@
 // checks and questions, the wipe and the conversion, and the way back.
 
 #include "kiv6600_core.h"
+#include "ui/forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace kiv::p6600 {
 

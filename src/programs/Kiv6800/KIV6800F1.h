@@ -2,19 +2,10 @@
 // The unlock window: a collection date with open locked rows, a fee group and
 // a way of paying; the refusals, the warning and the unlock.
 
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-
-namespace kiv::ui {
-class RefillComboBox;
-}
 
 namespace kiv::p6800 {
 

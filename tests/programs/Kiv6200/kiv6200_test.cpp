@@ -62,14 +62,14 @@ TEST(Backup6200, NamesTheArchiveFromTheClock) {
 
 TEST_F(Window6200, BacksUpToAChosenFolder) {
     KIV6200F1* w = open();
-    EXPECT_TRUE(w->Opt1->isChecked());
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup/backup_612151710.zip"));
+    EXPECT_TRUE(w->drive.medium->isChecked());
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup/backup_612151710.zip"));
 
     QDir().mkpath(root_.file("usb"));
     dialogs::file_script::queue(root_.file("usb"));
-    w->Cmd_showfile->click();
-    EXPECT_TRUE(w->Opt2->isChecked());
-    EXPECT_EQ(w->txt_path->text(), root_.file("usb/backup_612151710.zip"));
+    w->drive.browse->click();
+    EXPECT_TRUE(w->drive.other->isChecked());
+    EXPECT_EQ(w->drive.path->text(), root_.file("usb/backup_612151710.zip"));
     w->Cmd_confirm->click();
     EXPECT_EQ(dialogs::script::texts(), QStringList{"備 份 成 功"});
     const QString archive = root_.file("usb/backup_612151710.zip");
@@ -78,8 +78,8 @@ TEST_F(Window6200, BacksUpToAChosenFolder) {
     EXPECT_EQ(students_in(archive), QStringList{"10001"});
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     // Reset: the medium option, and the folder list back on backup/ names a new archive there.
-    EXPECT_TRUE(w->Opt1->isChecked());
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup/backup_612151710.zip"));
+    EXPECT_TRUE(w->drive.medium->isChecked());
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup/backup_612151710.zip"));
 }
 
 TEST_F(Window6200, BacksUpOntoTheMediumInPieces) {
@@ -111,7 +111,7 @@ TEST_F(Window6200, ASmallArchiveGoesWholeOntoOneMedium) {
     EXPECT_EQ(QDir(root_.file("a")).entryList(QDir::Files), QStringList{"backup.zip"});
     EXPECT_EQ(root_.read("a/backup.zip"), root_.read("backup/backup.zip"));
     // The folder list stayed on backup/: the box holds the folder alone and a second press asks for a name.
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup"));
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup"));
     dialogs::script::clear_shown();
     w->Cmd_confirm->click();
     EXPECT_EQ(dialogs::script::texts(), QStringList{"請選擇檔名"});
@@ -119,8 +119,8 @@ TEST_F(Window6200, ASmallArchiveGoesWholeOntoOneMedium) {
     // No medium: the copy's error box, then the failure, and the window is not reset.
     QDir(root_.file("a")).removeRecursively();
     dialogs::file_script::queue("");  // the chooser cancelled: the name in the current folder
-    w->Cmd_showfile->click();
-    w->Opt1->setChecked(true);
+    w->drive.browse->click();
+    w->drive.medium->setChecked(true);
     dialogs::script::clear_shown();
     dialogs::script::queue(Answer::No, "是 否 要 格 式 化 磁 片 ？");
     w->Cmd_confirm->click();
@@ -135,7 +135,7 @@ TEST_F(Window6200, ASmallArchiveGoesWholeOntoOneMedium) {
 
 TEST_F(Window6200, ABusyDatabaseIsNotBackedUp) {
     KIV6200F1* w = open();
-    w->Opt2->setChecked(true);
+    w->drive.other->setChecked(true);
     {
         test::HeldFile held(test::HeldFile::By::Writer);
         w->Cmd_confirm->click();
@@ -152,15 +152,15 @@ TEST_F(Window6200, RemembersTheFolderAtExit) {
     QDir().mkpath(root_.file("usb"));
     KIV6200F1* w = open();
     dialogs::file_script::queue(root_.file("usb"));
-    w->Cmd_showfile->click();
+    w->drive.browse->click();
     w->Cmd_exit->click();
     EXPECT_EQ(rows("SELECT BackDir FROM KIV2_School")[0][0].toString(), root_.file("usb/"));
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     EXPECT_TRUE(dialogs::process_script::started()[0].program.endsWith("Kiv0000P1"));
 
     w = open();
-    EXPECT_EQ(w->txt_path->text(), root_.file("usb/backup_612151710.zip"));
+    EXPECT_EQ(w->drive.path->text(), root_.file("usb/backup_612151710.zip"));
     QDir(root_.file("usb")).removeRecursively();
     w = open();
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup/backup_612151710.zip")) << "a folder that is gone falls back";
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup/backup_612151710.zip")) << "a folder that is gone falls back";
 }

@@ -53,7 +53,7 @@ protected:
     QStringList files_in(const QString& relative) { return QDir(root_.file(relative)).entryList(QDir::Files | QDir::Hidden); }
     void restore_file(KIV6300F1* w, const QString& archive) {
         dialogs::file_script::queue(archive);
-        w->Cmd_showfile->click();
+        w->drive.browse->click();
         w->Cmd_confirm->click();
     }
 };
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(Window6300, RestoresAFolderArchive) {
     KIV6300F1* w = open();
-    EXPECT_TRUE(w->Opt1->isChecked());
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
+    EXPECT_TRUE(w->drive.medium->isChecked());
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup/"));
     root_.write("backup/backup.zip.1", "stale piece");
     const QByteArray before = root_.read("mdb/KIV.mdb");
     restore_file(w, root_.file("usb/backup_612151710.zip"));
@@ -74,8 +74,8 @@ TEST_F(Window6300, RestoresAFolderArchive) {
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     EXPECT_EQ(QFileInfo(root_.file("mdb/KIV.mdb")).permissions() & 0x0077, 0);
     EXPECT_EQ(QFileInfo(root_.file("mdb/KIV_before_restore.mdb")).permissions() & 0x0077, 0);
-    EXPECT_TRUE(w->Opt1->isChecked());
-    EXPECT_EQ(w->txt_path->text(), root_.file("backup"));
+    EXPECT_TRUE(w->drive.medium->isChecked());
+    EXPECT_EQ(w->drive.path->text(), root_.file("backup"));
 
     // The wrong backup: restoring the kept database undoes it, and the one it replaces is kept in turn.
     const QByteArray restored = root_.read("mdb/KIV.mdb");
@@ -87,7 +87,7 @@ TEST_F(Window6300, RestoresAFolderArchive) {
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
 
     // The box holding a folder alone: no file.
-    w->Opt2->setChecked(true);
+    w->drive.other->setChecked(true);
     dialogs::script::clear_shown();
     w->Cmd_confirm->click();
     EXPECT_EQ(dialogs::script::texts(), QStringList{"找 不 到 檔 案"});
@@ -189,12 +189,12 @@ TEST_F(Window6300, BrokenArchivesLeaveTheDatabaseWhole) {
 TEST_F(Window6300, RemembersTheFolderAtExit) {
     KIV6300F1* w = open();
     dialogs::file_script::queue(root_.file("usb/backup_612151710.zip"));
-    w->Cmd_showfile->click();
+    w->drive.browse->click();
     w->Cmd_exit->click();
     EXPECT_EQ(rows("SELECT RecoDir FROM KIV2_School")[0][0].toString(), root_.file("usb/"));
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     w = open();
-    EXPECT_EQ(w->txt_path->text(), root_.file("usb/"));
+    EXPECT_EQ(w->drive.path->text(), root_.file("usb/"));
 }
 
 TEST_F(Window6300, WhatAKilledRestoreLeftGoesAtTheNextStart) {
@@ -223,7 +223,7 @@ TEST_F(Window6300, TheSetUpAccountRestoresOverAMissingOrDamagedDatabase) {
         dialogs::process_script::begin();
         KIV6300F1* w = open();
         EXPECT_TRUE(dialogs::script::texts().isEmpty()) << dialogs::script::texts().join("|").toStdString();
-        EXPECT_EQ(w->txt_path->text(), root_.file("backup/"));
+        EXPECT_EQ(w->drive.path->text(), root_.file("backup/"));
         restore_file(w, root_.file("usb/backup_612151710.zip"));
         ASSERT_FALSE(dialogs::script::texts().isEmpty());
         EXPECT_TRUE(dialogs::script::texts().first().startsWith("回 復 成 功"))
