@@ -82,6 +82,17 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     return true;
 }
 
+QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent) {
+    db::Outcome out;
+    const QList<QVariantMap> rows = slips::cash_receipt_rows(&out);
+    if (!out) {
+        dialogs::inform(read_error, parent);
+        return {};
+    }
+    if (rows.isEmpty()) dialogs::inform(nothing_found, parent);
+    return rows;
+}
+
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
     if (!school.found) {
         box->clear();

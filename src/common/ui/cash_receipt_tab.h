@@ -34,6 +34,10 @@ slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemChe
 bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
                       QWidget* parent);
 
+// The composed receipts of the work table; empty when there are none or they
+// cannot be read (`read_error`; told, as none are).
+QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent);
+
 // The note the receipts carry, in its box; without a school row the box is
 // emptied and `no_school` told.
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent);

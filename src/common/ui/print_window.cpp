@@ -59,10 +59,19 @@ SlipSelection* PrintWindow::add_selection(QWidget* page, int left, int top, Slip
     return selection;
 }
 
-QListWidget* PrintWindow::add_items(QWidget* page, const char* name, const QRect& r, ItemListOptions options) {
-    auto* list = control<QListWidget>(page, name, r.x(), r.y(), r.width(), r.height());
-    items_ = std::make_unique<ItemCheckList>(list, options);
-    return list;
+void PrintWindow::add_items(QWidget* page, const QRect& r, ItemListOptions options) {
+    Lst_item = control<QListWidget>(page, "Lst_item", r.x(), r.y(), r.width(), r.height());
+    items_ = std::make_unique<ItemCheckList>(Lst_item, options);
+}
+
+void PrintWindow::add_band_titles(QWidget* page, int left, int top, int width) {
+    label(page, QStringLiteral("分項列印第一聯標題"), left, top, width);
+    Txt_userin_1 =
+        control<QLineEdit>(page, "Txt_userin_1", left, top + 300, width, 330, QStringLiteral("學生註冊核定代收代付款項"));
+    label(page, QStringLiteral("分項列印第二聯標題"), left, top + 720, width);
+    Txt_userin_2 =
+        control<QLineEdit>(page, "Txt_userin_2", left, top + 1020, width, 330, QStringLiteral("學生註冊自行代收代付款項"));
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
 }
 
 void PrintWindow::add_buttons(QWidget* parent, const PrintActions& actions, const ButtonRow& row) {

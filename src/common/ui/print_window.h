@@ -12,6 +12,7 @@
 #include "ui/serial_frame.h"
 #include "ui/slip_selection.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRect>
 #include <QStringList>
@@ -102,6 +103,16 @@ public:
     // The print tab's.
     SlipSelection* selection = nullptr;
     SerialFrame* serial = nullptr;  // none where a window numbers nothing
+    QListWidget* Lst_item = nullptr;
+    // The run's options where a window shows them (null where not); fill_request
+    // reads them as slips::RunInput names them.
+    QCheckBox* Chk_zero = nullptr;
+    QCheckBox* Chk_memo = nullptr;
+    QCheckBox* Chk_net = nullptr;
+    QCheckBox* Chk_Status = nullptr;
+    // The titles of the first and second band of an itemised print.
+    QLineEdit* Txt_userin_1 = nullptr;
+    QLineEdit* Txt_userin_2 = nullptr;
     QPushButton* Cmd_print = nullptr;
     QPushButton* Cmd_preprint = nullptr;
     QPushButton* Cmd_clear = nullptr;
@@ -117,8 +128,10 @@ protected:
     QWidget* page(int index) const;
     // The selection block, its read errors told as the window tells them.
     SlipSelection* add_selection(QWidget* page, int left, int top, SlipSelectionOptions options = {});
-    // The item list, named and placed in twips; the timer keeps it to the chosen collection.
-    QListWidget* add_items(QWidget* page, const char* name, const QRect& twips, ItemListOptions options = {});
+    // The item list Lst_item, placed in twips; the timer keeps it to the chosen collection.
+    void add_items(QWidget* page, const QRect& twips, ItemListOptions options = {});
+    // The band titles under their labels from `top` down, `width` wide (twips), with their first texts.
+    void add_band_titles(QWidget* page, int left, int top, int width);
     void add_buttons(QWidget* parent, const PrintActions& actions, const ButtonRow& row = {});
     // After the tabs are built: the timer steps, the form's keys are on, what
     // was typed is cleared, the selection's lists filled, `load` reads what the
@@ -137,15 +150,23 @@ protected:
     bool preview() const;
 
     // The request's shared fields: the selection over what the program set,
-    // the serial, the listed and ticked items and the preview flag.
+    // the options shown, the serial, the listed and ticked items, the band
+    // titles and the preview flag.
     template <typename Input>
     void fill_request(Input& in) const {
         in.selection = selection->request(in.selection);
+        if (Chk_zero) in.selection.zero_items = Chk_zero->isChecked();
+        if (Chk_Status) in.show_identity = !Chk_Status->isChecked();
+        if (Chk_memo) in.hide_fee_note = Chk_memo->isChecked();
+        if (Chk_net) in.hide_remitter = Chk_net->isChecked();
+        in.post_deadline = selection->post_deadline_flag;
         in.serial_mode = serial->mode();
         in.prefix_box = serial->T_abc->text();
         in.number_box = serial->T_NUMBER->text();
         in.listed_items = items_->ids();
         in.ticked_items = items_->ticked();
+        in.band_title1 = Txt_userin_1->text();
+        in.band_title2 = Txt_userin_2->text();
         in.preview = preview();
     }
     // After the run: the computer serial it reached shown, its ending told.

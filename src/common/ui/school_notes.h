@@ -58,7 +58,8 @@ struct SchoolNotesOptions {
     LimitUnit note_unit = LimitUnit::Bytes;
     bool box_lengths = true;  // the year and basis boxes also refuse typing past their length
     bool titles = false;      // the receipt titles are shown, and stored with the rest
-    QString no_school_load;   // told at the start without a school row
+    // Told at the start without a school row.
+    QString no_school_load = QStringLiteral("查 無 學 校 基 本 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料");
     QString no_school_store = QStringLiteral("查 無 學 校 基 本 資 料");
     QString leave_question = app::kLeaveUnsavedQuestion;  // "離開 E" with a change unsaved
     std::function<void()> confirm;                        // "確認 S"; unset: the texts are stored on the school row

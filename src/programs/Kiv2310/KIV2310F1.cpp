@@ -68,16 +68,10 @@ void KIV2310F1::build_print_tab(QWidget* page) {
     for (QCheckBox* c : {Chk_Status, ChK_account, Chk_id, Chk_show, CheckMast1}) c->setChecked(true);
 
     const int x3 = 9400;
-    label(page, QStringLiteral("分項列印第一聯標題"), x3, 240, 5000);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 540, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x3, 960, 5000);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 1260, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
-        t->setMaxLength(40);
-        field_ime(t, Ime::On);
-    }
+    add_band_titles(page, x3, 240, 5000);
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) field_ime(t, Ime::On);
     label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 1680, 5000);
-    Lst_item = add_items(page, "Lst_item", {x3, 1980, 5000, 4000}, {false, kListCapacity});
+    add_items(page, {x3, 1980, 5000, 4000}, {false, kListCapacity});
 
     // Nothing is cleared after a print, and no serial is kept: a notice carries none.
     PrintActions actions{[this] { select_data(); }, [this] { Clear_Text(); }, {}, [this] { leave(); }};

@@ -20,17 +20,12 @@ public:
     explicit KIV2310F1(QWidget* parent = nullptr);
 
     // 列印
-    QCheckBox* Chk_zero;
-    QCheckBox* Chk_Status;
     QCheckBox* CheckAddFee;
     QGroupBox* Frame2;  // 選印項目
     QCheckBox* ChK_account;
     QCheckBox* Chk_id;
     QCheckBox* Chk_show;
     QCheckBox* CheckMast1;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
-    QListWidget* Lst_item;
     // 備註設定
     QLineEdit* Txt_Annual;
     QRadioButton* Opt_Term1;

@@ -86,7 +86,7 @@ void KIV2800F1::build_print_tab(QWidget* page) {
     field_ime(Cmb_payday, Ime::Off);
     Cmb_payday->set_filler([this](QComboBox*) { insert_payday(); });
     label(page, QStringLiteral("分項列印第二聯選印項目"), 240, payday_top + 480, 3600);
-    Lst_item = add_items(page, "Lst_item", {240, payday_top + 800, 4200, 2700}, {true, kListCapacity});
+    add_items(page, {240, payday_top + 800, 4200, 2700}, {true, kListCapacity});
 
     const int x2 = 5400;
     Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 240, 3000, 300, QStringLiteral("列印金額為零"));
@@ -104,14 +104,8 @@ void KIV2800F1::build_print_tab(QWidget* page) {
     Option5 = control<QRadioButton>(Frame_mode, "Option5", 1700, 300, 1600, 300, QStringLiteral("套印空白單"));
     Option6 = control<QRadioButton>(Frame_mode, "Option6", 150, 680, 1500, 300, QStringLiteral("套印"));
     Option4->setChecked(true);
-    label(page, QStringLiteral("分項列印第一聯標題"), x2, 3800, 3400);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x2, 4100, 3400, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x2, 4520, 3400);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x2, 4820, 3400, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
-        t->setMaxLength(40);
-        field_ime(t, Ime::On);
-    }
+    add_band_titles(page, x2, 3800, 3400);
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) field_ime(t, Ime::On);
     serial = new SerialFrame(page, 9400, 240);
 
     // Nothing is cleared after a print: the clerk reprints the same selection.

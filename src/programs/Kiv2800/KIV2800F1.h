@@ -26,10 +26,7 @@ public:
 
     // 列印
     ui::RefillComboBox* Cmb_payday;
-    QListWidget* Lst_item;
-    QCheckBox* Chk_zero;
     QCheckBox* Chk_giro;
-    QCheckBox* Chk_Status;
     QCheckBox* Chk_PayDate;
     QGroupBox* Frame_parts;
     QRadioButton* Option7;
@@ -39,8 +36,6 @@ public:
     QRadioButton* Option4;
     QRadioButton* Option5;
     QRadioButton* Option6;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
     // 備註設定 (the note is Txt_TranNote)
     ui::SchoolNotesTab* notes;
 

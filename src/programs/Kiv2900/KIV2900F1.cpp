@@ -102,12 +102,8 @@ void KIV2900F1::build_print_tab(QWidget* page) {
 
     const int x3 = 9400;
     label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 240, 5000);
-    Lst_item = add_items(page, "Lst_item", {x3, 570, 5000, 2700});
-    label(page, QStringLiteral("分項列印第一聯標題"), x3, 3400, 5000);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 3700, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x3, 4120, 5000);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 4420, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
+    add_items(page, {x3, 570, 5000, 2700});
+    add_band_titles(page, x3, 3400, 5000);
     serial = new SerialFrame(page, x3, 4900);
     serial->setTitle(QStringLiteral("臨櫃存款單收據流水號"));  // this window names its slips
 

@@ -40,13 +40,6 @@ public:
     QGroupBox* Frame3;  // 套印項目
     QCheckBox* Chk_school;
     QCheckBox* Chk_giro;
-    QCheckBox* Chk_Status;
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_zero;
-    QCheckBox* Chk_net;
-    QListWidget* Lst_item;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
     // 備註設定
     QPlainTextEdit* Txt_FailNote;
     QPlainTextEdit* Txt_GiroNote;

@@ -23,13 +23,6 @@ public:
     QGroupBox* Frame_print;
     QCheckBox* Chk_school;
     QCheckBox* Chk_giro;
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_net;
-    QCheckBox* Chk_Status;
-    QCheckBox* Chk_zero;
-    QListWidget* Lst_item;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
     QLabel* Label8;
     // 備註設定
     ui::SchoolNotesTab* notes;

@@ -38,8 +38,6 @@ namespace {
 
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
-const QString kNoSchoolLoad = QStringLiteral("查 無 學 校 基 本 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料");
-const QString kNoSchoolStore = QStringLiteral("查 無 學 校 基 本 資 料");
 }  // namespace
 
 KIV3600F1::KIV3600F1(QWidget* parent)
@@ -48,8 +46,6 @@ KIV3600F1::KIV3600F1(QWidget* parent)
     SchoolNotesOptions o;
     o.note_unit = LimitUnit::Characters;
     o.titles = true;
-    o.no_school_load = kNoSchoolLoad;
-    o.no_school_store = kNoSchoolStore;
     notes = new SchoolNotesTab(this, page(1), o);
     start([this] { use_cvs_ = load_school(notes).use_cvs; });
 }
@@ -63,15 +59,9 @@ void KIV3600F1::build_print_tab(QWidget* page) {
     Chk_Status->setChecked(true);
     Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 1320, 3600, 300, QStringLiteral("列印金額為零"));
     label(page, QStringLiteral("分項列印第二聯選印項目"), x2, 1740, 3600);
-    Lst_item = add_items(page, "Lst_item", {x2, 2070, 3600, 2700});
-    label(page, QStringLiteral("分項列印第一聯標題"), x2, 4900, 3600);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x2, 5200, 3600, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x2, 5620, 3600);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x2, 5920, 3600, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
-        t->setMaxLength(40);
-        hold_to_bytes(t, 200, LimitUnit::Characters);
-    }
+    add_items(page, {x2, 2070, 3600, 2700});
+    add_band_titles(page, x2, 4900, 3600);
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) hold_to_bytes(t, 200, LimitUnit::Characters);
     serial = new SerialFrame(page, 9400, 240);
     Label11 = label(page, QString(), 9400, 2400, 5100, 3000, {}, "Label11");
     Label11->setWordWrap(true);
@@ -101,14 +91,7 @@ bool KIV3600F1::Check_Text() {
 void KIV3600F1::select_data() {
     if (!Check_Text()) return;
     RunInput in;
-    in.selection.zero_items = Chk_zero->isChecked();
-    in.show_identity = !Chk_Status->isChecked();
-    in.hide_fee_note = Chk_memo->isChecked();
-    in.hide_remitter = Chk_net->isChecked();
     in.use_cvs = use_cvs_;
-    in.post_deadline = selection->post_deadline_flag;
-    in.band_title1 = Txt_userin_1->text();
-    in.band_title2 = Txt_userin_2->text();
     fill_request(in);
     show_result(run(in, report::forms::window_output(this)));
 }

@@ -20,13 +20,6 @@ public:
     explicit KIV3600F1(QWidget* parent = nullptr);
 
     // 列印
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_net;
-    QCheckBox* Chk_Status;
-    QCheckBox* Chk_zero;
-    QListWidget* Lst_item;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
     QLabel* Label11;
     // 備註設定, with the receipt titles
     ui::SchoolNotesTab* notes;

@@ -35,8 +35,6 @@ namespace {
 
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
-const QString kNoSchoolLoad = QStringLiteral("查 無 學 校 基 本 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料");
-const QString kNoSchoolStore = QStringLiteral("查 無 學 校 基 本 資 料");
 }  // namespace
 
 KIV3900F1::KIV3900F1(QWidget* parent)
@@ -54,8 +52,6 @@ KIV3900F1::KIV3900F1(QWidget* parent)
                 .note = {2280, 2520, 5505, 2685},
                 .confirm = {840, 6480, 1455, 420},
                 .exit = {9000, 6480, 1455, 420}};
-    o.no_school_load = kNoSchoolLoad;
-    o.no_school_store = kNoSchoolStore;
     notes = new SchoolNotesTab(this, page(1), o);
     start([this] { load_school(notes); });
 }
@@ -80,7 +76,7 @@ void KIV3900F1::build_print_tab(QWidget* page) {
     Chk_Status = control<QCheckBox>(page, "Chk_Status", x2, 3240, 3000, 375, QStringLiteral("備註欄身分別不顯示"));
     Chk_Status->setChecked(true);
     label(page, QStringLiteral("分項列印第二聯選印項目"), 8600, 240, 2800);
-    Lst_item = add_items(page, "Lst_item", {8600, 600, 2600, 4200}, {false, kListCapacity});
+    add_items(page, {8600, 600, 2600, 4200}, {false, kListCapacity});
 
     ButtonRow row;
     row.lefts = {720, 3000, 5400, 9360};
@@ -107,11 +103,6 @@ bool KIV3900F1::Check_Text() {
 void KIV3900F1::select_data() {
     if (!Check_Text()) return;
     RunInput in;
-    in.selection.zero_items = Chk_zero->isChecked();
-    in.show_identity = !Chk_Status->isChecked();
-    in.hide_fee_note = Chk_memo->isChecked();
-    in.band_title1 = Txt_userin_1->text();
-    in.band_title2 = Txt_userin_2->text();
     fill_request(in);
     show_result(run(in, report::forms::window_output(this)));
 }

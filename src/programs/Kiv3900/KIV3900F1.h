@@ -19,12 +19,6 @@ public:
     explicit KIV3900F1(QWidget* parent = nullptr);
 
     // 列印
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
-    QCheckBox* Chk_zero;
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_Status;
-    QListWidget* Lst_item;
     // 備註設定
     ui::SchoolNotesTab* notes;
 

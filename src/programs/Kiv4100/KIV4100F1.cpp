@@ -539,16 +539,8 @@ void KIV4100F1::select_data5() {
 }
 
 void KIV4100F1::print_data5() {
-    db::Outcome out;
-    const auto rows = receipt_rows(&out);
-    if (!out) {
-        dialogs::inform(kDbError, this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
+    const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
+    if (rows.isEmpty()) return;
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     QString error, inform;
     auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform,

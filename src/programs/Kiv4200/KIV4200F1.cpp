@@ -79,7 +79,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
 
     Chk_zero = control<QCheckBox>(page, "Chk_zero", 3960, 3480, 1935, 375, QStringLiteral("列印金額為零"));
     Label11 = label(page, QStringLiteral("欲列印之繳費項目"), 5820, 360, 2295, 375, {}, "Label11");
-    Lst_item = add_items(page, "Lst_item", {5700, 840, 2415, 2970}, {.tick_all = true, .capacity = 51});
+    add_items(page, {5700, 840, 2415, 2970}, {.tick_all = true, .capacity = 51});
 
     serial = new SerialFrame(page, 8340, 360, {.warn_above = 0});
     serial->setObjectName(QStringLiteral("Frame1"));
@@ -163,17 +163,9 @@ void KIV4200F1::select_data() {
 }
 
 void KIV4200F1::print_data() {
-    db::Outcome out;
-    const auto rows = slips::cash_receipt_rows(&out);
     CursorAside aside;
-    if (!out) {
-        dialogs::inform(kDbError, this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
+    const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
+    if (rows.isEmpty()) return;
     show_document(layout_of(choice(false)), rows);
 }
 

@@ -25,9 +25,7 @@ public:
     explicit KIV4200F1(QWidget* parent = nullptr);
 
     // 列印 (the serial frame is Frame1)
-    QCheckBox* Chk_zero;
     QLabel* Label11;
-    QListWidget* Lst_item;
     QGroupBox* Frame6;
     QRadioButton* Option7;
     QRadioButton* Option8;
