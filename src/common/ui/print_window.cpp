@@ -107,13 +107,13 @@ void PrintWindow::tell_list_error(const QString& error) {
     if (!error.isEmpty() || errors_.tell_empty) dialogs::inform(errors_.prefix + error, this);
 }
 
-const slips::SchoolTexts& PrintWindow::load_school(SchoolNotesTab* notes) {
+void PrintWindow::load_school() {
     const slips::SchoolTexts& school = notes->load();
     serial->T_abc->setText(school.flow_abc);
+    use_cvs_ = school.use_cvs;
     if (school.found && selection->Txt_year)
         selection->show_deadlines(school.deadline, school.unitno != QLatin1String("0000") && school.use_cvs);
     notes->set_modified(false);
-    return school;
 }
 
 void PrintWindow::save_flow_abc() {

@@ -113,6 +113,11 @@ public:
     // The titles of the first and second band of an itemised print.
     QLineEdit* Txt_userin_1 = nullptr;
     QLineEdit* Txt_userin_2 = nullptr;
+    // The notes tab, where the window keeps the school's texts there.
+    SchoolNotesTab* notes = nullptr;
+
+    // The school collects through convenience stores.
+    bool use_cvs_flag() const { return use_cvs_; }
     QPushButton* Cmd_print = nullptr;
     QPushButton* Cmd_preprint = nullptr;
     QPushButton* Cmd_clear = nullptr;
@@ -141,9 +146,10 @@ protected:
     virtual void Clear_Text();
 
     void tell_list_error(const QString& error);
-    // Window start: the school's texts in the notes tab, the serial's prefix
-    // and, where the selection shows them, the deadlines; nothing modified.
-    const slips::SchoolTexts& load_school(SchoolNotesTab* notes);
+    // Window start: the school's texts in the notes tab, the serial's prefix,
+    // whether the school uses stores and, where the selection shows them, the
+    // deadlines; nothing modified.
+    void load_school();
     // Flow_abc takes the serial frame's prefix (after every press); a failure
     // to store it is told, a database that does not open is not.
     void save_flow_abc();
@@ -178,6 +184,7 @@ protected:
 
     std::unique_ptr<ItemCheckList> items_;
     PrintButtons* print_ = nullptr;
+    bool use_cvs_ = false;
 
 private:
     void show_run_ending(const app::Ending& ending);

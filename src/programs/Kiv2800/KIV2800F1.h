@@ -36,8 +36,6 @@ public:
     QRadioButton* Option4;
     QRadioButton* Option5;
     QRadioButton* Option6;
-    // 備註設定 (the note is Txt_TranNote)
-    ui::SchoolNotesTab* notes;
 
     bool modified_flag() const { return notes->modified(); }
 

@@ -51,7 +51,6 @@ public:
     QPushButton* Cmd_exit2;
 
     bool modified_flag() const { return modified_; }
-    bool use_cvs_flag() const { return use_cvs_; }
 
 private:
     void build_print_tab(QWidget* page);
@@ -68,7 +67,6 @@ private:
     // The work table's rows through the layout `open` gives, previewed or printed.
     void print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open);
 
-    bool use_cvs_ = false;
     bool modified_ = false;
     bool school_found_ = false;
 };

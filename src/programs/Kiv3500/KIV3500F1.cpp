@@ -51,7 +51,7 @@ KIV3500F1::KIV3500F1(QWidget* parent)
     o.no_school_load = kNoSchoolLoad;
     o.leave_question = kLeaveUnsaved;
     notes = new SchoolNotesTab(this, page(1), o);
-    start([this] { use_cvs_ = load_school(notes).use_cvs; });
+    start([this] { load_school(); });
 }
 
 void KIV3500F1::build_print_tab(QWidget* page) {

@@ -24,19 +24,14 @@ public:
     QCheckBox* Chk_school;
     QCheckBox* Chk_giro;
     QLabel* Label8;
-    // 備註設定
-    ui::SchoolNotesTab* notes;
 
     bool modified_flag() const { return notes->modified(); }
-    bool use_cvs_flag() const { return use_cvs_; }
 
 private:
     void build_print_tab(QWidget* page);
     void Clear_Text() override;
     bool Check_Text();
     void select_data();
-
-    bool use_cvs_ = false;
 };
 
 }  // namespace kiv::p3500

@@ -47,7 +47,7 @@ KIV3600F1::KIV3600F1(QWidget* parent)
     o.note_unit = LimitUnit::Characters;
     o.titles = true;
     notes = new SchoolNotesTab(this, page(1), o);
-    start([this] { use_cvs_ = load_school(notes).use_cvs; });
+    start([this] { load_school(); });
 }
 
 void KIV3600F1::build_print_tab(QWidget* page) {

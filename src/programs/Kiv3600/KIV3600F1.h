@@ -21,19 +21,14 @@ public:
 
     // 列印
     QLabel* Label11;
-    // 備註設定, with the receipt titles
-    ui::SchoolNotesTab* notes;
 
     bool modified_flag() const { return notes->modified(); }
-    bool use_cvs_flag() const { return use_cvs_; }
 
 private:
     void build_print_tab(QWidget* page);
     void Clear_Text() override;
     bool Check_Text();
     void select_data();
-
-    bool use_cvs_ = false;
 };
 
 }  // namespace kiv::p3600

@@ -53,7 +53,7 @@ KIV3900F1::KIV3900F1(QWidget* parent)
                 .confirm = {840, 6480, 1455, 420},
                 .exit = {9000, 6480, 1455, 420}};
     notes = new SchoolNotesTab(this, page(1), o);
-    start([this] { load_school(notes); });
+    start([this] { load_school(); });
 }
 
 void KIV3900F1::build_print_tab(QWidget* page) {

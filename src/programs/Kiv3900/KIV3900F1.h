@@ -19,8 +19,6 @@ public:
     explicit KIV3900F1(QWidget* parent = nullptr);
 
     // 列印
-    // 備註設定
-    ui::SchoolNotesTab* notes;
 
     bool modified_flag() const { return notes->modified(); }
 
