@@ -24,11 +24,8 @@ SerialFrame::SerialFrame(QWidget* parent, int left, int top, SerialFrameOptions 
     Opt_computer = control<QRadioButton>(this, "Opt_computer", 120, 1350, 1500, 300, QStringLiteral("電腦流水號"));
     Option1->setChecked(true);
     T_NUMBER->setText(QStringLiteral("1"));
-    setTabOrder(T_abc, Option1);
-    setTabOrder(Option1, T_NUMBER);
-    setTabOrder(T_NUMBER, Option2);
-    setTabOrder(Option2, Option3);
-    setTabOrder(Option3, Opt_computer);
+    const QList<QWidget*> chain = focus_chain();
+    for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
     for (QRadioButton* o : {Option1, Option2, Option3, Opt_computer})
         connect(o, &QRadioButton::clicked, this, [this] { set_box_state(); });
     connect(T_NUMBER, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -36,6 +33,8 @@ SerialFrame::SerialFrame(QWidget* parent, int left, int top, SerialFrameOptions 
         if (slips::start_number(t) > options_.warn_above) dialogs::inform(options_.warning, window());
     });
 }
+
+QList<QWidget*> SerialFrame::focus_chain() const { return {T_abc, Option1, T_NUMBER, Option2, Option3, Opt_computer}; }
 
 slips::SerialMode SerialFrame::mode() const {
     if (Opt_computer->isChecked()) return slips::SerialMode::Computer;
@@ -45,14 +44,17 @@ slips::SerialMode SerialFrame::mode() const {
 }
 
 void SerialFrame::set_box_state() {
-    const bool typed = !Opt_computer->isChecked();
-    T_abc->setEnabled(typed);
-    T_NUMBER->setEnabled(typed);
+    const slips::SerialMode m = mode();
+    const bool typed = m != slips::SerialMode::Computer;
+    T_abc->setEnabled(options_.boxes_per_mode ? typed && m != slips::SerialMode::None : typed);
+    T_NUMBER->setEnabled(options_.boxes_per_mode ? m == slips::SerialMode::Typed : typed);
 }
 
 void SerialFrame::clear() {
-    set_box_state();
-    if (Opt_computer->isChecked()) T_NUMBER->clear();
+    const bool typed = !Opt_computer->isChecked();
+    T_abc->setEnabled(typed);
+    T_NUMBER->setEnabled(typed);
+    if (!typed) T_NUMBER->clear();
 }
 
 void SerialFrame::show_run(const QString& prefix, const QString& number) {

@@ -15,6 +15,9 @@ namespace kiv::ui {
 struct SerialFrameOptions {
     int warn_above = 80000;  // a start number above it draws the warning; 0: no warning
     QString warning = QStringLiteral("流水號須小於80000號");
+    // On a choice the prefix box takes input for typed and student-id serials
+    // and the number box for typed ones only; else both unless the computer's.
+    bool boxes_per_mode = false;
 };
 
 class SerialFrame : public QGroupBox {
@@ -30,10 +33,15 @@ public:
     QRadioButton* Opt_computer;
     QRadioButton* Option3;
 
+    // The frame's boxes and options in the order the frame tabs through them.
+    QList<QWidget*> focus_chain() const;
+
     slips::SerialMode mode() const;
-    // Both boxes are disabled while the computer serial is chosen.
+    // On a choice: both boxes are disabled while the computer serial is chosen
+    // (see boxes_per_mode).
     void set_box_state();
-    // The frame's part of Clear_Text: the box state, and the computer serial's start number emptied.
+    // The frame's part of Clear_Text: both boxes disabled while the computer
+    // serial is chosen, and its start number emptied; else both take input.
     void clear();
     // Shows what a run left in the boxes.
     void show_run(const QString& prefix, const QString& number);

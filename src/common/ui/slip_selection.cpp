@@ -218,6 +218,26 @@ void SlipSelection::close_post_deadline() {
         w->setEnabled(false);
 }
 
+void SlipSelection::fill_lists() {
+    insert_CBO_TranDay();
+    insert_CBO_grade();
+    if (options_.deadlines) enable_deadline();
+}
+
+void SlipSelection::show_deadlines(const QVariant& deadline, bool store) {
+    const QDate d = deadline.toDate();
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    Txt_year->setText(d.isValid() ? QString::number(d.year() - 1911) : QString());
+    CBO_mm->setEditText(d.isValid() ? two(d.month()) : QString());
+    CBO_dd->setEditText(d.isValid() ? two(d.day()) : QString());
+    for (QComboBox* c : {CBO_mm_post, CBO_dd_post}) c->setEditText(QString());
+    Txt_year_post->clear();
+    if (store) return;
+    Txt_year->clear();
+    for (QComboBox* c : {CBO_mm, CBO_dd}) c->setEditText(QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{Txt_year, CBO_mm, CBO_dd}) w->setEnabled(false);
+}
+
 void SlipSelection::enable_deadline() {
     close_post_deadline();
     QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
@@ -295,10 +315,14 @@ void SlipSelection::trim_texts() {
 CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
                                                   const std::function<void(const QString& error)>& on_error) {
     const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
-    if (step == CollectionWatch::Step::Emptied) items.clear();
+    if (step == CollectionWatch::Step::Emptied) {
+        items.clear();
+        if (options_.deadlines) close_post_deadline();
+    }
     if (step == CollectionWatch::Step::Changed) {
         QString error;
         if (!items.refill(chosen_date(), chosen_group(), &error)) on_error(error);
+        if (options_.deadlines) enable_deadline();
     }
     return step;
 }
@@ -374,8 +398,11 @@ bool SlipSelection::confirm_whole_school(bool preview, const QString& question, 
     return dialogs::ask_yes_no(question, QString(), parent);
 }
 
-QList<QWidget*> SlipSelection::focus_chain() const {
-    return {CBO_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2};
+QList<QWidget*> SlipSelection::focus_chain(bool upper_class_in_place) const {
+    QList<QWidget*> chain{CBO_TranDay, CBO_GrpID,   CBO_Grade,  CBO_ClsID, CBO_SeatNo1,
+                          CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2};
+    if (upper_class_in_place) chain.insert(4, CBO_ClsID2);
+    return chain;
 }
 
 }  // namespace kiv::ui

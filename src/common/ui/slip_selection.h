@@ -54,8 +54,10 @@ class SlipSelection : public QObject {
 public:
     // Builds the block's controls on `page`, its labels and boxes from `top` down.
     SlipSelection(QWidget* page, int left, int top, SlipSelectionOptions options = {});
-    // The block's fields in the order Enter walks them, for a window's focus chain.
-    QList<QWidget*> focus_chain() const;
+    // The block's fields in the order Enter walks them, for a window's focus
+    // chain; the upper class in its place after the lower where asked (else a
+    // window puts it after its buttons).
+    QList<QWidget*> focus_chain(bool upper_class_in_place = false) const;
 
     RefillComboBox* CBO_TranDay;
     RefillComboBox* CBO_TranDay2 = nullptr;
@@ -82,10 +84,16 @@ public:
     // Window start: the dates, the grades and deadline parts, the post-office deadline.
     void insert_CBO_TranDay();
     void insert_CBO_grade();
+    // All three, in that order (the deadline where the block shows the deadlines).
+    void fill_lists();
     // Opens the post-office deadline boxes when an unpaid payment of the chosen
     // collection (all unpaid ones while none is chosen) was generated with it.
     void enable_deadline();
     void close_post_deadline();
+    // Window start: the store deadline stored on the school row (`deadline`, a
+    // date or null) in its boxes, which take input only where the school
+    // collects through stores (`store`); the post-office deadline empty.
+    void show_deadlines(const QVariant& deadline, bool store);
     // Clear_Text's part: every selection text, and the lists that refill.
     void clear();
 
@@ -98,7 +106,8 @@ public:
 
     // The timer's step: the item list follows the chosen collection, emptied
     // with it and refilled when it changes (`on_error` tells a list that cannot
-    // be read). The step is returned for what else a window lets follow.
+    // be read), and so does the post-office deadline where the block shows
+    // the deadlines. The step is returned for what else a window lets follow.
     CollectionWatch::Step follow_items(CollectionWatch& watch, ItemCheckList& items,
                                        const std::function<void(const QString& error)>& on_error);
 

@@ -14,6 +14,7 @@
 #include "ui/lists.h"
 #include "ui/print_buttons.h"
 #include "ui/refill_combo.h"
+#include "ui/school_notes.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
 #include "ui/text_limit.h"
@@ -35,37 +36,13 @@ namespace kiv::p2310 {
 
 using namespace kiv::ui;
 
-namespace {
-
-// A multi-line box shows line feeds; the school row keeps CR LF.
-QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
-QString shown_lines(const QString& stored) {
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-}  // namespace
-
-KIV2310F1::KIV2310F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2310F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2310"), kTitle, 120, 60, 15000, 10900);
-    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
-    auto* print_page = new QWidget;
-    auto* notes_page = new QWidget;
-    SSTab1->addTab(print_page, QStringLiteral("列印"));
-    SSTab1->addTab(notes_page, QStringLiteral("備註設定"));
-    build_print_tab(print_page);
-    build_notes_tab(notes_page);
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &KIV2310F1::Timer1_Timer);
-    install_form_keys(this);
-    Form_Load();
-}
-
-KIV2310F1::~KIV2310F1() {
-    disconnect_controls(this);
-    delete items_;
-    delete watch_;
+KIV2310F1::KIV2310F1(QWidget* parent) : PrintWindow({"KIV2310F1", QStringLiteral("程式代號 KIV2310"), kTitle}, {kError}, parent) {
+    build_print_tab(page(0));
+    build_notes_tab(page(1));
+    start([this] {
+        load_notes_tab();
+        modified_ = false;
+    });
 }
 
 void KIV2310F1::build_print_tab(QWidget* page) {
@@ -77,8 +54,7 @@ void KIV2310F1::build_print_tab(QWidget* page) {
     options.student_number_length = 8;
     options.seat_message = kSeatTooHigh;
     options.last_grade_digit = QLatin1Char('6');
-    options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };
-    selection = new SlipSelection(page, 240, 240, options);
+    add_selection(page, 240, 240, options);
 
     const int x2 = 5400;
     Chk_zero = control<QCheckBox>(page, "Chk_zero", x2, 240, 3700, 300, QStringLiteral("列印金額為零"));
@@ -92,30 +68,18 @@ void KIV2310F1::build_print_tab(QWidget* page) {
     for (QCheckBox* c : {Chk_Status, ChK_account, Chk_id, Chk_show, CheckMast1}) c->setChecked(true);
 
     const int x3 = 9400;
-    label(page, QStringLiteral("分項列印第一聯標題"), x3, 240, 5000);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 540, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x3, 960, 5000);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 1260, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) {
-        t->setMaxLength(40);
-        field_ime(t, Ime::On);
-    }
+    add_band_titles(page, x3, 240, 5000);
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) field_ime(t, Ime::On);
     label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 1680, 5000);
-    Lst_item = control<QListWidget>(page, "Lst_item", x3, 1980, 5000, 4000);
-    items_ = new ItemCheckList(Lst_item, {false, kListCapacity});
-    watch_ = new CollectionWatch;
+    add_items(page, {x3, 1980, 5000, 4000}, {false, kListCapacity});
 
-    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
-    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
-    CMD_clear = button(page, "CMD_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
-    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
-    tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_exit, CMD_clear, Chk_zero, Chk_Status,
+    // Nothing is cleared after a print, and no serial is kept: a notice carries none.
+    PrintActions actions{[this] { select_data(); }, [this] { Clear_Text(); }, {}, [this] { leave(); }};
+    actions.print_clears = false;
+    add_buttons(page, actions, {.names = {"Cmd_print", "Cmd_preprint", "CMD_clear", "Cmd_exit"}});
+    tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_exit, Cmd_clear, Chk_zero, Chk_Status,
                                                          CheckAddFee, ChK_account, Chk_id, Chk_show, CheckMast1, Txt_userin_1,
                                                          Txt_userin_2, Lst_item});
-
-    print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}});
-    connect(CMD_clear, &QPushButton::clicked, this, [this] { Clear(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { leave(); });
 }
 
 void KIV2310F1::build_notes_tab(QWidget* page) {
@@ -138,16 +102,6 @@ void KIV2310F1::build_notes_tab(QWidget* page) {
 
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save_notes_tab(); });
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { leave(); });
-}
-
-void KIV2310F1::Form_Load() {
-    Clear();
-    selection->insert_CBO_TranDay();
-    selection->insert_CBO_grade();
-    load_notes_tab();
-    modified_ = false;
-    SSTab1->setCurrentIndex(0);
-    Timer1->start();
 }
 
 void KIV2310F1::load_notes_tab() {
@@ -183,15 +137,6 @@ void KIV2310F1::save_notes_tab() {
 
 void KIV2310F1::leave() { app::exit_button_handler(this, modified_, kLeaveUnsaved); }
 
-void KIV2310F1::Clear() {
-    // The item list empties with the timer's next look at the cleared date.
-    selection->clear();
-}
-
-void KIV2310F1::Timer1_Timer() {
-    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kError + e, this); });
-}
-
 Selection KIV2310F1::selection_values() const {
     Selection sel = selection->request();
     sel.zero_items = Chk_zero->isChecked();
@@ -212,7 +157,7 @@ bool KIV2310F1::Check_Text() {
         s->CBO_SeatNo2->setFocus();
         return false;
     }
-    return s->confirm_whole_school(print_->preview(), kWholeSchool, this);
+    return s->confirm_whole_school(preview(), kWholeSchool, this);
 }
 
 void KIV2310F1::select_data() {
@@ -239,7 +184,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     const QList<QVariantMap> rows = work_rows(&out);
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
     report::forms::RowsPrint p;
-    p.preview = print_->preview();
+    p.preview = preview();
     p.parent = this;
     p.school = flow.school;
     p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); };

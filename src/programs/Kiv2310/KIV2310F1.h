@@ -4,54 +4,28 @@
 // school year, the term and the note every notice carries.
 
 #include "kiv2310_core.h"
-
-#include <QWidget>
+#include "ui/print_window.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class ItemCheckList;
-class PrintButtons;
-class CollectionWatch;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p2310 {
 
-class KIV2310F1 : public QWidget {
+class KIV2310F1 : public ui::PrintWindow {
     Q_OBJECT
 public:
     explicit KIV2310F1(QWidget* parent = nullptr);
-    ~KIV2310F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
-    QTimer* Timer1;
     // 列印
-    ui::SlipSelection* selection;
-    QCheckBox* Chk_zero;
-    QCheckBox* Chk_Status;
     QCheckBox* CheckAddFee;
     QGroupBox* Frame2;  // 選印項目
     QCheckBox* ChK_account;
     QCheckBox* Chk_id;
     QCheckBox* Chk_show;
     QCheckBox* CheckMast1;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
-    QListWidget* Lst_item;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* CMD_clear;
-    QPushButton* Cmd_exit;
     // 備註設定
     QLineEdit* Txt_Annual;
     QRadioButton* Opt_Term1;
@@ -62,14 +36,9 @@ public:
 
     bool modified_flag() const { return modified_; }
 
-    // Timer1's step: the item list follows the chosen collection.
-    void Timer1_Timer();
-    void Clear();
-
 private:
     void build_print_tab(QWidget* page);
     void build_notes_tab(QWidget* page);
-    void Form_Load();
     void load_notes_tab();
     void save_notes_tab();
     bool Check_Text();
@@ -78,9 +47,6 @@ private:
     void print_data(const FlowResult& flow);
     void leave();
 
-    ui::ItemCheckList* items_ = nullptr;
-    ui::CollectionWatch* watch_ = nullptr;
-    ui::PrintButtons* print_ = nullptr;
     bool modified_ = false;
     bool school_found_ = false;
 };

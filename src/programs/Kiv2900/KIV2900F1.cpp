@@ -45,12 +45,6 @@ const QString kPrintWholeSchool = QStringLiteral("你 要 印 全 校 名 冊 �
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
 
-// A multi-line box shows line feeds; the school row keeps CR LF.
-QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
-QString shown_lines(const QString& stored) {
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
 // A title box keeps the longest beginning of its text within `bytes`.
 void cut_to_bytes(QLineEdit* box, int bytes, const std::function<void()>& mark) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box, bytes, mark](const QString& t) {
@@ -62,27 +56,15 @@ void cut_to_bytes(QLineEdit* box, int bytes, const std::function<void()>& mark) 
 
 }  // namespace
 
-KIV2900F1::KIV2900F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2900F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2900"), kTitle, 120, 60, 15000, 10900);
-    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
-    auto* print_page = new QWidget;
-    auto* notes_page = new QWidget;
-    SSTab1->addTab(print_page, QStringLiteral("列印"));
-    SSTab1->addTab(notes_page, QStringLiteral("備註設定"));
-    build_print_tab(print_page);
-    build_notes_tab(notes_page);
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &KIV2900F1::Timer1_Timer);
-    install_form_keys(this);
-    Form_Load();
-}
-
-KIV2900F1::~KIV2900F1() {
-    disconnect_controls(this);
-    delete items_;
-    delete watch_;
+KIV2900F1::KIV2900F1(QWidget* parent)
+    : PrintWindow({"KIV2900F1", QStringLiteral("程式代號 KIV2900"), kTitle}, {kDbError}, parent) {
+    build_print_tab(page(0));
+    build_notes_tab(page(1));
+    start([this] {
+        save_text();
+        serial->T_abc->setText(load_notes().flow_abc);
+        modified_ = false;
+    });
 }
 
 void KIV2900F1::build_print_tab(QWidget* page) {
@@ -91,8 +73,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     options.groups_sql = collection::collection_groups_sql(QStringLiteral("p.TranDay = ?"));
     options.deadlines = false;
     options.last_grade_digit = QLatin1Char('6');
-    options.on_error = [this](const QString& d) { dialogs::inform(kDbError + d, this); };
-    selection = new SlipSelection(page, 240, 240, options);
+    add_selection(page, 240, 240, options);
 
     const int x2 = 5400;
     Frame1 = control<QGroupBox>(page, "Frame1", x2, 120, 3700, 1400, QStringLiteral("報表種類"));
@@ -121,56 +102,16 @@ void KIV2900F1::build_print_tab(QWidget* page) {
 
     const int x3 = 9400;
     label(page, QStringLiteral("分項列印第二聯選印項目"), x3, 240, 5000);
-    Lst_item = control<QListWidget>(page, "Lst_item", x3, 570, 5000, 2700);
-    items_ = new ItemCheckList(Lst_item);
-    watch_ = new CollectionWatch;
-    label(page, QStringLiteral("分項列印第一聯標題"), x3, 3400, 5000);
-    Txt_userin_1 = control<QLineEdit>(page, "Txt_userin_1", x3, 3700, 5000, 330, QStringLiteral("學生註冊核定代收代付款項"));
-    label(page, QStringLiteral("分項列印第二聯標題"), x3, 4120, 5000);
-    Txt_userin_2 = control<QLineEdit>(page, "Txt_userin_2", x3, 4420, 5000, 330, QStringLiteral("學生註冊自行代收代付款項"));
-    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
-    Frame5 = new SerialFrame(page, x3, 4900);
-    Frame5->setTitle(QStringLiteral("臨櫃存款單收據流水號"));  // this window names its slips
+    add_items(page, {x3, 570, 5000, 2700});
+    add_band_titles(page, x3, 3400, 5000);
+    serial = new SerialFrame(page, x3, 4900);
+    serial->setTitle(QStringLiteral("臨櫃存款單收據流水號"));  // this window names its slips
 
-    Cmd_print = button(page, "Cmd_print", QStringLiteral("列印 P"), 240, 8700, 1500, 500);
-    Cmd_preprint = button(page, "Cmd_preprint", QStringLiteral("預覽列印 Z"), 1900, 8700, 1500, 500);
-    Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 3560, 8700, 1500, 500);
-    Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 5220, 8700, 1500, 500);
-    tab_order({selection->CBO_TranDay,
-               selection->CBO_GrpID,
-               selection->CBO_Grade,
-               selection->CBO_ClsID,
-               selection->CBO_ClsID2,
-               selection->CBO_SeatNo1,
-               selection->CBO_SeatNo2,
-               selection->CBO_StdName,
-               selection->Txt_StdNo1,
-               selection->Txt_StdNo2,
-               Cmd_print,
-               Cmd_preprint,
-               Cmd_clear,
-               Cmd_exit,
-               Opt_note,
-               Opt_giro,
-               Opt_giro2,
-               ChK_account,
-               Chk_id,
-               ChK_numop,
-               CheckAddFee,
-               CheckMast1,
-               Chk_Status,
-               Chk_memo,
-               Chk_zero,
-               Chk_net,
-               Lst_item,
-               Txt_userin_1,
-               Txt_userin_2});
-
-    print_ = new PrintButtons(Cmd_print, Cmd_preprint,
-                              {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); }});
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this,
-            [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
+    add_buttons(page, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_flow_abc(); }, [this] { leave(); }});
+    tab_order(selection->focus_chain(true) + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit, Opt_note, Opt_giro,
+                                                             Opt_giro2, ChK_account, Chk_id, ChK_numop, CheckAddFee, CheckMast1,
+                                                             Chk_Status, Chk_memo, Chk_zero, Chk_net, Lst_item, Txt_userin_1,
+                                                             Txt_userin_2});
 }
 
 void KIV2900F1::build_notes_tab(QWidget* page) {
@@ -193,43 +134,25 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
     for (int d = 1; d <= 31; ++d) CBO_Deadline_dd->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
     take_only(Txt_Deadline_yy, digits);
 
-    Frame_kiv = control<QGroupBox>(page, "Frame_kiv", 240, 4900, 11460, 1100, QStringLiteral("收據聯"));
-    label(Frame_kiv, QStringLiteral("收據聯標題"), 120, 420, 1300);
-    T_Title_kiv = control<QLineEdit>(Frame_kiv, "T_Title_kiv", 1450, 390, 1800, 330);
-    label(Frame_kiv, QStringLiteral("第二聯"), 3500, 420, 900);
-    T_second_kiv = control<QLineEdit>(Frame_kiv, "T_second_kiv", 4400, 390, 2400, 330);
-    label(Frame_kiv, QStringLiteral("第三聯"), 7000, 420, 900);
-    T_third_kiv = control<QLineEdit>(Frame_kiv, "T_third_kiv", 7900, 390, 2400, 330);
+    titles = receipt_titles(page, {240, 4900, 11460, 1100});
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 240, 8700, 1500, 500);
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 1900, 8700, 1500, 500);
 
     const auto mark = [this] { modified_ = true; };
     hold_to_bytes(Txt_FailNote, 255, LimitUnit::Bytes, mark);
     hold_to_bytes(Txt_GiroNote, 255, LimitUnit::Bytes, mark);
-    cut_to_bytes(T_Title_kiv, 8, mark);
-    cut_to_bytes(T_second_kiv, 10, mark);
-    cut_to_bytes(T_third_kiv, 10, mark);
+    cut_to_bytes(titles.T_Title_kiv, 8, mark);
+    cut_to_bytes(titles.T_second_kiv, 10, mark);
+    cut_to_bytes(titles.T_third_kiv, 10, mark);
     connect(Txt_Deadline_yy, &QLineEdit::textChanged, this, mark);
     for (QComboBox* c : {CBO_Deadline_mm, CBO_Deadline_dd}) connect(c, &QComboBox::editTextChanged, this, mark);
-    for (QWidget* w : std::initializer_list<QWidget*>{Txt_FailNote, T_Title_kiv, T_second_kiv, T_third_kiv})
+    for (QWidget* w : std::initializer_list<QWidget*>{Txt_FailNote, titles.T_Title_kiv, titles.T_second_kiv, titles.T_third_kiv})
         field_ime(w, Ime::On);
     for (QWidget* w : std::initializer_list<QWidget*>{Txt_GiroNote, Txt_Deadline_yy, CBO_Deadline_mm, CBO_Deadline_dd})
         field_ime(w, Ime::Off);
 
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { insert_Text(); });
-    connect(Cmd_exit2, &QPushButton::clicked, this,
-            [this] { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); });
-}
-
-void KIV2900F1::Form_Load() {
-    Clear_Text();
-    selection->insert_CBO_TranDay();
-    selection->insert_CBO_grade();
-    save_text();
-    Frame5->T_abc->setText(load_notes().flow_abc);
-    modified_ = false;
-    SSTab1->setCurrentIndex(0);
-    Timer1->start();
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { leave(); });
 }
 
 void KIV2900F1::save_text() {
@@ -243,9 +166,9 @@ void KIV2900F1::save_text() {
     CBO_Deadline_mm->setEditText(n.month);
     CBO_Deadline_dd->setEditText(n.day);
     if (!n.found) return;
-    T_Title_kiv->setText(n.title);
-    T_second_kiv->setText(n.second);
-    T_third_kiv->setText(n.third);
+    titles.T_Title_kiv->setText(n.title);
+    titles.T_second_kiv->setText(n.second);
+    titles.T_third_kiv->setText(n.third);
     use_cvs_ = n.use_cvs;
 }
 
@@ -264,23 +187,15 @@ void KIV2900F1::insert_Text() {
     Notes n;
     n.fail_note = stored_lines(Txt_FailNote->toPlainText());
     n.giro_note = stored_lines(Txt_GiroNote->toPlainText());
-    n.title = T_Title_kiv->text();
-    n.second = T_second_kiv->text();
-    n.third = T_third_kiv->text();
+    n.title = titles.T_Title_kiv->text();
+    n.second = titles.T_second_kiv->text();
+    n.third = titles.T_third_kiv->text();
     const QString message = save_notes(n, d.date);
     if (message == kStored) modified_ = false;
     dialogs::inform(message, this);
 }
 
-void KIV2900F1::Clear_Text() {
-    // The item list empties with the timer's next look at the cleared date.
-    selection->clear();
-    Frame5->clear();
-}
-
-void KIV2900F1::Timer1_Timer() {
-    selection->follow_items(*watch_, *items_, [this](const QString& e) { dialogs::inform(kDbError + e, this); });
-}
+void KIV2900F1::leave() { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); }
 
 Selection KIV2900F1::selection_values() const {
     Selection sel = selection->request();
@@ -292,7 +207,7 @@ bool KIV2900F1::Check_Text() {
     if (!selection->check_date(kDateRequired, this)) return false;
     selection->trim_texts();
     // The upper class alone does not narrow the print: the question is asked.
-    return selection->confirm_whole_school(print_->preview(), kShowWholeSchool, this);
+    return selection->confirm_whole_school(preview(), kShowWholeSchool, this);
 }
 
 bool KIV2900F1::Check_Text1() {
@@ -306,7 +221,7 @@ bool KIV2900F1::Check_Text1() {
         return false;
     }
     s->trim_texts();
-    return s->confirm_whole_school(print_->preview(), kPrintWholeSchool, this);
+    return s->confirm_whole_school(preview(), kPrintWholeSchool, this);
 }
 
 void KIV2900F1::select_data1() {
@@ -337,7 +252,7 @@ void KIV2900F1::select_data1() {
     in.hide_reasons = Chk_Status->isChecked();
     in.listed_items = items_->ids();
     in.ticked_items = items_->ticked();
-    in.serial_mode = Frame5->mode();
+    in.serial_mode = serial->mode();
     if (in.convert) {
         if (in.serial_mode == slips::SerialMode::Computer) {
             QString error;
@@ -346,7 +261,7 @@ void KIV2900F1::select_data1() {
                 dialogs::inform(error == kNoSchoolSlip ? error : kDbError + error, this);
                 return;
             }
-            Frame5->show_run(start->prefix, start->number);
+            serial->show_run(start->prefix, start->number);
         }
         const ConversionResult conversion = convert_failed_transfers(in.selection);
         if (!conversion.ok) {
@@ -354,10 +269,10 @@ void KIV2900F1::select_data1() {
             return;
         }
     }
-    in.prefix_box = Frame5->T_abc->text();
-    in.number_box = Frame5->T_NUMBER->text();
+    in.prefix_box = serial->T_abc->text();
+    in.number_box = serial->T_NUMBER->text();
     const SlipFlow flow = write_counter_slips(in);
-    if (in.convert && in.serial_mode == slips::SerialMode::Computer) Frame5->show_run(flow.prefix_box, flow.number_box);
+    if (in.convert && in.serial_mode == slips::SerialMode::Computer) serial->show_run(flow.prefix_box, flow.number_box);
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
         return;
@@ -402,19 +317,12 @@ void KIV2900F1::print_report(const QVariantMap& school, const std::function<std:
     db::Outcome out;
     const QList<QVariantMap> rows = work_rows(&out);
     report::forms::RowsPrint p;
-    p.preview = print_->preview();
+    p.preview = preview();
     p.parent = this;
     p.school = school;
     p.open = open;
     p.print_error = [](const QString& error) { return QStringLiteral("print error ") + error; };
     app::show_ending(report::forms::print_rows(rows, out, p), this);
-}
-
-void KIV2900F1::save_Flow_abc() {
-    db::Connection c;
-    if (!c.is_open()) return;
-    const db::Outcome out = slips::save_flow_abc(c, Frame5->T_abc->text());
-    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
 }
 
 }  // namespace kiv::p2900

@@ -6,43 +6,27 @@
 #include "kiv2900_core.h"
 
 #include "report/report.h"
+#include "ui/print_window.h"
+#include "ui/school_notes.h"
 
-#include <QWidget>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class ItemCheckList;
-class PrintButtons;
-class CollectionWatch;
-class SerialFrame;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p2900 {
 
-class KIV2900F1 : public QWidget {
+class KIV2900F1 : public ui::PrintWindow {
     Q_OBJECT
 public:
     explicit KIV2900F1(QWidget* parent = nullptr);
-    ~KIV2900F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
-    QTimer* Timer1;
     // 列印
-    ui::SlipSelection* selection;
     QGroupBox* Frame1;
     QRadioButton* Opt_note;
     QRadioButton* Opt_giro;
@@ -56,58 +40,33 @@ public:
     QGroupBox* Frame3;  // 套印項目
     QCheckBox* Chk_school;
     QCheckBox* Chk_giro;
-    QCheckBox* Chk_Status;
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_zero;
-    QCheckBox* Chk_net;
-    QListWidget* Lst_item;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
-    ui::SerialFrame* Frame5;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
     // 備註設定
     QPlainTextEdit* Txt_FailNote;
     QPlainTextEdit* Txt_GiroNote;
     QLineEdit* Txt_Deadline_yy;
     QComboBox* CBO_Deadline_mm;
     QComboBox* CBO_Deadline_dd;
-    QGroupBox* Frame_kiv;
-    QLineEdit* T_Title_kiv;
-    QLineEdit* T_second_kiv;
-    QLineEdit* T_third_kiv;
+    ui::ReceiptTitles titles;  // Frame_kiv, T_Title_kiv, T_second_kiv, T_third_kiv
     QPushButton* Cmd_confirm;
     QPushButton* Cmd_exit2;
 
     bool modified_flag() const { return modified_; }
-    bool use_cvs_flag() const { return use_cvs_; }
-
-    // Timer1's step: the item list follows the chosen collection.
-    void Timer1_Timer();
 
 private:
     void build_print_tab(QWidget* page);
     void build_notes_tab(QWidget* page);
-    void Form_Load();
     void save_text();
     void insert_Text();
-    void Clear_Text();
     bool Check_Text();
     Selection selection_values() const;
     void select_data();
     void print_data(const FlowResult& flow);
+    void leave();
     bool Check_Text1();
     void select_data1();
     // The work table's rows through the layout `open` gives, previewed or printed.
     void print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open);
-    void save_Flow_abc();
 
-    ui::ItemCheckList* items_ = nullptr;
-    ui::CollectionWatch* watch_ = nullptr;
-    ui::PrintButtons* print_ = nullptr;
-    bool use_cvs_ = false;
     bool modified_ = false;
     bool school_found_ = false;
 };

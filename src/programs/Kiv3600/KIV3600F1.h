@@ -4,90 +4,31 @@
 // keeps the school's per-print texts.
 
 #include "kiv3600_core.h"
-
-#include <QWidget>
+#include "ui/print_window.h"
+#include "ui/school_notes.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class ItemCheckList;
-class PrintButtons;
-class CollectionWatch;
-class SerialFrame;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::p3600 {
 
-class KIV3600F1 : public QWidget {
+class KIV3600F1 : public ui::PrintWindow {
     Q_OBJECT
 public:
     explicit KIV3600F1(QWidget* parent = nullptr);
-    ~KIV3600F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
-    QTimer* Timer1;
     // 列印
-    ui::SlipSelection* selection;
-    QCheckBox* Chk_memo;
-    QCheckBox* Chk_net;
-    QCheckBox* Chk_Status;
-    QCheckBox* Chk_zero;
-    QListWidget* Lst_item;
-    QLineEdit* Txt_userin_1;
-    QLineEdit* Txt_userin_2;
-    ui::SerialFrame* Frame5;
     QLabel* Label11;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
-    // 備註設定
-    QLineEdit* Txt_Annual;
-    QRadioButton* Opt_Term1;
-    QRadioButton* Opt_Term2;
-    QLineEdit* Txt_PayBasis;
-    QPlainTextEdit* Txt_GiroNote;
-    QGroupBox* Frame_kiv;
-    QLineEdit* T_Title_kiv;
-    QLineEdit* T_second_kiv;
-    QLineEdit* T_third_kiv;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_exit2;
 
-    bool modified_flag() const { return modified_; }
-    bool use_cvs_flag() const { return use_cvs_; }
-
-    // Timer1's step: the item list and the post-office deadline follow the chosen collection.
-    void Timer1_Timer();
+    bool modified_flag() const { return notes->modified(); }
 
 private:
     void build_print_tab(QWidget* page);
-    void build_notes_tab(QWidget* page);
-    void Form_Load();
-    void save_text();
-    void insert_Text();
-    void Clear_Text();
+    void Clear_Text() override;
     bool Check_Text();
     void select_data();
-    void save_Flow_abc();
-
-    ui::ItemCheckList* items_ = nullptr;
-    ui::CollectionWatch* watch_ = nullptr;
-    SchoolTexts school_;
-    ui::PrintButtons* print_ = nullptr;
-    bool use_cvs_ = false;
-    bool modified_ = false;
 };
 
 }  // namespace kiv::p3600

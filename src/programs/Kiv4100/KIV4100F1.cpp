@@ -9,12 +9,15 @@
 #include "report/forms/slip_print.h"
 #include "report/printing.h"
 #include "ui/build.h"
+#include "ui/cash_receipt_tab.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
 #include "ui/print_buttons.h"
+#include "ui/print_window.h"
 #include "ui/refill_combo.h"
+#include "ui/school_notes.h"
 #include "ui/serial_frame.h"
 #include "ui/slip_selection.h"
 #include "ui/tab_order.h"
@@ -43,12 +46,6 @@ namespace {
 
 constexpr int kFeeColumn = 9;
 constexpr int kAdjustColumn = 10;
-
-// A multi-line box shows line feeds; the school row keeps CR LF.
-QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
-QString shown_lines(const QString& stored) {
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
 
 GridColumn shown(const QString& name, const char* header, int width, bool numeric = false) {
     GridColumn g;
@@ -115,36 +112,26 @@ GridSetup page_grid(Page page) {
 }  // namespace
 
 KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV4100F1");
-    FrameLabels fl;
-    fl.caption_object = "lbl_00";
-    fl.name_object = "lbl_01";
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 4100"), QStringLiteral("現金繳費作業"), 120, 60, 15000,
-                           10900, fl);
-    SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 660, 14760, 10120);
-    const QString captions[] = {QStringLiteral("查詢條件輸入"), QStringLiteral("現金繳費"),     QStringLiteral("取消現金繳費"),
-                                QStringLiteral("異常銷帳作業"), QStringLiteral("現金收據列印"), QStringLiteral("備註設定")};
-    QWidget* pages[6];
-    for (int i = 0; i < 6; ++i) {
-        pages[i] = new QWidget;
-        SSTab1->addTab(pages[i], captions[i]);
-    }
-    build_page0(pages[0]);
-    for (int i = 1; i <= 3; ++i) build_grid_page(pages[i], i);
-    build_page4(pages[4]);
-    build_page5(pages[5]);
-    Timer15 = named(new QTimer(this), "Timer15");
-    Timer15->setInterval(1000);
+    PrintWindowSetup setup{"KIV4100F1", QStringLiteral("程式代號 KIV 4100"), QStringLiteral("現金繳費作業")};
+    setup.labels.caption_object = "lbl_00";
+    setup.labels.name_object = "lbl_01";
+    setup.pages = QStringList{QStringLiteral("查詢條件輸入"), QStringLiteral("現金繳費"),     QStringLiteral("取消現金繳費"),
+                              QStringLiteral("異常銷帳作業"), QStringLiteral("現金收據列印"), QStringLiteral("備註設定")};
+    setup.timer = "Timer15";
+    const TabbedFrame f = tabbed_frame(this, setup);
+    fra_00 = f.frame;
+    SSTab1 = f.tabs;
+    Timer15 = f.timer;
+    build_page0(SSTab1->widget(0));
+    for (int i = 1; i <= 3; ++i) build_grid_page(SSTab1->widget(i), i);
+    build_page4(SSTab1->widget(4));
+    build_page5(SSTab1->widget(5));
     connect(Timer15, &QTimer::timeout, this, &KIV4100F1::Timer15_Timer);
     install_form_keys(this);
     Form_Load();
 }
 
-KIV4100F1::~KIV4100F1() {
-    disconnect_controls(this);
-    delete items_;
-    delete watch_;
-}
+KIV4100F1::~KIV4100F1() { disconnect_controls(this); }
 
 void KIV4100F1::build_page0(QWidget* page) {
     SlipSelectionOptions o;
@@ -239,11 +226,10 @@ void KIV4100F1::build_page4(QWidget* page) {
     const int x2 = 5000;
     label(page, QStringLiteral("欲列印之繳費項目"), x2, 240, 3600);
     Lst_item5 = control<QListWidget>(page, "Lst_item5", x2, 570, 3800, 3600);
-    items_ = new ItemCheckList(Lst_item5, {.tick_all = true, .capacity = 51});
-    watch_ = new CollectionWatch;
+    items_ = std::make_unique<ItemCheckList>(Lst_item5, ItemListOptions{.tick_all = true, .capacity = 51});
     Chk_zero5 = control<QCheckBox>(page, "Chk_zero5", x2, 4300, 3600, 330, QStringLiteral("列印金額為零"));
 
-    Frame9 = new SerialFrame(page, 9400, 240, {.warn_above = 0});
+    Frame9 = new SerialFrame(page, 9400, 240, {.warn_above = 0, .boxes_per_mode = true});
     Frame9->setObjectName(QStringLiteral("Frame9"));
     Frame9->T_abc->setObjectName(QStringLiteral("T_abc5"));
     Frame9->T_NUMBER->setObjectName(QStringLiteral("T_NUMBER5"));
@@ -252,9 +238,6 @@ void KIV4100F1::build_page4(QWidget* page) {
     Frame9->Option3->setObjectName(QStringLiteral("Option35"));
     Frame9->Opt_computer->setObjectName(QStringLiteral("Opt_computer5"));
     Frame9->T_abc->setText(QStringLiteral("A"));
-    // After the frame's own handler: this window's state of the two boxes per option.
-    for (QRadioButton* r : {Frame9->Option1, Frame9->Option2, Frame9->Option3, Frame9->Opt_computer})
-        connect(r, &QRadioButton::clicked, this, [this] { set_serial_boxes(); });
 
     Frame7 = control<QGroupBox>(page, "Frame7", 9400, 2400, 3000, 1500, QStringLiteral("選印報表聯數"));
     Option75 = control<QRadioButton>(Frame7, "Option75", 200, 330, 2400, 300, QStringLiteral("一聯"));
@@ -268,14 +251,18 @@ void KIV4100F1::build_page4(QWidget* page) {
     Option45->setChecked(true);
 
     Frame5 = control<QGroupBox>(page, "Frame5", 240, 8400, 7200, 900);
-    Cmd_print5 = button(Frame5, "Cmd_print5", QStringLiteral("列印 P"), 120, 240, 1600, 500);
-    Cmd_preprint5 = button(Frame5, "Cmd_preprint5", QStringLiteral("預覽列印 Z"), 1860, 240, 1600, 500);
-    Cmd_clear5 = button(Frame5, "Cmd_clear5", QStringLiteral("清除 X"), 3600, 240, 1600, 500);
-    Cmd_exit5 = button(Frame5, "Cmd_exit5", QStringLiteral("離開 E"), 5340, 240, 1600, 500);
-    print_ = new PrintButtons(Cmd_print5, Cmd_preprint5,
-                              {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); }});
-    connect(Cmd_clear5, &QPushButton::clicked, this, [this] { Clear_Text5(); });
-    connect(Cmd_exit5, &QPushButton::clicked, this, [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); });
+    const PrintButtonRow row = print_buttons(Frame5,
+                                             {.names = {"Cmd_print5", "Cmd_preprint5", "Cmd_clear5", "Cmd_exit5"},
+                                              .lefts = {120, 1860, 3600, 5340},
+                                              .top = 240,
+                                              .width = 1600},
+                                             {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); },
+                                              [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); }});
+    Cmd_print5 = row.print;
+    Cmd_preprint5 = row.preview;
+    Cmd_clear5 = row.clear;
+    Cmd_exit5 = row.exit;
+    print_ = row.buttons;
 }
 
 void KIV4100F1::build_page5(QWidget* page) {
@@ -494,27 +481,15 @@ void KIV4100F1::exit_selection() { app::exit_button_handler(this, data_changed_,
 // ---- receipt page ----------------------------------------------------------------
 
 void KIV4100F1::Timer15_Timer() {
-    selection5->follow_items(*watch_, *items_, [this](const QString& e) {
+    // A list that cannot be read without a reason says nothing.
+    selection5->follow_items(watch_, *items_, [this](const QString& e) {
         if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
     });
 }
 
-void KIV4100F1::set_serial_boxes() {
-    const slips::SerialMode m = Frame9->mode();
-    Frame9->T_abc->setEnabled(m == slips::SerialMode::Typed || m == slips::SerialMode::StudentId);
-    Frame9->T_NUMBER->setEnabled(m == slips::SerialMode::Typed);
-}
-
 void KIV4100F1::Clear_Text5() {
     selection5->clear();
-    if (Frame9->Opt_computer->isChecked()) {
-        Frame9->T_abc->setEnabled(false);
-        Frame9->T_NUMBER->setEnabled(false);
-        Frame9->T_NUMBER->clear();
-    } else {
-        Frame9->T_abc->setEnabled(true);
-        Frame9->T_NUMBER->setEnabled(true);
-    }
+    Frame9->clear();
     Option45->setChecked(true);
 }
 
@@ -556,68 +531,16 @@ void KIV4100F1::select_data5() {
         return;
     }
     if (!Check_Text5()) return;
-    if (!school_.found) {
-        dialogs::inform(kNoSchoolPrint, this);
+    const ReceiptInput in = cash_input(*selection5, *items_, *Frame9, Chk_zero5->isChecked(), parts == 3);
+    if (!compose_cash_run(in, school_, *Frame9,
+                          {.read_error = kDbError, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound}, this))
         return;
-    }
-    ReceiptInput in;
-    in.selection = typed_selection(selection5);
-    in.group = *selection5->chosen_group();
-    in.zero_items = Chk_zero5->isChecked();
-    const QList<qint64> listed = items_->ids();
-    const QSet<qint64> ticked = items_->ticked();
-    for (qint64 id : listed)
-        if (ticked.contains(id)) in.items << id;
-    in.serial = Frame9->mode();
-    in.prefix_box = Frame9->T_abc->text();
-    in.number_box = Frame9->T_NUMBER->text();
-    in.three_parts = parts == 3;
-    if (in.serial == slips::SerialMode::Computer) {
-        const ComposeResult p = prepare_serial(in);
-        if (!p.outcome) {
-            dialogs::inform(app::outcome_text(p.outcome), this);
-            return;
-        }
-        Frame9->show_run(p.prefix_box, p.number_box);
-        in.prefix_box = p.prefix_box;
-        in.number_box = p.number_box;
-    }
-    db::Outcome out;
-    QList<QVariantMap> rows;
-    {
-        db::Connection c;
-        rows = select_receipts(c, in, &out);
-    }
-    if (!out) {
-        dialogs::inform(kDbError + app::outcome_text(out), this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
-    const ComposeResult r = compose_receipts(in, rows, cash_note(school_));
-    if (!r.outcome) {
-        // Rolled back: no row, serial or counter of this run stays.
-        CursorAside aside;
-        dialogs::inform(app::outcome_text(r.outcome), this);
-        return;
-    }
-    if (in.serial == slips::SerialMode::Computer) Frame9->show_run(r.prefix_box, r.number_box);
     print_data5();
 }
 
 void KIV4100F1::print_data5() {
-    db::Outcome out;
-    const auto rows = receipt_rows(&out);
-    if (!out) {
-        dialogs::inform(kDbError, this);
-        return;
-    }
-    if (rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        return;
-    }
+    const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
+    if (rows.isEmpty()) return;
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     QString error, inform;
     auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform,
@@ -637,28 +560,10 @@ void KIV4100F1::save_Flow_abc() {
 
 // ---- note page -------------------------------------------------------------------
 
-void KIV4100F1::save_text5() {
-    if (!school_.found) {
-        Txt_CashNote6->clear();
-        dialogs::inform(kNoSchool, this);
-        return;
-    }
-    Txt_CashNote6->setPlainText(shown_lines(cash_note(school_)));
-}
+void KIV4100F1::save_text5() { ui::show_cash_note(Txt_CashNote6, school_, kNoSchool, this); }
 
 void KIV4100F1::insert_Text6() {
-    school_ = read_school();
-    if (!school_.found) {
-        dialogs::inform(kNoSchool, this);
-        return;
-    }
-    const db::Outcome out = store_cash_note(stored_lines(Txt_CashNote6->toPlainText()));
-    if (!out) {
-        dialogs::inform(app::outcome_text(out), this);
-        return;
-    }
-    note_changed_ = false;
-    dialogs::inform(kStored, this);
+    if (ui::store_cash_note(Txt_CashNote6, school_, kNoSchool, this)) note_changed_ = false;
 }
 
 }  // namespace kiv::p4100

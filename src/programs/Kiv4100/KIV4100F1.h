@@ -5,8 +5,10 @@
 // the note page keeps the note printed on them.
 
 #include "kiv4100_core.h"
+#include "ui/item_checklist.h"
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -21,8 +23,6 @@ class QTimer;
 
 namespace kiv::ui {
 class CodeGrid;
-class CollectionWatch;
-class ItemCheckList;
 class PrintButtons;
 class SerialFrame;
 class SlipSelection;
@@ -118,7 +118,6 @@ private:
     void exit_selection();
 
     void Clear_Text5();
-    void set_serial_boxes();
     bool Check_Text5();
     void select_data5();
     void print_data5();
@@ -130,8 +129,8 @@ private:
     ui::CodeGrid* grid(Page page) const;
     QLineEdit* date_box(Page page) const;
 
-    ui::ItemCheckList* items_ = nullptr;
-    ui::CollectionWatch* watch_ = nullptr;
+    std::unique_ptr<ui::ItemCheckList> items_;
+    ui::CollectionWatch watch_;
     SchoolRow school_;
     Selection last_search_;
     Page search_mode_ = Page::None;

@@ -5,26 +5,13 @@
 // note tab keeps the note printed on them.
 
 #include "kiv4200_core.h"
-
-#include <QWidget>
+#include "ui/print_window.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class CollectionWatch;
-class ItemCheckList;
-class PrintButtons;
-class SerialFrame;
-class SlipSelection;
-}  // namespace kiv::ui
 
 namespace kiv::report {
 class Report;
@@ -32,21 +19,13 @@ class Report;
 
 namespace kiv::p4200 {
 
-class KIV4200F1 : public QWidget {
+class KIV4200F1 : public ui::PrintWindow {
     Q_OBJECT
 public:
     explicit KIV4200F1(QWidget* parent = nullptr);
-    ~KIV4200F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
-    QTimer* Timer1;
-    // 列印
-    ui::SlipSelection* selection;  // CBO_TranDay, CBO_GrpID, CBO_Grade ... Txt_StdNo2
-    QCheckBox* Chk_zero;
+    // 列印 (the serial frame is Frame1)
     QLabel* Label11;
-    QListWidget* Lst_item;
-    ui::SerialFrame* Frame1;
     QGroupBox* Frame6;
     QRadioButton* Option7;
     QRadioButton* Option8;
@@ -55,10 +34,6 @@ public:
     QRadioButton* Option4;
     QRadioButton* Option5;
     QRadioButton* Option6;
-    QPushButton* Cmd_print;
-    QPushButton* Cmd_preprint;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
     // 備註設定
     QLabel* Label8;
     QPlainTextEdit* Txt_CashNote;
@@ -66,19 +41,14 @@ public:
     QPushButton* Cmd_exit2;
 
     bool note_changed() const { return note_changed_; }
-    // Timer1's step: the item list follows the chosen collection.
-    void Timer1_Timer();
 
 private:
     void build_print_tab(QWidget* page);
     void build_note_tab(QWidget* page);
-    void Form_Load();
 
-    void Clear_Text();
+    void Clear_Text() override;
     bool Check_Text();
-    slips::CashSelection typed_selection() const;
     Choice choice(bool blank_form) const;
-    void set_serial_boxes();
     void select_data();
     void print_data();
     void show_document(const QString& layout, const QList<QVariantMap>& rows);
@@ -86,11 +56,8 @@ private:
     void save_text();
     void insert_Text();
 
-    ui::ItemCheckList* items_ = nullptr;
-    ui::CollectionWatch* watch_ = nullptr;
     slips::SchoolRow school_;
     bool note_changed_ = false;
-    ui::PrintButtons* print_ = nullptr;
 };
 
 }  // namespace kiv::p4200

@@ -1,0 +1,120 @@
+#include "ui/cash_receipt_tab.h"
+
+#include "app/sql_messages.h"
+#include "dialogs/message_box.h"
+#include "ui/item_checklist.h"
+#include "ui/print_buttons.h"
+#include "ui/school_notes.h"
+#include "ui/serial_frame.h"
+#include "ui/slip_selection.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <optional>
+
+namespace kiv::ui {
+
+slips::CashReceiptInput cash_input(const SlipSelection& selection, const ItemCheckList& items, const SerialFrame& serial,
+                                   bool zero_items, bool three_parts) {
+    slips::CashReceiptInput in;
+    in.selection = slips::CashSelection::of(selection.request());
+    in.group = *selection.chosen_group();
+    in.zero_items = zero_items;
+    const QSet<qint64> ticked = items.ticked();
+    for (qint64 id : items.ids())
+        if (ticked.contains(id)) in.items << id;
+    in.serial = serial.mode();
+    in.prefix_box = serial.T_abc->text();
+    in.number_box = serial.T_NUMBER->text();
+    in.three_parts = three_parts;
+    return in;
+}
+
+bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, SerialFrame& serial, const CashRoad& road,
+                      QWidget* parent) {
+    const auto tell = [&](const QString& text) {
+        std::optional<CursorAside> aside;
+        if (road.cursor_aside) aside.emplace();
+        dialogs::inform(text, parent);
+    };
+    const bool computer = in.serial == slips::SerialMode::Computer;
+    if (!road.school_after_serial && !school.found) {
+        tell(road.no_school);
+        return false;
+    }
+    if (computer) {
+        const slips::CashComposeResult p = slips::prepare_cash_serial(in);
+        if (!p.outcome) {
+            tell(app::outcome_text(p.outcome));
+            return false;
+        }
+        serial.show_run(p.prefix_box, p.number_box);
+        in.prefix_box = p.prefix_box;
+        in.number_box = p.number_box;
+        if (road.school_after_serial) school = slips::read_school();
+    }
+    if (road.school_after_serial && !school.found) {
+        tell(road.no_school);
+        return false;
+    }
+    db::Outcome out;
+    QList<QVariantMap> rows;
+    {
+        db::Connection c;
+        rows = slips::select_cash_receipts(c, in, &out);
+    }
+    if (!out) {
+        tell(road.read_error + app::outcome_text(out));
+        return false;
+    }
+    if (rows.isEmpty()) {
+        tell(road.nothing_found);
+        return false;
+    }
+    const slips::CashComposeResult r = slips::compose_cash_receipts(in, rows, slips::cash_note(school));
+    if (!r.outcome) {
+        // Rolled back: no row, serial or counter of this run stays.
+        CursorAside aside;
+        dialogs::inform(app::outcome_text(r.outcome), parent);
+        return false;
+    }
+    if (computer) serial.show_run(r.prefix_box, r.number_box);
+    return true;
+}
+
+QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent) {
+    db::Outcome out;
+    const QList<QVariantMap> rows = slips::cash_receipt_rows(&out);
+    if (!out) {
+        dialogs::inform(read_error, parent);
+        return {};
+    }
+    if (rows.isEmpty()) dialogs::inform(nothing_found, parent);
+    return rows;
+}
+
+void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
+    if (!school.found) {
+        box->clear();
+        dialogs::inform(no_school, parent);
+        return;
+    }
+    box->setPlainText(shown_lines(slips::cash_note(school)));
+}
+
+bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
+    school = slips::read_school();
+    if (!school.found) {
+        dialogs::inform(no_school, parent);
+        return false;
+    }
+    const db::Outcome out = slips::store_cash_note(stored_lines(box->toPlainText()));
+    if (!out) {
+        dialogs::inform(app::outcome_text(out), parent);
+        return false;
+    }
+    dialogs::inform(QStringLiteral("存 檔 成 功"), parent);
+    return true;
+}
+
+}  // namespace kiv::ui

@@ -1,0 +1,138 @@
+#include "ui/print_window.h"
+
+#include "app/frame.h"
+#include "app/show_ending.h"
+#include "app/sql_messages.h"
+#include "dialogs/message_box.h"
+#include "slips/serial.h"
+#include "ui/form_keys.h"
+#include "ui/print_buttons.h"
+#include "ui/school_notes.h"
+#include "ui/serial_frame.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace kiv::ui {
+
+TabbedFrame tabbed_frame(QWidget* window, const PrintWindowSetup& s) {
+    init_program_window(window, s.form);
+    TabbedFrame f;
+    f.frame =
+        program_frame(window, "fra_00", s.code, s.title, s.frame.x(), s.frame.y(), s.frame.width(), s.frame.height(), s.labels);
+    f.tabs = control<QTabWidget>(f.frame, "SSTab1", s.tabs.x(), s.tabs.y(), s.tabs.width(), s.tabs.height());
+    for (const QString& caption : s.pages) f.tabs->addTab(new QWidget, caption);
+    f.timer = named(new QTimer(window), s.timer);
+    f.timer->setInterval(1000);
+    return f;
+}
+
+PrintButtonRow print_buttons(QWidget* parent, const ButtonRow& row, const PrintActions& a) {
+    const QString captions[] = {QStringLiteral("列印 P"), QStringLiteral("預覽列印 Z"), QStringLiteral("清除 X"),
+                                QStringLiteral("離開 E")};
+    QPushButton* b[4];
+    for (int i = 0; i < 4; ++i) b[i] = button(parent, row.names[i], captions[i], row.lefts[i], row.top, row.width, row.height);
+    PrintButtonRow r{b[0], b[1], b[2], b[3], nullptr};
+    r.buttons = new PrintButtons(r.print, r.preview, {a.run, a.print_clears ? a.clear : std::function<void()>{}, a.store});
+    QObject::connect(r.clear, &QPushButton::clicked, r.clear, a.clear);
+    QObject::connect(r.exit, &QPushButton::clicked, r.exit, a.exit);
+    return r;
+}
+
+PrintWindow::PrintWindow(const PrintWindowSetup& setup, ListErrors errors, QWidget* parent)
+    : QWidget(parent), errors_(std::move(errors)) {
+    const TabbedFrame f = tabbed_frame(this, setup);
+    fra_00 = f.frame;
+    SSTab1 = f.tabs;
+    Timer1 = f.timer;
+}
+
+PrintWindow::~PrintWindow() { disconnect_controls(this); }
+
+QWidget* PrintWindow::page(int index) const { return SSTab1->widget(index); }
+
+SlipSelection* PrintWindow::add_selection(QWidget* page, int left, int top, SlipSelectionOptions options) {
+    options.on_error = [this](const QString& d) { dialogs::inform(errors_.prefix + d, this); };
+    selection = new SlipSelection(page, left, top, std::move(options));
+    return selection;
+}
+
+void PrintWindow::add_items(QWidget* page, const QRect& r, ItemListOptions options) {
+    Lst_item = control<QListWidget>(page, "Lst_item", r.x(), r.y(), r.width(), r.height());
+    items_ = std::make_unique<ItemCheckList>(Lst_item, options);
+}
+
+void PrintWindow::add_band_titles(QWidget* page, int left, int top, int width) {
+    label(page, QStringLiteral("分項列印第一聯標題"), left, top, width);
+    Txt_userin_1 =
+        control<QLineEdit>(page, "Txt_userin_1", left, top + 300, width, 330, QStringLiteral("學生註冊核定代收代付款項"));
+    label(page, QStringLiteral("分項列印第二聯標題"), left, top + 720, width);
+    Txt_userin_2 =
+        control<QLineEdit>(page, "Txt_userin_2", left, top + 1020, width, 330, QStringLiteral("學生註冊自行代收代付款項"));
+    for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) t->setMaxLength(40);
+}
+
+void PrintWindow::add_buttons(QWidget* parent, const PrintActions& actions, const ButtonRow& row) {
+    const PrintButtonRow r = print_buttons(parent, row, actions);
+    Cmd_print = r.print;
+    Cmd_preprint = r.preview;
+    Cmd_clear = r.clear;
+    Cmd_exit = r.exit;
+    print_ = r.buttons;
+}
+
+void PrintWindow::start(const std::function<void()>& load) {
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    install_form_keys(this);
+    Clear_Text();
+    selection->fill_lists();
+    load();
+    SSTab1->setCurrentIndex(0);
+    Timer1->start();
+}
+
+void PrintWindow::Clear_Text() {
+    // The item list empties with the timer's next look at the cleared date.
+    selection->clear();
+    if (serial) serial->clear();
+}
+
+void PrintWindow::Timer1_Timer() {
+    selection->follow_items(watch_, *items_, [this](const QString& e) { tell_list_error(e); });
+}
+
+void PrintWindow::tell_list_error(const QString& error) {
+    if (!error.isEmpty() || errors_.tell_empty) dialogs::inform(errors_.prefix + error, this);
+}
+
+void PrintWindow::load_school() {
+    const slips::SchoolTexts& school = notes->load();
+    serial->T_abc->setText(school.flow_abc);
+    use_cvs_ = school.use_cvs;
+    if (school.found && selection->Txt_year)
+        selection->show_deadlines(school.deadline, school.unitno != QLatin1String("0000") && school.use_cvs);
+    notes->set_modified(false);
+}
+
+void PrintWindow::save_flow_abc() {
+    db::Connection c;
+    if (!c.is_open()) return;
+    const db::Outcome out = slips::save_flow_abc(c, serial->T_abc->text());
+    if (!out) dialogs::inform(errors_.prefix + app::outcome_text(out), this);
+}
+
+bool PrintWindow::preview() const { return print_->preview(); }
+
+void PrintWindow::show_run_ending(const app::Ending& ending) { app::show_ending(ending, this); }
+
+// A label breaks lines at line feeds only.
+QString lock_notice() {
+    const QChar lf('\n');
+    return QStringLiteral("注意事項:") + lf + QStringLiteral("  1.列印後將鎖定該次收款資料") + lf +
+           QStringLiteral("  2.鎖定後將無法刪除及調整費用") + lf + QStringLiteral("  3.解除鎖定，請至[6800資料解鎖作業]") + lf +
+           QStringLiteral("  4.未點選分項列印第二聯選印項目，為「一式兩聯」收據　格式，如有點選，為「收費項目分項列印」收據格式");
+}
+
+}  // namespace kiv::ui

@@ -1,0 +1,149 @@
+#include "ui/school_notes.h"
+
+#include "app/sql_messages.h"
+#include "dialogs/message_box.h"
+#include "ui/build.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace kiv::ui {
+
+namespace {
+
+const QString kStored = QStringLiteral("存 檔 成 功");
+const QString kFirstTerm = QStringLiteral("一");
+
+QLineEdit* box(QWidget* page, const char* name, const QRect& r) {
+    return control<QLineEdit>(page, name, r.x(), r.y(), r.width(), r.height());
+}
+QRadioButton* option(QWidget* page, const char* name, const QRect& r, const QString& caption) {
+    return control<QRadioButton>(page, name, r.x(), r.y(), r.width(), r.height(), caption);
+}
+void caption(QWidget* page, const QString& text, const QRect& r) { label(page, text, r.x(), r.y(), r.width(), r.height()); }
+
+}  // namespace
+
+QString stored_lines(const QString& shown) { return QString(shown).replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+
+QString shown_lines(const QString& stored) {
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+ReceiptTitles receipt_titles(QWidget* page, const QRect& r) {
+    ReceiptTitles t;
+    t.Frame_kiv = control<QGroupBox>(page, "Frame_kiv", r.x(), r.y(), r.width(), r.height(), QStringLiteral("收據聯"));
+    label(t.Frame_kiv, QStringLiteral("收據聯標題"), 120, 420, 1300);
+    t.T_Title_kiv = control<QLineEdit>(t.Frame_kiv, "T_Title_kiv", 1450, 390, 1800, 330);
+    label(t.Frame_kiv, QStringLiteral("第二聯"), 3500, 420, 900);
+    t.T_second_kiv = control<QLineEdit>(t.Frame_kiv, "T_second_kiv", 4400, 390, 2400, 330);
+    label(t.Frame_kiv, QStringLiteral("第三聯"), 7000, 420, 900);
+    t.T_third_kiv = control<QLineEdit>(t.Frame_kiv, "T_third_kiv", 7900, 390, 2400, 330);
+    return t;
+}
+
+SchoolNotesTab::SchoolNotesTab(QWidget* window, QWidget* page, SchoolNotesOptions options)
+    : QObject(page), window_(window), options_(std::move(options)) {
+    const SchoolNotesLayout& l = options_.layout;
+    caption(page, QStringLiteral("空白表單年度"), l.year_label);
+    Txt_Annual = box(page, "Txt_Annual", l.year);
+    Opt_Term1 = option(page, "Opt_Term1", l.term1, QStringLiteral("第一學期"));
+    Opt_Term2 = option(page, "Opt_Term2", l.term2, QStringLiteral("第二學期"));
+    caption(page, QStringLiteral("學費之公文依據"), l.basis_label);
+    Txt_PayBasis = box(page, "Txt_PayBasis", l.basis);
+    caption(page, options_.note_caption, l.note_label);
+    note = control<QPlainTextEdit>(page, options_.note_name, l.note.x(), l.note.y(), l.note.width(), l.note.height());
+    if (options_.box_lengths) {
+        Txt_Annual->setMaxLength(8);
+        Txt_PayBasis->setMaxLength(80);
+    }
+    if (options_.titles) titles = receipt_titles(page, l.titles);
+    Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), l.confirm.x(), l.confirm.y(), l.confirm.width(),
+                         l.confirm.height());
+    Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), l.exit.x(), l.exit.y(), l.exit.width(), l.exit.height());
+
+    const auto mark = [this] { modified_ = true; };
+    hold_to_bytes(Txt_Annual, 8, LimitUnit::Bytes, mark);
+    hold_to_bytes(Txt_PayBasis, 80, LimitUnit::Bytes, mark);
+    hold_to_bytes(note, options_.note_limit, options_.note_unit, mark);
+    QList<QWidget*> ime{Txt_Annual, Txt_PayBasis, note};
+    if (options_.titles) {
+        hold_to_bytes(titles.T_Title_kiv, 8, LimitUnit::Bytes, mark);
+        hold_to_bytes(titles.T_second_kiv, 10, LimitUnit::Bytes, mark);
+        hold_to_bytes(titles.T_third_kiv, 10, LimitUnit::Bytes, mark);
+        ime << titles.T_Title_kiv << titles.T_second_kiv << titles.T_third_kiv;
+    }
+    for (QRadioButton* o : {Opt_Term1, Opt_Term2}) connect(o, &QRadioButton::clicked, this, mark);
+    for (QWidget* w : ime) field_ime(w, Ime::On);
+    enter_next(Txt_Annual);
+    enter_next(Txt_PayBasis);
+
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { options_.confirm ? options_.confirm() : store(); });
+    connect(Cmd_exit2, &QPushButton::clicked, this,
+            [this] { app::exit_button_handler(window_, modified_, options_.leave_question); });
+}
+
+const slips::SchoolTexts& SchoolNotesTab::load() {
+    school_ = slips::load_school_texts();
+    if (!school_.found) {
+        show_none();
+        return school_;
+    }
+    show_texts({school_.annual, school_.term, school_.pay_basis, school_.giro_note});
+    if (options_.titles) {
+        titles.T_Title_kiv->setText(school_.title);
+        titles.T_second_kiv->setText(school_.second);
+        titles.T_third_kiv->setText(school_.third);
+    }
+    return school_;
+}
+
+void SchoolNotesTab::show_texts(const NoteTexts& t) {
+    Txt_Annual->setText(t.annual);
+    (t.term == kFirstTerm ? Opt_Term1 : Opt_Term2)->setChecked(true);
+    Txt_PayBasis->setText(t.pay_basis);
+    note->setPlainText(shown_lines(t.note));
+}
+
+NoteTexts SchoolNotesTab::typed() const {
+    return {Txt_Annual->text(), Opt_Term1->isChecked() ? kFirstTerm : QStringLiteral("二"), Txt_PayBasis->text(),
+            stored_lines(note->toPlainText())};
+}
+
+void SchoolNotesTab::show_none() {
+    Txt_Annual->clear();
+    Txt_PayBasis->clear();
+    note->clear();
+    dialogs::inform(options_.no_school_load, window_);
+}
+
+void SchoolNotesTab::store() {
+    if (!school_.found) {
+        dialogs::inform(options_.no_school_store, window_);
+        return;
+    }
+    slips::SchoolTexts t = school_;
+    const NoteTexts typed_texts = typed();
+    t.annual = typed_texts.annual;
+    t.term = typed_texts.term;
+    t.pay_basis = typed_texts.pay_basis;
+    t.giro_note = typed_texts.note;
+    if (options_.titles) {
+        t.title = titles.T_Title_kiv->text();
+        t.second = titles.T_second_kiv->text();
+        t.third = titles.T_third_kiv->text();
+    }
+    const db::Outcome out = slips::store_school_texts(t, options_.titles);
+    if (!out) {
+        dialogs::inform(app::outcome_text(out), window_);
+        return;
+    }
+    school_ = t;
+    modified_ = false;
+    dialogs::inform(kStored, window_);
+}
+
+}  // namespace kiv::ui
