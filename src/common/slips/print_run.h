@@ -53,6 +53,14 @@ DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, con
 // Stores the deadlines the request goes on with (Null for none).
 db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
 
+// The school row (KIV2_School holds one); nullopt when there is none or the
+// read failed (*out says which).
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out = nullptr);
+// The same on a connection of its own; one that cannot open fails *out.
+std::optional<QVariantMap> school_row(db::Outcome* out = nullptr);
+// A column of the school row by name, without regard to case (Null when missing).
+QVariant school_column(const QVariantMap& row, const QString& name);
+
 // The school row's texts the window loads and stores.
 struct SchoolTexts {
     bool found = false;
@@ -83,6 +91,20 @@ struct Selection {
 
 // " where" the collection date and, when chosen, the group of the payments `p`, each value bound.
 QString collection_conditions(const Selection& s, QVariantList& params);
+
+// The students `s`, their payments `p` and the payments' items `i`: what the
+// selection queries read from.
+inline const QString kPaymentItemJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+// Identity names per student of the rows of kPaymentItemJoins that `where`
+// takes (its values bound from `params`), in identity order.
+QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
+                                           db::Outcome* out = nullptr);
+
+// Split when some but not all listed items are ticked.
+inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
 
 // How a program reads the student texts of a selection.
 struct StudentMatch {
