@@ -1,5 +1,7 @@
 #include "slips/print_run.h"
 
+#include "app/sql_messages.h"
+
 #include "text/grades.h"
 
 namespace kiv::slips {
@@ -56,6 +58,21 @@ std::optional<QVariantMap> school_row(db::Outcome* out) {
         return std::nullopt;
     }
     return school_row(c, out);
+}
+
+std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school,
+                                        QString* message) {
+    if (!c.is_open()) {
+        *message = error_lead + c.error_text();
+        return std::nullopt;
+    }
+    db::Outcome out;
+    auto school = school_row(c, &out);
+    if (!out)
+        *message = error_lead + app::outcome_words(out);
+    else if (!school)
+        *message = no_school;
+    return school;
 }
 
 QVariant school_column(const QVariantMap& row, const QString& name) {

@@ -65,6 +65,10 @@ std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out = null
 std::optional<QVariantMap> school_row(db::Outcome* out = nullptr);
 // A column of the school row by name, without regard to case (Null when missing).
 QVariant school_column(const QVariantMap& row, const QString& name);
+// The school row a print starts from, on `c`. nullopt with *message what the
+// window shows: `error_lead` and the reason when the database fails,
+// `no_school` when there is no row.
+std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school, QString* message);
 
 // The school row's texts the window loads and stores.
 struct SchoolTexts {

@@ -164,20 +164,9 @@ QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const 
 FlowResult write_transfer_notices(const NoticeInput& in) {
     FlowResult r;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kError, kNoSchoolPrint, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = slips::school_row(c, &out);
-    if (!out) {
-        r.message = kError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolPrint;
-        return r;
-    }
     r.school = *school;
 
     const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);

@@ -108,20 +108,9 @@ QString report_for(ReportKind kind, bool split, bool use_cvs) {
 FlowResult write_failure_notices(const NoticeInput& in) {
     FlowResult r;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kDbError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kDbError, kNoSchoolNotice, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolNotice;
-        return r;
-    }
     r.school = *school;
 
     QVariantList params;
@@ -346,20 +335,9 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kDbError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolSlip;
-        return r;
-    }
     const QDate deadline = QDate::fromString(school_column(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
     const bool use_cvs = flag_value(school_column(*school, QStringLiteral("IsUseCVS")));
     // A store barcode needs the deadline; without one the slips are not made.
