@@ -9,13 +9,6 @@ namespace {
 
 db::Outcome failure(const QString& description) { return {false, db::ErrorKind::Other, 0, description}; }
 
-// A school-row column by name, without regard to case.
-QVariant school_column(const QVariantMap& row, const QString& name) {
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
-}
-
 }  // namespace
 
 qint64 leading_value(const QString& text) {
@@ -193,15 +186,10 @@ QList<QVariantMap> cash_receipt_rows(db::Outcome* out) {
 
 SchoolRow read_school(db::Outcome* out) {
     SchoolRow s;
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = failure(c.error_text());
-        return s;
-    }
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
-    if (rows.isEmpty()) return s;
+    const auto row = school_row(out);
+    if (!row) return s;
     s.found = true;
-    s.row = rows.first();
+    s.row = *row;
     return s;
 }
 

@@ -215,4 +215,20 @@ NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, cons
     return run;
 }
 
+NoticeOptions NoticeRequest::options(const QString& reasons_caption, int memo_bytes, const QString& note) const {
+    NoticeOptions o;
+    o.show_account = show_account;
+    o.show_identity = show_identity;
+    o.mask_numbers = mask_numbers;
+    o.add_fee = add_fee;
+    o.reasons_caption = reasons_caption;
+    o.memo_bytes = memo_bytes;
+    o.note = note;
+    return o;
+}
+
+Placement NoticeRequest::placement() const {
+    return split() ? Placement::split(listed_items, ticked_items) : Placement::all_items();
+}
+
 }  // namespace kiv::slips

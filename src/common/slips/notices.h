@@ -8,11 +8,13 @@
 // and in where the handling fee comes from.
 
 #include "db/database.h"
+#include "slips/print_run.h"
 #include "slips/rows.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -100,5 +102,31 @@ struct NoticeRun {
 };
 NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
                         const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of);
+
+// What a notice print asks for, as the window's boxes give it.
+struct NoticeRequest {
+    Selection selection;
+    bool show_account = true;    // ChK_account
+    bool show_identity = true;   // Chk_id
+    bool mask_numbers = true;    // the box that hides part of the numbers
+    bool add_fee = false;        // CheckAddFee
+    QList<qint64> listed_items;  // Lst_item's ids in list order
+    QSet<qint64> ticked_items;
+
+    bool split() const { return is_split(int(ticked_items.size()), int(listed_items.size())); }
+    // The options its boxes give; the remark's caption and length and the note are the program's.
+    NoticeOptions options(const QString& reasons_caption, int memo_bytes, const QString& note) const;
+    // Its items placed as ticked.
+    Placement placement() const;
+};
+
+// What the notice programs hand back to print from.
+struct NoticeFlow {
+    bool ready = false;  // the work table holds the rows to print
+    QString message;     // what the window shows when not ready (empty: nothing to show)
+    QString report;      // the layout to open
+    QVariantMap school;  // the school row the layout sets itself up from
+    int rows = 0;
+};
 
 }  // namespace kiv::slips

@@ -1,5 +1,7 @@
 #include "slips/print_run.h"
 
+#include "app/sql_messages.h"
+
 #include "text/grades.h"
 
 namespace kiv::slips {
@@ -18,21 +20,9 @@ QString conditions(const Selection& s, QVariantList& params) {
     return w + student_conditions(s, params);
 }
 
-const QString kJoins = QStringLiteral(
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+QString text_of(const QVariantMap& row, const char* name) { return db::text(school_column(row, QLatin1String(name))).trimmed(); }
 
-QString text_of(const QVariantMap& row, const char* name) {
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return db::text(it.value()).trimmed();
-    return {};
-}
-
-QVariant value_of(const QVariantMap& row, const char* name) {
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return it.value();
-    return {};
-}
+QVariant value_of(const QVariantMap& row, const char* name) { return school_column(row, QLatin1String(name)); }
 
 QDate date_of(const QVariantMap& row, const char* name) {
     const QVariant v = value_of(row, name);
@@ -53,6 +43,42 @@ qint64 leading_digits(const QString& t) {
     int n = 0;
     while (n < s.size() && n < 9 && s.at(n).isDigit() && s.at(n).unicode() < 128) ++n;
     return n == 0 ? 0 : s.left(n).toLongLong();
+}
+
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+std::optional<QVariantMap> school_row(db::Outcome* out) {
+    db::Connection c;
+    if (!c.is_open()) {
+        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        return std::nullopt;
+    }
+    return school_row(c, out);
+}
+
+std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school,
+                                        QString* message) {
+    if (!c.is_open()) {
+        *message = error_lead + c.error_text();
+        return std::nullopt;
+    }
+    db::Outcome out;
+    auto school = school_row(c, &out);
+    if (!out)
+        *message = error_lead + app::outcome_words(out);
+    else if (!school)
+        *message = no_school;
+    return school;
+}
+
+QVariant school_column(const QVariantMap& row, const QString& name) {
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
 }
 
 bool DeadlineBoxes::all_empty() const { return year.trimmed().isEmpty() && month.trimmed().isEmpty() && day.trimmed().isEmpty(); }
@@ -79,9 +105,9 @@ SchoolTexts load_school_texts() {
     SchoolTexts t;
     db::Connection c;
     if (!c.is_open()) return t;
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"));
-    if (rows.isEmpty()) return t;
-    const QVariantMap& r = rows.first();
+    const auto row = school_row(c);
+    if (!row) return t;
+    const QVariantMap& r = *row;
     t.found = true;
     t.annual = text_of(r, "Annual");
     t.term = text_of(r, "Term");
@@ -178,10 +204,7 @@ bool Selection::whole_school() const {
            std_from.isEmpty() && std_to.isEmpty();
 }
 
-bool RunInput::split() const {
-    const int ticked = int(ticked_items.size());
-    return ticked > 0 && ticked != listed_items.size();
-}
+bool RunInput::split() const { return is_split(int(ticked_items.size()), int(listed_items.size())); }
 
 QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
@@ -194,7 +217,7 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
             " p.flow_number as flow_number, p.PayWay as PayWay, p.NetFee as NetFee, i.ItemID as Itemid, i.ItemAmt as Itemamt,"
             " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname,"
             " c.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-        kJoins +
+        kPaymentItemJoins +
         QStringLiteral(
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
@@ -202,17 +225,21 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
     return db::select(c, sql, params, out);
 }
 
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
-    QVariantList params;
-    const QString where = conditions(s, params);
+QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
+                                           db::Outcome* out) {
     const QString sql =
-        QStringLiteral("select distinct s.StdID as Stdid, st.StsID as Stsid, k.StsName as StsName") + kJoins +
+        QStringLiteral("select distinct s.StdID, st.StsID, k.StsName") + kPaymentItemJoins +
         QStringLiteral(" left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID") +
         where + QStringLiteral(" order by s.StdID, st.StsID");
     QHash<QString, QStringList> ids;
-    for (const QVariantMap& r : db::select(c, sql, params, out))
-        ids[db::text(r.value(QStringLiteral("Stdid")))] << db::text(r.value(QStringLiteral("StsName")));
+    for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, out)) ids[db::text(r.value(0))] << db::text(r.value(2));
     return ids;
+}
+
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, params);
+    return identity_names(c, where, params, out);
 }
 
 RunResult run_slips(const RunInput& in, const FinishStep& finish) {
@@ -226,9 +253,9 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     db::Connection c;
     if (!c.is_open()) return failed(kDbError + c.error_text());
     db::Outcome out;
-    const auto schools = db::select(c, QStringLiteral("select * from KIV2_School"), {}, &out);
+    const auto school = school_row(c, &out);
     if (!out) return failed(kDbError + out.description);
-    if (schools.isEmpty()) return failed(kNoSchool);
+    if (!school) return failed(kNoSchool);
     const auto selected = select_payments(c, in.selection, &out);
     if (!out) return failed(kDbError + out.description);
     if (selected.isEmpty()) return failed(kNothingFound);
@@ -249,14 +276,13 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     out = serial.prepare(c);
     if (!out) return failed(out.description);
 
-    const QVariantMap& school = schools.first();
     SlipContext cx;
-    cx.unitno = text_of(school, "unitno");
-    cx.giro_note = text_of(school, "GiroNote");
-    cx.store_name = text_of(school, "CVSName");
-    cx.deadline = date_of(school, "Deadline");
-    cx.deadline_post = date_of(school, "Deadline_post");
-    cx.check_gatm = flag_of(school, "CheckGATM");
+    cx.unitno = text_of(*school, "unitno");
+    cx.giro_note = text_of(*school, "GiroNote");
+    cx.store_name = text_of(*school, "CVSName");
+    cx.deadline = date_of(*school, "Deadline");
+    cx.deadline_post = date_of(*school, "Deadline_post");
+    cx.check_gatm = flag_of(*school, "CheckGATM");
     cx.use_cvs = in.use_cvs;
     cx.post_deadline = in.post_deadline;
     cx.hide_fee_note = in.hide_fee_note;
@@ -304,7 +330,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     if (!out) return failed(kDbError + out.description);
     if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.
-    const QVariantMap school_now = db::select(c, QStringLiteral("select * from KIV2_School")).value(0);
+    const QVariantMap school_now = school_row(c).value_or(QVariantMap());
     const Finish done = finish(c, school_now, slip_rows);
     if (done.ending.failed) {
         res.ending = done.ending;

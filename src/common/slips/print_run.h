@@ -24,12 +24,17 @@
 
 namespace kiv::slips {
 
+// The texts a print run ends with, which a program names as its own
+// (`using namespace slips::run_texts`).
+inline namespace run_texts {
 inline const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料");
 inline const QString kNothingFound = QStringLiteral("查 無 資 料");
 inline const QString kDbError = QStringLiteral("資料庫發生異常");
 
 inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
 inline const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
+}  // namespace run_texts
+
 inline const QString kDateWrong = QStringLiteral("日 期 輸 入 錯 誤");
 inline const QString kDateNotAfterToday = QStringLiteral("日 期 必 須 大 於 系 統 日 期");
 
@@ -52,6 +57,18 @@ DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, con
 
 // Stores the deadlines the request goes on with (Null for none).
 db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
+
+// The school row (KIV2_School holds one); nullopt when there is none or the
+// read failed (*out says which).
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out = nullptr);
+// The same on a connection of its own; one that cannot open fails *out.
+std::optional<QVariantMap> school_row(db::Outcome* out = nullptr);
+// A column of the school row by name, without regard to case (Null when missing).
+QVariant school_column(const QVariantMap& row, const QString& name);
+// The school row a print starts from, on `c`. nullopt with *message what the
+// window shows: `error_lead` and the reason when the database fails,
+// `no_school` when there is no row.
+std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school, QString* message);
 
 // The school row's texts the window loads and stores.
 struct SchoolTexts {
@@ -83,6 +100,20 @@ struct Selection {
 
 // " where" the collection date and, when chosen, the group of the payments `p`, each value bound.
 QString collection_conditions(const Selection& s, QVariantList& params);
+
+// The students `s`, their payments `p` and the payments' items `i`: what the
+// selection queries read from.
+inline const QString kPaymentItemJoins = QStringLiteral(
+    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
+    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+
+// Identity names per student of the rows of kPaymentItemJoins that `where`
+// takes (its values bound from `params`), in identity order.
+QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
+                                           db::Outcome* out = nullptr);
+
+// Split when some but not all listed items are ticked.
+inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
 
 // How a program reads the student texts of a selection.
 struct StudentMatch {

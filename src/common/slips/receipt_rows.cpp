@@ -1,5 +1,7 @@
 #include "slips/receipt_rows.h"
 
+#include "slips/rows.h"
+
 #include "text/big5.h"
 #include "text/grades.h"
 
@@ -55,13 +57,8 @@ QStringList ReceiptWriter::column_names(ReceiptColumns columns) {
     return names;
 }
 
-ReceiptWriter::ReceiptWriter(db::Connection& c, ReceiptColumns columns) : c_(c), columns_(columns) {
-    const QStringList names = column_names(columns);
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    sql_ = QStringLiteral("insert into KIV2800_tmp (%1) values (%2)")
-               .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
+ReceiptWriter::ReceiptWriter(db::Connection& c, ReceiptColumns columns)
+    : c_(c), columns_(columns), sql_(insert_statement(QStringLiteral("KIV2800_tmp"), column_names(columns))) {}
 
 db::Outcome ReceiptWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV2800_tmp")); }
 

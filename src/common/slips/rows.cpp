@@ -295,13 +295,15 @@ QStringList column_list(const WriteColumns& w) {
     return c;
 }
 
-SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns) : c_(c), columns_(columns) {
-    const QStringList names = column_list(columns_);
+QString insert_statement(const QString& table, const QStringList& columns) {
     QStringList marks;
-    for (int i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    sql_ = QStringLiteral("insert into KIV3500_tmp (%1) values (%2)")
-               .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
+
+SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns)
+    : c_(c), columns_(columns), sql_(insert_statement(QStringLiteral("KIV3500_tmp"), column_list(columns))) {}
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 

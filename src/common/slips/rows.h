@@ -160,6 +160,9 @@ struct WriteColumns {
 };
 QStringList column_list(const WriteColumns& columns);
 
+// "insert into TABLE (A, B) values (?, ?)": a work table's insert of the columns named.
+QString insert_statement(const QString& table, const QStringList& columns);
+
 // Writes slip rows into KIV3500_tmp on one connection (the caller's transaction).
 class SlipWriter {
 public:

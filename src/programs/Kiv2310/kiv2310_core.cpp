@@ -8,19 +8,9 @@
 namespace kiv::p2310 {
 namespace {
 
-QVariant value_of(const QVariantMap& row, const QString& name) {
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
-}
-
 db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
 
-const QString kJoins = QStringLiteral(
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
-
-// Over the joins of kJoins (items as `i`), or over students and payments only
+// Over kPaymentItemJoins (items as `i`), or over students and payments only
 // (`items` false), where a payment counts when it has an item the selection takes.
 QString conditions(const Selection& s, QVariantList& params, bool items = true) {
     QString w = slips::collection_conditions(s, params);
@@ -36,12 +26,6 @@ QString conditions(const Selection& s, QVariantList& params, bool items = true) 
     return w + slips::student_conditions(s, params, {.one_class = true, .numbers_as_text = true});
 }
 
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-}
-
 QString who(const slips::NoticeSource& f) {
     return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_chinese(QString::number(f.grade))).arg(f.clsid).arg(f.seatno);
 }
@@ -52,17 +36,12 @@ QString who(const slips::NoticeSource& f) {
 
 Notes load_notes(db::Outcome* out) {
     Notes n;
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = failed(c.error_text());
-        return n;
-    }
-    const auto row = school_row(c, out);
+    const auto row = slips::school_row(out);
     if (!row) return n;
     n.found = true;
-    n.annual = db::text(value_of(*row, QStringLiteral("Annual")));
-    n.first_term = is_first_term(db::text(value_of(*row, QStringLiteral("Term"))));
-    const QVariant note = value_of(*row, QStringLiteral("InfoNote"));
+    n.annual = db::text(slips::school_column(*row, QStringLiteral("Annual")));
+    n.first_term = is_first_term(db::text(slips::school_column(*row, QStringLiteral("Term"))));
+    const QVariant note = slips::school_column(*row, QStringLiteral("InfoNote"));
     n.note = note.isNull() ? QString() : note.toString();
     return n;
 }
@@ -83,7 +62,7 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
     db::Connection c;
     if (!c.is_open()) return kError + c.error_text();
     db::Outcome out;
-    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kError + app::outcome_words(out);
+    if (!slips::school_row(c, &out)) return out ? kNoSchoolNotes : kError + app::outcome_words(out);
     out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
                    {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
     return out ? kStored : kError + app::outcome_words(out);
@@ -151,7 +130,7 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
     where = conditions(s, params);
     const QList<QVariantList> items =
         db::select_rows(c,
-                        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + kJoins + where +
+                        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + slips::kPaymentItemJoins + where +
                             QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
                         params, nullptr, out);
     QList<slips::NoticeSource> sources;
@@ -179,36 +158,15 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
 QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, params);
-    const auto rows =
-        db::select(c,
-                   QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
-                       QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
-                                      " left join KIV3_Status st on st.StsID = x.StsID") +
-                       where + QStringLiteral(" order by s.StdID, x.StsID"),
-                   params, out);
-    QHash<QString, QStringList> names;
-    for (const QVariantMap& r : rows)
-        names[db::text(r.value(QStringLiteral("StdID")))] << db::text(r.value(QStringLiteral("StsName")));
-    return names;
+    return slips::identity_names(c, where, params, out);
 }
 
 FlowResult write_transfer_notices(const NoticeInput& in) {
     FlowResult r;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kError, kNoSchoolPrint, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) {
-        r.message = kError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolPrint;
-        return r;
-    }
     r.school = *school;
 
     const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);
@@ -221,14 +179,8 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
         return r;
     }
 
-    slips::NoticeOptions o;
-    o.show_account = in.show_account;
-    o.show_identity = in.show_identity;
-    o.mask_numbers = in.mask_numbers;
-    o.add_fee = in.add_fee;
-    o.reasons_caption = QStringLiteral("身分別:");
-    o.memo_bytes = kNoticeNoteBytes;
-    o.note = db::text(value_of(*school, QStringLiteral("InfoNote")));
+    slips::NoticeOptions o = in.options(QStringLiteral("身分別:"), kNoticeNoteBytes,
+                                        db::text(slips::school_column(*school, QStringLiteral("InfoNote"))));
     if (!in.hide_statuses) {
         o.identities = select_transfer_identities(c, in.selection, &out);
         if (!out) {
@@ -249,17 +201,14 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     }
     auto fee_of = [](const slips::NoticeSource& f) -> qint64 { return f.fee.isNull() ? 0 : db::number(f.fee); };
 
-    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
-    const slips::Placement placement =
-        split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
-    const slips::NoticeRun run = slips::write_notices(c, sources, o, placement, fee_of);
+    const slips::NoticeRun run = slips::write_notices(c, sources, o, in.placement(), fee_of);
     if (!run.outcome) {
         r.message = run.refusal.isEmpty() ? app::outcome_words(run.outcome) : run.refusal;
         return r;
     }
     r.ready = true;
     r.rows = run.notices;
-    r.report = split ? kReportSplit : kReportAll;
+    r.report = in.split() ? kReportSplit : kReportAll;
     return r;
 }
 

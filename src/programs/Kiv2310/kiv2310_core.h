@@ -71,27 +71,14 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
 // Identity names per student of the same selection, by identity id.
 QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
 
-// Split when some but not all listed items are ticked.
-inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
+using slips::is_split;
 
-struct NoticeInput {
-    Selection selection;
-    bool show_account = true;    // ChK_account
-    bool show_identity = true;   // Chk_id
-    bool mask_numbers = true;    // Chk_show
-    bool add_fee = false;        // CheckAddFee
-    bool hide_statuses = true;   // Chk_Status
-    QList<qint64> listed_items;  // Lst_item's ids in list order
-    QSet<qint64> ticked_items;
+// The hidden numbers' box is Chk_show.
+struct NoticeInput : slips::NoticeRequest {
+    bool hide_statuses = true;  // Chk_Status
 };
 
-struct FlowResult {
-    bool ready = false;  // the work table holds the rows to print
-    QString message;     // what the window shows when not ready
-    QString report;      // the layout to open
-    QVariantMap school;  // the school row the layout sets itself up from
-    int rows = 0;
-};
+using FlowResult = slips::NoticeFlow;
 // Selects the payments and refills KIV3500_tmp with the notices, all of them
 // or none (one transaction; a refused notice or a failure leaves the table as
 // it was).

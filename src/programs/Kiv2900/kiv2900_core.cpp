@@ -9,11 +9,9 @@
 namespace kiv::p2900 {
 namespace {
 
-QVariant value_of(const QVariantMap& row, const QString& name) {
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
-}
+using slips::kPaymentItemJoins;
+using slips::school_column;
+using slips::school_row;
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -21,10 +19,6 @@ db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0,
 
 // Which failed payments a statement takes, beyond the collection and the selection.
 enum class Take { Notices, Conversion, FirstRoad, SecondRoad };
-
-const QString kJoins = QStringLiteral(
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
 
 QString conditions(const Selection& s, Take take, QVariantList& params) {
     QString w = slips::collection_conditions(s, params);
@@ -36,10 +30,10 @@ QString conditions(const Selection& s, Take take, QVariantList& params) {
     return w + slips::student_conditions(s, params);
 }
 
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
+QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+    QVariantList params;
+    const QString where = conditions(s, take, params);
+    return slips::identity_names(c, where, params, out);
 }
 
 }  // namespace
@@ -48,28 +42,23 @@ std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
 
 Notes load_notes(db::Outcome* out) {
     Notes n;
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = failed(c.error_text());
-        return n;
-    }
-    const auto row = school_row(c, out);
+    const auto row = school_row(out);
     if (!row) return n;
     n.found = true;
-    n.fail_note = db::text(value_of(*row, QStringLiteral("FailNote")));
-    n.giro_note = db::text(value_of(*row, QStringLiteral("GiroNote")));
-    const QDate d = QDate::fromString(value_of(*row, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
+    n.fail_note = db::text(school_column(*row, QStringLiteral("FailNote")));
+    n.giro_note = db::text(school_column(*row, QStringLiteral("GiroNote")));
+    const QDate d = QDate::fromString(school_column(*row, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
     if (d.isValid()) {
         n.year = QString::number(d.year() - 1911);
         n.month = two(d.month());
         n.day = two(d.day());
     }
-    n.title = db::text(value_of(*row, QStringLiteral("Title_kiv")));
-    n.second = db::text(value_of(*row, QStringLiteral("second_kiv")));
-    n.third = db::text(value_of(*row, QStringLiteral("third_kiv")));
-    const QVariant cvs = value_of(*row, QStringLiteral("IsUseCVS"));
+    n.title = db::text(school_column(*row, QStringLiteral("Title_kiv")));
+    n.second = db::text(school_column(*row, QStringLiteral("second_kiv")));
+    n.third = db::text(school_column(*row, QStringLiteral("third_kiv")));
+    const QVariant cvs = school_column(*row, QStringLiteral("IsUseCVS"));
     n.use_cvs = !cvs.isNull() && cvs.toLongLong() != 0;
-    const QVariant abc = value_of(*row, QStringLiteral("Flow_abc"));
+    const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
     n.flow_abc = abc.isNull() ? QString() : abc.toString();
     return n;
 }
@@ -119,20 +108,9 @@ QString report_for(ReportKind kind, bool split, bool use_cvs) {
 FlowResult write_failure_notices(const NoticeInput& in) {
     FlowResult r;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kDbError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kDbError, kNoSchoolNotice, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolNotice;
-        return r;
-    }
     r.school = *school;
 
     QVariantList params;
@@ -146,7 +124,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
                                   " s.GiroNo as GiroNo, s.AcctID as AcctID, p.TranDay as TranDay, p.Fee as Fee,"
                                   " i.ItemID as Itemid, i.ItemAmt as Itemamt,"
                                   " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname") +
-                       kJoins +
+                       kPaymentItemJoins +
                        QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
                                       " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
                                       " left join KIV15_Grade g on g.Grade = s.Grade") +
@@ -164,30 +142,14 @@ FlowResult write_failure_notices(const NoticeInput& in) {
     sources.reserve(rows.size());
     for (const QVariantMap& row : rows) sources << slips::notice_source(row);
 
-    slips::NoticeOptions o;
-    o.show_account = in.show_account;
-    o.show_identity = in.show_identity;
-    o.mask_numbers = in.mask_numbers;
-    o.add_fee = in.add_fee;
-    o.reasons_caption = QStringLiteral("減免事由:");
-    o.memo_bytes = 400;
-    o.note = db::text(value_of(*school, QStringLiteral("FailNote")));
+    slips::NoticeOptions o =
+        in.options(QStringLiteral("減免事由:"), 400, db::text(school_column(*school, QStringLiteral("FailNote"))));
     if (!in.hide_reasons) {
-        QVariantList ip;
-        const QString iw = conditions(in.selection, Take::Notices, ip);
-        const auto ids =
-            db::select(c,
-                       QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
-                           QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
-                                          " left join KIV3_Status st on st.StsID = x.StsID") +
-                           iw + QStringLiteral(" order by s.StdID, x.StsID"),
-                       ip, &out);
+        o.identities = select_reasons(c, in.selection, Take::Notices, &out);
         if (!out) {
             r.message = kDbError + app::outcome_words(out);
             return r;
         }
-        for (const QVariantMap& id : ids)
-            o.identities[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
     }
 
     // The transfer fee of each notice's own collection and group, read once per group.
@@ -204,10 +166,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
         }
         return fees.value(f.grpid);
     };
-    const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
-    const slips::Placement placement =
-        split ? slips::Placement::split(in.listed_items, in.ticked_items) : slips::Placement::all_items();
-    const slips::NoticeRun run = slips::write_notices(c, sources, o, placement, fee_of);
+    const slips::NoticeRun run = slips::write_notices(c, sources, o, in.placement(), fee_of);
     if (!fee_error.isEmpty()) {
         r.message = kDbError + fee_error;
         return r;
@@ -218,7 +177,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
     }
     r.ready = true;
     r.rows = run.notices;
-    r.report = report_for(ReportKind::Notice, split, false);
+    r.report = report_for(ReportKind::Notice, in.split(), false);
     return r;
 }
 
@@ -236,12 +195,12 @@ ConversionResult convert_failed_transfers(const Selection& s) {
         QVariantList params;
         const QString where = conditions(s, Take::Conversion, params);
         db::Outcome o;
-        const auto rows =
-            db::select(c,
-                       QStringLiteral("select p.StdID as StdID, p.GrpID as GrpID, sum(i.ItemAmt) as Total") + kJoins + where +
-                           QStringLiteral(" group by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID order by p.GrpID, s.Grade,"
-                                          " s.ClsID, s.SeatNo"),
-                       params, &o);
+        const auto rows = db::select(
+            c,
+            QStringLiteral("select p.StdID as StdID, p.GrpID as GrpID, sum(i.ItemAmt) as Total") + kPaymentItemJoins + where +
+                QStringLiteral(" group by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID order by p.GrpID, s.Grade,"
+                               " s.ClsID, s.SeatNo"),
+            params, &o);
         if (!o) return o;
         QHash<qint64, collection::FeeSchedule> schedules;
         for (const QVariantMap& row : rows) {
@@ -291,8 +250,8 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
     const auto row = school_row(c, &out);
     if (!out) return fail(app::outcome_words(out));
     if (!row) return fail(kNoSchoolSlip);
-    const QVariant abc = value_of(*row, QStringLiteral("Flow_abc"));
-    const QVariant number = value_of(*row, QStringLiteral("Flow_number"));
+    const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
+    const QVariant number = school_column(*row, QStringLiteral("Flow_number"));
     QString prefix = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
     qint64 stored = number.isNull() ? 0 : number.toLongLong();
     qint64 next = number.isNull() ? 1 : stored + 1;
@@ -331,7 +290,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                                        " p.GrpID as Grpid, p.Fee as Fee, p.NetATMfee as NetATMFee, p.CanUseCVS as CanUseCVS,"
                                        " p.CVSFee as CVSFee, p.CVSItem as CVSItem, p.flow_number as flow_number,"
                                        " p.Pay_record as Pay_record, k.ClsID_name as Clsid_name, g.Grade_name as Grade_name") +
-                            kJoins +
+                            kPaymentItemJoins +
                             QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
                                            " left join KIV15_Grade g on g.Grade = s.Grade") +
                             where +
@@ -342,7 +301,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
     const auto items = db::select_rows(
         c,
         QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
-            kJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
+            kPaymentItemJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
             QStringLiteral(" order by p.StdID, p.GrpID, i.ItemID"),
         params, nullptr, out);
     if (out && !*out) return sel;
@@ -367,22 +326,6 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
     return sel;
 }
 
-QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, db::Outcome* out) {
-    QVariantList params;
-    const QString where = conditions(s, Take::FirstRoad, params);
-    QHash<QString, QStringList> ids;
-    const auto rows =
-        db::select(c,
-                   QStringLiteral("select distinct s.StdID as StdID, x.StsID as StsID, st.StsName as StsName") + kJoins +
-                       QStringLiteral(" left join KIV14_StuStas x on x.StdID = s.StdID"
-                                      " left join KIV3_Status st on st.StsID = x.StsID") +
-                       where + QStringLiteral(" order by s.StdID, x.StsID"),
-                   params, out);
-    for (const QVariantMap& id : rows)
-        ids[db::text(id.value(QStringLiteral("StdID")))] << db::text(id.value(QStringLiteral("StsName")));
-    return ids;
-}
-
 bool flag_value(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
 
 }  // namespace
@@ -392,22 +335,11 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = kDbError + c.error_text();
-        return r;
-    }
+    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip, &r.message);
+    if (!school) return r;
     db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
-        return r;
-    }
-    if (!school) {
-        r.message = kNoSchoolSlip;
-        return r;
-    }
-    const QDate deadline = QDate::fromString(value_of(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
-    const bool use_cvs = flag_value(value_of(*school, QStringLiteral("IsUseCVS")));
+    const QDate deadline = QDate::fromString(school_column(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
+    const bool use_cvs = flag_value(school_column(*school, QStringLiteral("IsUseCVS")));
     // A store barcode needs the deadline; without one the slips are not made.
     if (use_cvs && !deadline.isValid()) {
         r.message = kDeadlineRequired;
@@ -426,11 +358,11 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     }
 
     slips::SlipContext cx;
-    cx.unitno = db::text(value_of(*school, QStringLiteral("unitno"))).trimmed();
-    cx.giro_note = db::text(value_of(*school, QStringLiteral("GiroNote"))).trimmed();
-    cx.store_name = db::text(value_of(*school, QStringLiteral("CVSName"))).trimmed();
+    cx.unitno = db::text(school_column(*school, QStringLiteral("unitno"))).trimmed();
+    cx.giro_note = db::text(school_column(*school, QStringLiteral("GiroNote"))).trimmed();
+    cx.store_name = db::text(school_column(*school, QStringLiteral("CVSName"))).trimmed();
     cx.deadline = deadline;
-    cx.check_gatm = flag_value(value_of(*school, QStringLiteral("CheckGATM")));
+    cx.check_gatm = flag_value(school_column(*school, QStringLiteral("CheckGATM")));
     cx.use_cvs = use_cvs;
     cx.hide_fee_note = in.hide_fee_note;
     cx.hide_remitter = in.hide_remitter;
@@ -442,7 +374,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
     cx.policy.bands_of_fourteen = true;
     cx.policy.store_by_payment = true;
     if (first_road && !in.hide_reasons) {
-        cx.identities = select_reasons(c, in.selection, &out);
+        cx.identities = select_reasons(c, in.selection, Take::FirstRoad, &out);
         if (!out) {
             r.message = kDbError + app::outcome_words(out);
             return r;
@@ -530,12 +462,7 @@ SlipFlow write_counter_slips(const SlipInput& in) {
 // ---- The slips' school row
 
 std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = failed(c.error_text());
-        return std::nullopt;
-    }
-    auto row = school_row(c, out);
+    auto row = school_row(out);
     if (!row || !overprint) return row;
     static const QStringList kOverprint{"SchName",    "Presidet",   "Treasure",     "Cashier",       "GiroName",    "Girono",
                                         "Mast11",     "Mast12",     "Mast13",       "Mast11_Name",   "Mast12_Name", "Mast13_Name",
@@ -544,7 +471,7 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
                                         "Title_kiv",  "second_kiv", "third_kiv",    "unitno",        "mast_pic1",   "mast_pic2",
                                         "mast_pic3",  "mast_pic4",  "print_select", "mast_pic5"};
     QVariantMap kept;
-    for (const QString& name : kOverprint) kept.insert(name, value_of(*row, name));
+    for (const QString& name : kOverprint) kept.insert(name, school_column(*row, name));
     if (!with_school) kept.insert(QStringLiteral("SchName"), QString());
     if (!with_account) {
         kept.insert(QStringLiteral("GiroName"), QString());

@@ -56,29 +56,15 @@ QString save_notes(const Notes& notes, const std::optional<QDate>& deadline);
 // ---- Report choice.
 enum class ReportKind { Notice, Slip, SlipOverprint };
 QString report_for(ReportKind kind, bool split, bool use_cvs);
-// Split when some but not all listed items are ticked.
-inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
+using slips::is_split;
 
-// ---- Failure notices.
-struct NoticeInput {
-    Selection selection;
-    bool show_account = true;    // ChK_account
-    bool show_identity = true;   // Chk_id
-    bool mask_numbers = true;    // ChK_numop
-    bool add_fee = false;        // CheckAddFee
+// ---- Failure notices. The hidden numbers' box is ChK_numop.
+struct NoticeInput : slips::NoticeRequest {
     bool hide_fee_memo = false;  // Chk_memo
     bool hide_reasons = false;   // Chk_Status
-    QList<qint64> listed_items;  // Lst_item's ids in list order
-    QSet<qint64> ticked_items;
 };
 
-struct FlowResult {
-    bool ready = false;  // the work table holds the rows to print
-    QString message;     // what the window shows when not ready (empty: nothing to show)
-    QString report;      // the layout to open
-    QVariantMap school;  // the school row the layout sets itself up from
-    int rows = 0;
-};
+using FlowResult = slips::NoticeFlow;
 FlowResult write_failure_notices(const NoticeInput& in);
 
 // ---- Conversion of failed transfers to counter payment.

@@ -9,54 +9,23 @@ namespace {
 
 using namespace report::forms;
 
-QStringList labels(std::initializer_list<const char*> names) {
-    QStringList l;
-    for (const char* n : names) l.append(QLatin1String(n));
-    return l;
-}
-
-const QStringList kDigitBoxes = labels({"Label19", "Label50", "Label57", "Label58", "Label59", "Label60", "Label61", "Label62"});
-
 // Three parts: the school name and account name are bound fields; "學期收費"
 // is printed before the title word.
 SlipSetup r1() {
-    step::Titles titles;
-    titles.heading = labels({"Label117", "Label118"});
+    step::Titles titles = slip::two_part_titles();
+    titles.heading = slip::labels({"Label117", "Label118"});
     titles.word_only = true;
-    titles.second = labels({"Label119"});
-    titles.third = labels({"Label120"});
-    return {step::Account{kDigitBoxes, {}, QStringLiteral("Label10")},
-            step::SignatoryTitles{{labels({"Label35"}), labels({"Label36"}), labels({"Label37"})},
-                                  {labels({"Label51"}), labels({"Label52"}), labels({"Label53"})}},
-            titles};
+    return {slip::boxed_account(), slip::two_part_signatories(), titles};
 }
 
 SlipSetup r3() {
-    step::Titles titles;
-    titles.heading = labels({"Label21", "Label39"});
-    titles.second = labels({"Label119"});
-    titles.third = labels({"Label120"});
-    return {step::Account{{}, QStringLiteral("Label32"), QStringLiteral("Label10")},
-            step::SignatoryTitles{{labels({"Label35"}), labels({"Label36"}), labels({"Label37"})},
-                                  {labels({"Label51"}), labels({"Label52"}), labels({"Label53"})}},
-            step::Names{labels({"Label82", "Label83"}), labels({"Label114"})}, titles};
+    return {slip::one_line_account(), slip::two_part_signatories(), slip::two_part_names(), slip::two_part_titles()};
 }
 
 // Itemized: the receipts with a remarks column keep the first signatory set,
 // the itemized ones take the second while the school uses it.
 SlipSetup itemized(const step::Account& account) {
-    step::Titles titles;
-    titles.heading = labels({"Label21", "Label51", "Label104", "Label138"});
-    titles.second = labels({"Label31", "Label30"});
-    titles.third = labels({"Label74", "Label113"});
-    titles.default_second = QStringLiteral("第二聯學生註冊聯︵送交學校︶");
-    titles.default_third = QStringLiteral("第三聯學生收執聯");
-    return {account, step::Names{labels({"Label82", "Label54", "Label107", "Label144"}), labels({"Label114"})},
-            step::SignatoryTitles{
-                {labels({"Label92", "Label33"}), labels({"Label93", "Label98"}), labels({"Label94", "Label128"})}, {}},
-            step::SignatoryTitles{
-                {}, {labels({"Label122", "Label35"}), labels({"Label123", "Label36"}), labels({"Label124", "Label37"})}},
-            titles};
+    return {account, slip::four_part_names(), slip::four_part_signatories(), slip::four_part_titles()};
 }
 
 }  // namespace
@@ -65,19 +34,14 @@ SlipSetup template_setup(const QString& name) {
     auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (is("Kiv3100R1")) return r1();
     if (is("Kiv3100R3")) return r3();
-    if (is("Kiv3100R4")) return itemized(step::Account{kDigitBoxes, {}, QStringLiteral("Label10")});
-    if (is("Kiv3100R5")) return itemized(step::Account{{}, QStringLiteral("Label32"), QStringLiteral("Label10")});
+    if (is("Kiv3100R4")) return itemized(slip::boxed_account());
+    if (is("Kiv3100R5")) return itemized(slip::one_line_account());
     return {};
 }
 
 std::optional<report::Report> open_template(const QString& name, const QVariantMap& school, QString* error) {
     init_kiv3100_layouts();
-    const SlipSetup steps = template_setup(name);
-    if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("no set-up for ") + name;
-        return std::nullopt;
-    }
-    return report::forms::open_slip(name, steps, SlipSetupContext::of_school(school), error);
+    return report::forms::open_slip(name, template_setup(name), SlipSetupContext::of_school(school), error);
 }
 
 }  // namespace kiv::p3100

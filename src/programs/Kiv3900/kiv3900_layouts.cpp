@@ -8,12 +8,7 @@ namespace kiv::p3900 {
 namespace {
 
 using namespace report::forms;
-
-QStringList labels(std::initializer_list<const char*> names) {
-    QStringList l;
-    for (const char* n : names) l.append(QLatin1String(n));
-    return l;
-}
+using slip::labels;
 
 // One receipt part: stamps moved to one line, the small seal loaded without a
 // test (the print run has looked for its file).
@@ -44,23 +39,15 @@ SlipSetup r1() {
 
 // Four receipts: the upper pair holds the first item group, the lower pair the
 // second, each pair a second and a third part.
+// A receipt carries no account: the school names alone.
 SlipSetup r3() {
-    step::Titles titles;
-    titles.heading = labels({"Label21", "Label51", "Label104", "Label138"});
-    titles.second = labels({"Label31", "Label30"});
-    titles.third = labels({"Label74", "Label113"});
-    titles.default_second = QStringLiteral("第二聯學生註冊聯︵送交學校︶");
-    titles.default_third = QStringLiteral("第三聯學生收執聯");
-    return {step::YearTerm{labels({"Label67", "Label142", "Label52", "Label105"}),
-                           labels({"Label69", "Label143", "Label53", "Label106"})},
-            step::BandTitles{labels({"Label70", "Label111"}), labels({"Label22", "Label39"})},
+    return {slip::four_part_year(),
+            slip::band_titles(),
             step::Seals{report::four_block_seals()},
-            step::FeeBasis{labels({"Label71", "Label145", "Label72", "Label112"})},
-            step::Names{labels({"Label82", "Label54", "Label107", "Label144"}), {}},
-            step::SignatoryTitles{
-                {labels({"Label92", "Label33"}), labels({"Label93", "Label98"}), labels({"Label94", "Label128"})},
-                {labels({"Label122", "Label35"}), labels({"Label123", "Label36"}), labels({"Label124", "Label37"})}},
-            titles};
+            slip::four_part_basis(),
+            step::Names{slip::four_part_names().school, {}},
+            slip::four_part_signatories(),
+            slip::four_part_titles()};
 }
 
 }  // namespace
@@ -74,12 +61,7 @@ SlipSetup receipt_setup(const QString& name) {
 std::optional<report::Report> open_receipt(const QString& name, const SlipSetupContext& context, QString* error,
                                            QWidget* parent) {
     init_kiv3900_layouts();
-    const SlipSetup steps = receipt_setup(name);
-    if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("no set-up for ") + name;
-        return std::nullopt;
-    }
-    return report::forms::open_slip(name, steps, context, error, parent);
+    return report::forms::open_slip(name, receipt_setup(name), context, error, parent);
 }
 
 }  // namespace kiv::p3900

@@ -8,6 +8,7 @@
 #include "text/grades.h"
 
 #include <QSet>
+#include <functional>
 
 namespace kiv::p4100 {
 namespace {
@@ -38,6 +39,17 @@ bool whole(const QVariant& v, qint64* n) {
 }
 
 const QString kInvalidNull = QStringLiteral("Invalid use of Null");
+
+// A posting: its statements over the rows in one transaction. The cash and
+// cancel pages ask for a ticked row; their work runs (and does nothing) first.
+PostResult posting(const QList<PostRow>& rows, bool needs_rows, const std::function<db::Outcome(db::Connection&)>& work) {
+    db::Connection c;
+    if (!c.is_open()) return {false, c.error_text()};
+    const db::Outcome o = db::in_transaction(c, [&] { return work(c); });
+    if (!o) return {false, app::outcome_words(o)};
+    if (needs_rows && rows.isEmpty()) return {false, kTickFirst};
+    return {true, {}};
+}
 
 }  // namespace
 
@@ -115,9 +127,7 @@ QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out) {
 // ---- postings ------------------------------------------------------------------
 
 PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
-    db::Connection c;
-    if (!c.is_open()) return {false, c.error_text()};
-    const db::Outcome o = db::in_transaction(c, [&] {
+    return posting(rows, true, [&](db::Connection& c) {
         const QString pay = QStringLiteral(
             "update KIV8_Payment set PayStas = 1, Pay_record = '1', PayWay = '3', PayDay = ?, Fee = 0, NetFee = 0, CVSFee = 0,"
             " NetATMfee = 0, CanUseCVS = 0, CVSItem = '' where StdID = ? and TranDay = ? and GrpID = ?");
@@ -134,15 +144,10 @@ PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, app::outcome_words(o)};
-    if (rows.isEmpty()) return {false, kTickFirst};
-    return {true, {}};
 }
 
 PostResult cancel_cash(const QList<PostRow>& rows) {
-    db::Connection c;
-    if (!c.is_open()) return {false, c.error_text()};
-    const db::Outcome o = db::in_transaction(c, [&] {
+    return posting(rows, true, [&](db::Connection& c) {
         const QString pay = QStringLiteral(
             "update KIV8_Payment set PayStas = 0, Pay_record = '0', PayWay = null, PayDay = null, NetFee = ?, NetATMfee = ?,"
             " CVSFee = ?, CanUseCVS = ?, CVSItem = ?, Fee = ? where StdID = ? and TranDay = ? and GrpID = ?");
@@ -172,9 +177,6 @@ PostResult cancel_cash(const QList<PostRow>& rows) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, app::outcome_words(o)};
-    if (rows.isEmpty()) return {false, kTickFirst};
-    return {true, {}};
 }
 
 PostResult check_abnormal(QList<PostRow>& rows) {
@@ -193,9 +195,7 @@ PostResult check_abnormal(QList<PostRow>& rows) {
 }
 
 PostResult write_off_abnormal(const QList<PostRow>& rows) {
-    db::Connection c;
-    if (!c.is_open()) return {false, c.error_text()};
-    const db::Outcome o = db::in_transaction(c, [&] {
+    return posting(rows, false, [&](db::Connection& c) {
         const QString sql = QStringLiteral(
             "update KIV8_Payment set PayStas = 1, Unequal = 0, FailFac = '', Unusual = '', RealAmt = ?, Fee = ?"
             " where StdID = ? and TranDay = ? and GrpID = ?");
@@ -208,8 +208,6 @@ PostResult write_off_abnormal(const QList<PostRow>& rows) {
         }
         return db::Outcome{};
     });
-    if (!o) return {false, app::outcome_words(o)};
-    return {true, {}};
 }
 
 // ---- receipt page ----------------------------------------------------------------

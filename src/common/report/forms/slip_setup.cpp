@@ -89,6 +89,100 @@ step::Deadline counter_deadline(const DeadlineLabels& labels) {
     return {QStringLiteral("Deadline_post"), QStringLiteral("郵局臨櫃繳費截止日期："), labels};
 }
 
+step::Deadline payment_deadline(const DeadlineLabels& labels) {
+    return {QStringLiteral("Deadline"), QStringLiteral("繳費期限 ："), labels};
+}
+
+namespace slip {
+
+QStringList labels(std::initializer_list<const char*> names) {
+    QStringList l;
+    for (const char* n : names) l.append(QLatin1String(n));
+    return l;
+}
+
+DeadlineLabels column(std::initializer_list<const char*> names) {
+    DeadlineLabels d;
+    int i = 0;
+    for (const char* n : names) d[i++] = QLatin1String(n);
+    return d;
+}
+
+step::Account boxed_account() {
+    return {labels({"Label19", "Label50", "Label57", "Label58", "Label59", "Label60", "Label61", "Label62"}),
+            {},
+            QStringLiteral("Label10")};
+}
+
+step::Account one_line_account() { return {{}, QStringLiteral("Label32"), QStringLiteral("Label10")}; }
+
+DeadlineLabels store_column() { return column({"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}); }
+
+QList<step::Deadline> counter_slip_deadlines(bool split, bool store_section) {
+    DeadlineLabels counter;
+    if (!split)
+        counter = store_section ? column({"Label1", "Label2", "Label16", "Label17", "Label19", "Label47", "Label48"})
+                                : column({"Label31", "Label47", "Label66", "Label91", "Label92", "Label93", "Label94"});
+    else
+        counter = store_section ? column({"Label1", "Label16", "Label17", "Label19", "Label48", "Label50", "Label56"})
+                                : column({"Label152", "Label146", "Label147", "Label148", "Label149", "Label150", "Label151"});
+    return {store_deadline(store_column()), counter_deadline(counter)};
+}
+
+step::YearTerm two_part_year() { return {labels({"Label67", "Label68"}), labels({"Label69", "Label70"})}; }
+step::FeeBasis two_part_basis() { return {labels({"Label71", "Label72"})}; }
+step::Names two_part_names() { return {labels({"Label82", "Label83"}), labels({"Label114"})}; }
+
+step::SignatoryTitles two_part_signatories() {
+    return {{labels({"Label35"}), labels({"Label36"}), labels({"Label37"})},
+            {labels({"Label51"}), labels({"Label52"}), labels({"Label53"})}};
+}
+
+step::Titles two_part_titles() {
+    step::Titles t;
+    t.heading = labels({"Label21", "Label39"});
+    t.second = labels({"Label119"});
+    t.third = labels({"Label120"});
+    return t;
+}
+
+step::YearTerm four_part_year() {
+    return {labels({"Label67", "Label142", "Label52", "Label105"}), labels({"Label69", "Label143", "Label53", "Label106"})};
+}
+step::BandTitles band_titles() { return {labels({"Label70", "Label111"}), labels({"Label22", "Label39"})}; }
+step::FeeBasis four_part_basis() { return {labels({"Label71", "Label145", "Label72", "Label112"})}; }
+step::Names four_part_names() { return {labels({"Label82", "Label54", "Label107", "Label144"}), labels({"Label114"})}; }
+
+step::SignatoryTitles four_part_signatories() {
+    return {{labels({"Label92", "Label33"}), labels({"Label93", "Label98"}), labels({"Label94", "Label128"})},
+            {labels({"Label122", "Label35"}), labels({"Label123", "Label36"}), labels({"Label124", "Label37"})}};
+}
+
+// Each in the order lower third, lower second, upper second, upper third part.
+step::Titles four_part_titles() {
+    step::Titles t;
+    t.heading = labels({"Label21", "Label51", "Label104", "Label138"});
+    t.second = labels({"Label31", "Label30"});
+    t.third = labels({"Label74", "Label113"});
+    t.default_second = QStringLiteral("第二聯學生註冊聯︵送交學校︶");
+    t.default_third = QStringLiteral("第三聯學生收執聯");
+    return t;
+}
+
+SlipSetup all_items(const step::Account& account, const step::Seals& seals, const QList<step::Deadline>& deadlines) {
+    SlipSetup s{account, two_part_year(), seals, two_part_basis()};
+    for (const step::Deadline& d : deadlines) s << d;
+    return s << two_part_names();
+}
+
+SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadlines) {
+    SlipSetup s{account, four_part_year(), band_titles(), step::Seals{four_block_seals()}, four_part_basis()};
+    for (const step::Deadline& d : deadlines) s << d;
+    return s << four_part_names();
+}
+
+}  // namespace slip
+
 bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& cx, QString* error, QWidget* parent) {
     Runner run{r, cx, error, parent};
     for (const SlipStep& s : steps)
@@ -100,6 +194,10 @@ bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& c
 
 std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx, QString* error,
                                 QWidget* parent) {
+    if (steps.isEmpty()) {
+        if (error) *error = QStringLiteral("no set-up for ") + report_name;
+        return std::nullopt;
+    }
     auto r = Report::open(report_name, error);
     if (!r || !run_slip_setup(*r, steps, cx, error, parent)) return std::nullopt;
     return r;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <variant>
 
@@ -112,13 +113,58 @@ using SlipSetup = QList<SlipStep>;
 // The store deadline and the post-office counter deadline with their captions.
 step::Deadline store_deadline(const DeadlineLabels& labels);
 step::Deadline counter_deadline(const DeadlineLabels& labels);
+// The one payment deadline of a slip without a counter deadline.
+step::Deadline payment_deadline(const DeadlineLabels& labels);
+
+// The slip layouts were drawn from one form: a caption stands under the same
+// label on each of them. These are its label sets and the step lists that
+// programs 2900, 3100, 3500, 3600 and 3900 share.
+namespace slip {
+
+QStringList labels(std::initializer_list<const char*> names);
+DeadlineLabels column(std::initializer_list<const char*> names);
+
+// The account in eight digit boxes, or in one line (the slips with the store
+// section); its barcode either way.
+step::Account boxed_account();
+step::Account one_line_account();
+// The store deadline's column down the right edge.
+DeadlineLabels store_column();
+// The store and the post-office counter deadlines of a counter slip; the
+// counter column stands elsewhere on each of the four forms.
+QList<step::Deadline> counter_slip_deadlines(bool split, bool store_section);
+
+// All items: two receipt parts.
+step::YearTerm two_part_year();
+step::FeeBasis two_part_basis();
+step::Names two_part_names();
+// The second part shows the first signatory set, the third the second set
+// while the school uses it.
+step::SignatoryTitles two_part_signatories();
+step::Titles two_part_titles();
+
+// Item split: two bands of two receipt parts each, group 1 above.
+step::YearTerm four_part_year();
+step::BandTitles band_titles();
+step::FeeBasis four_part_basis();
+step::Names four_part_names();
+step::SignatoryTitles four_part_signatories();
+step::Titles four_part_titles();
+
+// Account, year and term, seals, fee basis, the deadlines in order, names.
+SlipSetup all_items(const step::Account& account, const step::Seals& seals, const QList<step::Deadline>& deadlines);
+// The same over four parts, with the group titles and the four-block seals.
+SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadlines);
+
+}  // namespace slip
 
 // Runs the steps in order. A seal picture that cannot be loaded, or a label the
 // layout does not have, fails with *error.
 bool run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context, QString* error = nullptr,
                     QWidget* parent = nullptr);
 
-// Opens the compiled-in layout and runs its set-up.
+// Opens the compiled-in layout and runs its set-up; no steps (a name the
+// program has no set-up for) fails.
 std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& context,
                                 QString* error = nullptr, QWidget* parent = nullptr);
 
