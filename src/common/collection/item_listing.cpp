@@ -40,6 +40,12 @@ QString listing_items_sql(bool with_item) {
         .arg(kItemNameSql, with_item ? QStringLiteral(" and C.ItemID = ?") : QString());
 }
 
+QString listing_way(const QString& chosen, const QString& first, const QString& second) {
+    if (chosen == first) return QStringLiteral("1");
+    if (chosen == second) return QStringLiteral("2");
+    return {};
+}
+
 SaveRow save_row(const QVariantList& v) {
     SaveRow r;
     r.std_id = db::text(v[kStdID]);

@@ -56,6 +56,11 @@ QString listing_groups_sql(AgencyState state, bool with_day, bool with_group);
 // (ItemID, ItemName) of a collection's group.
 QString listing_items_sql(bool with_item);
 
+// The planned way (PreWay) a search keeps for the pay kind chosen of the two a
+// window offers: "1" for the first, "2" for the second, empty for either.
+QString listing_way(const QString& chosen, const QString& first = QStringLiteral("轉帳"),
+                    const QString& second = QStringLiteral("臨櫃"));
+
 // One payment's row as the save walks it (the amount as the grid holds it).
 struct SaveRow {
     QString std_id;

@@ -1,0 +1,66 @@
+#include "ui/listing_tab.h"
+
+#include "dialogs/message_box.h"
+#include "text/number.h"
+#include "ui/code_grid.h"
+#include "ui/item_listing.h"
+#include "ui/lists.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kiv::ui {
+
+std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids) {
+    bool ok = false;
+    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+void ListingTab::show_totals(bool shown) const {
+    for (QWidget* w : totals_line) w->setVisible(shown);
+}
+
+bool ListingTab::list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const {
+    if (rows.isEmpty()) {
+        dialogs::inform(QStringLiteral("查無資料"), parent);
+        day->clear();
+        grid->grid()->clear();
+        return false;
+    }
+    day->setText(day_text);
+    grid->grid()->load(rows);
+    return true;
+}
+
+bool ListingTab::batch(bool listed, QWidget* parent, const std::function<bool()>& amount_ok) const {
+    if (!listed) {
+        dialogs::inform(QStringLiteral("必必須先查出資料"), parent);
+        return false;
+    }
+    if (group->currentText().isEmpty()) {
+        dialogs::inform(QStringLiteral("繳費群組必須選取"), parent);
+        return false;
+    }
+    if (item->currentText().isEmpty()) {
+        dialogs::inform(QStringLiteral("繳費項目必須選取"), parent);
+        return false;
+    }
+    if (amount_ok && !amount_ok()) return false;
+    batch_update(grid->grid(), group->currentText(), item->currentText(),
+                 text::leading_whole(amount->text(), 2147483647LL).value_or(0));
+    const bool changed = grid->grid()->data_rows() > 0;
+    amount->clear();
+    show_totals(false);
+    return changed;
+}
+
+void ListingTab::total() const {
+    const ListingTotals t = listing_totals(grid->grid());
+    count->setText(QString::number(t.count));
+    sum->setText(QString::number(t.amount));
+    show_totals(true);
+}
+
+}  // namespace kiv::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The adjustment tab of the fee-adjustment windows over an item listing: the
+// listed collection's date, the batch update of one group's item, the listing
+// grid and the totals line under it. Each window's own rules (which amount a
+// batch takes, when the totals may be counted) stay with the window.
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace kiv::ui {
+
+class CodeGrid;
+class GroupIdArray;
+
+// The id of the entry a list's text names; nothing when it names none.
+std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids);
+
+struct ListingTab {
+    QLabel* day = nullptr;        // the listed collection's date
+    QComboBox* group = nullptr;   // the batch's group
+    QComboBox* item = nullptr;    // the batch's item
+    QLineEdit* amount = nullptr;  // the batch's amount
+    CodeGrid* grid = nullptr;
+    QLabel* count = nullptr;  // the totals: payments
+    QLabel* sum = nullptr;    // the totals: amount
+    QList<QWidget*> totals_line;
+
+    void show_totals(bool shown) const;
+    // A search's rows listed under `day_text`; none found is told and leaves
+    // the date and the grid empty. False when nothing is listed.
+    bool list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const;
+    // Sets the chosen group's item to the typed amount in every listed row, once
+    // something is listed and a group and an item are chosen (else told), and
+    // `amount_ok` (when given) takes the amount. True when listed rows may have changed.
+    bool batch(bool listed, QWidget* parent, const std::function<bool()>& amount_ok = {}) const;
+    // The payments listed and the sum of their amounts, shown under the grid.
+    void total() const;
+};
+
+}  // namespace kiv::ui
