@@ -504,6 +504,20 @@ QString label_line(const QDate& today, int page) {
 
 using print::Align;
 
+// A list's end: after `closing` (its last rule or a blank line) the count of
+// its students, when it has any; then the file is finished.
+ListFile end_list(print::ReportWriter& w, int pages, int count, const QString& closing) {
+    if (count > 0) {
+        w.line(closing);
+        w.line();
+        w.line(QStringLiteral("   ") + count_label(count));
+    }
+    ListFile f;
+    f.pages = pages;
+    f.written = w.finish();
+    return f;
+}
+
 }  // namespace
 
 QString account_text(const QString& deposit, const QString& giro_no, const QString& off_no, const QString& acct_no) {
@@ -557,15 +571,7 @@ ListFile write_roster(const QList<QVariantList>& rows, const QDate& today) {
                          cell(r, kAcctName), cell(r, kStdID)}));
         ++on_page;
     }
-    if (!rows.isEmpty()) {
-        w.line(bottom);
-        w.line();
-        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
-    }
-    ListFile f;
-    f.pages = page;
-    f.written = w.finish();
-    return f;
+    return end_list(w, page, int(rows.size()), bottom);
 }
 
 QString duplicate_title(DuplicateKind kind) {
@@ -661,15 +667,7 @@ ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, c
                          cell(r, kStdName), payment(r), cell(r, kAcctID), row_account(r), cell(r, kAcctName), cell(r, kStdID)}));
         ++counted;
     }
-    if (!rows.isEmpty()) {
-        w.line();
-        w.line();
-        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
-    }
-    ListFile f;
-    f.pages = page;
-    f.written = w.finish();
-    return f;
+    return end_list(w, page, int(rows.size()), QString());
 }
 
 }  // namespace kiv::p1200
