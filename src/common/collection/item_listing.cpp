@@ -182,4 +182,12 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
         write_items, rule);
 }
 
+SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+                        const WriteItems& write_items, PaymentRule& rule) {
+    QList<SaveRow> rows;
+    for (const QVariantList& r : grid_rows) rows << save_row(r);
+    if (one_item) return save_one(day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule);
+    return save_all(day, rows, write_items, rule);
+}
+
 }  // namespace kiv::collection

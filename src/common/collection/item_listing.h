@@ -99,4 +99,10 @@ SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const Write
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule);
 
+// The save of a listing window over its grid's rows: the one-item save while one
+// item is listed (`one_item`, the listing's search giving the other items), else
+// the all-items save.
+SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+                        const WriteItems& write_items, PaymentRule& rule);
+
 }  // namespace kiv::collection

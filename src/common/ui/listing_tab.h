@@ -4,6 +4,8 @@
 // grid and the totals line under it. Each window's own rules (which amount a
 // batch takes, when the totals may be counted) stay with the window.
 
+#include "db/database.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -19,6 +21,12 @@ namespace kiv::ui {
 
 class CodeGrid;
 class GroupIdArray;
+
+// A program's save of the listed rows (the amounts as the cells read): `write`
+// stores the grid's amounts on the save's connection; false with the reason
+// (none when it ends silently) when nothing was saved.
+using ListingSave =
+    std::function<bool(const QList<QVariantList>& rows, const std::function<db::Outcome(db::Connection&)>& write, QString* why)>;
 
 // The id of the entry a list's text names; nothing when it names none.
 std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids);
@@ -43,6 +51,9 @@ struct ListingTab {
     bool batch(bool listed, QWidget* parent, const std::function<bool()>& amount_ok = {}) const;
     // The payments listed and the sum of their amounts, shown under the grid.
     void total() const;
+    // The grid saved through `save` (its open edit first); the reason told, or
+    // the success. True when saved.
+    bool save(const ListingSave& save, QWidget* parent) const;
 };
 
 }  // namespace kiv::ui

@@ -35,7 +35,6 @@ namespace {
 
 const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
-const QString kSaved = QStringLiteral("存檔成功");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
@@ -358,21 +357,12 @@ void KIV2300F1::update_amounts() {
 void KIV2300F1::total() { adjust_.total(); }
 
 void KIV2300F1::save() {
-    DGRD_student->commit_edit();
-    GridModel* m = DGRD_student->grid();
-    QList<SaveRow> rows;
-    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
-    // The grid's amounts go in the save's transaction, after the payments.
-    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
-    const SaveResult r = item_condition_ == -1
-                             ? save_all(listed_day_, rows, write)
-                             : save_one(listed_day_, rows, listing_.all_items_sql, listing_.all_items_params, write);
-    if (!r.ok) {
-        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
-        return;
-    }
-    modified_ = false;
-    dialogs::inform(kSaved, this);
+    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
+        const SaveResult r = p2300::save(listed_day_, rows, item_condition_ != -1, listing_, write);
+        *why = r.message;
+        return r.ok;
+    };
+    if (adjust_.save(run, this)) modified_ = false;
 }
 
 void KIV2300F1::exit(bool ask) {

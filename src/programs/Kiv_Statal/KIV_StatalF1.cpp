@@ -34,7 +34,6 @@ const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
 const QString kSearchFirst = QStringLiteral("必必須先查出資料");
 const QString kAmountNegative = QStringLiteral("金額必須大於或等於零");
-const QString kSaved = QStringLiteral("存檔成功");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 constexpr int kAmountBytes = 6;
 
@@ -381,20 +380,12 @@ void KIV_StatalF1::total() {
 
 void KIV_StatalF1::save() {
     if (!data_shown_) return dialogs::inform(kSearchFirst, this);
-    DGRD_student->commit_edit();
-    GridModel* m = DGRD_student->grid();
-    QList<SaveRow> rows;
-    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
-    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
-    const SaveResult r = query_item_id_ == -1
-                             ? save_all(shown_date_value_, rows, write)
-                             : save_one(shown_date_value_, rows, listing_.all_items_sql, listing_.all_items_params, write);
-    if (!r.ok) {
-        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
-        return;
-    }
-    modified_flag_ = false;
-    dialogs::inform(kSaved, this);
+    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
+        const SaveResult r = pstatal::save(shown_date_value_, rows, query_item_id_ != -1, listing_, write);
+        *why = r.message;
+        return r.ok;
+    };
+    if (adjust_.save(run, this)) modified_flag_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {
