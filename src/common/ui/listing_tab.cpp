@@ -18,6 +18,20 @@ std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& 
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
+ListingTab ListingTab::on(const QWidget* page) {
+    const auto find = [page](const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); };
+    ListingTab t;
+    t.day = qobject_cast<QLabel*>(find("Label10"));
+    t.group = qobject_cast<QComboBox*>(find("CBO_GrpID2"));
+    t.item = qobject_cast<QComboBox*>(find("CBO_Itemid"));
+    t.amount = qobject_cast<QLineEdit*>(find("Txt_Itemamt"));
+    t.grid = qobject_cast<CodeGrid*>(find("DGRD_student"));
+    t.count = qobject_cast<QLabel*>(find("Label11"));
+    t.sum = qobject_cast<QLabel*>(find("Label14"));
+    for (const char* name : {"Label9", "Label11", "Label12", "Label14", "Line1", "Line2"}) t.totals_line << find(name);
+    return t;
+}
+
 void ListingTab::show_totals(bool shown) const {
     for (QWidget* w : totals_line) w->setVisible(shown);
 }

@@ -41,6 +41,9 @@ struct ListingTab {
     QLabel* sum = nullptr;    // the totals: amount
     QList<QWidget*> totals_line;
 
+    // The tab's controls on `page`, by the names every such window gives them.
+    static ListingTab on(const QWidget* page);
+
     void show_totals(bool shown) const;
     // A search's rows listed under `day_text`; none found is told and leaves
     // the date and the grid empty. False when nothing is listed.

@@ -223,14 +223,7 @@ void KIV2300F1::build_tab1() {
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
-    adjust_ = {.day = Label10,
-               .group = CBO_GrpID2,
-               .item = CBO_Itemid,
-               .amount = Txt_Itemamt,
-               .grid = DGRD_student,
-               .count = Label11,
-               .sum = Label14,
-               .totals_line = {Label9, Label11, Label12, Label14, Line1, Line2}};
+    adjust_ = ListingTab::on(page);
 
     CBO_GrpID2->set_filler([this](QComboBox*) {
         grp2_keys_.clear();

@@ -200,14 +200,7 @@ void KIV_StatalF1::build_tab1() {
     Cmd_exit2 = button(frame, "Cmd_exit2", QStringLiteral("離開"), 1960, 180, 1455, 420);
     for (QPushButton* b : {Cmd_updateamt, Cmd_Total, Cmd_confirm, Cmd_exit2}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("費用調整"));
-    adjust_ = {.day = Label10,
-               .group = CBO_GrpID2,
-               .item = CBO_Itemid,
-               .amount = Txt_Itemamt,
-               .grid = DGRD_student,
-               .count = Label11,
-               .sum = Label14,
-               .totals_line = {Label9, Label11, Label12, Label14, Line1, Line2}};
+    adjust_ = ListingTab::on(page);
 
     CBO_GrpID2->set_filler([this](QComboBox*) {
         adjust_group_id_array_.clear();
