@@ -2,15 +2,41 @@
 
 #include "dialogs/message_box.h"
 #include "text/number.h"
+#include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/item_listing.h"
 #include "ui/lists.h"
+#include "ui/refill_combo.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace kiv::ui {
+
+ListingTabTop build_listing_top(QWidget* page, const std::function<void(QWidget*)>& dress) {
+    const auto list = [&](const char* name, int left) {
+        auto* c = control<RefillComboBox>(page, name, left, 260, 2600, 360);
+        make_list_combo(c);
+        if (dress) dress(c);
+        combo_listonly_keypress(c, ListOnly::NoBackspace);
+        return c;
+    };
+    ListingTabTop t;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    t.day = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
+    t.day->setFrameShape(QFrame::Box);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    t.group = list("CBO_GrpID2", 4200);
+    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
+    t.item = list("CBO_Itemid", 8000);
+    label(page, QStringLiteral("金    額"), 240, 800, 1000);
+    t.amount = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
+    t.amount->setMaxLength(6);
+    if (dress) dress(t.amount);
+    return t;
+}
 
 std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids) {
     bool ok = false;

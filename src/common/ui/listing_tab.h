@@ -21,6 +21,18 @@ namespace kiv::ui {
 
 class CodeGrid;
 class GroupIdArray;
+class RefillComboBox;
+
+// The first two rows of the tab on `page`, placed alike in every such window:
+// the listed date, the batch's group and item lists and its amount box (six
+// characters). `dress` gives the lists and the box a window's own look.
+struct ListingTabTop {
+    QLabel* day;
+    RefillComboBox* group;
+    RefillComboBox* item;
+    QLineEdit* amount;
+};
+ListingTabTop build_listing_top(QWidget* page, const std::function<void(QWidget*)>& dress = {});
 
 // A program's save of the listed rows (the amounts as the cells read): `write`
 // stores the grid's amounts on the save's connection; false with the reason

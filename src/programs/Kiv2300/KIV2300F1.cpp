@@ -192,18 +192,11 @@ void KIV2300F1::build_tab0() {
 
 void KIV2300F1::build_tab1() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    Label10 = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
-    Label10->setFrameShape(QFrame::Box);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID2 = list_combo<RefillComboBox>(page, "CBO_GrpID2", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID2, ListOnly::NoBackspace);
-    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
-    CBO_Itemid = list_combo<RefillComboBox>(page, "CBO_Itemid", 8000, 260, 2600);
-    combo_listonly_keypress(CBO_Itemid, ListOnly::NoBackspace);
-    label(page, QStringLiteral("金    額"), 240, 800, 1000);
-    Txt_Itemamt = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
-    Txt_Itemamt->setMaxLength(6);
+    const ListingTabTop top = build_listing_top(page);
+    Label10 = top.day;
+    CBO_GrpID2 = top.group;
+    CBO_Itemid = top.item;
+    Txt_Itemamt = top.amount;
     // Digits and the minus sign only; "$", "%", "&", "(" are navigation keys, not amounts.
     take_only(Txt_Itemamt, signed_amount_key_passes);
     field_ime(Txt_Itemamt, Ime::Off);
