@@ -11,7 +11,7 @@ qint64 typed_number(const QString& text) {
     return t.left(j).toLongLong();
 }
 
-QString student_text_conditions(const StudentTexts& t, QVariantList& params, bool one_class) {
+QString student_text_conditions(const StudentCriteria& t, QVariantList& params, bool one_class) {
     QString sql;
     const auto add = [&](const char* condition, const QVariant& value) {
         sql += QStringLiteral(" and ") + QLatin1String(condition);

@@ -7,7 +7,7 @@
 
 namespace kiv::collection {
 
-struct StudentTexts {
+struct StudentCriteria {
     QString grade, cls_from, cls_to, seat_from, seat_to, name, no_from, no_to;
 };
 
@@ -16,7 +16,7 @@ qint64 typed_number(const QString& text);
 
 // " and A.Grade = ? ..." on the live or deleted students A, each value bound into
 // `params`; student numbers compare as text. `one_class`: cls_from names the one class.
-QString student_text_conditions(const StudentTexts& t, QVariantList& params, bool one_class = false);
+QString student_text_conditions(const StudentCriteria& t, QVariantList& params, bool one_class = false);
 
 // The heading of a class block: "一(name) 年 3(name) 班".
 QString class_heading(int grade, const QString& grade_name, qint64 cls, const QString& cls_name);

@@ -23,7 +23,7 @@ db::Outcome add_missing_classes();
 int giro_filter(const QString& pay_kind);
 
 // The roster inputs as typed (trimmed); empty texts give no condition.
-struct RosterCriteria : collection::StudentTexts {
+struct RosterCriteria : collection::StudentCriteria {
     int giro = 1;  // giro_filter
 };
 

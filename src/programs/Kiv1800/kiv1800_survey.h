@@ -21,7 +21,7 @@ inline constexpr int kStatsPageRows = 25;   // classes on a statistics page
 inline constexpr int kNoteLimit = 255;      // characters the note holds
 
 // The survey tab's criteria as typed; empty texts give no condition.
-struct SurveyCriteria : collection::StudentTexts {
+struct SurveyCriteria : collection::StudentCriteria {
     bool only_holders = false;  // only students holding an identity (of the chosen ones)
     bool all = true;
     QList<qint64> chosen;  // ticked identity ids when not all

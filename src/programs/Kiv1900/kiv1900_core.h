@@ -19,7 +19,7 @@ inline constexpr int kPageRows = 40;
 bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
 
 // One class, the one cls_from names (cls_to is not read).
-using SurveyCriteria = collection::StudentTexts;
+using SurveyCriteria = collection::StudentCriteria;
 
 struct SurveyRow {
     int grade = 0;
