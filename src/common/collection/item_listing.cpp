@@ -40,6 +40,12 @@ QString listing_items_sql(bool with_item) {
         .arg(kItemNameSql, with_item ? QStringLiteral(" and C.ItemID = ?") : QString());
 }
 
+QString listing_way(const QString& chosen, const QString& first, const QString& second) {
+    if (chosen == first) return QStringLiteral("1");
+    if (chosen == second) return QStringLiteral("2");
+    return {};
+}
+
 SaveRow save_row(const QVariantList& v) {
     SaveRow r;
     r.std_id = db::text(v[kStdID]);
@@ -174,6 +180,14 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
             return o;
         },
         write_items, rule);
+}
+
+SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+                        const WriteItems& write_items, PaymentRule& rule) {
+    QList<SaveRow> rows;
+    for (const QVariantList& r : grid_rows) rows << save_row(r);
+    if (one_item) return save_one(day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule);
+    return save_all(day, rows, write_items, rule);
 }
 
 }  // namespace kiv::collection

@@ -56,6 +56,11 @@ QString listing_groups_sql(AgencyState state, bool with_day, bool with_group);
 // (ItemID, ItemName) of a collection's group.
 QString listing_items_sql(bool with_item);
 
+// The planned way (PreWay) a search keeps for the pay kind chosen of the two a
+// window offers: "1" for the first, "2" for the second, empty for either.
+QString listing_way(const QString& chosen, const QString& first = QStringLiteral("轉帳"),
+                    const QString& second = QStringLiteral("臨櫃"));
+
 // One payment's row as the save walks it (the amount as the grid holds it).
 struct SaveRow {
     QString std_id;
@@ -93,5 +98,11 @@ SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const Write
 // from the listing; a payment without the listed item is recomputed too.
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule);
+
+// The save of a listing window over its grid's rows: the one-item save while one
+// item is listed (`one_item`, the listing's search giving the other items), else
+// the all-items save.
+SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+                        const WriteItems& write_items, PaymentRule& rule);
 
 }  // namespace kiv::collection

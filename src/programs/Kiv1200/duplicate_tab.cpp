@@ -43,26 +43,7 @@ void DuplicateTab::build() {
     Command6 = ui::button(tab, "Command6", QStringLiteral("離開 E"), 12600, by, 1300, 450);
 
     // The list is for reading: every column locked.
-    QList<GridColumn> cols = {
-        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
-        col("Str_Grade", QStringLiteral("年級"), 720, false),
-        col("ClsID", QStringLiteral("班別"), 495, false),
-        col("SeatNo", QStringLiteral("座號"), 495, false),
-        col("StdName", QStringLiteral("姓名"), 1050, false),
-        col("StdSex", QStringLiteral("性別"), 570, false),
-        col("StdNo", QStringLiteral("學號"), 1335, false),
-        col("AcctName", QStringLiteral("轉帳戶名"), 1335, false),
-        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025, false),
-        col("OffNo", QStringLiteral("立帳局號"), 1005, false),
-        col("AcctNo", QStringLiteral("存簿帳號"), 1005, false),
-        col("StdID", QStringLiteral("識別碼"), 840, false),
-        held("Grade", true),
-        held("Giro", true),
-        held("Deposit"),
-        held("GiroNo"),
-        held("StdTel"),
-        held("StdAddr"),
-    };
+    const QList<GridColumn> cols = student_columns(false);
     ui::GridSetup setup;
     setup.columns = cols;
     setup.key_column = QStringLiteral("StdID");

@@ -28,6 +28,16 @@ db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& wr
     return db::in_transaction(c, [&] { return write(c); });
 }
 
+// The rows of a query on a connection of its own; one that cannot open fails with its reason.
+QList<QVariantList> select_all(const QString& sql, const QVariantList& params, db::Outcome& o) {
+    db::Connection c;
+    if (!c.is_open()) {
+        o = failed(c.error_text());
+        return {};
+    }
+    return db::select_rows(c, sql, params, nullptr, &o);
+}
+
 // The number at the start of a text, 0 when there is none ("07" 7, "3B" 3, "B3" 0).
 qint64 leading(const QString& t) {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
@@ -277,13 +287,8 @@ QList<QVariantList> query(const Criteria& k, db::Outcome* out) {
     add(k.stdid_from, "StdID >= ?", k.stdid_from.value_or(QString()));
     add(k.stdid_to, "StdID <= ?", k.stdid_to.value_or(QString()));
     sql += QStringLiteral(" ORDER BY Grade, ClsID, SeatNo");
-    db::Connection c;
     db::Outcome o;
-    QList<QVariantList> rows;
-    if (!c.is_open())
-        o = failed(c.error_text());
-    else
-        rows = db::select_rows(c, sql, params, nullptr, &o);
+    const QList<QVariantList> rows = select_all(sql, params, o);
     if (out) *out = o;
     return rows;
 }
@@ -384,18 +389,11 @@ QStringList batch_column_names() {
 
 QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_back) {
     db::Outcome o;
-    QList<QVariantList> rows;
-    {
-        db::Connection c;
-        if (!c.is_open())
-            o = failed(c.error_text());
-        else
-            rows = db::select_rows(c,
-                                   QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
-                                                  "ORDER BY Grade, ClsID, SeatNo")
-                                       .arg(batch_column_names().join(QLatin1Char(','))),
-                                   {grade, cls}, nullptr, &o);
-    }
+    QList<QVariantList> rows =
+        select_all(QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
+                                  "ORDER BY Grade, ClsID, SeatNo")
+                       .arg(batch_column_names().join(QLatin1Char(','))),
+                   {grade, cls}, o);
     if (o && !rows.isEmpty()) {
         for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
         if (write_back)
@@ -506,6 +504,20 @@ QString label_line(const QDate& today, int page) {
 
 using print::Align;
 
+// A list's end: after `closing` (its last rule or a blank line) the count of
+// its students, when it has any; then the file is finished.
+ListFile end_list(print::ReportWriter& w, int pages, int count, const QString& closing) {
+    if (count > 0) {
+        w.line(closing);
+        w.line();
+        w.line(QStringLiteral("   ") + count_label(count));
+    }
+    ListFile f;
+    f.pages = pages;
+    f.written = w.finish();
+    return f;
+}
+
 }  // namespace
 
 QString account_text(const QString& deposit, const QString& giro_no, const QString& off_no, const QString& acct_no) {
@@ -559,15 +571,7 @@ ListFile write_roster(const QList<QVariantList>& rows, const QDate& today) {
                          cell(r, kAcctName), cell(r, kStdID)}));
         ++on_page;
     }
-    if (!rows.isEmpty()) {
-        w.line(bottom);
-        w.line();
-        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
-    }
-    ListFile f;
-    f.pages = page;
-    f.written = w.finish();
-    return f;
+    return end_list(w, page, int(rows.size()), bottom);
 }
 
 QString duplicate_title(DuplicateKind kind) {
@@ -581,42 +585,26 @@ QString duplicate_title(DuplicateKind kind) {
 }
 
 QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out) {
-    // The group value, the rows that take part, and the order: fixed texts only.
-    QString value, takes_part, order;
-    switch (kind) {
-        case DuplicateKind::AcctID:
-            value = QStringLiteral("AcctID");
-            takes_part = QStringLiteral("AcctID IS NOT NULL AND AcctID <> ''");
-            order = QStringLiteral("AcctID, Grade, ClsID, SeatNo");
-            break;
-        case DuplicateKind::Account:
-            value = QStringLiteral("(OffNo || AcctNo)");
-            takes_part = QStringLiteral("OffNo IS NOT NULL AND OffNo <> '' AND AcctNo IS NOT NULL AND AcctNo <> ''");
-            order = QStringLiteral("OffNo, AcctNo, Grade, ClsID, SeatNo");
-            break;
-        case DuplicateKind::Seat:
-            value = QStringLiteral("(Grade * 100000 + ClsID * 1000 + SeatNo)");
-            takes_part = QStringLiteral("1 = 1");
-            order = QStringLiteral("Grade, ClsID, SeatNo");
-            break;
-        case DuplicateKind::Name:
-            value = QStringLiteral("StdName");
-            takes_part = QStringLiteral("StdName IS NOT NULL AND StdName <> ''");
-            order = QStringLiteral("StdName, Grade, ClsID, SeatNo");
-            break;
-    }
+    // The group value, the rows that take part, and the order, in the order of the kinds: fixed texts only.
+    struct Query {
+        const char *value, *takes_part, *order;
+    };
+    static const Query queries[] = {
+        {"AcctID", "AcctID IS NOT NULL AND AcctID <> ''", "AcctID, Grade, ClsID, SeatNo"},
+        {"(OffNo || AcctNo)", "OffNo IS NOT NULL AND OffNo <> '' AND AcctNo IS NOT NULL AND AcctNo <> ''",
+         "OffNo, AcctNo, Grade, ClsID, SeatNo"},
+        {"(Grade * 100000 + ClsID * 1000 + SeatNo)", "1 = 1", "Grade, ClsID, SeatNo"},
+        {"StdName", "StdName IS NOT NULL AND StdName <> ''", "StdName, Grade, ClsID, SeatNo"},
+    };
+    const Query& q = queries[int(kind)];
     const QString sql = QStringLiteral(
                             "SELECT %1 FROM KIV7_Student WHERE DelMark = 0 AND %3 AND %2 IN "
                             "(SELECT %2 FROM KIV7_Student WHERE DelMark = 0 AND %3 GROUP BY %2 HAVING COUNT(*) > 1) "
                             "ORDER BY %4")
-                            .arg(query_column_names().join(QLatin1Char(',')), value, takes_part, order);
-    db::Connection c;
+                            .arg(query_column_names().join(QLatin1Char(',')), QLatin1String(q.value), QLatin1String(q.takes_part),
+                                 QLatin1String(q.order));
     db::Outcome o;
-    QList<QVariantList> rows;
-    if (!c.is_open())
-        o = failed(c.error_text());
-    else
-        rows = db::select_rows(c, sql, {}, nullptr, &o);
+    QList<QVariantList> rows = select_all(sql, {}, o);
     if (o) o = write_back_derived(rows);
     if (out) *out = o;
     if (!o) rows.clear();
@@ -679,15 +667,7 @@ ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, c
                          cell(r, kStdName), payment(r), cell(r, kAcctID), row_account(r), cell(r, kAcctName), cell(r, kStdID)}));
         ++counted;
     }
-    if (!rows.isEmpty()) {
-        w.line();
-        w.line();
-        w.line(QStringLiteral("   ") + count_label(int(rows.size())));
-    }
-    ListFile f;
-    f.pages = page;
-    f.written = w.finish();
-    return f;
+    return end_list(w, page, int(rows.size()), QString());
 }
 
 }  // namespace kiv::p1200

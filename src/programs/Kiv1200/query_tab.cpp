@@ -84,26 +84,7 @@ void QueryTab::build() {
     Cmd_showfile = ui::button(Frame7, "Cmd_showfile", QStringLiteral("瀏覽  N"), 3060, 345, 1020, 450);
     Cmd_export = ui::button(Frame7, "Cmd_export", QStringLiteral("匯出  O"), 4140, 345, 1020, 450);
 
-    QList<GridColumn> cols = {
-        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
-        col("Str_Grade", QStringLiteral("年級"), 720),
-        col("ClsID", QStringLiteral("班別"), 495),
-        col("SeatNo", QStringLiteral("座號"), 495),
-        col("StdName", QStringLiteral("姓名"), 1050, true, Ime::On),
-        col("StdSex", QStringLiteral("性別"), 570),
-        col("StdNo", QStringLiteral("學號"), 1335),
-        col("AcctName", QStringLiteral("轉帳戶名"), 1335, true, Ime::On),
-        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025),
-        col("OffNo", QStringLiteral("立帳局號"), 1005),
-        col("AcctNo", QStringLiteral("存簿帳號"), 1005),
-        col("StdID", QStringLiteral("識別碼"), 840, false),
-        held("Grade", true),
-        held("Giro", true),
-        held("Deposit"),
-        held("GiroNo"),
-        held("StdTel"),
-        held("StdAddr"),
-    };
+    QList<GridColumn> cols = student_columns(true);
     cols[kClsID].numeric = true;
     cols[kSeatNo].numeric = true;
     cols[kStdSex].takes = is_digit;

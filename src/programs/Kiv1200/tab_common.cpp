@@ -89,6 +89,30 @@ ui::GridColumn held(const char* name, bool numeric) {
     return c;
 }
 
+QList<ui::GridColumn> student_columns(bool editable) {
+    const ui::Ime names = editable ? ui::Ime::On : ui::Ime::Off;
+    return {
+        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
+        col("Str_Grade", QStringLiteral("年級"), 720, editable),
+        col("ClsID", QStringLiteral("班別"), 495, editable),
+        col("SeatNo", QStringLiteral("座號"), 495, editable),
+        col("StdName", QStringLiteral("姓名"), 1050, editable, names),
+        col("StdSex", QStringLiteral("性別"), 570, editable),
+        col("StdNo", QStringLiteral("學號"), 1335, editable),
+        col("AcctName", QStringLiteral("轉帳戶名"), 1335, editable, names),
+        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025, editable),
+        col("OffNo", QStringLiteral("立帳局號"), 1005, editable),
+        col("AcctNo", QStringLiteral("存簿帳號"), 1005, editable),
+        col("StdID", QStringLiteral("識別碼"), 840, false),
+        held("Grade", true),
+        held("Giro", true),
+        held("Deposit"),
+        held("GiroNo"),
+        held("StdTel"),
+        held("StdAddr"),
+    };
+}
+
 bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 QString sex_text(const QString& typed) {

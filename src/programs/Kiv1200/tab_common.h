@@ -39,6 +39,8 @@ void on_enter(QWidget* w, std::function<void()> fn);
 
 ui::GridColumn col(const char* name, const QString& header, int width, bool editable = true, ui::Ime ime = ui::Ime::Off);
 ui::GridColumn held(const char* name, bool numeric = false);
+// The student columns of the query grid and, every one locked, of the duplicate list.
+QList<ui::GridColumn> student_columns(bool editable);
 
 bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.

@@ -3,16 +3,16 @@
 // pay kind, with the identity number, account and telephone as chosen.
 
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 namespace kiv::ui {
-class RefillComboBox;
-}
+class StudentRange;
+}  // namespace kiv::ui
 
 namespace kiv::p1700 {
 
@@ -23,14 +23,6 @@ public:
     ~KIV1700F1() override;
 
     QGroupBox* Frame1;
-    ui::RefillComboBox* CBO_Grade;
-    ui::RefillComboBox* CBO_ClsID;
-    ui::RefillComboBox* CBO_ClsID2;
-    ui::RefillComboBox* CBO_SeatNo1;
-    ui::RefillComboBox* CBO_SeatNo2;
-    ui::RefillComboBox* CBO_StdName;
-    QLineEdit* Txt_StdNo1;
-    QLineEdit* Txt_StdNo2;
     QPushButton* Cmd_print;
     QPushButton* Cmd_preprint;
     QPushButton* Cmd_clear;
@@ -49,6 +41,7 @@ private:
     bool Check_Text();
     void select_data();
 
+    std::unique_ptr<ui::StudentRange> range_;
     bool is_preview_ = false;
     int giro_filter_ = 1;
 };

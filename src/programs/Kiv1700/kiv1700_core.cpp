@@ -11,24 +11,10 @@ namespace {
 using text::Align;
 using text::big5_pad;
 
-qint64 value_of(const QString& text) {
-    qsizetype j = 0;
-    while (j < text.size() && text.at(j).unicode() >= '0' && text.at(j).unicode() <= '9') ++j;
-    return text.left(j).toLongLong();
-}
-
 // "123456-7" of a seven-character number; empty unless exactly that long.
 QString dashed(const QString& number) {
     const QString t = number.left(6) + QLatin1Char('-') + number.mid(6, 1);
     return t.size() == 8 ? t : QString();
-}
-
-QString class_heading(const RosterRow& r) {
-    QString h = text::grade_chinese(QString::number(r.grade));
-    if (!r.grade_name.isEmpty()) h += QLatin1Char('(') + r.grade_name + QLatin1Char(')');
-    h += QStringLiteral(" 年 ") + QString::number(r.cls);
-    if (!r.cls_name.isEmpty()) h += QLatin1Char('(') + r.cls_name + QLatin1Char(')');
-    return h + QStringLiteral(" 班");
 }
 
 const QString kTop = QStringLiteral("┌──┬─┬──┬──────┬────┬────────┬─────────┬──────┬──────────┐");
@@ -62,20 +48,11 @@ Roster select_roster(const RosterCriteria& cr) {
         " from KIV7_Student A inner join KIV11_Class D on D.Grade = A.Grade and D.ClsID = A.ClsID"
         " inner join KIV15_Grade E on E.Grade = D.Grade where A.DelMark = 0");
     QVariantList params;
-    const auto add = [&](const QString& condition, const QVariant& value) {
-        sql += QStringLiteral(" and ") + condition;
-        params << value;
-    };
-    if (!cr.grade.isEmpty()) add(QStringLiteral("A.Grade = ?"), int(text::grade_num(cr.grade)));
-    if (!cr.cls_from.isEmpty()) add(QStringLiteral("A.ClsID >= ?"), value_of(cr.cls_from.trimmed()));
-    if (!cr.cls_to.isEmpty()) add(QStringLiteral("A.ClsID <= ?"), value_of(cr.cls_to.trimmed()));
-    if (!cr.seat_from.isEmpty()) add(QStringLiteral("A.SeatNo >= ?"), value_of(cr.seat_from));
-    if (!cr.seat_to.isEmpty()) add(QStringLiteral("A.SeatNo <= ?"), value_of(cr.seat_to));
-    if (!cr.name.isEmpty()) add(QStringLiteral("A.StdName = ?"), cr.name);
-    // Student numbers compare as text.
-    if (!cr.no_from.isEmpty()) add(QStringLiteral("A.StdNo >= ?"), cr.no_from);
-    if (!cr.no_to.isEmpty()) add(QStringLiteral("A.StdNo <= ?"), cr.no_to);
-    if (cr.giro == 0 || cr.giro == -1) add(QStringLiteral("A.Giro = ?"), cr.giro == -1 ? 1 : 0);
+    sql += collection::student_text_conditions(cr, params);
+    if (cr.giro == 0 || cr.giro == -1) {
+        sql += QStringLiteral(" and A.Giro = ?");
+        params << (cr.giro == -1 ? 1 : 0);
+    }
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
     Roster r;
     db::Connection c;
@@ -125,7 +102,7 @@ int write_roster(print::ReportWriter& w, const QList<RosterRow>& rows, const Ros
             w.line();
             w.line(QString(33, QLatin1Char(' ')) + QStringLiteral("學生名冊"));
             w.bold(false);
-            w.line(QStringLiteral("   ") + class_heading(r));
+            w.line(QStringLiteral("   ") + collection::class_heading(r.grade, r.grade_name, r.cls, r.cls_name));
             w.font_size(9);
             w.line(QStringLiteral(" Kiv-1700") + QString(65, QLatin1Char(' ')) + QStringLiteral("列印日期") + date +
                    QStringLiteral("  頁次 : ") + QString::number(page_no));

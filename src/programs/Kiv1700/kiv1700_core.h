@@ -3,6 +3,7 @@
 // class its class row, the roster selection and the roster written into
 // rep_1700.TXT, one table per class, 40 students a page.
 
+#include "collection/student_texts.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -22,8 +23,7 @@ db::Outcome add_missing_classes();
 int giro_filter(const QString& pay_kind);
 
 // The roster inputs as typed (trimmed); empty texts give no condition.
-struct RosterCriteria {
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, no_from, no_to;
+struct RosterCriteria : collection::StudentCriteria {
     int giro = 1;  // giro_filter
 };
 

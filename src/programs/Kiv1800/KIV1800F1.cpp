@@ -14,7 +14,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/refill_combo.h"
-#include "ui/seat_no.h"
+#include "ui/student_range.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +35,6 @@ using namespace kiv::ui;
 
 namespace {
 
-const QString kSeatLimit = QStringLiteral("座號必須小於255");
 const QString kWholeSchool = QStringLiteral("你要印全校名冊嗎?");
 const QString kSwitchUnsaved = QStringLiteral("資料已修改未存檔,確定要換頁夾嗎?");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未存檔,確定要離開嗎?");
@@ -100,22 +99,8 @@ KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
 KIV1800F1::~KIV1800F1() { disconnect_controls(this); }
 
 void KIV1800F1::build_tab0(QWidget* page) {
-    label(page, QStringLiteral("年級別"), 360, 480, 1200);
-    CBO_Grade = combo(page, "CBO_Grade", 1560, 440, 1200);
-    label(page, QStringLiteral("班別"), 360, 1000, 1200);
-    CBO_ClsID = combo(page, "CBO_ClsID", 1560, 960, 1200);
-    label(page, QStringLiteral("至"), 2880, 1000, 400);
-    CBO_ClsID4 = combo(page, "CBO_ClsID4", 3360, 960, 1200);
-    label(page, QStringLiteral("座號"), 360, 1520, 1200);
-    CBO_SeatNo1 = combo(page, "CBO_SeatNo1", 1560, 1480, 1200);
-    label(page, QStringLiteral("至"), 2880, 1520, 400);
-    CBO_SeatNo2 = combo(page, "CBO_SeatNo2", 3360, 1480, 1200);
-    label(page, QStringLiteral("學生姓名"), 360, 2040, 1200);
-    CBO_StdName = combo(page, "CBO_StdName", 1560, 2000, 3000);
-    label(page, QStringLiteral("學號"), 360, 2560, 1200);
-    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 1560, 2520, 1200, 360);
-    label(page, QStringLiteral("至"), 2880, 2560, 400);
-    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 3360, 2520, 1200, 360);
+    survey_ = std::make_unique<StudentRange>(page, StudentRangePlace{.left = 360, .top = 440, .boxes = 1560},
+                                             StudentRangeNames{.cls_to = "CBO_ClsID4"});
     Chk_spec = control<QCheckBox>(page, "Chk_spec", 360, 3120, 3000, 360, QStringLiteral("具特殊身分別"));
     CheckClss = control<QCheckBox>(page, "CheckClss", 360, 3600, 3000, 360, QStringLiteral("班級合併列印"));
     Opt1 = control<QRadioButton>(page, "Opt1", 5400, 440, 1200, 360, QStringLiteral("全部"));
@@ -128,29 +113,6 @@ void KIV1800F1::build_tab0(QWidget* page) {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 4880, 6000, 1300, 450);
     Label5 = label(page, QString(), 360, 6600, 3600, 300, {.red = true}, "Label5");
 
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID4),
-                       static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
-                       static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    field_ime(CBO_StdName, Ime::On);
-    CBO_Grade->set_filler([](QComboBox*) {});  // the fixed grade list
-    combo_digits_keypress(CBO_Grade, grade_entry());
-    combo_digits_keypress(CBO_ClsID, class_entry());
-    combo_digits_keypress(CBO_ClsID4, class_entry());
-    combo_digits_keypress(CBO_SeatNo1, seat_entry());
-    combo_digits_keypress(CBO_SeatNo2, seat_entry());
-    const auto classes = [this](QComboBox* c) {
-        fill_class_list({c}, text::grade_num(CBO_Grade->currentText().trimmed()), ClassSource::AllStudents);
-    };
-    CBO_ClsID->set_filler(classes);
-    CBO_ClsID4->set_filler(classes);
-    CBO_SeatNo1->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c); });
-    CBO_SeatNo2->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c); });
-    CBO_StdName->set_filler([this](QComboBox* c) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, c); });
-    seat_no_change(CBO_SeatNo1->lineEdit(), kSeatLimit);
-    seat_no_change(CBO_SeatNo2->lineEdit(), kSeatLimit);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
-        enter_next(w);
     for (QRadioButton* o : {Opt1, Opt2})
         connect(o, &QRadioButton::clicked, this, [this] { Lst_status->setEnabled(!Opt1->isChecked()); });
     connect(Cmd_print, &QPushButton::clicked, this, [this] {
@@ -234,22 +196,15 @@ void KIV1800F1::build_tab3(QWidget* page) {
     label(page, QStringLiteral("繳費群組"), 360, 480, 1200);
     CBO_GrpID = control<QComboBox>(page, "CBO_GrpID", 1560, 440, 3000, 360);
     make_list_combo(CBO_GrpID);
-    label(page, QStringLiteral("年級別"), 360, 1000, 1200);
-    CBO_Grade4 = combo(page, "CBO_Grade4", 1560, 960, 1200);
-    label(page, QStringLiteral("班別"), 360, 1520, 1200);
-    CBO_ClsID5 = combo(page, "CBO_ClsID5", 1560, 1480, 1200);
-    label(page, QStringLiteral("至"), 2880, 1520, 400);
-    CBO_ClsID6 = combo(page, "CBO_ClsID6", 3360, 1480, 1200);
-    label(page, QStringLiteral("座號"), 360, 2040, 1200);
-    CBO_SeatNo5 = combo(page, "CBO_SeatNo5", 1560, 2000, 1200);
-    label(page, QStringLiteral("至"), 2880, 2040, 400);
-    CBO_SeatNo6 = combo(page, "CBO_SeatNo6", 3360, 2000, 1200);
-    label(page, QStringLiteral("學生姓名"), 360, 2560, 1200);
-    CBO_StdName2 = combo(page, "CBO_StdName2", 1560, 2520, 3000);
-    label(page, QStringLiteral("學號"), 360, 3080, 1200);
-    Txt_StdNo4 = control<QLineEdit>(page, "Txt_StdNo4", 1560, 3040, 1200, 360);
-    label(page, QStringLiteral("至"), 2880, 3080, 400);
-    Txt_StdNo5 = control<QLineEdit>(page, "Txt_StdNo5", 3360, 3040, 1200, 360);
+    register_ = std::make_unique<StudentRange>(page, StudentRangePlace{.left = 360, .top = 960, .boxes = 1560},
+                                               StudentRangeNames{.grade = "CBO_Grade4",
+                                                                 .cls = "CBO_ClsID5",
+                                                                 .cls_to = "CBO_ClsID6",
+                                                                 .seat_from = "CBO_SeatNo5",
+                                                                 .seat_to = "CBO_SeatNo6",
+                                                                 .name = "CBO_StdName2",
+                                                                 .no_from = "Txt_StdNo4",
+                                                                 .no_to = "Txt_StdNo5"});
     Opt_All = control<QRadioButton>(page, "Opt_All", 5400, 440, 1200, 360, QStringLiteral("全部"));
     Opt_Select = control<QRadioButton>(page, "Opt_Select", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
     Opt_All->setChecked(true);
@@ -261,30 +216,6 @@ void KIV1800F1::build_tab3(QWidget* page) {
     CmdBookExit = button(page, "CmdBookExit", QStringLiteral("離開 E"), 4920, 6000, 1300, 450);
     Label11 = label(page, QString(), 360, 6600, 3600, 300, {.red = true}, "Label11");
 
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade4), static_cast<QWidget*>(CBO_ClsID5), static_cast<QWidget*>(CBO_ClsID6),
-                       static_cast<QWidget*>(CBO_SeatNo5), static_cast<QWidget*>(CBO_SeatNo6), static_cast<QWidget*>(Txt_StdNo4),
-                       static_cast<QWidget*>(Txt_StdNo5)})
-        field_ime(w, Ime::Off);
-    field_ime(CBO_StdName2, Ime::On);
-    CBO_Grade4->set_filler([](QComboBox*) {});
-    const auto classes = [this](QComboBox* c) {
-        fill_class_list({c}, text::grade_num(CBO_Grade4->currentText().trimmed()), ClassSource::AllStudents);
-    };
-    CBO_ClsID5->set_filler(classes);
-    CBO_ClsID6->set_filler(classes);
-    // Both seat lists take the class from the class-from box.
-    CBO_SeatNo5->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade4, CBO_ClsID5, c); });
-    CBO_SeatNo6->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(CBO_Grade4, CBO_ClsID5, c); });
-    CBO_StdName2->set_filler([this](QComboBox* c) { insert_CBO_StdName(CBO_Grade4, CBO_ClsID5, CBO_SeatNo5, CBO_SeatNo6, c); });
-    combo_digits_keypress(CBO_Grade4, grade_entry());
-    combo_digits_keypress(CBO_ClsID5, class_entry());
-    combo_digits_keypress(CBO_ClsID6, class_entry());
-    combo_digits_keypress(CBO_SeatNo5, seat_entry());
-    combo_digits_keypress(CBO_SeatNo6, seat_entry());
-    seat_no_change(CBO_SeatNo5->lineEdit(), kSeatLimit);
-    seat_no_change(CBO_SeatNo6->lineEdit(), kSeatLimit);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_StdName2), static_cast<QWidget*>(Txt_StdNo4), static_cast<QWidget*>(Txt_StdNo5)})
-        enter_next(w);
     for (QRadioButton* o : {Opt_All, Opt_Select})
         connect(o, &QRadioButton::clicked, this, [this] { Lst_status3->setEnabled(!Opt_All->isChecked()); });
     connect(CmdBookPrePrint, &QPushButton::clicked, this, [this] {
@@ -328,21 +259,22 @@ void KIV1800F1::form_load() {
 }
 
 void KIV1800F1::Clear_Text() {
-    for (QComboBox* c :
-         {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1),
-          static_cast<QComboBox*>(CBO_SeatNo2), static_cast<QComboBox*>(CBO_StdName)})
+    for (QComboBox* c : {static_cast<QComboBox*>(survey_->grade), static_cast<QComboBox*>(survey_->cls),
+                         static_cast<QComboBox*>(survey_->seat_from), static_cast<QComboBox*>(survey_->seat_to),
+                         static_cast<QComboBox*>(survey_->name)})
         empty_combo(c);
-    Txt_StdNo1->clear();
-    Txt_StdNo2->clear();
+    survey_->no_from->clear();
+    survey_->no_to->clear();
     Chk_spec->setChecked(false);
     for (QComboBox* c :
-         {static_cast<QComboBox*>(CBO_ClsID4), static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(CBO_Clsid3),
+         {static_cast<QComboBox*>(survey_->cls_to), static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(CBO_Clsid3),
           static_cast<QComboBox*>(CBO_Grade2), static_cast<QComboBox*>(CBO_Clsid2), CBO_GrpID,
-          static_cast<QComboBox*>(CBO_Grade4), static_cast<QComboBox*>(CBO_ClsID5), static_cast<QComboBox*>(CBO_ClsID6),
-          static_cast<QComboBox*>(CBO_SeatNo5), static_cast<QComboBox*>(CBO_SeatNo6), static_cast<QComboBox*>(CBO_StdName2)})
+          static_cast<QComboBox*>(register_->grade), static_cast<QComboBox*>(register_->cls),
+          static_cast<QComboBox*>(register_->cls_to), static_cast<QComboBox*>(register_->seat_from),
+          static_cast<QComboBox*>(register_->seat_to), static_cast<QComboBox*>(register_->name)})
         empty_combo(c);
-    Txt_StdNo4->clear();
-    Txt_StdNo5->clear();
+    register_->no_from->clear();
+    register_->no_to->clear();
 
     for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) l->clear();
     status_id_array_.clear();
@@ -381,25 +313,15 @@ void KIV1800F1::Clear_Text() {
 }
 
 bool KIV1800F1::Check_Text() {
-    bool empty = true;
-    for (QComboBox* c :
-         {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1),
-          static_cast<QComboBox*>(CBO_SeatNo2), static_cast<QComboBox*>(CBO_StdName)}) {
-        c->setEditText(c->currentText().trimmed());
-        empty = empty && c->currentText().isEmpty();
-    }
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setText(e->text().trimmed());
-        empty = empty && e->text().isEmpty();
-    }
+    const bool empty = survey_->trim();
     if (preview_flag_) return true;
     if (empty && !dialogs::ask_yes_no(kWholeSchool, std::nullopt, this)) return false;
     return true;
 }
 
 void KIV1800F1::insert_CBO_grade() {
-    for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade), static_cast<QComboBox*>(CBO_Grade2),
-                         static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(CBO_Grade4)}) {
+    for (QComboBox* c : {static_cast<QComboBox*>(survey_->grade), static_cast<QComboBox*>(CBO_Grade2),
+                         static_cast<QComboBox*>(CBO_grade3), static_cast<QComboBox*>(register_->grade)}) {
         fill_grade_list(c);
         empty_combo(c);
     }
@@ -493,12 +415,7 @@ void KIV1800F1::show_page(int page_size) {
     setup.double_click_edits = false;
     if (page_size > 0) {
         auto locked = [](const QString& name, const QString& header, int width) {
-            GridColumn c;
-            c.name = name;
-            c.header = header;
-            c.width = width;
-            c.editable = false;
-            return c;
+            return GridColumn{.name = name, .header = header, .width = width, .editable = false};
         };
         GridColumn key = locked(QStringLiteral("StdID"), QString(), 0);
         key.hidden = true;
@@ -620,14 +537,7 @@ void KIV1800F1::select_data_999Status() {
         }
     }
     cr.only_holders = Chk_spec->isChecked();
-    cr.grade = CBO_Grade->currentText();
-    cr.cls_from = CBO_ClsID->currentText();
-    cr.cls_to = CBO_ClsID4->currentText();
-    cr.seat_from = CBO_SeatNo1->currentText();
-    cr.seat_to = CBO_SeatNo2->currentText();
-    cr.name = CBO_StdName->currentText();
-    cr.no_from = Txt_StdNo1->text();
-    cr.no_to = Txt_StdNo2->text();
+    survey_->fill(cr);
     Label5->setText(kRunning);
     QApplication::processEvents();
     const Selection s = select_survey(cr);
@@ -742,14 +652,7 @@ void KIV1800F1::select_bookdata() {
         dialogs::inform(QStringLiteral("錯誤:") + QStringLiteral("查無繳費群組"), this);
         return;
     }
-    cr.grade = CBO_Grade4->currentText();
-    cr.cls_from = CBO_ClsID5->currentText();
-    cr.cls_to = CBO_ClsID6->currentText();
-    cr.seat_from = CBO_SeatNo5->currentText();
-    cr.seat_to = CBO_SeatNo6->currentText();
-    cr.name = CBO_StdName2->currentText();
-    cr.no_from = Txt_StdNo4->text();
-    cr.no_to = Txt_StdNo5->text();
+    register_->fill(cr);
 
     const RegisterData data = load_register(cr);
     if (!data.ending) {

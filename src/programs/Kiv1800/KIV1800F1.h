@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +25,7 @@ class QTabWidget;
 namespace kiv::ui {
 class CodeGrid;
 class RefillComboBox;
+class StudentRange;
 }  // namespace kiv::ui
 
 namespace kiv::p1800 {
@@ -49,14 +51,6 @@ public:
     QGroupBox* Frame1;
     QTabWidget* SSTab1;
     // Tab 0 "身分別列印"
-    ui::RefillComboBox* CBO_Grade;
-    ui::RefillComboBox* CBO_ClsID;
-    ui::RefillComboBox* CBO_ClsID4;
-    ui::RefillComboBox* CBO_SeatNo1;
-    ui::RefillComboBox* CBO_SeatNo2;
-    ui::RefillComboBox* CBO_StdName;
-    QLineEdit* Txt_StdNo1;
-    QLineEdit* Txt_StdNo2;
     QCheckBox* Chk_spec;
     QCheckBox* CheckClss;
     QRadioButton* Opt1;
@@ -92,14 +86,6 @@ public:
     QPushButton* Cmd_exit3;
     // Tab 3 "特殊身分增減清冊"
     QComboBox* CBO_GrpID;
-    ui::RefillComboBox* CBO_Grade4;
-    ui::RefillComboBox* CBO_ClsID5;
-    ui::RefillComboBox* CBO_ClsID6;
-    ui::RefillComboBox* CBO_SeatNo5;
-    ui::RefillComboBox* CBO_SeatNo6;
-    ui::RefillComboBox* CBO_StdName2;
-    QLineEdit* Txt_StdNo4;
-    QLineEdit* Txt_StdNo5;
     QRadioButton* Opt_All;
     QRadioButton* Opt_Select;
     QListWidget* Lst_status3;
@@ -161,6 +147,8 @@ private:
     void tab_changed(int index);
     void Cmd_exit_Click();
 
+    std::unique_ptr<ui::StudentRange> survey_;    // the survey tab's students
+    std::unique_ptr<ui::StudentRange> register_;  // the register tab's students
     GridState g_;
     QStringList status_id_array_;
     ui::GroupIdArray group_id_array_{10000};

@@ -15,14 +15,6 @@ using text::big5_pad;
 
 const QString kMargin = QStringLiteral("   ");
 
-// The number a typed text starts with, as the selection compares it.
-qint64 value_of(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype j = 0;
-    while (j < t.size() && t.at(j).unicode() >= '0' && t.at(j).unicode() <= '9') ++j;
-    return t.left(j).toLongLong();
-}
-
 QString marks(qsizetype n) {
     QStringList m;
     for (qsizetype i = 0; i < n; ++i) m << QStringLiteral("?");
@@ -53,14 +45,7 @@ void add(Join& j, const QString& condition, const QVariant& value) {
 
 Join survey_join(const SurveyCriteria& c) {
     Join j{join_from(c.only_holders), {}};
-    if (!c.grade.isEmpty()) add(j, QStringLiteral("A.Grade = ?"), int(text::grade_num(c.grade)));
-    if (!c.cls_from.isEmpty()) add(j, QStringLiteral("A.ClsID >= ?"), value_of(c.cls_from));
-    if (!c.cls_to.isEmpty()) add(j, QStringLiteral("A.ClsID <= ?"), value_of(c.cls_to));
-    if (!c.seat_from.isEmpty()) add(j, QStringLiteral("A.SeatNo >= ?"), value_of(c.seat_from));
-    if (!c.seat_to.isEmpty()) add(j, QStringLiteral("A.SeatNo <= ?"), value_of(c.seat_to));
-    if (!c.name.isEmpty()) add(j, QStringLiteral("A.StdName = ?"), c.name);
-    if (!c.no_from.isEmpty()) add(j, QStringLiteral("A.StdNo >= ?"), c.no_from);
-    if (!c.no_to.isEmpty()) add(j, QStringLiteral("A.StdNo <= ?"), c.no_to);
+    j.from += collection::student_text_conditions(c, j.params);
     if (c.only_holders && !c.all && !c.chosen.isEmpty()) {
         j.from += QStringLiteral(" and B.StsID in (%1)").arg(marks(c.chosen.size()));
         for (qint64 id : c.chosen) j.params << id;
@@ -71,7 +56,7 @@ Join survey_join(const SurveyCriteria& c) {
 Join statistics_join(const StatsCriteria& c) {
     Join j{join_from(false), {}};
     if (!c.grade.isEmpty()) add(j, QStringLiteral("A.Grade = ?"), int(text::grade_num(c.grade)));
-    if (!c.cls.isEmpty()) add(j, QStringLiteral("A.ClsID = ?"), value_of(c.cls));
+    if (!c.cls.isEmpty()) add(j, QStringLiteral("A.ClsID = ?"), collection::typed_number(c.cls));
     return j;
 }
 
@@ -127,6 +112,16 @@ QString name_piece(const QString& name, int row) { return big5_pad(name.mid(2 * 
 QString column_name(const QStringList& columns, int set, int c) {
     const qsizetype k = qsizetype(set) * kSetColumns + c;
     return k < columns.size() ? columns[k] : QString();
+}
+
+// The five heading rows of a column set's identity names, after `first` on the
+// first row and `blank` on the others.
+void name_rows(print::ReportWriter& w, const QStringList& columns, int set, const QString& first, const QString& blank) {
+    for (int row = 0; row < 5; ++row) {
+        QString line = kMargin + (row == 0 ? first : blank);
+        for (int c = 0; c < kSetColumns; ++c) line += name_piece(column_name(columns, set, c), row) + QStringLiteral("│");
+        w.line(line);
+    }
 }
 
 bool more_sets(int set, qsizetype count) { return qsizetype(set + 1) * kSetColumns < count; }
@@ -218,6 +213,7 @@ QString print_date(const QDate& day) { return text::roc_head_date(day); }
 
 namespace {
 
+// The survey names the upper grades by their own names and sets 班 without a blank.
 QString class_heading(const SurveyRow& r) {
     QString h = text::grade_chinese(QString::number(r.grade));
     if (r.grade >= 13 && r.grade <= 15) h = text::grade_text(r.grade);
@@ -319,12 +315,8 @@ private:
                 QStringLiteral(
                     "│         學生               │                            身分別                                    │"));
         w_.line(kMargin + QStringLiteral("├──┬─┬──┬──────┼──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┤"));
-        for (int row = 0; row < 5; ++row) {
-            QString line = kMargin + (row == 0 ? QStringLiteral("│年  │班│座號│ 姓  名     │")
-                                               : QStringLiteral("│    │  │    │            │"));
-            for (int c = 0; c < kSetColumns; ++c) line += name_piece(column_name(s_.columns, set_, c), row) + QStringLiteral("│");
-            w_.line(line);
-        }
+        name_rows(w_, s_.columns, set_, QStringLiteral("│年  │班│座號│ 姓  名     │"),
+                  QStringLiteral("│    │  │    │            │"));
     }
 
     void totals() {
@@ -450,12 +442,7 @@ private:
         w_.line(kMargin +
                 QStringLiteral("│  學  生      │                            身分別                                    │"));
         w_.line(kMargin + QStringLiteral("├──┬─┬──┼──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┬──┤"));
-        for (int row = 0; row < 5; ++row) {
-            QString line = kMargin + (row == 0 ? QStringLiteral("│年  │班│人數│") : QStringLiteral("│    │  │    │"));
-            for (int c = 0; c < kSetColumns; ++c)
-                line += name_piece(column_name(s_.columns, pass_, c), row) + QStringLiteral("│");
-            w_.line(line);
-        }
+        name_rows(w_, s_.columns, pass_, QStringLiteral("│年  │班│人數│"), QStringLiteral("│    │  │    │"));
     }
 
     void class_block() {

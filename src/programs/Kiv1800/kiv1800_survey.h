@@ -3,6 +3,7 @@
 // run covers, the survey sheet and the per-class statistics written into
 // rep_1700.TXT, and the school's survey note printed at every page foot.
 
+#include "collection/student_texts.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -20,8 +21,7 @@ inline constexpr int kStatsPageRows = 25;   // classes on a statistics page
 inline constexpr int kNoteLimit = 255;      // characters the note holds
 
 // The survey tab's criteria as typed; empty texts give no condition.
-struct SurveyCriteria {
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, no_from, no_to;
+struct SurveyCriteria : collection::StudentCriteria {
     bool only_holders = false;  // only students holding an identity (of the chosen ones)
     bool all = true;
     QList<qint64> chosen;  // ticked identity ids when not all

@@ -3,14 +3,14 @@
 // students or blank, for families to write their account changes on.
 
 #include <QWidget>
+#include <memory>
 
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 
 namespace kiv::ui {
-class RefillComboBox;
-}
+class StudentRange;
+}  // namespace kiv::ui
 
 namespace kiv::p1900 {
 
@@ -21,13 +21,6 @@ public:
     ~KIV1900F1() override;
 
     QGroupBox* Frame1;
-    ui::RefillComboBox* CBO_Grade;
-    ui::RefillComboBox* CBO_ClsID;
-    ui::RefillComboBox* CBO_SeatNo1;
-    ui::RefillComboBox* CBO_SeatNo2;
-    ui::RefillComboBox* CBO_StdName;
-    QLineEdit* Txt_StdNo1;
-    QLineEdit* Txt_StdNo2;
     QPushButton* Cmd_print;
     QPushButton* Cmd_preprint;
     QPushButton* Cmd_print_blank;
@@ -42,6 +35,7 @@ private:
     void select_data();
     void print_date2();
 
+    std::unique_ptr<ui::StudentRange> range_;
     bool is_preview_ = false;
 };
 

@@ -11,20 +11,6 @@ namespace {
 using text::Align;
 using text::big5_pad;
 
-qint64 value_of(const QString& text) {
-    qsizetype j = 0;
-    while (j < text.size() && text.at(j).unicode() >= '0' && text.at(j).unicode() <= '9') ++j;
-    return text.left(j).toLongLong();
-}
-
-QString class_heading(const SurveyRow& r) {
-    QString h = text::grade_chinese(QString::number(r.grade));
-    if (!r.grade_name.isEmpty()) h += QLatin1Char('(') + r.grade_name + QLatin1Char(')');
-    h += QStringLiteral(" 年 ") + QString::number(r.cls);
-    if (!r.cls_name.isEmpty()) h += QLatin1Char('(') + r.cls_name + QLatin1Char(')');
-    return h + QStringLiteral(" 班");
-}
-
 QString grade_cell(int grade) {
     if (grade >= 1 && grade <= 9) return QStringLiteral(" %1  ").arg(grade);
     return big5_pad(text::grade_text(grade), 4);
@@ -61,7 +47,7 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
     db::Outcome out;
     const QVariant v =
         db::scalar(c, QStringLiteral("select count(*) from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ?"),
-                   {int(text::grade_num(grade)), value_of(cls), value_of(seat)}, &out);
+                   {int(text::grade_num(grade)), collection::typed_number(cls), collection::typed_number(seat)}, &out);
     return out.ok && db::number(v) > 0;  // a failing lookup counts as a miss
 }
 
@@ -71,18 +57,7 @@ Survey select_survey(const SurveyCriteria& cr) {
         " from KIV7_Student A inner join KIV11_Class D on D.Grade = A.Grade and D.ClsID = A.ClsID"
         " inner join KIV15_Grade E on E.Grade = D.Grade where A.DelMark = 0");
     QVariantList params;
-    const auto add = [&](const QString& condition, const QVariant& value) {
-        sql += QStringLiteral(" and ") + condition;
-        params << value;
-    };
-    if (!cr.grade.isEmpty()) add(QStringLiteral("A.Grade = ?"), int(text::grade_num(cr.grade)));
-    if (!cr.cls.isEmpty()) add(QStringLiteral("A.ClsID = ?"), value_of(cr.cls));
-    if (!cr.seat_from.isEmpty()) add(QStringLiteral("A.SeatNo >= ?"), value_of(cr.seat_from));
-    if (!cr.seat_to.isEmpty()) add(QStringLiteral("A.SeatNo <= ?"), value_of(cr.seat_to));
-    if (!cr.name.isEmpty()) add(QStringLiteral("A.StdName = ?"), cr.name);
-    // Student numbers compare as text.
-    if (!cr.no_from.isEmpty()) add(QStringLiteral("A.StdNo >= ?"), cr.no_from);
-    if (!cr.no_to.isEmpty()) add(QStringLiteral("A.StdNo <= ?"), cr.no_to);
+    sql += collection::student_text_conditions(cr, params, true);
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
     Survey s;
     db::Connection c;
@@ -115,7 +90,7 @@ int write_survey(print::ReportWriter& w, const QList<SurveyRow>& rows, const QDa
             prev_grade = r.grade;
             prev_class = r.cls;
             // A heading wider than its place is cut, so the date keeps its column.
-            const QString heading = text::big5_left(class_heading(r), 63);
+            const QString heading = text::big5_left(collection::class_heading(r.grade, r.grade_name, r.cls, r.cls_name), 63);
             w.pull_back(300);
             w.font_size(14);
             w.bold(true);

@@ -3,6 +3,7 @@
 // cancel or change a transfer account. The filled survey lists the chosen
 // students class by class; the blank one is a page of 40 empty rows.
 
+#include "collection/student_texts.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -17,9 +18,8 @@ inline constexpr int kPageRows = 40;
 // Whether any student row (deleted ones too) sits at that grade, class and seat.
 bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
 
-struct SurveyCriteria {
-    QString grade, cls, seat_from, seat_to, name, no_from, no_to;
-};
+// One class, the one cls_from names (cls_to is not read).
+using SurveyCriteria = collection::StudentCriteria;
 
 struct SurveyRow {
     int grade = 0;

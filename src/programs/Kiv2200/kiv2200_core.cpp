@@ -333,67 +333,81 @@ std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& sta
     return s;
 }
 
-RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+// Re-dating and re-collecting run alike: the new collection checked, the old
+// one's fees (`read_fees`, its failure naming `statement`) and students read,
+// the program's `copy` of them, then the new agency row.
+template <typename ReadFees, typename Copy>
+RunResult copy_run(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress, const QString& statement,
+                   bool failed_only, const ReadFees& read_fees, const Copy& copy) {
     RunResult r;
     Confirm confirm;
     if (!confirm.begin(r, new_day, group, progress)) return r;
-    db::Connection& c = confirm.c;
-    Run run(c, r);
-
+    Run run(confirm.c, r);
     const auto source = read_source(
-        confirm, run, QStringLiteral("SELECT * FROM KIV2_School"),
-        [&](bool* found, db::Outcome* o) { return collection::read_school_fee_table(c, found, o); }, old_day, group, false,
-        progress);
-    if (!source) return r;
-    const FeeTableRead& fees = source->fees;
-    // The way of paying and the fees are today's, not the old collection's.
-    auto values = [&](const OldStudent& st) {
-        const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, fees.table);
-        if (st.giro) {
-            ++r.totals.counter_count;
-            r.totals.counter_total += f.fee + st.total;
-        } else {
-            ++r.totals.transfer_count;
-            r.totals.transfer_total += f.fee + st.total;
-        }
-        return QVariantList{
-            st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
-            f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
-    };
-    if (!copy_collection(run, source->students, old_day, new_day, group, false, progress, kInsertRedated, 12, values)) return r;
-    if (!run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group})) return r;
+        confirm, run, statement, [&](bool* found, db::Outcome* o) { return read_fees(confirm.c, found, o); }, old_day, group,
+        failed_only, progress);
+    if (!source || !copy(run, *source)) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    write_agency(confirm, run, new_day, group, fees.table);
+    write_agency(confirm, run, new_day, group, source->fees.table);
     return r;
 }
 
-RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
-    RunResult r;
-    Confirm confirm;
-    if (!confirm.begin(r, new_day, group, progress)) return r;
-    db::Connection& c = confirm.c;
-    Run run(c, r);
-
-    const auto source = read_source(
-        confirm, run, QStringLiteral("SELECT * FROM KIV10_Agency"),
-        [&](bool* found, db::Outcome* o) { return collection::read_agency_fee_table(c, old_day, group, found, o); }, old_day,
-        group, true, progress);
-    if (!source) return r;
-    const FeeTableRead& fees = source->fees;
-    // A transfer again, whatever the student pays by now, with the old snapshot's fee.
-    const qint64 fee = fees.table.tran_fee;
-    auto values = [&](const OldStudent& st) {
-        ++r.totals.transfer_count;
-        r.totals.transfer_total += st.total + fee;
-        return QVariantList{
-            st.id, new_day, group, st.total,          fee, collection::pre_way::kTransfer, old_day, collection::lock::kOpen, 0,
-            0,     false,   0,     QStringLiteral("")};
+RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    const auto read_fees = [](db::Connection& c, bool* found, db::Outcome* o) {
+        return collection::read_school_fee_table(c, found, o);
     };
-    if (!copy_collection(run, source->students, old_day, new_day, group, true, progress, kInsertRecollected, 13, values))
-        return r;
-    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    write_agency(confirm, run, new_day, group, fees.table);
-    return r;
+    return copy_run(
+        old_day, new_day, group, progress, QStringLiteral("SELECT * FROM KIV2_School"), false, read_fees,
+        [&](Run& run, const Source& source) {
+            RunResult& r = run.result();
+            // The way of paying and the fees are today's, not the old collection's.
+            auto values = [&](const OldStudent& st) {
+                const collection::PaymentFees f = collection::payment_fees(st.total, st.giro, source.fees.table);
+                if (st.giro) {
+                    ++r.totals.counter_count;
+                    r.totals.counter_total += f.fee + st.total;
+                } else {
+                    ++r.totals.transfer_count;
+                    r.totals.transfer_total += f.fee + st.total;
+                }
+                return QVariantList{
+                    st.id,     new_day,       group,           st.total,    f.fee,       f.pre_way, collection::lock::kOpen,
+                    f.net_fee, f.net_atm_fee, f.store.can_use, f.store.fee, f.store.item};
+            };
+            return copy_collection(run, source.students, old_day, new_day, group, false, progress, kInsertRedated, 12, values) &&
+                   run.exec(kInsertNothingDue, {new_day, group, collection::pre_way::kNothingDue, new_day, group});
+        });
+}
+
+RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
+    const auto read_fees = [&](db::Connection& c, bool* found, db::Outcome* o) {
+        return collection::read_agency_fee_table(c, old_day, group, found, o);
+    };
+    return copy_run(old_day, new_day, group, progress, QStringLiteral("SELECT * FROM KIV10_Agency"), true, read_fees,
+                    [&](Run& run, const Source& source) {
+                        RunResult& r = run.result();
+                        // A transfer again, whatever the student pays by now, with the old snapshot's fee.
+                        const qint64 fee = source.fees.table.tran_fee;
+                        auto values = [&](const OldStudent& st) {
+                            ++r.totals.transfer_count;
+                            r.totals.transfer_total += st.total + fee;
+                            return QVariantList{st.id,
+                                                new_day,
+                                                group,
+                                                st.total,
+                                                fee,
+                                                collection::pre_way::kTransfer,
+                                                old_day,
+                                                collection::lock::kOpen,
+                                                0,
+                                                0,
+                                                false,
+                                                0,
+                                                QStringLiteral("")};
+                        };
+                        return copy_collection(run, source.students, old_day, new_day, group, true, progress, kInsertRecollected,
+                                               13, values);
+                    });
 }
 }  // namespace
 

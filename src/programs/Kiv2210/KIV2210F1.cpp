@@ -82,13 +82,7 @@ std::optional<QString> status_of(const QComboBox* combo, const QStringList& keys
 GridSetup student_grid(bool grade_text) {
     GridSetup s;
     auto shown = [](const char* name, const QString& header, int width) {
-        GridColumn c;
-        c.name = QLatin1String(name);
-        c.header = header;
-        c.width = width;
-        c.editable = false;
-        c.stored = false;
-        return c;
+        return GridColumn{.name = QLatin1String(name), .header = header, .width = width, .editable = false, .stored = false};
     };
     s.columns = {shown("Check_Box", QStringLiteral("選取"), 600),
                  shown(grade_text ? "Str_Grade" : "Grade", QStringLiteral("年級"), 700),

@@ -1,5 +1,6 @@
 #include "kiv2210_core.h"
 
+#include "collection/agency_row.h"
 #include "collection/codes.h"
 #include "collection/fees.h"
 #include "collection/identity.h"
@@ -260,12 +261,7 @@ db::Outcome remove_students(const QDate& day, qint64 group, const QStringList& t
                 .arg(in),
             keyed);
         if (!o) return o;
-        const QVariant left =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day, group}, &o);
-        if (!o) return o;
-        if (db::number(left) == 0)
-            o = db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day, group});
-        return o;
+        return collection::drop_agency_without_payments(c, day, group);
     });
 }
 

@@ -4,7 +4,6 @@
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
-#include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/combo_digits.h"
@@ -14,6 +13,7 @@
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
+#include "ui/window_keys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,11 +35,6 @@ namespace {
 
 const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
-const QString kNothingFound = QStringLiteral("查無資料");
-const QString kSearchFirst = QStringLiteral("必必須先查出資料");
-const QString kGroupMissing = QStringLiteral("繳費群組必須選取");
-const QString kItemMissing = QStringLiteral("繳費項目必須選取");
-const QString kSaved = QStringLiteral("存檔成功");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
@@ -49,12 +44,6 @@ Combo* list_combo(QWidget* parent, const char* name, int left, int top, int widt
     auto* c = control<Combo>(parent, name, left, top, width, 360);
     make_list_combo(c);
     return c;
-}
-
-std::optional<qint64> id_of(const QComboBox* combo, const GroupIdArray& ids) {
-    bool ok = false;
-    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 }  // namespace
@@ -100,12 +89,8 @@ KIV2300F1::~KIV2300F1() {
 }
 
 bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || (target != this && !isAncestorOf(target))) return false;
-    if (target != QApplication::focusWidget() && target != this) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() != Qt::AltModifier || key->key() != Qt::Key_S || SSTab1->currentIndex() != 0) return false;
+    const QKeyEvent* key = window_key(this, watched, event);
+    if (!key || key->modifiers() != Qt::AltModifier || key->key() != Qt::Key_S || SSTab1->currentIndex() != 0) return false;
     if (Cmd_confirm->isEnabled()) Cmd_confirm->click();
     return true;
 }
@@ -165,7 +150,7 @@ void KIV2300F1::build_tab0() {
         item_keys_.clear();
         CBO_item->clear();
         const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        const auto group = id_of(CBO_GrpID, grp_keys_);
+        const auto group = chosen_number(CBO_GrpID, grp_keys_);
         if (!day.isValid() || !group) return;
         fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
     });
@@ -207,18 +192,11 @@ void KIV2300F1::build_tab0() {
 
 void KIV2300F1::build_tab1() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    Label10 = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
-    Label10->setFrameShape(QFrame::Box);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID2 = list_combo<RefillComboBox>(page, "CBO_GrpID2", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID2, ListOnly::NoBackspace);
-    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
-    CBO_Itemid = list_combo<RefillComboBox>(page, "CBO_Itemid", 8000, 260, 2600);
-    combo_listonly_keypress(CBO_Itemid, ListOnly::NoBackspace);
-    label(page, QStringLiteral("金    額"), 240, 800, 1000);
-    Txt_Itemamt = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
-    Txt_Itemamt->setMaxLength(6);
+    const ListingTabTop top = build_listing_top(page);
+    Label10 = top.day;
+    CBO_GrpID2 = top.group;
+    CBO_Itemid = top.item;
+    Txt_Itemamt = top.amount;
     // Digits and the minus sign only; "$", "%", "&", "(" are navigation keys, not amounts.
     take_only(Txt_Itemamt, signed_amount_key_passes);
     field_ime(Txt_Itemamt, Ime::Off);
@@ -238,6 +216,7 @@ void KIV2300F1::build_tab1() {
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
+    adjust_ = ListingTab::on(page);
 
     CBO_GrpID2->set_filler([this](QComboBox*) {
         grp2_keys_.clear();
@@ -251,7 +230,7 @@ void KIV2300F1::build_tab1() {
     CBO_Itemid->set_filler([this](QComboBox*) {
         itemid_keys_.clear();
         CBO_Itemid->clear();
-        const auto group = id_of(CBO_GrpID2, grp2_keys_);
+        const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
         if (Label10->text().isEmpty() || !group) return;
         const bool one_item = item_condition_ != -1 && item_condition_ != 0;
         QVariantList params{listed_day_, *group};
@@ -267,11 +246,9 @@ void KIV2300F1::build_tab1() {
     keep_to_amounts(DGRD_student);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
         modified_ = true;
-        visible_total(false);
+        adjust_.show_totals(false);
     });
 }
-
-void KIV2300F1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }
 
 void KIV2300F1::batch_button_rule(bool need_amount, bool positive) {
     Cmd_updateamt->setEnabled(
@@ -293,7 +270,7 @@ void KIV2300F1::Clear_Text() {
     DGRD_student->grid()->clear();
     listed_ = false;
     Cmd_updateamt->setEnabled(false);
-    visible_total(false);
+    adjust_.show_totals(false);
 }
 
 bool KIV2300F1::check_Text() {
@@ -316,16 +293,13 @@ bool KIV2300F1::check_Text() {
         dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
         return false;
     CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    const QString giro = CBO_Giro->currentText();
-    way_ = giro == QStringLiteral("轉帳")   ? QStringLiteral("1")
-           : giro == QStringLiteral("臨櫃") ? QStringLiteral("2")
-                                            : QString();
+    way_ = collection::listing_way(CBO_Giro->currentText());
     return true;
 }
 
 void KIV2300F1::search() {
     if (!check_Text()) return;
-    visible_total(false);
+    adjust_.show_totals(false);
     for (QComboBox* c : {static_cast<QComboBox*>(CBO_GrpID2), static_cast<QComboBox*>(CBO_Itemid)}) {
         c->clear();
         c->setEditText(QString());
@@ -334,8 +308,8 @@ void KIV2300F1::search() {
     Search s;
     s.day = search_day_;
     // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : id_of(CBO_GrpID, grp_keys_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : id_of(CBO_item, item_keys_);
+    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, grp_keys_);
+    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_keys_);
     const int sts = list_index(Cbo_stsid);
     if (!Cbo_stsid->currentText().isEmpty() && sts >= 0 && sts < stsid_keys_.size()) s.status = stsid_keys_.at(sts);
     s.grade = CBO_Grade->currentText();
@@ -357,54 +331,24 @@ void KIV2300F1::search() {
         dialogs::inform(app::outcome_text(o), this);
         return;
     }
-    if (listing_.rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        Label10->clear();
-        listed_day_ = QDate();
-        DGRD_student->grid()->clear();
-        return;
-    }
-    Label10->setText(CBO_TranDay->currentText());
-    listed_day_ = search_day_;
-    DGRD_student->grid()->load(listing_.rows);
-    SSTab1->setCurrentIndex(1);
-    listed_ = true;
+    listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
+    listed_day_ = listed_ ? search_day_ : QDate();
+    if (listed_) SSTab1->setCurrentIndex(1);
 }
 
 void KIV2300F1::update_amounts() {
-    if (!listed_) return dialogs::inform(kSearchFirst, this);
-    if (CBO_GrpID2->currentText().isEmpty()) return dialogs::inform(kGroupMissing, this);
-    if (CBO_Itemid->currentText().isEmpty()) return dialogs::inform(kItemMissing, this);
-    const qint64 amount = text::leading_whole(Txt_Itemamt->text(), 2147483647LL).value_or(0);
-    batch_update(DGRD_student->grid(), CBO_GrpID2->currentText(), CBO_Itemid->currentText(), amount);
-    if (DGRD_student->grid()->data_rows() > 0) modified_ = true;
-    Txt_Itemamt->clear();
-    visible_total(false);
+    if (adjust_.batch(listed_, this)) modified_ = true;
 }
 
-void KIV2300F1::total() {
-    const ListingTotals t = listing_totals(DGRD_student->grid());
-    Label11->setText(QString::number(t.count));
-    Label14->setText(QString::number(t.amount));
-    visible_total(true);
-}
+void KIV2300F1::total() { adjust_.total(); }
 
 void KIV2300F1::save() {
-    DGRD_student->commit_edit();
-    GridModel* m = DGRD_student->grid();
-    QList<SaveRow> rows;
-    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
-    // The grid's amounts go in the save's transaction, after the payments.
-    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
-    const SaveResult r = item_condition_ == -1
-                             ? save_all(listed_day_, rows, write)
-                             : save_one(listed_day_, rows, listing_.all_items_sql, listing_.all_items_params, write);
-    if (!r.ok) {
-        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
-        return;
-    }
-    modified_ = false;
-    dialogs::inform(kSaved, this);
+    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
+        const SaveResult r = p2300::save(listed_day_, rows, item_condition_ != -1, listing_, write);
+        *why = r.message;
+        return r.ok;
+    };
+    if (adjust_.save(run, this)) modified_ = false;
 }
 
 void KIV2300F1::exit(bool ask) {

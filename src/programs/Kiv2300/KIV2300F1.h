@@ -4,6 +4,7 @@
 // with every listed payment's amount and fees recomputed.
 
 #include "kiv2300_core.h"
+#include "ui/listing_tab.h"
 #include "ui/lists.h"
 
 #include <QWidget>
@@ -77,7 +78,6 @@ private:
     void build_tab0();
     void build_tab1();
     void Clear_Text();
-    void visible_total(bool shown);
     bool check_Text();
     void search();
     void update_amounts();
@@ -98,6 +98,7 @@ private:
     qint64 group_condition_ = 0;
     QString way_;
     Listing listing_;
+    ui::ListingTab adjust_;
     bool listed_ = false;
     bool modified_ = false;
 };

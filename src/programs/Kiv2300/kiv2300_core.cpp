@@ -119,4 +119,10 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
     return collection::save_one(day, listing, all_items_sql, all_items_params, write_items, rule);
 }
 
+SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+                const WriteItems& write_items) {
+    FeeRule rule;
+    return collection::save_listing(day, grid_rows, one_item, listing, write_items, rule);
+}
+
 }  // namespace kiv::p2300

@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "app/session.h"
 #include "app/sql_messages.h"
+#include "collection/item_listing.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -14,13 +15,13 @@
 #include "ui/item_listing.h"
 #include "ui/refill_combo.h"
 #include "ui/seat_no.h"
+#include "ui/window_keys.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,16 +197,7 @@ void KIV2320F1::build_tab1() {
 }
 
 bool KIV2320F1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || (target != this && !isAncestorOf(target))) return false;
-    // A key reaches the focused widget and then its parents: judge it once.
-    if (target != QApplication::focusWidget() && target != this) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
-    // Only Alt alone acts; Alt with a letter never reaches a field.
-    if (key->modifiers() == Qt::AltModifier) accelerator(key->key());
-    return true;
+    return alt_letter(this, watched, event, [this](int key) { accelerator(key); });
 }
 
 bool KIV2320F1::accelerator(int key) {
@@ -277,10 +269,7 @@ bool KIV2320F1::check_Text() {
     CBO_StdName->setEditText(CBO_StdName->currentText().trimmed());
     Txt_StdNo1->setText(Txt_StdNo1->text().trimmed());
     CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    const QString giro = CBO_Giro->currentText();
-    preway_filter_ = giro == QStringLiteral("轉帳")   ? QStringLiteral("1")
-                     : giro == QStringLiteral("臨櫃") ? QStringLiteral("2")
-                                                      : QString();
+    preway_filter_ = collection::listing_way(CBO_Giro->currentText());
     return true;
 }
 

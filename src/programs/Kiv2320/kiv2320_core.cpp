@@ -2,6 +2,7 @@
 #include "app/sql_messages.h"
 
 #include "app/clock.h"
+#include "collection/agency_row.h"
 #include "collection/codes.h"
 #include "collection/fees.h"
 #include "text/grades.h"
@@ -284,12 +285,7 @@ db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id
             db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
         if (o) o = db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
         if (!o) return o;
-        const QVariant left =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), {day, group}, &o);
-        if (!o) return o;
-        if (db::number(left) == 0)
-            o = db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {day, group});
-        return o;
+        return collection::drop_agency_without_payments(c, day, group);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "ui/key_set.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
+#include "ui/window_keys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -270,7 +271,6 @@ void KIV6400F1::tab_rule() {
 }
 
 bool KIV6400F1::eventFilter(QObject* watched, QEvent* event) {
-    auto* target = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusOut && (watched == Cmb_clsid || watched == Cmb_clsid->lineEdit())) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the combo for its own list or its own text is not leaving it.
@@ -278,15 +278,7 @@ bool KIV6400F1::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::PopupFocusReason && now != Cmb_clsid && now != Cmb_clsid->lineEdit()) Cmb_clsid_LostFocus();
         return false;
     }
-    if (event->type() != QEvent::KeyPress) return false;
-    if (!target || (target != this && !isAncestorOf(target))) return false;
-    // A key reaches the focused widget and then its parents: judge it once.
-    if (target != QApplication::focusWidget() && target != this) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
-    // Only Alt alone acts; Alt with a letter never reaches a field.
-    if (key->modifiers() == Qt::AltModifier) accelerator(key->key());
-    return true;
+    return ui::alt_letter(this, watched, event, [this](int key) { accelerator(key); });
 }
 
 bool KIV6400F1::accelerator(int key) {

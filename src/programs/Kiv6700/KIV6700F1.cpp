@@ -34,12 +34,7 @@ using ui::label;
 namespace {
 
 GridColumn column(const QString& name, const QString& header, int width) {
-    GridColumn c;
-    c.name = name;
-    c.header = header;
-    c.width = width;
-    c.editable = false;
-    return c;
+    return {.name = name, .header = header, .width = width, .editable = false};
 }
 
 GridColumn hidden(const QString& name) {

@@ -32,12 +32,8 @@ namespace {
 
 const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
-const QString kNothingFound = QStringLiteral("查無資料");
 const QString kSearchFirst = QStringLiteral("必必須先查出資料");
-const QString kGroupMissing = QStringLiteral("繳費群組必須選取");
-const QString kItemMissing = QStringLiteral("繳費項目必須選取");
 const QString kAmountNegative = QStringLiteral("金額必須大於或等於零");
-const QString kSaved = QStringLiteral("存檔成功");
 const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 constexpr int kAmountBytes = 6;
 
@@ -47,12 +43,6 @@ Combo* list_combo(QWidget* parent, const char* name, int left, int top, int widt
     make_list_combo(c);
     c->setFont(app::ming_font(12));
     return c;
-}
-
-std::optional<qint64> id_of(const QComboBox* combo, const GroupIdArray& ids) {
-    bool ok = false;
-    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
@@ -153,7 +143,7 @@ void KIV_StatalF1::build_tab0() {
         item_id_array_.clear();
         CBO_item->clear();
         const QDate day = chosen_date(CBO_TranDay, date_value_array_);
-        const auto group = id_of(CBO_GrpID, group_id_array_);
+        const auto group = chosen_number(CBO_GrpID, group_id_array_);
         if (!day.isValid() || !group) return;
         fill_group_list(item_id_array_, {CBO_item}, items_sql(false), {day, *group});
     });
@@ -176,19 +166,11 @@ void KIV_StatalF1::build_tab0() {
 
 void KIV_StatalF1::build_tab1() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    Label10 = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
-    Label10->setFrameShape(QFrame::Box);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID2 = list_combo<RefillComboBox>(page, "CBO_GrpID2", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID2, ListOnly::NoBackspace);
-    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
-    CBO_Itemid = list_combo<RefillComboBox>(page, "CBO_Itemid", 8000, 260, 2600);
-    combo_listonly_keypress(CBO_Itemid, ListOnly::NoBackspace);
-    label(page, QStringLiteral("金    額"), 240, 800, 1000);
-    Txt_Itemamt = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
-    Txt_Itemamt->setMaxLength(6);
-    Txt_Itemamt->setFont(app::ming_font(12));
+    const ListingTabTop top = build_listing_top(page, [](QWidget* w) { w->setFont(app::ming_font(12)); });
+    Label10 = top.day;
+    CBO_GrpID2 = top.group;
+    CBO_Itemid = top.item;
+    Txt_Itemamt = top.amount;
     take_only(Txt_Itemamt, digit_keys);
     field_ime(Txt_Itemamt, Ime::Off);
     enter_next(Txt_Itemamt);
@@ -210,6 +192,7 @@ void KIV_StatalF1::build_tab1() {
     Cmd_exit2 = button(frame, "Cmd_exit2", QStringLiteral("離開"), 1960, 180, 1455, 420);
     for (QPushButton* b : {Cmd_updateamt, Cmd_Total, Cmd_confirm, Cmd_exit2}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("費用調整"));
+    adjust_ = ListingTab::on(page);
 
     CBO_GrpID2->set_filler([this](QComboBox*) {
         adjust_group_id_array_.clear();
@@ -223,7 +206,7 @@ void KIV_StatalF1::build_tab1() {
     CBO_Itemid->set_filler([this](QComboBox*) {
         adjust_item_ids_.clear();
         CBO_Itemid->clear();
-        const auto group = id_of(CBO_GrpID2, adjust_group_id_array_);
+        const auto group = chosen_number(CBO_GrpID2, adjust_group_id_array_);
         if (Label10->text().isEmpty() || !group) return;
         const bool one_item = query_item_id_ != -1;
         QVariantList params{shown_date_value_, *group};
@@ -239,8 +222,6 @@ void KIV_StatalF1::build_tab1() {
     keep_to_amounts(DGRD_student);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] { grid_clicked(); });
 }
-
-void KIV_StatalF1::visible_total(bool shown) { show_totals({Label9, Label11, Label12, Label14, Line1, Line2}, shown); }
 
 void KIV_StatalF1::amount_rule() {
     Cmd_updateamt->setEnabled(
@@ -273,7 +254,7 @@ void KIV_StatalF1::Clear_Text() {
     listing_ = {};
     data_shown_ = false;
     Cmd_updateamt->setEnabled(false);
-    visible_total(false);
+    adjust_.show_totals(false);
 }
 
 bool KIV_StatalF1::check_Text() {
@@ -309,24 +290,21 @@ bool KIV_StatalF1::check_Text() {
         dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
         return false;
     CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    const QString giro = CBO_Giro->currentText();
-    preway_filter_ = giro == QStringLiteral("代收")   ? QStringLiteral("1")
-                     : giro == QStringLiteral("特戶") ? QStringLiteral("2")
-                                                      : QString();
+    preway_filter_ = collection::listing_way(CBO_Giro->currentText(), QStringLiteral("代收"), QStringLiteral("特戶"));
     return true;
 }
 
 void KIV_StatalF1::search() {
     if (!check_Text()) return;
-    visible_total(false);
+    adjust_.show_totals(false);
     empty_list(CBO_GrpID2);
     empty_list(CBO_Itemid);
     Txt_Itemamt->clear();
     Search s;
     s.day = query_date_value_;
     // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : id_of(CBO_GrpID, group_id_array_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : id_of(CBO_item, item_id_array_);
+    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, group_id_array_);
+    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_id_array_);
     s.grade = CBO_Grade->currentText();
     s.cls = CBO_ClsID->currentText();
     s.seat_from = CBO_SeatNo1->currentText();
@@ -348,29 +326,18 @@ void KIV_StatalF1::search() {
         dialogs::inform(app::outcome_text(o), this);
         return;
     }
-    if (listing_.rows.isEmpty()) {
-        dialogs::inform(kNothingFound, this);
-        Label10->clear();
-        shown_date_value_ = QDate();
-        DGRD_student->grid()->clear();
-        return;
-    }
-    Label10->setText(CBO_TranDay->currentText());
-    shown_date_value_ = query_date_value_;
-    DGRD_student->grid()->load(listing_.rows);
-    SSTab1->setCurrentIndex(1);
-    data_shown_ = true;
+    data_shown_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
+    shown_date_value_ = data_shown_ ? query_date_value_ : QDate();
+    if (data_shown_) SSTab1->setCurrentIndex(1);
 }
 
 void KIV_StatalF1::update_amounts() {
-    if (!data_shown_) return dialogs::inform(kSearchFirst, this);
-    if (CBO_GrpID2->currentText().isEmpty()) return dialogs::inform(kGroupMissing, this);
-    if (CBO_Itemid->currentText().isEmpty()) return dialogs::inform(kItemMissing, this);
-    if (text::leading_number(Txt_Itemamt->text()) < 0) return dialogs::inform(kAmountNegative, this);
-    batch_update(DGRD_student->grid(), CBO_GrpID2->currentText(), CBO_Itemid->currentText(), whole(Txt_Itemamt->text()));
-    if (DGRD_student->grid()->data_rows() > 0) modified_flag_ = true;
-    Txt_Itemamt->clear();
-    visible_total(false);
+    const auto not_negative = [this] {
+        if (text::leading_number(Txt_Itemamt->text()) >= 0) return true;
+        dialogs::inform(kAmountNegative, this);
+        return false;
+    };
+    if (adjust_.batch(data_shown_, this, not_negative)) modified_flag_ = true;
 }
 
 void KIV_StatalF1::grid_clicked() {
@@ -389,33 +356,21 @@ void KIV_StatalF1::grid_clicked() {
             if (cut.caret >= 0 && cut.text != m->text(row, kListingAmount)) m->set_value(row, kListingAmount, cut.text);
         }
     }
-    visible_total(false);
+    adjust_.show_totals(false);
 }
 
 void KIV_StatalF1::total() {
-    if (!data_shown_) return;  // nothing listed: the totals stay as they were
-    const ListingTotals t = listing_totals(DGRD_student->grid());
-    Label11->setText(QString::number(t.count));
-    Label14->setText(QString::number(t.amount));
-    visible_total(true);
+    if (data_shown_) adjust_.total();  // nothing listed: the totals stay as they were
 }
 
 void KIV_StatalF1::save() {
     if (!data_shown_) return dialogs::inform(kSearchFirst, this);
-    DGRD_student->commit_edit();
-    GridModel* m = DGRD_student->grid();
-    QList<SaveRow> rows;
-    for (const QVariantList& r : listing_rows(m)) rows << collection::save_row(r);
-    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
-    const SaveResult r = query_item_id_ == -1
-                             ? save_all(shown_date_value_, rows, write)
-                             : save_one(shown_date_value_, rows, listing_.all_items_sql, listing_.all_items_params, write);
-    if (!r.ok) {
-        if (!r.message.isEmpty()) dialogs::inform(r.message, this);
-        return;
-    }
-    modified_flag_ = false;
-    dialogs::inform(kSaved, this);
+    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
+        const SaveResult r = pstatal::save(shown_date_value_, rows, query_item_id_ != -1, listing_, write);
+        *why = r.message;
+        return r.ok;
+    };
+    if (adjust_.save(run, this)) modified_flag_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {

@@ -5,6 +5,7 @@
 // fee and planned way recomputed from the collection's fee snapshot.
 
 #include "kiv_statal_core.h"
+#include "ui/listing_tab.h"
 #include "ui/lists.h"
 
 #include <QWidget>
@@ -75,7 +76,6 @@ private:
     void build_tab0();
     void build_tab1();
     void Clear_Text();
-    void visible_total(bool shown);
     bool check_Text();
     void search();
     void update_amounts();
@@ -96,6 +96,7 @@ private:
     qint64 query_group_id_ = 0;
     qint64 query_item_id_ = 0;
     Listing listing_;
+    ui::ListingTab adjust_;
     bool data_shown_ = false;
     bool modified_flag_ = false;
 };

@@ -1,0 +1,120 @@
+#include "ui/listing_tab.h"
+
+#include "dialogs/message_box.h"
+#include "text/number.h"
+#include "ui/build.h"
+#include "ui/code_grid.h"
+#include "ui/item_listing.h"
+#include "ui/lists.h"
+#include "ui/refill_combo.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kiv::ui {
+
+ListingTabTop build_listing_top(QWidget* page, const std::function<void(QWidget*)>& dress) {
+    const auto list = [&](const char* name, int left) {
+        auto* c = control<RefillComboBox>(page, name, left, 260, 2600, 360);
+        make_list_combo(c);
+        if (dress) dress(c);
+        combo_listonly_keypress(c, ListOnly::NoBackspace);
+        return c;
+    };
+    ListingTabTop t;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    t.day = label(page, QString(), 1300, 260, 1600, 360, {}, "Label10");
+    t.day->setFrameShape(QFrame::Box);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    t.group = list("CBO_GrpID2", 4200);
+    label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
+    t.item = list("CBO_Itemid", 8000);
+    label(page, QStringLiteral("金    額"), 240, 800, 1000);
+    t.amount = control<QLineEdit>(page, "Txt_Itemamt", 1300, 760, 1600, 360);
+    t.amount->setMaxLength(6);
+    if (dress) dress(t.amount);
+    return t;
+}
+
+std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids) {
+    bool ok = false;
+    const qint64 id = chosen_id(combo, ids).toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+ListingTab ListingTab::on(const QWidget* page) {
+    const auto find = [page](const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); };
+    ListingTab t;
+    t.day = qobject_cast<QLabel*>(find("Label10"));
+    t.group = qobject_cast<QComboBox*>(find("CBO_GrpID2"));
+    t.item = qobject_cast<QComboBox*>(find("CBO_Itemid"));
+    t.amount = qobject_cast<QLineEdit*>(find("Txt_Itemamt"));
+    t.grid = qobject_cast<CodeGrid*>(find("DGRD_student"));
+    t.count = qobject_cast<QLabel*>(find("Label11"));
+    t.sum = qobject_cast<QLabel*>(find("Label14"));
+    for (const char* name : {"Label9", "Label11", "Label12", "Label14", "Line1", "Line2"}) t.totals_line << find(name);
+    return t;
+}
+
+void ListingTab::show_totals(bool shown) const {
+    for (QWidget* w : totals_line) w->setVisible(shown);
+}
+
+bool ListingTab::list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const {
+    if (rows.isEmpty()) {
+        dialogs::inform(QStringLiteral("查無資料"), parent);
+        day->clear();
+        grid->grid()->clear();
+        return false;
+    }
+    day->setText(day_text);
+    grid->grid()->load(rows);
+    return true;
+}
+
+bool ListingTab::batch(bool listed, QWidget* parent, const std::function<bool()>& amount_ok) const {
+    if (!listed) {
+        dialogs::inform(QStringLiteral("必必須先查出資料"), parent);
+        return false;
+    }
+    if (group->currentText().isEmpty()) {
+        dialogs::inform(QStringLiteral("繳費群組必須選取"), parent);
+        return false;
+    }
+    if (item->currentText().isEmpty()) {
+        dialogs::inform(QStringLiteral("繳費項目必須選取"), parent);
+        return false;
+    }
+    if (amount_ok && !amount_ok()) return false;
+    batch_update(grid->grid(), group->currentText(), item->currentText(),
+                 text::leading_whole(amount->text(), 2147483647LL).value_or(0));
+    const bool changed = grid->grid()->data_rows() > 0;
+    amount->clear();
+    show_totals(false);
+    return changed;
+}
+
+void ListingTab::total() const {
+    const ListingTotals t = listing_totals(grid->grid());
+    count->setText(QString::number(t.count));
+    sum->setText(QString::number(t.amount));
+    show_totals(true);
+}
+
+bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
+    grid->commit_edit();
+    GridModel* m = grid->grid();
+    QString why;
+    // The grid's amounts go in the save's transaction, after the payments.
+    if (!save(
+            listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); }, &why)) {
+        if (!why.isEmpty()) dialogs::inform(why, parent);
+        return false;
+    }
+    dialogs::inform(QStringLiteral("存檔成功"), parent);
+    return true;
+}
+
+}  // namespace kiv::ui
