@@ -5,13 +5,10 @@
 #include "Kiv001.h"
 
 #include "db/database.h"
+#include "ui/forward.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace kiv::p0000 {
 

@@ -3,11 +3,10 @@
 // suite; items that need a school row and students are enabled only then.
 
 #include <QMainWindow>
+#include "ui/forward.h"
 
 class QAction;
-class QGroupBox;
 class QMenu;
-class QPushButton;
 
 namespace kiv::p0000 {
 

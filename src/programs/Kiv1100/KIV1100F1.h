@@ -3,19 +3,12 @@
 // identity, postal accounts, signatories, seal pictures and receipt serial.
 
 #include "kiv1100_core.h"
+#include "ui/forward.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace kiv::p1100 {
 

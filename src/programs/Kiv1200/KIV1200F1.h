@@ -10,14 +10,10 @@
 #include "kiv1200_core.h"
 #include "query_tab.h"
 #include "single_tab.h"
+#include "ui/forward.h"
 #include "work_state.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QTabWidget;
-class QTimer;
 
 namespace kiv::p1200 {
 

@@ -3,18 +3,12 @@
 // appended as rows and saved with consecutive identifiers.
 
 #include "kiv1200_core.h"
+#include "ui/forward.h"
 #include "work_state.h"
 
 #include <QWidget>
 
 class QKeyEvent;
-class QLineEdit;
-class QPushButton;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p1200 {
 

@@ -3,18 +3,10 @@
 // account, a seat or a name, listed and printed.
 
 #include "kiv1200_core.h"
+#include "ui/forward.h"
 #include "work_state.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-
-namespace kiv::ui {
-class CodeGrid;
-}  // namespace kiv::ui
 
 namespace kiv::p1200 {
 

@@ -3,19 +3,10 @@
 // deleted, printed as a roster and exported as a workbook.
 
 #include "kiv1200_core.h"
+#include "ui/forward.h"
 #include "work_state.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p1200 {
 

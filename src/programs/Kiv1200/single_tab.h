@@ -2,20 +2,13 @@
 // Program 1200's first tab: one student typed, loaded from the query, saved or deleted.
 
 #include "kiv1200_core.h"
+#include "ui/forward.h"
 #include "work_state.h"
 
 #include <QWidget>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-
 namespace kiv::ui {
 class GridModel;
-class RefillComboBox;
 }  // namespace kiv::ui
 
 namespace kiv::p1200 {

@@ -7,14 +7,13 @@
 #include "work_state.h"
 
 #include "db/database.h"
+#include "ui/forward.h"
 
 #include <QColor>
 #include <QPalette>
 #include <QString>
 #include <functional>
 
-class QComboBox;
-class QLineEdit;
 class QWidget;
 
 namespace kiv::p1200::tabs {

@@ -2,12 +2,7 @@
 // Program 1300: the fee groups and the fee items, each edited in a grid on its own tab.
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTimer;
+#include "ui/forward.h"
 
 namespace kiv::ui {
 class CodeGrid;

@@ -4,10 +4,7 @@
 
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::p1400 {
 

@@ -5,11 +5,7 @@
 
 #include <QString>
 #include <QWidget>
-
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "ui/forward.h"
 
 namespace kiv::p1410 {
 

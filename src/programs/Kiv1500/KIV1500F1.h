@@ -4,16 +4,9 @@
 
 #include <QStringList>
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTimer;
+#include "ui/forward.h"
 
 namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
 

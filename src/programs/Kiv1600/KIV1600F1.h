@@ -3,6 +3,7 @@
 // grade (tab 1) and per class range (tab 2), and clearing a grade's amounts (tab 3).
 
 #include "kiv1600_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 namespace kiv::ui {
@@ -16,17 +17,8 @@ enum class MinusSign;
 #include <initializer_list>
 #include <vector>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-
 namespace kiv::ui {
 class AmountGrid;
-class CodeGrid;
-class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
 

@@ -4,11 +4,7 @@
 
 #include <QWidget>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::ui {
 class StudentRange;

@@ -5,26 +5,14 @@
 
 #include "kiv1800_core.h"
 #include "kiv1800_survey.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
 namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
 class StudentRange;
 }  // namespace kiv::ui
 

@@ -4,9 +4,7 @@
 
 #include <QWidget>
 #include <memory>
-
-class QGroupBox;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::ui {
 class StudentRange;

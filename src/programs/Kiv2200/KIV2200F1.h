@@ -4,17 +4,12 @@
 // transfers of an old one again under a later date; one tab each.
 
 #include "kiv2200_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
 
 class QCalendarWidget;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
 
 namespace kiv::ui {
 class RefillComboBox;

@@ -3,23 +3,12 @@
 // fee group) or removes their unpaid payment data from one; one tab each.
 
 #include "kiv2210_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
 
-class QCheckBox;
-class QComboBox;
 class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p2210 {
 

@@ -4,24 +4,11 @@
 // with every listed payment's amount and fees recomputed.
 
 #include "kiv2300_core.h"
+#include "ui/forward.h"
 #include "ui/listing_tab.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p2300 {
 

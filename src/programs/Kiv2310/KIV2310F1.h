@@ -4,13 +4,8 @@
 // school year, the term and the note every notice carries.
 
 #include "kiv2310_core.h"
+#include "ui/forward.h"
 #include "ui/print_window.h"
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QRadioButton;
 
 namespace kiv::p2310 {
 

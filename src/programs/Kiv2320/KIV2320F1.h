@@ -4,22 +4,10 @@
 // and fees recomputed from the collection's snapshot, or deletes a payment.
 
 #include "kiv2320_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::p2320 {
 

@@ -2,13 +2,10 @@
 // Program 2500: prints the transfer totals cover sheet of a collection.
 
 #include "kiv2500_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 namespace kiv::ui {
 class RefillComboBox;

@@ -4,14 +4,10 @@
 // or previews it; the notes tab keeps the school's texts for the receipts.
 
 #include "kiv2800_core.h"
+#include "ui/forward.h"
 #include "ui/lists.h"
 #include "ui/print_window.h"
 #include "ui/school_notes.h"
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
-class QRadioButton;
 
 namespace kiv::ui {
 class RefillComboBox;

@@ -6,18 +6,12 @@
 #include "kiv2900_core.h"
 
 #include "report/report.h"
+#include "ui/forward.h"
 #include "ui/print_window.h"
 #include "ui/school_notes.h"
 
 #include <functional>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QRadioButton;
 
 namespace kiv::p2900 {
 

@@ -3,11 +3,7 @@
 // row, with or without the school name and the receiving account.
 
 #include <QWidget>
-
-class QCheckBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
+#include "ui/forward.h"
 
 namespace kiv::ui {
 class PrintButtons;

@@ -4,13 +4,9 @@
 // keeps the school's per-print texts.
 
 #include "kiv3600_core.h"
+#include "ui/forward.h"
 #include "ui/print_window.h"
 #include "ui/school_notes.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 
 namespace kiv::p3600 {
 

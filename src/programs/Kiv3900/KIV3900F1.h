@@ -4,12 +4,9 @@
 // the receipts carry.
 
 #include "kiv3900_core.h"
+#include "ui/forward.h"
 #include "ui/print_window.h"
 #include "ui/school_notes.h"
-
-class QCheckBox;
-class QLineEdit;
-class QListWidget;
 
 namespace kiv::p3900 {
 

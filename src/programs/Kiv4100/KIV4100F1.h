@@ -5,27 +5,15 @@
 // the note page keeps the note printed on them.
 
 #include "kiv4100_core.h"
+#include "ui/forward.h"
 #include "ui/item_checklist.h"
 
 #include <QWidget>
 #include <memory>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTimer;
-
 namespace kiv::ui {
-class CodeGrid;
 class PrintButtons;
 class SerialFrame;
-class SlipSelection;
 }  // namespace kiv::ui
 
 namespace kiv::report {

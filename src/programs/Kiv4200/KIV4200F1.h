@@ -5,13 +5,8 @@
 // note tab keeps the note printed on them.
 
 #include "kiv4200_core.h"
+#include "ui/forward.h"
 #include "ui/print_window.h"
-
-class QCheckBox;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QRadioButton;
 
 namespace kiv::report {
 class Report;

@@ -2,10 +2,7 @@
 // The window of the student export: one press writes the chunk of the command line.
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::p6110 {
 

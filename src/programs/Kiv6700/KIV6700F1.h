@@ -3,15 +3,9 @@
 // the work table, and written into the student table when all are staged.
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
 class TwoLists;
 }  // namespace kiv::ui
 

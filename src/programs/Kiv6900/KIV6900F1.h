@@ -2,13 +2,10 @@
 // The deletion window: a range of collection dates from two lists and the
 // deletion of everything the collections of that range hold.
 
+#include "ui/forward.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QGroupBox;
-class QPushButton;
 
 namespace kiv::p6900 {
 

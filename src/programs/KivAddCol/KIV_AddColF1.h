@@ -2,10 +2,7 @@
 // The column upgrade window: one button runs the upgrade, the other ends the tool.
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::paddcol {
 

@@ -5,24 +5,11 @@
 // fee and planned way recomputed from the collection's fee snapshot.
 
 #include "kiv_statal_core.h"
+#include "ui/forward.h"
 #include "ui/listing_tab.h"
 #include "ui/lists.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTimer;
-
-namespace kiv::ui {
-class CodeGrid;
-class RefillComboBox;
-}  // namespace kiv::ui
 
 namespace kiv::pstatal {
 

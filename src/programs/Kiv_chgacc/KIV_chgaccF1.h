@@ -3,11 +3,7 @@
 // mapping file, and the run.
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ui/forward.h"
 
 namespace kiv::pchgacc {
 
