@@ -14,6 +14,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -52,7 +53,7 @@ QString archive() { return files::root_path(QStringLiteral("usb/backup_612151710
 
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_school();
         test::seed_group(1, QStringLiteral("註冊費"));
         for (int k = 1; k <= items; ++k) test::seed_item(k, QStringLiteral("項目%1").arg(k));
@@ -230,5 +231,6 @@ int main(int argc, char** argv) {
     kiv::bench::row("restore of the archive (6200)", best_ms["restore"], best_ms["copy_zip"], 2.0, 1000, ok);
     kiv::bench::row("old-backup restore (6200)", best_ms["old_restore"], best_ms["bare_inserts"], 2.0, 2000, ok);
     delete &school();  // the seeded root and its copies go with it
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

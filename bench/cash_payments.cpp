@@ -10,6 +10,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,7 +40,7 @@ void exec(const QString& sql, const QVariantList& params = {}) {
 
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_school();
         test::seed_group(1, QStringLiteral("註冊費"));
         db::Connection c;
@@ -272,5 +273,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     runs.row("cash posting (4100)", "BM_CashPosting", "BM_BareCashLoop", 2.0, 300);
     runs.row("cash receipt composition (4100)", "BM_ReceiptComposition", "BM_BareReceiptLoop", 2.0, 300);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

@@ -10,6 +10,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -51,7 +52,7 @@ void exec(const QString& sql, const QVariantList& params = {}) {
 // third student with an identity that adjusts some items.
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_school();
         test::seed_group(1, QStringLiteral("註冊費"));
         db::Connection c;
@@ -227,5 +228,6 @@ int main(int argc, char** argv) {
     best.row("generation 3,000 x 15 (2200)", "generate", "floor", 2.0, 300);
     best.row("re-dating (2200)", "redate", "floor", 2.0, 300);
     best.row("re-collecting (2200)", "recollect", "floor", 2.0, 300);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

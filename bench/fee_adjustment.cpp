@@ -15,6 +15,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -63,7 +64,7 @@ QStringList all_students() {
 // student with an identity that adjusts some items; every fourth pays at the counter.
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_school();
         test::seed_group(1, QStringLiteral("註冊費"));
         db::Connection c;
@@ -287,5 +288,6 @@ int main(int argc, char** argv) {
     kiv::bench::row("item amounts saved (2300)", best_ms["2300 save"], best_ms["update floor"], 2.0, 500, ok);
     kiv::bench::row("one student searched (2320)", best_ms["2320 search"], 0, 0, 50, ok);
     kiv::bench::row("one student saved (2320)", best_ms["2320 save"], 0, 0, 50, ok);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

@@ -8,6 +8,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,7 +40,7 @@ QString student(int i) { return QStringLiteral("4%1").arg(i, 4, 10, QLatin1Char(
 
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_group(1, QStringLiteral("註冊費"));
         test::seed_row(QStringLiteral("KIV10_Agency"), {{"TranDay", day},
                                                         {"GrpID", 1},
@@ -156,5 +157,6 @@ int main(int argc, char** argv) {
     const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
     kiv::bench::row("item-amount save", best_ms["save"], best_ms["floor"], 2.0, 500, ok);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

@@ -10,6 +10,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,7 +43,7 @@ QString seeded_copy() { return files::database_path() + QStringLiteral(".seeded"
 
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_group(1, QStringLiteral("學費"));
         db::Connection c;
         db::Transaction t(c);
@@ -127,5 +128,6 @@ int main(int argc, char** argv) {
     const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
     kiv::bench::row("delete a year of collections (6900)", best_ms["delete"], best_ms["floor"], 2.0, 300, ok);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }

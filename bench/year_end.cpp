@@ -17,6 +17,7 @@
 #include "support/temp_root.h"
 
 #include "reporter.h"
+#include "roots.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -51,7 +52,7 @@ QString seeded_copy() { return files::database_path() + QStringLiteral(".seeded"
 
 test::TempRoot& school() {
     static test::TempRoot* root = [] {
-        auto* r = new test::TempRoot;
+        auto* r = kiv::bench::new_root();
         test::seed_school();
         test::seed_group(1, QStringLiteral("學費"));
         db::Connection c;
@@ -231,5 +232,6 @@ int main(int argc, char** argv) {
     kiv::bench::row("purge and grade shift (6400)", best_ms["promote"], best_ms["floor"], 2.0, 300, ok);
     kiv::bench::row("whole year-end run (6400)", best_ms["run"], 0, 0, 2000, ok);
     kiv::bench::row("completion of 3,000 (6700)", best_ms["complete"], 0, 0, 300, ok);
+    kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }
