@@ -98,8 +98,8 @@ void BM_ConversionAndNotices(benchmark::State& state) {
 // conversion of each failed transfer with every column the core sets, and the
 // identities of the reasons line, each statement checked.
 const char* const kJoins =
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID";
+    " from KIV8_Payment p cross join KIV7_Student s on s.StdID = p.StdID"
+    " cross join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID";
 const char* const kFailed = " where p.TranDay = ? and coalesce(p.PayStas, 0) = 0 and coalesce(p.FailFac, '') <> ''";
 
 QByteArray sql(std::initializer_list<const char*> parts) {

@@ -63,9 +63,9 @@ QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInpu
             "select s.StdID as StdID, s.Grade as Grade, s.ClsID as ClsID, s.SeatNo as SeatNo, s.StdName as StdName,"
             " p.PayDay as PayDay, p.flow_number as flow_number, i.ItemAmt as ItemAmt,"
             " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname, c.ClsID_name as ClsID_name,"
-            " g.Grade_name as Grade_name"
-            " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-            " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID"
+            " g.Grade_name as Grade_name") +
+        kPaymentItemJoins +
+        QStringLiteral(
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID");

@@ -102,10 +102,13 @@ struct Selection {
 QString collection_conditions(const Selection& s, QVariantList& params);
 
 // The students `s`, their payments `p` and the payments' items `i`: what the
-// selection queries read from.
+// selection queries read from. Every selection names the collection date, so the
+// payments lead (by their date index) and the others are found by key; left to
+// itself the engine walks all the date's items first and looks up each one's
+// payment and student, several times slower.
 inline const QString kPaymentItemJoins = QStringLiteral(
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
+    " from KIV8_Payment p cross join KIV7_Student s on s.StdID = p.StdID"
+    " cross join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
 
 // Identity names per student of the rows of kPaymentItemJoins that `where`
 // takes (its values bound from `params`), in identity order.

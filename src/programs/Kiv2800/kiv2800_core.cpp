@@ -6,6 +6,7 @@
 #include "report/forms/slip_print.h"
 #include "report/report.h"
 #include "report/school_row.h"
+#include "slips/print_run.h"
 #include "slips/receipt_rows.h"
 #include "text/amounts.h"
 #include "text/grades.h"
@@ -24,10 +25,6 @@ QString conditions(const Selection& s, QVariantList& params) {
     if (!s.zero_items) w += QStringLiteral(" and i.ItemAmt <> 0");
     return w + slips::student_conditions(s, params);
 }
-
-const QString kJoins = QStringLiteral(
-    " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
-    " join KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
 
 TransferRow transfer_row(const QVariantList& r) {
     TransferRow t;
@@ -175,7 +172,7 @@ QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::O
         QStringLiteral(
             "select s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, p.Fee, p.PayDay, p.flow_number, i.ItemID, i.ItemAmt,"
             " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除'), c.ClsID_name, g.Grade_name") +
-        kJoins +
+        slips::kPaymentItemJoins +
         QStringLiteral(
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
@@ -190,13 +187,7 @@ QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::O
 QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, params);
-    const QString sql =
-        QStringLiteral("select distinct s.StdID, st.StsID, k.StsName") + kJoins +
-        QStringLiteral(" left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID") +
-        where + QStringLiteral(" order by s.StdID, st.StsID");
-    QHash<QString, QStringList> ids;
-    for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, out)) ids[db::text(r.value(0))] << db::text(r.value(2));
-    return ids;
+    return slips::identity_names(c, where, params, out);
 }
 
 Notes load_notes() {
