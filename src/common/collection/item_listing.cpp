@@ -11,12 +11,13 @@ const QString kItemNameSql = QStringLiteral("coalesce(D.ItemName, '代號' || ca
 
 }  // namespace
 
+// The day's payments lead, by their date index; students and items are found by key.
 QString listing_select(const QString& grade_shown, const QString& extra_join) {
     return QStringLiteral(
                "SELECT DISTINCT %1, A.ClsID, A.SeatNo, A.StdName, A.StdSex, E.GrpName, %2, C.ItemAmt, A.Grade, B.PreWay, "
-               "C.StdID, C.TranDay, C.GrpID, C.ItemID, A.DelMark, C.rowid FROM KIV7_Student A "
-               "JOIN KIV8_Payment B ON B.StdID = A.StdID "
-               "JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID%3 "
+               "C.StdID, C.TranDay, C.GrpID, C.ItemID, A.DelMark, C.rowid FROM KIV8_Payment B "
+               "CROSS JOIN KIV7_Student A ON A.StdID = B.StdID "
+               "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID%3 "
                "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
                "WHERE B.TranDay = ? AND B.PreWay IN ('1', '2')")
         .arg(grade_shown, kItemNameSql, extra_join);
