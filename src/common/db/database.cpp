@@ -519,6 +519,49 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     return v;
 }
 
+int RowView::size() const { return sqlite3_column_count(st_); }
+
+QVariant RowView::value(int i) const { return column(st_, i); }
+
+QString RowView::text(int i) const {
+    const int type = sqlite3_column_type(st_, i);
+    if (type == SQLITE_NULL) return QString();
+    if (type == SQLITE_INTEGER) return QString::number(qint64(sqlite3_column_int64(st_, i)));
+    if (type == SQLITE_TEXT) {
+        // ASCII is trimmed as bytes (its only white space is 9-13 and 32) and read as it is stored.
+        const auto* bytes = sqlite3_column_text(st_, i);
+        int from = 0, to = sqlite3_column_bytes(st_, i);
+        int k = 0;
+        while (k < to && bytes[k] < 0x80) ++k;
+        if (k == to) {
+            const auto space = [](unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
+            while (from < to && space(bytes[from])) ++from;
+            while (to > from && space(bytes[to - 1])) --to;
+            return QString::fromLatin1(reinterpret_cast<const char*>(bytes) + from, to - from);
+        }
+    }
+    return db::text(column(st_, i));
+}
+
+qint64 RowView::number(int i) const {
+    if (sqlite3_column_type(st_, i) == SQLITE_INTEGER) return sqlite3_column_int64(st_, i);
+    return db::number(column(st_, i));
+}
+
+Outcome each_row(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row) {
+    Outcome o;
+    bool more = false;
+    sqlite3_stmt* st = run(c, sql, params, o, &more);
+    if (!st) return o;
+    const RowView view(st);
+    while (more) {
+        row(view);
+        more = next_row(st, o);
+    }
+    done_with(st);
+    return o;
+}
+
 QString too_long_text(const QString& field, int chars) {
     return QStringLiteral("「%1」太長,最多 %2 個字,無法儲存").arg(field).arg(chars);
 }

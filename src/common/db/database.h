@@ -126,6 +126,23 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
 // First column of the first row, or an invalid QVariant.
 QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
 
+// One row of a read walked in place by each_row(): its values read as the
+// suite reads columns, without a QVariant made for every value.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* st) : st_(st) {}
+    int size() const;
+    QVariant value(int i) const;  // as select_rows() gives it
+    QString text(int i) const;    // as text(value(i))
+    qint64 number(int i) const;   // as number(value(i))
+
+private:
+    sqlite3_stmt* st_;
+};
+
+// Runs a query and hands each row to `row` while it is read; the outcome of the read.
+Outcome each_row(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
+
 // Runs `work` inside one transaction on `c`: commits when it returns ok and rolls
 // back otherwise. Returns work's outcome, or why the transaction could not begin
 // or commit (another writer holding the file, the engine's text).

@@ -5,19 +5,6 @@
 namespace kiv::postal {
 namespace {
 
-// Appending in place keeps a line to one allocation.
-void put_right(QString& s, QStringView value, int width) {
-    const QStringView v = value.trimmed();
-    s += v;
-    for (qsizetype i = v.size(); i < width; ++i) s += u' ';
-}
-
-void put_left(QString& s, QStringView value, int width, QChar fill) {
-    const QStringView v = value.trimmed();
-    for (qsizetype i = v.size(); i < width; ++i) s += fill;
-    s += v;
-}
-
 void put_number(QString& s, qint64 v, int width) {
     char digits[24];
     int n = 0;
@@ -39,6 +26,19 @@ qint64 field_number(QStringView line, int from, int to) { return field(line, fro
 
 }  // namespace
 
+// Appending in place keeps a line to one allocation.
+void append_right(QString& s, QStringView value, int width) {
+    const QStringView v = value.trimmed();
+    s += v;
+    if (v.size() < width) s.resize(s.size() + width - v.size(), u' ');
+}
+
+void append_left(QString& s, QStringView value, int width, QChar fill) {
+    const QStringView v = value.trimmed();
+    if (v.size() < width) s.resize(s.size() + width - v.size(), fill);
+    s += v;
+}
+
 QString pad_right(QStringView value, int width) {
     QString v = value.trimmed().toString();
     if (v.size() < width) v += QString(width - v.size(), u' ');
@@ -52,18 +52,29 @@ QString pad_left(QStringView value, int width, QChar fill) {
 }
 
 QString grade_letter(QStringView grade) {
-    const QString g = grade.trimmed().toString();
+    const QStringView g = grade.trimmed();
     static const QString kLetters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                        QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
-    bool ok = false;
-    const int n = g.toInt(&ok);
-    if (ok && n >= 10 && n <= 15 && g == QString::number(n)) return kLetters[n - 10];
-    return g;
+    // Exactly "10" to "15": a sign, a space or a leading zero keeps the text as it is.
+    if (g.size() == 2 && g[0] == u'1' && g[1] >= u'0' && g[1] <= u'5') return kLetters[g[1].unicode() - u'0'];
+    return g.toString();
 }
 
 QString account_text(QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no) {
-    if (deposit.trimmed() == u"G") return QStringLiteral("000000") + pad_right(giro_no, 8);
-    return pad_right(off_no, 7) + pad_right(acct_no, 7);
+    QString s;
+    s.reserve(14);
+    append_account(s, deposit, off_no, acct_no, giro_no);
+    return s;
+}
+
+void append_account(QString& s, QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no) {
+    if (deposit.trimmed() == u"G") {
+        s += QLatin1String("000000");
+        append_right(s, giro_no, 8);
+        return;
+    }
+    append_right(s, off_no, 7);
+    append_right(s, acct_no, 7);
 }
 
 QString media_date(const QDate& date) {
@@ -84,13 +95,13 @@ QString compose_detail(const Detail& d) {
     QString s;
     s.reserve(kRecordWidth);
     s += u'1';
-    put_right(s, d.deposit, 1);
-    put_right(s, d.schid, 3);
-    put_left(s, d.stopid, 4, u' ');
+    append_right(s, d.deposit, 1);
+    append_right(s, d.schid, 3);
+    append_left(s, d.stopid, 4, u' ');
     s += date;
     s += QLatin1String("   ");
     s += d.account;
-    put_right(s, d.acct_id, 10);
+    append_right(s, d.acct_id, 10);
     put_number(s, d.amount, 9);
     s += QLatin1String("00");
     s += grade_letter(d.grade);
@@ -98,8 +109,8 @@ QString compose_detail(const Detail& d) {
     put_number(s, d.seat, 3);
     s += d.merged ? u'1' : u' ';
     s += QLatin1String("   ");
-    put_right(s, d.std_id, 5);
-    put_right(s, d.grp_id, 2);
+    append_right(s, d.std_id, 5);
+    append_right(s, d.grp_id, 2);
     s += QLatin1String("   1     ");
     s += QStringView(date).left(5);
     s += QLatin1String("     ");
@@ -110,15 +121,15 @@ QString compose_trailer(const Trailer& t) {
     QString s;
     s.reserve(kRecordWidth);
     s += QLatin1String("2 ");
-    put_right(s, t.schid, 3);
-    put_left(s, t.stopid, 4, u' ');
+    append_right(s, t.schid, 3);
+    append_left(s, t.stopid, 4, u' ');
     s += media_date(t.tranday);
     s += QLatin1String("000");
     put_number(s, t.count, 7);
     put_number(s, t.total, 11);
     s += QLatin1String("00");
-    put_right(s, t.girono, 8);
-    put_right(s, t.fee_girono, 8);
+    append_right(s, t.girono, 8);
+    append_right(s, t.fee_girono, 8);
     s += QLatin1String("0000000");
     s += QLatin1String("0000000000000");
     s += QString(15, u' ');

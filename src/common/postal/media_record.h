@@ -19,12 +19,17 @@ QString pad_right(QStringView value, int width);
 // Left-filled with `fill` ("  12", "007"); never cut.
 QString pad_left(QStringView value, int width, QChar fill);
 
+// The same appended to a line being built, which then needs no text of its own a field.
+void append_right(QString& line, QStringView value, int width);
+void append_left(QString& line, QStringView value, int width, QChar fill);
+
 // "1" to "9" stay, "10" to "15" become "A" to "F"; any other text is returned trimmed.
 QString grade_letter(QStringView grade);
 
 // The 14-character account: giro ("G") "000000" + GiroNo padded to 8, else OffNo and AcctNo padded to 7 each.
 // `deposit` is compared exactly as stored (a lower-case "g" is a passbook account).
 QString account_text(QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no);
+void append_account(QString& line, QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no);
 
 // The collection date as 7 digits (1130513) and its year-month (11305).
 QString media_date(const QDate& date);

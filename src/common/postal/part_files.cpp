@@ -14,7 +14,8 @@ bool PartFiles::add(const QByteArray& line, qint64 amount) {
         if (!close_part()) return false;
         bytes_ = line.size();
     }
-    part_ += line + "\r\n";
+    part_ += line;
+    part_ += "\r\n";
     ++count_;
     total_ += amount;
     return true;

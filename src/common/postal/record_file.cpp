@@ -56,6 +56,11 @@ bool RecordFile::line(const QString& text) {
     return true;
 }
 
+void RecordFile::encoded_line(QByteArrayView bytes) {
+    bytes_ += bytes;
+    bytes_ += "\r\n";
+}
+
 bool RecordFile::write() {
     QFile f(temp_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes_) != bytes_.size() || !f.flush()) {

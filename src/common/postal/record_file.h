@@ -5,6 +5,7 @@
 // so a failed run leaves the earlier file as it was.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,8 @@ public:
     bool open(const QString& path);
     // Appends one line and CR LF. False when the line has a character Big5 cannot hold.
     bool line(const QString& text);
+    // Appends one line already in Big5 (its bytes as big5_encode() gives them) and CR LF.
+    void encoded_line(QByteArrayView bytes);
     // Writes what was collected to the file beside `path`.
     bool write();
     // Renames the written file over `path`.

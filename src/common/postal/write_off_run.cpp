@@ -30,6 +30,12 @@ void exec_or_stop(db::Connection& c, const QString& sql, const QVariantList& par
     if (!o.ok) throw Stop{o};
 }
 
+void each_row_or_stop(db::Connection& c, const QString& sql, const QVariantList& params,
+                      const std::function<void(const db::RowView&)>& row) {
+    const db::Outcome o = db::each_row(c, sql, params, row);
+    if (!o.ok) throw Stop{o};
+}
+
 QString student_place(db::Connection& c, const QString& std_id) {
     const auto rows =
         select_or_stop(c, QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE StdID = ?"), {std_id});

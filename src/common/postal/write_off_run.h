@@ -26,6 +26,9 @@ struct Stop {
 // The statements of a pass; a failure throws Stop.
 QList<QVariantList> select_or_stop(db::Connection& c, const QString& sql, const QVariantList& params = {});
 void exec_or_stop(db::Connection& c, const QString& sql, const QVariantList& params);
+// The rows handed to `row` as they are read.
+void each_row_or_stop(db::Connection& c, const QString& sql, const QVariantList& params,
+                      const std::function<void(const db::RowView&)>& row);
 
 // Grade, class and seat of a student ("3年2班15號"), empty when there is none.
 QString student_place(db::Connection& c, const QString& std_id);

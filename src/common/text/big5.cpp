@@ -112,9 +112,12 @@ bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
     out.resize(room);
     char* const begin = out.data();
     char* p = begin + start;
+    const char16_t* const units16 = s.utf16();
     for (qsizetype i = 0; i < s.size();) {
-        int units;
-        const char32_t c = code_point_at(s, i, &units);
+        int units = 1;
+        // Records and codes are mostly ASCII, which is never half of a surrogate pair.
+        const char16_t u = units16[i];
+        const char32_t c = u < 0x80 ? char32_t(u) : code_point_at(s, i, &units);
         const quint16 code = c < 0x10000 ? t.enc[c] : 0;
         if (code == 0 && c != 0) {
             out.truncate(start);
@@ -149,13 +152,16 @@ qsizetype big5_unencodable(QStringView s) {
 
 std::optional<QString> big5_decode(QByteArrayView bytes, Big5Error* error) {
     const Tables& t = tables();
-    QString out;
-    out.reserve(bytes.size());
+    // Never more characters than bytes: written in place, then cut to length,
+    // rather than appended one character at a time.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* d = begin;
     for (qsizetype i = 0; i < bytes.size();) {
         const quint8 b = quint8(bytes[i]);
         const qint32 single = t.dec1[b];
         if (single >= 0) {
-            out.append(QChar(char16_t(single)));
+            *d++ = char16_t(single);
             ++i;
             continue;
         }
@@ -165,9 +171,10 @@ std::optional<QString> big5_decode(QByteArrayView bytes, Big5Error* error) {
             if (error) *error = {i, 0};
             return std::nullopt;
         }
-        out.append(QChar(u));
+        *d++ = u;
         i += 2;
     }
+    out.truncate(d - begin);
     if (error) *error = {};
     return out;
 }

@@ -102,7 +102,11 @@ QString julian_mmdd(QStringView day) {
     if (!ok || n < 1 || n > 366) return QStringLiteral("0000");
     int m = 0;
     while (n > days_before[m + 1]) ++m;
-    return QStringLiteral("%1%2").arg(m + 1, 2, 10, QLatin1Char('0')).arg(n - days_before[m], 2, 10, QLatin1Char('0'));
+    // Built digit by digit: a counter file asks this once a record.
+    const int month = m + 1, d = n - days_before[m];
+    const char16_t text[4] = {char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), char16_t(u'0' + d / 10),
+                              char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 4);
 }
 
 std::optional<QDate> roc_to_date(int roc_year, int month, int day) {

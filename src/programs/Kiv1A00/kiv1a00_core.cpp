@@ -52,26 +52,27 @@ QString join_path(const QString& folder, const QString& name) {
 }
 
 QString test_detail(const School& school, const Student& s, const QDate& today) {
+    const QString date = postal::media_date(today);
     QString line;
     line.reserve(postal::kRecordWidth);
     line += u'1';
-    line += pad_right(s.deposit, 1);
-    line += pad_right(school.schid, 3);
-    line += pad_left(school.stopid, 4, u' ');
-    line += postal::media_date(today);
-    line += QStringLiteral("   ");
-    line += postal::account_text(s.deposit, s.off_no, s.acct_no, s.giro_no);
-    line += pad_right(s.acct_id, 10);
-    line += QStringLiteral("00000000000");
+    postal::append_right(line, s.deposit, 1);
+    postal::append_right(line, school.schid, 3);
+    postal::append_left(line, school.stopid, 4, u' ');
+    line += date;
+    line += QLatin1String("   ");
+    postal::append_account(line, s.deposit, s.off_no, s.acct_no, s.giro_no);
+    postal::append_right(line, s.acct_id, 10);
+    line += QLatin1String("00000000000");
     line += postal::grade_letter(s.grade);
-    line += pad_left(s.cls, 2, u'0');
-    line += pad_left(s.seat, 3, u'0');
-    line += QStringLiteral("    ");
-    line += pad_right(s.std_no, 10);
+    postal::append_left(line, s.cls, 2, u'0');
+    postal::append_left(line, s.seat, 3, u'0');
+    line += QLatin1String("    ");
+    postal::append_right(line, s.std_no, 10);
     line += u'1';
-    line += QStringLiteral("     ");
-    line += postal::media_year_month(today);
-    line += QStringLiteral("     ");
+    line += QLatin1String("     ");
+    line += QStringView(date).left(5);
+    line += QLatin1String("     ");
     return line;
 }
 
@@ -148,11 +149,15 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     const auto schools =
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
     if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
-    const auto found = db::select_rows(c,
-                                       QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
-                                                      "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
-                                                      "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
-                                       {}, nullptr, &o);
+    QList<Student> found;
+    o = db::each_row(
+        c,
+        QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
+                       "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
+                       "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
+        {}, [&](const db::RowView& f) {
+            found.push_back({f.text(0), f.text(1), f.text(2), f.text(3), f.text(4), f.text(5), f.text(6), f.text(7), f.text(8)});
+        });
     if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
 
     if (schools.isEmpty()) return inform(kNoSchool);
@@ -166,9 +171,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
 
     QList<Student> students;
     students.reserve(found.size());
-    for (const auto& f : found) {
-        const Student s{db::text(f[0]), db::text(f[1]), db::text(f[2]), db::text(f[3]), db::text(f[4]),
-                        db::text(f[5]), db::text(f[6]), db::text(f[7]), db::text(f[8])};
+    for (const Student& s : std::as_const(found)) {
         if (kind != Kind::TestMedia && !takes_check_line(s)) continue;
         // Checked before anything is written: a value that does not fit would shift the rest of the line.
         if (const auto fault = line_fault(kind, school, s))
@@ -201,7 +204,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
         const std::optional<QByteArray> bytes = text::big5_encode(line);
         if (!bytes) return ended(app::Ending::file_error(QStringLiteral("Big5")));
         if (!parts.add(*bytes)) return ended(app::Ending::file_error(parts.error()));
-        whole.line(line);
+        whole.encoded_line(*bytes);
         ++r.lines;
     }
     if (!parts.finish()) return ended(app::Ending::file_error(parts.error()));

@@ -350,8 +350,10 @@ Stop write_files(const School& school, const QDate& date, const QList<Line>& lin
         const Line& line = lines[i];
         const QString text = postal::compose_detail(details[i]);
         check.add_line(text);
-        if (!parts.add(text.toLatin1(), line.amount)) return app::Ending::file_error(parts.error());
-        if (!media.line(text)) return app::Ending::file_error(media.error());
+        // Every field was found plain ASCII: its Latin-1 bytes are its Big5 bytes.
+        const QByteArray bytes = text.toLatin1();
+        if (!parts.add(bytes, line.amount)) return app::Ending::file_error(parts.error());
+        media.encoded_line(bytes);
         ++r.count;
         r.total += line.amount;
         if (line.rows >= 2) r.merged_payments += line.rows - 1;

@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
+#include <array>
 
 namespace kiv::p2700 {
 namespace {
@@ -33,6 +35,17 @@ struct Row {
     qint64 fee = 0;
 };
 
+// A payment row of a line as select_payment reads it.
+struct PaidRow {
+    QString record, way, std_id, tranday2;
+    qint64 pay_amt = 0, fee = 0, del_mark = 0;
+    bool has_student = false;
+};
+
+// A collection (day and group) as a key: a run meets few of them, each on many lines.
+using CollectionKey = QPair<qint64, int>;
+CollectionKey collection_key(const QDate& day, int grp) { return {day.toJulianDay(), grp}; }
+
 // One detail line on its payment rows: the routines of the write-off on one connection.
 class Writer {
 public:
@@ -42,8 +55,13 @@ public:
 
     // The rows of the line in a collection: the student's row, or the merged group.
     QString rows_where(const QString& alias = QString()) const {
+        if (!d_.merged) {
+            // A single line's condition is always one of these two texts.
+            static const QString plain = QStringLiteral("StdID = ? AND TranDay = ? AND GrpID = ?");
+            static const QString with_p = QStringLiteral("p.StdID = ? AND p.TranDay = ? AND p.GrpID = ?");
+            return alias.isEmpty() ? plain : with_p;
+        }
         const QString p = alias.isEmpty() ? QString() : alias + u'.';
-        if (!d_.merged) return QStringLiteral("%1StdID = ? AND %1TranDay = ? AND %1GrpID = ?").arg(p);
         if (group_.isEmpty()) return QStringLiteral("0 = 1");
         QStringList marks(group_.size(), QStringLiteral("?"));
         return QStringLiteral("%1TranDay = ? AND %1GrpID = ? AND %1StdID IN (%2)").arg(p, marks.join(u','));
@@ -63,17 +81,23 @@ public:
     // serves find_data, which takes only the rows whose student exists: clearing
     // the rows in between changes none of the columns it needs.
     bool select_payment(bool* done, QString* way) {
-        paid_rows_ =
-            select(QStringLiteral("SELECT p.Pay_record, p.PayWay, p.StdID, p.PayAmt, p.Fee, p.TranDay2, s.DelMark, "
-                                  "s.StdID IS NOT NULL FROM KIV8_Payment p LEFT JOIN KIV7_Student s ON s.StdID = p.StdID "
-                                  "WHERE ") +
-                       rows_where(QStringLiteral("p")) + QStringLiteral(" ORDER BY p.PayAmt, p.StdID"),
-                   rows_params(day_));
+        static const QString head = QStringLiteral(
+            "SELECT p.Pay_record, p.PayWay, p.StdID, p.PayAmt, p.Fee, p.TranDay2, s.DelMark, "
+            "s.StdID IS NOT NULL FROM KIV8_Payment p LEFT JOIN KIV7_Student s ON s.StdID = p.StdID "
+            "WHERE ");
+        static const QString order = QStringLiteral(" ORDER BY p.PayAmt, p.StdID");
+        static const QString single = head + QStringLiteral("p.StdID = ? AND p.TranDay = ? AND p.GrpID = ?") + order;
+        paid_rows_.clear();
+        postal::each_row_or_stop(c_, d_.merged ? head + rows_where(QStringLiteral("p")) + order : single, rows_params(day_),
+                                 [&](const db::RowView& r) {
+                                     paid_rows_.push_back({r.text(0), r.text(1), r.text(2), r.text(5), r.number(3), r.number(4),
+                                                           r.number(6), r.number(7) != 0});
+                                 });
         *done = false;
         way->clear();
-        for (const QVariantList& r : paid_rows_) {
-            if (db::text(r.value(0)) == u"1") *done = true;
-            if (!db::text(r.value(1)).isEmpty()) *way = db::text(r.value(1));
+        for (const PaidRow& r : std::as_const(paid_rows_)) {
+            if (r.record == u"1") *done = true;
+            if (!r.way.isEmpty()) *way = r.way;
         }
         return !paid_rows_.isEmpty();
     }
@@ -89,18 +113,18 @@ public:
     bool find_data() {
         rows_.clear();
         bool first = true;
-        for (const QVariantList& r : paid_rows_) {
-            if (r.value(7).toInt() == 0) continue;
+        for (const PaidRow& r : std::as_const(paid_rows_)) {
+            if (!r.has_student) continue;
             if (first) {
-                deleted_ = db::number(r.value(6)) != 0;
-                const QString t2 = db::text(r.value(5));
+                deleted_ = r.del_mark != 0;
+                const QString& t2 = r.tranday2;
                 tranday2_ =
                     t2.isEmpty() ? std::optional<QDate>() : std::optional<QDate>(QDate::fromString(t2.left(10), Qt::ISODate));
-                due_ = db::number(r.value(4));
+                due_ = r.fee;
                 first = false;
             }
-            rows_.push_back({db::text(r.value(2)), db::number(r.value(3)), db::number(r.value(4))});
-            due_ += db::number(r.value(3));
+            rows_.push_back({r.std_id, r.pay_amt, r.fee});
+            due_ += r.pay_amt;
         }
         if (rows_.isEmpty()) return false;
         // A single line is the student's own row.
@@ -159,20 +183,32 @@ public:
 private:
     // `real`: the received amount of an unequal row, in hundredths.
     void write_row(const QString& id, const QDate& day, bool paid, qint64 real, bool zero_fee, bool earlier) {
-        QString set = QStringLiteral("PayWay = '1', PayDay = ?, Pay_record = '1'");
         QVariantList params{day_};
-        if (paid) {
-            set += QStringLiteral(", PayStas = 1, FailFac = ''");
-            if (earlier && equal_clears_) set += QStringLiteral(", Unequal = 0, RealAmt = NULL, Unusual = ''");
-        } else {
-            set += QStringLiteral(", RealAmt = ?, Unequal = 1, Unusual = ?");
-            params << db::amount_value(real) << (deleted_ ? QStringLiteral("c") : QStringLiteral("a"));
-            if (earlier) set += QStringLiteral(", FailFac = '', PayStas = 0");
-        }
-        if (zero_fee) set += QStringLiteral(", Fee = 0");
+        if (!paid) params << db::amount_value(real) << (deleted_ ? QStringLiteral("c") : QStringLiteral("a"));
         params << id << day << grp_;
-        exec(QStringLiteral("UPDATE KIV8_Payment SET ") + set + QStringLiteral(" WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-             params);
+        exec(write_sql(paid, earlier && (!paid || equal_clears_), zero_fee), params);
+    }
+
+    // The statement of write_row for each shape of row, made once.
+    static const QString& write_sql(bool paid, bool earlier, bool zero_fee) {
+        static const auto texts = [] {
+            std::array<QString, 8> t;
+            for (int k = 0; k < 8; ++k) {
+                QString set = QStringLiteral("PayWay = '1', PayDay = ?, Pay_record = '1'");
+                if (k & 1) {
+                    set += QStringLiteral(", PayStas = 1, FailFac = ''");
+                    if (k & 2) set += QStringLiteral(", Unequal = 0, RealAmt = NULL, Unusual = ''");
+                } else {
+                    set += QStringLiteral(", RealAmt = ?, Unequal = 1, Unusual = ?");
+                    if (k & 2) set += QStringLiteral(", FailFac = '', PayStas = 0");
+                }
+                if (k & 4) set += QStringLiteral(", Fee = 0");
+                t[k] = QStringLiteral("UPDATE KIV8_Payment SET ") + set +
+                       QStringLiteral(" WHERE StdID = ? AND TranDay = ? AND GrpID = ?");
+            }
+            return t;
+        }();
+        return texts[(paid ? 1 : 0) | (earlier ? 2 : 0) | (zero_fee ? 4 : 0)];
     }
 
 public:
@@ -198,7 +234,7 @@ private:
     QDate day_;
     int grp_;
     QStringList group_;
-    QList<QVariantList> paid_rows_;
+    QList<PaidRow> paid_rows_;
     QList<Row> rows_;
     qint64 due_ = 0;
     bool deleted_ = false;
@@ -214,7 +250,7 @@ class MergedGroups {
 public:
     explicit MergedGroups(db::Connection& c) : c_(c) {}
     QStringList find(const QDate& day, int grp, const QString& payer, const QString& account) {
-        const QString collection = day.toString(Qt::ISODate) + u'|' + QString::number(grp);
+        const CollectionKey collection = collection_key(day, grp);
         auto it = cache_.find(collection);
         if (it == cache_.end()) {
             const auto rows =
@@ -235,7 +271,7 @@ public:
 
 private:
     db::Connection& c_;
-    QHash<QString, QHash<QString, QStringList>> cache_;
+    QHash<CollectionKey, QHash<QString, QStringList>> cache_;
 };
 
 }  // namespace
@@ -255,12 +291,15 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
     qint64 credited_sum = 0;
     qint64 credited_total = 0;
     bool trailer_seen = false;
+    // The details read here are the ones written off below, in the same order.
+    QList<ResultDetail> details;
     for (const QString& line : *lines) {
         if (line.size() < postal::kShortestResultLine) continue;
         const QChar type = line.at(0);
         if (type == u'1' && !trailer_seen) {
             ++result.counters.details;
-            const ResultDetail d = postal::read_result_detail(line);
+            details.push_back(postal::read_result_detail(line));
+            const ResultDetail& d = details.last();
             if (d.fail.isEmpty()) credited_sum += d.cents.value_or(0);
         } else if (type == u'2') {
             trailer_seen = true;
@@ -287,7 +326,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
         log_path,
         [&](db::Connection& c, postal::AnomalyLog& log) {
             MergedGroups merged_groups(c);
-            QSet<QString> marked;
+            QSet<CollectionKey> marked;
             auto anomaly = [&](const QString& line, const QString& std_id, const QString& remark) {
                 log.add(line, postal::student_place(c, std_id) + remark);
             };
@@ -304,9 +343,9 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                               postal::result_amount_text(tr.done_cents.value_or(0));
                     break;
                 }
+                const ResultDetail& d = details[processed];
                 ++processed;
                 if (progress) progress(processed, counters.details);
-                const ResultDetail d = postal::read_result_detail(line);
                 if (!d.usable()) {
                     // A date, amount or group that is none cannot be matched to a payment.
                     anomaly(line, d.std_id, kNoPayment);
@@ -324,7 +363,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                     continue;
                 }
                 // update_kiv10: the collection counts as written off; once a run is enough.
-                const QString collection = d.date->toString(Qt::ISODate) + u'|' + QString::number(*d.group);
+                const CollectionKey collection = collection_key(*d.date, *d.group);
                 if (!marked.contains(collection)) {
                     postal::exec_or_stop(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
                                          {*d.date, *d.group});

@@ -329,6 +329,51 @@ TEST_F(DatabaseTest, ValuesComeBackInTheTypeTheyWereStoredIn) {
     }
 }
 
+TEST_F(DatabaseTest, ARowWalkedInPlaceReadsEveryValueAsTheListedRows) {
+    db::Connection c;
+    const QVariantList values = {QVariant(),
+                                 QString(),
+                                 QStringLiteral(""),
+                                 QStringLiteral("  A12 "),
+                                 QStringLiteral("\t x\r\n"),
+                                 QStringLiteral(" 0012 "),
+                                 QStringLiteral("12abc"),
+                                 QStringLiteral("　王小明 "),
+                                 QStringLiteral("\u00a0B\u00a0"),
+                                 7,
+                                 qint64(-3000000000),
+                                 2.5,
+                                 -2.5,
+                                 QByteArray(" 41 "),
+                                 QDate(2024, 3, 5)};
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("SELECT ") + marks.join(u',') + QStringLiteral(" UNION ALL SELECT ") + marks.join(u',');
+    const auto listed = db::select_rows(c, sql, values + values);
+    ASSERT_EQ(listed.size(), 2);
+    int rows = 0;
+    const db::Outcome o = db::each_row(c, sql, values + values, [&](const db::RowView& r) {
+        ASSERT_EQ(r.size(), values.size());
+        for (int i = 0; i < r.size(); ++i) {
+            const QVariant& want = listed[rows][i];
+            EXPECT_EQ(r.value(i), want) << i;
+            EXPECT_EQ(r.value(i).typeId(), want.typeId()) << i;
+            EXPECT_EQ(r.text(i), db::text(want)) << i;
+            EXPECT_EQ(r.text(i).isNull(), db::text(want).isNull()) << i;
+            EXPECT_EQ(r.number(i), db::number(want)) << i;
+        }
+        ++rows;
+    });
+    EXPECT_TRUE(o.ok) << o.description.toStdString();
+    EXPECT_EQ(rows, 2);
+
+    // A statement that does not run calls for no row and says why.
+    const db::Outcome bad = db::each_row(c, QStringLiteral("SELECT * FROM NoSuchTable"), {}, [&](const db::RowView&) { ++rows; });
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.description.contains(QStringLiteral("NoSuchTable"))) << bad.description.toStdString();
+    EXPECT_EQ(rows, 2);
+}
+
 TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) {
     db::Connection c;
     for (int g : {1, 2, 3})

@@ -30,8 +30,9 @@ QString at(const QString& line, int from, int to) { return line.mid(from - 1, to
 }  // namespace
 
 TEST(MediaRecord, GradeLettersAndTheTextsLeftAsTheyAre) {
-    const std::pair<const char*, const char*> cases[] = {{"7", "7"},  {"10", "A"},  {"12", "C"},  {"13", "D"},
-                                                         {"15", "F"}, {" 9 ", "9"}, {"16", "16"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"7", "7"},    {"10", "A"},    {"12", "C"},    {"13", "D"},
+                                                         {"15", "F"},   {" 9 ", "9"},   {"16", "16"},   {"", ""},
+                                                         {" 11 ", "B"}, {"010", "010"}, {"+12", "+12"}, {"1 2", "1 2"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(grade_letter(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 

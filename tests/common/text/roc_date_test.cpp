@@ -66,6 +66,14 @@ TEST(RocDate, DayOfYearCode) {
     for (const auto& [mmdd, code] : cases) EXPECT_EQ(mmdd_julian(u(mmdd)), u(code)) << mmdd;
 }
 
+TEST(RocDate, DayOfYearCodeBackToMonthAndDay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"001", "0101"}, {"031", "0131"}, {"032", "0201"}, {"060", "0229"}, {"061", "0301"}, {"366", "1231"},
+        {" 59", "0228"}, {"000", "0000"}, {"367", "0000"}, {"-01", "0000"}, {"1x", "0000"},  {"", ""},
+    };
+    for (const auto& [code, mmdd] : cases) EXPECT_EQ(julian_mmdd(u(code)), u(mmdd)) << code;
+}
+
 TEST(RocDate, TypedDatesReadBack) {
     struct Case {
         const char* text;
