@@ -126,6 +126,30 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
 // First column of the first row, or an invalid QVariant.
 QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
 
+// A read walked row by row on the engine's own statement, its values read as
+// text() and number() read them, without a QVariant a value: for reads of
+// thousands of rows. The statement is put back when it goes.
+class Rows {
+public:
+    Rows(Connection& c, const QString& sql, const QVariantList& params = {});
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    // Moves to the next row (the first on the first call); false at the end or on a failure.
+    bool next();
+    // The current row's column as text(column value) and number(column value) give it.
+    QString text(int column) const;
+    qint64 number(int column) const;
+    // Why the read failed; ok while it has not.
+    const Outcome& outcome() const { return outcome_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    bool row_ = false;
+    bool started_ = false;
+    Outcome outcome_;
+};
+
 // Runs `work` inside one transaction on `c`: commits when it returns ok and rolls
 // back otherwise. Returns work's outcome, or why the transaction could not begin
 // or commit (another writer holding the file, the engine's text).

@@ -149,13 +149,15 @@ qsizetype big5_unencodable(QStringView s) {
 
 std::optional<QString> big5_decode(QByteArrayView bytes, Big5Error* error) {
     const Tables& t = tables();
-    QString out;
-    out.reserve(bytes.size());
+    // Written in place: a file's fields are decoded by the thousand.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* p = begin;
     for (qsizetype i = 0; i < bytes.size();) {
         const quint8 b = quint8(bytes[i]);
         const qint32 single = t.dec1[b];
         if (single >= 0) {
-            out.append(QChar(char16_t(single)));
+            *p++ = char16_t(single);
             ++i;
             continue;
         }
@@ -165,9 +167,10 @@ std::optional<QString> big5_decode(QByteArrayView bytes, Big5Error* error) {
             if (error) *error = {i, 0};
             return std::nullopt;
         }
-        out.append(QChar(u));
+        *p++ = u;
         i += 2;
     }
+    out.truncate(p - begin);
     if (error) *error = {};
     return out;
 }
