@@ -112,22 +112,21 @@ namespace {
 // wider than its field or has no Big5 form (text_record then words the refusal).
 bool append_record(QByteArray& out, const Record& r) {
     const qsizetype start = out.size();
-    for (int i = 0; i < 15; ++i) {
-        const QString& v = field(r, i);
-        const int width = kWidths[i];
-        const int len = text::big5_len(v);
-        if (len > width) break;
-        if (i >= 3) {
-            if (!text::big5_append(out, v)) break;
-            out.append(width - len, ' ');
-        } else {
-            out.append(width - len, '0');
-            if (!text::big5_append(out, v)) break;
-        }
-        if (i == 14) {
-            if (text::big5_append(out, r.status)) return true;
-        }
-    }
+    // A value that has its Big5 bytes takes as many bytes as its width counts.
+    const auto value = [&out](const QString& v, int width, char fill, bool before) {
+        const qsizetype at = out.size();
+        if (!text::big5_append(out, v)) return false;
+        const qsizetype len = out.size() - at;
+        if (len > width) return false;
+        if (before)
+            out.insert(at, width - len, fill);
+        else
+            out.append(width - len, fill);
+        return true;
+    };
+    bool whole = true;
+    for (int i = 0; i < 15 && whole; ++i) whole = value(field(r, i), kWidths[i], i < 3 ? '0' : ' ', i < 3);
+    if (whole && text::big5_append(out, r.status)) return true;
     out.truncate(start);
     return false;
 }
@@ -460,6 +459,10 @@ public:
         }
         for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
             classes_.insert(Place{r[0].toLongLong(), r[1].toLongLong(), 0});
+        QSet<QString> with;
+        db::Rows ids(c_, QStringLiteral("SELECT DISTINCT StdID FROM KIV14_StuStas"));
+        while (ids.next()) with.insert(ids.text(0));
+        if (ids.outcome().ok) with_identities_ = std::move(with);
     }
     std::optional<app::Ending> load_error() const { return load_error_; }
 
@@ -565,6 +568,9 @@ private:
     // Adds each identity of the list (0 to 999) the student does not have yet.
     db::Outcome insert_stsid(const QString& stdid, const QString& list) {
         db::Outcome o;
+        // A student none of whose identities the table holds has only those added here.
+        const bool none_held = with_identities_ && !with_identities_->contains(stdid);
+        QList<qint64> added;
         for (const QString& token : list.split(u',')) {
             bool ok = false;
             const double v = token.trimmed().toDouble(&ok);
@@ -573,13 +579,20 @@ private:
             // "+StsID" keeps the lookup on the student's index: many students share an identity.
             // Looked up, then inserted alone: an insert from a select would journal its pages
             // once more inside the student's savepoint.
-            const QVariant held =
-                db::scalar(c_, QStringLiteral("SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?"), {stdid, sts}, &o);
-            if (!o.ok) return o;
-            if (held.isValid()) continue;
+            if (none_held) {
+                if (added.contains(sts)) continue;
+            } else {
+                const QVariant held = db::scalar(c_, QStringLiteral("SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?"),
+                                                 {stdid, sts}, &o);
+                if (!o.ok) return o;
+                if (held.isValid()) continue;
+            }
             o = db::exec(c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, sts});
             if (!o.ok) return o;
+            added << sts;
         }
+        // Rolled back with its student, it only costs a lookup later.
+        if (!added.isEmpty() && with_identities_) with_identities_->insert(stdid);
         return o;
     }
 
@@ -592,8 +605,10 @@ private:
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     QSet<QString> held_;                // every StdID of the table
-    QHash<Place, QString> places_;      // grade/class/seat -> StdID of the live student there
-    QSet<Place> classes_;               // grade/class/0 of KIV11_Class
+    // Every StdID of KIV14_StuStas (trimmed); none when it could not be read.
+    std::optional<QSet<QString>> with_identities_;
+    QHash<Place, QString> places_;  // grade/class/seat -> StdID of the live student there
+    QSet<Place> classes_;           // grade/class/0 of KIV11_Class
 };
 
 }  // namespace
