@@ -365,17 +365,54 @@ sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* numb
 
 // ---- Transaction ------------------------------------------------------------
 
+namespace {
+
+// A savepoint's statement, parsed once per connection: an import takes one a
+// student, thousands in a run.
+bool run_savepoint(Connection& c, const QString& sql, QString* why, int* number) {
+    sqlite3_stmt* st = c.prepared(sql, why, number);
+    if (!st) return false;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE) return true;
+    if (why) *why = engine_text(sqlite3_db_handle(st));
+    if (number) *number = rc;
+    return false;
+}
+
+// "SAVEPOINT kiv_1", "RELEASE kiv_1": the usual levels made once.
+QString savepoint_sql(bool release, int level) {
+    static const auto made = [](const char* verb) {
+        QStringList l;
+        for (int i = 0; i < 8; ++i) l << QLatin1String(verb) + QStringLiteral(" kiv_%1").arg(i);
+        return l;
+    };
+    static const QStringList begins = made("SAVEPOINT"), releases = made("RELEASE");
+    const QStringList& known = release ? releases : begins;
+    if (level < known.size()) return known[level];
+    return (release ? QStringLiteral("RELEASE kiv_%1") : QStringLiteral("SAVEPOINT kiv_%1")).arg(level);
+}
+
+}  // namespace
+
 Transaction::Transaction(Connection& c) : c_(c) {
     if (!c_.is_open()) return;
     level_ = c_.depth_;
-    const QString sql = level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT kiv_%1").arg(level_);
-    QSqlQuery begin(c_.db_);
-    if (begin.exec(sql)) {
+    bool begun = false;
+    if (level_ == 0) {
+        QSqlQuery begin(c_.db_);
+        begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begun) {
+            begin_error_ = begin.lastError().databaseText();
+            begin_number_ = begin.lastError().nativeErrorCode().toInt();
+        }
+    } else {
+        begun = run_savepoint(c_, savepoint_sql(false, level_), &begin_error_, &begin_number_);
+    }
+    if (begun) {
         active_ = true;
         ++c_.depth_;
     } else {
-        begin_error_ = begin.lastError().databaseText();
-        begin_number_ = begin.lastError().nativeErrorCode().toInt();
         if (begin_error_.isEmpty()) begin_error_ = QStringLiteral("database is locked");
         if (begin_number_ == 0) begin_number_ = sqlite_busy;
         if (c_.refused_.isEmpty()) {
@@ -415,9 +452,17 @@ Outcome Transaction::commit() {
                                      : refused_outcome(c_.refused_, c_.refused_number_);
     }
     for (sqlite3_stmt* st : std::as_const(c_.statements_)) sqlite3_reset(st);
-    const QString sql = level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE kiv_%1").arg(level_);
     QSqlError error;
-    if (!run_plain(c_.db_, sql, &error)) {
+    bool done = false;
+    if (level_ == 0) {
+        done = run_plain(c_.db_, QStringLiteral("COMMIT"), &error);
+    } else {
+        QString why;
+        int number = 0;
+        done = run_savepoint(c_, savepoint_sql(true, level_), &why, &number);
+        if (!done) error = QSqlError(QString(), why, QSqlError::StatementError, QString::number(number));
+    }
+    if (!done) {
         Outcome o = failure(error);
         if (o.description.trimmed().isEmpty()) {
             o.description = QStringLiteral("database is locked");
@@ -519,28 +564,35 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
     return v;
 }
 
+// ---- Rows -------------------------------------------------------------------
+
 int RowView::size() const { return sqlite3_column_count(st_); }
 
 QVariant RowView::value(int i) const { return column(st_, i); }
 
+// As text(column value), without the QVariant.
 QString RowView::text(int i) const {
-    const int type = sqlite3_column_type(st_, i);
-    if (type == SQLITE_NULL) return QString();
-    if (type == SQLITE_INTEGER) return QString::number(qint64(sqlite3_column_int64(st_, i)));
-    if (type == SQLITE_TEXT) {
-        // ASCII is trimmed as bytes (its only white space is 9-13 and 32) and read as it is stored.
-        const auto* bytes = sqlite3_column_text(st_, i);
-        int from = 0, to = sqlite3_column_bytes(st_, i);
-        int k = 0;
-        while (k < to && bytes[k] < 0x80) ++k;
-        if (k == to) {
-            const auto space = [](unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
-            while (from < to && space(bytes[from])) ++from;
-            while (to > from && space(bytes[to - 1])) --to;
-            return QString::fromLatin1(reinterpret_cast<const char*>(bytes) + from, to - from);
+    switch (sqlite3_column_type(st_, i)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_INTEGER: return QString::number(qint64(sqlite3_column_int64(st_, i)));
+        case SQLITE_TEXT: {
+            const auto* bytes = sqlite3_column_text(st_, i);
+            const int n = sqlite3_column_bytes(st_, i);
+            int k = 0;
+            while (k < n && bytes[k] < 0x80) ++k;
+            if (k == n) {
+                // ASCII is trimmed as bytes (its only white space is 9-13 and 32) and read as it is stored.
+                const auto space = [](unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
+                int from = 0, to = n;
+                while (from < to && space(bytes[from])) ++from;
+                while (to > from && space(bytes[to - 1])) --to;
+                return QString::fromLatin1(reinterpret_cast<const char*>(bytes) + from, to - from);
+            }
+            const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st_, i));
+            return QString::fromUtf16(data, sqlite3_column_bytes16(st_, i) / qsizetype(sizeof(char16_t))).trimmed();
         }
+        default: return db::text(column(st_, i));
     }
-    return db::text(column(st_, i));
 }
 
 qint64 RowView::number(int i) const {
@@ -548,18 +600,30 @@ qint64 RowView::number(int i) const {
     return db::number(column(st_, i));
 }
 
-Outcome each_row(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row) {
-    Outcome o;
-    bool more = false;
-    sqlite3_stmt* st = run(c, sql, params, o, &more);
-    if (!st) return o;
-    const RowView view(st);
-    while (more) {
-        row(view);
-        more = next_row(st, o);
+Rows::Rows(Connection& c, const QString& sql, const QVariantList& params) : view_(nullptr) {
+    st_ = run(c, sql, params, outcome_, &row_);
+    view_ = RowView(st_);
+}
+
+Rows::~Rows() {
+    if (st_) done_with(st_);
+}
+
+bool Rows::next() {
+    if (!st_) return false;
+    if (!started_) {
+        started_ = true;
+        return row_;
     }
-    done_with(st);
-    return o;
+    if (!row_) return false;
+    row_ = next_row(st_, outcome_);
+    return row_;
+}
+
+Outcome each_row(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row) {
+    Rows rows(c, sql, params);
+    while (rows.next()) row(rows.view());
+    return rows.outcome();
 }
 
 QString too_long_text(const QString& field, int chars) {

@@ -126,8 +126,8 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
 // First column of the first row, or an invalid QVariant.
 QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
 
-// One row of a read walked in place by each_row(): its values read as the
-// suite reads columns, without a QVariant made for every value.
+// One row of a read, its values read as the suite reads columns, without a
+// QVariant made for every value: for reads of thousands of rows.
 class RowView {
 public:
     explicit RowView(sqlite3_stmt* st) : st_(st) {}
@@ -138,6 +138,31 @@ public:
 
 private:
     sqlite3_stmt* st_;
+};
+
+// A read walked row by row on the engine's own statement. The statement is
+// put back when it goes.
+class Rows {
+public:
+    Rows(Connection& c, const QString& sql, const QVariantList& params = {});
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    // Moves to the next row (the first on the first call); false at the end or on a failure.
+    bool next();
+    // The current row.
+    const RowView& view() const { return view_; }
+    QString text(int column) const { return view_.text(column); }
+    qint64 number(int column) const { return view_.number(column); }
+    // Why the read failed; ok while it has not.
+    const Outcome& outcome() const { return outcome_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    RowView view_;
+    bool row_ = false;
+    bool started_ = false;
+    Outcome outcome_;
 };
 
 // Runs a query and hands each row to `row` while it is read; the outcome of the read.

@@ -48,9 +48,19 @@ QString label_of(const Record& r) {
 }
 
 // A text the database takes as a whole number ("05", " 7"); "5A" or " " it refuses.
+// Blanks around it, a sign, one to nine digits; checked by hand, as every record asks it
+// several times.
 bool plain_whole(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d{1,9}\\s*$"));
-    return re.match(text).hasMatch();
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p < end && blank(*p)) ++p;
+    if (p < end && (*p == u'+' || *p == u'-')) ++p;
+    const char16_t* const digits = p;
+    while (p < end && *p >= u'0' && *p <= u'9') ++p;
+    if (p == digits || p - digits > 9) return false;
+    while (p < end && blank(*p)) ++p;
+    return p == end;
 }
 
 const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
@@ -95,6 +105,33 @@ std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
         *refusal = label_of(r) + QStringLiteral(" 之 ") + text::describe_char(e.ch) + QStringLiteral(" 無 法 寫 入");
     return bytes;
 }
+
+namespace {
+
+// The record line appended straight as bytes; false, with `out` as it was, when a value is
+// wider than its field or has no Big5 form (text_record then words the refusal).
+bool append_record(QByteArray& out, const Record& r) {
+    const qsizetype start = out.size();
+    // A value that has its Big5 bytes takes as many bytes as its width counts.
+    const auto value = [&out](const QString& v, int width, char fill, bool before) {
+        const qsizetype at = out.size();
+        if (!text::big5_append(out, v)) return false;
+        const qsizetype len = out.size() - at;
+        if (len > width) return false;
+        if (before)
+            out.insert(at, width - len, fill);
+        else
+            out.append(width - len, fill);
+        return true;
+    };
+    bool whole = true;
+    for (int i = 0; i < 15 && whole; ++i) whole = value(field(r, i), kWidths[i], i < 3 ? '0' : ' ', i < 3);
+    if (whole && text::big5_append(out, r.status)) return true;
+    out.truncate(start);
+    return false;
+}
+
+}  // namespace
 
 std::optional<Record> read_text_record(QByteArrayView line, int* bad_field) {
     Record r;
@@ -167,25 +204,39 @@ QList<Record> select_students(const Filter& f, db::Outcome* out) {
         params << text::leading_whole(f.cls).value_or(0);
     }
     db::Connection c;
-    db::Outcome o;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &o);
-    // Every identity in one read, in each student's ascending order.
-    QHash<QString, QStringList> identities;
-    if (o.ok)
-        for (const QVariantList& row :
-             db::select_rows(c, QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID"), {}, nullptr, &o))
-            identities[db::text(row[0])] << db::text(row[1]);
     QList<Record> records;
-    records.reserve(rows.size());
-    for (const QVariantList& row : rows) {
-        if (!o.ok) break;
-        Record r;
-        for (int i = 0; i < 15; ++i) field(r, i) = db::text(row[i]);
-        r.deposit = r.deposit.toUpper();
-        r.giro = db::number(row[6]) != 0 ? QStringLiteral("1") : QStringLiteral("0");
-        r.status = identities.value(db::text(row[15])).join(u',');
-        records << r;
+    QStringList ids;
+    db::Outcome o;
+    {
+        db::Rows rows(c, sql, params);
+        while (rows.next()) {
+            Record r;
+            for (int i = 0; i < 15; ++i) field(r, i) = rows.text(i);
+            r.deposit = r.deposit.toUpper();
+            r.giro = rows.number(6) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+            records << r;
+            ids << rows.text(15);
+        }
+        o = rows.outcome();
     }
+    // Every identity in one read, in each student's ascending order, joined by ",".
+    QHash<QString, QString> identities;
+    if (o.ok) {
+        db::Rows rows(c, QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID"));
+        while (rows.next()) {
+            const QString id = rows.text(0);
+            const auto it = identities.find(id);
+            if (it == identities.end()) {
+                identities.insert(id, rows.text(1));
+            } else {
+                *it += u',';
+                *it += rows.text(1);
+            }
+        }
+        o = rows.outcome();
+    }
+    if (o.ok)
+        for (qsizetype i = 0; i < records.size(); ++i) records[i].status = identities.value(ids[i]);
     if (out) *out = o;
     return o.ok ? records : QList<Record>{};
 }
@@ -228,7 +279,8 @@ QList<QByteArray> text_parts(const QList<QByteArray>& records) {
             parts << QByteArray();
             total = r.size();
         }
-        parts.back() += r + QByteArrayLiteral("\r\n");
+        parts.back() += r;
+        parts.back() += "\r\n";
     }
     return parts;
 }
@@ -257,6 +309,17 @@ bool kill_parts(const QString& extension, QString* error) {
 }
 
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
+    // Records that all fit are written at once; any that does not is named below.
+    QList<QByteArray> lines;
+    lines.reserve(records.size());
+    for (const Record& r : records) {
+        QByteArray line;
+        line.reserve(kStatusStart + 2 * r.status.size());
+        if (!append_record(line, r)) break;
+        lines << line;
+    }
+    if (lines.size() == records.size()) return lines;
+    lines.clear();
     // Every student the file could not hold is named at once, not only the first.
     QList<app::StudentTexts> students;
     students.reserve(records.size());
@@ -269,8 +332,6 @@ std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QStr
         if (refusal) *refusal = app::non_big5_refusal(unwritable);
         return std::nullopt;
     }
-    QList<QByteArray> lines;
-    lines.reserve(records.size());
     for (const Record& r : records) {
         auto line = text_record(r, refusal);
         if (!line) return std::nullopt;
@@ -280,8 +341,14 @@ std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QStr
 }
 
 bool write_text(const QString& path, const QList<QByteArray>& records, QString* error) {
+    qsizetype size = 0;
+    for (const QByteArray& r : records) size += r.size() + 2;
     QByteArray bytes;
-    for (const QByteArray& r : records) bytes += r + QByteArrayLiteral("\r\n");
+    bytes.reserve(size);
+    for (const QByteArray& r : records) {
+        bytes += r;
+        bytes += "\r\n";
+    }
     return write_file(path, bytes, error);
 }
 
@@ -364,6 +431,13 @@ QString stored_sex(const QString& sex) {
 
 namespace {
 
+// A grade, class and seat as the database holds them (seat 0 for a class).
+struct Place {
+    qint64 grade = 0, cls = 0, seat = 0;
+    bool operator==(const Place&) const = default;
+};
+size_t qHash(const Place& p, size_t seed = 0) { return qHashMulti(seed, p.grade, p.cls, p.seat); }
+
 // The storage routines of one import on one connection.
 class Store {
 public:
@@ -381,20 +455,24 @@ public:
              db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"))) {
             held_.insert(db::text(r[0]));
             if (r[4].toLongLong() == 0)
-                places_.insert(place(r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()), db::text(r[0]));
+                places_.insert(Place{r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()}, db::text(r[0]));
         }
         for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
-            classes_.insert(place(r[0].toLongLong(), r[1].toLongLong(), 0));
+            classes_.insert(Place{r[0].toLongLong(), r[1].toLongLong(), 0});
+        QSet<QString> with;
+        db::Rows ids(c_, QStringLiteral("SELECT DISTINCT StdID FROM KIV14_StuStas"));
+        while (ids.next()) with.insert(ids.text(0));
+        if (ids.outcome().ok) with_identities_ = std::move(with);
     }
     std::optional<app::Ending> load_error() const { return load_error_; }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
         const qint64 grade = r.grade.trimmed().toLongLong(), cls = r.cls.trimmed().toLongLong();
-        if (classes_.contains(place(grade, cls, 0))) return;
+        if (classes_.contains(Place{grade, cls, 0})) return;
         const db::Outcome o = db::exec(c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
         if (!o.ok) return error(failure_of(o));
-        classes_.insert(place(grade, cls, 0));
+        classes_.insert(Place{grade, cls, 0});
     }
 
     // The StdID of the live student at the record's place; empty when there is none.
@@ -483,28 +561,38 @@ private:
         return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
     }
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
-    static QString place(qint64 grade, qint64 cls, qint64 seat) {
-        return QStringLiteral("%1/%2/%3").arg(grade).arg(cls).arg(seat);
-    }
-    static QString place(const Record& r) {
-        return place(r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong());
+    static Place place(const Record& r) {
+        return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
     }
 
     // Adds each identity of the list (0 to 999) the student does not have yet.
     db::Outcome insert_stsid(const QString& stdid, const QString& list) {
         db::Outcome o;
+        // A student none of whose identities the table holds has only those added here.
+        const bool none_held = with_identities_ && !with_identities_->contains(stdid);
+        QList<qint64> added;
         for (const QString& token : list.split(u',')) {
             bool ok = false;
             const double v = token.trimmed().toDouble(&ok);
             if (token.trimmed().isEmpty() || !ok || v < 0 || v > 999) continue;
             const qint64 sts = qint64(std::nearbyint(v));
             // "+StsID" keeps the lookup on the student's index: many students share an identity.
-            o = db::exec(c_,
-                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?)"),
-                         {stdid, sts, stdid, sts});
+            // Looked up, then inserted alone: an insert from a select would journal its pages
+            // once more inside the student's savepoint.
+            if (none_held) {
+                if (added.contains(sts)) continue;
+            } else {
+                const QVariant held = db::scalar(c_, QStringLiteral("SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?"),
+                                                 {stdid, sts}, &o);
+                if (!o.ok) return o;
+                if (held.isValid()) continue;
+            }
+            o = db::exec(c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, sts});
             if (!o.ok) return o;
+            added << sts;
         }
+        // Rolled back with its student, it only costs a lookup later.
+        if (!added.isEmpty() && with_identities_) with_identities_->insert(stdid);
         return o;
     }
 
@@ -517,8 +605,10 @@ private:
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     QSet<QString> held_;                // every StdID of the table
-    QHash<QString, QString> places_;    // grade/class/seat -> StdID of the live student there
-    QSet<QString> classes_;             // grade/class/0 of KIV11_Class
+    // Every StdID of KIV14_StuStas (trimmed); none when it could not be read.
+    std::optional<QSet<QString>> with_identities_;
+    QHash<Place, QString> places_;  // grade/class/seat -> StdID of the live student there
+    QSet<Place> classes_;           // grade/class/0 of KIV11_Class
 };
 
 }  // namespace
