@@ -230,7 +230,6 @@ int main(int argc, char** argv) {
     kiv::bench::row("backup (6200)", best_ms["backup"], best_ms["copy_zip"], 2.0, 1000, ok);
     kiv::bench::row("restore of the archive (6200)", best_ms["restore"], best_ms["copy_zip"], 2.0, 1000, ok);
     kiv::bench::row("old-backup restore (6200)", best_ms["old_restore"], best_ms["bare_inserts"], 2.0, 2000, ok);
-    delete &school();  // the seeded root and its copies go with it
     kiv::bench::remove_roots();
     return kiv::bench::exit_code();
 }
