@@ -461,7 +461,7 @@ public:
             classes_.insert(Place{r[0].toLongLong(), r[1].toLongLong(), 0});
         QSet<QString> with;
         db::Rows ids(c_, QStringLiteral("SELECT DISTINCT StdID FROM KIV14_StuStas"));
-        while (ids.next()) with.insert(ids.text(0));
+        while (ids.next()) with.insert(ids.text(0).toUpper());
         if (ids.outcome().ok) with_identities_ = std::move(with);
     }
     std::optional<app::Ending> load_error() const { return load_error_; }
@@ -569,7 +569,7 @@ private:
     db::Outcome insert_stsid(const QString& stdid, const QString& list) {
         db::Outcome o;
         // A student none of whose identities the table holds has only those added here.
-        const bool none_held = with_identities_ && !with_identities_->contains(stdid);
+        const bool none_held = with_identities_ && !with_identities_->contains(stdid.toUpper());
         QList<qint64> added;
         for (const QString& token : list.split(u',')) {
             bool ok = false;
@@ -592,7 +592,7 @@ private:
             added << sts;
         }
         // Rolled back with its student, it only costs a lookup later.
-        if (!added.isEmpty() && with_identities_) with_identities_->insert(stdid);
+        if (!added.isEmpty() && with_identities_) with_identities_->insert(stdid.toUpper());
         return o;
     }
 
@@ -605,7 +605,8 @@ private:
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     QSet<QString> held_;                // every StdID of the table
-    // Every StdID of KIV14_StuStas (trimmed); none when it could not be read.
+    // Every StdID of KIV14_StuStas, trimmed and upper-cased as the table compares them
+    // without case; none when it could not be read.
     std::optional<QSet<QString>> with_identities_;
     QHash<Place, QString> places_;  // grade/class/seat -> StdID of the live student there
     QSet<Place> classes_;           // grade/class/0 of KIV11_Class

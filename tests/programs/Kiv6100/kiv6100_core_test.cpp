@@ -244,6 +244,24 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
               (QVariantList{1, QString(), QString(), QString()}));
 }
 
+// Student numbers compare without case in the identity table: an identity held
+// under another case is the student's own and is not added twice.
+TEST_F(Exchange, AnIdentityHeldUnderAnotherCaseIsNotAddedAgain) {
+    test::seed_student({.id = QStringLiteral("a0001")});
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ('A0001', 3)")).ok);
+    }
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    a.status = QStringLiteral("3,5");
+    bool overwrite_all = true;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a}), false, overwrite_all, answers.hooks());
+    EXPECT_TRUE(answers.errors.isEmpty());
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas ORDER BY StsID")), (QList<QVariantList>{{3}, {5}}));
+}
+
 TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
     {
         db::Connection c;
