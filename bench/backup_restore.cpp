@@ -1,9 +1,10 @@
 // Backup and restore of a school's year: 3,000 students and four collections
 // (12,000 payments, 180,000 item rows). The backup (consistent copy of the
-// database and its checked archive) and the restore of that archive are each
-// measured against a plain file copy plus libzip compressing the same bytes;
-// the restore of an old backup (copied table by table) against the bare
-// prepared inserts of the same rows on SQLite itself.
+// database and its checked archive) is measured against a plain file copy plus
+// libzip compressing the same bytes; the restore of that archive against libzip
+// reading the entry out, a plain copy and the engine's integrity check of the
+// file; the restore of an old backup (copied table by table) against the bare
+// prepared inserts of the same rows on SQLite itself and the same integrity check.
 #include "kiv6200_core.h"
 #include "kiv6300_core.h"
 
@@ -13,6 +14,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "bare.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -25,8 +27,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +99,15 @@ test::TempRoot& school() {
     return *root;
 }
 
+// With KIV_BENCH_KEEP set to a folder, the files a round wrote are kept there to compare builds.
+void keep_file(const QString& file, const char* name) {
+    const QString folder = qEnvironmentVariable("KIV_BENCH_KEEP");
+    if (folder.isEmpty()) return;
+    const QString target = QDir(folder).filePath(QString::fromLatin1(name));
+    QFile::remove(target);
+    QFile::copy(file, target);
+}
+
 void put_back_seeded() {
     QFile::remove(files::database_path());
     QFile::copy(seeded(), files::database_path());
@@ -122,6 +135,45 @@ void backup_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     if (!p6200::copy_file() || !p6200::zip_file(archive()) || !p6200::kill_tmpfile()) state.SkipWithError("backup failed");
     keep("backup", std::chrono::steady_clock::now() - start);
+    keep_file(archive(), "archive.zip");
+}
+
+// The restore's own work bare: libzip reads the archive's entry out (checking its
+// CRC), a plain copy makes the new database of it, and the engine checks that file
+// whole (the integrity check every restore must pass before the file is put in place).
+void unzip_check_floor(benchmark::State& state) {
+    const QString out = files::root_path(QStringLiteral("floor_back.mdb"));
+    const QString copy = files::root_path(QStringLiteral("floor_new.mdb"));
+    QFile::remove(out);
+    QFile::remove(copy);
+    const auto start = std::chrono::steady_clock::now();
+    int code = 0;
+    bool ok = false;
+    if (zip_t* z = zip_open(QFile::encodeName(archive()).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code)) {
+        if (zip_file_t* f = zip_fopen(z, "back.mdb", 0)) {
+            if (std::FILE* o = std::fopen(QFile::encodeName(out).constData(), "wb")) {
+                std::vector<char> block(1 << 16);
+                zip_int64_t got = 0;
+                ok = true;
+                while ((got = zip_fread(f, block.data(), block.size())) > 0)
+                    ok = ok && std::fwrite(block.data(), 1, size_t(got), o) == size_t(got);
+                ok = ok && got == 0 && std::fclose(o) == 0;
+            }
+            ok = zip_fclose(f) == 0 && ok;
+        }
+        zip_discard(z);
+    }
+    ok = ok && QFile::copy(out, copy);
+    {
+        kiv::bench::clear_floor_error();
+        kiv::bench::Bare db(QFile::encodeName(copy));
+        kiv::bench::Stmt check = db.prepare("PRAGMA integrity_check");
+        ok = ok && check.next() && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)), "ok") == 0;
+        while (check.next()) ok = false;
+        ok = ok && kiv::bench::floor_error().empty();
+    }
+    if (!ok) kiv::bench::fail(state, "BM_Round", "restore floor failed");
+    keep("unzip_check", std::chrono::steady_clock::now() - start);
 }
 
 void restore_once(benchmark::State& state) {
@@ -131,6 +183,7 @@ void restore_once(benchmark::State& state) {
     p6300::kill_tmpfile();
     if (!r.ok) state.SkipWithError("restore failed");
     keep("restore", std::chrono::steady_clock::now() - start);
+    keep_file(files::database_path(), "restored.mdb");
 }
 
 // The rows the old-backup restore writes, inserted bare into a fresh template copy.
@@ -186,6 +239,13 @@ void bare_insert_floor(benchmark::State& state) {
     sqlite3_finalize(pay);
     sqlite3_finalize(itm);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // The whole-file check the restore runs before the new database takes KIV.mdb's place.
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (sqlite3_step(check) != SQLITE_ROW || qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") != 0 ||
+        sqlite3_step(check) != SQLITE_DONE)
+        state.SkipWithError("integrity check failed");
+    sqlite3_finalize(check);
     sqlite3_close(db);
     keep("bare_inserts", std::chrono::steady_clock::now() - start);
 }
@@ -197,6 +257,7 @@ void old_restore_once(benchmark::State& state) {
     const p6300::RestoreOutcome r = p6300::kivexe_insert();
     if (!r.ok) state.SkipWithError("old restore failed");
     keep("old_restore", std::chrono::steady_clock::now() - start);
+    keep_file(files::database_path(), "old_restored.mdb");
     QFile::remove(p6300::unpacked_path());
 }
 
@@ -209,6 +270,7 @@ void BM_Round(benchmark::State& state) {
         state.ResumeTiming();
         copy_and_zip_floor();
         backup_once(state);
+        unzip_check_floor(state);
         restore_once(state);
         bare_insert_floor(state);
         old_restore_once(state);
@@ -217,7 +279,7 @@ void BM_Round(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(std::getenv("KIV_BENCH_ONCE") ? 1 : 3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -228,7 +290,7 @@ int main(int argc, char** argv) {
     const bool ok = !kiv::bench::failed("BM_Round");
     benchmark::Shutdown();
     kiv::bench::row("backup (6200)", best_ms["backup"], best_ms["copy_zip"], 2.0, 1000, ok);
-    kiv::bench::row("restore of the archive (6200)", best_ms["restore"], best_ms["copy_zip"], 2.0, 1000, ok);
+    kiv::bench::row("restore of the archive (6200)", best_ms["restore"], best_ms["unzip_check"], 2.0, 1000, ok);
     kiv::bench::row("old-backup restore (6200)", best_ms["old_restore"], best_ms["bare_inserts"], 2.0, 2000, ok);
     kiv::bench::remove_roots();
     return kiv::bench::exit_code();

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -103,6 +104,11 @@ void delete_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     if (!p6900::delete_range(gone, gone)) state.SkipWithError("deletion failed");
     keep("delete", std::chrono::steady_clock::now() - start);
+    // With KIV_BENCH_KEEP set to a folder, the database left is kept there to compare builds.
+    if (const QString folder = qEnvironmentVariable("KIV_BENCH_KEEP"); !folder.isEmpty()) {
+        QFile::remove(folder + QStringLiteral("/deleted.mdb"));
+        QFile::copy(files::database_path(), folder + QStringLiteral("/deleted.mdb"));
+    }
 }
 
 // One round: the floor and the deletion one after the other, so that a busy
@@ -117,7 +123,7 @@ void BM_Round(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->Iterations(std::getenv("KIV_BENCH_ONCE") ? 1 : 5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

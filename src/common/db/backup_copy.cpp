@@ -77,18 +77,55 @@ void remove_with_journals(const QString& path) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
 }
 
-// Byte copy for a file system without hard links; the caller holds the file against writers.
+// Byte copy, synced, owner-only; the caller holds the file against writers. The
+// kernel copies where it can, so the bytes never pass through the program.
 bool copy_bytes(const QString& from, const QString& to) {
     OwnerOnlyFiles owner_only;
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const int in_fd = in.handle();
+    const int out_fd = out.handle();
+    bool by_kernel = true;
     for (;;) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) break;
-        if (out.write(chunk) != chunk.size()) return false;
+        const ssize_t n = ::copy_file_range(in_fd, nullptr, out_fd, nullptr, 1 << 30, 0);
+        if (n == 0) break;
+        if (n < 0) {
+            // A file system (or kernel) that cannot: copied through a buffer from the start.
+            if ((errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) ||
+                ::lseek(in_fd, 0, SEEK_SET) != 0 || ::ftruncate(out_fd, 0) != 0 || ::lseek(out_fd, 0, SEEK_SET) != 0)
+                return false;
+            by_kernel = false;
+            break;
+        }
     }
-    return in.error() == QFile::NoError && out.flush() && ::fsync(out.handle()) == 0;
+    if (!by_kernel) {
+        QByteArray chunk(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::read(in_fd, chunk.data(), size_t(chunk.size()));
+            if (n < 0) return false;
+            if (n == 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(out_fd, chunk.constData() + done, size_t(n - done));
+                if (w <= 0) return false;
+                done += w;
+            }
+        }
+    }
+    return ::fsync(out_fd) == 0;
+}
+
+// A database file the engine keeps in the rollback journal (header bytes 18 and 19
+// are 1) with no journal beside it: its bytes alone are the whole database.
+bool bytes_are_whole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0")) || head[18] != 1 || head[19] != 1)
+        return false;
+    for (const char* suffix : {"-journal", "-wal"})
+        if (QFileInfo::exists(path + QLatin1String(suffix))) return false;
+    return true;
 }
 
 // `file` kept as `keep`: a second name for the same bytes (a copy where names cannot be
@@ -115,7 +152,7 @@ Outcome keep_file(const QString& file, const QString& keep) {
 
 QString backup_copy_path() { return files::root_path(QStringLiteral("backup/back.mdb")); }
 
-DatabaseCopy copy_database(const QString& target, const QString& source_path) {
+DatabaseCopy copy_database(const QString& target, const QString& source_path, CopySync sync) {
     const QString source = source_path.isEmpty() ? files::database_path() : source_path;
     if (!QFileInfo(source).isFile())
         return copy_failure(DatabaseCopy::Status::Missing, ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)));
@@ -139,7 +176,20 @@ DatabaseCopy copy_database(const QString& target, const QString& source_path) {
         QFile::remove(temp);
         return copy_failure(is_busy(o) ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, o.number, o.description);
     }
-    if (!sync_path(temp, false) || !rename_over(temp, target)) {
+    if ((sync == CopySync::Synced && !sync_path(temp, false)) || !rename_over(temp, target)) {
+        const DatabaseCopy f = errno_copy_failure();
+        QFile::remove(temp);
+        return f;
+    }
+    if (sync == CopySync::Synced) sync_path(QFileInfo(target).absolutePath(), true);
+    return {};
+}
+
+DatabaseCopy copy_unshared_database(const QString& target, const QString& source) {
+    if (!bytes_are_whole(source)) return copy_database(target, source);
+    const QString temp = target + QStringLiteral(".part");
+    QFile::remove(temp);
+    if (!copy_bytes(source, temp) || !rename_over(temp, target)) {
         const DatabaseCopy f = errno_copy_failure();
         QFile::remove(temp);
         return f;

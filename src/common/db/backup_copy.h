@@ -28,10 +28,22 @@ struct DatabaseCopy {
 // root/backup/back.mdb
 QString backup_copy_path();
 
+// Whether a copy is on the disk before it takes its name: Passing for a copy that
+// only feeds a file which is itself synced (the backup archive), so that the
+// database is not written to the disk twice.
+enum class CopySync { Synced, Passing };
+
 // Copies the session's KIV.mdb (or `source`) into `target` as one consistent
 // snapshot, owner-only, written beside `target` and renamed over it. A database
 // that another program holds for writing is not copied (Busy).
-DatabaseCopy copy_database(const QString& target = backup_copy_path(), const QString& source = QString());
+DatabaseCopy copy_database(const QString& target = backup_copy_path(), const QString& source = QString(),
+                           CopySync sync = CopySync::Synced);
+
+// Copies a database file no program has open (one just unpacked) into `target`
+// byte for byte, written beside it and renamed over it, owner-only. A file whose
+// bytes are not the whole database (kept in a write-ahead log, or with a journal
+// beside it) is copied through the engine as copy_database does.
+DatabaseCopy copy_unshared_database(const QString& target, const QString& source);
 
 // Builds a replacement for `target` in `temp` (a file beside it) and puts it in
 // place only by commit(): the rename happens after making sure that nobody wrote

@@ -1,8 +1,10 @@
 #include "office/old_database.h"
 
+#include "db/database.h"
 #include "files/root.h"
 #include "office/old_stream.h"
 
+#include <sqlite3.h>
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -11,12 +13,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kiv::office {
@@ -316,19 +320,26 @@ OldRows OldDatabase::read(const QString& table, const QStringList& wanted) const
 OldRows OldDatabase::Impl::read_sqlite(const QString& table, const QStringList& wanted) const {
     OldRows out;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // The name comes from the file's own catalog, quoted as an identifier.
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3* raw = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    if (!raw) return {.error = QStringLiteral("無法開啟資料庫")};
+    // The name comes from the file's own catalog, quoted as an identifier. Rows are
+    // walked on the engine's statement: a backup's item table has a row per student,
+    // collection and item, each value read as the Qt driver reads it (db::RowView).
     QString quoted = table;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quoted)) &&
-        !q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted))) {
-        out.error = q.lastError().text();
-        return out;
+    sqlite3_stmt* st = nullptr;
+    for (const QString& sql : {QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(quoted),
+                               QStringLiteral("SELECT * FROM \"%1\"").arg(quoted)}) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(raw, utf8.constData(), int(utf8.size()), &st, nullptr) == SQLITE_OK) break;
+        sqlite3_finalize(st);
+        st = nullptr;
     }
-    const QSqlRecord rec = q.record();
+    if (!st) return {.error = QString::fromUtf8(sqlite3_errmsg(raw))};
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, sqlite3_finalize);
     QStringList have;
-    for (int i = 0; i < rec.count(); ++i) have << rec.fieldName(i);
+    for (int i = 0; i < sqlite3_column_count(st); ++i) have << QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"');
     if (wanted.size() == 1 && wanted.front().isEmpty()) {  // names only
         out.columns = have;
         return out;
@@ -339,13 +350,15 @@ OldRows OldDatabase::Impl::read_sqlite(const QString& table, const QStringList& 
         if (at[i] < 0) return {.error = missing_column(names[int(i)], table)};
         out.columns << have[at[i]];
     }
-    while (q.next()) {
+    const db::RowView view(st);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
-        row.reserve(int(at.size()));
-        for (int i : at) row << q.value(i);
+        row.reserve(qsizetype(at.size()));
+        for (int i : at) row << view.value(i);
         out.rows << row;
     }
-    if (q.lastError().isValid()) out.error = q.lastError().text();
+    if (rc != SQLITE_DONE) out.error = QString::fromUtf8(sqlite3_errmsg(raw));
     return out;
 }
 

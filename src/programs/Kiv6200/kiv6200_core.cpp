@@ -32,7 +32,8 @@ QString default_archive_name(const QString& folder, const QDateTime& now) {
 bool ends_in_zip(const QString& path) { return path.right(3).toUpper() == QLatin1String("ZIP"); }
 
 app::Ending copy_file() {
-    const db::DatabaseCopy c = db::copy_database();
+    // The copy only feeds the archive, which is synced before it takes its name.
+    const db::DatabaseCopy c = db::copy_database(db::backup_copy_path(), QString(), db::CopySync::Passing);
     switch (c.status) {
         case db::DatabaseCopy::Status::Ok: return app::Ending::silent();
         case db::DatabaseCopy::Status::Missing: return failed(QStringLiteral("資 料 檔 不 存 在"), Box::Information);

@@ -416,8 +416,11 @@ public:
         const std::vector<int> widths = text_widths(job.table, job.cols);
         QSet<QString> seen;
         int passed_over = 0;
+        // One list for every row: its room is kept from row to row.
+        QVariantList values;
+        values.reserve(qsizetype(job.cols.size()));
         for (const QVariantList& row : rows.rows) {
-            QVariantList values;
+            values.clear();
             bool ok = true;
             for (size_t i = 0; i < job.cols.size() && ok; ++i) {
                 QVariant v;
@@ -799,7 +802,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         const office::OldRows v = src.read(QStringLiteral("KIV99_Version"), {QStringLiteral("VersionNum")});
         if (!v.ok()) return general_failure(v.error);
         const QString backup_version = v.rows.isEmpty() ? QString() : office::old_text(v.rows[0].value(0));
-        if (const db::DatabaseCopy c = db::copy_database(temp, back); !c) return general_failure(c.description);
+        if (const db::DatabaseCopy c = db::copy_unshared_database(temp, back); !c) return general_failure(c.description);
         db::Connection t(temp);
         db::Connection tc(templ_path);
         if (!t.is_open()) return general_failure(t.error_text());

@@ -92,3 +92,35 @@ TEST_F(BackupCopyTest, ReplacesOnlyOnCommitAndOnlyWhenNobodyWrote) {
     EXPECT_EQ(students(target), 2);
     EXPECT_FALSE(QFileInfo::exists(temp));
 }
+
+// An unpacked backup is copied as its bytes only when they are the whole database:
+// a file kept in a write-ahead log would otherwise make KIV.mdb one as well.
+TEST_F(BackupCopyTest, CopiesAnUnpackedFileByItsBytesOnlyWhenTheyAreTheWholeDatabase) {
+    QDir().mkpath(root.file("backup"));
+    const QString source = root.file("backup/back.mdb");
+    const QString target = root.file("mdb/kiv6300tmp.mdb");
+    struct Case {
+        const char* name;
+        const char* journal_mode;
+        bool same_bytes;
+    };
+    for (const Case& c : {Case{"rollback journal", "DELETE", true}, Case{"write-ahead log", "WAL", false}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(source);
+        ASSERT_TRUE(QFile::copy(root.file("mdb/KIV_B.mdb"), source));
+        {
+            db::Connection s(source);
+            ASSERT_TRUE(db::exec(s, QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(c.journal_mode))));
+        }
+        add_student(source, QStringLiteral("10001"));
+        ASSERT_TRUE(db::copy_unshared_database(target, source).ok());
+        const QByteArray copied = root.read("mdb/kiv6300tmp.mdb");
+        EXPECT_EQ(copied == root.read("backup/back.mdb"), c.same_bytes);
+        ASSERT_GE(copied.size(), 100);
+        EXPECT_EQ(copied[18], 1) << "the copy is a rollback-journal database";
+        EXPECT_EQ(copied[19], 1);
+        EXPECT_EQ(students(target), 1);
+        EXPECT_EQ(QFileInfo(target).permissions() & 0x0077, 0);
+        EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    }
+}

@@ -114,6 +114,43 @@ TEST(OldDatabase, ReadsSqliteFilesByTheirFirstBytes) {
     EXPECT_TRUE(rows.rows[1][1].isNull());
 }
 
+// The restore converts a backup's values by their stored kinds: numbers come as
+// numbers (no text to parse), a NULL as a null value, bytes as bytes.
+TEST(OldDatabase, SqliteValuesComeAsTheyAreStored) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("back.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make_values"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE V (k TEXT, v)")));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("INSERT INTO V VALUES ('whole', 5000000000), ('real', 1.5), ('text', '王小明'), "
+                                  "('ascii', '00012'), ('null', NULL), ('bytes', X'00FF')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make_values"));
+
+    OldDatabase db(path);
+    const OldRows rows = db.read(QStringLiteral("v"), {QStringLiteral("V")});
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    EXPECT_EQ(rows.columns, QStringList{QStringLiteral("v")});
+    const QVariantList want = {QVariant(qint64(5000000000)),      QVariant(1.5), QVariant(QStringLiteral("王小明")),
+                               QVariant(QStringLiteral("00012")), QVariant(),    QVariant(QByteArray("\x00\xff", 2))};
+    ASSERT_EQ(rows.rows.size(), want.size());
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant& got = rows.rows[i][0];
+        if (!want[i].isValid()) {
+            EXPECT_TRUE(got.isNull());
+            continue;
+        }
+        EXPECT_EQ(got.typeId(), want[i].typeId());
+        EXPECT_EQ(got, want[i]);
+    }
+}
+
 TEST(OldDatabase, DamagedOrForeignFilesAreErrorsNotCrashes) {
     QTemporaryDir dir;
     QFile source(data_file(QStringLiteral("customer.mdb")));
