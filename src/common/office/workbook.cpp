@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -309,6 +310,15 @@ bool read_sheet_rows(const QByteArray& bytes, const std::vector<QString>& string
     return !xml.hasError();
 }
 
+// A byte view against a literal, inline: the scanner asks this for every tag and attribute.
+template <size_t N>
+bool is(QByteArrayView v, const char (&literal)[N]) {
+    return v.size() == qsizetype(N - 1) && std::memcmp(v.data(), literal, N - 1) == 0;
+}
+bool same(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
 // The plain XML the sheet and string parts are written in, read strictly and fast: elements,
 // attributes, text and the five named and the numeric references. Whatever is outside that
 // (comments, sections, declarations, prefixes nobody declared, controls, broken UTF-8) or not
@@ -341,8 +351,13 @@ public:
     // The raw value of the start element's attribute of that qualified name.
     std::optional<QByteArrayView> attribute(QByteArrayView qualified) const {
         for (const Attribute& a : attributes_)
-            if (a.name == qualified) return a.value;
+            if (same(a.name, qualified)) return a.value;
         return std::nullopt;
+    }
+    // The bytes of a Text token, when they are its text as they stand (no references, no line ends).
+    std::optional<QByteArrayView> plain_text() const {
+        if (text_has_cr_ || text_has_ref_) return std::nullopt;
+        return text_;
     }
     // The text of a Text token; false when it holds a line end the reader would normalize.
     bool text_value(QString* out) const {
@@ -371,7 +386,7 @@ public:
 
 private:
     struct Attribute {
-        QByteArrayView name, value;
+        QByteArrayView name, local, value;
     };
 
     Token unsure() { return state_ = Unsure; }
@@ -405,12 +420,12 @@ private:
     // "<?xml version="1.0" encoding="UTF-8" standalone="yes"?>" and the blanks after it, or nothing.
     bool prolog() {
         if (end_ - p_ >= 3 && uchar(p_[0]) == 0xEF) return false;  // a byte order mark
-        if (end_ - p_ < 6 || QByteArrayView(p_, 6) != "<?xml ") return true;
+        if (end_ - p_ < 6 || !is(QByteArrayView(p_, 6), "<?xml ")) return true;
         p_ += 5;
         const auto pseudo = [this](QByteArrayView attr, auto&& good) {
             const char* const at = p_;
             skip_blanks();
-            if (p_ == at || end_ - p_ < attr.size() || QByteArrayView(p_, attr.size()) != attr) {
+            if (p_ == at || end_ - p_ < attr.size() || !same(QByteArrayView(p_, attr.size()), attr)) {
                 p_ = at;
                 return false;
             }
@@ -426,9 +441,9 @@ private:
             if (p_ == end_) return false;
             return good(QByteArrayView(v, p_++ - v));
         };
-        if (!pseudo("version", [](QByteArrayView v) { return v == "1.0"; })) return false;
+        if (!pseudo("version", [](QByteArrayView v) { return is(v, "1.0"); })) return false;
         const auto utf8 = [](QByteArrayView v) { return v.compare("UTF-8", Qt::CaseInsensitive) == 0; };
-        const auto yes_no = [](QByteArrayView v) { return v == "yes" || v == "no"; };
+        const auto yes_no = [](QByteArrayView v) { return is(v, "yes") || is(v, "no"); };
         const char* at = p_;
         if (!pseudo("encoding", utf8)) {
             if (p_ != at) return false;
@@ -488,11 +503,11 @@ private:
 
     // The body of a reference between "&" and ";": a named one or a character number.
     static bool reference(QByteArrayView body, char32_t* ch) {
-        if (body == "lt") return *ch = '<', true;
-        if (body == "gt") return *ch = '>', true;
-        if (body == "amp") return *ch = '&', true;
-        if (body == "quot") return *ch = '"', true;
-        if (body == "apos") return *ch = '\'', true;
+        if (is(body, "lt")) return *ch = '<', true;
+        if (is(body, "gt")) return *ch = '>', true;
+        if (is(body, "amp")) return *ch = '&', true;
+        if (is(body, "quot")) return *ch = '"', true;
+        if (is(body, "apos")) return *ch = '\'', true;
         if (body.size() < 2 || body.size() > 8 || body[0] != '#') return false;
         const bool hex = body[1] == 'x';
         const QByteArrayView digits = body.sliced(hex ? 2 : 1);
@@ -554,7 +569,7 @@ private:
 
     bool declared(QByteArrayView prefix) const {
         for (const auto& d : prefixes_)
-            if (d.first == prefix) return true;
+            if (same(d.first, prefix)) return true;
         return false;
     }
 
@@ -596,22 +611,20 @@ private:
             if (p_ == end_) return unsure();
             const QByteArrayView value(v, p_ - v);
             ++p_;
-            for (const Attribute& a : attributes_) {
-                const qsizetype colon = a.name.indexOf(':');
-                if ((colon < 0 ? a.name : a.name.sliced(colon + 1)) == al) return unsure();
-            }
-            if (ap == "xmlns") {
-                if (al == "xml" || al == "xmlns" || value.isEmpty()) return unsure();
+            for (const Attribute& a : attributes_)
+                if (same(a.local, al)) return unsure();
+            if (is(ap, "xmlns")) {
+                if (is(al, "xml") || is(al, "xmlns") || value.isEmpty()) return unsure();
                 prefixes_.emplace_back(al, depth);
-            } else if (an == "xmlns") {
+            } else if (is(an, "xmlns")) {
             } else if (!ap.isEmpty()) {
-                if (ap == "xml" ? al != "space" : false) return unsure();
-                if (ap != "xml") pending.push_back(ap);
+                if (is(ap, "xml") ? !is(al, "space") : false) return unsure();
+                if (!is(ap, "xml")) pending.push_back(ap);
             }
-            if ((ap == "xmlns" || an == "xmlns") &&
-                (value == "http://www.w3.org/XML/1998/namespace" || value == "http://www.w3.org/2000/xmlns/"))
+            if ((is(ap, "xmlns") || is(an, "xmlns")) &&
+                (is(value, "http://www.w3.org/XML/1998/namespace") || is(value, "http://www.w3.org/2000/xmlns/")))
                 return unsure();
-            attributes_.push_back({an, value});
+            attributes_.push_back({an, al, value});
         }
         for (const QByteArrayView& pre : pending)
             if (!declared(pre)) return unsure();
@@ -622,7 +635,7 @@ private:
             pending_end_ = true;
         }
         ++p_;
-        stack_.push_back(whole);
+        stack_.push_back({whole, local});
         seen_root_ = true;
         local_ = local;
         return state_ = Start;
@@ -633,15 +646,13 @@ private:
         QByteArrayView whole, prefix, local;
         if (!read_name(&whole, &prefix, &local)) return unsure();
         skip_blanks();
-        if (p_ == end_ || *p_ != '>' || stack_.empty() || stack_.back() != whole) return unsure();
+        if (p_ == end_ || *p_ != '>' || stack_.empty() || !same(stack_.back().whole, whole)) return unsure();
         ++p_;
         return close_element();
     }
 
     Token close_element() {
-        const QByteArrayView whole = stack_.back();
-        const qsizetype colon = whole.indexOf(':');
-        local_ = colon < 0 ? whole : whole.sliced(colon + 1);
+        local_ = stack_.back().local;
         while (!prefixes_.empty() && prefixes_.back().second >= int(stack_.size())) prefixes_.pop_back();
         stack_.pop_back();
         return state_ = End;
@@ -653,7 +664,10 @@ private:
     bool prolog_done_ = false, seen_root_ = false, pending_end_ = false;
     bool text_has_cr_ = false, text_has_ref_ = false;
     QByteArrayView local_, text_;
-    std::vector<QByteArrayView> stack_;
+    struct Open {
+        QByteArrayView whole, local;
+    };
+    std::vector<Open> stack_;
     std::vector<Attribute> attributes_;
     std::vector<std::pair<QByteArrayView, int>> prefixes_;  // declared prefixes and the depth declaring them
 };
@@ -678,18 +692,18 @@ bool plain_string_item(PlainXml& x, QString* text) {
     for (;;) {
         switch (x.next()) {
             case PlainXml::Start:
-                if (x.name() == "rPh") {
+                if (is(x.name(), "rPh")) {
                     ++phonetic_depth;
-                } else if (x.name() == "t" && phonetic_depth == 0) {
+                } else if (is(x.name(), "t") && phonetic_depth == 0) {
                     QString t;
                     if (!element_text(x, &t)) return false;
                     *text += t;
                 }
                 break;
             case PlainXml::End:
-                if (x.name() == "rPh")
+                if (is(x.name(), "rPh"))
                     --phonetic_depth;
-                else if (x.name() == end)
+                else if (same(x.name(), end))
                     return true;
                 break;
             case PlainXml::Text: break;
@@ -705,7 +719,7 @@ std::optional<std::vector<QString>> plain_shared_strings(QByteArrayView bytes) {
     for (;;) {
         switch (x.next()) {
             case PlainXml::Start:
-                if (x.name() == "si") {
+                if (is(x.name(), "si")) {
                     QString s;
                     if (!plain_string_item(x, &s)) return std::nullopt;
                     strings.push_back(std::move(s));
@@ -749,7 +763,7 @@ bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings,
         if (t == PlainXml::Done) return true;
         if (t == PlainXml::Unsure) return false;
         if (t != PlainXml::Start) continue;
-        if (x.name() == "row") {
+        if (is(x.name(), "row")) {
             const QByteArrayView number = x.attribute("r").value_or(QByteArrayView());
             if (number.isEmpty()) {
                 row = next_row;
@@ -760,7 +774,7 @@ bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings,
             }
             next_row = row + 1;
             next_col = 0;
-        } else if (x.name() == "c") {
+        } else if (is(x.name(), "c")) {
             qint64 r = row < 0 ? 0 : row;
             qint64 c = next_col;
             if (const auto ref = x.attribute("r")) {
@@ -779,34 +793,46 @@ bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings,
             const QByteArrayView type = x.attribute("t").value_or(QByteArrayView());
             if (!plain_value(type)) return false;
             QString value;
+            std::optional<QByteArrayView> raw;  // the value's bytes when they stand as its text
             bool has_value = false;
             for (bool in_cell = true; in_cell;) {
                 switch (x.next()) {
                     case PlainXml::Start:
-                        if (x.name() == "v") {
+                        if (is(x.name(), "v")) {
+                            // Text runs end at the next tag: a value is one run or none.
                             value = QString();
-                            if (!element_text(x, &value)) return false;
+                            raw = QByteArrayView();
+                            PlainXml::Token in = x.next();
+                            if (in == PlainXml::Text) {
+                                raw = x.plain_text();
+                                if (!raw && !x.text_value(&value)) return false;
+                                in = x.next();
+                            }
+                            if (in != PlainXml::End) return false;
                             has_value = true;
-                        } else if (x.name() == "is") {
+                        } else if (is(x.name(), "is")) {
                             value = QString();
+                            raw.reset();
                             if (!plain_string_item(x, &value)) return false;
                             has_value = true;
                         }
                         break;
                     case PlainXml::End:
-                        if (x.name() == "c") in_cell = false;
+                        if (is(x.name(), "c")) in_cell = false;
                         break;
                     case PlainXml::Text: break;
                     default: return false;
                 }
             }
             if (!has_value) continue;
-            if (type == "s") {
+            if (is(type, "s")) {
                 qint64 index = 0;
-                if (!digits(QByteArrayView(value.toLatin1()), 9, &index) || size_t(index) >= strings.size()) return false;
+                if (!digits(raw ? *raw : QByteArrayView(value.toLatin1()), 9, &index) || size_t(index) >= strings.size())
+                    return false;
                 value = strings[size_t(index)];
-            } else if (type.isEmpty() || type == "n") {
-                value = number_text(value);
+            } else {
+                if (raw && !raw->isEmpty()) value = QString::fromUtf8(*raw);
+                if (type.isEmpty() || is(type, "n")) value = number_text(value);
             }
             put(sheet.rows, limits, r, c, value);
         }
