@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -123,6 +124,8 @@ QString Workbook::save(const QString& path) const {
 }
 
 namespace {
+
+bool full_reader_only = false;
 
 // A school's lists take a few megabytes at most; larger parts, or more of them, are
 // not a student list but a damaged or hostile file, refused by their declared sizes.
@@ -307,6 +310,535 @@ bool read_sheet_rows(const QByteArray& bytes, const std::vector<QString>& string
     return !xml.hasError();
 }
 
+// A byte view against a literal, inline: the scanner asks this for every tag and attribute.
+template <size_t N>
+bool is(QByteArrayView v, const char (&literal)[N]) {
+    return v.size() == qsizetype(N - 1) && std::memcmp(v.data(), literal, N - 1) == 0;
+}
+bool same(QByteArrayView a, QByteArrayView b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
+// The plain XML the sheet and string parts are written in, read strictly and fast: elements,
+// attributes, text and the five named and the numeric references. Whatever is outside that
+// (comments, sections, declarations, prefixes nobody declared, controls, broken UTF-8) or not
+// well formed makes it unsure, and the part is read again by QXmlStreamReader, whose
+// results and refusals stay the ones that count.
+class PlainXml {
+public:
+    enum Token { Start, End, Text, Done, Unsure };
+
+    explicit PlainXml(QByteArrayView doc) : p_(doc.data()), end_(doc.data() + doc.size()) {}
+
+    Token next() {
+        if (state_ == Unsure || state_ == Done) return state_;
+        if (pending_end_) {
+            pending_end_ = false;
+            return close_element();
+        }
+        if (!prolog_done_) {
+            prolog_done_ = true;
+            if (!prolog()) return unsure();
+        }
+        if (p_ == end_) return stack_.empty() && seen_root_ ? state_ = Done : unsure();
+        if (*p_ != '<') return text();
+        if (p_ + 1 < end_ && p_[1] == '/') return end_tag();
+        return start_tag();
+    }
+
+    // The local name of the current element (a start or end).
+    QByteArrayView name() const { return local_; }
+    // The raw value of the start element's attribute of that qualified name.
+    std::optional<QByteArrayView> attribute(QByteArrayView qualified) const {
+        for (const Attribute& a : attributes_)
+            if (same(a.name, qualified)) return a.value;
+        return std::nullopt;
+    }
+    // The bytes of a Text token, when they are its text as they stand (no references, no line ends).
+    std::optional<QByteArrayView> plain_text() const {
+        if (text_has_cr_ || text_has_ref_) return std::nullopt;
+        return text_;
+    }
+    // The text of a Text token; false when it holds a line end the reader would normalize.
+    bool text_value(QString* out) const {
+        if (text_has_cr_) return false;
+        if (!text_has_ref_) {
+            *out += QString::fromUtf8(text_);
+            return true;
+        }
+        QByteArray bytes;
+        bytes.reserve(text_.size());
+        for (qsizetype i = 0; i < text_.size(); ++i) {
+            if (text_[i] != '&') {
+                bytes += text_[i];
+                continue;
+            }
+            const qsizetype semi = text_.indexOf(';', i);
+            char32_t ch = 0;
+            reference(text_.sliced(i + 1, semi - i - 1), &ch);
+            const char32_t one[] = {ch};
+            bytes += QString::fromUcs4(one, 1).toUtf8();
+            i = semi;
+        }
+        *out += QString::fromUtf8(bytes);
+        return true;
+    }
+
+private:
+    struct Attribute {
+        QByteArrayView name, local, value;
+    };
+
+    Token unsure() { return state_ = Unsure; }
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    void skip_blanks() {
+        while (p_ < end_ && blank(*p_)) ++p_;
+    }
+
+    // A name with at most one prefix; its prefix (empty when none) and local part.
+    bool read_name(QByteArrayView* whole, QByteArrayView* prefix, QByteArrayView* local) {
+        const char* const from = p_;
+        const char* colon = nullptr;
+        if (p_ == end_ || !name_start(*p_)) return false;
+        ++p_;
+        while (p_ < end_ && (name_char(*p_) || *p_ == ':')) {
+            if (*p_ == ':') {
+                if (colon || p_ + 1 == end_ || !name_start(p_[1])) return false;
+                colon = p_;
+            }
+            ++p_;
+        }
+        *whole = QByteArrayView(from, p_ - from);
+        *prefix = colon ? QByteArrayView(from, colon - from) : QByteArrayView();
+        *local = colon ? QByteArrayView(colon + 1, p_ - colon - 1) : *whole;
+        return true;
+    }
+
+    // "<?xml version="1.0" encoding="UTF-8" standalone="yes"?>" and the blanks after it, or nothing.
+    bool prolog() {
+        if (end_ - p_ >= 3 && uchar(p_[0]) == 0xEF) return false;  // a byte order mark
+        if (end_ - p_ < 6 || !is(QByteArrayView(p_, 6), "<?xml ")) return true;
+        p_ += 5;
+        const auto pseudo = [this](QByteArrayView attr, auto&& good) {
+            const char* const at = p_;
+            skip_blanks();
+            if (p_ == at || end_ - p_ < attr.size() || !same(QByteArrayView(p_, attr.size()), attr)) {
+                p_ = at;
+                return false;
+            }
+            p_ += attr.size();
+            skip_blanks();
+            if (p_ == end_ || *p_ != '=') return false;
+            ++p_;
+            skip_blanks();
+            if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
+            const char q = *p_++;
+            const char* const v = p_;
+            while (p_ < end_ && *p_ != q) ++p_;
+            if (p_ == end_) return false;
+            return good(QByteArrayView(v, p_++ - v));
+        };
+        if (!pseudo("version", [](QByteArrayView v) { return is(v, "1.0"); })) return false;
+        const auto utf8 = [](QByteArrayView v) { return v.compare("UTF-8", Qt::CaseInsensitive) == 0; };
+        const auto yes_no = [](QByteArrayView v) { return is(v, "yes") || is(v, "no"); };
+        const char* at = p_;
+        if (!pseudo("encoding", utf8)) {
+            if (p_ != at) return false;
+        }
+        at = p_;
+        if (!pseudo("standalone", yes_no)) {
+            if (p_ != at) return false;
+        }
+        skip_blanks();
+        if (end_ - p_ < 2 || p_[0] != '?' || p_[1] != '>') return false;
+        p_ += 2;
+        return true;
+    }
+
+    // Characters a document may hold: no controls, UTF-8 whole. Advances past one character.
+    bool character() {
+        const uchar c = uchar(*p_);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            if (c == 0x7F) return false;
+            ++p_;
+            return true;
+        }
+        int n = 0;
+        char32_t u = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            u = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            u = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            u = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end_ - p_ <= n) return false;
+        for (int k = 1; k <= n; ++k) {
+            const uchar t = uchar(p_[k]);
+            if ((t & 0xC0) != 0x80) return false;
+            u = (u << 6) | (t & 0x3F);
+        }
+        if ((n == 2 && u < 0x800) || (n == 3 && (u < 0x10000 || u > 0x10FFFF))) return false;
+        if (!plain_char(u)) return false;
+        p_ += n + 1;
+        return true;
+    }
+    static bool plain_char(char32_t u) {
+        if (u < 0x20) return u == '\t' || u == '\n' || u == '\r';
+        if (u >= 0x7F && u <= 0x9F) return false;
+        if (u >= 0xD800 && u <= 0xDFFF) return false;
+        if (u >= 0xFDD0 && u <= 0xFDEF) return false;
+        if ((u & 0xFFFE) == 0xFFFE) return false;
+        return u <= 0x10FFFF;
+    }
+
+    // The body of a reference between "&" and ";": a named one or a character number.
+    static bool reference(QByteArrayView body, char32_t* ch) {
+        if (is(body, "lt")) return *ch = '<', true;
+        if (is(body, "gt")) return *ch = '>', true;
+        if (is(body, "amp")) return *ch = '&', true;
+        if (is(body, "quot")) return *ch = '"', true;
+        if (is(body, "apos")) return *ch = '\'', true;
+        if (body.size() < 2 || body.size() > 8 || body[0] != '#') return false;
+        const bool hex = body[1] == 'x';
+        const QByteArrayView digits = body.sliced(hex ? 2 : 1);
+        if (digits.isEmpty()) return false;
+        char32_t v = 0;
+        for (const char d : digits) {
+            int k = -1;
+            if (d >= '0' && d <= '9')
+                k = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                k = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                k = d - 'A' + 10;
+            if (k < 0) return false;
+            v = v * (hex ? 16 : 10) + char32_t(k);
+        }
+        if (v > 0x10FFFF || !plain_char(v)) return false;
+        *ch = v;
+        return true;
+    }
+    // At "&": past the whole reference, or false.
+    bool reference_at() {
+        const char* const semi = static_cast<const char*>(memchr(p_, ';', size_t(std::min<qsizetype>(end_ - p_, 12))));
+        if (!semi) return false;
+        char32_t ch = 0;
+        if (!reference(QByteArrayView(p_ + 1, semi - p_ - 1), &ch)) return false;
+        p_ = semi + 1;
+        return true;
+    }
+
+    Token text() {
+        const char* const from = p_;
+        text_has_cr_ = text_has_ref_ = false;
+        bool only_blanks = true;
+        while (p_ < end_ && *p_ != '<') {
+            const char c = *p_;
+            if (c >= 0x20 && c < 0x7F && c != '&' && c != ']') {
+                if (c != ' ') only_blanks = false;
+                ++p_;
+            } else if (c == '&') {
+                only_blanks = false;
+                text_has_ref_ = true;
+                if (!reference_at()) return unsure();
+            } else if (c == ']') {
+                only_blanks = false;
+                if (end_ - p_ >= 3 && p_[1] == ']' && p_[2] == '>') return unsure();
+                ++p_;
+            } else {
+                if (c == '\r') text_has_cr_ = true;
+                if (!blank(c)) only_blanks = false;
+                if (!character()) return unsure();
+            }
+        }
+        if (stack_.empty() && !only_blanks) return unsure();
+        text_ = QByteArrayView(from, p_ - from);
+        if (stack_.empty()) return next();  // blanks around the root are no content
+        return state_ = Text;
+    }
+
+    bool declared(QByteArrayView prefix) const {
+        for (const auto& d : prefixes_)
+            if (same(d.first, prefix)) return true;
+        return false;
+    }
+
+    Token start_tag() {
+        ++p_;
+        if (p_ < end_ && (*p_ == '!' || *p_ == '?')) return unsure();
+        if (stack_.empty() && seen_root_) return unsure();
+        QByteArrayView whole, prefix, local;
+        if (!read_name(&whole, &prefix, &local)) return unsure();
+        attributes_.clear();
+        const int depth = int(stack_.size()) + 1;
+        std::vector<QByteArrayView> pending;  // prefixes used by attributes, checked once declared
+        for (;;) {
+            const char* const before = p_;
+            skip_blanks();
+            if (p_ == end_) return unsure();
+            if (*p_ == '>' || *p_ == '/') break;
+            if (p_ == before) return unsure();  // attributes are parted by blanks
+            QByteArrayView an, ap, al;
+            if (!read_name(&an, &ap, &al)) return unsure();
+            skip_blanks();
+            if (p_ == end_ || *p_ != '=') return unsure();
+            ++p_;
+            skip_blanks();
+            if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return unsure();
+            const char q = *p_++;
+            const char* const v = p_;
+            while (p_ < end_ && *p_ != q) {
+                const char c = *p_;
+                if (c == '<') return unsure();
+                if (c == '&') {
+                    if (!reference_at()) return unsure();
+                } else if (c >= 0x20 && c < 0x7F) {
+                    ++p_;
+                } else if (!character()) {
+                    return unsure();
+                }
+            }
+            if (p_ == end_) return unsure();
+            const QByteArrayView value(v, p_ - v);
+            ++p_;
+            for (const Attribute& a : attributes_)
+                if (same(a.local, al)) return unsure();
+            if (is(ap, "xmlns")) {
+                if (is(al, "xml") || is(al, "xmlns") || value.isEmpty()) return unsure();
+                prefixes_.emplace_back(al, depth);
+            } else if (is(an, "xmlns")) {
+            } else if (!ap.isEmpty()) {
+                if (is(ap, "xml") ? !is(al, "space") : false) return unsure();
+                if (!is(ap, "xml")) pending.push_back(ap);
+            }
+            if ((is(ap, "xmlns") || is(an, "xmlns")) &&
+                (is(value, "http://www.w3.org/XML/1998/namespace") || is(value, "http://www.w3.org/2000/xmlns/")))
+                return unsure();
+            attributes_.push_back({an, al, value});
+        }
+        for (const QByteArrayView& pre : pending)
+            if (!declared(pre)) return unsure();
+        if (!prefix.isEmpty() && !declared(prefix)) return unsure();
+        if (*p_ == '/') {
+            ++p_;
+            if (p_ == end_ || *p_ != '>') return unsure();
+            pending_end_ = true;
+        }
+        ++p_;
+        stack_.push_back({whole, local});
+        seen_root_ = true;
+        local_ = local;
+        return state_ = Start;
+    }
+
+    Token end_tag() {
+        p_ += 2;
+        QByteArrayView whole, prefix, local;
+        if (!read_name(&whole, &prefix, &local)) return unsure();
+        skip_blanks();
+        if (p_ == end_ || *p_ != '>' || stack_.empty() || !same(stack_.back().whole, whole)) return unsure();
+        ++p_;
+        return close_element();
+    }
+
+    Token close_element() {
+        local_ = stack_.back().local;
+        while (!prefixes_.empty() && prefixes_.back().second >= int(stack_.size())) prefixes_.pop_back();
+        stack_.pop_back();
+        return state_ = End;
+    }
+
+    const char* p_;
+    const char* const end_;
+    Token state_ = Text;
+    bool prolog_done_ = false, seen_root_ = false, pending_end_ = false;
+    bool text_has_cr_ = false, text_has_ref_ = false;
+    QByteArrayView local_, text_;
+    struct Open {
+        QByteArrayView whole, local;
+    };
+    std::vector<Open> stack_;
+    std::vector<Attribute> attributes_;
+    std::vector<std::pair<QByteArrayView, int>> prefixes_;  // declared prefixes and the depth declaring them
+};
+
+// readElementText on the plain reader: the element's text; false when it holds an element.
+bool element_text(PlainXml& x, QString* out) {
+    for (;;) {
+        switch (x.next()) {
+            case PlainXml::Text:
+                if (!x.text_value(out)) return false;
+                break;
+            case PlainXml::End: return true;
+            default: return false;
+        }
+    }
+}
+
+// string_item on the plain reader.
+bool plain_string_item(PlainXml& x, QString* text) {
+    int phonetic_depth = 0;
+    const QByteArrayView end = x.name();
+    for (;;) {
+        switch (x.next()) {
+            case PlainXml::Start:
+                if (is(x.name(), "rPh")) {
+                    ++phonetic_depth;
+                } else if (is(x.name(), "t") && phonetic_depth == 0) {
+                    QString t;
+                    if (!element_text(x, &t)) return false;
+                    *text += t;
+                }
+                break;
+            case PlainXml::End:
+                if (is(x.name(), "rPh"))
+                    --phonetic_depth;
+                else if (same(x.name(), end))
+                    return true;
+                break;
+            case PlainXml::Text: break;
+            default: return false;
+        }
+    }
+}
+
+// shared_strings on the plain reader; nothing when it is unsure.
+std::optional<std::vector<QString>> plain_shared_strings(QByteArrayView bytes) {
+    PlainXml x(bytes);
+    std::vector<QString> strings;
+    for (;;) {
+        switch (x.next()) {
+            case PlainXml::Start:
+                if (is(x.name(), "si")) {
+                    QString s;
+                    if (!plain_string_item(x, &s)) return std::nullopt;
+                    strings.push_back(std::move(s));
+                }
+                break;
+            case PlainXml::Done: return strings;
+            case PlainXml::Unsure: return std::nullopt;
+            default: break;
+        }
+    }
+}
+
+// Letters and digits only: a value no reference or blank could have changed.
+bool plain_value(QByteArrayView v) {
+    for (const char c : v)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
+// One to `most` decimal digits.
+bool digits(QByteArrayView v, int most, qint64* n) {
+    if (v.isEmpty() || v.size() > most) return false;
+    qint64 r = 0;
+    for (const char c : v) {
+        if (c < '0' || c > '9') return false;
+        r = r * 10 + (c - '0');
+    }
+    *n = r;
+    return true;
+}
+
+// read_sheet_rows on the plain reader: true when read; false when the plain reader is unsure
+// or the sheet is refused, which the full reader then tells.
+bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings, const ReadLimits& limits, Sheet& sheet) {
+    PlainXml x(bytes);
+    qint64 next_row = 0;
+    qint64 row = -1;
+    qint64 next_col = 0;
+    for (;;) {
+        const PlainXml::Token t = x.next();
+        if (t == PlainXml::Done) return true;
+        if (t == PlainXml::Unsure) return false;
+        if (t != PlainXml::Start) continue;
+        if (is(x.name(), "row")) {
+            const QByteArrayView number = x.attribute("r").value_or(QByteArrayView());
+            if (number.isEmpty()) {
+                row = next_row;
+            } else {
+                qint64 r = 0;
+                if (!digits(number, 18, &r) || r < 1 || r > max_sheet_rows) return false;
+                row = r - 1;
+            }
+            next_row = row + 1;
+            next_col = 0;
+        } else if (is(x.name(), "c")) {
+            qint64 r = row < 0 ? 0 : row;
+            qint64 c = next_col;
+            if (const auto ref = x.attribute("r")) {
+                qsizetype i = 0;
+                qint64 letters = 0;
+                while (i < ref->size() && i < 3 && ((*ref)[i] >= 'A' && (*ref)[i] <= 'Z'))
+                    letters = letters * 26 + ((*ref)[i++] - 'A' + 1);
+                qint64 n = 0;
+                if (i == 0 || !digits(ref->sliced(i), 18, &n) || n < 1 || n > max_sheet_rows || letters > max_sheet_columns)
+                    return false;
+                r = n - 1;
+                c = letters - 1;
+            }
+            if (c >= max_sheet_columns) return false;
+            next_col = c + 1;
+            const QByteArrayView type = x.attribute("t").value_or(QByteArrayView());
+            if (!plain_value(type)) return false;
+            QString value;
+            std::optional<QByteArrayView> raw;  // the value's bytes when they stand as its text
+            bool has_value = false;
+            for (bool in_cell = true; in_cell;) {
+                switch (x.next()) {
+                    case PlainXml::Start:
+                        if (is(x.name(), "v")) {
+                            // Text runs end at the next tag: a value is one run or none.
+                            value = QString();
+                            raw = QByteArrayView();
+                            PlainXml::Token in = x.next();
+                            if (in == PlainXml::Text) {
+                                raw = x.plain_text();
+                                if (!raw && !x.text_value(&value)) return false;
+                                in = x.next();
+                            }
+                            if (in != PlainXml::End) return false;
+                            has_value = true;
+                        } else if (is(x.name(), "is")) {
+                            value = QString();
+                            raw.reset();
+                            if (!plain_string_item(x, &value)) return false;
+                            has_value = true;
+                        }
+                        break;
+                    case PlainXml::End:
+                        if (is(x.name(), "c")) in_cell = false;
+                        break;
+                    case PlainXml::Text: break;
+                    default: return false;
+                }
+            }
+            if (!has_value) continue;
+            if (is(type, "s")) {
+                qint64 index = 0;
+                if (!digits(raw ? *raw : QByteArrayView(value.toLatin1()), 9, &index) || size_t(index) >= strings.size())
+                    return false;
+                value = strings[size_t(index)];
+            } else {
+                if (raw && !raw->isEmpty()) value = QString::fromUtf8(*raw);
+                if (type.isEmpty() || is(type, "n")) value = number_text(value);
+            }
+            put(sheet.rows, limits, r, c, value);
+        }
+    }
+}
+
 // Worksheet names and their part paths, in the workbook's order.
 std::vector<std::pair<QString, QString>> worksheet_parts(const QByteArray& workbook, const QByteArray& rels) {
     std::map<QString, QString> targets;
@@ -356,14 +888,21 @@ ReadBook read_xlsx(const QString& path, const ReadLimits& limits) {
         return failed(r);
     const PartRead strings_read = package.part(QStringLiteral("xl/sharedStrings.xml"), &sst);
     if (strings_read == PartRead::TooLarge) return failed(strings_read);
-    const std::vector<QString> strings = strings_read == PartRead::Read ? shared_strings(sst) : std::vector<QString>{};
+    std::vector<QString> strings;
+    if (strings_read == PartRead::Read) {
+        std::optional<std::vector<QString>> plain = full_reader_only ? std::nullopt : plain_shared_strings(sst);
+        strings = plain ? std::move(*plain) : shared_strings(sst);
+    }
     const auto parts = worksheet_parts(workbook, rels);
     if (parts.size() > max_sheets) return failed(PartRead::TooLarge);
     for (const auto& [name, part] : parts) {
         QByteArray bytes;
         if (const PartRead r = package.part(part, &bytes); r != PartRead::Read) return failed(r);
         Sheet sheet{name, {}};
-        if (!read_sheet_rows(bytes, strings, limits, sheet)) return {{}, reading_failure(path)};
+        if (full_reader_only || !plain_sheet_rows(bytes, strings, limits, sheet)) {
+            sheet.rows.clear();
+            if (!read_sheet_rows(bytes, strings, limits, sheet)) return {{}, reading_failure(path)};
+        }
         book.sheets.push_back(std::move(sheet));
     }
     const int active = active_tab(workbook);
@@ -541,6 +1080,10 @@ ReadBook read_xls(const QString& path, const ReadLimits& limits) {
 }
 
 }  // namespace
+
+namespace testing {
+void read_with_full_parser(bool on) { full_reader_only = on; }
+}  // namespace testing
 
 WorkbookFormat workbook_format(const QString& path) {
     QFile file(path);

@@ -86,4 +86,9 @@ WorkbookFormat workbook_format(const QString& path);
 // refused by their declared sizes before anything is extracted.
 ReadBook read_workbook(const QString& path, const ReadLimits& limits = {});
 
+namespace testing {
+// Reads every sheet and string table with the full XML reader alone, for comparing the fast one with it.
+void read_with_full_parser(bool on);
+}  // namespace testing
+
 }  // namespace kiv::office

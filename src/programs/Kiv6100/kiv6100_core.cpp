@@ -500,8 +500,9 @@ public:
             id = next_counter(id, app::today().year());
             if (!held_.contains(id.stdid())) break;
         }
+        // No savepoint a student: the row's own insert is the statement its checks can refuse, and a
+        // refused statement leaves nothing; a failure after it deletes what the student wrote.
         db::Outcome o;
-        db::Transaction student(c_);
         QVariantList values = key(r);
         values.prepend(id.stdid());
         values << r.name << stored_sex(r.sex) << r.std_no;
@@ -521,16 +522,26 @@ public:
                                "StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 values);
         }
-        if (o.ok)
-            o = db::exec(c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdYr1 = ?, StdMaxNum = ?"),
-                         {id.yr, id.yr1, id.max_num});
-        if (o.ok) o = insert_stsid(id.stdid(), r.status);
-        if (o.ok) o = student.commit();
         if (!o.ok) return error(failure_of(o)), false;
+        QList<qint64> added;
+        o = insert_stsid(id.stdid(), r.status, added);
+        if (!o.ok) {
+            undo_identities(id.stdid(), added);
+            db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {id.stdid()});
+            return error(failure_of(o)), false;
+        }
         counter_ = id;
+        counter_moved_ = true;
         held_.insert(id.stdid());
         places_.insert(place(r), id.stdid());
         return true;
+    }
+
+    // The counter as the last stored student left it, written once when the run stored any.
+    db::Outcome write_counter() {
+        if (!counter_moved_) return {};
+        return db::exec(c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdYr1 = ?, StdMaxNum = ?"),
+                        {counter_->yr, counter_->yr1, counter_->max_num});
     }
 
     // update_1 / update_2: the live student at the record's place, with the listed identities added.
@@ -550,7 +561,8 @@ public:
                              "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
                              "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
                          {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
-        if (o.ok) o = insert_stsid(stdid, r.status);
+        QList<qint64> added;
+        if (o.ok) o = insert_stsid(stdid, r.status, added);
         if (o.ok) o = student.commit();
         if (!o.ok) error(failure_of(o));
         return o.ok;
@@ -565,20 +577,19 @@ private:
         return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
     }
 
-    // Adds each identity of the list (0 to 999) the student does not have yet.
-    db::Outcome insert_stsid(const QString& stdid, const QString& list) {
+    // Adds each identity of the list (0 to 999) the student does not have yet; `added` gets
+    // those written, also when a later one fails.
+    db::Outcome insert_stsid(const QString& stdid, const QString& list, QList<qint64>& added) {
         db::Outcome o;
         // A student none of whose identities the table holds has only those added here.
         const bool none_held = with_identities_ && !with_identities_->contains(stdid.toUpper());
-        QList<qint64> added;
         for (const QString& token : list.split(u',')) {
             bool ok = false;
             const double v = token.trimmed().toDouble(&ok);
             if (token.trimmed().isEmpty() || !ok || v < 0 || v > 999) continue;
             const qint64 sts = qint64(std::nearbyint(v));
             // "+StsID" keeps the lookup on the student's index: many students share an identity.
-            // Looked up, then inserted alone: an insert from a select would journal its pages
-            // once more inside the student's savepoint.
+            // Looked up, then inserted alone: an insert from a select would journal its pages.
             if (none_held) {
                 if (added.contains(sts)) continue;
             } else {
@@ -591,9 +602,15 @@ private:
             if (!o.ok) return o;
             added << sts;
         }
-        // Rolled back with its student, it only costs a lookup later.
         if (!added.isEmpty() && with_identities_) with_identities_->insert(stdid.toUpper());
         return o;
+    }
+
+    // Takes back the identities a failed student wrote: none of them was held before, so
+    // the student and number name exactly those rows.
+    void undo_identities(const QString& stdid, const QList<qint64>& added) {
+        for (const qint64 sts : added)
+            db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
     }
 
     void error(const app::Ending& f) {
@@ -604,6 +621,7 @@ private:
     const ImportHooks& hooks_;
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
+    bool counter_moved_ = false;        // a student took an id: the counter is written at the end
     QSet<QString> held_;                // every StdID of the table
     // Every StdID of KIV14_StuStas, trimmed and upper-cased as the table compares them
     // without case; none when it could not be read.
@@ -716,7 +734,8 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
         }
         if (stored) ++result.stored;
     }
-    const db::Outcome o = run.commit();
+    db::Outcome o = store.write_counter();
+    if (o.ok) o = run.commit();
     if (!o.ok) {
         result.ending = failure_of(o);
         result.stored = 0;

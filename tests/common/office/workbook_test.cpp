@@ -203,3 +203,137 @@ TEST(Workbook, LegacyFilesAreReadWithinTheLimitsAndHugeDeclaredSheetsRefused) {
     const office::ReadBook refused = office::read_workbook(write_bytes(dir, QStringLiteral("huge.xls"), huge), {10, 10});
     EXPECT_TRUE(refused.error.contains(QStringLiteral("過大"))) << refused.error.toStdString();
 }
+
+// The fast reader of sheet and string parts must give what the full XML reader gives, cell
+// for cell, and refuse what it refuses; whatever it is not sure of it leaves to the full one.
+TEST(Workbook, TheFastSheetReaderAgreesWithTheFullXmlReader) {
+    const QByteArray ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+    const QByteArray decl = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    const QByteArray plain_sst = "<sst" + ns + "><si><t>甲</t></si><si><t>0101</t></si></sst>";
+    const struct {
+        const char* what;
+        QByteArray sheet;
+        QByteArray sst;
+    } cases[] = {
+        {"as written",
+         decl + "\n<worksheet" + ns +
+             R"(><sheetData><row r="1" spans="1:2"><c r="A1" s="1" t="s"><v>0</v></c><c r="B1" s="1"/><c r="C1" t="s"><v>1</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"references",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c t="inlineStr"><is><t>a&amp;b&lt;&gt;&quot;&apos;&#x4E2D;&#25991;</t></is></c><c t="str"><v>&#x1F600;</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"sections",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c><v><![CDATA[12]]></v></c><!-- note --><c t="inlineStr"><is><t><![CDATA[<x>]]></t></is></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"prefixes",
+         R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="urn:r"><x:sheetData><x:row r:id="1"><x:c t="s"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)",
+         plain_sst},
+        {"undeclared prefix", R"(<x:worksheet><x:sheetData><x:row><x:c><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)",
+         plain_sst},
+        {"undeclared attribute prefix",
+         "<worksheet" + ns + R"(><sheetData><row><c foo:bar="1"><v>1</v></c></row></sheetData></worksheet>)", plain_sst},
+        {"empty namespace", "<worksheet" + ns + R"( xmlns:p=""><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"empty cells",
+         "<worksheet" + ns +
+             R"(><sheetData><row r="2"><c r="B2"/><c r="C2"></c><c><v/></c><c><v></v></c><c r="F2"><f>A1</f></c></row><row r="4"/></sheetData></worksheet>)",
+         plain_sst},
+        {"empty shared", "<worksheet" + ns + R"(><sheetData><row><c t="s"><v/></c></row></sheetData></worksheet>)", plain_sst},
+        {"no references",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row><row r="7"><c r="c7"><v>4</v></c><c><v>5</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"odd indices",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c t="s"><v>01</v></c><c t="s"><v> 1</v></c><c t="s"><v>+1</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"numbers",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c><v>3.0</v></c><c t="n"><v>1E3</v></c><c><v>abc</v></c><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"spacing and quotes",
+         "<worksheet" + ns + R"( ><sheetData ><row r = '1' ><c r='A1'   t = "s" ><v>0</v ></c ></row></sheetData></worksheet >)",
+         plain_sst},
+        {"attributes run together",
+         "<worksheet" + ns + R"(><sheetData><row><c r="A1"t="s"><v>0</v></c></row></sheetData></worksheet>)", plain_sst},
+        {"duplicate attribute",
+         "<worksheet" + ns + R"(><sheetData><row><c r="A1" r="B1"><v>0</v></c></row></sheetData></worksheet>)", plain_sst},
+        {"mismatched end", "<worksheet" + ns + R"(><sheetData><row><c><v>0</v></row></c></sheetData></worksheet>)", plain_sst},
+        {"cut short", "<worksheet" + ns + R"(><sheetData><row><c><v>0</v></c></row>)", plain_sst},
+        {"unknown entity", "<worksheet" + ns + R"(><sheetData><row><c t="str"><v>&nbsp;</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"bare ampersand", "<worksheet" + ns + R"(><sheetData><row><c t="str"><v>a & b</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"section end in text",
+         "<worksheet" + ns + R"(><sheetData><row><c t="str"><v>a]]>b</v></c></row></sheetData></worksheet>)", plain_sst},
+        {"control character", "<worksheet" + ns + "><sheetData><row><c t=\"str\"><v>a\x01</v></c></row></sheetData></worksheet>",
+         plain_sst},
+        {"control reference", "<worksheet" + ns + R"(><sheetData><row><c t="str"><v>a&#1;</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"broken utf-8", "<worksheet" + ns + "><sheetData><row><c t=\"str\"><v>a\xff\xfe</v></c></row></sheetData></worksheet>",
+         plain_sst},
+        {"line ends",
+         decl + "\r\n<worksheet" + ns +
+             ">\r\n<sheetData>\r\n<row><c "
+             "t=\"inlineStr\"><is><t>a\r\nb\rc&#13;</t></is></c></row>\r\n</sheetData></worksheet>\r\n",
+         plain_sst},
+        {"text after the root", "<worksheet" + ns + R"(><sheetData/></worksheet>x)", plain_sst},
+        {"second root", "<worksheet" + ns + R"(><sheetData/></worksheet><worksheet/>)", plain_sst},
+        {"cell in a cell",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c r="A1"><c r="B1"><v>1</v></c><v>2</v></c><c><v>3</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"element in a value", "<worksheet" + ns + R"(><sheetData><row><c><v>1<b/></v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"byte order mark", "\xEF\xBB\xBF<worksheet" + ns + R"(><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"other encoding",
+         R"(<?xml version="1.0" encoding="ISO-8859-1"?><worksheet)" + ns +
+             "><sheetData><row><c t=\"str\"><v>caf\xe9</v></c></row></sheetData></worksheet>",
+         plain_sst},
+        {"document type",
+         R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY n "9">]><worksheet)" + ns +
+             R"(><sheetData><row><c><v>&n;</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"runs and phonetics",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c t="inlineStr"><is><r><rPr><b/></rPr><t xml:space="preserve"> 林 </t></r><rPh sb="0" eb="1"><t>りん</t></rPh></is></c></row></sheetData></worksheet>)",
+         plain_sst},
+        {"strings with references",
+         "<worksheet" + ns +
+             R"(><sheetData><row><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c></row></sheetData></worksheet>)",
+         "<sst" + ns +
+             R"(><si><t>a&amp;b</t></si><si><r><t>x</t></r><r><t>y</t></r><rPh><t>z</t></rPh></si><si><t><![CDATA[c]]></t></si></sst>)"},
+        {"strings cut short",
+         "<worksheet" + ns + R"(><sheetData><row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row></sheetData></worksheet>)",
+         "<sst" + ns + R"(><si><t>a</t></si><si><t>b&bogus;c</t></si>)"},
+        {"strings with a comment", "<worksheet" + ns + R"(><sheetData><row><c t="s"><v>1</v></c></row></sheetData></worksheet>)",
+         "<sst" + ns + R"(><si><t>a</t></si><!-- x --><si><t>b</t></si></sst>)"},
+        {"far and impossible cells",
+         "<worksheet" + ns +
+             R"(><sheetData><row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>2</v></c><c r="XFE1"><v>3</v></c></row></sheetData></worksheet>)",
+         plain_sst},
+    };
+    const QByteArray workbook =
+        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Target="worksheets/s.xml"/></Relationships>)";
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = write_package(dir, {{"xl/workbook.xml", workbook},
+                                                 {"xl/_rels/workbook.xml.rels", rels},
+                                                 {"xl/sharedStrings.xml", c.sst},
+                                                 {"xl/worksheets/s.xml", c.sheet}});
+        const office::ReadBook fast = office::read_workbook(path, {20, 8});
+        office::testing::read_with_full_parser(true);
+        const office::ReadBook full = office::read_workbook(path, {20, 8});
+        office::testing::read_with_full_parser(false);
+        EXPECT_EQ(fast.error, full.error) << c.what;
+        ASSERT_EQ(fast.sheets.size(), full.sheets.size()) << c.what;
+        if (!full.sheets.empty()) {
+            EXPECT_EQ(fast.sheets[0].rows, full.sheets[0].rows) << c.what;
+        }
+    }
+}

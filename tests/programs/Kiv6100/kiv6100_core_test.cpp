@@ -284,6 +284,28 @@ TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
     EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
 }
 
+// A student whose own row the table refuses (a value longer than its column) takes no id:
+// the next one gets it, and the counter ends at the last student stored.
+TEST_F(Exchange, AStudentRefusedByItsRowTakesNoIdAndTheCounterEndsAtTheLastStored) {
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    b.sex = QStringLiteral("12");
+    b.status = QStringLiteral("4");
+    Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    c.status = QStringLiteral("5");
+    Record d = b;
+    d.seat = QStringLiteral("4");
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a, b, c, d}), false, overwrite_all, answers.hooks());
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(answers.errors.size(), 2);
+    EXPECT_EQ(query(QStringLiteral("SELECT StdID, StdName FROM KIV7_Student ORDER BY StdID")),
+              (QList<QVariantList>{{"30001", "甲"}, {"30002", "丙"}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas")), (QList<QVariantList>{{"30002", 5}}));
+    EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
+}
+
 TEST_F(Exchange, WorkbookPartsHoldAtMost2001Students) {
     QList<Record> records;
     for (int i = 0; i < 4003; ++i)
