@@ -359,6 +359,7 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
     // where one is not plain. Glyphs stretched to their cells are items of
     // their own, drawn as they come.
     LineGlyphs glyphs(painter, baseline, line.bold);
+    StretchedGlyphs stretched(painter, baseline, line.bold);
     std::vector<bool> spaces;
     auto draw = [&](const QPointF& origin, const QString& text, const std::vector<const Glyph*>& shaped) {
         spaces.clear();
@@ -366,9 +367,9 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
             if (!text[i].isLowSurrogate()) spaces.push_back(text[i] == QLatin1Char(' '));
         if (spaces.size() == shaped.size() && glyphs.add_run(origin, shaped, spaces)) return;
         glyphs.flush();
+        stretched.flush();
         painter.drawText(origin, text);
     };
-    StretchedGlyphs stretched(painter, baseline, line.bold);
     auto draw_stretched = [&](double x, double scale, const QString& text, const std::vector<const Glyph*>& shaped) {
         stretched.flush();
         painter.save();
