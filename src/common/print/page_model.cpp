@@ -3,6 +3,7 @@
 #include "text/big5.h"
 #include "text/number.h"
 
+#include <array>
 #include <limits>
 
 namespace kiv::print {
@@ -37,6 +38,21 @@ QString decode_report(QByteArrayView bytes) {
     return out;
 }
 
+namespace {
+
+// The one-character texts of ASCII, made once: a listing is mostly digits and
+// spaces, and a cell of one then shares its text instead of allocating it.
+const QString& ascii_text(char16_t c) {
+    static const auto texts = [] {
+        std::array<QString, 128> t;
+        for (char16_t i = 0; i < 128; ++i) t[i] = QString(QChar(i));
+        return t;
+    }();
+    return texts[c];
+}
+
+}  // namespace
+
 QList<Cell> cells_of(const QString& text) {
     QList<Cell> cells;
     cells.reserve(text.size());  // a listing's line is a few hundred cells: grown once, not step by step
@@ -47,7 +63,7 @@ QList<Cell> cells_of(const QString& text) {
         const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         // A replacement stands for one byte that was not CP950.
         const int span = cp == QChar::ReplacementCharacter ? 1 : text::big5_width(cp);
-        cells.append({text.mid(i, len), column, span});
+        cells.append({cp < 128 ? ascii_text(char16_t(cp)) : text.mid(i, len), column, span});
         column += span;
         i += len;
     }

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +59,8 @@ struct Glyph {
     quint32 index = 0;
     double advance = 0;
     QChar::Script script = QChar::Script_Common;
+    // A synthesized bold face draws the glyph again from this far left.
+    double bold_offset = 0;
 };
 
 bool plain_direction(char32_t c) {
@@ -87,6 +91,7 @@ Glyph shape_glyph(const QString& text, const QFont& font, const QPaintDevice* de
     g.index = runs.first().glyphIndexes().first();
     g.advance = line.horizontalAdvance();
     g.script = QChar::script(chars.first());
+    g.bold_offset = 0.5 * g.font.lineThickness();
     g.plain = true;
     return g;
 }
@@ -113,31 +118,183 @@ const Glyph& glyph_of(LineFace& face, const QPaintDevice* device, const QString&
     return it->second;
 }
 
-// Draws characters side by side from `origin` as QPainter::drawText draws
-// their text: one text item for each run of one script and one face, the
-// glyphs placed by their advances from the origin cut to the engine's grid of
-// 1/64 of a pixel, so the printed page does not change.
-bool draw_glyphs(QPainter& painter, const QPointF& origin, const std::vector<const Glyph*>& glyphs) {
-    for (const Glyph* g : glyphs)
-        if (!g->plain) return false;
-    const QPointF start(double(int(origin.x() * 64)) / 64, origin.y());
+bool whole(double v) { return v == std::floor(v); }
+
+// The glyphs of a line on its baseline, gathered into as few text items as
+// the page allows. A PDF text item places its first glyph at its own point
+// and each other one by its distance from the one before, and a reader
+// rounds a glyph to a quarter of a pixel: only a glyph on a whole device unit
+// can land on either side of that line. Such a glyph keeps the sum it was
+// placed by: where its run was placed by whole numbers, the item it joins
+// must be too; a run placed otherwise is drawn as it was, an item of its own.
+// A space puts no ink on the page: where it stands does not matter.
+class LineGlyphs {
+public:
+    // A bold line's glyphs may be drawn twice: placed from x and from x less the glyph's bold offset.
+    LineGlyphs(QPainter& painter, double baseline, bool bold) : painter_(painter), baseline_(baseline), bold_(bold) {}
+    ~LineGlyphs() { flush(); }
+
+    // The characters of one run drawn from `origin` as QPainter::drawText
+    // would place them: by their advances from the origin cut to the engine's
+    // grid of 1/64 of a pixel. False, with nothing added, when one is not plain.
+    bool add_run(const QPointF& origin, const std::vector<const Glyph*>& glyphs, const std::vector<bool>& spaces) {
+        for (const Glyph* g : glyphs)
+            if (!g->plain) return false;
+        const double start = double(int(origin.x() * 64)) / 64;
+        // Placed by whole numbers: its first point and every advance after it.
+        bool whole_run = whole(start);
+        bool on_unit = false;
+        double x = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const Glyph& g = *glyphs[i];
+            // A space puts no ink where it stands.
+            on_unit = on_unit || (!spaces[i] && on_whole_unit(start + x, g));
+            // The advance after the last glyph places nothing.
+            whole_run = whole_run && whole(start - offset(g)) && (i + 1 == glyphs.size() || whole(g.advance));
+            x += g.advance;
+        }
+        // Drawn as it was where a glyph on a whole unit was placed otherwise: items of its own, with every glyph.
+        const bool as_drawn = on_unit && !whole_run;
+        if (as_drawn) flush();
+        x = 0;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            const Glyph& g = *glyphs[i];
+            const double at = start + x;
+            x += g.advance;
+            // Common characters (digits, punctuation, rules) go with the script around them, as in drawText.
+            const bool common = g.script <= QChar::Script_Common;
+            const bool new_script = !common && script_ > QChar::Script_Common && g.script != script_;
+            const bool placed_whole = whole_ && whole(at - last_x_);
+            if (new_script || (font_ && g.font != *font_) || (!as_drawn && !spaces[i] && on_whole_unit(at, g) && !placed_whole))
+                flush();
+            if (!common) script_ = g.script;
+            append(g, at);
+        }
+        if (as_drawn) flush();
+        return true;
+    }
+
+    void flush() {
+        if (indexes_.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(*font_);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter_.drawGlyphRun(QPointF(0, baseline_), run);
+        indexes_.clear();
+        positions_.clear();
+        script_ = QChar::Script_Common;
+        font_ = nullptr;
+    }
+
+private:
+    double offset(const Glyph& g) const { return bold_ ? g.bold_offset : 0; }
+    bool on_whole_unit(double x, const Glyph& g) const { return whole(x) || whole(x - offset(g)); }
+
+    void append(const Glyph& g, double x) {
+        if (indexes_.isEmpty())
+            whole_ = whole(x) && whole(x - offset(g));
+        else
+            whole_ = whole_ && whole(x - last_x_);
+        font_ = &g.font;
+        indexes_.append(g.index);
+        positions_.append(QPointF(x, 0));
+        last_x_ = x;
+    }
+
+    QPainter& painter_;
+    double baseline_;
+    bool bold_;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+    QChar::Script script_ = QChar::Script_Common;
+    const QRawFont* font_ = nullptr;
+    double last_x_ = 0;
+    bool whole_ = true;  // the item's glyphs placed by whole numbers so far
+};
+
+// Glyphs each stretched by the same factor to their cells, drawn as one item
+// under one stretch. A glyph stood at its own point; here it is placed from
+// the first one on the 1/64 grid of the stretched line, a little off its
+// point, so it joins only where that cannot move it across a whole device
+// unit, and no farther than a reader's rounding could tell.
+class StretchedGlyphs {
+public:
+    StretchedGlyphs(QPainter& painter, double baseline, bool bold) : painter_(painter), baseline_(baseline), bold_(bold) {}
+    ~StretchedGlyphs() { flush(); }
+
+    bool add(const Glyph& g, double x, double scale) {
+        if (!g.plain) return false;
+        double at = 0;
+        if (!indexes_.isEmpty() && scale == scale_ && g.font == *font_) {
+            at = std::round((x - x_) / scale * 64) / 64;
+            const double off = std::fabs(x_ + scale * at - x);
+            // A synthesized bold face draws it again, its bold offset to the left on the stretched line.
+            const double again = x - (bold_ ? scale * g.bold_offset : 0);
+            const double to_unit = std::min(std::fabs(x - std::round(x)), std::fabs(again - std::round(again)));
+            if (to_unit <= off + 1e-3) {
+                flush();
+                at = 0;
+            }
+        } else {
+            flush();
+        }
+        if (indexes_.isEmpty()) {
+            x_ = x;
+            scale_ = scale;
+            font_ = &g.font;
+        }
+        indexes_.append(g.index);
+        positions_.append(QPointF(at, 0));
+        return true;
+    }
+
+    void flush() {
+        if (indexes_.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(*font_);
+        run.setGlyphIndexes(indexes_);
+        run.setPositions(positions_);
+        painter_.save();
+        painter_.translate(x_, baseline_);
+        painter_.scale(scale_, 1.0);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        painter_.restore();
+        indexes_.clear();
+        positions_.clear();
+    }
+
+private:
+    QPainter& painter_;
+    double baseline_;
+    bool bold_;
+    double x_ = 0, scale_ = 1;
+    const QRawFont* font_ = nullptr;
+    QList<quint32> indexes_;
+    QList<QPointF> positions_;
+};
+
+// Draws characters side by side from `origin`, as an item of their own.
+void draw_glyphs(QPainter& painter, const QPointF& origin, const QString& text, const std::vector<const Glyph*>& glyphs) {
     QList<quint32> indexes;
     QList<QPointF> positions;
+    const double start = double(int(origin.x() * 64)) / 64;
     double x = 0;
     QChar::Script script = QChar::Script_Common;
     const QRawFont* font = nullptr;
+    for (const Glyph* g : glyphs)
+        if (!g->plain) return painter.drawText(origin, text);
     auto flush = [&] {
         if (indexes.isEmpty()) return;
         QGlyphRun run;
         run.setRawFont(*font);
         run.setGlyphIndexes(indexes);
         run.setPositions(positions);
-        painter.drawGlyphRun(start, run);
+        painter.drawGlyphRun(QPointF(start, origin.y()), run);
         indexes.clear();
         positions.clear();
     };
     for (const Glyph* g : glyphs) {
-        // Common characters (digits, spaces, punctuation, rules) go with the script around them.
         const bool common = g->script <= QChar::Script_Common;
         const bool new_item = !common && script > QChar::Script_Common && g->script != script;
         if (new_item || (font && g->font != *font)) flush();
@@ -148,7 +305,6 @@ bool draw_glyphs(QPainter& painter, const QPointF& origin, const std::vector<con
         x += g->advance;
     }
     flush();
-    return true;
 }
 
 LineFace& line_face(const QPaintDevice* device, int size, bool bold, double height) {
@@ -199,9 +355,28 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         }
         return *it;
     };
-    // Text drawn from its shaped characters, or by the text engine where one is not plain.
-    auto draw = [&](const QPointF& origin, const QString& text, const std::vector<const Glyph*>& glyphs) {
-        if (!draw_glyphs(painter, origin, glyphs)) painter.drawText(origin, text);
+    // Text on the baseline joins the line's glyphs; the text engine draws it
+    // where one is not plain. Glyphs stretched to their cells are items of
+    // their own, drawn as they come.
+    LineGlyphs glyphs(painter, baseline, line.bold);
+    StretchedGlyphs stretched(painter, baseline, line.bold);
+    std::vector<bool> spaces;
+    auto draw = [&](const QPointF& origin, const QString& text, const std::vector<const Glyph*>& shaped) {
+        spaces.clear();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!text[i].isLowSurrogate()) spaces.push_back(text[i] == QLatin1Char(' '));
+        if (spaces.size() == shaped.size() && glyphs.add_run(origin, shaped, spaces)) return;
+        glyphs.flush();
+        stretched.flush();
+        painter.drawText(origin, text);
+    };
+    auto draw_stretched = [&](double x, double scale, const QString& text, const std::vector<const Glyph*>& shaped) {
+        stretched.flush();
+        painter.save();
+        painter.translate(x, baseline);
+        painter.scale(scale, 1.0);
+        draw_glyphs(painter, QPointF(0, 0), text, shaped);
+        painter.restore();
     };
     // Characters whose glyphs fill their cells exactly go out as one run;
     // the others are fitted to their cells one by one.
@@ -220,11 +395,7 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
     double box_x = 0, box_end = 0, box_scale = 1;
     auto flush_box = [&] {
         if (box_run.isEmpty()) return;
-        painter.save();
-        painter.translate(box_x, baseline);
-        painter.scale(box_scale, 1.0);
-        draw(QPointF(0, 0), box_run, box_glyphs);
-        painter.restore();
+        draw_stretched(box_x, box_scale, box_run, box_glyphs);
         box_run.clear();
         box_glyphs.clear();
     };
@@ -262,17 +433,15 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         const std::vector<const Glyph*> one{&glyph_of(face, device, c.text)};
         if (advance > target) {
             // Stretch or squeeze the glyph to its cells so table lines meet.
-            painter.save();
-            painter.translate(x, baseline);
-            painter.scale(target / advance, 1.0);
-            draw(QPointF(0, 0), c.text, one);
-            painter.restore();
+            if (!stretched.add(*one.front(), x, target / advance)) draw_stretched(x, target / advance, c.text, one);
         } else {
             draw(QPointF(x + (target - advance) / 2, baseline), c.text, one);
         }
     }
     flush();
     flush_box();
+    stretched.flush();
+    glyphs.flush();
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 // report lays out the same few faces thousands of times, and measuring one
 // character through the text engine costs a shaping pass each time.
 struct Measured {
-    explicit Measured(const QFont& font) : metrics(font) {}
+    explicit Measured(const QFont& font) : metrics(font), height(metrics.height()) {}
     QFontMetricsF metrics;
-    QHash<QString, double> advances;
+    double height;  // asked once: the metrics ask the font engine each time
+    QHash<char32_t, double> advances;
 };
 
 Measured& measured(const Font& f) {
@@ -39,11 +40,14 @@ Measured& measured(const Font& f) {
     return *last_measured;
 }
 
-double advance(Measured& m, const QString& unit) {
-    auto it = m.advances.constFind(unit);
+// A character's advance, measured as its text alone (a surrogate pair is one character).
+double advance(Measured& m, QStringView unit) {
+    if (unit.size() == 2 && !unit[1].isLowSurrogate()) return m.metrics.horizontalAdvance(unit.toString());
+    const char32_t key = unit.size() == 2 ? QChar::surrogateToUcs4(unit[0], unit[1]) : unit[0].unicode();
+    auto it = m.advances.constFind(key);
     if (it != m.advances.constEnd()) return it.value();
-    const double a = m.metrics.horizontalAdvance(unit);
-    m.advances.insert(unit, a);
+    const double a = m.metrics.horizontalAdvance(unit.toString());
+    m.advances.insert(key, a);
     return a;
 }
 
@@ -75,7 +79,7 @@ QFont qfont(const Font& f) {
 
 const QFontMetricsF& metrics(const Font& f) { return measured(f).metrics; }
 
-double line_height(const Font& f) { return metrics(f).height(); }
+double line_height(const Font& f) { return measured(f).height; }
 
 QStringList wrap(const QString& text, const Font& f, double width) {
     QStringList out;
@@ -95,7 +99,7 @@ QStringList wrap(const QString& text, const Font& f, double width) {
         }
         // A surrogate pair is one character.
         const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
-        const QString unit = text.mid(i, len);
+        const QStringView unit = QStringView(text).sliced(i, len);
         const double adv = advance(fm, unit);
         if (!line.isEmpty() && used + adv > width + 0.5) {
             out.append(line);

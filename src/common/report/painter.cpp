@@ -20,11 +20,28 @@
 namespace kiv::report {
 namespace {
 
-QPen line_pen(const QColor& color, int width, LineStyle style) {
+QPen make_pen(const QColor& color, int width, LineStyle style) {
     QPen pen(color, width);
     pen.setCapStyle(Qt::FlatCap);
     if (style == LineStyle::Dot) pen.setStyle(Qt::DotLine);
     return pen;
+}
+
+// A page's rules and boxes use a pen or two: each made once, not once a rule.
+const QPen& line_pen(const QColor& color, int width, LineStyle style) {
+    struct Entry {
+        QRgb rgba;
+        int width;
+        LineStyle style;
+        QPen pen;
+    };
+    static std::vector<Entry> pens;
+    const QRgb rgba = color.rgba();
+    for (const Entry& e : pens)
+        if (e.rgba == rgba && e.width == width && e.style == style && e.pen.color() == color) return e.pen;
+    if (pens.size() > 64) pens.clear();
+    pens.push_back({rgba, width, style, make_pen(color, width, style)});
+    return pens.back().pen;
 }
 
 // A line shaped once: receipts and slips print the same captions on every page,
@@ -42,6 +59,9 @@ struct Face {
     Font font;
     QFont qt;
     const QFontMetricsF* metrics = nullptr;
+    // Asked of the metrics once: each asks the font engine again.
+    double ascent = 0;
+    double height = 0;
     QHash<QString, Shaped> lines;
 };
 
@@ -59,6 +79,8 @@ Face& face_of(const Font& f) {
     face->font = f;
     face->qt = qfont(f);
     face->metrics = &metrics(f);
+    face->ascent = face->metrics->ascent();
+    face->height = face->metrics->height();
     faces.push_back(std::move(face));
     return *(last = faces.back().get());
 }
@@ -97,11 +119,10 @@ void draw_text(QPainter& p, const Item& it) {
         p.drawRect(it.rect);
     }
     if (it.lines.isEmpty()) return;
+    // Glyph runs carry their face: the painter's font is not set for them.
     Face& face = face_of(it.font);
-    p.setFont(face.qt);
     p.setPen(it.font.color);
-    const QFontMetricsF& fm = *face.metrics;
-    double baseline = it.rect.top() + fm.ascent();
+    double baseline = it.rect.top() + face.ascent;
     for (const QString& line : it.lines) {
         Shaped& s = shaped(face, line);
         double x = it.rect.left();
@@ -111,7 +132,7 @@ void draw_text(QPainter& p, const Item& it) {
             p.scale(it.condense, 1.0);
             draw_shaped(p, s, QPointF(0, 0));
             p.restore();
-            baseline += fm.height();
+            baseline += face.height;
             continue;
         }
         if (it.align != HAlign::Left) {
@@ -119,7 +140,7 @@ void draw_text(QPainter& p, const Item& it) {
             x += it.align == HAlign::Center ? (it.rect.width() - w) / 2 : it.rect.width() - w;
         }
         draw_shaped(p, s, QPointF(x, baseline));
-        baseline += fm.height();
+        baseline += face.height;
     }
 }
 
