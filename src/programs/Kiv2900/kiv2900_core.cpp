@@ -337,16 +337,37 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                                            " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
                         params, &names, out);
     if (out && !*out) return sel;
-    const auto items = db::select_rows(
-        c,
-        QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
-            kPaymentItemJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
-            QStringLiteral(" order by p.GrpID, p.rowid, i.ItemID"),
-        params, nullptr, out);
-    if (out && !*out) return sel;
+    // The items of a payment come together, in item order: its key is made once.
+    struct Item {
+        qint64 itemid = 0, itemamt = 0;
+        QString itemname;
+    };
+    QList<Item> items;
     QHash<QString, QList<int>> of_payment;
-    for (int i = 0; i < items.size(); ++i)
-        of_payment[payment_key(db::text(items[i].value(0)), db::number(items[i].value(1)))] << i;
+    {
+        db::Rows rows(c,
+                      QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt,"
+                                     " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+                          kPaymentItemJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
+                          QStringLiteral(" order by p.GrpID, p.rowid, i.ItemID"),
+                      params);
+        QString stdid;
+        qint64 grpid = 0;
+        QList<int>* of = nullptr;
+        while (rows.next()) {
+            const QString id = rows.text(0);
+            const qint64 group = rows.number(1);
+            if (!of || id != stdid || group != grpid) {
+                stdid = id;
+                grpid = group;
+                of = &of_payment[payment_key(id, group)];
+            }
+            of->append(int(items.size()));
+            items.append({rows.number(2), rows.number(3), rows.text(4)});
+        }
+        if (out) *out = rows.outcome();
+        if (!rows.outcome()) return sel;
+    }
 
     const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
     const int pay_record_at = int(names.indexOf(QStringLiteral("Pay_record")));
@@ -356,9 +377,9 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
         sel.pay_record.insert(key, db::text(payments[h].value(pay_record_at)));
         for (const int i : of_payment.value(key)) {
             slips::SelectionRow row = heads[h];
-            row.itemid = db::number(items[i].value(2));
-            row.itemamt = db::number(items[i].value(3));
-            row.itemname = db::text(items[i].value(4));
+            row.itemid = items[i].itemid;
+            row.itemamt = items[i].itemamt;
+            row.itemname = items[i].itemname;
             sel.rows.append(std::move(row));
         }
     }
