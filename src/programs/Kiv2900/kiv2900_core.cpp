@@ -30,6 +30,22 @@ QString conditions(const Selection& s, Take take, QVariantList& params) {
     return w + slips::student_conditions(s, params);
 }
 
+// Item names as a read gives them, each made once: a whole item number finds
+// the same item row every time, so its name is the same text on every row.
+class ItemNames {
+public:
+    QString at(const db::RowView& v, int id_column, int name_column) {
+        const QVariant id = v.value(id_column);
+        if (id.typeId() != QMetaType::LongLong) return v.text(name_column);
+        auto it = names_.constFind(id.toLongLong());
+        if (it == names_.constEnd()) it = names_.insert(id.toLongLong(), v.text(name_column));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> names_;
+};
+
 QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, take, params);
@@ -130,6 +146,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
         // A student's and payment's columns are read on the first of its rows in
         // a run; the rows after it share them and read only their item.
         QString student;
+        ItemNames names;
         while (rows.next()) {
             const db::RowView& v = rows.view();
             const QString id = v.value(0).toString();
@@ -159,7 +176,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
             slips::NoticeSource& n = sources.last();
             n.itemid = v.number(15);
             n.itemamt = v.number(16);
-            n.itemname = v.text(17);
+            n.itemname = names.at(v, 15, 17);
         }
         out = rows.outcome();
     }
@@ -354,6 +371,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
         QString stdid;
         qint64 grpid = 0;
         QList<int>* of = nullptr;
+        ItemNames names;
         while (rows.next()) {
             const QString id = rows.text(0);
             const qint64 group = rows.number(1);
@@ -363,7 +381,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                 of = &of_payment[payment_key(id, group)];
             }
             of->append(int(items.size()));
-            items.append({rows.number(2), rows.number(3), rows.text(4)});
+            items.append({rows.number(2), rows.number(3), names.at(rows.view(), 2, 4)});
         }
         if (out) *out = rows.outcome();
         if (!rows.outcome()) return sel;
