@@ -112,8 +112,8 @@ QByteArray sql(std::initializer_list<const char*> parts) {
 // read, every column it sets); false when a statement failed.
 bool bare_conversion(bench::Bare& db, const QByteArray& d) {
     const QByteArray select = sql({"select p.StdID, p.GrpID, sum(i.ItemAmt)", kJoins, kFailed,
-                                   " and p.PreWay = '1' group by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"
-                                   " order by p.GrpID, s.Grade, s.ClsID, s.SeatNo"});
+                                   " and p.PreWay = '1' group by p.GrpID, p.rowid"
+                                   " order by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"});
     bench::Stmt sel = db.prepare(select.constData());
     bench::Stmt upd = db.prepare(
         "update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?, CanUseCVS = ?, CVSItem = ?,"
@@ -134,9 +134,10 @@ bool bare_conversion(bench::Bare& db, const QByteArray& d) {
 // The identities of the selection's students, as the reasons line reads them.
 bool bare_identities(bench::Bare& db, const QByteArray& d, const char* take) {
     const QByteArray select =
-        sql({"select distinct s.StdID, x.StsID, st.StsName", kJoins,
-             " left join KIV14_StuStas x on x.StdID = s.StdID left join KIV3_Status st on st.StsID = x.StsID", kFailed, take,
-             " order by s.StdID, x.StsID"});
+        sql({"select distinct s.StdID, x.StsID, st.StsName from KIV7_Student s"
+             " left join KIV14_StuStas x on x.StdID = s.StdID left join KIV3_Status st on st.StsID = x.StsID"
+             " where s.StdID in (select p.StdID",
+             kJoins, kFailed, take, ") order by s.StdID, x.StsID"});
     bench::Stmt ids = db.prepare(select.constData());
     ids.text(1, d);
     sqlite3_int64 bytes = 0;
@@ -286,11 +287,10 @@ void BM_BareFirstRoad(benchmark::State& state) {
              " p.NetATMfee, p.CanUseCVS, p.CVSFee, p.CVSItem, p.flow_number, p.Pay_record, k.ClsID_name, g.Grade_name",
              kJoins,
              " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID left join KIV15_Grade g on g.Grade = s.Grade",
-             kFailed, take,
-             " group by p.StdID, p.TranDay, p.GrpID order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"});
+             kFailed, take, " group by p.GrpID, p.rowid order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"});
     const QByteArray items =
         sql({"select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')", kJoins,
-             " left join KIV4_Item t on t.ItemID = i.ItemID", kFailed, take, " order by p.StdID, p.GrpID, i.ItemID"});
+             " left join KIV4_Item t on t.ItemID = i.ItemID", kFailed, take, " order by p.GrpID, p.rowid, i.ItemID"});
     auto work = [&] {
         bench::Bare db(path);
         if (!db.exec("begin immediate") || !bare_conversion(db, d) || !db.exec("commit")) return;

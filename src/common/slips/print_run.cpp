@@ -227,10 +227,13 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
 
 QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
                                            db::Outcome* out) {
-    const QString sql =
-        QStringLiteral("select distinct s.StdID, st.StsID, k.StsName") + kPaymentItemJoins +
-        QStringLiteral(" left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID") +
-        where + QStringLiteral(" order by s.StdID, st.StsID");
+    // The students are found first and their identities read once each, rather
+    // than once per item row and then made distinct.
+    const QString sql = QStringLiteral(
+                            "select distinct s.StdID, st.StsID, k.StsName from KIV7_Student s"
+                            " left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID"
+                            " where s.StdID in (select p.StdID") +
+                        kPaymentItemJoins + where + QStringLiteral(") order by s.StdID, st.StsID");
     QHash<QString, QStringList> ids;
     for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, out)) ids[db::text(r.value(0))] << db::text(r.value(2));
     return ids;

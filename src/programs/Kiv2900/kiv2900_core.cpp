@@ -30,6 +30,22 @@ QString conditions(const Selection& s, Take take, QVariantList& params) {
     return w + slips::student_conditions(s, params);
 }
 
+// Item names as a read gives them, each made once: a whole item number finds
+// the same item row every time, so its name is the same text on every row.
+class ItemNames {
+public:
+    QString at(const db::RowView& v, int id_column, int name_column) {
+        const QVariant id = v.value(id_column);
+        if (id.typeId() != QMetaType::LongLong) return v.text(name_column);
+        auto it = names_.constFind(id.toLongLong());
+        if (it == names_.constEnd()) it = names_.insert(id.toLongLong(), v.text(name_column));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> names_;
+};
+
 QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
     QVariantList params;
     const QString where = conditions(s, take, params);
@@ -115,32 +131,63 @@ FlowResult write_failure_notices(const NoticeInput& in) {
 
     QVariantList params;
     const QString where = conditions(in.selection, Take::Notices, params);
-    const auto rows =
-        db::select(c,
-                   // Named as notice_source reads them, so each is found at once.
-                   QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
-                                  " p.GrpID as Grpid, g.Grade_name as Grade_name, k.ClsID_name as Clsid_name,"
-                                  " s.StdName as StdName, s.Deposit as Deposit, s.OffNo as OffNo, s.AcctNo as AcctNo,"
-                                  " s.GiroNo as GiroNo, s.AcctID as AcctID, p.TranDay as TranDay, p.Fee as Fee,"
-                                  " i.ItemID as Itemid, i.ItemAmt as Itemamt,"
-                                  " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as itemname") +
-                       kPaymentItemJoins +
-                       QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
-                                      " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                      " left join KIV15_Grade g on g.Grade = s.Grade") +
-                       where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
-                   params, &out);
+    QList<slips::NoticeSource> sources;
+    {
+        db::Rows rows(c,
+                      QStringLiteral("select s.StdID, s.Grade, s.ClsID, s.SeatNo, p.GrpID, g.Grade_name, k.ClsID_name,"
+                                     " s.StdName, s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee,"
+                                     " i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+                          kPaymentItemJoins +
+                          QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
+                                         " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                                         " left join KIV15_Grade g on g.Grade = s.Grade") +
+                          where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
+                      params);
+        // A student's and payment's columns are read on the first of its rows in
+        // a run; the rows after it share them and read only their item.
+        QString student;
+        ItemNames names;
+        while (rows.next()) {
+            const db::RowView& v = rows.view();
+            const QString id = v.value(0).toString();
+            const qint64 grpid = v.number(4);
+            if (sources.isEmpty() || id != student || grpid != sources.constLast().grpid) {
+                student = id;
+                slips::NoticeSource n;
+                n.stdid = v.text(0);
+                n.grade = v.number(1);
+                n.clsid = v.number(2);
+                n.seatno = v.number(3);
+                n.grpid = grpid;
+                n.grade_name = v.text(5);
+                n.clsid_name = v.text(6);
+                n.stdname = v.text(7);
+                n.deposit = v.text(8);
+                n.offno = v.text(9);
+                n.acctno = v.text(10);
+                n.girono = v.text(11);
+                n.acctid = v.text(12);
+                n.tranday = QDate::fromString(v.value(13).toString().left(10), Qt::ISODate);
+                n.fee = v.value(14);
+                sources.append(std::move(n));
+            } else {
+                sources.append(sources.constLast());
+            }
+            slips::NoticeSource& n = sources.last();
+            n.itemid = v.number(15);
+            n.itemamt = v.number(16);
+            n.itemname = names.at(v, 15, 17);
+        }
+        out = rows.outcome();
+    }
     if (!out) {
         r.message = kDbError + app::outcome_words(out);
         return r;
     }
-    if (rows.isEmpty()) {
+    if (sources.isEmpty()) {
         r.message = kNothingFound;
         return r;
     }
-    QList<slips::NoticeSource> sources;
-    sources.reserve(rows.size());
-    for (const QVariantMap& row : rows) sources << slips::notice_source(row);
 
     slips::NoticeOptions o =
         in.options(QStringLiteral("減免事由:"), 400, db::text(school_column(*school, QStringLiteral("FailNote"))));
@@ -195,16 +242,26 @@ ConversionResult convert_failed_transfers(const Selection& s) {
         QVariantList params;
         const QString where = conditions(s, Take::Conversion, params);
         db::Outcome o;
-        const auto rows = db::select(
-            c,
-            QStringLiteral("select p.StdID as StdID, p.GrpID as GrpID, sum(i.ItemAmt) as Total") + kPaymentItemJoins + where +
-                QStringLiteral(" group by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID order by p.GrpID, s.Grade,"
-                               " s.ClsID, s.SeatNo"),
-            params, &o);
-        if (!o) return o;
+        // A payment's items follow it in the join, so its total is summed as they
+        // come (grouped by the payment's place in the date index) and only the
+        // payments are sorted.
+        struct Payment {
+            QVariant stdid;
+            qint64 group = 0, total = 0;
+        };
+        QList<Payment> payments;
+        {
+            db::Rows rows(c,
+                          QStringLiteral("select p.StdID, p.GrpID, sum(i.ItemAmt)") + kPaymentItemJoins + where +
+                              QStringLiteral(" group by p.GrpID, p.rowid order by p.GrpID, s.Grade, s.ClsID, s.SeatNo,"
+                                             " p.StdID"),
+                          params);
+            while (rows.next()) payments.append({rows.view().value(0), rows.number(1), rows.number(2)});
+            if (!rows.outcome()) return rows.outcome();
+        }
         QHash<qint64, collection::FeeSchedule> schedules;
-        for (const QVariantMap& row : rows) {
-            const qint64 group = db::number(row.value(QStringLiteral("GrpID")));
+        for (const Payment& row : payments) {
+            const qint64 group = row.group;
             if (!schedules.contains(group)) {
                 schedules.insert(group, collection::read_fee_schedule(c, s.tranday, group, &o));
                 if (!o) return o;
@@ -215,15 +272,14 @@ ConversionResult convert_failed_transfers(const Selection& s) {
                 return failed(kNoFeeSchedule);
             }
             if (!sch.ok()) return failed(sch.error);
-            const collection::PaymentFees f =
-                collection::compute_fees(db::number(row.value(QStringLiteral("Total"))), QStringLiteral("2"), sch.table);
-            o = db::exec(c,
-                         QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
-                                        " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
-                                        " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
-                                        " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"),
-                         {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item,
-                          row.value(QStringLiteral("StdID")), s.tranday, group});
+            const collection::PaymentFees f = collection::compute_fees(row.total, QStringLiteral("2"), sch.table);
+            o = db::exec(
+                c,
+                QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
+                               " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
+                               " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
+                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"),
+                {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, row.stdid, s.tranday, group});
             if (!o) return o;
             ++r.converted;
         }
@@ -294,20 +350,42 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                             QStringLiteral(" left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
                                            " left join KIV15_Grade g on g.Grade = s.Grade") +
                             where +
-                            QStringLiteral(" group by p.StdID, p.TranDay, p.GrpID"
+                            QStringLiteral(" group by p.GrpID, p.rowid"
                                            " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
                         params, &names, out);
     if (out && !*out) return sel;
-    const auto items = db::select_rows(
-        c,
-        QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
-            kPaymentItemJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
-            QStringLiteral(" order by p.StdID, p.GrpID, i.ItemID"),
-        params, nullptr, out);
-    if (out && !*out) return sel;
+    // The items of a payment come together, in item order: its key is made once.
+    struct Item {
+        qint64 itemid = 0, itemamt = 0;
+        QString itemname;
+    };
+    QList<Item> items;
     QHash<QString, QList<int>> of_payment;
-    for (int i = 0; i < items.size(); ++i)
-        of_payment[payment_key(db::text(items[i].value(0)), db::number(items[i].value(1)))] << i;
+    {
+        db::Rows rows(c,
+                      QStringLiteral("select p.StdID, p.GrpID, i.ItemID, i.ItemAmt,"
+                                     " coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+                          kPaymentItemJoins + QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID") + where +
+                          QStringLiteral(" order by p.GrpID, p.rowid, i.ItemID"),
+                      params);
+        QString stdid;
+        qint64 grpid = 0;
+        QList<int>* of = nullptr;
+        ItemNames names;
+        while (rows.next()) {
+            const QString id = rows.text(0);
+            const qint64 group = rows.number(1);
+            if (!of || id != stdid || group != grpid) {
+                stdid = id;
+                grpid = group;
+                of = &of_payment[payment_key(id, group)];
+            }
+            of->append(int(items.size()));
+            items.append({rows.number(2), rows.number(3), names.at(rows.view(), 2, 4)});
+        }
+        if (out) *out = rows.outcome();
+        if (!rows.outcome()) return sel;
+    }
 
     const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
     const int pay_record_at = int(names.indexOf(QStringLiteral("Pay_record")));
@@ -317,9 +395,9 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
         sel.pay_record.insert(key, db::text(payments[h].value(pay_record_at)));
         for (const int i : of_payment.value(key)) {
             slips::SelectionRow row = heads[h];
-            row.itemid = db::number(items[i].value(2));
-            row.itemamt = db::number(items[i].value(3));
-            row.itemname = db::text(items[i].value(4));
+            row.itemid = items[i].itemid;
+            row.itemamt = items[i].itemamt;
+            row.itemname = items[i].itemname;
             sel.rows.append(std::move(row));
         }
     }
