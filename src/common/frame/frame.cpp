@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/font_warmup.h"
 #include "frame/help_key.h"
 #include "frame/sql_messages.h"
 
@@ -342,10 +343,15 @@ namespace {
 int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
+    FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.application_made();
     install_translations();
-    if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
-    switch (check_start(may_restore)) {
+    const bool has_user = read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
+    const StartVerdict verdict = has_user ? check_start(may_restore) : StartVerdict::End;
+    // Before the window's first text, and before a hand-back that ends the process.
+    fonts.wait();
+    switch (verdict) {
         case StartVerdict::Open:
         case StartVerdict::RestoreOnly: break;
         case StartVerdict::HandBack:
