@@ -3,23 +3,17 @@
 #include "files/root.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QThread>
 #include <QTime>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <optional>
-#include <utility>
 #include <vector>
 
 namespace kiv::db {
@@ -287,81 +281,11 @@ void done_with(sqlite3_stmt* st) {
 
 // ---- Connection -------------------------------------------------------------
 
-namespace {
-
-// What a file is on disk: another file renamed into its place, a change of its
-// mode or a write by anything else gives another stamp.
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    mode_t mode = 0;
-    timespec mtime{}, ctime{};
-
-    static std::optional<FileStamp> of(const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-        return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mode, st.st_mtim, st.st_ctim};
-    }
-    bool operator==(const FileStamp& o) const {
-        return dev == o.dev && ino == o.ino && size == o.size && mode == o.mode && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
-
-// The main thread's last connection, kept open when its Connection ends, so that
-// the next one to the same untouched file does not parse the schema again: a
-// program's start opens the file five times, a batch many more.
-struct Kept {
-    QString name, path;
-    QSqlDatabase db;
-    sqlite3* raw = nullptr;
-    int busy_ms = 0;
-    FileStamp stamp;
-
-    void drop() {
-        if (!db.isValid()) return;
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        raw = nullptr;
-    }
-};
-
-bool on_main_thread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-// Left open at exit on purpose: Qt SQL closes what is still open when it ends.
-Kept& kept() {
-    static Kept* k = new Kept;
-    return *k;
-}
-
-}  // namespace
-
 Connection::Connection(const QString& path)
     : name_(QStringLiteral("kiv_db_%1").arg(++next_connection)), path_(path.isEmpty() ? files::database_path() : path) {
     if (!QFileInfo(path_).isFile()) {
         error_ = QStringLiteral("找不到資料庫檔案 %1").arg(path_);
         return;
-    }
-    if (on_main_thread() && kept().db.isValid()) {
-        Kept& k = kept();
-        const std::optional<FileStamp> now = FileStamp::of(path_);
-        if (k.path == path_ && now && *now == k.stamp && k.busy_ms == busy_timeout.load()) {
-            // Pages are read again from the file, as a new connection would; the schema stays.
-            sqlite3_db_release_memory(k.raw);
-            if (sqlite3_exec(k.raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK) {
-                name_ = k.name;
-                db_ = std::exchange(k.db, QSqlDatabase());
-                raw_ = std::exchange(k.raw, nullptr);
-                return;
-            }
-        }
-        // Another file, or one changed: opened anew, and the old one let go.
-        k.drop();
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
@@ -398,20 +322,6 @@ Connection::~Connection() {
     statements_.clear();
     if (db_.isValid()) {
         if (depth_ > 0) run_plain(db_, QStringLiteral("ROLLBACK"));
-        // Kept only as a new one would open: no transaction, no statement, nothing refused.
-        std::optional<FileStamp> stamp;
-        if (raw_ && is_open() && depth_ == 0 && refused_.isEmpty() && sqlite3_get_autocommit(raw_) &&
-            !sqlite3_next_stmt(raw_, nullptr) && on_main_thread() && (stamp = FileStamp::of(path_))) {
-            Kept& k = kept();
-            k.drop();
-            k.name = name_;
-            k.path = path_;
-            k.db = std::exchange(db_, QSqlDatabase());
-            k.raw = raw_;
-            k.busy_ms = busy_timeout.load();
-            k.stamp = *stamp;
-            return;
-        }
         db_.close();
     }
     db_ = QSqlDatabase();
