@@ -9,7 +9,7 @@
 namespace kiv::db {
 struct Outcome;
 class Connection;
-}
+}  // namespace kiv::db
 
 namespace kiv::app {
 
