@@ -22,6 +22,10 @@ QDateTime change_time(const QVariant& v) {
 
 bool read_account(const QString& id, Account* out, db::Outcome* failure) {
     db::Connection c;
+    return read_account(c, id, out, failure);
+}
+
+bool read_account(db::Connection& c, const QString& id, Account* out, db::Outcome* failure) {
     db::Outcome o;
     const auto rows = db::select(
         c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, &o);
@@ -38,6 +42,10 @@ bool read_account(const QString& id, Account* out, db::Outcome* failure) {
 
 bool users_present(db::Outcome* failure) {
     db::Connection c;
+    return users_present(c, failure);
+}
+
+bool users_present(db::Connection& c, db::Outcome* failure) {
     db::Outcome o;
     // Counted on the rows themselves, not an index: a damaged user table shows here, where
     // the set-up account asks, and not only at the login of the user whose row is hit.

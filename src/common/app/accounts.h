@@ -8,7 +8,8 @@
 
 namespace kiv::db {
 struct Outcome;
-}
+class Connection;
+}  // namespace kiv::db
 
 namespace kiv::app {
 
@@ -23,9 +24,12 @@ struct Account {
 // The row of one id; false when there is none or the read fails (then *failure
 // holds why; it stays ok when there is simply no such row).
 bool read_account(const QString& id, Account* out, db::Outcome* failure = nullptr);
+// The same on a connection already open (a start reads the user on the one it checked the file with).
+bool read_account(db::Connection& c, const QString& id, Account* out, db::Outcome* failure = nullptr);
 
 // False only when the rows were counted and there are none; *failure holds why a count failed.
 bool users_present(db::Outcome* failure = nullptr);
+bool users_present(db::Connection& c, db::Outcome* failure = nullptr);
 
 // The built-in account that may add the first accounts (its id and password both match).
 bool is_bootstrap_account(const QString& id, const QString& password);

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/font_warmup.h"
 #include "frame/help_key.h"
 #include "frame/sql_messages.h"
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace kiv::app {
 
@@ -53,16 +55,19 @@ bool read_start_arguments(const QStringList& arguments, const QString& program_d
     return true;
 }
 
-UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
+namespace {
+
+// The user check on a connection already open.
+UserCheck verify_user_on(db::Connection& c, VerifiedUser* out, db::Outcome* failure) {
     const Session& s = session();
     VerifiedUser user;
     user.user_id = s.user_id;
     Account account;
     db::Outcome read, counted;
-    if (read_account(typed_form(s.user_id), &account, &read)) {
+    if (read_account(c, typed_form(s.user_id), &account, &read)) {
         if (!password_matches(account.passwd, s.password)) return UserCheck::Refused;
         user.rights = account.limits;
-    } else if (read.ok && !users_present(&counted) && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
+    } else if (read.ok && !users_present(c, &counted) && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
         user.rights = QStringLiteral("1");
         user.bootstrap = true;
     } else {
@@ -75,6 +80,13 @@ UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
     }
     if (out) *out = user;
     return UserCheck::Verified;
+}
+
+}  // namespace
+
+UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
+    db::Connection c;
+    return verify_user_on(c, out, failure);
 }
 
 QString window_caption() { return QStringLiteral("郵政Morvane(") + root() + QLatin1Char(')'); }
@@ -190,11 +202,11 @@ DatabaseCheck failed_check(const db::Outcome& why, bool busy) {
 
 }  // namespace
 
-DatabaseCheck check_database() {
-    const QString path = database_path();
-    if (!QFileInfo(path).isFile()) return failed_check(DatabaseState::Missing, {});
+namespace {
+
+// The catalogue read on a connection to a file that exists.
+DatabaseCheck check_open(db::Connection& c) {
     // Opening reads the catalogue (see db::Connection); nothing else of the file is read here.
-    db::Connection c;
     if (!c.is_open()) return failed_check(db::open_failure(c), c.busy());
     db::Outcome o;
     const QVariant users =
@@ -208,6 +220,14 @@ DatabaseCheck check_database() {
         return failed_check(DatabaseState::Damaged, why);
     }
     return {};
+}
+
+}  // namespace
+
+DatabaseCheck check_database() {
+    if (!QFileInfo(database_path()).isFile()) return failed_check(DatabaseState::Missing, {});
+    db::Connection c;
+    return check_open(c);
 }
 
 QString database_check_text(const DatabaseCheck& check, const QString& road) {
@@ -317,7 +337,10 @@ StartVerdict check_start(bool may_restore, QWidget* parent) {
         return StartVerdict::RestoreOnly;
     };
     const bool setup_account = may_restore && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password));
-    const DatabaseCheck check = check_database();
+    // One connection for the file and the user: each new one parses the schema again.
+    std::optional<db::Connection> c;
+    DatabaseCheck check = failed_check(DatabaseState::Missing, {});
+    if (QFileInfo(database_path()).isFile()) check = check_open(c.emplace());
     if (!check.usable()) {
         if (setup_account && check.needs_restore()) return restore_only();
         dialogs::error(database_check_text(check), parent);
@@ -325,7 +348,7 @@ StartVerdict check_start(bool may_restore, QWidget* parent) {
     }
     VerifiedUser user;
     db::Outcome failure;
-    switch (verify_session_user(&user, &failure)) {
+    switch (verify_user_on(*c, &user, &failure)) {
         case UserCheck::Verified: s.rights = user.rights; return StartVerdict::Open;
         case UserCheck::Unreadable:
             if (setup_account && engine_fault(failure) == EngineFault::Damaged) return restore_only();
@@ -342,10 +365,15 @@ namespace {
 int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
+    FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.application_made();
     install_translations();
-    if (!read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath())) return 0;
-    switch (check_start(may_restore)) {
+    const bool has_user = read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
+    const StartVerdict verdict = has_user ? check_start(may_restore) : StartVerdict::End;
+    // Before the window's first text, and before a hand-back that ends the process.
+    fonts.wait();
+    switch (verdict) {
         case StartVerdict::Open:
         case StartVerdict::RestoreOnly: break;
         case StartVerdict::HandBack:

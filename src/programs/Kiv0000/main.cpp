@@ -5,6 +5,7 @@
 
 #include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "frame/font_warmup.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -34,10 +35,14 @@ bool first_copy() {
 
 int main(int argc, char** argv) {
     kiv::app::owner_only_files();
+    kiv::app::FontWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.application_made();
     kiv::app::install_translations();
     kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
-    if (!first_copy()) {
+    const bool first = first_copy();
+    fonts.wait();
+    if (!first) {
         kiv::dialogs::inform(QStringLiteral("Morvane 已 啟 動"));
         return 0;
     }
