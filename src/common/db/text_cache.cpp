@@ -14,7 +14,9 @@ const QString& TextCache::text(const RowView& row, int column) {
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
     const int n = sqlite3_column_bytes(st, column);
-    const auto same = [&](const Entry& e) { return e.bytes.size() == n && std::memcmp(e.bytes.constData(), bytes, size_t(n)) == 0; };
+    const auto same = [&](const Entry& e) {
+        return e.bytes.size() == n && std::memcmp(e.bytes.constData(), bytes, size_t(n)) == 0;
+    };
     if (last_ < entries_.size() && same(entries_[last_])) return entries_[last_].text;
     for (size_t i = 0; i < entries_.size(); ++i)
         if (same(entries_[i])) {
