@@ -137,6 +137,7 @@ public:
     qint64 number(int i) const;   // as number(value(i))
 
 private:
+    friend class TextCache;
     sqlite3_stmt* st_;
 };
 

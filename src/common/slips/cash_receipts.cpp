@@ -4,6 +4,8 @@
 #include "text/amounts.h"
 #include "text/grades.h"
 
+#include <vector>
+
 namespace kiv::slips {
 namespace {
 
@@ -102,43 +104,54 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
     SerialRun serial(in.serial, in.prefix_box, in.number_box);
     const QString memo = note + QChar(13);
     const QString store = QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-    const auto col = [](const QVariantMap& m, const char* name) { return m.value(QLatin1String(name)); };
+    static const QString kGrade = QStringLiteral("Grade"), kClsID = QStringLiteral("ClsID"), kSeatNo = QStringLiteral("SeatNo"),
+                         kItemAmt = QStringLiteral("ItemAmt"), kItemName = QStringLiteral("itemname");
+    const auto col = [](const QVariantMap& m, const QString& name) { return m.value(name); };
+    // Each row's place and item read once: the loops below compare them again and again.
+    struct Place {
+        qint64 grade, clsid, seatno;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(rows.size()));
+    for (const QVariantMap& m : rows)
+        places.push_back({db::number(col(m, kGrade)), db::number(col(m, kClsID)), db::number(col(m, kSeatNo))});
     int receipts = 0;
     r.outcome = db::in_transaction(c, [&] {
         ReceiptWriter writer(c, ReceiptColumns::Standard);
         db::Outcome out = writer.clear();
         if (!out) return out;
         int in_class = 0;
-        int i = 0;
+        qsizetype i = 0;
         while (i < rows.size()) {
             const QVariantMap& first = rows[i];
             ReceiptRow row;
-            row.grade = db::number(col(first, "Grade"));
-            row.clsid = db::number(col(first, "ClsID"));
-            row.seatno = db::number(col(first, "SeatNo"));
-            const QString stdid = db::text(col(first, "StdID"));
+            row.grade = places[size_t(i)].grade;
+            row.clsid = places[size_t(i)].clsid;
+            row.seatno = places[size_t(i)].seatno;
+            const QString stdid = db::text(col(first, QStringLiteral("StdID")));
             SerialRun::RowSerial sn;
-            out = serial.next(c, db::text(col(first, "flow_number")), stdid, &sn);
+            out = serial.next(c, db::text(col(first, QStringLiteral("flow_number"))), stdid, &sn);
             if (!out) return out;
             ++in_class;
             int slot = 0;
-            for (; i < rows.size() && db::number(col(rows[i], "Grade")) == row.grade &&
-                   db::number(col(rows[i], "ClsID")) == row.clsid && db::number(col(rows[i], "SeatNo")) == row.seatno;
+            for (; i < rows.size() && places[size_t(i)].grade == row.grade && places[size_t(i)].clsid == row.clsid &&
+                   places[size_t(i)].seatno == row.seatno;
                  ++i) {
                 // Items past the fifteenth neither print nor count.
                 if (slot >= kReceiptSlots) continue;
-                const qint64 amount = db::number(col(rows[i], "ItemAmt"));
-                row.itemname[slot] = db::text(col(rows[i], "itemname"));
+                const qint64 amount = db::number(col(rows[i], kItemAmt));
+                row.itemname[slot] = db::text(col(rows[i], kItemName));
                 row.itemamt[slot] = amount;
                 row.totalamt += amount;
                 ++slot;
             }
-            row.grade_name = receipt_grade_label(row.grade, db::text(col(first, "Grade_name")));
-            row.clsid_name = receipt_class_label(row.clsid, db::text(col(first, "ClsID_name")));
-            row.stdname = db::text(col(first, "StdName"));
+            row.grade_name = receipt_grade_label(row.grade, db::text(col(first, QStringLiteral("Grade_name"))));
+            row.clsid_name = receipt_class_label(row.clsid, db::text(col(first, QStringLiteral("ClsID_name"))));
+            row.stdname = db::text(col(first, QStringLiteral("StdName")));
             row.totamt_name = text::amount_chinese(QString::number(row.totalamt));
             row.memo1 = memo;
-            row.payday = col(first, "PayDay").isNull() ? QVariant() : col(first, "PayDay");
+            const QVariant payday = col(first, QStringLiteral("PayDay"));
+            row.payday = payday.isNull() ? QVariant() : payday;
             row.autonum = sn.text;
             out = writer.write(row);
             if (!out) return out;
@@ -147,8 +160,7 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
                 out = db::exec(c, store, {sn.text, stdid, in.selection.day, in.group});
                 if (!out) return out;
             }
-            if (i < rows.size() &&
-                (db::number(col(rows[i], "Grade")) != row.grade || db::number(col(rows[i], "ClsID")) != row.clsid)) {
+            if (i < rows.size() && (places[size_t(i)].grade != row.grade || places[size_t(i)].clsid != row.clsid)) {
                 // Two receipts to a sheet: the next class begins on a sheet of its own.
                 if (!in.three_parts && in_class % 2 == 1) {
                     out = writer.write_filler(row.grade, row.grade_name, row.clsid);

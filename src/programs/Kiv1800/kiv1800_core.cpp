@@ -1,4 +1,5 @@
 #include "kiv1800_core.h"
+#include "db/text_cache.h"
 
 #include "text/big5.h"
 #include "text/grades.h"
@@ -101,28 +102,36 @@ PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids)
         }
     }
     sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID");
-    const auto rows = db::select_rows(c, sql, params, nullptr, &b.outcome);
-    if (!b.outcome) return b;
-
     QHash<qint64, int> column_of;
     for (int i = 0; i < page_ids.size(); ++i) column_of.insert(page_ids[i], i);
-    for (const QVariantList& r : rows) {
-        const QString id = db::text(r[0]);
-        // A new row whenever the student changes (not the seat: two classes may share one).
-        if (b.rows.isEmpty() || b.rows.last().std_id != id) {
-            GridRow g;
-            g.std_id = id;
-            g.seat = db::number(r[1]);
-            g.name = db::text(r[2]);
-            g.grade = int(db::number(r[3]));
-            g.cls = db::number(r[4]);
-            g.marks = QList<bool>(page_ids.size(), false);
-            b.rows.append(g);
+    {
+        // A student with two identities comes on two rows; names repeat from student to student.
+        db::TextCache names;
+        db::Rows q(c, sql, params);
+        while (q.next()) {
+            const db::RowView& r = q.view();
+            const QString id = r.text(0);
+            // A new row whenever the student changes (not the seat: two classes may share one).
+            if (b.rows.isEmpty() || b.rows.last().std_id != id) {
+                GridRow g;
+                g.std_id = id;
+                g.seat = r.number(1);
+                g.name = names.text(r, 2);
+                g.grade = int(r.number(3));
+                g.cls = r.number(4);
+                g.marks = QList<bool>(page_ids.size(), false);
+                b.rows.append(std::move(g));
+            }
+            if (!r.value(5).isNull()) {
+                const auto it = column_of.constFind(r.number(5));
+                if (it != column_of.constEnd()) b.rows.last().marks[*it] = true;
+            }
         }
-        if (!r[5].isNull()) {
-            const auto it = column_of.constFind(db::number(r[5]));
-            if (it != column_of.constEnd()) b.rows.last().marks[*it] = true;
-        }
+        b.outcome = q.outcome();
+    }
+    if (!b.outcome) {
+        b.rows.clear();
+        return b;
     }
 
     QStringList mark_columns;
@@ -133,10 +142,15 @@ PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids)
     b.outcome = db::in_transaction(c, [&]() -> db::Outcome {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV1800_tmp"));
         if (!o) return o;
+        const QVariant marked(QStringLiteral("V")), unmarked(QMetaType(QMetaType::QString));
+        int grade = 0;
+        QString grade_text;
         for (const GridRow& g : b.rows) {
-            QVariantList p{g.std_id, g.seat, g.name, g.grade, text::grade_text(g.grade), g.cls};
-            for (int i = 0; i < kPageColumns; ++i)
-                p << (i < g.marks.size() && g.marks[i] ? QVariant(QStringLiteral("V")) : QVariant(QMetaType(QMetaType::QString)));
+            if (&g == &b.rows.first() || g.grade != grade) grade = g.grade, grade_text = text::grade_text(grade);
+            QVariantList p;
+            p.reserve(6 + kPageColumns);
+            p << g.std_id << g.seat << g.name << g.grade << grade_text << g.cls;
+            for (int i = 0; i < kPageColumns; ++i) p << (i < g.marks.size() && g.marks[i] ? marked : unmarked);
             o = db::exec(c, insert, p);
             if (!o) return o;
         }

@@ -1,12 +1,14 @@
 #include "kiv2600_core.h"
 
 #include "collection/codes.h"
+#include "db/text_cache.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "text/number_format.h"
 #include "text/roc_date.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace kiv::p2600 {
@@ -55,13 +57,22 @@ QString where_clause(const Selection& s, QVariantList& params) {
     return w;
 }
 
-Identities read_identities(db::Connection& c, const QString& from_where, const QVariantList& params, db::Outcome* out) {
+// The identities of the students `listed`, read over the payments of the
+// selection without their items: a student's identities are the same on each.
+Identities read_identities(db::Connection& c, const QString& from_where, const QVariantList& params, const QSet<QString>& listed,
+                           db::Outcome* out) {
     Identities ids;
-    const auto rows = db::select_rows(c,
-                                      QStringLiteral("select distinct s.StdID, ss.StsID, st.StsName") + from_where +
-                                          QStringLiteral(" order by s.StdID, ss.StsID"),
-                                      params, nullptr, out);
-    for (const auto& r : rows) ids[db::text(r[0])] << (r[2].isNull() ? QString() : r[2].toString().trimmed());
+    db::TextCache names;
+    db::Rows q(c,
+               QStringLiteral("select distinct s.StdID, ss.StsID, st.StsName") + from_where +
+                   QStringLiteral(" order by s.StdID, ss.StsID"),
+               params);
+    while (q.next()) {
+        const QString id = q.text(0);
+        if (listed.contains(id)) ids[id] << names.text(q.view(), 2);
+    }
+    *out = q.outcome();
+    if (!*out) ids.clear();
     return ids;
 }
 
@@ -138,6 +149,7 @@ namespace {
 // apart by `transfer` and `counter`: the detail by each payment's planned way,
 // the totals by the student's own way of paying.
 struct Source {
+    QString payments;  // the students' payments, without their items
     QString from, where;
     QVariantList params;
 };
@@ -150,7 +162,8 @@ Source source(const Selection& s, const QString& transfer, const QString& counte
     else if (s.giro == kCounter)
         r.where += counter;
     const QString items_join = s.report_mode == 0 ? QStringLiteral(" left join") : QStringLiteral(" join");
-    r.from = QStringLiteral(" from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID") + items_join +
+    r.payments = QStringLiteral(" from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID");
+    r.from = r.payments + items_join +
              QStringLiteral(" KIV9_PayItem i on i.StdID = p.StdID and i.TranDay = p.TranDay and i.GrpID = p.GrpID");
     return r;
 }
@@ -165,12 +178,14 @@ bool opened(const db::Connection& c, db::Outcome* out) {
 template <typename Data>
 void read_listed_identities(db::Connection& c, const Source& src, Data* d) {
     if (d->rows.isEmpty()) return;
+    QSet<QString> listed;
+    for (const auto& r : d->rows) listed.insert(r.std_id);
     d->identities = read_identities(
         c,
-        src.from +
+        src.payments +
             QStringLiteral(" left join KIV14_StuStas ss on ss.StdID = s.StdID left join KIV3_Status st on st.StsID = ss.StsID") +
             src.where,
-        src.params, &d->outcome);
+        src.params, listed, &d->outcome);
 }
 
 }  // namespace
@@ -195,31 +210,46 @@ DetailData select_detail(const Selection& s) {
             " left join KIV15_Grade gr on gr.Grade = s.Grade") +
         where +
         QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
-    const auto rows = db::select_rows(c, sql, src.params, nullptr, &d.outcome);
-    if (!d.outcome) return d;
-    d.rows.reserve(rows.size());
-    for (const auto& r : rows) {
-        DetailRow x;
-        x.std_id = db::text(r[0]);
-        x.grade = db::number(r[1]);
-        x.cls = db::number(r[2]);
-        x.seat = db::number(r[3]);
-        x.name = db::text(r[4]);
-        x.deleted = db::number(r[5]) != 0;
-        x.tranday = r[6].toDate();
-        x.grpid = db::number(r[7]);
-        x.payamt = db::number(r[8]);
-        x.fee = db::number(r[9]);
-        x.preway = db::text(r[10]);
-        x.has_item = db::number(r[11]) != 0;
-        x.itemid = db::number(r[12]);
-        x.itemamt = db::number(r[13]);
-        x.itemname = db::text(r[14]);
-        x.grpname = db::text(r[15]);
-        x.cls_name = db::text(r[16]);
-        x.grade_name = db::text(r[17]);
-        x.acctid2 = db::text(r[18]);
-        d.rows << x;
+    // A payment's columns repeat on each of its item rows, and the items' names
+    // from payment to payment: each text is decoded once while it repeats.
+    db::TextCache std_ids, names, days, preways, item_names, group_names, cls_names, grade_names, acctids;
+    QString day_text;
+    QDate day;
+    {
+        db::Rows q(c, sql, src.params);
+        while (q.next()) {
+            const db::RowView& r = q.view();
+            DetailRow x;
+            x.std_id = std_ids.text(r, 0);
+            x.grade = r.number(1);
+            x.cls = r.number(2);
+            x.seat = r.number(3);
+            x.name = names.text(r, 4);
+            x.deleted = r.number(5) != 0;
+            if (const QString& t = days.text(r, 6); d.rows.isEmpty() || t != day_text) {
+                day_text = t;
+                day = r.value(6).toDate();
+            }
+            x.tranday = day;
+            x.grpid = r.number(7);
+            x.payamt = r.number(8);
+            x.fee = r.number(9);
+            x.preway = preways.text(r, 10);
+            x.has_item = r.number(11) != 0;
+            x.itemid = r.number(12);
+            x.itemamt = r.number(13);
+            x.itemname = item_names.text(r, 14);
+            x.grpname = group_names.text(r, 15);
+            x.cls_name = cls_names.text(r, 16);
+            x.grade_name = grade_names.text(r, 17);
+            x.acctid2 = acctids.text(r, 18);
+            d.rows.push_back(std::move(x));
+        }
+        d.outcome = q.outcome();
+    }
+    if (!d.outcome) {
+        d.rows.clear();
+        return d;
     }
     read_listed_identities(c, src, &d);
     return d;

@@ -50,6 +50,13 @@ struct DetailRow {
     QString itemname, grpname, cls_name, grade_name, acctid2;
 };
 
+}  // namespace kiv::p2600
+
+// Its members move as bytes: a list of tens of thousands of rows grows in place.
+Q_DECLARE_TYPEINFO(kiv::p2600::DetailRow, Q_RELOCATABLE_TYPE);
+
+namespace kiv::p2600 {
+
 struct TotalsRow {
     QDate tranday;
     qint64 grade = 0, cls = 0, seat = 0;

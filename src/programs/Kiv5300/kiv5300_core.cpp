@@ -1,5 +1,6 @@
 #include "kiv5300_core.h"
 
+#include "db/text_cache.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -7,7 +8,7 @@
 #include "text/roc_date.h"
 
 #include <QMap>
-#include <map>
+#include <algorithm>
 
 namespace kiv::p5300 {
 
@@ -38,51 +39,66 @@ Detail select_detail(const Selection& s) {
     sql += QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
 
     db::Connection c;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &d.outcome);
-    // A payment's dates repeat on each of its item rows: read each text once.
-    struct DayCache {
+    // A payment's columns repeat on each of its item rows, and the items' names
+    // from payment to payment: each text is decoded once while it repeats.
+    struct Day {
+        db::TextCache texts;
         QString text;
         QDate day;
-        QDate operator()(const QVariant& v) {
-            const QString t = v.toString();
-            if (t != text) text = t, day = QDate::fromString(t.left(10), Qt::ISODate);
+        bool read = false;
+        QDate operator()(const db::RowView& r, int column) {
+            if (const QString& t = texts.text(r, column); !read || t != text) {
+                text = t;
+                day = QDate::fromString(r.value(column).toString().left(10), Qt::ISODate);
+                read = true;
+            }
             return day;
         }
     } tranday, payday;
-    d.rows.reserve(rows.size());
-    for (const QVariantList& v : rows) {
-        DetailRow r;
-        r.tranday = tranday(v[0]);
-        r.grpid = db::number(v[1]);
-        r.grpname = db::text(v[2]);
-        r.grade = db::number(v[3]);
-        r.clsid = db::number(v[4]);
-        r.seat = db::number(v[5]);
-        r.std_id = db::text(v[6]);
-        r.name = db::text(v[7]);
-        r.deleted = db::number(v[8]) != 0;
-        r.fee = db::number(v[9]);
-        r.payway = db::text(v[10]);
-        r.acctid2 = db::text(v[11]);
-        r.flow_number = db::text(v[12]);
-        r.payday = payday(v[13]);
-        r.grade_name = db::text(v[14]);
-        r.cls_name = db::text(v[15]);
-        r.itemid = db::number(v[16]);
-        r.itemname = db::text(v[17]);
-        r.itemamt = db::number(v[18]);
-        d.rows.push_back(r);
+    db::TextCache group_names, std_ids, names, payways, acctids, flows, grade_names, cls_names, item_names;
+    {
+        db::Rows q(c, sql, params);
+        while (q.next()) {
+            const db::RowView& v = q.view();
+            DetailRow r;
+            r.tranday = tranday(v, 0);
+            r.grpid = v.number(1);
+            r.grpname = group_names.text(v, 2);
+            r.grade = v.number(3);
+            r.clsid = v.number(4);
+            r.seat = v.number(5);
+            r.std_id = std_ids.text(v, 6);
+            r.name = names.text(v, 7);
+            r.deleted = v.number(8) != 0;
+            r.fee = v.number(9);
+            r.payway = payways.text(v, 10);
+            r.acctid2 = acctids.text(v, 11);
+            r.flow_number = flows.text(v, 12);
+            r.payday = payday(v, 13);
+            r.grade_name = grade_names.text(v, 14);
+            r.cls_name = cls_names.text(v, 15);
+            r.itemid = v.number(16);
+            r.itemname = item_names.text(v, 17);
+            r.itemamt = v.number(18);
+            d.rows.push_back(std::move(r));
+        }
+        d.outcome = q.outcome();
     }
+    if (!d.outcome) d.rows.clear();
     // The items of each class of each collection, as a grouped query over the same rows gives
-    // them: the rows come block by block, so each block's items are gathered as it passes.
-    std::map<std::pair<qint64, QString>, bool> items;
+    // them: the rows come block by block, so each block's items are gathered as it passes,
+    // and put in order when it ends.
+    QList<QPair<qint64, QString>> items;
     const auto flush = [&](const DetailRow& r) {
-        for (const auto& [key, seen] : items) d.headings.push_back({r.tranday, r.grpid, r.grade, r.clsid, key.first, key.second});
+        std::sort(items.begin(), items.end());
+        for (const auto& [id, name] : items) d.headings.push_back({r.tranday, r.grpid, r.grade, r.clsid, id, name});
         items.clear();
     };
     for (qsizetype i = 0; i < d.rows.size(); ++i) {
         const DetailRow& r = d.rows[i];
-        items[{r.itemid, r.itemname}] = true;
+        const auto seen = std::find_if(items.cbegin(), items.cend(),
+                                       [&](const auto& it) { return it.first == r.itemid && it.second == r.itemname; });
+        if (seen == items.cend()) items.push_back({r.itemid, r.itemname});
         const bool last = i + 1 == d.rows.size();
         if (last || d.rows[i + 1].tranday != r.tranday || d.rows[i + 1].grpid != r.grpid || d.rows[i + 1].grade != r.grade ||
             d.rows[i + 1].clsid != r.clsid)

@@ -43,6 +43,14 @@ struct HeadingRow {
     QString itemname;
 };
 
+}  // namespace kiv::p5300
+
+// Their members move as bytes: lists of tens of thousands of rows grow in place.
+Q_DECLARE_TYPEINFO(kiv::p5300::DetailRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(kiv::p5300::HeadingRow, Q_RELOCATABLE_TYPE);
+
+namespace kiv::p5300 {
+
 struct Detail {
     QList<DetailRow> rows;
     QList<HeadingRow> headings;

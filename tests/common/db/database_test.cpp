@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/text_cache.h"
 
 #include "app/paths.h"
 #include "dialogs/message_box.h"
@@ -372,6 +373,43 @@ TEST_F(DatabaseTest, ARowWalkedInPlaceReadsEveryValueAsTheListedRows) {
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.description.contains(QStringLiteral("NoSuchTable"))) << bad.description.toStdString();
     EXPECT_EQ(rows, 2);
+}
+
+// Texts handed out again must be the very texts the row holds, whatever came
+// before: repeats, returns after the cache has let them go, and values that are
+// no text at all between them.
+TEST_F(DatabaseTest, ACachedTextIsTheRowsTextAsItComesAndGoes) {
+    db::Connection c;
+    const QVariantList values = {QStringLiteral(" 王小明 "),
+                                 QStringLiteral(" 王小明 "),
+                                 QStringLiteral("王小明"),
+                                 QVariant(),
+                                 QStringLiteral("A1"),
+                                 7,
+                                 QStringLiteral("7"),
+                                 QStringLiteral("A1 "),
+                                 QStringLiteral("B"),
+                                 QStringLiteral("C"),
+                                 QStringLiteral(" 王小明 "),
+                                 QString(),
+                                 QStringLiteral(""),
+                                 QStringLiteral("A1"),
+                                 2.5,
+                                 QStringLiteral("B")};
+    QStringList selects;
+    for (qsizetype i = 0; i < values.size(); ++i) selects << QStringLiteral("SELECT %1, ?").arg(i);
+    const QString sql = selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1");
+    for (const int keep : {1, 2, 16}) {
+        db::TextCache cache(keep);
+        int rows = 0;
+        const db::Outcome o = db::each_row(c, sql, values, [&](const db::RowView& r) {
+            EXPECT_EQ(cache.text(r, 1), r.text(1)) << keep << " row " << rows;
+            EXPECT_EQ(cache.text(r, 1).isNull(), r.text(1).isNull()) << keep << " row " << rows;
+            ++rows;
+        });
+        EXPECT_TRUE(o.ok) << o.description.toStdString();
+        EXPECT_EQ(rows, values.size());
+    }
 }
 
 TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) {
