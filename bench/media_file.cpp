@@ -151,18 +151,31 @@ std::uint32_t crc32(std::uint32_t crc, const char* p, size_t n) {
     return ~crc;
 }
 
+// The school's codes both files carry, as the floors read them.
+struct SchoolCodes {
+    std::string schid, stopid, girono, fee_girono;
+    bool limit = false;
+};
+
+bool read_school(kiv::bench::Bare& b, SchoolCodes& out) {
+    auto school = b.prepare("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School");
+    if (!school.next()) return false;
+    out = {col(school.get(), 1), col(school.get(), 2), col(school.get(), 3), col(school.get(), 4),
+           sqlite3_column_int64(school.get(), 5) > 0};
+    sqlite3_reset(school.get());
+    return true;
+}
+
 // The media file's floor: the school and the collection read, the open transfer
 // payments with their students in file order, runs of one account merged into a
 // line, the file and its part written, and in one transaction the stamps cleared
 // and set again on the merged rows, the lock and the check value.
 bool media_floor() {
     kiv::bench::Bare b(QFile::encodeName(kiv::app::database_path()));
-    auto school = b.prepare("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School");
-    if (!school.next()) return false;
-    const std::string schid = col(school.get(), 1), stopid = col(school.get(), 2), girono = col(school.get(), 3),
-                      fee_girono = col(school.get(), 4);
-    const bool limit = sqlite3_column_int64(school.get(), 5) > 0;
-    sqlite3_reset(school.get());
+    SchoolCodes school;
+    if (!read_school(b, school)) return false;
+    const std::string &schid = school.schid, &stopid = school.stopid, &girono = school.girono, &fee_girono = school.fee_girono;
+    const bool limit = school.limit;
     auto made = b.prepare("SELECT Make FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?");
     made.text(1, "2024-05-13").integer(2, 3);
     if (limit || !made.next()) return false;
@@ -281,11 +294,9 @@ bool media_floor() {
 // written to the file and its part, each with its trailer.
 bool test_floor() {
     kiv::bench::Bare b(QFile::encodeName(kiv::app::database_path()));
-    auto school = b.prepare("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School");
-    if (!school.next()) return false;
-    const std::string schid = col(school.get(), 1), stopid = col(school.get(), 2), girono = col(school.get(), 3),
-                      fee_girono = col(school.get(), 4);
-    sqlite3_reset(school.get());
+    SchoolCodes school;
+    if (!read_school(b, school)) return false;
+    const std::string &schid = school.schid, &stopid = school.stopid, &girono = school.girono, &fee_girono = school.fee_girono;
     auto students = b.prepare(
         "SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, StdNo FROM KIV7_Student "
         "WHERE COALESCE(Giro, 0) = 0 AND COALESCE(DelMark, 0) = 0 ORDER BY StdID");

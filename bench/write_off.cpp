@@ -432,25 +432,20 @@ bool counter_floor(const QByteArray& db_path) {
     return b.exec("COMMIT");
 }
 
-void BM_ResultFloor(benchmark::State& state) {
+// A floor's rounds on a fresh database each; the first failure is kept by name.
+void floor_rounds(benchmark::State& state, bool (*floor)(const QByteArray&), const char* name) {
     const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
     kiv::bench::rounds(
         state,
         [&] {
-            if (!result_floor(db_path) && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = "result floor";
+            if (!floor(db_path) && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = name;
         },
         fresh_database);
 }
 
-void BM_CounterFloor(benchmark::State& state) {
-    const QByteArray db_path = QFile::encodeName(kiv::app::database_path());
-    kiv::bench::rounds(
-        state,
-        [&] {
-            if (!counter_floor(db_path) && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = "counter floor";
-        },
-        fresh_database);
-}
+void BM_ResultFloor(benchmark::State& state) { floor_rounds(state, result_floor, "result floor"); }
+
+void BM_CounterFloor(benchmark::State& state) { floor_rounds(state, counter_floor, "counter floor"); }
 
 }  // namespace
 

@@ -120,6 +120,15 @@ const Glyph& glyph_of(LineFace& face, const QPaintDevice* device, const QString&
 
 bool whole(double v) { return v == std::floor(v); }
 
+// One text item of the glyphs gathered, each at its own position.
+QGlyphRun glyph_run(const QRawFont& font, const QList<quint32>& indexes, const QList<QPointF>& positions) {
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
+}
+
 // The glyphs of a line on its baseline, gathered into as few text items as
 // the page allows. A PDF text item places its first glyph at its own point
 // and each other one by its distance from the one before, and a reader
@@ -176,11 +185,7 @@ public:
 
     void flush() {
         if (indexes_.isEmpty()) return;
-        QGlyphRun run;
-        run.setRawFont(*font_);
-        run.setGlyphIndexes(indexes_);
-        run.setPositions(positions_);
-        painter_.drawGlyphRun(QPointF(0, baseline_), run);
+        painter_.drawGlyphRun(QPointF(0, baseline_), glyph_run(*font_, indexes_, positions_));
         indexes_.clear();
         positions_.clear();
         script_ = QChar::Script_Common;
@@ -251,14 +256,10 @@ public:
 
     void flush() {
         if (indexes_.isEmpty()) return;
-        QGlyphRun run;
-        run.setRawFont(*font_);
-        run.setGlyphIndexes(indexes_);
-        run.setPositions(positions_);
         painter_.save();
         painter_.translate(x_, baseline_);
         painter_.scale(scale_, 1.0);
-        painter_.drawGlyphRun(QPointF(0, 0), run);
+        painter_.drawGlyphRun(QPointF(0, 0), glyph_run(*font_, indexes_, positions_));
         painter_.restore();
         indexes_.clear();
         positions_.clear();
@@ -286,11 +287,7 @@ void draw_glyphs(QPainter& painter, const QPointF& origin, const QString& text, 
         if (!g->plain) return painter.drawText(origin, text);
     auto flush = [&] {
         if (indexes.isEmpty()) return;
-        QGlyphRun run;
-        run.setRawFont(*font);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(start, origin.y()), run);
+        painter.drawGlyphRun(QPointF(start, origin.y()), glyph_run(*font, indexes, positions));
         indexes.clear();
         positions.clear();
     };

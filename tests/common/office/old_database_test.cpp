@@ -44,6 +44,21 @@ QByteArray sample() {
     return f.readAll();
 }
 
+// A database file at `path` made by the engine from `statements`; false when one fails.
+bool make_sqlite(const QString& path, const QStringList& statements) {
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make_old"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements) ok = ok && q.exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make_old"));
+    return ok;
+}
+
 }  // namespace
 
 TEST(OldDatabase, ReadsTheOldFormatWithChineseTextAndNulls) {
@@ -92,16 +107,9 @@ TEST(OldDatabase, ReadsTheOldFormatWithChineseTextAndNulls) {
 TEST(OldDatabase, ReadsSqliteFilesByTheirFirstBytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kivi.mdb"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make_old"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Customer (custno TEXT, cusname TEXT, \"case\" TEXT, delmark INTEGER)")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Customer VALUES ('3051201', '王小明', 'P', 0), ('1', NULL, 'G', 1)")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("make_old"));
+    ASSERT_TRUE(
+        make_sqlite(path, {QStringLiteral("CREATE TABLE Customer (custno TEXT, cusname TEXT, \"case\" TEXT, delmark INTEGER)"),
+                           QStringLiteral("INSERT INTO Customer VALUES ('3051201', '王小明', 'P', 0), ('1', NULL, 'G', 1)")}));
 
     OldDatabase db(path);
     ASSERT_TRUE(db.is_open()) << db.error().toStdString();
@@ -119,18 +127,10 @@ TEST(OldDatabase, ReadsSqliteFilesByTheirFirstBytes) {
 TEST(OldDatabase, SqliteValuesComeAsTheyAreStored) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("back.mdb"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make_values"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE V (k TEXT, v)")));
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("INSERT INTO V VALUES ('whole', 5000000000), ('real', 1.5), ('text', '王小明'), "
-                                  "('ascii', '00012'), ('null', NULL), ('bytes', X'00FF')")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("make_values"));
+    ASSERT_TRUE(
+        make_sqlite(path, {QStringLiteral("CREATE TABLE V (k TEXT, v)"),
+                           QStringLiteral("INSERT INTO V VALUES ('whole', 5000000000), ('real', 1.5), ('text', '王小明'), "
+                                          "('ascii', '00012'), ('null', NULL), ('bytes', X'00FF')")}));
 
     OldDatabase db(path);
     const OldRows rows = db.read(QStringLiteral("v"), {QStringLiteral("V")});
