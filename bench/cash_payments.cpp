@@ -166,7 +166,7 @@ void BM_ReceiptComposition(benchmark::State& state) {
     school();
     const p4100::ReceiptInput in = receipt_input();
     // Read (and let go of) outside the timing: the composition alone is measured.
-    QList<QVariantMap> rows;
+    QList<p4100::ReceiptItem> rows;
     for (auto _ : state) {
         state.PauseTiming();
         pay_all();

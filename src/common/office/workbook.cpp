@@ -13,31 +13,59 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
 namespace kiv::office {
 
 int Workbook::add_sheet(const QString& name) {
-    sheets_.push_back(SheetData{name, {}, {}});
+    sheets_.push_back(SheetData{name, {}, {}, {}});
     return int(sheets_.size()) - 1;
 }
 
+Workbook::Cell& Workbook::cell(int sheet, int row, int col) {
+    auto& cells = sheets_.at(size_t(sheet)).cells;
+    const std::pair<int, int> at{row, col};
+    if (!cells.empty()) {
+        auto last = std::prev(cells.end());
+        if (last->first == at) return last->second;
+        if (last->first < at) return cells.emplace_hint(cells.end(), at, Cell{})->second;
+    }
+    return cells[at];
+}
+
 void Workbook::set_text(int sheet, int row, int col, const QString& text) {
-    sheets_.at(size_t(sheet)).cells[{row, col}] = Cell{false, text, 0};
+    Cell& c = cell(sheet, row, col);
+    c.kind = Kind::Text;
+    c.text = text;
+    c.number = 0;
 }
 
 void Workbook::set_number(int sheet, int row, int col, double value) {
-    sheets_.at(size_t(sheet)).cells[{row, col}] = Cell{true, {}, value};
+    Cell& c = cell(sheet, row, col);
+    c.kind = Kind::Number;
+    c.text.clear();
+    c.number = value;
 }
 
 void Workbook::set_column_width(int sheet, int col, double chars) { sheets_.at(size_t(sheet)).widths[col] = chars; }
 
 void Workbook::set_style(int sheet, int row, int col, const CellStyle& style) {
-    sheets_.at(size_t(sheet)).styles[{row, col}] = style;
+    // A workbook uses a handful of styles: the last one matched first.
+    const auto same = [&](const CellStyle& s) { return !(s < style) && !(style < s); };
+    int index = -1;
+    for (int i = int(styles_.size()) - 1; i >= 0 && index < 0; --i)
+        if (same(styles_[size_t(i)])) index = i;
+    if (index < 0) {
+        styles_.push_back(style);
+        index = int(styles_.size()) - 1;
+    }
+    cell(sheet, row, col).style = index;
 }
 
 void Workbook::merge(int sheet, int row, int first_col, int last_col) {
@@ -65,14 +93,14 @@ QString Workbook::save(const QString& path) const {
     lxw_format* text_format = workbook_add_format(book);
     format_set_num_format(text_format, "@");
 
-    // One format per style in use, for text cells (kept as text) and for numbers.
-    std::map<std::pair<CellStyle, bool>, lxw_format*> formats;
-    const auto format_of = [&](const SheetData& sheet, std::pair<int, int> at, bool text) -> lxw_format* {
-        const auto found = sheet.styles.find(at);
-        if (found == sheet.styles.end()) return text ? text_format : nullptr;
-        auto& f = formats[{found->second, text}];
+    // One format per style in use, for text cells (kept as text) and for numbers,
+    // made where a cell first uses it.
+    std::vector<std::array<lxw_format*, 2>> formats(styles_.size(), {nullptr, nullptr});
+    const auto format_of = [&](int style, bool text) -> lxw_format* {
+        if (style < 0) return text ? text_format : nullptr;
+        auto& f = formats[size_t(style)][text ? 1 : 0];
         if (!f) {
-            const CellStyle& st = found->second;
+            const CellStyle& st = styles_[size_t(style)];
             f = workbook_add_format(book);
             if (text)
                 format_set_num_format(f, "@");
@@ -103,16 +131,18 @@ QString Workbook::save(const QString& path) const {
         }
         for (const auto& [col, width] : sheet.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
         // A merged range first; its first cell is written over with its value below.
-        for (const auto& [row, first, last] : sheet.merges)
+        for (const auto& [row, first, last] : sheet.merges) {
+            const auto found = sheet.cells.find({row, first});
             worksheet_merge_range(ws, lxw_row_t(row), lxw_col_t(first), lxw_row_t(row), lxw_col_t(last), "",
-                                  format_of(sheet, {row, first}, true));
+                                  format_of(found == sheet.cells.end() ? -1 : found->second.style, true));
+        }
         for (const auto& [at, cell] : sheet.cells) {
             const auto row = lxw_row_t(at.first);
             const auto col = lxw_col_t(at.second);
-            if (cell.is_number)
-                worksheet_write_number(ws, row, col, cell.number, format_of(sheet, at, false));
-            else
-                worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), format_of(sheet, at, true));
+            if (cell.kind == Kind::Number)
+                worksheet_write_number(ws, row, col, cell.number, format_of(cell.style, false));
+            else if (cell.kind == Kind::Text)
+                worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), format_of(cell.style, true));
         }
     }
     const lxw_error closed = workbook_close(book);

@@ -41,8 +41,10 @@ public:
     QString save(const QString& path) const;
 
 private:
+    enum class Kind : char { None, Text, Number };
     struct Cell {
-        bool is_number = false;
+        Kind kind = Kind::None;  // None: a style without a value yet
+        int style = -1;          // index into styles_; -1 for none
         QString text;
         double number = 0;
     };
@@ -50,10 +52,13 @@ private:
         QString name;
         std::map<std::pair<int, int>, Cell> cells;
         std::map<int, double> widths;
-        std::map<std::pair<int, int>, CellStyle> styles;
         std::vector<std::tuple<int, int, int>> merges;  // row, first and last column
     };
+    // Cells come row by row, left to right: the next one is added at the end without a search.
+    Cell& cell(int sheet, int row, int col);
     std::vector<SheetData> sheets_;
+    // The distinct styles in use; a cell keeps its style's index.
+    std::vector<CellStyle> styles_;
 };
 
 struct Sheet {

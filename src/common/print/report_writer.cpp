@@ -10,22 +10,9 @@
 namespace kiv::print {
 namespace {
 
-// Report text is for reading only: a character the code page lacks prints as
-// a question mark of its own width, so the columns still line up.
 QByteArray encode_for_report(QStringView s) {
     QByteArray out;
-    while (!s.isEmpty()) {
-        const qsizetype bad = text::big5_unencodable(s);
-        if (bad < 0) {
-            text::big5_append(out, s);
-            break;
-        }
-        text::big5_append(out, s.first(bad));
-        const bool pair = s[bad].isHighSurrogate() && bad + 1 < s.size() && s[bad + 1].isLowSurrogate();
-        const char32_t ch = pair ? QChar::surrogateToUcs4(s[bad], s[bad + 1]) : s[bad].unicode();
-        text::big5_append(out, text::big5_width(ch) == 2 ? u"？" : u"?");
-        s = s.sliced(bad + (pair ? 2 : 1));
-    }
+    text::big5_append_report(out, s);
     return out;
 }
 
@@ -76,6 +63,12 @@ void ReportWriter::raw(const QByteArray& line) {
 }
 
 void ReportWriter::line(const QString& text) { raw(encode_for_report(text)); }
+
+void ReportWriter::encoded_line(QByteArrayView bytes) {
+    bytes_ += bytes;
+    bytes_ += "\r\n";
+    open_page_ = true;
+}
 
 void ReportWriter::font_size(int points) {
     const int digit = qBound(1, points - 8, 8);

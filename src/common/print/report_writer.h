@@ -50,6 +50,8 @@ public:
     explicit ReportWriter(const QString& program_code);
 
     void line(const QString& text = {});
+    // One line already in report bytes (text::big5_append_report and big5_append_padded).
+    void encoded_line(QByteArrayView bytes);
     // Font size 9 to 16 points.
     void font_size(int points);
     void bold(bool on);

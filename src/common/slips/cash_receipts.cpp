@@ -1,10 +1,9 @@
 #include "cash_receipts.h"
 
+#include "db/text_cache.h"
 #include "slips/receipt_rows.h"
 #include "text/amounts.h"
 #include "text/grades.h"
-
-#include <vector>
 
 namespace kiv::slips {
 namespace {
@@ -47,7 +46,7 @@ void narrow_selection(const CashSelection& s, QString& w, QVariantList& params) 
     w += student_conditions(students, params, {.number = leading_value});
 }
 
-QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out) {
+QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out) {
     QVariantList params{in.selection.day, in.group};
     QString where = QStringLiteral(" where p.TranDay = ? and p.GrpID = ? and p.PayWay = '3'");
     narrow_selection(in.selection, where, params);
@@ -71,7 +70,30 @@ QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInpu
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID");
-    return db::select(c, sql, params, out);
+    // A payment's columns repeat on each of its items, and the items' names from
+    // payment to payment: each text is decoded once while it repeats.
+    db::TextCache ids(1), names(1), serials(1), items, classes, grades;
+    QList<CashReceiptItem> rows;
+    db::Rows q(c, sql, params);
+    while (q.next()) {
+        const db::RowView& r = q.view();
+        CashReceiptItem x;
+        x.stdid = ids.text(r, 0);
+        x.grade = r.number(1);
+        x.clsid = r.number(2);
+        x.seatno = r.number(3);
+        x.stdname = names.text(r, 4);
+        x.payday = r.value(5);
+        x.flow_number = serials.text(r, 6);
+        x.itemamt = r.number(7);
+        x.itemname = items.text(r, 8);
+        x.clsid_name = classes.text(r, 9);
+        x.grade_name = grades.text(r, 10);
+        rows.push_back(std::move(x));
+    }
+    if (out) *out = q.outcome();
+    if (!q.outcome()) rows.clear();
+    return rows;
 }
 
 CashComposeResult prepare_cash_serial(const CashReceiptInput& in) {
@@ -91,7 +113,7 @@ CashComposeResult prepare_cash_serial(const CashReceiptInput& in) {
     return r;
 }
 
-CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<QVariantMap>& rows, const QString& note) {
+CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<CashReceiptItem>& rows, const QString& note) {
     CashComposeResult r;
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
@@ -104,17 +126,9 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
     SerialRun serial(in.serial, in.prefix_box, in.number_box);
     const QString memo = note + QChar(13);
     const QString store = QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-    static const QString kGrade = QStringLiteral("Grade"), kClsID = QStringLiteral("ClsID"), kSeatNo = QStringLiteral("SeatNo"),
-                         kItemAmt = QStringLiteral("ItemAmt"), kItemName = QStringLiteral("itemname");
-    const auto col = [](const QVariantMap& m, const QString& name) { return m.value(name); };
-    // Each row's place and item read once: the loops below compare them again and again.
-    struct Place {
-        qint64 grade, clsid, seatno;
+    const auto same_place = [](const CashReceiptItem& a, const CashReceiptItem& b) {
+        return a.grade == b.grade && a.clsid == b.clsid && a.seatno == b.seatno;
     };
-    std::vector<Place> places;
-    places.reserve(size_t(rows.size()));
-    for (const QVariantMap& m : rows)
-        places.push_back({db::number(col(m, kGrade)), db::number(col(m, kClsID)), db::number(col(m, kSeatNo))});
     int receipts = 0;
     r.outcome = db::in_transaction(c, [&] {
         ReceiptWriter writer(c, ReceiptColumns::Standard);
@@ -123,44 +137,39 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
         int in_class = 0;
         qsizetype i = 0;
         while (i < rows.size()) {
-            const QVariantMap& first = rows[i];
+            const CashReceiptItem& first = rows[i];
             ReceiptRow row;
-            row.grade = places[size_t(i)].grade;
-            row.clsid = places[size_t(i)].clsid;
-            row.seatno = places[size_t(i)].seatno;
-            const QString stdid = db::text(col(first, QStringLiteral("StdID")));
+            row.grade = first.grade;
+            row.clsid = first.clsid;
+            row.seatno = first.seatno;
             SerialRun::RowSerial sn;
-            out = serial.next(c, db::text(col(first, QStringLiteral("flow_number"))), stdid, &sn);
+            out = serial.next(c, first.flow_number, first.stdid, &sn);
             if (!out) return out;
             ++in_class;
             int slot = 0;
-            for (; i < rows.size() && places[size_t(i)].grade == row.grade && places[size_t(i)].clsid == row.clsid &&
-                   places[size_t(i)].seatno == row.seatno;
-                 ++i) {
+            for (; i < rows.size() && same_place(rows[i], first); ++i) {
                 // Items past the fifteenth neither print nor count.
                 if (slot >= kReceiptSlots) continue;
-                const qint64 amount = db::number(col(rows[i], kItemAmt));
-                row.itemname[slot] = db::text(col(rows[i], kItemName));
-                row.itemamt[slot] = amount;
-                row.totalamt += amount;
+                row.itemname[slot] = rows[i].itemname;
+                row.itemamt[slot] = rows[i].itemamt;
+                row.totalamt += rows[i].itemamt;
                 ++slot;
             }
-            row.grade_name = receipt_grade_label(row.grade, db::text(col(first, QStringLiteral("Grade_name"))));
-            row.clsid_name = receipt_class_label(row.clsid, db::text(col(first, QStringLiteral("ClsID_name"))));
-            row.stdname = db::text(col(first, QStringLiteral("StdName")));
+            row.grade_name = receipt_grade_label(row.grade, first.grade_name);
+            row.clsid_name = receipt_class_label(row.clsid, first.clsid_name);
+            row.stdname = first.stdname;
             row.totamt_name = text::amount_chinese(QString::number(row.totalamt));
             row.memo1 = memo;
-            const QVariant payday = col(first, QStringLiteral("PayDay"));
-            row.payday = payday.isNull() ? QVariant() : payday;
+            row.payday = first.payday.isNull() ? QVariant() : first.payday;
             row.autonum = sn.text;
             out = writer.write(row);
             if (!out) return out;
             ++receipts;
             if (sn.is_new) {
-                out = db::exec(c, store, {sn.text, stdid, in.selection.day, in.group});
+                out = db::exec(c, store, {sn.text, first.stdid, in.selection.day, in.group});
                 if (!out) return out;
             }
-            if (i < rows.size() && (places[size_t(i)].grade != row.grade || places[size_t(i)].clsid != row.clsid)) {
+            if (i < rows.size() && (rows[i].grade != row.grade || rows[i].clsid != row.clsid)) {
                 // Two receipts to a sheet: the next class begins on a sheet of its own.
                 if (!in.three_parts && in_class % 2 == 1) {
                     out = writer.write_filler(row.grade, row.grade_name, row.clsid);

@@ -42,8 +42,19 @@ struct CashReceiptInput {
     bool three_parts = false;  // one receipt a sheet: no filler rows
 };
 
+// One fee item of a cash payment, with its student and payment, as the receipts read it.
+struct CashReceiptItem {
+    QString stdid;
+    qint64 grade = 0, clsid = 0, seatno = 0;
+    QString stdname;
+    QVariant payday;  // as stored; null when none
+    QString flow_number;
+    qint64 itemamt = 0;
+    QString itemname, clsid_name, grade_name;
+};
+
 // One row per item of each cash payment, by grade, class, seat, item.
-QList<QVariantMap> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out = nullptr);
+QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out = nullptr);
 
 struct CashComposeResult {
     db::Outcome outcome;
@@ -58,7 +69,7 @@ CashComposeResult prepare_cash_serial(const CashReceiptInput& in);
 // Empties KIV2800_tmp and writes the receipt rows, filler rows, new serials on
 // the payments and the school's prefix and counter: all in one transaction,
 // so a failure leaves rows, serials and counter as they were.
-CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<QVariantMap>& rows, const QString& cash_note);
+CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<CashReceiptItem>& rows, const QString& cash_note);
 
 // The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
 QString cash_receipt_layout(int parts, int mode);

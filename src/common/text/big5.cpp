@@ -192,25 +192,79 @@ int big5_width(char32_t ch) {
     return ch < 0x80 ? 1 : 2;
 }
 
+namespace {
+
+// big5_width with the tables at hand; every ASCII character is one byte wide.
+int width_in(const Tables& t, char32_t ch) {
+    if (ch < 0x80) return 1;
+    if (ch < 0x10000 && t.enc[ch] != 0) return t.enc[ch] > 0xFF ? 2 : 1;
+    return 2;
+}
+
+// The number of UTF-16 units of s's longest beginning at most n bytes wide, and its width.
+qsizetype left_units(QStringView s, int n, int* width = nullptr) {
+    const Tables& t = tables();
+    int sum = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        int units = 1;
+        const char16_t u = s[i].unicode();
+        const int w = u < 0x80 ? 1 : width_in(t, code_point_at(s, i, &units));
+        if (sum + w > n) {
+            if (width) *width = sum;
+            return i;
+        }
+        sum += w;
+        i += units;
+    }
+    if (width) *width = sum;
+    return s.size();
+}
+
+}  // namespace
+
 int big5_len(QStringView s) {
+    const Tables& t = tables();
     int n = 0;
     for (qsizetype i = 0; i < s.size();) {
-        int units;
-        n += big5_width(code_point_at(s, i, &units));
+        int units = 1;
+        const char16_t u = s[i].unicode();
+        n += u < 0x80 ? 1 : width_in(t, code_point_at(s, i, &units));
         i += units;
     }
     return n;
 }
 
-QString big5_left(QStringView s, int n) {
-    int sum = 0;
+QString big5_left(QStringView s, int n) { return s.first(left_units(s, n)).toString(); }
+
+void big5_append_report(QByteArray& out, QStringView s) {
+    const Tables& t = tables();
+    const qsizetype start = out.size();
+    const qsizetype room = start + s.size() * 2;
+    if (out.capacity() < room) out.reserve(std::max(room, 2 * out.capacity()));
+    out.resize(room);
+    char* const begin = out.data();
+    char* p = begin + start;
+    const char16_t* const units16 = s.utf16();
     for (qsizetype i = 0; i < s.size();) {
-        int units;
-        sum += big5_width(code_point_at(s, i, &units));
-        if (sum > n) return s.left(i).toString();
+        int units = 1;
+        const char16_t u = units16[i];
+        const char32_t c = u < 0x80 ? char32_t(u) : code_point_at(s, i, &units);
+        quint16 code = c < 0x10000 ? t.enc[c] : 0;
+        if (code == 0 && c != 0) code = width_in(t, c) == 2 ? t.enc[0xFF1F] : quint16('?');
+        if (code > 0xFF) *p++ = char(code >> 8);
+        *p++ = char(code & 0xFF);
         i += units;
     }
-    return s.toString();
+    out.truncate(p - begin);
+}
+
+void big5_append_padded(QByteArray& out, QStringView s, int width, Align align, char fill) {
+    int used = 0;
+    const QStringView cut = s.first(left_units(s, width, &used));
+    const int missing = width - used;
+    if (missing > 0 && align == Align::Right) out.append(missing, fill);
+    big5_append_report(out, cut);
+    if (missing > 0 && align == Align::Left) out.append(missing, fill);
 }
 
 QString big5_pad(QStringView s, int width, Align align, QChar fill) {

@@ -56,6 +56,15 @@ enum class Align { Left, Right };
 // and its place filled. `fill` is a single-byte character.
 QString big5_pad(QStringView s, int width, Align align = Align::Left, QChar fill = u' ');
 
+// Appends s as report text, which is for reading only: a character CP950 cannot
+// hold is written as a question mark of its own width ("?" or "？"), so the
+// columns of a report still line up.
+void big5_append_report(QByteArray& out, QStringView s);
+
+// Appends big5_pad(s, width, align, fill) as report text, without the padded
+// text made first: a listing's line built straight into its bytes.
+void big5_append_padded(QByteArray& out, QStringView s, int width, Align align = Align::Left, char fill = ' ');
+
 // The first line of t at most w bytes wide; the rest of t goes to `rest`.
 // A line ends at the first character that would overflow w, or at a line
 // break that still fits (CR LF, lone CR or lone LF, dropped from both parts).

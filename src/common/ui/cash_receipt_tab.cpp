@@ -58,7 +58,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         return false;
     }
     db::Outcome out;
-    QList<QVariantMap> rows;
+    QList<slips::CashReceiptItem> rows;
     {
         db::Connection c;
         rows = slips::select_cash_receipts(c, in, &out);

@@ -9,26 +9,51 @@
 #include <QFileInfo>
 
 #include <map>
+#include <vector>
 
 namespace kiv::p2600 {
 
 namespace {
 
 const QString kGrouped = QStringLiteral("#,##0;-#,##0;");  // zero shows nothing
+const office::CellStyle kGroupedStyle{false, false, 0, kGrouped};
 const QString kTen(10, u' ');
 
-// Columns sized by the Big5 width of what they hold.
+// The width of an amount as grouped_blank shows it (not zero): digits, commas and sign.
+int grouped_width(qint64 v) {
+    quint64 m = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    int digits = 1;
+    while (m >= 10) {
+        m /= 10;
+        ++digits;
+    }
+    return digits + (digits - 1) / 3 + (v < 0 ? 1 : 0);
+}
+
+// Columns sized by the Big5 width of what they hold (the widest line of a cell).
 class Widths {
 public:
-    void see(int col, const QString& shown) {
-        for (const QString& line : shown.split(u'\n')) widths_[col] = std::max(widths_[col], text::big5_len(line));
+    void see(int col, QStringView shown) {
+        int widest = 0;
+        while (true) {
+            const qsizetype end = shown.indexOf(u'\n');
+            widest = std::max(widest, text::big5_len(end < 0 ? shown : shown.first(end)));
+            if (end < 0) break;
+            shown = shown.sliced(end + 1);
+        }
+        see_width(col, widest);
+    }
+    void see_width(int col, int width) {
+        if (size_t(col) >= widths_.size()) widths_.resize(size_t(col) + 1, -1);
+        widths_[size_t(col)] = std::max(widths_[size_t(col)], width);
     }
     void apply(office::Workbook& b, int sheet) const {
-        for (const auto& [col, w] : widths_) b.set_column_width(sheet, col, w + 2);
+        for (size_t col = 0; col < widths_.size(); ++col)
+            if (widths_[col] >= 0) b.set_column_width(sheet, int(col), widths_[col] + 2);
     }
 
 private:
-    std::map<int, int> widths_;
+    std::vector<int> widths_;  // -1: nothing seen in the column
 };
 
 struct Sheet {
@@ -44,8 +69,8 @@ struct Sheet {
     void amount(int row, int col, qint64 v) {
         if (v == 0) return;
         book.set_number(index, row, col, double(v));
-        book.set_style(index, row, col, {false, false, 0, kGrouped});
-        widths.see(col, text::grouped_blank(v));
+        book.set_style(index, row, col, kGroupedStyle);
+        widths.see_width(col, grouped_width(v));
     }
     void title(int last_col, const QString& t, const QString& info) {
         book.set_text(index, 0, 0, t);

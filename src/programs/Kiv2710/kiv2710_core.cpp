@@ -1,6 +1,7 @@
 #include "kiv2710_core.h"
 
 #include "collection/codes.h"
+#include "db/text_cache.h"
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -16,6 +17,7 @@ namespace {
 
 const QString kTransfer = QStringLiteral("轉帳");
 const QString kCounter = QStringLiteral("臨櫃");
+const QString kUnpaid = QStringLiteral("未繳");
 
 QString spaces(int n) { return QString(qMax(0, n), u' '); }
 QString right(const QString& t, int w) { return big5_pad(t, w, Align::Right); }
@@ -70,35 +72,47 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
             " p.FailFac, p.Acctid, g.GrpName"
             " from KIV8_Payment p join KIV7_Student s on s.StdID = p.StdID left join KIV6_Group g on g.GrpID = p.GrpID") +
         where + QStringLiteral(" order by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.TranDay");
-    const auto rows = db::select_rows(c, sql, params, nullptr, &out.outcome);
-    out.rows.reserve(rows.size());
-    for (const auto& r : rows) {
+    // Codes, accounts' offices and group names repeat from row to row: each decoded once while it repeats.
+    db::TextCache deposits, offices, preways, payways, unusuals, failures, acctids, groups;
+    QString day_text;
+    QDate day;
+    db::Rows q(c, sql, params);
+    while (q.next()) {
+        const db::RowView& r = q.view();
         Row x;
-        x.grade = db::number(r[0]);
-        x.cls = db::number(r[1]);
-        x.seat = db::number(r[2]);
-        x.name = db::text(r[3]);
-        x.deleted = db::number(r[4]) != 0;
-        x.giro = db::number(r[5]) != 0;
-        x.deposit = db::text(r[6]);
-        x.acct_id = db::text(r[7]);
-        x.off_no = db::text(r[8]);
-        x.acct_no = db::text(r[9]);
-        x.giro_no = db::text(r[10]);
-        x.tranday = r[11].toDate();
-        x.grpid = db::number(r[12]);
-        x.payamt = db::number(r[13]);
-        x.fee = db::number(r[14]);
-        x.preway = db::text(r[15]);
-        x.payway = db::text(r[16]);
-        x.payday = r[17].toDate();
-        x.realamt = db::amount_cents(r[18]);
-        x.unusual = db::text(r[19]);
-        x.fail_fac = db::text(r[20]);
-        x.acctid2 = db::text(r[21]);
-        x.grpname = db::text(r[22]);
-        out.rows << x;
+        x.grade = r.number(0);
+        x.cls = r.number(1);
+        x.seat = r.number(2);
+        x.name = r.text(3);
+        x.deleted = r.number(4) != 0;
+        x.giro = r.number(5) != 0;
+        x.deposit = deposits.text(r, 6);
+        x.acct_id = r.text(7);
+        x.off_no = offices.text(r, 8);
+        x.acct_no = r.text(9);
+        x.giro_no = r.text(10);
+        // The collection date is read again only when its stored text changes.
+        const QVariant tranday = r.value(11);
+        if (out.rows.isEmpty() || tranday.toString() != day_text) {
+            day_text = tranday.toString();
+            day = tranday.toDate();
+        }
+        x.tranday = day;
+        x.grpid = r.number(12);
+        x.payamt = r.number(13);
+        x.fee = r.number(14);
+        x.preway = preways.text(r, 15);
+        x.payway = payways.text(r, 16);
+        x.payday = r.value(17).toDate();
+        x.realamt = db::amount_cents(r.value(18));
+        x.unusual = unusuals.text(r, 19);
+        x.fail_fac = failures.text(r, 20);
+        x.acctid2 = acctids.text(r, 21);
+        x.grpname = groups.text(r, 22);
+        out.rows.push_back(std::move(x));
     }
+    out.outcome = q.outcome();
+    if (!out.outcome) out.rows.clear();
     return out;
 }
 
@@ -111,6 +125,20 @@ QString grade_class_seat(const Row& r) {
         g = u' ' + g;
     return g + right(text::zero_padded(r.cls, 2), 4) + right(text::zero_padded(r.seat, 2), 6) + u' ' + (r.deleted ? u'*' : u' ') +
            big5_pad(r.name, 12);
+}
+
+// grade_class_seat(r) as report bytes.
+void append_grade_class_seat(QByteArray& out, const Row& r) {
+    if (r.grade < 10)
+        out += "  ";
+    else if (r.grade <= 12)
+        out += ' ';
+    text::big5_append_report(out, text::grade_text(int(r.grade)));
+    text::big5_append_padded(out, text::zero_padded(r.cls, 2), 4, Align::Right);
+    text::big5_append_padded(out, text::zero_padded(r.seat, 2), 6, Align::Right);
+    out += ' ';
+    out += r.deleted ? '*' : ' ';
+    text::big5_append_padded(out, r.name, 12);
 }
 
 QString paid_way(const QString& payway) {
@@ -248,6 +276,7 @@ int write_unpaid(print::ReportWriter& w, const QList<Row>& rows, const Selection
     };
     qint64 grade = rows.isEmpty() ? 0 : rows.first().grade;
     qint64 cls = rows.isEmpty() ? 0 : rows.first().cls;
+    QByteArray line;
     for (const Row& r : rows) {
         if (changes_class(r, grade, cls) && body > 0) {
             w.line();
@@ -268,17 +297,26 @@ int write_unpaid(print::ReportWriter& w, const QList<Row>& rows, const Selection
         cls = r.cls;
         const bool transfer = r.preway == collection::pre_way::kTransfer;
         const bool counter = r.preway == collection::pre_way::kCounter;
-        const QString planned = transfer ? kTransfer : counter ? kCounter : QString();
-        const QString code = transfer ? r.fail_fac : counter ? QStringLiteral("未繳") : QString();
-        QString identity = spaces(18);
-        QString account = spaces(15);
+        // The line goes straight into its Big5 bytes, column by column.
+        line.clear();
+        line += ' ';
+        append_grade_class_seat(line, r);
+        text::big5_append_padded(line, text::grouped_blank(r.fee), 5, Align::Right);
+        text::big5_append_padded(line, text::grouped_blank(r.payamt), 12, Align::Right);
+        text::big5_append_padded(line, text::grouped_blank(r.payamt + r.fee), 12, Align::Right);
+        line += "  ";
+        text::big5_append_padded(line, r.grpname, 14);
+        line += transfer && !r.acctid2.isEmpty() ? '#' : ' ';
+        text::big5_append_padded(line, transfer ? kTransfer : counter ? kCounter : QString(), 6);
+        text::big5_append_report(line, transfer ? r.fail_fac : counter ? kUnpaid : QString());
         if (r.fail_fac != QLatin1String("01") && r.fail_fac != QLatin1String("a") && !r.giro) {
-            identity = right(big5_pad(r.acct_id, 10), 18);
-            account = right(r.deposit == QLatin1String("P") ? r.off_no + r.acct_no : r.giro_no, 15);
+            line.append(8, ' ');
+            text::big5_append_padded(line, r.acct_id, 10);
+            text::big5_append_padded(line, r.deposit == QLatin1String("P") ? r.off_no + r.acct_no : r.giro_no, 15, Align::Right);
+        } else {
+            line.append(18 + 15, ' ');
         }
-        w.line(margin + grade_class_seat(r) + right(text::grouped_blank(r.fee), 5) + right(text::grouped_blank(r.payamt), 12) +
-               right(text::grouped_blank(r.payamt + r.fee), 12) + spaces(2) + big5_pad(r.grpname, 14) +
-               (transfer && !r.acctid2.isEmpty() ? u'#' : u' ') + big5_pad(planned, 6) + code + identity + account);
+        w.encoded_line(line);
         ++body;
     }
     for (int i = body; i < 41; ++i) w.line();

@@ -106,11 +106,12 @@ using slips::store_cash_note;
 using slips::store_flow_abc;
 using ReceiptInput = slips::CashReceiptInput;
 using ComposeResult = slips::CashComposeResult;
-inline QList<QVariantMap> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr) {
+using ReceiptItem = slips::CashReceiptItem;
+inline QList<ReceiptItem> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr) {
     return slips::select_cash_receipts(c, in, out);
 }
 inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
-inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<QVariantMap>& rows, const QString& note) {
+inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<ReceiptItem>& rows, const QString& note) {
     return slips::compose_cash_receipts(in, rows, note);
 }
 inline QString receipt_layout(int parts, int mode) { return slips::cash_receipt_layout(parts, mode); }
