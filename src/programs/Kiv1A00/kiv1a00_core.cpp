@@ -5,6 +5,7 @@
 #include "app/medium.h"
 #include "app/paths.h"
 #include "db/database.h"
+#include "db/text_cache.h"
 #include "postal/media_record.h"
 #include "postal/part_files.h"
 #include "postal/record_file.h"
@@ -150,14 +151,16 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
     if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
     QList<Student> found;
-    o = db::each_row(
-        c,
-        QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
-                       "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
-                       "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
-        {}, [&](const db::RowView& f) {
-            found.push_back({f.text(0), f.text(1), f.text(2), f.text(3), f.text(4), f.text(5), f.text(6), f.text(7), f.text(8)});
-        });
+    // Offices, grades, classes, seats and deposit kinds repeat from student to student.
+    db::TextCache offices, grades, classes, seats, deposits;
+    o = db::each_row(c,
+                     QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
+                                    "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
+                                    "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
+                     {}, [&](const db::RowView& f) {
+                         found.push_back({f.text(0), offices.text(f, 1), f.text(2), f.text(3), grades.text(f, 4),
+                                          classes.text(f, 5), seats.text(f, 6), deposits.text(f, 7), f.text(8)});
+                     });
     if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
 
     if (schools.isEmpty()) return inform(kNoSchool);
@@ -171,13 +174,13 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
 
     QList<Student> students;
     students.reserve(found.size());
-    for (const Student& s : std::as_const(found)) {
+    for (Student& s : found) {
         if (kind != Kind::TestMedia && !takes_check_line(s)) continue;
         // Checked before anything is written: a value that does not fit would shift the rest of the line.
         if (const auto fault = line_fault(kind, school, s))
             return inform(s.grade + QStringLiteral("年") + s.cls + QStringLiteral("班") + s.seat + QStringLiteral("號(學號 ") +
                           s.std_no + QStringLiteral(")") + fault->text() + QStringLiteral("，不能製作檔案"));
-        students << s;
+        students.push_back(std::move(s));
     }
     if (kind == Kind::TestMedia) {
         if (const auto fault = postal::first_fault({{QStringLiteral("撥款劃撥帳號"), school.girono, 8},
@@ -199,12 +202,13 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
                                 return test_trailer(school, count, today);
                             })
                                                     : postal::PartFiles::Trailer());
-    for (const Student& s : students) {
+    QByteArray bytes;  // one line's, its room kept from line to line
+    for (const Student& s : std::as_const(students)) {
         const QString line = kind == Kind::TestMedia ? test_detail(school, s, today) : check_line(school, s, today);
-        const std::optional<QByteArray> bytes = text::big5_encode(line);
-        if (!bytes) return ended(app::Ending::file_error(QStringLiteral("Big5")));
-        if (!parts.add(*bytes)) return ended(app::Ending::file_error(parts.error()));
-        whole.encoded_line(*bytes);
+        bytes.resize(0);
+        if (!text::big5_append(bytes, line)) return ended(app::Ending::file_error(QStringLiteral("Big5")));
+        if (!parts.add(bytes)) return ended(app::Ending::file_error(parts.error()));
+        whole.encoded_line(bytes);
         ++r.lines;
     }
     if (!parts.finish()) return ended(app::Ending::file_error(parts.error()));

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,64 @@ TEST(Workbook, CellsComeBackAsTheyWereWritten) {
     EXPECT_EQ(read.sheets[0].rows, (Rows{{"0012", "", "王小明"}, {"", "1234", "12.5"}}));
     EXPECT_EQ(read.sheets[1].name, QStringLiteral("Totals"));
     EXPECT_EQ(read.sheets[1].rows, (Rows{{}, {}, {"A123456789"}}));
+}
+
+namespace {
+
+// The style number of each cell of the first sheet, by its reference ("A1").
+std::map<QString, QString> cell_styles(const QString& path) {
+    std::map<QString, QString> styles;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z) return styles;
+    zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+    QByteArray xml;
+    char buffer[4096];
+    for (zip_int64_t n; f && (n = zip_fread(f, buffer, sizeof buffer)) > 0;) xml.append(buffer, qsizetype(n));
+    if (f) zip_fclose(f);
+    zip_close(z);
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?"));
+    for (auto it = cell.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+        const auto m = it.next();
+        styles[m.captured(1)] = m.captured(2);
+    }
+    return styles;
+}
+
+}  // namespace
+
+TEST(Workbook, CellsWrittenInAnyOrderKeepTheirValuesAndStyles) {
+    QTemporaryDir dir;
+    office::Workbook book;
+    const int s = book.add_sheet(QStringLiteral("S"));
+    const office::CellStyle bold{false, true, 0, {}};
+    book.set_text(s, 3, 1, QStringLiteral("late"));  // a later row first
+    book.set_style(s, 0, 0, bold);                   // a style before its value
+    book.set_text(s, 0, 0, QStringLiteral("title"));
+    book.merge(s, 0, 0, 2);
+    book.set_number(s, 2, 2, 1234);
+    book.set_style(s, 2, 2, {false, false, 0, QStringLiteral("#,##0")});
+    book.set_text(s, 2, 0, QStringLiteral("plain"));  // before a cell of its row already written
+    book.set_number(s, 3, 1, 7);                      // a text written over by a number ...
+    book.set_style(s, 3, 1, bold);                    // ... in the style of the title
+    book.set_style(s, 4, 0, bold);                    // a style without a value writes no cell
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    ASSERT_EQ(book.save(path), QString());
+
+    const office::ReadBook read = office::read_workbook(path);
+    ASSERT_EQ(read.error, QString());
+    using Rows = std::vector<std::vector<QString>>;
+    EXPECT_EQ(read.sheets.at(0).rows, (Rows{{"title"}, {}, {"plain", "", "1234"}, {"", "7"}}));
+
+    const auto styles = cell_styles(path);
+    EXPECT_EQ(styles.count(QStringLiteral("A5")), 0u);
+    // The merged title's cells share the bold text format; a plain text cell keeps its own,
+    // and a number in the title's style is no text cell.
+    EXPECT_EQ(styles.at(QStringLiteral("B1")), styles.at(QStringLiteral("A1")));
+    EXPECT_NE(styles.at(QStringLiteral("A1")), styles.at(QStringLiteral("A3")));
+    EXPECT_NE(styles.at(QStringLiteral("C3")), styles.at(QStringLiteral("A3")));
+    EXPECT_NE(styles.at(QStringLiteral("B4")), styles.at(QStringLiteral("A1")));
+    EXPECT_NE(styles.at(QStringLiteral("B4")), styles.at(QStringLiteral("C3")));
 }
 
 TEST(Workbook, AFailedSaveKeepsTheEarlierFile) {

@@ -141,6 +141,33 @@ TEST(Big5Width, PadFillsToTheExactByteWidth) {
         const QString padded = big5_pad(u(c.text), c.width, c.align, QChar(c.fill));
         EXPECT_EQ(padded, u(c.expected)) << c.text;
         EXPECT_EQ(big5_len(padded), c.width) << c.text;
+        // Padded straight into a buffer that already holds bytes: the same bytes after them.
+        QByteArray appended("x");
+        big5_append_padded(appended, u(c.text), c.width, c.align, char(c.fill));
+        EXPECT_EQ(appended, "x" + *big5_encode(padded)) << c.text;
+    }
+}
+
+TEST(Big5Report, AMissingCharacterPrintsAsAQuestionMarkOfItsWidth) {
+    const QString lone_surrogate = QString(QChar(0xD800)) + u("王");
+    struct Case {
+        QString text;
+        int width;  // 0: appended whole, unpadded
+        Align align;
+        const char* shown;  // the report text, every character in CP950
+    };
+    const Case cases[] = {
+        {u("王한1"), 0, Align::Left, "王？1"}, {u("a😀b"), 0, Align::Left, "a？b"},  {lone_surrogate, 0, Align::Left, "？王"},
+        {u("한a"), 3, Align::Left, "？a"},     {u("😀王"), 3, Align::Right, " ？"},  // the second character does not fit whole
+        {u("王대明"), 4, Align::Left, "王？"}, {u("한"), 5, Align::Right, "   ？"},
+    };
+    for (const auto& c : cases) {
+        QByteArray out("x");
+        if (c.width == 0)
+            big5_append_report(out, c.text);
+        else
+            big5_append_padded(out, c.text, c.width, c.align);
+        EXPECT_EQ(out, "x" + *big5_encode(u(c.shown))) << c.text.toStdString();
     }
 }
 
