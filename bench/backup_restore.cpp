@@ -1,7 +1,7 @@
 // Backup and restore of a school's year: 3,000 students and four collections
 // (12,000 payments, 180,000 item rows). The backup (consistent copy of the
-// database and its checked archive) is measured against a plain file copy plus
-// libzip compressing the same bytes; the restore of that archive against libzip
+// database and its checked archive) is measured against the engine's copy of the
+// database into a fresh file plus libzip compressing it; the restore of that archive against libzip
 // reading the entry out, a plain copy and the engine's integrity check of the
 // file; the restore of an old backup (copied table by table) against the bare
 // prepared inserts of the same rows on SQLite itself and the same integrity check.
@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,20 +115,58 @@ void put_back_seeded() {
     QFile::setPermissions(files::database_path(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// A plain copy of the database file and libzip compressing those bytes (at the archive module's level).
-void copy_and_zip_floor() {
+// The backup's work bare: the engine copies the database into a fresh file (the
+// bytes the archive must hold, which a plain file copy does not give) and libzip
+// compresses that file at the archive module's level.
+void copy_and_zip_floor(benchmark::State& state) {
     const QString copy = files::root_path(QStringLiteral("floor.mdb"));
     const QString zipped = files::root_path(QStringLiteral("floor.zip"));
     QFile::remove(copy);
     QFile::remove(zipped);
+    const QByteArray copy_name = QFile::encodeName(copy);
     const auto start = std::chrono::steady_clock::now();
-    QFile::copy(files::database_path(), copy);
+    kiv::bench::clear_floor_error();
+    bool ok = false;
+    {
+        kiv::bench::Bare db(QFile::encodeName(files::database_path()));
+        // The copy is synced with the archive it feeds, never by the engine.
+        ok = db.exec("PRAGMA synchronous = OFF") && db.prepare("VACUUM INTO ?").text(1, copy_name).run();
+    }
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipped).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    const zip_int64_t i = zip_file_add(z, "back.mdb", zip_source_file(z, QFile::encodeName(copy).constData(), 0, -1), 0);
-    zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
-    zip_close(z);
+    zip_t* z = ok ? zip_open(QFile::encodeName(zipped).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code) : nullptr;
+    if (z) {
+        zip_source_t* source = zip_source_file(z, copy_name.constData(), 0, -1);
+        const zip_int64_t i = source ? zip_file_add(z, "back.mdb", source, 0) : -1;
+        ok = i >= 0 && zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1) == 0;
+        if (i < 0 && source) zip_source_free(source);
+        if (!ok) {
+            zip_discard(z);
+        } else if (zip_close(z) != 0) {
+            ok = false;
+            zip_discard(z);
+        }
+    }
+    ok = ok && z && kiv::bench::floor_error().empty();
     keep("copy_zip", std::chrono::steady_clock::now() - start);
+    if (!ok) kiv::bench::fail(state, "BM_Round", "backup floor failed");
+}
+
+// The entry `name` of `zipped`: its size and CRC, or zeros when it cannot be read.
+std::pair<zip_uint64_t, zip_uint32_t> entry_stamp(const QString& zipped, const char* name) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipped).constData(), ZIP_RDONLY, &code);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool ok = z && zip_stat(z, name, ZIP_FL_NOCASE, &st) == 0;
+    if (z) zip_discard(z);
+    return ok ? std::pair{st.size, st.crc} : std::pair<zip_uint64_t, zip_uint32_t>{0, 0};
+}
+
+// The floor bounds the backup only when it made the archive's own bytes.
+void same_copy(benchmark::State& state) {
+    const auto floor = entry_stamp(files::root_path(QStringLiteral("floor.zip")), "back.mdb");
+    if (floor.first == 0 || floor != entry_stamp(archive(), "back.mdb"))
+        kiv::bench::fail(state, "BM_Round", "the backup floor's copy differs from the archive's");
 }
 
 void backup_once(benchmark::State& state) {
@@ -268,8 +307,9 @@ void BM_Round(benchmark::State& state) {
         state.PauseTiming();
         put_back_seeded();
         state.ResumeTiming();
-        copy_and_zip_floor();
+        copy_and_zip_floor(state);
         backup_once(state);
+        same_copy(state);
         unzip_check_floor(state);
         restore_once(state);
         bare_insert_floor(state);

@@ -165,6 +165,10 @@ DatabaseCopy copy_database(const QString& target, const QString& source_path, Co
     Outcome o = exec(c, QStringLiteral("BEGIN IMMEDIATE"));
     if (!o) return copy_failure(is_busy(o) ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, o.number, o.description);
     exec(c, QStringLiteral("ROLLBACK"));
+    // The copy takes this connection's sync level. It is a fresh file, synced below
+    // (or by the file it feeds) before it takes its name, so the engine's own syncs
+    // of it and of its journal only wait for the disk; this connection writes nothing else.
+    exec(c, QStringLiteral("PRAGMA synchronous = OFF"));
 
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace kiv::office {
 
@@ -43,12 +44,13 @@ ArchiveResult errno_failure() { return failure(errno, QString::fromLocal8Bit(std
 
 QByteArray path_bytes(const QString& path) { return QFile::encodeName(path); }
 
-bool sync_file(const QString& path) {
+// 0 once the file is on the disk, else why not (errno).
+int sync_file(const QString& path) {
     const int fd = ::open(path_bytes(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return ok;
+    return error;
 }
 
 void sync_folder(const QString& folder) {
@@ -166,15 +168,15 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
     }
     // libzip writes through its own temporary file; the result gets the owner-only rights anyway.
     QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+    // The disk takes the archive while it is read back; it counts only when both went well.
+    int sync_error = 0;
+    std::thread sync([&temp, &sync_error] { sync_error = sync_file(temp); });
     ArchiveResult checked = check_entry(temp, entry);
+    sync.join();
+    if (checked && sync_error != 0) checked = failure(sync_error, QString::fromLocal8Bit(std::strerror(sync_error)));
     if (!checked) {
         QFile::remove(temp);
         return checked;
-    }
-    if (!sync_file(temp)) {
-        ArchiveResult r = errno_failure();
-        QFile::remove(temp);
-        return r;
     }
     if (std::rename(path_bytes(temp).constData(), path_bytes(archive).constData()) != 0) {
         ArchiveResult r = errno_failure();

@@ -109,16 +109,18 @@ NoticeSource notice_source(const QVariantMap& r) {
     return s;
 }
 
+bool same_notice(const NoticeSource& first, const NoticeSource& row) {
+    // Two students on one seat (a seat given twice) still get a notice each.
+    return row.grade == first.grade && row.clsid == first.clsid && row.seatno == first.seatno && row.grpid == first.grpid &&
+           row.stdid == first.stdid;
+}
+
 QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows) {
     QList<StudentSpan> spans;
     int i = 0;
     while (i < rows.size()) {
-        const NoticeSource& f = rows[i];
         int j = i + 1;
-        // Two students on one seat (a seat given twice) still get a notice each.
-        while (j < rows.size() && rows[j].grade == f.grade && rows[j].clsid == f.clsid && rows[j].seatno == f.seatno &&
-               rows[j].grpid == f.grpid && rows[j].stdid == f.stdid)
-            ++j;
+        while (j < rows.size() && same_notice(rows[i], rows[j])) ++j;
         spans.append({i, j});
         i = j;
     }
@@ -188,30 +190,35 @@ std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan
     return r;
 }
 
+NoticeWriter::NoticeWriter(db::Connection& c, NoticeOptions options, Placement placement)
+    : options_(std::move(options)), placement_(std::move(placement)), writer_(c, notice_columns()) {}
+
+db::Outcome NoticeWriter::clear() { return writer_.clear(); }
+
+db::Outcome NoticeWriter::write(const QList<NoticeSource>& rows, StudentSpan span, qint64 fee) {
+    QString why;
+    const auto row = build_notice(rows, span, options_, placement_, fee, &why);
+    if (!row) {
+        refusal_ = why;
+        return {false, db::ErrorKind::Other, 0, why, 0};
+    }
+    const db::Outcome o = writer_.write(*row);
+    if (o) ++notices_;
+    return o;
+}
+
 NoticeRun write_notices(db::Connection& c, const QList<NoticeSource>& rows, const NoticeOptions& options,
                         const Placement& placement, const std::function<qint64(const NoticeSource& first)>& fee_of) {
     NoticeRun run;
-    const QList<StudentSpan> spans = notice_spans(rows);
-    QList<SlipRow> built;
-    built.reserve(spans.size());
-    for (const StudentSpan& span : spans) {
-        QString why;
-        auto row = build_notice(rows, span, options, placement, fee_of ? fee_of(rows[span.begin]) : 0, &why);
-        if (!row) {
-            run.refusal = why;
-            run.outcome = {false, db::ErrorKind::Other, 0, why, 0};
-            return run;
-        }
-        built.append(std::move(*row));
-    }
-    SlipWriter writer(c, notice_columns());
+    NoticeWriter writer(c, options, placement);
     run.outcome = db::in_transaction(c, [&]() -> db::Outcome {
         if (db::Outcome o = writer.clear(); !o) return o;
-        for (const SlipRow& r : built)
-            if (db::Outcome o = writer.write(r); !o) return o;
+        for (const StudentSpan& span : notice_spans(rows))
+            if (db::Outcome o = writer.write(rows, span, fee_of ? fee_of(rows[span.begin]) : 0); !o) return o;
         return {};
     });
-    if (run.outcome) run.notices = int(built.size());
+    run.refusal = writer.refusal();
+    if (run.outcome) run.notices = writer.notices();
     return run;
 }
 

@@ -67,6 +67,8 @@ NoticeSource notice_source(const QVariantMap& row);
 
 // Consecutive rows of one student (grade, class, seat, id) and fee group.
 QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows);
+// Whether `row` goes on the same notice as `first`, the first row of a notice just before it.
+bool same_notice(const NoticeSource& first, const NoticeSource& row);
 
 struct NoticeOptions {
     bool show_account = true;   // "帳號"
@@ -81,7 +83,8 @@ struct NoticeOptions {
 };
 
 // The notice of the rows [span.begin, span.end) with `fee` the handling fee
-// (0: no fee line). All items: every row in places 1 to 28. Split: the first
+// (0: no fee line). The student and payment are read from the first row, only
+// the items from the others. All items: every row in places 1 to 28. Split: the first
 // 15 rows count, unticked items from place 1, ticked from place 15, an item
 // in no list line in the total only. A notice that needs a 29th place, or a
 // 15th place in one part of a split, is refused (nullopt, *error names the
@@ -92,8 +95,29 @@ std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan
 // The columns a notice row fills.
 inline WriteColumns notice_columns() { return {kPlaces, true, false, false}; }
 
-// Builds every notice of the selection, then empties KIV3500_tmp and writes
-// them in one transaction on `c`. A refused notice writes nothing. `fee_of` gives the
+// Builds and writes notices into KIV3500_tmp one at a time, as their rows are
+// read, so that a selection is never held whole. The caller holds the
+// transaction: a refused notice fails its write, and rolling back leaves nothing.
+class NoticeWriter {
+public:
+    NoticeWriter(db::Connection& c, NoticeOptions options, Placement placement);
+    // Empties the table before a fill.
+    db::Outcome clear();
+    // The notice of rows [span.begin, span.end) (as build_notice) with handling fee `fee`.
+    db::Outcome write(const QList<NoticeSource>& rows, StudentSpan span, qint64 fee);
+    const QString& refusal() const { return refusal_; }
+    int notices() const { return notices_; }
+
+private:
+    NoticeOptions options_;
+    Placement placement_;
+    SlipWriter writer_;
+    QString refusal_;
+    int notices_ = 0;
+};
+
+// Empties KIV3500_tmp and writes every notice of the selection in one
+// transaction on `c`. A refused notice writes nothing. `fee_of` gives the
 // handling fee of the notice whose first row it is handed.
 struct NoticeRun {
     db::Outcome outcome;  // failure: nothing written; message() the refusal or the database's reason

@@ -131,61 +131,21 @@ FlowResult write_failure_notices(const NoticeInput& in) {
 
     QVariantList params;
     const QString where = conditions(in.selection, Take::Notices, params);
-    QList<slips::NoticeSource> sources;
-    {
-        db::Rows rows(c,
-                      QStringLiteral("select s.StdID, s.Grade, s.ClsID, s.SeatNo, p.GrpID, g.Grade_name, k.ClsID_name,"
-                                     " s.StdName, s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee,"
-                                     " i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
-                          kPaymentItemJoins +
-                          QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
-                                         " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
-                                         " left join KIV15_Grade g on g.Grade = s.Grade") +
-                          where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
-                      params);
-        // A student's and payment's columns are read on the first of its rows in
-        // a run; the rows after it share them and read only their item.
-        QString student;
-        ItemNames names;
-        while (rows.next()) {
-            const db::RowView& v = rows.view();
-            const QString id = v.value(0).toString();
-            const qint64 grpid = v.number(4);
-            if (sources.isEmpty() || id != student || grpid != sources.constLast().grpid) {
-                student = id;
-                slips::NoticeSource n;
-                n.stdid = v.text(0);
-                n.grade = v.number(1);
-                n.clsid = v.number(2);
-                n.seatno = v.number(3);
-                n.grpid = grpid;
-                n.grade_name = v.text(5);
-                n.clsid_name = v.text(6);
-                n.stdname = v.text(7);
-                n.deposit = v.text(8);
-                n.offno = v.text(9);
-                n.acctno = v.text(10);
-                n.girono = v.text(11);
-                n.acctid = v.text(12);
-                n.tranday = QDate::fromString(v.value(13).toString().left(10), Qt::ISODate);
-                n.fee = v.value(14);
-                sources.append(std::move(n));
-            } else {
-                sources.append(sources.constLast());
-            }
-            slips::NoticeSource& n = sources.last();
-            n.itemid = v.number(15);
-            n.itemamt = v.number(16);
-            n.itemname = names.at(v, 15, 17);
-        }
+    db::Rows rows(c,
+                  QStringLiteral("select s.StdID, s.Grade, s.ClsID, s.SeatNo, p.GrpID, g.Grade_name, k.ClsID_name,"
+                                 " s.StdName, s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee,"
+                                 " i.ItemID, i.ItemAmt, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除')") +
+                      kPaymentItemJoins +
+                      QStringLiteral(" left join KIV4_Item t on t.ItemID = i.ItemID"
+                                     " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
+                                     " left join KIV15_Grade g on g.Grade = s.Grade") +
+                      where + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, i.ItemID, p.GrpID"),
+                  params);
+    // Each notice is built and written as its rows come, so the selection is never
+    // held whole; an empty one ends here, before anything waits for the write lock.
+    if (!rows.next()) {
         out = rows.outcome();
-    }
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
-        return r;
-    }
-    if (sources.isEmpty()) {
-        r.message = kNothingFound;
+        r.message = out ? kNothingFound : kDbError + app::outcome_words(out);
         return r;
     }
 
@@ -213,17 +173,62 @@ FlowResult write_failure_notices(const NoticeInput& in) {
         }
         return fees.value(f.grpid);
     };
-    const slips::NoticeRun run = slips::write_notices(c, sources, o, in.placement(), fee_of);
+    slips::NoticeWriter writer(c, std::move(o), in.placement());
+    out = db::in_transaction(c, [&]() -> db::Outcome {
+        if (db::Outcome w = writer.clear(); !w) return w;
+        QList<slips::NoticeSource> notice;  // the rows of the notice being read
+        auto flush = [&]() -> db::Outcome {
+            const db::Outcome w = writer.write(notice, {0, int(notice.size())}, fee_of(notice.constFirst()));
+            notice.clear();
+            return w;
+        };
+        // A student's and payment's columns are read on the first of its rows in
+        // a run; the rows after it read only their item.
+        QString student;
+        ItemNames names;
+        do {
+            const db::RowView& v = rows.view();
+            const QString id = v.value(0).toString();
+            const qint64 grpid = v.number(4);
+            slips::NoticeSource n;
+            if (notice.isEmpty() || id != student || grpid != notice.constFirst().grpid) {
+                student = id;
+                n.stdid = v.text(0);
+                n.grade = v.number(1);
+                n.clsid = v.number(2);
+                n.seatno = v.number(3);
+                n.grpid = grpid;
+                n.grade_name = v.text(5);
+                n.clsid_name = v.text(6);
+                n.stdname = v.text(7);
+                n.deposit = v.text(8);
+                n.offno = v.text(9);
+                n.acctno = v.text(10);
+                n.girono = v.text(11);
+                n.acctid = v.text(12);
+                n.tranday = QDate::fromString(v.value(13).toString().left(10), Qt::ISODate);
+                n.fee = v.value(14);
+                if (!notice.isEmpty() && !slips::same_notice(notice.constFirst(), n))
+                    if (const db::Outcome w = flush(); !w) return w;
+            }
+            n.itemid = v.number(15);
+            n.itemamt = v.number(16);
+            n.itemname = names.at(v, 15, 17);
+            notice.append(std::move(n));
+        } while (rows.next());
+        if (!rows.outcome()) return rows.outcome();
+        return flush();
+    });
     if (!fee_error.isEmpty()) {
         r.message = kDbError + fee_error;
         return r;
     }
-    if (!run.outcome) {
-        r.message = run.refusal.isEmpty() ? kDbError + app::outcome_words(run.outcome) : run.refusal;
+    if (!out) {
+        r.message = writer.refusal().isEmpty() ? kDbError + app::outcome_words(out) : writer.refusal();
         return r;
     }
     r.ready = true;
-    r.rows = run.notices;
+    r.rows = writer.notices();
     r.report = report_for(ReportKind::Notice, in.split(), false);
     return r;
 }

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "KIV2900F1.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,75 @@ TEST_F(Kiv2900Core, OverprintSchoolRowBlanksWhatIsNotTicked) {
     over = print_school_row(true, false, true);
     EXPECT_EQ(over->value("SchName").toString(), QString());
     EXPECT_EQ(over->value("Girono").toString(), QStringLiteral("12345678"));
+}
+
+// Notices are written as their rows are read: each student's payment of each
+// group is one notice, whatever comes before or after it.
+TEST_F(Kiv2900Core, FailureNoticesOnePerStudentAndGroup) {
+    school();
+    student("10425", 3, 21);
+    student("10426", 3, 22, true);
+    student("10427", 4, 1);
+    student("10428", 3, 21);  // a seat given twice
+    test::seed_status(1, u("清寒"));
+    test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", QStringLiteral("10427")}, {"StsID", 1}});
+    collection(kGroup, {failed("10425", {{1, 700}, {2, 450}}), failed("10426", {{1, 500}}), failed("10427", {{1, 300}}),
+                        failed("10428", {{3, 90}})});
+    QVariantMap other = snapshot();
+    other.insert("TranFee", 17);
+    collection(kOtherGroup, {failed("10427", {{3, 100}, {2, 40}})}, other);
+    NoticeInput in;
+    in.selection = day();
+    const FlowResult r = write_failure_notices(in);
+    ASSERT_TRUE(r.ready) << r.message.toStdString();
+    EXPECT_EQ(r.rows, 4);
+    const QString note = u("請於五日內至郵局繳款");
+    const struct {
+        const char* name;
+        int total;
+        QString memo, first, second;
+    } want[] = {
+        {"學生10425", 1150, u("另收手續費 12 元\r") + note, u("學費"), u("雜費")},
+        {"學生10428", 90, u("另收手續費 12 元\r") + note, u("午餐費"), QString()},
+        {"學生10427", 300, u("另收手續費 12 元\r減免事由:清寒\r") + note, u("學費"), QString()},
+        {"學生10427", 140, u("另收手續費 17 元\r減免事由:清寒\r") + note, u("雜費"), u("午餐費")},
+    };
+    const auto work =
+        rows(QStringLiteral("select Stdname, Totalamt, Memo1, itemname1, itemname2 from KIV3500_tmp order by rowid"));
+    ASSERT_EQ(work.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(work[i][0].toString(), u(want[i].name));
+        EXPECT_EQ(work[i][1].toInt(), want[i].total);
+        EXPECT_EQ(work[i][2].toString(), want[i].memo);
+        EXPECT_EQ(work[i][3].toString(), want[i].first);
+        EXPECT_EQ(work[i][4].toString(), want[i].second);
+    }
+}
+
+// A notice refused after others were written leaves the last print's rows; a
+// selection with nothing in it says so even while another program writes.
+TEST_F(Kiv2900Core, RefusedOrEmptyNoticesLeaveTheWorkTable) {
+    school();
+    student("10425", 3, 21);
+    student("10427", 4, 1);
+    QList<QPair<int, qint64>> many;
+    for (int k = 1; k <= 29; ++k) many.append({k, 10});
+    collection(kGroup, {failed("10425", {{1, 700}}), failed("10427", many)});
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("insert into KIV3500_tmp (Grade, Stdname) values (1, 'old')")));
+    }
+    NoticeInput in;
+    in.selection = day();
+    FlowResult r = write_failure_notices(in);
+    EXPECT_FALSE(r.ready);
+    EXPECT_EQ(r.message.toStdString(), u("六 年 4 班 1 號的收費項目超過 28 項,無法列印通知單").toStdString());
+    EXPECT_EQ(rows(QStringLiteral("select Stdname from KIV3500_tmp"))[0][0].toString(), QStringLiteral("old"));
+
+    test::HeldFile held(test::HeldFile::By::Writer);
+    in.selection.tranday = kDay.addDays(1);
+    r = write_failure_notices(in);
+    EXPECT_FALSE(r.ready);
+    EXPECT_EQ(r.message, kNothingFound);
 }
