@@ -201,15 +201,14 @@ void KIV2200F1::clear_Text() {
 bool KIV2200F1::insert_CBO() {
     QString error;
     step_code_ = QStringLiteral("AS001");
-    {
-        db::Connection c;
-        if (!c.is_open()) error = c.error_text();
-    }
+    // The list and its check read on the connection that was opened to see the file opens.
+    db::Connection c;
+    if (!c.is_open()) error = c.error_text();
     if (error.isEmpty()) {
         step_code_ = QStringLiteral("AS003");
-        if (fill_group_list(group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error)) {
+        if (fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error)) {
             step_code_ = QStringLiteral("AS004");
-            if (!group_list_unusable(&error)) {
+            if (!group_list_unusable(c, &error)) {
                 step_code_ = QStringLiteral("AS005");
                 return true;
             }
