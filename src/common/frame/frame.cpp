@@ -382,7 +382,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
     std::optional<db::Connection> c;
     const StartVerdict verdict = has_user ? check_start_on(c, may_restore, nullptr) : StartVerdict::End;
     if (verdict == StartVerdict::Open && c && work.meanwhile) work.meanwhile(*c);
-    c.reset();
+    if (verdict != StartVerdict::Open) c.reset();
     // Before the window's first text, and before a hand-back that ends the process.
     fonts.wait();
     switch (verdict) {
@@ -395,6 +395,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
         case StartVerdict::End: return 0;
     }
     std::unique_ptr<QWidget> window(make_window());
+    c.reset();
     window->setWindowTitle(window_caption());
     install_help_key(window.get());
     close_by_leave_button(window.get());

@@ -138,7 +138,8 @@ void owner_only_files();
 
 // Work of a program's start that needs no text, done while the font configuration is
 // still being read on its own thread: the window's first reads on the connection the
-// start check opened, icons looked up. Only when the window is to open.
+// start check opened, icons looked up. Only when the window is to open; the connection
+// stays open until the window is made, for the window's own first reads.
 struct StartWork {
     std::function<void(db::Connection&)> meanwhile;
 };
