@@ -22,13 +22,21 @@ QString range_where(const std::optional<QDate>& from, const std::optional<QDate>
     return conditions.join(QStringLiteral(" and "));
 }
 
-IdNames pairs(const QString& sql, const QVariantList& params, db::Outcome* out) {
-    db::Connection c;
+IdNames pairs(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
     IdNames list;
     for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out))
         list.push_back({db::text(row[0]), db::text(row[1])});
     return list;
 }
+
+IdNames pairs(const QString& sql, const QVariantList& params, db::Outcome* out) {
+    db::Connection c;
+    return pairs(c, sql, params, out);
+}
+
+const QString kFeeItemsSql = QStringLiteral(
+    "select distinct ItemID, ItemName from KIV4_Item where ItemID in (select ItemID from KIV13_ClsGrpItem) order by ItemID, "
+    "ItemName");
 
 QDate day_of(const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
 
@@ -60,12 +68,10 @@ DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<Q
     return b;
 }
 
-IdNames fee_items(db::Outcome* out) {
-    return pairs(QStringLiteral("select distinct ItemID, ItemName from KIV4_Item where ItemID in (select ItemID from "
-                                "KIV13_ClsGrpItem) order by ItemID, ItemName"),
-                 {}, out);
-}
+IdNames fee_items(db::Outcome* out) { return pairs(kFeeItemsSql, {}, out); }
+IdNames fee_items(db::Connection& c, db::Outcome* out) { return pairs(c, kFeeItemsSql, {}, out); }
 
 IdNames identities(db::Outcome* out) { return pairs(kIdentitiesSql, {}, out); }
+IdNames identities(db::Connection& c, db::Outcome* out) { return pairs(c, kIdentitiesSql, {}, out); }
 
 }  // namespace kiv::collection

@@ -28,7 +28,9 @@ DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<Q
 
 // (ItemID, ItemName) of the items with an amount for some grade, class and group, by ItemID.
 IdNames fee_items(db::Outcome* out = nullptr);
+IdNames fee_items(db::Connection& c, db::Outcome* out = nullptr);
 // (StsID, StsName) of every identity category, in the order the table holds them.
 IdNames identities(db::Outcome* out = nullptr);
+IdNames identities(db::Connection& c, db::Outcome* out = nullptr);
 
 }  // namespace kiv::collection

@@ -329,7 +329,10 @@ void say_start_refused(const QString& program) {
     dialogs::error(text);
 }
 
-StartVerdict check_start(bool may_restore, QWidget* parent) {
+namespace {
+
+// check_start on `c`, which is left open for the window's first reads when the verdict is Open.
+StartVerdict check_start_on(std::optional<db::Connection>& c, bool may_restore, QWidget* parent) {
     Session& s = session();
     const auto restore_only = [&s] {
         s.restore_only = true;
@@ -338,7 +341,6 @@ StartVerdict check_start(bool may_restore, QWidget* parent) {
     };
     const bool setup_account = may_restore && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password));
     // One connection for the file and the user: each new one parses the schema again.
-    std::optional<db::Connection> c;
     DatabaseCheck check = failed_check(DatabaseState::Missing, {});
     if (QFileInfo(database_path()).isFile()) check = check_open(c.emplace());
     if (!check.usable()) {
@@ -360,9 +362,16 @@ StartVerdict check_start(bool may_restore, QWidget* parent) {
     return StartVerdict::End;
 }
 
+}  // namespace
+
+StartVerdict check_start(bool may_restore, QWidget* parent) {
+    std::optional<db::Connection> c;
+    return check_start_on(c, may_restore, parent);
+}
+
 namespace {
 
-int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore) {
+int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore, const StartWork& work) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
     FontWarmUp fonts;
@@ -370,7 +379,10 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
     fonts.application_made();
     install_translations();
     const bool has_user = read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
-    const StartVerdict verdict = has_user ? check_start(may_restore) : StartVerdict::End;
+    std::optional<db::Connection> c;
+    const StartVerdict verdict = has_user ? check_start_on(c, may_restore, nullptr) : StartVerdict::End;
+    if (verdict == StartVerdict::Open && c && work.meanwhile) work.meanwhile(*c);
+    if (verdict != StartVerdict::Open) c.reset();
     // Before the window's first text, and before a hand-back that ends the process.
     fonts.wait();
     switch (verdict) {
@@ -383,6 +395,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
         case StartVerdict::End: return 0;
     }
     std::unique_ptr<QWidget> window(make_window());
+    c.reset();
     window->setWindowTitle(window_caption());
     install_help_key(window.get());
     close_by_leave_button(window.get());
@@ -392,12 +405,12 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
 
 }  // namespace
 
-int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
-    return run_window(argc, argv, make_window, false);
+int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window, const StartWork& work) {
+    return run_window(argc, argv, make_window, false, work);
 }
 
-int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window) {
-    return run_window(argc, argv, make_window, true);
+int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window, const StartWork& work) {
+    return run_window(argc, argv, make_window, true, work);
 }
 
 }  // namespace kiv::app

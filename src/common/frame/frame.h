@@ -136,12 +136,20 @@ void say_start_refused(const QString& program);
 // Files the process creates are owner-only (umask 077) from here on.
 void owner_only_files();
 
+// Work of a program's start that needs no text, done while the font configuration is
+// still being read on its own thread: the window's first reads on the connection the
+// start check opened, icons looked up. Only when the window is to open; the connection
+// stays open until the window is made, for the window's own first reads.
+struct StartWork {
+    std::function<void(db::Connection&)> meanwhile;
+};
+
 // Standard main(): checks the start arguments, the database and the user, then shows
 // the window maximized with the standard caption and its close by the window manager
 // tied to its leave button. A program started without a user ends silently; one whose user
 // does not verify says why (start_refused_text) and ends; one whose database cannot be
 // opened or whose user table cannot be read says so and hands back to the launcher.
-int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
+int run_program(int argc, char** argv, const std::function<QWidget*()>& make_window, const StartWork& work = {});
 
 // The start's decision once the arguments are read: the database check, then the user.
 // HandBack: what is wrong was shown (under `parent`); the launcher is to be started.
@@ -153,6 +161,6 @@ StartVerdict check_start(bool may_restore, QWidget* parent = nullptr);
 // main() of the restore: as run_program, and while KIV.mdb is missing or damaged (its
 // check fails, or the user table cannot be read for damage) the set-up account of
 // kiv.ini opens the window too, in a restore-only session (Session::restore_only).
-int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window);
+int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window, const StartWork& work = {});
 
 }  // namespace kiv::app

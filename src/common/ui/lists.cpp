@@ -56,10 +56,9 @@ void empty_combo(QComboBox* combo) {
 }
 
 // Empties the combos, then runs a filler's query; a failure leaves them empty and sets *error.
-std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*> combos, const QString& sql,
+std::optional<QList<QVariantList>> refill_rows(db::Connection& con, std::initializer_list<QComboBox*> combos, const QString& sql,
                                                const QVariantList& params, QString* error, int* number) {
     for (QComboBox* c : combos) empty_combo(c);
-    db::Connection con;
     if (!con.is_open()) {
         if (error) *error = con.error_text();
         if (number) *number = 0;
@@ -75,12 +74,24 @@ std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*>
     return rows;
 }
 
+std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*> combos, const QString& sql,
+                                               const QVariantList& params, QString* error, int* number) {
+    db::Connection con;
+    return refill_rows(con, combos, sql, params, error, number);
+}
+
 }  // namespace
 
 bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
                      QString* error, int* number) {
+    db::Connection c;
+    return fill_group_list(c, ids, combos, sql, params, error, number);
+}
+
+bool fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     const QVariantList& params, QString* error, int* number) {
     ids.clear();
-    const auto rows = refill_rows(combos, sql, params, error, number);
+    const auto rows = refill_rows(c, combos, sql, params, error, number);
     if (!rows) return false;
     for (const QVariantList& row : *rows) {
         if (row.size() < 2 || !ids.append(db::text(row.at(0)))) break;  // the list indexes 501 entries at most

@@ -18,6 +18,10 @@ class QComboBox;
 class QKeyEvent;
 class QWidget;
 
+namespace kiv::db {
+class Connection;
+}
+
 namespace kiv::ui {
 
 // group_id_array: the id kept beside each entry of a list, by position. A list
@@ -54,6 +58,9 @@ QString chosen_id(const QComboBox* combo, const GroupIdArray& ids);
 // hold the rows read before the failure) and sets *error on a database failure.
 // Every filler below also sets *number, when given, to the engine's error number.
 bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                     const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
+// The same on a connection the caller holds: a window's first lists read on one.
+bool fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
                      const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
 
 // All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.

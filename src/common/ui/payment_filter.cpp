@@ -30,7 +30,11 @@ SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dat
 void list_every(ChoiceList* list, QList<QPair<QString, QString>> (*load)(db::Outcome*), QWidget* window) {
     db::Outcome o;
     const auto rows = load(&o);
-    if (!o) app::show_error(o.description, o.number, window);
+    list_every(list, rows, o, window);
+}
+
+void list_every(ChoiceList* list, const QList<QPair<QString, QString>>& rows, const db::Outcome& read, QWidget* window) {
+    if (!read) app::show_error(read.description, read.number, window);
     list->fill(rows, true);
     list->choose_all();
 }

@@ -2,6 +2,7 @@
 
 #include "text/roc_date.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTimer>
@@ -30,6 +31,11 @@ RocCalendar::RocCalendar(QWidget* parent) : QCalendarWidget(parent) {
     // The head is rewritten by the widget on each page change: the ROC year follows it.
     connect(this, &QCalendarWidget::currentPageChanged, this, [this] { show_roc_year(); });
     show_roc_year();
+}
+
+void look_up_calendar_arrows() {
+    // The names the style asks the theme for the left and right arrows.
+    for (const QString& name : {QStringLiteral("go-previous"), QStringLiteral("go-next")}) (void)QIcon::fromTheme(name).isNull();
 }
 
 QString RocCalendar::head_year() const {

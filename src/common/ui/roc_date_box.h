@@ -42,6 +42,12 @@ private:
     void show_roc_year();
 };
 
+// The month arrows of a calendar are looked up in the icon theme before the style's own
+// are taken; reading a theme's index is the largest part of making the first calendar.
+// Read here, it is read at a time nothing waits for it (a program's start, while the
+// fonts are read); the arrows are the same either way.
+void look_up_calendar_arrows();
+
 // A date picker showing "115/12/17" with an RocCalendar as its drop-down. The
 // arrow keys work the part under the caret as in a date picker: Up and Down
 // change the year, month or day (month and day turn round within their range),

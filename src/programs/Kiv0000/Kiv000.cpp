@@ -86,11 +86,12 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     T_account->setFocus();
 }
 
-Kiv000::Start Kiv000::start_up(bool has_user) {
+Kiv000::Start Kiv000::start_up(bool has_user, const std::optional<app::DatabaseCheck>& checked) {
     attempts_ = 0;
+    const auto check_database = [&checked] { return checked ? *checked : app::check_database(); };
     if (!has_user) {
         // Told before anyone types: the one account that can mend it is the set-up account.
-        const app::DatabaseCheck check = app::check_database();
+        const app::DatabaseCheck check = check_database();
         if (check.needs_restore())
             app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
@@ -102,7 +103,7 @@ Kiv000::Start Kiv000::start_up(bool has_user) {
         return Start::Ended;
     }
     // A program handing back over a database it could not open: say so, not "no such user".
-    if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
+    if (const app::DatabaseCheck check = check_database(); !check.usable()) {
         app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
     }

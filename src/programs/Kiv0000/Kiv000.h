@@ -4,11 +4,13 @@
 
 #include "Kiv001.h"
 
+#include "app/frame.h"
 #include "db/database.h"
 #include "ui/forward.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace kiv::p0000 {
 
@@ -20,7 +22,8 @@ public:
     enum class Start { ShowLogin, MenuOpened, Ended };
     // Form_Load after the single-copy test: with a user from the command line
     // (re-entry) the menu opens without this window; otherwise it is to be shown.
-    Start start_up(bool has_user);
+    // `checked`: the database already checked (at the launcher's start, while the fonts are read).
+    Start start_up(bool has_user, const std::optional<app::DatabaseCheck>& checked = std::nullopt);
 
     // Presses of "登  入" after which a refusal ends the launcher, and what that last refusal adds.
     static constexpr int kAttempts = 3;

@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,15 +42,21 @@ int main(int argc, char** argv) {
     kiv::app::install_translations();
     kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
     const bool first = first_copy();
+    // The login's database check is made while the fonts are read.
+    bool has_user = false;
+    std::optional<kiv::app::DatabaseCheck> check;
+    if (first) {
+        has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
+        if (!has_user) check = kiv::app::check_database();
+    }
     fonts.wait();
     if (!first) {
         kiv::dialogs::inform(QStringLiteral("Morvane 已 啟 動"));
         return 0;
     }
-    const bool has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
     kiv::p0000::Kiv000 login;
     kiv::app::close_by_leave_button(&login, login.Cmd_exit);
-    switch (login.start_up(has_user)) {
+    switch (login.start_up(has_user, check)) {
         case kiv::p0000::Kiv000::Start::ShowLogin:
             kiv::app::show_maximized(&login);
             login.T_account->setFocus();

@@ -42,7 +42,15 @@ std::tuple<CodeGrid*, QPushButton*, QPushButton*, QPushButton*> code_tab(QTabWid
 
 }  // namespace
 
-KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
+KIV1300F1::KIV1300F1(QWidget* parent)
+    : KIV1300F1(
+          [] {
+              kiv::db::Connection c;
+              return read_tables(c);
+          }(),
+          parent) {}
+
+KIV1300F1::KIV1300F1(Tables first, QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1300F1");
     fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1300"), QStringLiteral("繳費項目資料設定"), 120, 60,
                            11400, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
@@ -87,18 +95,17 @@ KIV1300F1::KIV1300F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(); });
 
     kiv::ui::install_form_keys(this);
-    load();
+    load(first);
     Timer1->start();
 }
 
-void KIV1300F1::load() {
-    kiv::db::Connection c;
-    kiv::db::Outcome groups, items;
-    Dgrd_Group->grid()->load(read_groups(c, &groups));
-    Dgrd_item->grid()->load(read_items(c, &items));
+void KIV1300F1::load(const Tables& t) {
+    Dgrd_Group->grid()->load(t.groups);
+    Dgrd_item->grid()->load(t.items);
     // A list that cannot be read is not shown as an empty one without a word.
-    kiv::app::show_failure(QString(), groups.ok ? items : groups, this);
-    mark_in_use();
+    kiv::app::show_failure(QString(), t.groups_read.ok ? t.items_read : t.groups_read, this);
+    Dgrd_Group->grid()->mark_in_use(t.groups_used);
+    Dgrd_item->grid()->mark_in_use(t.items_used);
     Dgrd_Group->set_current(0, 0);
     Dgrd_item->set_current(0, 0);
     group_changed_ = false;
@@ -108,12 +115,6 @@ void KIV1300F1::load() {
     Dgrd_Group->setFocus(Qt::OtherFocusReason);
     Dgrd_Group->forget_ime_column();
     Dgrd_item->forget_ime_column();
-}
-
-void KIV1300F1::mark_in_use() {
-    kiv::db::Connection c;
-    Dgrd_Group->grid()->mark_in_use(groups_in_use(c));
-    Dgrd_item->grid()->mark_in_use(items_in_use(c));
 }
 
 bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name, bool* changed) {

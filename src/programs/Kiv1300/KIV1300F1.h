@@ -1,6 +1,8 @@
 #pragma once
 // Program 1300: the fee groups and the fee items, each edited in a grid on its own tab.
 
+#include "kiv1300_core.h"
+
 #include <QWidget>
 #include "ui/forward.h"
 
@@ -14,6 +16,8 @@ class KIV1300F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV1300F1(QWidget* parent = nullptr);
+    // With the tables already read (at the program's start, on the start check's connection).
+    explicit KIV1300F1(Tables first, QWidget* parent = nullptr);
     ~KIV1300F1() override;
 
     QGroupBox* fra_00 = nullptr;
@@ -37,8 +41,7 @@ public:
     bool item_changed() const { return item_changed_; }
 
 private:
-    void load();
-    void mark_in_use();
+    void load(const Tables& t);
     bool save(kiv::ui::CodeGrid* grid, const QString& table, const QString& no_code, const QString& no_name, bool* changed);
     void delete_button(kiv::ui::CodeGrid* grid, bool* changed);
     void delete_key(kiv::ui::CodeGrid* grid, bool* changed);

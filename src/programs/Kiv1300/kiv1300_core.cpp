@@ -26,6 +26,15 @@ QList<QVariantList> items_in_use(db::Connection& c) {
                                              "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"));
 }
 
+Tables read_tables(db::Connection& c) {
+    Tables t;
+    t.groups = read_groups(c, &t.groups_read);
+    t.items = read_items(c, &t.items_read);
+    t.groups_used = groups_in_use(c);
+    t.items_used = items_in_use(c);
+    return t;
+}
+
 RowCheck check_row(const QString& code, const QString& name) {
     if (code.isEmpty() && name.isEmpty()) return RowCheck::Blank;
     if (code.isEmpty()) return RowCheck::NoCode;

@@ -22,6 +22,15 @@ QList<QVariantList> groups_in_use(db::Connection& c);
 // deleting or re-coding it would leave those rows naming another item or none.
 QList<QVariantList> items_in_use(db::Connection& c);
 
+// What the window shows first, read on one connection: both tables, the outcome
+// of each read, and the codes in use.
+struct Tables {
+    QList<QVariantList> groups, items;
+    db::Outcome groups_read, items_read;
+    QList<QVariantList> groups_used, items_used;
+};
+Tables read_tables(db::Connection& c);
+
 // A row of a code table before a save.
 enum class RowCheck {
     Fine,

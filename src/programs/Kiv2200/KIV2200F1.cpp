@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
 namespace kiv::p2200 {
 
@@ -80,7 +81,11 @@ std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) 
 
 }  // namespace
 
-KIV2200F1::KIV2200F1(QWidget* parent) : QWidget(parent) {
+KIV2200F1::KIV2200F1(QWidget* parent) : KIV2200F1(nullptr, parent) {}
+
+KIV2200F1::KIV2200F1(db::Connection& first, QWidget* parent) : KIV2200F1(&first, parent) {}
+
+KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV2200F1");
     fra_00 = program_frame(
         this, "fra_00", QStringLiteral("程式代號 KIV2200"), QStringLiteral("轉帳\\臨櫃資料整批作業"), 120, 60, 11400, 780,
@@ -100,7 +105,7 @@ KIV2200F1::KIV2200F1(QWidget* parent) : QWidget(parent) {
         connect(b, &QPushButton::clicked, this, [this] { exit(); });
 
     install_form_keys(this);
-    if (!form_load()) {
+    if (!form_load(first)) {
         // The list filler has said why; the program ends.
         QTimer::singleShot(0, this, [this] { close(); });
         dialogs::exit_process(0);
@@ -178,13 +183,13 @@ void KIV2200F1::build_tab3() {
     tab_order({CC_TranDay4, CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
 }
 
-bool KIV2200F1::form_load() {
+bool KIV2200F1::form_load(db::Connection* first) {
     // D001 (command line and root) is the frame's, before the window is made.
     step_code_ = QStringLiteral("B001");
     clear_Text();
     step_code_ = QStringLiteral("B002");
     SSTab1->setCurrentIndex(0);
-    return insert_CBO();
+    return insert_CBO(first);
 }
 
 void KIV2200F1::clear_Text() {
@@ -198,18 +203,18 @@ void KIV2200F1::clear_Text() {
 
 // ---- lists -------------------------------------------------------------------
 
-bool KIV2200F1::insert_CBO() {
+bool KIV2200F1::insert_CBO(db::Connection* first) {
     QString error;
     step_code_ = QStringLiteral("AS001");
-    {
-        db::Connection c;
-        if (!c.is_open()) error = c.error_text();
-    }
+    // The list and its check read on the connection that was opened to see the file opens.
+    std::optional<db::Connection> own;
+    db::Connection& c = first ? *first : own.emplace();
+    if (!c.is_open()) error = c.error_text();
     if (error.isEmpty()) {
         step_code_ = QStringLiteral("AS003");
-        if (fill_group_list(group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error)) {
+        if (fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error)) {
             step_code_ = QStringLiteral("AS004");
-            if (!group_list_unusable(&error)) {
+            if (!group_list_unusable(c, &error)) {
                 step_code_ = QStringLiteral("AS005");
                 return true;
             }

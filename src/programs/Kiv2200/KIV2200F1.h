@@ -19,8 +19,12 @@ namespace kiv::p2200 {
 
 class KIV2200F1 : public QWidget {
     Q_OBJECT
+    KIV2200F1(db::Connection* first, QWidget* parent);
+
 public:
     explicit KIV2200F1(QWidget* parent = nullptr);
+    // The group list read on a connection already open (the start check's).
+    explicit KIV2200F1(db::Connection& first, QWidget* parent = nullptr);
 
     QGroupBox* fra_00;
     QLabel* lbl_00;
@@ -77,11 +81,11 @@ private:
     void build_tab1();
     void build_tab2();
     void build_tab3();
-    bool form_load();
+    bool form_load(db::Connection* first);
     void clear_Text();
 
     // Fillers of the lists (true when the list was filled).
-    bool insert_CBO();
+    bool insert_CBO(db::Connection* first = nullptr);
     bool insert_CBO2();
     bool insert_CBO3();
     bool insert_CBO4();

@@ -439,8 +439,7 @@ QString open_groups_sql(bool with_day) {
         .arg(with_day ? QStringLiteral(" and a.TranDay = ?") : QString());
 }
 
-bool group_list_unusable(QString* error) {
-    db::Connection c;
+bool group_list_unusable(db::Connection& c, QString* error) {
     db::Outcome o;
     const QList<QVariantList> rows =
         db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, nullptr, &o);

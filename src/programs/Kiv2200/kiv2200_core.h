@@ -90,6 +90,6 @@ inline const QString kCollectedGroupsSql = QStringLiteral(
 inline const QString kGroupDatesSql =
     QStringLiteral("select distinct TranDay from KIV10_Agency where GrpID = ? order by TranDay desc");
 // Whether the group list holds a row the list cannot show: more than 501 groups, or a group without a name.
-bool group_list_unusable(QString* error);
+bool group_list_unusable(db::Connection& c, QString* error);
 
 }  // namespace kiv::p2200

@@ -60,7 +60,15 @@ QComboBox* combo(QWidget* parent, const char* name, int left, int top, int width
 
 }  // namespace
 
-KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
+KIV5200F1::KIV5200F1(QWidget* parent)
+    : KIV5200F1(
+          [] {
+              db::Connection c;
+              return read_first_lists(c);
+          }(),
+          parent) {}
+
+KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV5200F1");
     fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), 120, 60,
                            11880, 8745);
@@ -165,14 +173,14 @@ KIV5200F1::KIV5200F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { clear_all(); });
     connect(cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
     install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
-    Form_Load();
+    Form_Load(first);
 }
 
 KIV5200F1::~KIV5200F1() { disconnect_controls(this); }
 
-void KIV5200F1::Form_Load() {
-    insert_CBO();
-    get_tranday();
+void KIV5200F1::Form_Load(const FirstLists& first) {
+    insert_CBO(first.grades, first.grades_read);
+    get_tranday(first.dates, first.dates_read);
     med_payday1->show_date(QString());
     med_payday2->show_date(QString());
     cmb_type->clear();
@@ -182,8 +190,8 @@ void KIV5200F1::Form_Load() {
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
-    insert_item();
-    insert_stsid();
+    list_every(items, first.items, first.items_read, this);
+    list_every(statuses, first.identities, first.identities_read, this);
     groups->choose_none();  // filled by the first refresh
     Timer1->start();
     cmb_tranday1->setFocus();
@@ -191,9 +199,7 @@ void KIV5200F1::Form_Load() {
 
 void KIV5200F1::show_db_error(const db::Outcome& o) { app::show_error(o.description, o.number, this); }
 
-void KIV5200F1::insert_CBO() {
-    db::Outcome o;
-    const QStringList grades = grade_texts(&o);
+void KIV5200F1::insert_CBO(const QStringList& grades, const db::Outcome& o) {
     if (!o) show_db_error(o);
     for (QComboBox* c : {cmb_grade, cmb_grade2}) {
         fill_fixed_list(c, grades);
@@ -201,9 +207,7 @@ void KIV5200F1::insert_CBO() {
     fill_fixed_list(CBO_preway, {QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
 }
 
-void KIV5200F1::get_tranday() {
-    db::Outcome o;
-    const QStringList dates = collection_dates(&o);
+void KIV5200F1::get_tranday(const QStringList& dates, const db::Outcome& o) {
     if (!o) return show_db_error(o);
     for (QComboBox* c : {cmb_tranday1, cmb_tranday2}) {
         fill_fixed_list(c, dates);
@@ -235,10 +239,6 @@ void KIV5200F1::insert_group() {
     }
     groups->choose_all();
 }
-
-void KIV5200F1::insert_item() { list_every(items, collection::fee_items, this); }
-
-void KIV5200F1::insert_stsid() { list_every(statuses, collection::identities, this); }
 
 void KIV5200F1::Timer1_Timer() {
     if (busy_) return;

@@ -12,6 +12,8 @@ class KIV5200F1 : public QWidget {
     Q_OBJECT
 public:
     explicit KIV5200F1(QWidget* parent = nullptr);
+    // With the first lists already read (at the program's start, on the start check's connection).
+    explicit KIV5200F1(FirstLists first, QWidget* parent = nullptr);
     ~KIV5200F1() override;
 
     QGroupBox* fra_00;
@@ -48,13 +50,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
-    void insert_CBO();
+    void Form_Load(const FirstLists& first);
+    void insert_CBO(const QStringList& grades, const db::Outcome& read);
     void insert_cmb_ClsID(QComboBox* list);
     void insert_group();
-    void insert_item();
-    void insert_stsid();
-    void get_tranday();
+    void get_tranday(const QStringList& dates, const db::Outcome& read);
     void get_max_min_payday();
     void cmb_type_Click();
     void tranday_LostFocus(QComboBox* box);

@@ -588,6 +588,10 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 QStringList collection_dates(db::Outcome* out) {
     db::Connection c;
+    return collection_dates(c, out);
+}
+
+QStringList collection_dates(db::Connection& c, db::Outcome* out) {
     QStringList dates;
     for (const QVariantList& row : db::select_rows(c, collection::kAllCollectionDatesSql, {}, nullptr, out)) {
         const QDate d = QDate::fromString(row[0].toString().left(10), Qt::ISODate);
@@ -598,11 +602,24 @@ QStringList collection_dates(db::Outcome* out) {
 
 QStringList grade_texts(db::Outcome* out) {
     db::Connection c;
+    return grade_texts(c, out);
+}
+
+QStringList grade_texts(db::Connection& c, db::Outcome* out) {
     QStringList grades;
     for (const QVariantList& row :
          db::select_rows(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"), {}, nullptr, out))
         grades << text::grade_text(int(db::number(row[0])));
     return grades;
+}
+
+FirstLists read_first_lists(db::Connection& c) {
+    FirstLists l;
+    l.grades = grade_texts(c, &l.grades_read);
+    l.dates = collection_dates(c, &l.dates_read);
+    l.items = collection::fee_items(c, &l.items_read);
+    l.identities = collection::identities(c, &l.identities_read);
+    return l;
 }
 
 QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out) {

@@ -3,6 +3,7 @@
 // class, grade or the whole school, by way of paying ("統計未銷帳": the
 // payments not written off yet, by planned way), written to rep_5200.TXT.
 
+#include "collection/range_lists.h"
 #include "db/database.h"
 #include "print/report_writer.h"
 
@@ -92,8 +93,18 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 // Every collection date, newest first, as "yyy/mm/dd".
 QStringList collection_dates(db::Outcome* out = nullptr);
+QStringList collection_dates(db::Connection& c, db::Outcome* out = nullptr);
 // Grade texts of the defined classes, ascending.
 QStringList grade_texts(db::Outcome* out = nullptr);
+QStringList grade_texts(db::Connection& c, db::Outcome* out = nullptr);
+
+// The lists the window opens with, read on one connection, each with the outcome of its read.
+struct FirstLists {
+    QStringList grades, dates;
+    collection::IdNames items, identities;
+    db::Outcome grades_read, dates_read, items_read, identities_read;
+};
+FirstLists read_first_lists(db::Connection& c);
 // Class numbers of the students whose grade lies in the range of the two grade texts.
 QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out = nullptr);
 // (GrpID, GrpName) of the groups with a collection in the range; false when a
