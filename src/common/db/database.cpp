@@ -201,36 +201,52 @@ QVariant column(sqlite3_stmt* st, int i) {
 // Binds the parameters and runs a prepared statement to its first row (or its end).
 // Returns the statement, left positioned for column reads while *row is set; the
 // caller resets it. On failure it returns nullptr with `o` set and the statement reset.
-sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o, bool* row) {
-    if (!c.is_open()) {
-        o = not_open(c);
-        return nullptr;
-    }
+// Why statements may not run on `c` now (not open, or a Transaction that could
+// not begin lives); ok when they may.
+Outcome closed_to_statements(const Connection& c) {
+    Outcome o;
+    if (!c.is_open()) return not_open(c);
     if (!c.refused().isEmpty()) {
         o.ok = false;
         o.kind = ErrorKind::Other;
         o.description = c.refused();
         o.number = c.refused_number();
         o.engine = o.number != 0;
-        return nullptr;
     }
+    return o;
+}
+
+Outcome not_prepared(const QString& why, int number) {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.description = why;
+    o.number = number;
+    o.engine = number != 0;
+    return o;
+}
+
+Outcome count_mismatch() {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.description = QStringLiteral("Parameter count mismatch");
+    return o;
+}
+
+sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o, bool* row) {
+    if (o = closed_to_statements(c); !o.ok) return nullptr;
     QString why;
     int number = 0;
     sqlite3_stmt* st = c.prepared(sql, &why, &number);
     if (!st) {
-        o.ok = false;
-        o.kind = ErrorKind::Other;
-        o.description = why;
-        o.number = number;
-        o.engine = number != 0;
+        o = not_prepared(why, number);
         return nullptr;
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (sqlite3_bind_parameter_count(st) != params.size()) {
-        o.ok = false;
-        o.kind = ErrorKind::Other;
-        o.description = QStringLiteral("Parameter count mismatch");
+        o = count_mismatch();
         return nullptr;
     }
     sqlite3* db = sqlite3_db_handle(st);
@@ -498,6 +514,125 @@ Outcome exec(Connection& c, const QString& sql, const QVariantList& params) {
     if (!st) return o;
     o.rows_affected = sqlite3_changes(sqlite3_db_handle(st));
     done_with(st);
+    return o;
+}
+
+// ---- Statement ----------------------------------------------------------------
+
+namespace {
+
+// The text as UTF-8 in `out`, as the engine would store its UTF-16; false for a
+// text with a surrogate, which is left to the engine's own conversion. *nul tells
+// a NUL inside it.
+bool to_utf8(const QString& s, std::string& out, bool* nul) {
+    const auto* u = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    out.resize(size_t(n) * 3);
+    char* p = out.data();
+    *nul = false;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t ch = u[k];
+        if (ch < 0x80) {
+            *nul = *nul || ch == 0;
+            *p++ = char(ch);
+        } else if (ch < 0x800) {
+            *p++ = char(0xC0 | (ch >> 6));
+            *p++ = char(0x80 | (ch & 0x3F));
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            return false;
+        } else {
+            *p++ = char(0xE0 | (ch >> 12));
+            *p++ = char(0x80 | ((ch >> 6) & 0x3F));
+            *p++ = char(0x80 | (ch & 0x3F));
+        }
+    }
+    out.resize(size_t(p - out.data()));
+    return true;
+}
+
+}  // namespace
+
+Statement::Statement(Connection& c, const QString& sql) : c_(c) {
+    if (!c_.is_open()) return;
+    QString why;
+    int number = 0;
+    st_ = c_.prepared(sql, &why, &number);
+    if (!st_) {
+        unprepared_ = not_prepared(why, number);
+        return;
+    }
+    // Another user of the kept statement may have left it mid-read or holding values.
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    count_ = sqlite3_bind_parameter_count(st_);
+    texts_.resize(size_t(count_) + 1);
+    set_.assign(size_t(count_) + 1, false);
+}
+
+Statement::~Statement() {
+    // The texts bound go with this object: the kept statement must not point at them.
+    if (st_ && c_.is_open()) done_with(st_);
+}
+
+Statement& Statement::bound(int i, int rc) {
+    if (rc != SQLITE_OK && bind_rc_ == SQLITE_OK) bind_rc_ = rc;
+    if (!set_[size_t(i)]) {
+        set_[size_t(i)] = true;
+        ++set_count_;
+    }
+    return *this;
+}
+
+Statement& Statement::bind(int i, qint64 v) {
+    if (!st_ || i < 1 || i > count_) return outside_ = true, *this;
+    return bound(i, sqlite3_bind_int64(st_, i, v));
+}
+
+Statement& Statement::bind(int i, double v) {
+    if (!st_ || i < 1 || i > count_) return outside_ = true, *this;
+    return bound(i, sqlite3_bind_double(st_, i, v));
+}
+
+Statement& Statement::bind(int i, const QString& v) {
+    if (!st_ || i < 1 || i > count_) return outside_ = true, *this;
+    if (v.isNull()) return bound(i, sqlite3_bind_null(st_, i));
+    std::string& bytes = texts_[size_t(i)];
+    bool nul = false;
+    if (!to_utf8(v, bytes, &nul)) return bound(i, bind_text(st_, i, v));
+    // Handed over as ended by its NUL, the engine reads it in place where a column's
+    // check measures it, instead of copying it to end it.
+    return bound(i, sqlite3_bind_text(st_, i, bytes.c_str(), nul ? int(bytes.size()) : -1, SQLITE_STATIC));
+}
+
+Statement& Statement::bind(int i, const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) return bind(i, *static_cast<const QString*>(v.constData()));
+    if (!st_ || i < 1 || i > count_) return outside_ = true, *this;
+    return bound(i, db::bind(st_, i, v));
+}
+
+Statement& Statement::bind_null(int i) {
+    if (!st_ || i < 1 || i > count_) return outside_ = true, *this;
+    return bound(i, sqlite3_bind_null(st_, i));
+}
+
+Outcome Statement::run() {
+    Outcome o = closed_to_statements(c_);
+    if (o.ok && !st_) o = unprepared_;
+    if (o.ok && (outside_ || set_count_ != count_)) o = count_mismatch();
+    if (o.ok && bind_rc_ != SQLITE_OK) o = engine_failure(engine_text(sqlite3_db_handle(st_)), bind_rc_);
+    if (o.ok) {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            o.rows_affected = sqlite3_changes(sqlite3_db_handle(st_));
+        else
+            o = engine_failure(engine_text(sqlite3_db_handle(st_)), rc);
+        sqlite3_reset(st_);
+    }
+    // The next row binds every value again.
+    std::fill(set_.begin(), set_.end(), false);
+    set_count_ = 0;
+    bind_rc_ = SQLITE_OK;
+    outside_ = false;
     return o;
 }
 

@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -117,6 +119,41 @@ private:
 // Runs one statement with bound parameters (positional "?" placeholders) and reports the outcome.
 // QDate binds as "yyyy-MM-dd", QDateTime as "yyyy-MM-dd HH:mm:ss", bool as 0/1.
 Outcome exec(Connection& c, const QString& sql, const QVariantList& params = {});
+
+// One statement run row after row in a loop: parsed once (the connection keeps
+// it, as exec() does), each value bound by its position from 1 in its own type,
+// without a QVariant, texts handed over as UTF-8. A value list of exec() binds the
+// same way: a null text as Null, bool as 0/1. Every placeholder is bound again for
+// each run(), which reports as exec() does (Duplicate, TooLong, the engine's text).
+class Statement {
+public:
+    Statement(Connection& c, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, qint64 v);
+    Statement& bind(int i, int v) { return bind(i, qint64(v)); }
+    Statement& bind(int i, double v);
+    Statement& bind(int i, const QString& v);
+    Statement& bind(int i, const QVariant& v);     // as exec() binds it (a value read back, a date)
+    Statement& bind(int i, const char*) = delete;  // a literal binds as QStringLiteral
+    Statement& bind_null(int i);
+    // Runs the statement with the values bound since the last run; ready for the next row after.
+    Outcome run();
+
+private:
+    Statement& bound(int i, int rc);
+    Connection& c_;
+    sqlite3_stmt* st_ = nullptr;
+    Outcome unprepared_;              // why the statement did not prepare
+    int count_ = 0;                   // its placeholders
+    std::vector<std::string> texts_;  // the UTF-8 of each text bound, held until the run
+    std::vector<bool> set_;           // placeholders bound since the last run
+    int set_count_ = 0;
+    int bind_rc_ = 0;       // the first failed bind since the last run
+    bool outside_ = false;  // a position without a placeholder was bound
+};
 
 // Runs a query; returns rows as maps of column name to value (empty list on error, with *out set).
 QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);

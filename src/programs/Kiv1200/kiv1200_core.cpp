@@ -304,10 +304,9 @@ db::Outcome write_back_derived(QList<QVariantList>& rows) {
     }
     return in_transaction([&](db::Connection& c) {
         db::Outcome w;
+        db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"));
         for (const QVariantList& r : rows)
-            if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"),
-                               {r.at(kCheckGiro), r.at(kStrGrade), r.at(kStdID)})))
-                return w;
+            if (!(w = update.bind(1, r.at(kCheckGiro)).bind(2, r.at(kStrGrade)).bind(3, r.at(kStdID)).run())) return w;
         return w;
     });
 }
@@ -399,10 +398,9 @@ QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_
         if (write_back)
             o = in_transaction([&](db::Connection& c) {
                 db::Outcome w;
+                db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"));
                 for (const QVariantList& r : rows)
-                    if (!(w = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"),
-                                       {r.at(bCheckGiro), r.at(bStdID)})))
-                        return w;
+                    if (!(w = update.bind(1, r.at(bCheckGiro)).bind(2, r.at(bStdID)).run())) return w;
                 return w;
             });
     }

@@ -142,16 +142,20 @@ PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids)
     b.outcome = db::in_transaction(c, [&]() -> db::Outcome {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV1800_tmp"));
         if (!o) return o;
-        const QVariant marked(QStringLiteral("V")), unmarked(QMetaType(QMetaType::QString));
+        const QString marked = QStringLiteral("V");
+        db::Statement add(c, insert);
         int grade = 0;
         QString grade_text;
         for (const GridRow& g : b.rows) {
             if (&g == &b.rows.first() || g.grade != grade) grade = g.grade, grade_text = text::grade_text(grade);
-            QVariantList p;
-            p.reserve(6 + kPageColumns);
-            p << g.std_id << g.seat << g.name << g.grade << grade_text << g.cls;
-            for (int i = 0; i < kPageColumns; ++i) p << (i < g.marks.size() && g.marks[i] ? marked : unmarked);
-            o = db::exec(c, insert, p);
+            add.bind(1, g.std_id).bind(2, g.seat).bind(3, g.name).bind(4, g.grade).bind(5, grade_text).bind(6, g.cls);
+            for (int i = 0; i < kPageColumns; ++i) {
+                if (i < g.marks.size() && g.marks[i])
+                    add.bind(7 + i, marked);
+                else
+                    add.bind_null(7 + i);
+            }
+            o = add.run();
             if (!o) return o;
         }
         return {};
@@ -182,9 +186,9 @@ db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids
                                    ids);
             if (!o) return o;
         }
+        db::Statement add(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"));
         for (const Link& l : links) {
-            const db::Outcome o =
-                db::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"), {l.std_id, l.sts_id});
+            const db::Outcome o = add.bind(1, l.std_id).bind(2, l.sts_id).run();
             if (!o) return o;
         }
         return {};

@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace kiv::p6100 {
@@ -70,8 +72,23 @@ app::Ending failure_of(const db::Outcome& o) { return app::Ending::error(app::ou
 // A file refused before anything was stored: its message, information icon.
 app::Ending refused(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }
 
+// A text of nothing but a few digits, as its number; nothing for any other text,
+// which the general reading takes. Every record brings several such.
+std::optional<qint64> plain_digits(const QString& text) {
+    if (text.isEmpty() || text.size() > 18) return std::nullopt;
+    qint64 v = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
 // Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
-QString number_text(const QString& text) { return QString::number(text::leading_whole(text.trimmed()).value_or(0)); }
+QString number_text(const QString& text) {
+    if (const auto v = plain_digits(text)) return text[0] != u'0' ? text : QString::number(*v);
+    return QString::number(text::leading_whole(text.trimmed()).value_or(0));
+}
 
 }  // namespace
 
@@ -143,6 +160,15 @@ std::optional<Record> read_text_record(QByteArrayView line, int* bad_field) {
     // A field that is no Big5 text (a lone lead byte, a character cut by the field's end)
     // would be stored blank or cut: the record is refused instead.
     auto decoded = [&](int column, QByteArrayView bytes) {
+        // ASCII is its own Big5: read as it stands, a blank field as an empty text.
+        qsizetype from = 0, to = bytes.size();
+        const auto space = [](char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
+        while (from < to && space(bytes[from])) ++from;
+        while (to > from && space(bytes[to - 1])) --to;
+        if (!bytes.isEmpty() && std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; })) {
+            field(r, column) = from < to ? QString::fromLatin1(bytes.sliced(from, to - from)) : QStringLiteral("");
+            return true;
+        }
         const std::optional<QString> text = text::big5_decode(bytes);
         if (!text && bad_field && *bad_field < 0) *bad_field = column;
         field(r, column) = text.value_or(QString()).trimmed();
@@ -409,7 +435,8 @@ IdCounter next_counter(const IdCounter& held, int year) {
     const int y = year % 100;
     const int c = (held.yr1 + held.yr).toInt();
     if (!held.max_num.isEmpty() && !held.yr.isEmpty() && y <= c) {
-        qint64 serial = text::leading_whole(held.max_num).value_or(0) + 1;
+        const std::optional<qint64> plain = plain_digits(held.max_num);
+        qint64 serial = (plain ? *plain : text::leading_whole(held.max_num).value_or(0)) + 1;
         IdCounter next = held;
         if (serial > 9999) {
             serial = 1;
@@ -417,7 +444,14 @@ IdCounter next_counter(const IdCounter& held, int year) {
             next.yr1 = code.left(1);
             next.yr = code.mid(1, 1);
         }
-        next.max_num = QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        if (serial >= 0) {
+            // Four digits, written directly: the counter moves once a student.
+            const char16_t digits[4] = {char16_t(u'0' + serial / 1000), char16_t(u'0' + serial / 100 % 10),
+                                        char16_t(u'0' + serial / 10 % 10), char16_t(u'0' + serial % 10)};
+            next.max_num = QString(reinterpret_cast<const QChar*>(digits), 4);
+        } else {
+            next.max_num = QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
+        }
         return next;
     }
     return {QString::number(y % 10), QString::number(y / 10), QStringLiteral("0001")};
@@ -470,7 +504,7 @@ public:
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
         const qint64 grade = r.grade.trimmed().toLongLong(), cls = r.cls.trimmed().toLongLong();
         if (classes_.contains(Place{grade, cls, 0})) return;
-        const db::Outcome o = db::exec(c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
+        const db::Outcome o = add_class_.bind(1, grade).bind(2, cls).run();
         if (!o.ok) return error(failure_of(o));
         classes_.insert(Place{grade, cls, 0});
     }
@@ -502,38 +536,30 @@ public:
         }
         // No savepoint a student: the row's own insert is the statement its checks can refuse, and a
         // refused statement leaves nothing; a failure after it deletes what the student wrote.
-        db::Outcome o;
-        QVariantList values = key(r);
-        values.prepend(id.stdid());
-        values << r.name << stored_sex(r.sex) << r.std_no;
+        const QString stdid = id.stdid();
+        db::Statement& st = transfer ? add_transfer_ : add_counter_;
+        const Place at = place(r);
+        st.bind(1, stdid).bind(2, at.grade).bind(3, at.cls).bind(4, at.seat);
+        st.bind(5, r.name).bind(6, stored_sex(r.sex)).bind(7, r.std_no).bind(8, transfer ? 0 : 1);
         if (transfer) {
-            values << false << r.acct_name << r.acct_id << r.deposit << r.off_no << r.acct_no << r.giro_no << r.tel << r.addr;
-            o = db::exec(
-                c_,
-                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
-                               "AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?)"),
-                values);
+            st.bind(9, r.acct_name).bind(10, r.acct_id).bind(11, r.deposit).bind(12, r.off_no).bind(13, r.acct_no);
+            st.bind(14, r.giro_no).bind(15, r.tel).bind(16, r.addr);
         } else {
-            values << true << r.tel << r.addr;
-            o = db::exec(
-                c_,
-                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, StdTel, "
-                               "StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                values);
+            st.bind(9, r.tel).bind(10, r.addr);
         }
+        db::Outcome o = st.run();
         if (!o.ok) return error(failure_of(o)), false;
         QList<qint64> added;
-        o = insert_stsid(id.stdid(), r.status, added);
+        o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
-            undo_identities(id.stdid(), added);
-            db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {id.stdid()});
+            undo_identities(stdid, added);
+            db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
             return error(failure_of(o)), false;
         }
         counter_ = id;
         counter_moved_ = true;
-        held_.insert(id.stdid());
-        places_.insert(place(r), id.stdid());
+        held_.insert(stdid);
+        places_.insert(at, stdid);
         return true;
     }
 
@@ -569,9 +595,6 @@ public:
     }
 
 private:
-    static QVariantList key(const Record& r) {
-        return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
-    }
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
     static Place place(const Record& r) {
         return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
@@ -583,10 +606,11 @@ private:
         db::Outcome o;
         // A student none of whose identities the table holds has only those added here.
         const bool none_held = with_identities_ && !with_identities_->contains(stdid.toUpper());
-        for (const QString& token : list.split(u',')) {
+        for (const QStringView token : QStringView(list).split(u',')) {
             bool ok = false;
-            const double v = token.trimmed().toDouble(&ok);
-            if (token.trimmed().isEmpty() || !ok || v < 0 || v > 999) continue;
+            const QStringView t = token.trimmed();
+            const double v = t.toDouble(&ok);
+            if (t.isEmpty() || !ok || v < 0 || v > 999) continue;
             const qint64 sts = qint64(std::nearbyint(v));
             // "+StsID" keeps the lookup on the student's index: many students share an identity.
             // Looked up, then inserted alone: an insert from a select would journal its pages.
@@ -598,7 +622,7 @@ private:
                 if (!o.ok) return o;
                 if (held.isValid()) continue;
             }
-            o = db::exec(c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {stdid, sts});
+            o = add_identity_.bind(1, stdid).bind(2, sts).run();
             if (!o.ok) return o;
             added << sts;
         }
@@ -619,6 +643,15 @@ private:
 
     db::Connection& c_;
     const ImportHooks& hooks_;
+    // The inserts of every record, parsed once for the run.
+    db::Statement add_class_{c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)")};
+    db::Statement add_transfer_{
+        c_, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
+                           "AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?)")};
+    db::Statement add_counter_{c_, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, "
+                                                  "StdNo, Giro, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")};
+    db::Statement add_identity_{c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)")};
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     bool counter_moved_ = false;        // a student took an id: the counter is written at the end
@@ -677,39 +710,40 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
             r.seat = number_text(r.seat);
         }
         store.chk_grade_clsid(r);
-        const QString label = label_of(r);
+        // Only a message names the student.
+        const auto label = [&r] { return label_of(r); };
         bool transfer = false;
         if (r.giro == QLatin1String("0")) {
             if (r.acct_name.isEmpty() || r.acct_id.isEmpty()) {
-                inform(label +
+                inform(label() +
                        QStringLiteral(
                            " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白"));
                 continue;
             }
             if (!text::chk_idno(r.acct_id) &&
-                !(hooks.ask && hooks.ask(label + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
+                !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
                 continue;
             if (r.deposit == QLatin1String("P")) {
                 if (r.off_no.isEmpty() || r.acct_no.isEmpty()) {
-                    inform(label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
+                    inform(label() + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
                     continue;
                 }
                 if (!text::chk_acctno(r.off_no, 7)) {
-                    inform(label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
+                    inform(label() + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
                     continue;
                 }
                 if (!text::chk_acctno(r.acct_no, 7)) {
-                    inform(label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
+                    inform(label() + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
                     continue;
                 }
                 transfer = true;
             } else if (r.deposit == QLatin1String("G")) {
                 if (r.giro_no.isEmpty()) {
-                    inform(label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
+                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
                     continue;
                 }
                 if (!text::chk_acctno(r.giro_no, 8)) {
-                    inform(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
+                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
                     continue;
                 }
                 transfer = true;
@@ -723,7 +757,7 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
             stored = store.update(r, transfer, existing);
         } else {
             const Overwrite a = hooks.overwrite
-                                    ? hooks.overwrite(label + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
+                                    ? hooks.overwrite(label() + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
                                     : Overwrite::Cancel;
             if (a == Overwrite::Cancel) {
                 break;

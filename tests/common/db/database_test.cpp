@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 
 using namespace kiv;
@@ -451,6 +452,139 @@ TEST_F(DatabaseTest, AStatementRunsOnlyWholeAndAlone) {
     EXPECT_EQ(twice.kind, db::ErrorKind::Duplicate);
     EXPECT_TRUE(db::exec(c, insert, {2, QStringLiteral("B")}));
     EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
+}
+
+// A loop's statement binds in types of its own: each value must be stored with the
+// very bytes and type that exec() stores for it, texts of every kind included, row
+// after row on the one statement (exec() of the same text in between).
+TEST_F(DatabaseTest, AStatementStoresEachValueAsExecStoresIt) {
+    db::Connection c;
+    ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TABLE bound (n INTEGER, v)")));
+    const QString insert = QStringLiteral("INSERT INTO bound (n, v) VALUES (?, ?)");
+    const QString supplementary = QString::fromUcs4(U"\U00020000\u5b78");
+    const struct {
+        const char* what;
+        QVariant value;  // as exec() takes it; invalid: bind_null
+    } cases[] = {
+        {"empty text", QStringLiteral("")},
+        {"null text", QString()},
+        {"Null", QVariant()},
+        {"Big5 text", QStringLiteral("王小明")},
+        {"mixed text", QStringLiteral("A1 王\u00a0é")},
+        {"long ASCII", QString(70, u'7')},
+        {"long Chinese", QString(70, u'學')},
+        {"a NUL inside", QString::fromUtf16(u"a\0b", 3)},
+        {"a surrogate pair", supplementary},
+        {"a lone surrogate", QString(QChar(0xD800)) + QStringLiteral("x")},
+        {"whole number", 5},
+        {"large number", qint64(3000000000)},
+        {"bool", true},
+        {"decimal", 1000.5},
+    };
+    db::Statement st(c, insert);
+    int n = 0;
+    for (const auto& k : cases) {
+        ASSERT_TRUE(db::exec(c, insert, {++n, k.value})) << k.what;
+        st.bind(1, ++n);
+        const QVariant& v = k.value;
+        if (!v.isValid())
+            st.bind_null(2);
+        else if (v.typeId() == QMetaType::QString)
+            st.bind(2, v.toString());
+        else if (v.typeId() == QMetaType::Double)
+            st.bind(2, v.toDouble());
+        else if (v.typeId() == QMetaType::Bool)
+            st.bind(2, v.toBool());
+        else
+            st.bind(2, v.toLongLong());
+        const db::Outcome o = st.run();
+        ASSERT_TRUE(o.ok) << k.what << ": " << o.description.toStdString();
+        EXPECT_EQ(o.rows_affected, 1) << k.what;
+        const auto rows =
+            db::select_rows(c, QStringLiteral("SELECT typeof(v), hex(v) FROM bound WHERE n IN (?, ?) ORDER BY n"), {n - 1, n});
+        ASSERT_EQ(rows.size(), 2) << k.what;
+        EXPECT_EQ(rows[1], rows[0]) << k.what << ": " << rows[0][0].toString().toStdString() << " "
+                                    << rows[0][1].toString().toStdString();
+    }
+}
+
+// Its refusals are exec()'s, word for word, and a refused row leaves it usable.
+TEST_F(DatabaseTest, AStatementFailsAsExecFails) {
+    const QString insert = QStringLiteral("INSERT INTO KIV1_userid (Userid, Limits) VALUES (?, ?)");
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, insert, {QStringLiteral("ABC123"), QStringLiteral("1")}));
+    }
+    using Binds = std::function<void(db::Statement&)>;
+    const struct {
+        const char* what;
+        QString sql;
+        QVariantList params;
+        Binds binds;
+        bool held = false;  // another writer holds the file while a transaction begins
+    } cases[] = {
+        {"a duplicate key",
+         insert,
+         {QStringLiteral("abc123"), QStringLiteral("2")},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("abc123")).bind(2, QStringLiteral("2")); }},
+        {"a text too long",
+         insert,
+         {QStringLiteral("ABC1234"), QStringLiteral("2")},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("ABC1234")).bind(2, QStringLiteral("2")); }},
+        {"a placeholder left without a value",
+         insert,
+         {QStringLiteral("B")},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("B")); }},
+        {"a value without a placeholder",
+         insert,
+         {QStringLiteral("B"), QStringLiteral("2"), 3},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("B")).bind(2, QStringLiteral("2")).bind(3, 3); }},
+        {"no such table", QStringLiteral("DELETE FROM NoSuchTable WHERE x = ?"), {1}, [](db::Statement& s) { s.bind(1, 1); }},
+        {"a second statement",
+         insert + QStringLiteral("; DELETE FROM KIV1_userid"),
+         {QStringLiteral("B"), QStringLiteral("2")},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("B")).bind(2, QStringLiteral("2")); }},
+        {"a transaction that could not begin",
+         insert,
+         {QStringLiteral("B"), QStringLiteral("2")},
+         [](db::Statement& s) { s.bind(1, QStringLiteral("B")).bind(2, QStringLiteral("2")); },
+         true},
+    };
+    for (const auto& k : cases) {
+        std::optional<test::HeldFile> held;
+        if (k.held) held.emplace(test::HeldFile::By::Writer);
+        db::Connection c;
+        std::optional<db::Transaction> t;
+        if (k.held) {
+            t.emplace(c);
+            ASSERT_FALSE(t->active()) << k.what;
+            held.reset();
+        }
+        const db::Outcome want = db::exec(c, k.sql, k.params);
+        db::Statement st(c, k.sql);
+        k.binds(st);
+        const db::Outcome got = st.run();
+        ASSERT_FALSE(want.ok) << k.what;
+        EXPECT_FALSE(got.ok) << k.what;
+        EXPECT_EQ(got.kind, want.kind) << k.what;
+        EXPECT_EQ(got.number, want.number) << k.what;
+        EXPECT_EQ(got.engine, want.engine) << k.what;
+        EXPECT_EQ(got.description, want.description) << k.what;
+        t.reset();
+        if (k.sql != insert) continue;
+        st.bind(1, QStringLiteral("OK%1").arg(&k - cases)).bind(2, QStringLiteral("3"));
+        EXPECT_TRUE(st.run().ok) << k.what << ": the statement runs again";
+    }
+    db::Connection c;
+    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV1_userid"))), 6);
+    // A connection that did not open refuses as exec() does.
+    db::Connection none(root.file(QStringLiteral("mdb/none.mdb")));
+    db::Statement st(none, insert);
+    const db::Outcome o = st.bind(1, QStringLiteral("X")).bind(2, QStringLiteral("1")).run();
+    const db::Outcome want = db::exec(none, insert, {QStringLiteral("X"), QStringLiteral("1")});
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.description, want.description);
+    EXPECT_EQ(o.number, want.number);
 }
 
 TEST(DatabaseValues, TextAndNumberReadAsTheSystemDoes) {

@@ -133,6 +133,42 @@ TEST(ExchangeRecord, FixedWidthBytes) {
     EXPECT_EQ(read_text_record(line->left(40)).value().addr, QString());
 }
 
+// Each field reads as its bytes' Big5 text trimmed, a blank field as an empty (not a
+// null) text and a field past the line's end as a null one: the stored rows tell them apart.
+TEST(ExchangeRecord, EachFieldIsItsBig5TextTrimmed) {
+    const QByteArray plain = text_record(transfer("1", "3", "5")).value();
+    const auto with = [&plain](int at, QByteArray bytes) { return QByteArray(plain).replace(at, bytes.size(), bytes); };
+    const QByteArray lines[] = {
+        plain,
+        with(4, "\t5\v") + "2, 5 ,",
+        with(7,
+             "\x01"
+             "AB \x1f        ") +
+            " 3",
+        with(7, "  A " + text::big5_encode(QStringLiteral("王")).value() + "      "),
+        with(32, QByteArray(45, ' ')) + "\t \r",
+        plain.left(40),
+        plain.left(7),
+        plain + QByteArray(200, ' ') + "1",
+    };
+    for (const QByteArray& line : lines) {
+        const std::optional<Record> r = read_text_record(line);
+        ASSERT_TRUE(r) << line.toStdString();
+        int at = 0;
+        for (int i = 0; i < 16; ++i) {
+            const int start = i < 15 ? at : kStatusStart, width = i < 15 ? kWidths[i] : kStatusBytes;
+            at += i < 15 ? width : 0;
+            const QByteArrayView bytes =
+                start >= line.size() ? QByteArrayView()
+                                     : QByteArrayView(line).sliced(start, std::min<qsizetype>(width, line.size() - start));
+            QString want = text::big5_decode(bytes).value().trimmed();
+            if (i == 9) want = want.toUpper();
+            EXPECT_EQ(field(*r, i), want) << i << " of " << line.toStdString();
+            EXPECT_EQ(field(*r, i).isNull(), want.isNull()) << i << " of " << line.toStdString();
+        }
+    }
+}
+
 TEST(ExchangeRecord, AValueWiderThanItsFieldStopsTheExport) {
     const struct {
         int column;
