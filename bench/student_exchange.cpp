@@ -1,8 +1,9 @@
 // Program 6100 at a school's size: 3,000 students with identities exported as
 // text and as a workbook, and each file imported into an empty database with no
 // questions. The exports are set against a plain loop writing the same lines and
-// a bare libxlsxwriter loop of the same cells; the imports against bare prepared
-// inserts of the same rows on SQLite in one transaction (the floor of db_insert).
+// a bare libxlsxwriter loop of the same cells; the imports against a bare read of
+// the same file's bytes and bare prepared inserts of the same rows on SQLite in one
+// transaction (the floor of db_insert).
 #include "kiv6100_core.h"
 
 #include "db/database.h"
@@ -17,6 +18,7 @@
 
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -243,6 +245,42 @@ void layer_book_import() {
     if (p6100::import_workbook(book_import_file(), all, too_many, no_questions()).stored != kBookStudents) std::abort();
 }
 
+// The occurrences of `mark` in `bytes`.
+int count_of(const QByteArray& bytes, const char* mark) {
+    int n = 0;
+    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) ++n;
+    return n;
+}
+
+// The import's file read bare: the text's bytes with their lines counted, or the
+// workbook's strings and sheet unzipped with their rows counted. A file of other
+// lines than the import reads fails the floor.
+void bare_read_text(int lines) {
+    QFile f(text_file());
+    if (!f.open(QIODevice::ReadOnly) || count_of(f.readAll(), "\n") != lines) kiv::bench::floor_error() = "text lines";
+}
+
+void bare_read_book(int rows) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(book_import_file()).constData(), ZIP_RDONLY, &error);
+    if (!z) {
+        kiv::bench::floor_error() = "workbook open";
+        return;
+    }
+    QByteArray sheet;
+    for (const char* part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* f = zip_stat(z, part, 0, &st) == 0 ? zip_fopen(z, part, 0) : nullptr;
+        QByteArray bytes(qsizetype(f ? st.size : 0), Qt::Uninitialized);
+        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size)) kiv::bench::floor_error() = "workbook part";
+        if (f) zip_fclose(f);
+        sheet = std::move(bytes);
+    }
+    zip_discard(z);
+    if (count_of(sheet, "<row ") != rows) kiv::bench::floor_error() = "workbook rows";
+}
+
 // The rows an import writes, in bare prepared inserts in one transaction: each student
 // under the id the school's counter issues ("6" of 2026 and a serial), its identities,
 // each class the first time it comes, and the counter where it ends. A text file gives a
@@ -340,9 +378,17 @@ int main(int argc, char** argv) {
         {"text export of 3000 (floor: bare read, Big5 lines)", model, layer_text_export, floor_text_export, same_file, 300},
         {"workbook export of 3000 (floor: bare read, bare libxlsxwriter)", model, layer_book_export, floor_book_export,
          same_cells, 500},
-        {"text import of 3000 (floor: bare inserts)", empty, layer_text_import, [] { floor_import(kStudents, true); }, same_rows,
-         500},
-        {"workbook import of 2000 (floor: bare inserts)", empty, layer_book_import, [] { floor_import(kBookStudents, false); },
+        {"text import of 3000 (floor: bare read, bare inserts)", empty, layer_text_import,
+         [] {
+             bare_read_text(kStudents);
+             floor_import(kStudents, true);
+         },
+         same_rows, 500},
+        {"workbook import of 2000 (floor: bare read, bare inserts)", empty, layer_book_import,
+         [] {
+             bare_read_book(kBookStudents + 1);
+             floor_import(kBookStudents, false);
+         },
          same_rows, 500},
     };
     bool fast = true;
