@@ -37,4 +37,13 @@ const QString& TextCache::text(const RowView& row, int column) {
     return entries_[last_].text;
 }
 
+QDate DateCache::date(const RowView& row, int column) {
+    if (const QString& t = texts_.text(row, column); !read_ || t != text_) {
+        text_ = t;
+        date_ = row.value(column).toDate();
+        read_ = true;
+    }
+    return date_;
+}
+
 }  // namespace kiv::db

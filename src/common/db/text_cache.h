@@ -5,6 +5,7 @@
 #include "db/database.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -27,6 +28,20 @@ private:
     int keep_;
     QString other_;
     const QString null_;
+};
+
+// Dates that come back row after row (a collection's day on each of its rows):
+// read again only when the column's stored text changes.
+class DateCache {
+public:
+    // As row.value(column).toDate().
+    QDate date(const RowView& row, int column);
+
+private:
+    TextCache texts_{1};
+    QString text_;
+    QDate date_;
+    bool read_ = false;
 };
 
 }  // namespace kiv::db

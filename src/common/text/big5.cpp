@@ -102,7 +102,12 @@ char32_t code_point_at(QStringView s, qsizetype i, int* units) {
 
 }  // namespace
 
-bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
+namespace {
+
+// Encodes s onto the end of out. A character the tables lack takes the code
+// `missing(i, c)` gives; 0 stops the run with out as it was, and gives false.
+template <class Missing>
+bool encode_onto(QByteArray& out, QStringView s, Missing missing) {
     const Tables& t = tables();
     const qsizetype start = out.size();
     // Room for two bytes a unit, written in place: a file's buffer that lines are
@@ -118,10 +123,9 @@ bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
         // Records and codes are mostly ASCII, which is never half of a surrogate pair.
         const char16_t u = units16[i];
         const char32_t c = u < 0x80 ? char32_t(u) : code_point_at(s, i, &units);
-        const quint16 code = c < 0x10000 ? t.enc[c] : 0;
-        if (code == 0 && c != 0) {
+        quint16 code = c < 0x10000 ? t.enc[c] : 0;
+        if (code == 0 && c != 0 && (code = missing(i, c)) == 0) {
             out.truncate(start);
-            if (error) *error = {i, c};
             return false;
         }
         if (code > 0xFF) *p++ = char(code >> 8);
@@ -129,8 +133,18 @@ bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
         i += units;
     }
     out.truncate(p - begin);
-    if (error) *error = {};
     return true;
+}
+
+}  // namespace
+
+bool big5_append(QByteArray& out, QStringView s, Big5Error* error) {
+    const bool whole = encode_onto(out, s, [error](qsizetype i, char32_t c) {
+        if (error) *error = {i, c};
+        return quint16(0);
+    });
+    if (whole && error) *error = {};
+    return whole;
 }
 
 std::optional<QByteArray> big5_encode(QStringView s, Big5Error* error) {
@@ -238,24 +252,7 @@ QString big5_left(QStringView s, int n) { return s.first(left_units(s, n)).toStr
 
 void big5_append_report(QByteArray& out, QStringView s) {
     const Tables& t = tables();
-    const qsizetype start = out.size();
-    const qsizetype room = start + s.size() * 2;
-    if (out.capacity() < room) out.reserve(std::max(room, 2 * out.capacity()));
-    out.resize(room);
-    char* const begin = out.data();
-    char* p = begin + start;
-    const char16_t* const units16 = s.utf16();
-    for (qsizetype i = 0; i < s.size();) {
-        int units = 1;
-        const char16_t u = units16[i];
-        const char32_t c = u < 0x80 ? char32_t(u) : code_point_at(s, i, &units);
-        quint16 code = c < 0x10000 ? t.enc[c] : 0;
-        if (code == 0 && c != 0) code = width_in(t, c) == 2 ? t.enc[0xFF1F] : quint16('?');
-        if (code > 0xFF) *p++ = char(code >> 8);
-        *p++ = char(code & 0xFF);
-        i += units;
-    }
-    out.truncate(p - begin);
+    encode_onto(out, s, [&t](qsizetype, char32_t c) { return width_in(t, c) == 2 ? t.enc[0xFF1F] : quint16('?'); });
 }
 
 void big5_append_padded(QByteArray& out, QStringView s, int width, Align align, char fill) {

@@ -212,9 +212,8 @@ DetailData select_detail(const Selection& s) {
         QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
     // A payment's columns repeat on each of its item rows, and the items' names
     // from payment to payment: each text is decoded once while it repeats.
-    db::TextCache std_ids, names, days, preways, item_names, group_names, cls_names, grade_names, acctids;
-    QString day_text;
-    QDate day;
+    db::TextCache std_ids, names, preways, item_names, group_names, cls_names, grade_names, acctids;
+    db::DateCache days;
     {
         db::Rows q(c, sql, src.params);
         while (q.next()) {
@@ -226,11 +225,7 @@ DetailData select_detail(const Selection& s) {
             x.seat = r.number(3);
             x.name = names.text(r, 4);
             x.deleted = r.number(5) != 0;
-            if (const QString& t = days.text(r, 6); d.rows.isEmpty() || t != day_text) {
-                day_text = t;
-                day = r.value(6).toDate();
-            }
-            x.tranday = day;
+            x.tranday = days.date(r, 6);
             x.grpid = r.number(7);
             x.payamt = r.number(8);
             x.fee = r.number(9);

@@ -74,8 +74,7 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
         where + QStringLiteral(" order by p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.TranDay");
     // Codes, accounts' offices and group names repeat from row to row: each decoded once while it repeats.
     db::TextCache deposits, offices, preways, payways, unusuals, failures, acctids, groups;
-    QString day_text;
-    QDate day;
+    db::DateCache days;
     db::Rows q(c, sql, params);
     while (q.next()) {
         const db::RowView& r = q.view();
@@ -91,13 +90,7 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
         x.off_no = offices.text(r, 8);
         x.acct_no = r.text(9);
         x.giro_no = r.text(10);
-        // The collection date is read again only when its stored text changes.
-        const QVariant tranday = r.value(11);
-        if (out.rows.isEmpty() || tranday.toString() != day_text) {
-            day_text = tranday.toString();
-            day = tranday.toDate();
-        }
-        x.tranday = day;
+        x.tranday = days.date(r, 11);
         x.grpid = r.number(12);
         x.payamt = r.number(13);
         x.fee = r.number(14);

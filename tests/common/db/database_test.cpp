@@ -413,6 +413,31 @@ TEST_F(DatabaseTest, ACachedTextIsTheRowsTextAsItComesAndGoes) {
     }
 }
 
+TEST_F(DatabaseTest, ADateCacheGivesEachRowsOwnDate) {
+    db::Connection c;
+    // Runs of one day, a change back, no value, a text that is no date, a day that follows them.
+    const QVariantList values{QStringLiteral("2026-09-01"),
+                              QStringLiteral("2026-09-01"),
+                              QStringLiteral("2026-09-02"),
+                              QStringLiteral("2026-09-01"),
+                              QVariant(),
+                              QStringLiteral("x"),
+                              QStringLiteral(""),
+                              QStringLiteral("2026-09-01"),
+                              QDate(2026, 9, 3)};
+    QStringList selects;
+    for (qsizetype i = 0; i < values.size(); ++i) selects << QStringLiteral("SELECT %1, ?").arg(i);
+    db::DateCache days;
+    int rows = 0;
+    const db::Outcome o = db::each_row(c, selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), values,
+                                       [&](const db::RowView& r) {
+                                           EXPECT_EQ(days.date(r, 1), r.value(1).toDate()) << "row " << rows;
+                                           ++rows;
+                                       });
+    EXPECT_TRUE(o.ok) << o.description.toStdString();
+    EXPECT_EQ(rows, values.size());
+}
+
 TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) {
     db::Connection c;
     for (int g : {1, 2, 3})
