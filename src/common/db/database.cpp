@@ -174,6 +174,52 @@ int bind(sqlite3_stmt* st, int i, const QVariant& value) {
     }
 }
 
+// UTF-8 that the engine's own translation to UTF-16 reads exactly as it stands: whole
+// sequences of their shortest form, no surrogate, nothing past U+10FFFF, and neither U+FFFE
+// nor U+FFFF (which it reads as U+FFFD).
+bool plain_utf8(const unsigned char* p, int n) {
+    for (int k = 0; k < n;) {
+        const unsigned c = p[k];
+        if (c < 0x80) {
+            ++k;
+            continue;
+        }
+        int len = 0;
+        char32_t u = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            u = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            u = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            u = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - k < len) return false;
+        for (int j = 1; j < len; ++j) {
+            const unsigned t = p[k + j];
+            if ((t & 0xC0) != 0x80) return false;
+            u = (u << 6) | (t & 0x3F);
+        }
+        if (len == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE || u == 0xFFFF)) return false;
+        if (len == 4 && (u < 0x10000 || u > 0x10FFFF)) return false;
+        k += len;
+    }
+    return true;
+}
+
+// A stored text that is not ASCII, as the engine gives it in UTF-16. Well-formed UTF-8 is
+// read by Qt directly, which gives the same characters; the engine would allocate a
+// translation for every value. Anything else goes through the engine.
+QString wide_text(sqlite3_stmt* st, int i, const unsigned char* bytes, int n) {
+    if (plain_utf8(bytes, n)) return QString::fromUtf8(reinterpret_cast<const char*>(bytes), n);
+    const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
+    return QString::fromUtf16(data, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(char16_t)));
+}
+
 // A column's value as the Qt driver reads it: whole numbers as qint64, reals as
 // double, bytes as QByteArray, Null as a null text, any other as text.
 QVariant column(sqlite3_stmt* st, int i) {
@@ -192,8 +238,7 @@ QVariant column(sqlite3_stmt* st, int i) {
             int k = 0;
             while (k < n && bytes[k] < 0x80) ++k;
             if (k == n) return QVariant(QString::fromLatin1(reinterpret_cast<const char*>(bytes), n));
-            const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
-            return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(st, i) / qsizetype(sizeof(char16_t))));
+            return QVariant(wide_text(st, i, bytes, n));
         }
     }
 }
@@ -723,8 +768,7 @@ QString RowView::text(int i) const {
                 while (to > from && space(bytes[to - 1])) --to;
                 return QString::fromLatin1(reinterpret_cast<const char*>(bytes) + from, to - from);
             }
-            const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(st_, i));
-            return QString::fromUtf16(data, sqlite3_column_bytes16(st_, i) / qsizetype(sizeof(char16_t))).trimmed();
+            return wide_text(st_, i, bytes, n).trimmed();
         }
         default: return db::text(column(st_, i));
     }

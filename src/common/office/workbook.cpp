@@ -191,6 +191,8 @@ void put(std::vector<std::vector<QString>>& rows, const ReadLimits& limits, qint
     if (row < 0 || col < 0 || row >= limits.rows || col >= limits.columns) return;
     if (rows.size() <= size_t(row)) rows.resize(size_t(row) + 1);
     auto& cells = rows[size_t(row)];
+    // A row's cells come left to right: room for the columns kept, made once.
+    if (cells.capacity() == 0) cells.reserve(size_t(std::min(limits.columns, 64)));
     if (cells.size() <= size_t(col)) cells.resize(size_t(col) + 1);
     cells[size_t(col)] = text;
 }
@@ -346,8 +348,22 @@ bool is(QByteArrayView v, const char (&literal)[N]) {
     return v.size() == qsizetype(N - 1) && std::memcmp(v.data(), literal, N - 1) == 0;
 }
 bool same(QByteArrayView a, QByteArrayView b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    // Names are a few bytes: the first tells most apart without a call.
+    if (a.size() != b.size()) return false;
+    if (a.isEmpty()) return true;
+    return a[0] == b[0] && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
 }
+
+// The bytes of a name: 1 may begin one, 2 may only follow; a table, as every tag asks it.
+constexpr std::array<char, 256> kNameBytes = [] {
+    std::array<char, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c) t[size_t(c)] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) t[size_t(c)] = 1;
+    t['_'] = 1;
+    for (int c = '0'; c <= '9'; ++c) t[size_t(c)] = 2;
+    t['-'] = t['.'] = 2;
+    return t;
+}();
 
 // The plain XML the sheet and string parts are written in, read strictly and fast: elements,
 // attributes, text and the five named and the numeric references. Whatever is outside that
@@ -422,8 +438,8 @@ private:
     Token unsure() { return state_ = Unsure; }
 
     static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-    static bool name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    static bool name_start(char c) { return kNameBytes[uchar(c)] == 1; }
+    static bool name_char(char c) { return kNameBytes[uchar(c)] != 0; }
     void skip_blanks() {
         while (p_ < end_ && blank(*p_)) ++p_;
     }
@@ -1117,8 +1133,11 @@ void read_with_full_parser(bool on) { full_reader_only = on; }
 
 WorkbookFormat workbook_format(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return WorkbookFormat::Other;
-    const QByteArray head = file.read(8);
+    // Eight bytes, without a read buffer filled for them.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return WorkbookFormat::Other;
+    char bytes[8];
+    const qint64 n = file.read(bytes, sizeof bytes);
+    const QByteArrayView head(bytes, std::max<qint64>(n, 0));
     if (head.startsWith("PK\x03\x04")) return WorkbookFormat::Xlsx;
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return WorkbookFormat::Xls;
     return WorkbookFormat::Other;

@@ -74,7 +74,7 @@ app::Ending refused(const QString& text) { return app::Ending::refusal(text, app
 
 // A text of nothing but a few digits, as its number; nothing for any other text,
 // which the general reading takes. Every record brings several such.
-std::optional<qint64> plain_digits(const QString& text) {
+std::optional<qint64> plain_digits(QStringView text) {
     if (text.isEmpty() || text.size() > 18) return std::nullopt;
     qint64 v = 0;
     for (const QChar c : text) {
@@ -82,6 +82,13 @@ std::optional<qint64> plain_digits(const QString& text) {
         v = v * 10 + (c.unicode() - u'0');
     }
     return v;
+}
+
+// A key the database compares as a whole number, as toLongLong reads it trimmed; plain digits
+// (what every record brings) without the general reader.
+qint64 whole_of(const QString& text) {
+    if (const auto v = plain_digits(text)) return *v;
+    return text.trimmed().toLongLong();
 }
 
 // Leading decimal digits as decimal text without leading zeros ("05" -> "5", "x" -> "0").
@@ -186,24 +193,33 @@ std::optional<Record> read_text_record(QByteArrayView line, int* bad_field) {
     return r;
 }
 
-QList<QByteArray> split_lines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
+namespace {
+
+// The lines of split_lines as views into the file's bytes: the import reads them in place.
+std::vector<QByteArrayView> line_views(QByteArrayView bytes) {
+    std::vector<QByteArrayView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r') continue;
-        lines << bytes.mid(start, i - start);
+        lines.push_back(bytes.sliced(start, i - start));
         if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines << bytes.mid(start);
+    if (start < bytes.size()) lines.push_back(bytes.sliced(start));
     return lines;
 }
 
-bool text_format_ok(const QList<QByteArray>& lines) {
-    for (const QByteArray& l : lines)
-        if (l.size() < 32 || (l[31] != '0' && l[31] != '1')) return false;
-    return true;
+bool line_format_ok(QByteArrayView l) { return l.size() >= 32 && (l[31] == '0' || l[31] == '1'); }
+
+}  // namespace
+
+QList<QByteArray> split_lines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    for (const QByteArrayView l : line_views(bytes)) lines << l.toByteArray();
+    return lines;
 }
+
+bool text_format_ok(const QList<QByteArray>& lines) { return std::all_of(lines.begin(), lines.end(), line_format_ok); }
 
 // ---- selection and identities ---------------------------------------------
 
@@ -502,7 +518,7 @@ public:
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
-        const qint64 grade = r.grade.trimmed().toLongLong(), cls = r.cls.trimmed().toLongLong();
+        const qint64 grade = whole_of(r.grade), cls = whole_of(r.cls);
         if (classes_.contains(Place{grade, cls, 0})) return;
         const db::Outcome o = add_class_.bind(1, grade).bind(2, cls).run();
         if (!o.ok) return error(failure_of(o));
@@ -530,8 +546,10 @@ public:
         }
         // An id any student row holds (deleted ones too) is passed over.
         IdCounter id = *counter_;
+        // The run's year, read once: the clock asks the system's time zone at every call.
+        if (year_ == 0) year_ = app::today().year();
         for (int guard = 0; guard < 100000; ++guard) {
-            id = next_counter(id, app::today().year());
+            id = next_counter(id, year_);
             if (!held_.contains(id.stdid())) break;
         }
         // No savepoint a student: the row's own insert is the statement its checks can refuse, and a
@@ -596,9 +614,7 @@ public:
 
 private:
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
-    static Place place(const Record& r) {
-        return {r.grade.trimmed().toLongLong(), r.cls.trimmed().toLongLong(), r.seat.trimmed().toLongLong()};
-    }
+    static Place place(const Record& r) { return {whole_of(r.grade), whole_of(r.cls), whole_of(r.seat)}; }
 
     // Adds each identity of the list (0 to 999) the student does not have yet; `added` gets
     // those written, also when a later one fails.
@@ -606,12 +622,21 @@ private:
         db::Outcome o;
         // A student none of whose identities the table holds has only those added here.
         const bool none_held = with_identities_ && !with_identities_->contains(stdid.toUpper());
-        for (const QStringView token : QStringView(list).split(u',')) {
-            bool ok = false;
-            const QStringView t = token.trimmed();
-            const double v = t.toDouble(&ok);
-            if (t.isEmpty() || !ok || v < 0 || v > 999) continue;
-            const qint64 sts = qint64(std::nearbyint(v));
+        const QStringView all(list);
+        for (qsizetype from = 0; from <= all.size();) {
+            qsizetype comma = all.indexOf(u',', from);
+            if (comma < 0) comma = all.size();
+            const QStringView t = all.sliced(from, comma - from).trimmed();
+            from = comma + 1;
+            qint64 sts = 0;
+            if (const std::optional<qint64> plain = t.size() <= 3 ? plain_digits(t) : std::nullopt) {
+                sts = *plain;  // one to three digits: 0 to 999 as they stand
+            } else {
+                bool ok = false;
+                const double v = t.toDouble(&ok);
+                if (t.isEmpty() || !ok || v < 0 || v > 999) continue;
+                sts = qint64(std::nearbyint(v));
+            }
             // "+StsID" keeps the lookup on the student's index: many students share an identity.
             // Looked up, then inserted alone: an insert from a select would journal its pages.
             if (none_held) {
@@ -655,6 +680,7 @@ private:
     std::optional<app::Ending> load_error_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     bool counter_moved_ = false;        // a student took an id: the counter is written at the end
+    int year_ = 0;                      // the year ids are issued in; 0 until the first insert
     QSet<QString> held_;                // every StdID of the table
     // Every StdID of KIV14_StuStas, trimmed and upper-cased as the table compares them
     // without case; none when it could not be read.
@@ -665,7 +691,7 @@ private:
 
 }  // namespace
 
-ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
+ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
     ImportResult result;
     db::Connection c;
     if (!c.is_open()) {
@@ -682,12 +708,14 @@ ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& o
         if (hooks.inform) hooks.inform(text);
     };
     int n = 0;
-    for (const ImportRow& row : rows) {
-        if (hooks.progress) hooks.progress(++n, int(rows.size()));
-        Record r = row.r;
+    const int count = int(rows.size());
+    for (ImportRow& row : rows) {
+        if (hooks.progress) hooks.progress(++n, count);
+        // Taken out of the list: the record is changed below and goes when its student is done.
+        Record r = std::move(row.r);
         if (r.giro == QLatin1String("0") && r.deposit.isEmpty())
             r.deposit = !r.off_no.isEmpty() ? QStringLiteral("P") : !r.giro_no.isEmpty() ? QStringLiteral("G") : QString();
-        const QString grade_cell = workbook ? row.raw_grade : r.grade;
+        const QString& grade_cell = workbook ? row.raw_grade : r.grade;
         if (grade_cell.isEmpty() || r.cls.isEmpty() || r.seat.isEmpty() || r.name.isEmpty()) {
             inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
             continue;
@@ -788,27 +816,28 @@ ImportResult import_text(const QString& path, bool& overwrite_all, const ImportH
         result.ending = app::Ending::file_error(f.errorString());
         return result;
     }
-    const QList<QByteArray> lines = split_lines(f.readAll());
+    const QByteArray bytes = f.readAll();
+    const std::vector<QByteArrayView> lines = line_views(bytes);
     int n = 0;
-    for (const QByteArray& l : lines) {
+    for (const QByteArrayView l : lines) {
         if (hooks.progress) hooks.progress(++n, 0);
-        if (!text_format_ok({l})) {
+        if (!line_format_ok(l)) {
             result.ending = refused(QStringLiteral("此 資 料 檔 格 式 不 符"));
             return result;
         }
     }
     QList<ImportRow> rows;
-    rows.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    rows.reserve(qsizetype(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
         int bad = -1;
-        const std::optional<Record> r = read_text_record(lines[i], &bad);
+        std::optional<Record> r = read_text_record(lines[i], &bad);
         if (!r) {
             result.ending = refused(not_big5_text(int(i) + 1, bad));
             return result;
         }
-        rows << ImportRow{*r, {}};
+        rows.emplace_back(ImportRow{std::move(*r), {}});
     }
-    return import_records(rows, false, overwrite_all, hooks);
+    return import_records(std::move(rows), false, overwrite_all, hooks);
 }
 
 ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too_many_rows, const ImportHooks& hooks) {
@@ -870,9 +899,9 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
         r.name = text::big5_left(r.name, 12);
         r.deposit = r.deposit.toUpper();
         r.status = r.status.trimmed();
-        rows << in;
+        rows.emplace_back(std::move(in));
     }
-    return import_records(rows, true, overwrite_all, hooks);
+    return import_records(std::move(rows), true, overwrite_all, hooks);
 }
 
 }  // namespace kiv::p6100

@@ -133,7 +133,7 @@ struct ImportRow {
 
 // The row checks and storage shared by both imports, on their own transaction:
 // each record stored whole or not at all, every stored record kept at the end.
-ImportResult import_records(const QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
+ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
 
 // The text import of the file at `path`: the byte-32 pass, then every record.
 ImportResult import_text(const QString& path, bool& overwrite_all, const ImportHooks& hooks);

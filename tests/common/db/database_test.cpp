@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <functional>
 #include <optional>
 
@@ -374,6 +375,48 @@ TEST_F(DatabaseTest, ARowWalkedInPlaceReadsEveryValueAsTheListedRows) {
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.description.contains(QStringLiteral("NoSuchTable"))) << bad.description.toStdString();
     EXPECT_EQ(rows, 2);
+}
+
+// A stored text reads as the engine's own UTF-16 gives it (the Qt driver reads that), also
+// where its bytes are no well-formed UTF-8 or hold characters the engine reads otherwise.
+TEST_F(DatabaseTest, AStoredTextReadsAsTheEngineTranslatesIt) {
+    db::Connection c;
+    const char* const stored[] = {
+        "e78e8be5b08fe6988e",      // plain Big5-able text
+        "e38080e78e8b20e3808020",  // ideographic spaces around it
+        "c2a0420a",                // no-break space, a line end
+        "f09f9880e78e8b",          // a character outside the basic plane
+        "41e78e8b00e78e8b",        // a NUL inside
+        "efbfbe41efbfbf",          // U+FFFE and U+FFFF
+        "efbfbd",                  // U+FFFD itself
+        "eda080e78e8b",            // an encoded surrogate
+        "c0afe78e8b",              // an overlong two-byte form
+        "e080afe78e8b",            // an overlong three-byte form
+        "f08080af",                // an overlong four-byte form
+        "f4908080",                // past U+10FFFF
+        "e78e",                    // cut at its end
+        "ff41",                    // a byte no sequence begins with
+        "80e78e8b",                // a lone continuation byte
+        "e78e41",                  // a sequence broken by ASCII
+        "f4",                      // a lead byte alone
+    };
+    for (const char* hex : stored) {
+        const QString sql = QStringLiteral("SELECT CAST(x'%1' AS TEXT)").arg(QLatin1String(hex));
+        QSqlQuery q(c.handle());
+        ASSERT_TRUE(q.exec(sql) && q.next()) << hex;
+        const QString engine = q.value(0).toString();
+        q = QSqlQuery();
+        const QList<QVariantList> listed = db::select_rows(c, sql);
+        ASSERT_EQ(listed.size(), 1) << hex;
+        EXPECT_EQ(listed[0][0].toString(), engine) << hex;
+        int rows = 0;
+        db::each_row(c, sql, {}, [&](const db::RowView& r) {
+            ++rows;
+            EXPECT_EQ(r.value(0).toString(), engine) << hex;
+            EXPECT_EQ(r.text(0), engine.trimmed()) << hex;
+        });
+        EXPECT_EQ(rows, 1) << hex;
+    }
 }
 
 // Texts handed out again must be the very texts the row holds, whatever came

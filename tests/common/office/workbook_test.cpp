@@ -169,6 +169,32 @@ TEST(Workbook, FilesThatAreNoWorkbookAreRefused) {
     }
 }
 
+// The format is told by the file's first bytes alone, whatever its name; a file shorter
+// than a signature is neither format.
+TEST(Workbook, AFileIsToldByItsFirstBytes) {
+    QTemporaryDir dir;
+    const QByteArray xls("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        office::WorkbookFormat format;
+    } cases[] = {
+        {"empty.xlsx", QByteArray(), office::WorkbookFormat::Other},
+        {"three.xlsx", QByteArray("PK\x03", 3), office::WorkbookFormat::Other},
+        {"four.bin", QByteArray("PK\x03\x04", 4), office::WorkbookFormat::Xlsx},
+        {"package.xls", QByteArray("PK\x03\x04", 4) + QByteArray(40, 'x'), office::WorkbookFormat::Xlsx},
+        {"late.xlsx", " PK\x03\x04 and more", office::WorkbookFormat::Other},
+        {"seven.xls", xls.left(7), office::WorkbookFormat::Other},
+        {"legacy.dat", xls, office::WorkbookFormat::Xls},
+        {"legacy.xls", xls + QByteArray(600, '\0'), office::WorkbookFormat::Xls},
+        {"last.xls", xls.left(7) + "\xE2", office::WorkbookFormat::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(office::workbook_format(write_bytes(dir, QString::fromLatin1(c.name), c.bytes)), c.format) << c.name;
+    EXPECT_EQ(office::workbook_format(dir.filePath(QStringLiteral("absent.xlsx"))), office::WorkbookFormat::Other);
+    EXPECT_EQ(office::workbook_format(dir.path()), office::WorkbookFormat::Other);
+}
+
 TEST(Workbook, ReadsWhatOtherProgramsWrite) {
     // Inline strings, cells and rows without references, a phonetic run and an absolute part path.
     QTemporaryDir dir;

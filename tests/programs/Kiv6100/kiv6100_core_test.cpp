@@ -298,6 +298,49 @@ TEST_F(Exchange, AnIdentityHeldUnderAnotherCaseIsNotAddedAgain) {
     EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas ORDER BY StsID")), (QList<QVariantList>{{3}, {5}}));
 }
 
+// Each number of the identity list is read as the number it writes, whatever its form; one
+// outside 0 to 999, or no number, is passed over.
+TEST_F(Exchange, EachIdentityOfTheListIsTheNumberItWrites) {
+    const struct {
+        const char* list;
+        QList<QVariantList> stored;
+    } cases[] = {
+        {"007,0,999", {{0}, {7}, {999}}}, {" 9 ,+4,4.", {{4}, {9}}}, {"1e2,2.6,1000,-1,0x5,A", {{3}, {100}}},
+        {"12,012,0012,00012", {{12}}},    {",,5,", {{5}}},           {"９,", {}},
+    };
+    int seat = 0;
+    for (const auto& c : cases) {
+        Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QString::number(++seat));
+        a.status = QString::fromUtf8(c.list);
+        bool overwrite_all = false;
+        Answers answers;
+        ASSERT_EQ(import_records(rows_of({a}), false, overwrite_all, answers.hooks()).stored, 1) << c.list;
+        EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = '3%1' ORDER BY StsID")
+                            .arg(seat, 4, 10, QLatin1Char('0'))),
+                  c.stored)
+            << c.list;
+    }
+}
+
+// A workbook's class and seat cells are numbers however they are written: the same place
+// written otherwise is the student already there.
+TEST_F(Exchange, AWorkbookPlaceIsTheNumberItsCellsWrite) {
+    Record a = transfer(QStringLiteral("2"), QStringLiteral("07"), QStringLiteral("+5"), QStringLiteral("甲"));
+    Record b = transfer(QStringLiteral("2"), QStringLiteral(" 7"), QStringLiteral("05 "), QStringLiteral("乙"));
+    Record c = transfer(QStringLiteral("2"), QStringLiteral("7"), QStringLiteral("50"), QStringLiteral("丙"));
+    bool overwrite_all = false;
+    Answers answers;
+    answers.overwrite = {Overwrite::Yes};
+    const ImportResult r = import_records(rows_of({a, b, c}), true, overwrite_all, answers.hooks());
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_TRUE(answers.errors.isEmpty());
+    ASSERT_EQ(answers.shown.size(), 1);
+    EXPECT_TRUE(answers.shown[0].contains(QStringLiteral("已 存 在"))) << answers.shown[0].toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, StdName FROM KIV7_Student ORDER BY StdID")),
+              (QList<QVariantList>{{"30001", 2, 7, 5, "乙"}, {"30002", 2, 7, 50, "丙"}}));
+    EXPECT_EQ(query(QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")), (QList<QVariantList>{{2, 7}}));
+}
+
 TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
     {
         db::Connection c;
