@@ -750,25 +750,54 @@ int RowView::size() const { return sqlite3_column_count(st_); }
 
 QVariant RowView::value(int i) const { return column(st_, i); }
 
+namespace {
+
+// A stored text trimmed as text() trims it, when it is all ASCII: its only white
+// space is then 9-13 and 32, so it is trimmed as bytes.
+std::optional<QByteArrayView> ascii_trimmed(sqlite3_stmt* st, int i) {
+    const auto* bytes = sqlite3_column_text(st, i);
+    const int n = sqlite3_column_bytes(st, i);
+    int k = 0;
+    while (k < n && bytes[k] < 0x80) ++k;
+    if (k < n) return std::nullopt;
+    const auto space = [](unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
+    int from = 0, to = n;
+    while (from < to && space(bytes[from])) ++from;
+    while (to > from && space(bytes[to - 1])) --to;
+    return QByteArrayView(reinterpret_cast<const char*>(bytes) + from, to - from);
+}
+
+}  // namespace
+
+std::optional<QByteArrayView> RowView::ascii(int i, Digits& digits) const {
+    switch (sqlite3_column_type(st_, i)) {
+        case SQLITE_NULL: return QByteArrayView();
+        case SQLITE_TEXT: return ascii_trimmed(st_, i);
+        case SQLITE_INTEGER: {
+            // As QString::number, without the engine's text of it, which it would allocate.
+            const qint64 v = sqlite3_column_int64(st_, i);
+            quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+            auto at = digits.end();
+            do {
+                *--at = char('0' + u % 10);
+                u /= 10;
+            } while (u > 0);
+            if (v < 0) *--at = '-';
+            return QByteArrayView(at, digits.end() - at);
+        }
+        default: return std::nullopt;
+    }
+}
+
 // As text(column value), without the QVariant.
 QString RowView::text(int i) const {
     switch (sqlite3_column_type(st_, i)) {
         case SQLITE_NULL: return QString();
         case SQLITE_INTEGER: return QString::number(qint64(sqlite3_column_int64(st_, i)));
         case SQLITE_TEXT: {
-            const auto* bytes = sqlite3_column_text(st_, i);
-            const int n = sqlite3_column_bytes(st_, i);
-            int k = 0;
-            while (k < n && bytes[k] < 0x80) ++k;
-            if (k == n) {
-                // ASCII is trimmed as bytes (its only white space is 9-13 and 32) and read as it is stored.
-                const auto space = [](unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); };
-                int from = 0, to = n;
-                while (from < to && space(bytes[from])) ++from;
-                while (to > from && space(bytes[to - 1])) --to;
-                return QString::fromLatin1(reinterpret_cast<const char*>(bytes) + from, to - from);
-            }
-            return wide_text(st_, i, bytes, n).trimmed();
+            // ASCII is read as it is stored.
+            if (const auto a = ascii_trimmed(st_, i)) return QString::fromLatin1(*a);
+            return wide_text(st_, i, sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i)).trimmed();
         }
         default: return db::text(column(st_, i));
     }

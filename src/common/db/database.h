@@ -2,6 +2,7 @@
 // The suite's one database file, opened per operation. Every value reaches
 // SQLite as a bound parameter; multi-row writes run inside a Transaction.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -172,6 +174,11 @@ public:
     QVariant value(int i) const;  // as select_rows() gives it
     QString text(int i) const;    // as text(value(i))
     qint64 number(int i) const;   // as number(value(i))
+    // The bytes of text(i) when it is plain ASCII, without a text made: an ASCII
+    // text read in place (until the next row), a whole number written into
+    // `digits`, Null as none; nothing for any other value.
+    using Digits = std::array<char, 20>;
+    std::optional<QByteArrayView> ascii(int i, Digits& digits) const;
 
 private:
     friend class TextCache;

@@ -4,9 +4,12 @@
 // the same layout read back from the file it returns. Every character written
 // is ASCII, so characters and bytes coincide.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -30,6 +33,41 @@ QString grade_letter(QStringView grade);
 // `deposit` is compared exactly as stored (a lower-case "g" is a passbook account).
 QString account_text(QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no);
 void append_account(QString& line, QStringView deposit, QStringView off_no, QStringView acct_no, QStringView giro_no);
+
+// A line built straight into its bytes, its fields plain ASCII (Big5 holds them
+// as they are) and already trimmed: the same layout as append_right() and
+// append_left() give, at a place with room for it.
+class LineBytes {
+public:
+    explicit LineBytes(char* at) : at_(at) {}
+    char* end() const { return at_; }
+    LineBytes& put(QByteArrayView v) {
+        if (!v.isEmpty()) std::memcpy(at_, v.data(), size_t(v.size()));
+        at_ += v.size();
+        return *this;
+    }
+    LineBytes& fill(qsizetype n, char c) {
+        if (n > 0) std::memset(at_, c, size_t(n));
+        at_ += qMax<qsizetype>(n, 0);
+        return *this;
+    }
+    // Padded on the right with spaces, or filled on the left; never cut.
+    LineBytes& right(QByteArrayView v, int width) { return put(v).fill(width - v.size(), ' '); }
+    LineBytes& left(QByteArrayView v, int width, char fill_with) { return fill(width - v.size(), fill_with).put(v); }
+    // As append_account().
+    LineBytes& account(QByteArrayView deposit, QByteArrayView off_no, QByteArrayView acct_no, QByteArrayView giro_no) {
+        if (deposit == "G") return put("000000").right(giro_no, 8);
+        return right(off_no, 7).right(acct_no, 7);
+    }
+
+private:
+    char* at_;
+};
+// As grade_letter(), for a trimmed grade in bytes.
+inline QByteArrayView grade_letter(QByteArrayView g) {
+    if (g.size() == 2 && g[0] == '1' && g[1] >= '0' && g[1] <= '5') return QByteArrayView("ABCDEF").sliced(g[1] - '0', 1);
+    return g;
+}
 
 // The collection date as 7 digits (1130513) and its year-month (11305).
 QString media_date(const QDate& date);
@@ -87,6 +125,15 @@ struct FieldValue {
 
 // The first field that does not fit, in record order; nothing when all fit.
 std::optional<FieldFault> first_fault(std::initializer_list<FieldValue> fields);
+// A trimmed value in bytes that first_fault() passes: printable ASCII, at most
+// `width` long, only 0-9 when `digits`. Lets a line of such values be written
+// without a text made for each.
+inline bool fits(QByteArrayView value, int width, bool digits = false) {
+    if (value.size() > width) return false;
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7E || (digits && (c < '0' || c > '9'))) return false;
+    return true;
+}
 std::optional<FieldFault> detail_fault(const Detail& d);
 std::optional<FieldFault> trailer_fault(const Trailer& t);
 

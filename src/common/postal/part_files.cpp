@@ -3,6 +3,8 @@
 #include "app/medium.h"
 #include "postal/record_file.h"
 
+#include <cstring>
+
 namespace kiv::postal {
 
 PartFiles::PartFiles(QString folder, QString prefix, qsizetype part_bytes, Trailer trailer)
@@ -18,6 +20,31 @@ bool PartFiles::add(const QByteArray& line, qint64 amount) {
     part_ += "\r\n";
     ++count_;
     total_ += amount;
+    return true;
+}
+
+bool PartFiles::add_lines(QByteArrayView lines) {
+    // The lines that fit the part go into it in one piece.
+    const auto take = [this](QByteArrayView run) {
+        part_.reserve(part_.size() + run.size() + 256);  // the trailer too
+        part_ += run;
+    };
+    qsizetype from = 0, at = 0;
+    while (at < lines.size()) {
+        const void* nl = std::memchr(lines.data() + at, '\n', size_t(lines.size() - at));
+        const qsizetype next = nl ? static_cast<const char*>(nl) - lines.data() + 1 : lines.size();
+        const qsizetype line = next - at - 2;
+        bytes_ += line;
+        if (bytes_ > part_bytes_) {
+            take(lines.sliced(from, at - from));
+            if (!close_part()) return false;
+            bytes_ = line;
+            from = at;
+        }
+        ++count_;
+        at = next;
+    }
+    take(lines.sliced(from));
     return true;
 }
 

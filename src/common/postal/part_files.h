@@ -4,6 +4,7 @@
 // its place, numbered from 1 after a prefix in a folder (kiv2400t1, kiv2400t2).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ public:
     // Adds one line (its Big5 bytes) with its amount; a line that would overfill the
     // part starts the next one. False, with error(), when a part could not be written.
     bool add(const QByteArray& line, qint64 amount = 0);
+    // Adds lines that each end in CR LF, without amounts, as add() would one by one.
+    bool add_lines(QByteArrayView lines);
     // Writes the last part.
     bool finish();
 

@@ -61,6 +61,8 @@ void RecordFile::encoded_line(QByteArrayView bytes) {
     bytes_ += "\r\n";
 }
 
+void RecordFile::encoded_lines(const QByteArray& lines) { bytes_ += lines; }
+
 bool RecordFile::write() {
     QFile f(temp_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes_) != bytes_.size() || !f.flush()) {

@@ -25,6 +25,8 @@ public:
     bool line(const QString& text);
     // Appends one line already in Big5 (its bytes as big5_encode() gives them) and CR LF.
     void encoded_line(QByteArrayView bytes);
+    // Appends lines already in Big5, each ended by CR LF; the first are taken without a copy.
+    void encoded_lines(const QByteArray& lines);
     // Writes what was collected to the file beside `path`.
     bool write();
     // Renames the written file over `path`.

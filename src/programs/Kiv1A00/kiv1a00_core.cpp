@@ -5,7 +5,6 @@
 #include "app/medium.h"
 #include "app/paths.h"
 #include "db/database.h"
-#include "db/text_cache.h"
 #include "postal/media_record.h"
 #include "postal/part_files.h"
 #include "postal/record_file.h"
@@ -52,31 +51,6 @@ QString join_path(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-QString test_detail(const School& school, const Student& s, const QDate& today) {
-    const QString date = postal::media_date(today);
-    QString line;
-    line.reserve(postal::kRecordWidth);
-    line += u'1';
-    postal::append_right(line, s.deposit, 1);
-    postal::append_right(line, school.schid, 3);
-    postal::append_left(line, school.stopid, 4, u' ');
-    line += date;
-    line += QLatin1String("   ");
-    postal::append_account(line, s.deposit, s.off_no, s.acct_no, s.giro_no);
-    postal::append_right(line, s.acct_id, 10);
-    line += QLatin1String("00000000000");
-    line += postal::grade_letter(s.grade);
-    postal::append_left(line, s.cls, 2, u'0');
-    postal::append_left(line, s.seat, 3, u'0');
-    line += QLatin1String("    ");
-    postal::append_right(line, s.std_no, 10);
-    line += u'1';
-    line += QLatin1String("     ");
-    line += QStringView(date).left(5);
-    line += QLatin1String("     ");
-    return line;
-}
-
 QString test_trailer(const School& school, qint64 count, const QDate& today) {
     QString line = QStringLiteral("2 ");
     line += pad_right(school.schid, 3);
@@ -93,26 +67,33 @@ QString test_trailer(const School& school, qint64 count, const QDate& today) {
     return line;
 }
 
+namespace {
+
+// The student columns in the order the query reads them.
+enum Column { kGiroNo, kOffNo, kAcctNo, kAcctId, kGrade, kCls, kSeat, kDeposit, kStdNo, kColumns };
+
+const QString kStudents = QStringLiteral(
+    "SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, StdNo FROM KIV7_Student "
+    "WHERE COALESCE(Giro, 0) = 0 AND COALESCE(DelMark, 0) = 0 ORDER BY StdID");
+
+// A student's values as the line takes them, in bytes.
+struct Fields {
+    QByteArrayView v[kColumns];
+    db::RowView::Digits digits[kColumns];  // the numbers among them, written out
+    QByteArrayView operator[](Column c) const { return v[c]; }
+};
+
+// The school's codes as the lines take them.
+struct Codes {
+    QByteArray acctno, schid, stopid, girono;
+    QByteArray date, month;  // the day the file is made (7 digits) and its year and month (5)
+    qsizetype size = 0;      // all of them together
+};
+
 // Exactly "P": the schema compares text without case, this file does not.
-bool takes_check_line(const Student& s) { return s.deposit == u"P"; }
+bool takes_check_line(QByteArrayView deposit) { return deposit == "P"; }
 
-QString check_line(const School& school, const Student& s, const QDate& today) {
-    QString line = QStringLiteral("033");
-    line += pad_right(school.acctno, 7);
-    line += QStringLiteral("      ");
-    line += pad_right(school.girono, 8);
-    line += postal::media_date(today);
-    line += pad_right(s.off_no, 7);
-    line += pad_right(s.acct_no, 7);
-    line += pad_right(s.acct_id, 10);
-    line += QStringLiteral("00");
-    line += postal::grade_letter(s.grade);
-    line += pad_left(s.cls, 2, u'0');
-    line += pad_left(s.seat, 3, u'0');
-    line += QString(15, u' ');
-    return line;
-}
-
+// The first field of the student's line that is wider than its place or not plain ASCII.
 std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, const Student& s) {
     const postal::FieldValue deposit{QStringLiteral("存款別"), s.deposit, 1};
     const postal::FieldValue acct_id{QStringLiteral("身分證字號"), s.acct_id, 10};
@@ -139,6 +120,150 @@ std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, co
                                 seat});
 }
 
+// True when line_fault() finds nothing for certain; a value it might refuse
+// (or let through at another width) leaves the verdict to line_fault().
+bool surely_fits(Kind kind, bool school_fits, const Fields& f) {
+    if (!school_fits || !postal::fits(postal::grade_letter(f[kGrade]), 1) || !postal::fits(f[kCls], 2, true) ||
+        !postal::fits(f[kSeat], 3, true) || !postal::fits(f[kAcctId], 10))
+        return false;
+    if (kind != Kind::TestMedia) return postal::fits(f[kOffNo], 7) && postal::fits(f[kAcctNo], 7);
+    if (!postal::fits(f[kDeposit], 1) || !postal::fits(f[kStdNo], 10)) return false;
+    if (f[kDeposit] == "G") return postal::fits(f[kGiroNo], 8);
+    return postal::fits(f[kOffNo], 7) && postal::fits(f[kAcctNo], 7);
+}
+
+// Kind 1: the 90-character test detail line.
+void test_detail(postal::LineBytes& out, const Codes& school, const Fields& s) {
+    out.put("1")
+        .right(s[kDeposit], 1)
+        .right(school.schid, 3)
+        .left(school.stopid, 4, ' ')
+        .put(school.date)
+        .put("   ")
+        .account(s[kDeposit], s[kOffNo], s[kAcctNo], s[kGiroNo])
+        .right(s[kAcctId], 10)
+        .put("00000000000")
+        .put(postal::grade_letter(s[kGrade]))
+        .left(s[kCls], 2, '0')
+        .left(s[kSeat], 3, '0')
+        .put("    ")
+        .right(s[kStdNo], 10)
+        .put("1     ")
+        .put(school.month)
+        .put("     ");
+}
+
+// Kind 2: the 78-character data-check line.
+void check_line(postal::LineBytes& out, const Codes& school, const Fields& s) {
+    out.put("033")
+        .right(school.acctno, 7)
+        .put("      ")
+        .right(school.girono, 8)
+        .put(school.date)
+        .right(s[kOffNo], 7)
+        .right(s[kAcctNo], 7)
+        .right(s[kAcctId], 10)
+        .put("00")
+        .put(postal::grade_letter(s[kGrade]))
+        .left(s[kCls], 2, '0')
+        .left(s[kSeat], 3, '0')
+        .fill(15, ' ');
+}
+
+// The lines of the file, checked and built while the students are read: every
+// line that is written is plain ASCII, so its bytes are its Big5.
+class Lines {
+public:
+    Lines(Kind kind, const School& school, const QDate& today) : kind_(kind), school_(school) {
+        const QByteArray date = postal::media_date(today).toLatin1();
+        codes_ = {school.acctno.toLatin1(),
+                  school.schid.toLatin1(),
+                  school.stopid.toLatin1(),
+                  school.girono.toLatin1(),
+                  date,
+                  date.left(5)};
+        codes_.size = codes_.acctno.size() + codes_.schid.size() + codes_.stopid.size() + codes_.girono.size() + date.size() * 2;
+        const auto fit = [](const QString& v, int width) {
+            for (const QChar ch : v)
+                if (ch.unicode() > 0x7E) return false;
+            return postal::fits(v.toLatin1(), width);
+        };
+        school_fits_ = kind == Kind::TestMedia ? fit(school.schid, 3) && fit(school.stopid, 4)
+                                               : fit(school.acctno, 7) && fit(school.girono, 8);
+    }
+
+    // Takes one student's row; after a refusal the rest are only counted.
+    void add(const db::RowView& row) {
+        ++found_;
+        if (refusal_) return;
+        Fields f;
+        bool ascii = true;
+        for (int c = 0; c < kColumns && ascii; ++c) {
+            const auto v = row.ascii(c, f.digits[c]);
+            ascii = v.has_value();
+            if (ascii) f.v[c] = *v;
+        }
+        if (ascii && kind_ != Kind::TestMedia && !takes_check_line(f[kDeposit])) return;
+        if (ascii && surely_fits(kind_, school_fits_, f)) return put(f);
+        add_read(row);
+    }
+
+    qint64 found() const { return found_; }
+    const std::optional<QString>& refusal() const { return refusal_; }
+    qint64 count() const { return count_; }
+    // The lines, each ended by CR LF.
+    QByteArray& bytes() { return bytes_; }
+
+private:
+    void put(const Fields& f) {
+        // A field is never cut, so the line has room for its widths and every value whole.
+        qsizetype room = postal::kRecordWidth + 2 + codes_.size;
+        for (const QByteArrayView v : f.v) room += v.size();
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + room);
+        postal::LineBytes line(bytes_.data() + at);
+        if (kind_ == Kind::TestMedia)
+            test_detail(line, codes_, f);
+        else
+            check_line(line, codes_, f);
+        line.put("\r\n");
+        bytes_.resize(line.end() - bytes_.constData());
+        ++count_;
+    }
+
+    // A row with a value that is not plain ASCII or may not fit: read as texts,
+    // checked field by field, the first fault refusing the file.
+    void add_read(const db::RowView& row) {
+        const Student s{row.text(kGiroNo), row.text(kOffNo), row.text(kAcctNo),  row.text(kAcctId), row.text(kGrade),
+                        row.text(kCls),    row.text(kSeat),  row.text(kDeposit), row.text(kStdNo)};
+        if (kind_ != Kind::TestMedia && s.deposit != u"P") return;
+        // Checked before anything is written: a value that does not fit would shift the rest of the line.
+        if (const auto fault = line_fault(kind_, school_, s)) {
+            refusal_ = s.grade + QStringLiteral("年") + s.cls + QStringLiteral("班") + s.seat + QStringLiteral("號(學號 ") +
+                       s.std_no + QStringLiteral(")") + fault->text() + QStringLiteral("，不能製作檔案");
+            return;
+        }
+        // Every value the line takes is plain ASCII now.
+        QByteArray bytes[kColumns] = {s.giro_no.toLatin1(), s.off_no.toLatin1(),  s.acct_no.toLatin1(),
+                                      s.acct_id.toLatin1(), s.grade.toLatin1(),   s.cls.toLatin1(),
+                                      s.seat.toLatin1(),    s.deposit.toLatin1(), s.std_no.toLatin1()};
+        Fields f;
+        for (int c = 0; c < kColumns; ++c) f.v[c] = bytes[c];
+        put(f);
+    }
+
+    Kind kind_;
+    const School& school_;
+    Codes codes_;
+    bool school_fits_ = false;
+    qint64 found_ = 0;
+    std::optional<QString> refusal_;
+    QByteArray bytes_;  // the lines, each ended by CR LF
+    qint64 count_ = 0;
+};
+
+}  // namespace
+
 bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kPartPrefix, error); }
 
 Result generate(Kind kind, bool to_medium, const QString& path) {
@@ -150,46 +275,37 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     const auto schools =
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
     if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
-    QList<Student> found;
-    // Offices, grades, classes, seats and deposit kinds repeat from student to student.
-    db::TextCache offices, grades, classes, seats, deposits;
-    o = db::each_row(c,
-                     QStringLiteral("SELECT GiroNo, OffNo, AcctNo, AcctID, Grade, ClsID, SeatNo, Deposit, "
-                                    "StdNo FROM KIV7_Student WHERE COALESCE(Giro, 0) = 0 "
-                                    "AND COALESCE(DelMark, 0) = 0 ORDER BY StdID"),
-                     {}, [&](const db::RowView& f) {
-                         found.push_back({f.text(0), offices.text(f, 1), f.text(2), f.text(3), grades.text(f, 4),
-                                          classes.text(f, 5), seats.text(f, 6), deposits.text(f, 7), f.text(8)});
-                     });
-    if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
+    School school;
+    if (!schools.isEmpty()) {
+        const auto& row = schools[0];
+        school = {db::text(row[0]), db::text(row[1]), db::text(row[2]), db::text(row[3]), db::text(row[4])};
+    }
+    // Without the school's codes the students are only read to the end, which may still fail.
+    const bool complete = !schools.isEmpty() && !school.acctno.isEmpty() && !school.schid.isEmpty() && !school.girono.isEmpty() &&
+                          !school.fee_girono.isEmpty();
+    const QDate today = app::today();
+    Lines lines(kind, school, today);
+    {
+        db::Rows rows(c, kStudents);
+        while (rows.next())
+            if (complete) lines.add(rows.view());
+        if (!rows.outcome().ok) return ended(app::Ending::error(app::outcome_words(rows.outcome()), rows.outcome().number));
+    }
 
     if (schools.isEmpty()) return inform(kNoSchool);
-    const auto& row = schools[0];
-    const School school{db::text(row[0]), db::text(row[1]), db::text(row[2]), db::text(row[3]), db::text(row[4])};
     if (school.acctno.isEmpty()) return inform(kNoAcctno);
     if (school.schid.isEmpty()) return inform(kNoSchid);
     if (school.girono.isEmpty()) return inform(kNoGirono);
     if (school.fee_girono.isEmpty()) return inform(kNoFeeGirono);
-    if (found.isEmpty()) return inform(kNoData);
-
-    QList<Student> students;
-    students.reserve(found.size());
-    for (Student& s : found) {
-        if (kind != Kind::TestMedia && !takes_check_line(s)) continue;
-        // Checked before anything is written: a value that does not fit would shift the rest of the line.
-        if (const auto fault = line_fault(kind, school, s))
-            return inform(s.grade + QStringLiteral("年") + s.cls + QStringLiteral("班") + s.seat + QStringLiteral("號(學號 ") +
-                          s.std_no + QStringLiteral(")") + fault->text() + QStringLiteral("，不能製作檔案"));
-        students.push_back(std::move(s));
-    }
+    if (lines.found() == 0) return inform(kNoData);
+    if (lines.refusal()) return inform(*lines.refusal());
     if (kind == Kind::TestMedia) {
         if (const auto fault = postal::first_fault({{QStringLiteral("撥款劃撥帳號"), school.girono, 8},
                                                     {QStringLiteral("扣手續費劃撥帳號"), school.fee_girono, 8},
-                                                    {QStringLiteral("總筆數"), QString::number(students.size()), 7, true}}))
+                                                    {QStringLiteral("總筆數"), QString::number(lines.count()), 7, true}}))
             return inform(QStringLiteral("測試檔") + fault->text() + QStringLiteral("，不能製作檔案"));
     }
 
-    const QDate today = app::today();
     Result r;
     r.path = to_medium ? QDir(app::medi_dir()).filePath(file_name(kind)) : path;
     postal::RecordFile whole;
@@ -202,17 +318,12 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
                                 return test_trailer(school, count, today);
                             })
                                                     : postal::PartFiles::Trailer());
-    QByteArray bytes;  // one line's, its room kept from line to line
-    for (const Student& s : std::as_const(students)) {
-        const QString line = kind == Kind::TestMedia ? test_detail(school, s, today) : check_line(school, s, today);
-        bytes.resize(0);
-        if (!text::big5_append(bytes, line)) return ended(app::Ending::file_error(QStringLiteral("Big5")));
-        if (!parts.add(bytes)) return ended(app::Ending::file_error(parts.error()));
-        whole.encoded_line(bytes);
-        ++r.lines;
-    }
-    if (!parts.finish()) return ended(app::Ending::file_error(parts.error()));
-    if (kind == Kind::TestMedia) whole.line(test_trailer(school, students.size(), today));
+    QByteArray& bytes = lines.bytes();
+    if (!parts.add_lines(bytes) || !parts.finish()) return ended(app::Ending::file_error(parts.error()));
+    r.lines = lines.count();
+    // Plain ASCII like the lines: its codes were checked with them. The file takes the lines without a copy.
+    if (kind == Kind::TestMedia) bytes += test_trailer(school, lines.count(), today).toLatin1() + "\r\n";
+    whole.encoded_lines(bytes);
     if (!whole.write() || !whole.commit()) return ended(app::Ending::file_error(whole.error()));
     clean_up.dismiss();
     r.parts = parts.paths();

@@ -33,15 +33,8 @@ struct Student {
     QString giro_no, off_no, acct_no, acct_id, grade, cls, seat, deposit, std_no;
 };
 
-// Kind 1: the 90-character test detail line and the 80-character trailer.
-QString test_detail(const School& school, const Student& s, const QDate& today);
+// Kind 1: the 80-character trailer of the test file and of each of its parts.
 QString test_trailer(const School& school, qint64 count, const QDate& today);
-// Kind 2: the 78-character data-check line; only for a Deposit of exactly "P".
-bool takes_check_line(const Student& s);
-QString check_line(const School& school, const Student& s, const QDate& today);
-
-// The first field of the student's line that is wider than its place or not plain ASCII.
-std::optional<postal::FieldFault> line_fault(Kind kind, const School& school, const Student& s);
 
 struct Result {
     // Written (wrote set): the window copies the parts or shows the summary; otherwise the box to show.

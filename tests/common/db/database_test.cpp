@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <functional>
+#include <limits>
 #include <optional>
 
 using namespace kiv;
@@ -417,6 +418,54 @@ TEST_F(DatabaseTest, AStoredTextReadsAsTheEngineTranslatesIt) {
         });
         EXPECT_EQ(rows, 1) << hex;
     }
+}
+
+// A value read in place as bytes is its text when that is plain ASCII, and
+// nothing otherwise, so a caller that falls back to text() reads the same.
+TEST_F(DatabaseTest, AnAsciiReadIsTheRowsTextInBytesOrNothing) {
+    db::Connection c;
+    const struct {
+        QVariant value;
+        bool ascii;
+    } cases[] = {
+        {QVariant(), true},
+        {QStringLiteral(""), true},
+        {QStringLiteral("  A12 "), true},
+        {QStringLiteral("\t x\r\n"), true},
+        {QStringLiteral("1\x01"
+                        "2"),
+         true},
+        {0, true},
+        {7, true},
+        {-42, true},
+        {qint64(-3000000000), true},
+        {std::numeric_limits<qint64>::min(), true},
+        {std::numeric_limits<qint64>::max(), true},
+        {QStringLiteral("　王小明 "), false},
+        {QStringLiteral("A1\u00a0"), false},
+        {2.5, false},
+        {QByteArray(" 41 "), false},
+    };
+    QStringList marks;
+    QVariantList values;
+    for (const auto& k : cases) {
+        marks << QStringLiteral("?");
+        values << k.value;
+    }
+    int rows = 0;
+    const db::Outcome o = db::each_row(c, QStringLiteral("SELECT ") + marks.join(u','), values, [&](const db::RowView& r) {
+        for (int i = 0; i < r.size(); ++i) {
+            db::RowView::Digits digits;
+            const auto a = r.ascii(i, digits);
+            ASSERT_EQ(a.has_value(), cases[i].ascii) << i;
+            if (a) {
+                EXPECT_EQ(QString::fromLatin1(*a), r.text(i)) << i;
+            }
+        }
+        ++rows;
+    });
+    EXPECT_TRUE(o.ok) << o.description.toStdString();
+    EXPECT_EQ(rows, 1);
 }
 
 // Texts handed out again must be the very texts the row holds, whatever came

@@ -261,3 +261,100 @@ TEST_F(TestFiles, FolderTargetReportsTheLinesAndMediaTargetCopiesThenBothClear) 
     EXPECT_EQ(medi_files(), QStringList{QStringLiteral("post0001.dat")});
     EXPECT_FALSE(w<QLabel>("lbl_msg")->isVisible());
 }
+
+// A value the file cannot take as it is stored (spaces of other scripts around
+// it, a number kept as text, a foreign text in a column this line does not use)
+// gives the line its plain form gives.
+TEST_F(TestFiles, ValuesReadAsTextsWriteTheLinesOfTheirPlainForms) {
+    seed_school();
+    const struct {
+        const char* column;
+        QVariant value;
+    } cases[] = {
+        {"AcctID", QStringLiteral("A12345678　")}, {"AcctID", QStringLiteral("\u00a0A12345678")},
+        {"Grade", QStringLiteral(" 12 ")},         {"Grade", 12.0},
+        {"ClsID", QStringLiteral(" 5")},           {"SeatNo", QStringLiteral("7\t")},
+        {"GiroNo", QStringLiteral("郵局")},        {"StdNo", QStringLiteral("　S0009")},
+        {"OffNo", QStringLiteral("000316　")},
+    };
+    const auto lines = [&](Kind kind) {
+        const Result r = generate(kind, true, {});
+        EXPECT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
+        return read(r.path);
+    };
+    const auto plain = [&] {
+        sql(QStringLiteral("DELETE FROM KIV7_Student"));
+        student(QStringLiteral("00001"), 1, 2, 3, QStringLiteral("P"), QStringLiteral("1"),
+                account(QStringLiteral("0001111"), QStringLiteral("2222222"), {}, QStringLiteral("Z100000001")));
+        student(QStringLiteral("00009"), 12, 5, 7, QStringLiteral("P"), QStringLiteral("S0009"),
+                account(QStringLiteral("000316"), QStringLiteral("4470958"), {}, QStringLiteral("A12345678")));
+    };
+    plain();
+    const QByteArray test = lines(Kind::TestMedia), check = lines(Kind::DataCheck);
+    ASSERT_EQ(lines_of(test).size(), 3);
+    ASSERT_EQ(lines_of(check).size(), 2);
+    for (const auto& c : cases) {
+        plain();
+        sql(QStringLiteral("UPDATE KIV7_Student SET %1 = ? WHERE StdID = '00009'").arg(QLatin1String(c.column)), {c.value});
+        EXPECT_EQ(lines(Kind::TestMedia), test) << c.column << " " << c.value.toString().toStdString();
+        EXPECT_EQ(lines(Kind::DataCheck), check) << c.column << " " << c.value.toString().toStdString();
+    }
+}
+
+// Students are checked in their order, so the first that does not fit is named,
+// whether the value is not plain ASCII, too wide or not a number; the school's
+// codes are checked with each line that carries them.
+TEST_F(TestFiles, TheFirstStudentWithAValueThatDoesNotFitIsNamed) {
+    const QString tail = QStringLiteral("，不能製作檔案");
+    const struct {
+        Kind kind;
+        const char* column;
+        QVariant value;
+        QString expected;
+    } cases[] = {
+        {Kind::TestMedia, "StdNo",
+         QStringLiteral("12\x01"
+                        "3"),
+         QStringLiteral("12年5班7號(學號 12\x01"
+                        "3)之學號「12\x01"
+                        "3」含非半形英數字元")},
+        {Kind::TestMedia, "GiroNo", QStringLiteral("3150882６"),
+         QStringLiteral("12年5班7號(學號 S0009)之帳號「0000003150882６」含非半形英數字元")},
+        {Kind::TestMedia, "Grade", 16, QStringLiteral("16年5班7號(學號 S0009)之年級「16」超過 1 位")},
+        {Kind::TestMedia, "SeatNo", QStringLiteral("7a"), QStringLiteral("12年5班7a號(學號 S0009)之座號「7a」超過 3 位")},
+        {Kind::TestMedia, "ClsID", -5, QStringLiteral("12年-5班7號(學號 S0009)之班級「-5」超過 2 位")},
+        {Kind::TestMedia, "Deposit", QStringLiteral("Ｇ"),
+         QStringLiteral("12年5班7號(學號 S0009)之存款別「Ｇ」含非半形英數字元")},
+        {Kind::DataCheck, "AcctNo",
+         QStringLiteral("4470\x7f"
+                        "95"),
+         QStringLiteral("12年5班7號(學號 S0009)之帳號「4470\x7f"
+                        "95」含非半形英數字元")},
+        {Kind::DataCheck, "Grade", 2.5, QStringLiteral("2.5年5班7號(學號 S0009)之年級「2.5」超過 1 位")},
+        {Kind::TestMedia, "school Schid", QStringLiteral("七"),
+         QStringLiteral("1年2班3號(學號 1)之事業單位代號「七」含非半形英數字元")},
+        {Kind::DataCheck, "school Girono", QStringLiteral("1234567８"),
+         QStringLiteral("1年2班3號(學號 1)之撥款劃撥帳號「1234567８」含非半形英數字元")},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("DELETE FROM KIV2_School"));
+        sql(QStringLiteral("DELETE FROM KIV7_Student"));
+        seed_school();
+        student(QStringLiteral("00001"), 1, 2, 3, QStringLiteral("P"), QStringLiteral("1"),
+                account(QStringLiteral("0001111"), QStringLiteral("2222222"), {}, QStringLiteral("Z100000001")));
+        student(QStringLiteral("00009"), 12, 5, 7, c.column == std::string("GiroNo") ? QStringLiteral("G") : QStringLiteral("P"),
+                QStringLiteral("S0009"),
+                account(QStringLiteral("0003162"), QStringLiteral("4470958"), {}, QStringLiteral("A123456789")));
+        student(QStringLiteral("00010"), 3, 4, 5, QStringLiteral("P"), QStringLiteral("１０"),
+                account(QStringLiteral("0003162"), QStringLiteral("4470958"), {}, QStringLiteral("A123456789")));
+        const QString column = QLatin1String(c.column);
+        if (column.startsWith(QLatin1String("school ")))
+            sql(QStringLiteral("UPDATE KIV2_School SET %1 = ?").arg(column.mid(7)), {c.value});
+        else
+            sql(QStringLiteral("UPDATE KIV7_Student SET %1 = ? WHERE StdID = '00009'").arg(column), {c.value});
+        const Result r = generate(c.kind, true, {});
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Information) << c.column;
+        EXPECT_EQ(r.ending.text, c.expected + tail) << c.column;
+        EXPECT_TRUE(medi_files().isEmpty()) << medi_files().join(u' ').toStdString();
+    }
+}
