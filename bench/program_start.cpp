@@ -84,8 +84,11 @@ public:
         if (!auth_file.open(QIODevice::WriteOnly) || !auth_file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
             return QStringLiteral("no X authority file");
         auth_file.close();
-        const QString cookie = QString::number(QRandomGenerator::system()->generate64(), 16) +
-                               QString::number(QRandomGenerator::system()->generate64(), 16);
+        // 32 hex digits: xauth refuses a key of an odd length, so no leading zero is dropped.
+        const auto hex = [] {
+            return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        };
+        const QString cookie = hex() + hex();
         if (QProcess::execute(xauth, {QStringLiteral("-q"), QStringLiteral("-f"), auth, QStringLiteral("add"),
                                       QStringLiteral(":0"), QStringLiteral("."), cookie}) != 0)
             return QStringLiteral("no X authority file");
