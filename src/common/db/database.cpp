@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "files/root.h"
+#include "text/utf8.h"
 
 #include <sqlite3.h>
 #include <QDate>
@@ -179,34 +180,13 @@ int bind(sqlite3_stmt* st, int i, const QVariant& value) {
 // nor U+FFFF (which it reads as U+FFFD).
 bool plain_utf8(const unsigned char* p, int n) {
     for (int k = 0; k < n;) {
-        const unsigned c = p[k];
-        if (c < 0x80) {
+        if (p[k] < 0x80) {
             ++k;
             continue;
         }
-        int len = 0;
-        char32_t u = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            u = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            u = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            u = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - k < len) return false;
-        for (int j = 1; j < len; ++j) {
-            const unsigned t = p[k + j];
-            if ((t & 0xC0) != 0x80) return false;
-            u = (u << 6) | (t & 0x3F);
-        }
-        if (len == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u == 0xFFFE || u == 0xFFFF)) return false;
-        if (len == 4 && (u < 0x10000 || u > 0x10FFFF)) return false;
-        k += len;
+        const text::Utf8Sequence ch = text::utf8_sequence(p + k, n - k);
+        if (ch.length == 0 || (ch.code >= 0xD800 && ch.code <= 0xDFFF) || ch.code == 0xFFFE || ch.code == 0xFFFF) return false;
+        k += ch.length;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "office/workbook.h"
 
 #include "db/owner_only.h"
+#include "text/utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -513,29 +514,9 @@ private:
             ++p_;
             return true;
         }
-        int n = 0;
-        char32_t u = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            u = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            u = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            u = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end_ - p_ <= n) return false;
-        for (int k = 1; k <= n; ++k) {
-            const uchar t = uchar(p_[k]);
-            if ((t & 0xC0) != 0x80) return false;
-            u = (u << 6) | (t & 0x3F);
-        }
-        if ((n == 2 && u < 0x800) || (n == 3 && (u < 0x10000 || u > 0x10FFFF))) return false;
-        if (!plain_char(u)) return false;
-        p_ += n + 1;
+        const text::Utf8Sequence ch = text::utf8_sequence(reinterpret_cast<const unsigned char*>(p_), end_ - p_);
+        if (ch.length == 0 || !plain_char(ch.code)) return false;
+        p_ += ch.length;
         return true;
     }
     static bool plain_char(char32_t u) {
