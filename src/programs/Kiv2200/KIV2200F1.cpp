@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
+#include "ui/first_show.h"
 #include "ui/form_keys.h"
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
@@ -96,6 +97,11 @@ KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent) : QWidget(parent) {
     build_tab1();
     build_tab2();
     build_tab3();
+    // A tab chosen while the window is hidden gets its calendar too.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 2) new_day3();
+        if (tab == 3) new_day4();
+    });
 
     connect(cmd_confirm, &QPushButton::clicked, this, [this] { confirm_generate(); });
     connect(Cmd_confirm2, &QPushButton::clicked, this, [this] { confirm_delete(); });
@@ -155,20 +161,30 @@ void KIV2200F1::build_tab2() {
     Label9 = label(Frame2, QStringLiteral("收款日期"), 240, 1120, 1200, 300, {}, "Label9");
     CBO_TranDay3 = list_combo<RefillComboBox>(Frame2, "CBO_TranDay3", 1440, 1080, 2400);
     Frame3 = control<QGroupBox>(page, "Frame3", 5640, 240, 5040, 3960, QStringLiteral("新收款日期"));
-    CC_TranDay3 = calendar(Frame3, "CC_TranDay3", 240, 420);
     cmd_confirm3 = button(page, "cmd_confirm3", QStringLiteral("確認 S"), 360, 5040, 1300, 450);
     Cmd_exit3 = button(page, "Cmd_exit3", QStringLiteral("離開 E"), 2040, 5040, 1300, 450);
     Label10 = running_label(page, "Label10", 3720, 5040);
     SSTab1->addTab(page, QStringLiteral("套用"));
     CBO_GrpID3->set_filler([this](QComboBox*) { insert_CBO3(); });
     CBO_TranDay3->set_filler([this](QComboBox*) { insert_CBO_TranDay3(); });
+    tab_order({CBO_GrpID3, CBO_TranDay3, cmd_confirm3, Cmd_exit3});
+    // Made while the page is shown, before the tab moves the focus onto it.
+    on_first_show(page, [this] { new_day3(); });
+}
+
+QCalendarWidget* KIV2200F1::new_day3() {
+    if (CC_TranDay3) return CC_TranDay3;
+    CC_TranDay3 = calendar(Frame3, "CC_TranDay3", 240, 420);
+    CC_TranDay3->setSelectedDate(first_day_);
     tab_order({CBO_GrpID3, CBO_TranDay3, CC_TranDay3, cmd_confirm3, Cmd_exit3});
+    // A page being shown has shown its children already.
+    if (Frame3->isVisible()) CC_TranDay3->show();
+    return CC_TranDay3;
 }
 
 void KIV2200F1::build_tab3() {
     auto* page = new QWidget;
     Frame5 = control<QGroupBox>(page, "Frame5", 360, 240, 5040, 3960, QStringLiteral("新收款日期"));
-    CC_TranDay4 = calendar(Frame5, "CC_TranDay4", 240, 420);
     Frame6 = control<QGroupBox>(page, "Frame6", 5640, 240, 5040, 1800, QStringLiteral("請選擇舊收款日期及繳費群組"));
     Label11 = label(Frame6, QStringLiteral("收款日期"), 240, 1120, 1200, 300, {}, "Label11");
     CBO_TranDay4 = list_combo<RefillComboBox>(Frame6, "CBO_TranDay4", 1440, 1080, 2400);
@@ -180,7 +196,17 @@ void KIV2200F1::build_tab3() {
     SSTab1->addTab(page, QStringLiteral("補收轉帳不成功"));
     CBO_GrpID4->set_filler([this](QComboBox*) { insert_CBO4(); });
     CBO_TranDay4->set_filler([this](QComboBox*) { insert_CBO_TranDay4(); });
+    tab_order({CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
+    on_first_show(page, [this] { new_day4(); });
+}
+
+QCalendarWidget* KIV2200F1::new_day4() {
+    if (CC_TranDay4) return CC_TranDay4;
+    CC_TranDay4 = calendar(Frame5, "CC_TranDay4", 240, 420);
+    CC_TranDay4->setSelectedDate(first_day_);
     tab_order({CC_TranDay4, CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
+    if (Frame5->isVisible()) CC_TranDay4->show();
+    return CC_TranDay4;
 }
 
 bool KIV2200F1::form_load(db::Connection* first) {
@@ -197,8 +223,9 @@ void KIV2200F1::clear_Text() {
          {CBO_GrpID, static_cast<QComboBox*>(CBO_GrpID2), static_cast<QComboBox*>(CBO_GrpID3),
           static_cast<QComboBox*>(CBO_TranDay3), static_cast<QComboBox*>(CBO_GrpID4), static_cast<QComboBox*>(CBO_TranDay4)})
         c->setEditText(QString());
-    const QDate today = app::today();
-    for (QCalendarWidget* c : {CC_TranDay, CC_TranDay3, CC_TranDay4}) c->setSelectedDate(today);
+    first_day_ = app::today();
+    for (QCalendarWidget* c : {CC_TranDay, CC_TranDay3, CC_TranDay4})
+        if (c) c->setSelectedDate(first_day_);
 }
 
 // ---- lists -------------------------------------------------------------------
@@ -298,7 +325,7 @@ bool KIV2200F1::Check_Text3() {
     if (CBO_TranDay3->currentText().isEmpty() || !old_day.isValid()) return refuse(this, kDateMissing, CBO_TranDay3);
     tranday_ = old_day;
     if (CBO_GrpID3->currentText().isEmpty()) return refuse(this, kGroupMissing, CBO_GrpID3);
-    if (!check_new_date(CC_TranDay3, old_day)) return false;
+    if (!check_new_date(new_day3(), old_day)) return false;
     new_tranday3_ = CC_TranDay3->selectedDate();
     return true;
 }
@@ -308,7 +335,7 @@ bool KIV2200F1::Check_Text4() {
     if (CBO_TranDay4->currentText().isEmpty() || !old_day.isValid()) return refuse(this, kDateMissing, CBO_TranDay4);
     tranday_ = old_day;
     if (CBO_GrpID4->currentText().isEmpty()) return refuse(this, kGroupMissing, CBO_GrpID4);
-    if (!check_new_date(CC_TranDay4, old_day)) return false;
+    if (!check_new_date(new_day4(), old_day)) return false;
     new_tranday4_ = CC_TranDay4->selectedDate();
     return true;
 }

@@ -55,13 +55,15 @@ public:
     QLabel* Label9;
     ui::RefillComboBox* CBO_TranDay3;
     QGroupBox* Frame3;
-    QCalendarWidget* CC_TranDay3;
+    // The calendars of the apply and re-collect tabs are made when their tab is first
+    // shown (null until then): a calendar is the costliest control of the start.
+    QCalendarWidget* CC_TranDay3 = nullptr;
     QPushButton* cmd_confirm3;
     QPushButton* Cmd_exit3;
     QLabel* Label10;
     // 補收轉帳不成功
     QGroupBox* Frame5;
-    QCalendarWidget* CC_TranDay4;
+    QCalendarWidget* CC_TranDay4 = nullptr;
     QGroupBox* Frame6;
     QLabel* Label11;
     ui::RefillComboBox* CBO_TranDay4;
@@ -81,6 +83,9 @@ private:
     void build_tab1();
     void build_tab2();
     void build_tab3();
+    // The calendar of the apply (re-collect) tab, made on first use.
+    QCalendarWidget* new_day3();
+    QCalendarWidget* new_day4();
     bool form_load(db::Connection* first);
     void clear_Text();
 
@@ -121,6 +126,7 @@ private:
     ui::DateValueArray date_value_array_;
     ui::DateValueArray date_value_array3_;
     ui::DateValueArray date_value_array4_;
+    QDate first_day_;  // the day the calendars show first
     QDate tranday_;
     QDate new_tranday3_;
     QDate new_tranday4_;

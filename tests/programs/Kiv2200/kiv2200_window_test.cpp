@@ -174,6 +174,47 @@ TEST_F(Kiv2200Test, InputChecksRefuseWithTheirMessageAndFocus) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency")), 1);
 }
 
+// Choosing a tab while a field of the first has the focus moves it onto the tab's
+// first field; Tab then goes round the tab's fields and the tab bar. A calendar
+// shows the day the window opened, whenever its tab is first chosen.
+TEST_F(Kiv2200Test, EachTabTakesTheFocusInItsOrderAndItsCalendarShowsTheOpeningDay) {
+    open();
+    app::clock::set(QDateTime(kToday.addDays(40), QTime(9, 0)));
+    // The named control the focus is in (a list's edit field, a calendar's day table, the tab bar).
+    auto focused = [this] {
+        QWidget* f = w_->focusWidget();
+        while (f && (f->objectName().isEmpty() || f->objectName().startsWith(QLatin1String("qt_")))) f = f->parentWidget();
+        return f ? f->objectName() : QString();
+    };
+    struct Case {
+        int tab;
+        const char* calendar;
+        QStringList round;  // from the field the focus lands on, back to it
+    };
+    // The re-collect and apply tabs come first: their calendars are made on the first choice.
+    const Case cases[] = {
+        {3, "CC_TranDay4", {"CC_TranDay4", "CBO_TranDay4", "CBO_GrpID4", "Cmd_exit4", "cmd_confirm4", "SSTab1", "CC_TranDay4"}},
+        {2, "CC_TranDay3", {"CBO_GrpID3", "CBO_TranDay3", "CC_TranDay3", "cmd_confirm3", "Cmd_exit3", "SSTab1", "CBO_GrpID3"}},
+        {1, nullptr, {"CBO_TranDay", "CBO_GrpID2", "Cmd_confirm2", "Cmd_exit2", "SSTab1", "CBO_TranDay"}},
+        {0, "CC_TranDay", {"CBO_GrpID", "cmd_confirm", "Cmd_exit", "Chk_DL", "SSTab1", "CC_TranDay", "CBO_GrpID"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        show_tab(c.tab == 0 ? 1 : 0);
+        test::focus(w<QWidget>(c.tab == 0 ? "CBO_TranDay" : "CBO_GrpID"));
+        show_tab(c.tab);
+        QStringList round{focused()};
+        while (round.size() < c.round.size()) {
+            test::key(QApplication::focusWidget(), Qt::Key_Tab);
+            round << focused();
+        }
+        EXPECT_EQ(round, c.round);
+        if (c.calendar) {
+            EXPECT_EQ(w<QCalendarWidget>(c.calendar)->selectedDate().toString(Qt::ISODate), kToday.toString(Qt::ISODate));
+        }
+    }
+}
+
 TEST_F(Kiv2200Test, ListsOfferOpenCollectionsOnTheDeleteTabOnly) {
     test::seed_group(3, QStringLiteral("校外教學"));
     test::seed_collection({.day = kToday, .group = 2});
