@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -104,7 +105,27 @@ std::map<std::string, QByteArray> members(const QString& path) {
     return m;
 }
 
-double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work); }
+// The medians of five runs of the export and of its floor in milliseconds, taken in turns so
+// that a machine busy for a while slows both alike; a floor of 0 when a floor statement failed.
+std::pair<double, double> median_pair_ms() {
+    kiv::bench::clear_floor_error();
+    std::vector<double> layer, floor;
+    const auto timed = [](const std::function<void()>& work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int i = 0; i < 5; ++i) {
+        layer.push_back(timed(layer_export));
+        floor.push_back(timed(bare_export));
+    }
+    const auto median = [](std::vector<double>& ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    return {median(layer), kiv::bench::floor_error().empty() ? median(floor) : 0};
+}
 
 void BM_ExportChunk(benchmark::State& s) {
     for (auto _ : s) layer_export();
@@ -124,8 +145,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double layer = median_ms(layer_export);
-    double floor = median_ms(bare_export);
+    auto [layer, floor] = median_pair_ms();
     // A floor whose file is not the export's did other work: no ratio.
     const auto layer_members = members(root->file(QStringLiteral("exchange/kiv6110t1.xlsx")));
     if (floor > 0 && (layer_members.empty() || layer_members != members(bare_file()))) {
