@@ -82,9 +82,8 @@ QString text_file() { return root->file(QStringLiteral("exchange/ec.txt")); }
 QString book_file() { return root->file(QStringLiteral("exchange/ec.xlsx")); }
 
 void layer_text_export() {
-    const auto records = p6100::select_students({});
-    const auto lines = p6100::text_records(records, nullptr);
-    if (!lines || lines->size() != kStudents || !p6100::write_text(text_file(), *lines)) std::abort();
+    const p6100::TextExport text = p6100::text_export({});
+    if (text.lines.size() != kStudents || !p6100::write_text(text_file(), text.lines)) std::abort();
 }
 
 // The columns of the export's rows, in the order the bare reads take them.

@@ -1,6 +1,8 @@
 // Program 6110 at a full chunk: 2,000 live students read and written as text
 // cells into a workbook, against a bare loop that reads the same rows through
-// SQLite and writes them with libxlsxwriter (the floor). Must stay under 0.3 s.
+// SQLite and writes them with libxlsxwriter (the floor): the same text cells with
+// the same format, owner-only beside the target and renamed over it, so that its
+// file holds the same bytes as the export's. Must stay under 0.3 s.
 #include "kiv6110_core.h"
 
 #include "db/database.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +22,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,29 +56,76 @@ void layer_export() {
     if (!r.ending.wrote || r.written != kStudents) std::abort();
 }
 
+QString bare_file() { return root->file(QStringLiteral("exchange/bare.xlsx")); }
+
 void bare_export() {
-    const QByteArray out = QFile::encodeName(root->file(QStringLiteral("exchange/bare.xlsx")));
+    const QByteArray out = QFile::encodeName(bare_file());
+    const QByteArray part = out + ".part";
     kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
     auto sel = db.prepare(
         "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, "
         "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY StdID");
-    lxw_workbook* book = workbook_new(out.constData());
+    const mode_t mask = ::umask(077);
+    lxw_workbook* book = workbook_new(part.constData());
+    lxw_format* text_cell = workbook_add_format(book);
+    format_set_num_format(text_cell, "@");
     lxw_worksheet* sheet = workbook_add_worksheet(book, "學生資料");
     for (int col = 0; col < 15; ++col)
-        worksheet_write_string(sheet, 0, lxw_col_t(col), kiv::p6110::headings()[col].toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(col), kiv::p6110::headings()[col].toUtf8().constData(), text_cell);
     lxw_row_t row = 1;
     while (sel.next()) {
         for (int col = 0; col < 15; ++col) {
             const unsigned char* t = sqlite3_column_text(sel.get(), col);
-            worksheet_write_string(sheet, row, lxw_col_t(col), t ? reinterpret_cast<const char*>(t) : "", nullptr);
+            worksheet_write_string(sheet, row, lxw_col_t(col), t ? reinterpret_cast<const char*>(t) : "", text_cell);
         }
         ++row;
     }
-    if (workbook_close(book) != LXW_NO_ERROR) std::abort();
+    const bool closed = workbook_close(book) == LXW_NO_ERROR;
+    ::umask(mask);
+    if (!closed || std::rename(part.constData(), out.constData()) != 0) std::abort();
     kiv::bench::checked(db.db(), int(row) - 1, kStudents, "students read");
 }
 
-double median_ms(const std::function<void()>& work) { return kiv::bench::median_ms(work); }
+// Every member of a workbook file but its creation time (docProps/core.xml), by name.
+std::map<std::string, QByteArray> members(const QString& path) {
+    std::map<std::string, QByteArray> m;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z) return m;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || std::string(st.name) == "docProps/core.xml") continue;
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size)) bytes = "unreadable";
+        if (f) zip_fclose(f);
+        m[st.name] = bytes;
+    }
+    zip_discard(z);
+    return m;
+}
+
+// The medians of five runs of the export and of its floor in milliseconds, taken in turns so
+// that a machine busy for a while slows both alike; a floor of 0 when a floor statement failed.
+std::pair<double, double> median_pair_ms() {
+    kiv::bench::clear_floor_error();
+    std::vector<double> layer, floor;
+    const auto timed = [](const std::function<void()>& work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int i = 0; i < 5; ++i) {
+        layer.push_back(timed(layer_export));
+        floor.push_back(timed(bare_export));
+    }
+    const auto median = [](std::vector<double>& ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    return {median(layer), kiv::bench::floor_error().empty() ? median(floor) : 0};
+}
 
 void BM_ExportChunk(benchmark::State& s) {
     for (auto _ : s) layer_export();
@@ -90,8 +145,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double layer = median_ms(layer_export);
-    const double floor = median_ms(bare_export);
+    auto [layer, floor] = median_pair_ms();
+    // A floor whose file is not the export's did other work: no ratio.
+    const auto layer_members = members(root->file(QStringLiteral("exchange/kiv6110t1.xlsx")));
+    if (floor > 0 && (layer_members.empty() || layer_members != members(bare_file()))) {
+        std::fprintf(stderr, "the floor's workbook differs from the export's\n");
+        floor = 0;
+    }
     kiv::bench::row("export of 2000 students to a workbook (6110)", layer, floor, 2.0, 300);
     return kiv::bench::exit_code();
 }

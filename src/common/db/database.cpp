@@ -769,6 +769,35 @@ std::optional<QByteArrayView> RowView::ascii(int i, Digits& digits) const {
     }
 }
 
+std::optional<QByteArrayView> RowView::utf8(int i, Digits& digits) const {
+    if (sqlite3_column_type(st_, i) != SQLITE_TEXT) return ascii(i, digits);
+    const auto* bytes = sqlite3_column_text(st_, i);
+    const int n = sqlite3_column_bytes(st_, i);
+    if (!plain_utf8(bytes, n)) return std::nullopt;
+    // trimmed() cuts the characters QChar::isSpace names at both ends; none of them
+    // is above U+FFFF, so a character is cut here when the text would lose it there.
+    const auto code_at = [bytes](int at, int end, int* length) {
+        if (bytes[at] < 0x80) {
+            *length = 1;
+            return char32_t(bytes[at]);
+        }
+        const text::Utf8Sequence s = text::utf8_sequence(bytes + at, end - at);
+        *length = s.length;
+        return s.code;
+    };
+    // Qt's reading of UTF-8 drops a byte order mark at the start.
+    int from = n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    int to = n, length = 0;
+    while (from < to && QChar::isSpace(code_at(from, to, &length))) from += length;
+    while (to > from) {
+        int start = to - 1;
+        while (start > from && (bytes[start] & 0xC0) == 0x80) --start;
+        if (!QChar::isSpace(code_at(start, to, &length))) break;
+        to = start;
+    }
+    return QByteArrayView(reinterpret_cast<const char*>(bytes) + from, to - from);
+}
+
 // As text(column value), without the QVariant.
 QString RowView::text(int i) const {
     switch (sqlite3_column_type(st_, i)) {

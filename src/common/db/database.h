@@ -179,6 +179,10 @@ public:
     // `digits`, Null as none; nothing for any other value.
     using Digits = std::array<char, 20>;
     std::optional<QByteArrayView> ascii(int i, Digits& digits) const;
+    // The UTF-8 of text(i) without a text made: what ascii() reads, and a stored text
+    // of well-formed UTF-8 read in place with the white space text() cuts cut from
+    // its ends; nothing for any other value (a real, bytes, a text the engine translates).
+    std::optional<QByteArrayView> utf8(int i, Digits& digits) const;
 
 private:
     friend class TextCache;

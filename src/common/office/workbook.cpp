@@ -79,26 +79,78 @@ QString cannot_write(const QString& path) { return QStringLiteral("無法寫入�
 
 }  // namespace
 
+// A workbook file on its way: the writer's book for the part beside the target, with the
+// format of text cells, renamed over the target once it is closed whole.
+class BookFile {
+public:
+    explicit BookFile(const QString& path) : path_(path) {
+        const QFileInfo info(path);
+        part_ = info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
+        part_name_ = QFile::encodeName(part_);
+        // The writer makes no file before it is closed.
+        lxw_workbook_options options{};
+        book_ = workbook_new_opt(part_name_.constData(), &options);
+        if (!book_) return;
+        // "@" keeps a typed-over cell text in the spreadsheet program too.
+        text_format_ = workbook_add_format(book_);
+        format_set_num_format(text_format_, "@");
+    }
+    ~BookFile() {
+        if (book_) lxw_workbook_free(book_);
+    }
+    BookFile(const BookFile&) = delete;
+    BookFile& operator=(const BookFile&) = delete;
+
+    lxw_workbook* book() const { return book_; }
+    lxw_format* text_format() const { return text_format_; }
+
+    // The next sheet; none, with the reason kept, when its name or the writer refuses it.
+    lxw_worksheet* add_sheet(const QString& name) {
+        if (!book_ || !failure_.isEmpty()) return nullptr;
+        const QByteArray bytes = name.toUtf8();
+        if (workbook_validate_sheet_name(book_, bytes.constData()) != LXW_NO_ERROR) {
+            failure_ = QStringLiteral("工作表名稱不合用:%1").arg(name);
+            return nullptr;
+        }
+        lxw_worksheet* ws = workbook_add_worksheet(book_, bytes.constData());
+        if (!ws) failure_ = cannot_write(path_);
+        return ws;
+    }
+
+    // Writes the part owner-only and renames it over the target: "" or the reason.
+    QString close() {
+        db::OwnerOnlyFiles owner_only;
+        QFile::remove(part_);
+        if (!book_) return cannot_write(path_);
+        const lxw_error closed = workbook_close(book_);
+        book_ = nullptr;
+        QString failure = failure_;
+        if (failure.isEmpty() && closed != LXW_NO_ERROR) failure = cannot_write(path_);
+        if (failure.isEmpty() && std::rename(part_name_.constData(), QFile::encodeName(path_).constData()) != 0)
+            failure = cannot_write(path_);
+        if (!failure.isEmpty()) QFile::remove(part_);
+        return failure;
+    }
+
+private:
+    QString path_;
+    QString part_;
+    QByteArray part_name_;
+    lxw_workbook* book_ = nullptr;
+    lxw_format* text_format_ = nullptr;
+    QString failure_;
+};
+
 QString Workbook::save(const QString& path) const {
-    const QFileInfo info(path);
-    const QString part = info.dir().filePath(QStringLiteral(".%1.part").arg(info.fileName()));
-    const QByteArray part_name = QFile::encodeName(part);
-
-    db::OwnerOnlyFiles owner_only;
-    QFile::remove(part);
-    lxw_workbook_options options{};
-    lxw_workbook* book = workbook_new_opt(part_name.constData(), &options);
-    if (!book) return cannot_write(path);
-
-    // "@" keeps a typed-over cell text in the spreadsheet program too.
-    lxw_format* text_format = workbook_add_format(book);
-    format_set_num_format(text_format, "@");
+    BookFile file(path);
+    lxw_workbook* book = file.book();
+    if (!book) return file.close();
 
     // One format per style in use, for text cells (kept as text) and for numbers,
     // made where a cell first uses it.
     std::vector<std::array<lxw_format*, 2>> formats(styles_.size(), {nullptr, nullptr});
     const auto format_of = [&](int style, bool text) -> lxw_format* {
-        if (style < 0) return text ? text_format : nullptr;
+        if (style < 0) return text ? file.text_format() : nullptr;
         auto& f = formats[size_t(style)][text ? 1 : 0];
         if (!f) {
             const CellStyle& st = styles_[size_t(style)];
@@ -118,18 +170,9 @@ QString Workbook::save(const QString& path) const {
         return f;
     };
 
-    QString failure;
     for (const SheetData& sheet : sheets_) {
-        const QByteArray name = sheet.name.toUtf8();
-        if (workbook_validate_sheet_name(book, name.constData()) != LXW_NO_ERROR) {
-            failure = QStringLiteral("工作表名稱不合用:%1").arg(sheet.name);
-            break;
-        }
-        lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
-        if (!ws) {
-            failure = cannot_write(path);
-            break;
-        }
+        lxw_worksheet* ws = file.add_sheet(sheet.name);
+        if (!ws) break;
         for (const auto& [col, width] : sheet.widths) worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr);
         // A merged range first; its first cell is written over with its value below.
         for (const auto& [row, first, last] : sheet.merges) {
@@ -146,11 +189,26 @@ QString Workbook::save(const QString& path) const {
                 worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), format_of(cell.style, true));
         }
     }
-    const lxw_error closed = workbook_close(book);
-    if (failure.isEmpty() && closed != LXW_NO_ERROR) failure = cannot_write(path);
-    if (failure.isEmpty() && std::rename(part_name.constData(), QFile::encodeName(path).constData()) != 0)
-        failure = cannot_write(path);
-    if (!failure.isEmpty()) QFile::remove(part);
+    return file.close();
+}
+
+TextSheetWriter::TextSheetWriter(const QString& path, const QString& sheet_name) : file_(std::make_unique<BookFile>(path)) {
+    sheet_ = file_->add_sheet(sheet_name);
+}
+
+TextSheetWriter::~TextSheetWriter() = default;
+
+void TextSheetWriter::add(int row, int col, QByteArrayView utf8) {
+    if (!sheet_) return;
+    cell_.assign(utf8.data(), size_t(utf8.size()));
+    worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), cell_.c_str(), file_->text_format());
+}
+
+void TextSheetWriter::add(int row, int col, const QString& text) { add(row, col, QByteArrayView(text.toUtf8())); }
+
+QString TextSheetWriter::save() {
+    const QString failure = file_->close();
+    sheet_ = nullptr;
     return failure;
 }
 

@@ -2,12 +2,17 @@
 // Spreadsheets: a workbook written as .xlsx (cells kept in memory until saved)
 // and a reader of .xlsx and legacy .xls files that gives every cell as text.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+struct lxw_worksheet;
 
 namespace kiv::office {
 
@@ -59,6 +64,32 @@ private:
     std::vector<SheetData> sheets_;
     // The distinct styles in use; a cell keeps its style's index.
     std::vector<CellStyle> styles_;
+};
+
+// A workbook file on its way to its target (workbook.cpp), for Workbook and TextSheetWriter.
+class BookFile;
+
+// One sheet of text cells written while they are read, for exports of thousands of rows:
+// each cell goes to the file's writer as it comes, none is kept as a text. Cells come row
+// by row, left to right, each once; the file is then the one a Workbook of the same text
+// cells saves. Nothing is written unless it is saved.
+class TextSheetWriter {
+public:
+    TextSheetWriter(const QString& path, const QString& sheet_name);
+    ~TextSheetWriter();
+    TextSheetWriter(const TextSheetWriter&) = delete;
+    TextSheetWriter& operator=(const TextSheetWriter&) = delete;
+
+    // The text as UTF-8; it ends at a NUL, as a set_text cell's does.
+    void add(int row, int col, QByteArrayView utf8);
+    void add(int row, int col, const QString& text);
+    // As Workbook::save: "" or the reason.
+    QString save();
+
+private:
+    std::unique_ptr<BookFile> file_;
+    lxw_worksheet* sheet_ = nullptr;  // none when it could not be added
+    std::string cell_;                // the cell handed over, ended by its NUL
 };
 
 struct Sheet {

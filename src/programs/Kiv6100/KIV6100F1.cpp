@@ -217,24 +217,29 @@ void KIV6100F1::export_failed() {
     QApplication::restoreOverrideCursor();
 }
 
+bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString& none) {
+    if (!o.ok) {
+        export_failed();
+        app::show_error(o.description, o.number, this);
+        return false;
+    }
+    if (students == 0) {
+        export_failed();
+        dialogs::notify(none, this);
+        return false;
+    }
+    Cmd_confirm->setEnabled(false);
+    L_cnt->setText(QStringLiteral("%1 / %1").arg(students));
+    QApplication::processEvents();
+    return true;
+}
+
 std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
     part_count_ = 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     db::Outcome o;
     QList<Record> records = select_students(filter(), &o);
-    if (!o.ok) {
-        export_failed();
-        app::show_error(o.description, o.number, this);
-        return std::nullopt;
-    }
-    if (records.isEmpty()) {
-        export_failed();
-        dialogs::notify(none, this);
-        return std::nullopt;
-    }
-    Cmd_confirm->setEnabled(false);
-    L_cnt->setText(QStringLiteral("%1 / %1").arg(records.size()));
-    QApplication::processEvents();
+    if (!selected(o, records.size(), none)) return std::nullopt;
     return records;
 }
 
@@ -263,24 +268,25 @@ void KIV6100F1::exported(qsizetype count) {
 }
 
 bool KIV6100F1::save_txt() {
-    const auto records = records_to_export(QStringLiteral("查 無 資 料"));
-    if (!records) return false;
-    QString refusal, error;
-    const auto lines = text_records(*records, &refusal);
-    if (!lines) {
+    part_count_ = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TextExport text = text_export(filter());
+    if (!selected(text.outcome, text.students, QStringLiteral("查 無 資 料"))) return false;
+    if (!text.refusal.isEmpty()) {
         export_failed();
-        dialogs::notify(refusal, this);
+        dialogs::notify(text.refusal, this);
         return false;
     }
+    QString error;
     const QString path = txt_path->text().trimmed();
     if (in_medium(path)) {
-        if (!parts_to_medium(write_text_parts(*lines, &error), error, path, QStringLiteral("txt"))) return false;
-    } else if (!write_text(path, *lines, &error)) {
+        if (!parts_to_medium(write_text_parts(text.lines, &error), error, path, QStringLiteral("txt"))) return false;
+    } else if (!write_text(path, text.lines, &error)) {
         export_failed();
         app::show_ending(app::Ending::file_error(error), this);
         return false;
     }
-    exported(records->size());
+    exported(text.students);
     return true;
 }
 

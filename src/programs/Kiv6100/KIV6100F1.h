@@ -53,6 +53,8 @@ private:
     // The steps both exports share: the students of the filter with their count shown
     // (nothing, told, when there are none: `none`), the parts written for the medium
     // copied onto it, the box of a failed export and the end of one that went through.
+    // The selection read: false, with its box shown, when it failed or holds no student (`none`).
+    bool selected(const db::Outcome& o, qsizetype students, const QString& none);
     std::optional<QList<Record>> records_to_export(const QString& none);
     bool parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,
                          const QString& extension);

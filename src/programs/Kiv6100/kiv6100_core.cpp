@@ -231,20 +231,36 @@ QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out) {
     return ids.join(u',');
 }
 
-QList<Record> select_students(const Filter& f, db::Outcome* out) {
+namespace {
+
+// The live students of the selection: the record's fifteen values, then StdID.
+QString students_sql(const Filter& f, QVariantList* params) {
     QString sql = QStringLiteral(
         "SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, "
         "StdAddr, "
         "StdID FROM KIV7_Student WHERE DelMark = 0");
-    QVariantList params;
     if (!f.grade.isEmpty()) {
         sql += QStringLiteral(" AND Grade = ?");
-        params << int(text::grade_num(f.grade));
+        *params << int(text::grade_num(f.grade));
     }
     if (!f.cls.isEmpty()) {
         sql += QStringLiteral(" AND ClsID = ?");
-        params << text::leading_whole(f.cls).value_or(0);
+        *params << text::leading_whole(f.cls).value_or(0);
     }
+    return sql;
+}
+
+const QString kIdentitiesSql = QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID");
+
+constexpr int kGiroColumn = 6;
+constexpr int kDepositColumn = 9;
+constexpr int kIdColumn = 15;
+
+}  // namespace
+
+QList<Record> select_students(const Filter& f, db::Outcome* out) {
+    QVariantList params;
+    const QString sql = students_sql(f, &params);
     db::Connection c;
     QList<Record> records;
     QStringList ids;
@@ -264,7 +280,7 @@ QList<Record> select_students(const Filter& f, db::Outcome* out) {
     // Every identity in one read, in each student's ascending order, joined by ",".
     QHash<QString, QString> identities;
     if (o.ok) {
-        db::Rows rows(c, QStringLiteral("SELECT StdID, StsID FROM KIV14_StuStas ORDER BY StdID, StsID"));
+        db::Rows rows(c, kIdentitiesSql);
         while (rows.next()) {
             const QString id = rows.text(0);
             const auto it = identities.find(id);
@@ -380,6 +396,126 @@ std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QStr
         lines << *line;
     }
     return lines;
+}
+
+namespace {
+
+// A student's StdID as the key its identities are found by: equal exactly when the
+// texts select_students compares are equal.
+QByteArray id_key(const db::RowView& row, int column, db::RowView::Digits& digits) {
+    if (const auto a = row.ascii(column, digits)) return a->toByteArray();
+    const QString id = row.text(column);
+    if (std::all_of(id.begin(), id.end(), [](QChar ch) { return ch.unicode() < 0x80; })) return id.toLatin1();
+    // Never an ASCII key: it begins with a byte no ASCII text holds.
+    QByteArray key(1, '\xFF');
+    key.append(QByteArrayView(reinterpret_cast<const char*>(id.utf16()), id.size() * 2));
+    return key;
+}
+
+// A value's Big5 bytes appended: an ASCII text as it is (its own Big5), any other
+// through its text. False when it has no Big5 form.
+bool append_value(QByteArray& out, const db::RowView& row, int column, db::RowView::Digits& digits, bool upper = false) {
+    if (const auto a = row.ascii(column, digits)) {
+        const qsizetype at = out.size();
+        out.append(*a);
+        if (upper)
+            for (qsizetype i = at; i < out.size(); ++i)
+                if (out[i] >= 'a' && out[i] <= 'z') out[i] = char(out[i] - 'a' + 'A');
+        return true;
+    }
+    const QString t = row.text(column);
+    return text::big5_append(out, upper ? t.toUpper() : t);
+}
+
+// A student's identities in Big5, as select_students joins them; `whole` false when one
+// has no Big5 form.
+struct Identities {
+    QByteArray bytes;
+    bool whole = true;
+};
+
+}  // namespace
+
+TextExport text_export(const Filter& f) {
+    TextExport result;
+    bool fits = true;
+    {
+        QVariantList params;
+        const QString sql = students_sql(f, &params);
+        db::Connection c;
+        db::RowView::Digits digits;
+        // Each line without its identities, and the key they are found by.
+        std::vector<QByteArray> keys;
+        {
+            db::Rows rows(c, sql, params);
+            while (rows.next()) {
+                ++result.students;
+                if (!fits) continue;
+                const db::RowView& row = rows.view();
+                QByteArray line;
+                line.reserve(kStatusStart + 16);
+                for (int i = 0; i < 15 && fits; ++i) {
+                    const qsizetype at = line.size();
+                    // Grade, class and seat are numbers: their zeros go first, without moving them.
+                    if (const auto a = i < 3 ? row.ascii(i, digits) : std::nullopt; a && a->size() <= kWidths[i]) {
+                        line.append(kWidths[i] - a->size(), '0');
+                        line.append(*a);
+                        continue;
+                    }
+                    if (i == kGiroColumn)
+                        line.append(rows.number(i) != 0 ? '1' : '0');
+                    else
+                        fits = append_value(line, row, i, digits, i == kDepositColumn);
+                    const qsizetype len = line.size() - at;
+                    if (!fits || len > kWidths[i])
+                        fits = false;
+                    else if (i < 3)
+                        line.insert(at, kWidths[i] - len, '0');
+                    else
+                        line.append(kWidths[i] - len, ' ');
+                }
+                if (!fits) continue;
+                result.lines << line;
+                keys.push_back(id_key(row, kIdColumn, digits));
+            }
+            result.outcome = rows.outcome();
+        }
+        if (result.outcome.ok && fits) {
+            QHash<QByteArray, Identities> identities;
+            db::Rows rows(c, kIdentitiesSql);
+            while (rows.next()) {
+                QByteArray key = id_key(rows.view(), 0, digits);
+                const auto it = identities.find(key);
+                if (it == identities.end()) {
+                    Identities ids;
+                    ids.whole = append_value(ids.bytes, rows.view(), 1, digits);
+                    identities.insert(std::move(key), std::move(ids));
+                } else {
+                    it->bytes += ',';
+                    it->whole = append_value(it->bytes, rows.view(), 1, digits) && it->whole;
+                }
+            }
+            result.outcome = rows.outcome();
+            for (size_t i = 0; result.outcome.ok && fits && i < keys.size(); ++i) {
+                const auto it = identities.constFind(keys[i]);
+                if (it == identities.cend()) continue;
+                fits = it->whole;
+                result.lines[qsizetype(i)] += it->bytes;
+            }
+        }
+    }
+    if (!result.outcome.ok) {
+        result.lines.clear();
+        return result;
+    }
+    if (fits) return result;
+    // A record that does not fit is named by the records, read again.
+    result.lines.clear();
+    const QList<Record> records = select_students(f, &result.outcome);
+    result.students = records.size();
+    if (!result.outcome.ok) return result;
+    if (auto lines = text_records(records, &result.refusal)) result.lines = std::move(*lines);
+    return result;
 }
 
 bool write_text(const QString& path, const QList<QByteArray>& records, QString* error) {

@@ -83,6 +83,16 @@ bool kill_parts(const QString& extension, QString* error = nullptr);
 
 // The export's lines; nothing, with *refusal, when a record does not fit its fields.
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal);
+// The text export of the selection read straight into its lines, each student's values
+// taken as the bytes they give, without a record made for each: the lines text_records
+// gives for select_students, or its refusal.
+struct TextExport {
+    db::Outcome outcome;  // not ok: the read failed
+    qsizetype students = 0;
+    QList<QByteArray> lines;  // none when a record does not fit
+    QString refusal;          // why not, worded as text_records words it
+};
+TextExport text_export(const Filter& f);
 // The text export to one file (CR LF after every record).
 bool write_text(const QString& path, const QList<QByteArray>& records, QString* error = nullptr);
 // The text export in medium parts; their paths, or nothing with *error.

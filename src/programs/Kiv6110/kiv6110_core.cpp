@@ -27,10 +27,8 @@ bool to_int32(double v, int* out) {
     return true;
 }
 
-QString cell_text(const QVariant& v, int column) {
-    if (column == kGiroColumn) return v.isNull() || v.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+// A value the row cannot give as UTF-8 in place (a real, bytes, a text the engine translates).
+QString cell_text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
 }  // namespace
 
@@ -73,40 +71,53 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
         result.ending = app::Ending::error(QStringLiteral("溢位"), 6);
         return result;
     }
-    QList<QVariantList> students;
+    // The chunk's cells go to the workbook as they are read, each as its UTF-8 where the
+    // stored value gives it in place; the walk then counts every live student.
+    const QString path = QDir(app::exchange_dir()).filePath(workbook_name(chunk));
+    office::TextSheetWriter book(path, QStringLiteral("學生資料"));
+    for (int col = 0; col < headings().size(); ++col) book.add(0, col, headings()[col]);
+    int total = 0;
+    int row = 0;
     {
         db::Connection c;
-        db::Outcome out;
-        students = db::select_rows(c, kStudentsSql, {}, nullptr, &out);
+        db::Rows rows(c, kStudentsSql);
+        db::RowView::Digits digits;
+        while (rows.next()) {
+            ++total;
+            if (total < first || total > last) continue;
+            ++row;
+            const db::RowView& s = rows.view();
+            for (int col = 0; col < s.size(); ++col) {
+                if (col == kGiroColumn) {
+                    const QVariant giro = s.value(col);
+                    book.add(row, col, giro.isNull() || giro.toLongLong() != 0 ? QByteArrayView("1") : QByteArrayView("0"));
+                } else if (const auto bytes = s.utf8(col, digits)) {
+                    book.add(row, col, *bytes);
+                } else {
+                    book.add(row, col, cell_text(s.value(col)));
+                }
+            }
+        }
+        const db::Outcome& out = rows.outcome();
         if (!out.ok) {
             result.ending = app::Ending::error(app::outcome_words(out), out.number);
             return result;
         }
     }
-    if (students.isEmpty()) {
+    if (total == 0) {
         result.ending = app::Ending::refusal(no_student_text(), app::Ending::Box::Information);
         return result;
     }
-
-    office::Workbook book;
-    const int sheet = book.add_sheet(QStringLiteral("學生資料"));
-    for (int col = 0; col < headings().size(); ++col) book.set_text(sheet, 0, col, headings()[col]);
-    const int total = int(students.size());
-    int row = 1;
     for (int n = 1; n <= total; ++n) {
         if (progress && !progress(n, total)) {
             result.ending = app::Ending::silent();
             return result;
         }
         if (n > last) break;
-        if (n < first) continue;
-        const QVariantList& s = students[n - 1];
-        for (int col = 0; col < s.size(); ++col) book.set_text(sheet, row, col, cell_text(s[col], col));
-        ++row;
     }
-    result.written = row - 1;
-    result.path = QDir(app::exchange_dir()).filePath(workbook_name(chunk));
-    const QString error = book.save(result.path);
+    result.written = row;
+    result.path = path;
+    const QString error = book.save();
     result.ending = error.isEmpty() ? app::Ending::silent().written() : app::Ending::error(error, 0);
     return result;
 }

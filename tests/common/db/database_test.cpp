@@ -468,6 +468,53 @@ TEST_F(DatabaseTest, AnAsciiReadIsTheRowsTextInBytesOrNothing) {
     EXPECT_EQ(rows, 1);
 }
 
+// A value read in place as UTF-8 is its text's UTF-8 to the byte, where Qt's reading
+// and trimming could differ from a cut of the stored bytes: a byte order mark, white
+// space beyond ASCII, characters past U+FFFF, a NUL; bytes that are no text read nothing.
+TEST_F(DatabaseTest, AUtf8ReadIsTheRowsTextInUtf8OrNothing) {
+    db::Connection c;
+    const struct {
+        const char* value;  // the selected expression
+        bool in_place;
+    } cases[] = {
+        {"NULL", true},
+        {"-42", true},
+        {"''", true},
+        {"CAST(x'20e78e8be5b08fe6988e0a' AS TEXT)", true},  // " 王小明\n"
+        {"CAST(x'e38080e78e8be38080' AS TEXT)", true},      // ideographic spaces around
+        {"CAST(x'e38080' AS TEXT)", true},                  // nothing but white space
+        {"CAST(x'efbbbf41' AS TEXT)", true},                // a byte order mark first
+        {"CAST(x'efbbbfefbbbf41' AS TEXT)", true},          // two of them
+        {"CAST(x'20efbbbf41' AS TEXT)", true},              // one after a blank
+        {"CAST(x'efbbbf20e38080' AS TEXT)", true},          // one before white space alone
+        {"CAST(x'41c2a0' AS TEXT)", true},                  // no-break space last
+        {"CAST(x'c285412020' AS TEXT)", true},              // next line first
+        {"CAST(x'e280a8f0a0808020' AS TEXT)", true},        // line separator, U+20000
+        {"CAST(x'f0a08080e2808a' AS TEXT)", true},          // U+20000, hair space
+        {"CAST(x'e78e8b00e5b08f' AS TEXT)", true},          // a NUL inside
+        {"CAST(x'e78e8bff' AS TEXT)", false},
+        {"CAST(x'eda080' AS TEXT)", false},  // a surrogate
+        {"CAST(x'efbfbe' AS TEXT)", false},  // U+FFFE
+        {"CAST(x'c0af' AS TEXT)", false},    // overlong
+        {"2.5", false},
+        {"x'41'", false},
+    };
+    for (const auto& k : cases) {
+        int rows = 0;
+        const db::Outcome o = db::each_row(c, QStringLiteral("SELECT ") + QLatin1String(k.value), {}, [&](const db::RowView& r) {
+            ++rows;
+            db::RowView::Digits digits;
+            const auto bytes = r.utf8(0, digits);
+            ASSERT_EQ(bytes.has_value(), k.in_place) << k.value;
+            if (bytes) {
+                EXPECT_EQ(bytes->toByteArray(), r.text(0).toUtf8()) << k.value;
+            }
+        });
+        EXPECT_TRUE(o.ok) << k.value;
+        EXPECT_EQ(rows, 1) << k.value;
+    }
+}
+
 // Texts handed out again must be the very texts the row holds, whatever came
 // before: repeats, returns after the cache has let them go, and values that are
 // no text at all between them.

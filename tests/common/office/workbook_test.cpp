@@ -4,6 +4,7 @@
 #include "support/xlsx_package.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <zip.h>
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,93 @@ TEST(Workbook, AFailedSaveKeepsTheEarlierFile) {
     ASSERT_EQ(good.save(path), QString());
     EXPECT_EQ(office::read_workbook(path).sheets.at(0).rows.at(0).at(0), QStringLiteral("new"));
     EXPECT_NE(good.save(dir.filePath(QStringLiteral("missing/out.xlsx"))), QString());
+}
+
+namespace {
+
+// Every member of a package but its creation time (docProps/core.xml), by name.
+std::map<std::string, QByteArray> members(const QString& path) {
+    std::map<std::string, QByteArray> m;
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!z) return m;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || std::string(st.name) == "docProps/core.xml") continue;
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size)) bytes = "unreadable";
+        if (f) zip_fclose(f);
+        m[st.name] = bytes;
+    }
+    zip_close(z);
+    return m;
+}
+
+}  // namespace
+
+// A sheet written cell by cell as it is read is the file a Workbook of the same text
+// cells saves, member by member: shared texts, blank cells, a text cut at its NUL.
+TEST(Workbook, ATextSheetWrittenAsItIsReadIsTheWorkbookOfItsCells) {
+    QTemporaryDir dir;
+    const QString cells[][4] = {
+        {QStringLiteral("年級"), QStringLiteral("學號"), QStringLiteral("地址"), QStringLiteral("身份別")},
+        {QStringLiteral("0012"), QString(), QStringLiteral("臺北市中正區"), QStringLiteral("2,5")},
+        {QStringLiteral("0012"), QStringLiteral(""), QStringLiteral("𠀀 😀"), QStringLiteral("a<b&c\"\t")},
+        {QStringLiteral("王") + QChar(0) + QStringLiteral("小明"), QStringLiteral(" x "), QString(300, u'長'),
+         QStringLiteral("0012")},
+    };
+    office::Workbook book;
+    const int sheet = book.add_sheet(QStringLiteral("學生資料"));
+    office::TextSheetWriter writer(dir.filePath(QStringLiteral("written.xlsx")), QStringLiteral("學生資料"));
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            book.set_text(sheet, row, col, cells[row][col]);
+            if ((row + col) % 2)
+                writer.add(row, col, cells[row][col]);
+            else
+                writer.add(row, col, QByteArrayView(cells[row][col].toUtf8()));
+        }
+    ASSERT_EQ(book.save(dir.filePath(QStringLiteral("saved.xlsx"))), QString());
+    ASSERT_EQ(writer.save(), QString());
+
+    const auto saved = members(dir.filePath(QStringLiteral("saved.xlsx")));
+    ASSERT_TRUE(saved.count("xl/sharedStrings.xml"));
+    EXPECT_TRUE(saved == members(dir.filePath(QStringLiteral("written.xlsx"))));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("written.xlsx"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(office::read_workbook(dir.filePath(QStringLiteral("written.xlsx"))).sheets.at(0).rows.at(3).at(0),
+              QStringLiteral("王"));
+}
+
+// A sheet left unsaved writes nothing at all; one that cannot be written says why as a
+// Workbook does and keeps the earlier file, leaving no part behind.
+TEST(Workbook, ATextSheetUnsavedWritesNothingAndARefusedOneKeepsTheEarlierFile) {
+    QTemporaryDir dir;
+    {
+        office::TextSheetWriter unsaved(dir.filePath(QStringLiteral("out.xlsx")), QStringLiteral("S"));
+        unsaved.add(0, 0, QStringLiteral("x"));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    const QString path = write_bytes(dir, QStringLiteral("out.xlsx"), "earlier");
+    const struct {
+        QString path, sheet;
+    } refused[] = {{path, QStringLiteral("a/b")}, {dir.filePath(QStringLiteral("missing/out.xlsx")), QStringLiteral("S")}};
+    for (const auto& r : refused) {
+        office::Workbook book;
+        book.set_text(book.add_sheet(r.sheet), 0, 0, QStringLiteral("new"));
+        office::TextSheetWriter writer(r.path, r.sheet);
+        writer.add(0, 0, QStringLiteral("new"));
+        const QString why = writer.save();
+        EXPECT_FALSE(why.isEmpty()) << r.sheet.toStdString();
+        EXPECT_EQ(why, book.save(r.path));
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(Workbook, FilesThatAreNoWorkbookAreRefused) {

@@ -528,6 +528,80 @@ TEST(ExchangeRecord, TheTextExportNamesEveryStudentItCannotHold) {
                                       "幼小 2 班 3 號 王喆堃 ( 喆 堃 )"));
 }
 
+// The text export read straight from the rows gives the lines, or the refusal, the records
+// give, whatever the stored values: every ASCII character, blanks of any kind, numbers and
+// bytes as text, identities under ids written otherwise, values wider than their fields and
+// texts Big5 cannot hold, in a value or in an identity.
+TEST_F(Exchange, TheTextExportReadStraightIsTheRecordsLinesOrTheirRefusal) {
+    QByteArray every_ascii;
+    for (int ch = 1; ch < 0x80; ++ch) every_ascii += char(ch);
+    const QString cols = QStringLiteral(
+        "StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, "
+        "StdAddr, DelMark");
+    const QStringList rows = {
+        QStringLiteral(
+            "'A0001', 1, 2, 3, ' 王小明　', '男', ' 0012 ', 0, '　王大明', 'K204813578', 'p', '0241054', '1234569', '', "
+            "CAST(x'%1' AS TEXT), CAST(x'%2' AS TEXT), 0")
+            .arg(QString::fromLatin1(every_ascii.mid(0x1F, 0x11).toHex()), QString::fromLatin1(every_ascii.mid(0x2F).toHex())),
+        QStringLiteral("'A002', NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0"),
+        QStringLiteral("'a0003', '5A', ' 7', '05', 'ab', '', 12345, 0, x'4142', 'k1', 'q', 'x', CAST(x'%1' AS TEXT), "
+                       "CAST(x'%2' AS TEXT), CAST(x'%3' AS TEXT), CAST(x'efbbbf41' AS TEXT), 0")
+            .arg(QString::fromLatin1(every_ascii.mid(0x14, 0x7).toHex()), QString::fromLatin1(every_ascii.mid(0x1B, 0x4).toHex()),
+                 QString::fromLatin1(every_ascii.left(0x14).toHex())),
+        QStringLiteral("'王0001', 1, 1, 9, CAST(x'c2a0e78e8b' AS TEXT), '女', '1', 0, '王', 'K', ' ', '1', '1', '1', '1', "
+                       "CAST(x'e3808041e38080' AS TEXT), 0"),
+        QStringLiteral("'A0005', 1, 1, 10, '王', '男', '1', 1, '王', 'K', 'P', '1', '1', '1', '1', '1', 1"),
+        QStringLiteral("'A0006', 1, 1, 11, '王', '男', '1', 1, '王', 'K', 'P', '1', '1', '1', '1', '1', 0"),
+    };
+    const QString identities = QStringLiteral(
+        "('A0001', 3), ('A0001', 1), ('A0001', NULL), ('a0001', 7), ('A002', 'x'), ('A0003', 2), ('a0003', 4), "
+        "(CAST(x'41303032e38080' AS TEXT), 6), ('王0001', '8'), ('A0005', 9), ('Z9999', 1)");
+    const struct {
+        const char* what;
+        QString change;  // made after the rows above
+        bool refused;
+    } cases[] = {
+        {"odd values", {}, false},
+        {"a name wider than its field",
+         QStringLiteral("UPDATE KIV7_Student SET StdName = '王小明王小明王' WHERE StdID = 'A0006'"), true},
+        {"a seat wider than its field", QStringLiteral("UPDATE KIV7_Student SET SeatNo = 1234 WHERE StdID = 'A0006'"), true},
+        {"a grade read as a real", QStringLiteral("UPDATE KIV7_Student SET Grade = 2.5 WHERE StdID = 'A0006'"), true},
+        {"an address Big5 cannot hold", QStringLiteral("UPDATE KIV7_Student SET StdAddr = '한국' WHERE StdID = 'A0006'"), true},
+        {"broken UTF-8", QStringLiteral("UPDATE KIV7_Student SET AcctName = CAST(x'e78e8bff' AS TEXT) WHERE StdID = 'A0006'"),
+         true},
+        {"an identity Big5 cannot hold", QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ('A0006', '𠀀')"), true},
+        {"identities wider than their field",
+         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT 'A0006', 1000000 + rowid FROM KIV7_Student"), false},
+    };
+    for (const auto& k : cases) {
+        {
+            db::Connection c;
+            ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV7_Student")).ok);
+            ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas")).ok);
+            for (const QString& r : rows)
+                ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV7_Student (%1) VALUES (%2)").arg(cols, r)).ok)
+                    << r.toStdString();
+            ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ") + identities).ok);
+            if (!k.change.isEmpty()) {
+                ASSERT_TRUE(db::exec(c, k.change).ok) << k.what;
+            }
+        }
+        for (const Filter& f : {Filter{}, Filter{QStringLiteral("1"), {}}, Filter{{}, QStringLiteral("2")}}) {
+            db::Outcome o;
+            const QList<Record> records = select_students(f, &o);
+            ASSERT_TRUE(o.ok);
+            QString refusal;
+            const auto lines = text_records(records, &refusal);
+            const TextExport text = text_export(f);
+            EXPECT_TRUE(text.outcome.ok) << k.what;
+            EXPECT_EQ(text.students, records.size()) << k.what;
+            EXPECT_EQ(text.lines, lines.value_or(QList<QByteArray>{})) << k.what;
+            EXPECT_EQ(text.refusal, refusal) << k.what;
+        }
+        EXPECT_EQ(!text_export({}).refusal.isEmpty(), k.refused) << k.what;
+    }
+}
+
 namespace {
 
 // Every damaged copy gives a clear refusal or a correct import, and a refusal leaves

@@ -128,6 +128,49 @@ TEST_F(Export, CellsAreTextAsStored) {
     EXPECT_EQ(label(), QStringLiteral("2 / 2"));
 }
 
+// Every cell is the value as the suite reads it as text, whatever form it is stored in:
+// blanks of any kind cut, a byte order mark dropped, numbers and bytes as text, bytes
+// that are no UTF-8 as the engine gives them.
+TEST_F(Export, EachCellIsItsStoredValueReadAsText) {
+    db::Connection c;
+    ASSERT_TRUE(db::exec(
+        c, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
+                          "AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr, DelMark) VALUES ('A0001', 2.5, -3, "
+                          "NULL, ' 王小明　', '', 12345, 1, CAST(x'efbbbf41' AS TEXT), CAST(x'09e380804b3120' AS TEXT), 'p', "
+                          "CAST(x'e78e8bff' AS TEXT), x'3132', '𠀀 ', CAST(x'c2a0e78e8b00e5b08f' AS TEXT), "
+                          "CAST(x'e280a8' AS TEXT), 0)")));
+    const auto r = p6110::export_chunk(0);
+    ASSERT_TRUE(r.ending.wrote);
+    const office::Sheet s = read(QStringLiteral("kiv6110t1.xlsx"));
+    ASSERT_EQ(s.rows.size(), 2u);
+    const QStringList expected = {QStringLiteral("2.5"),
+                                  QStringLiteral("-3"),
+                                  QString(),
+                                  QStringLiteral("王小明"),
+                                  QString(),
+                                  QStringLiteral("12345"),
+                                  QStringLiteral("1"),
+                                  QStringLiteral("A"),
+                                  QStringLiteral("K1"),
+                                  QStringLiteral("p"),
+                                  QStringLiteral("王\uFFFD"),
+                                  QStringLiteral("12"),
+                                  QStringLiteral("𠀀"),
+                                  QStringLiteral("王"),
+                                  QString()};
+    for (int col = 0; col < expected.size(); ++col)
+        EXPECT_EQ(col < int(s.rows[1].size()) ? s.rows[1][size_t(col)] : QString(), expected[col]) << col;
+}
+
+TEST_F(Export, AnExportAbandonedOnTheWaySavesNothing) {
+    seed(3);
+    const auto r = p6110::export_chunk(0, [](int n, int) { return n < 2; });
+    EXPECT_FALSE(r.ending.shows());
+    EXPECT_FALSE(r.ending.wrote);
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_TRUE(QDir(app::exchange_dir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(Export, NoLiveStudentSaysSoWritesNothingAndEnds) {
     test::seed_student({.id = "A0001", .deleted = true});
     open_with({});
