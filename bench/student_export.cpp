@@ -6,6 +6,7 @@
 #include "kiv6110_core.h"
 
 #include "db/database.h"
+#include "support/package_members.h"
 #include "support/temp_root.h"
 
 #include "bare.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
-#include <zip.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -86,25 +84,6 @@ void bare_export() {
     kiv::bench::checked(db.db(), int(row) - 1, kStudents, "students read");
 }
 
-// Every member of a workbook file but its creation time (docProps/core.xml), by name.
-std::map<std::string, QByteArray> members(const QString& path) {
-    std::map<std::string, QByteArray> m;
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!z) return m;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || std::string(st.name) == "docProps/core.xml") continue;
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size)) bytes = "unreadable";
-        if (f) zip_fclose(f);
-        m[st.name] = bytes;
-    }
-    zip_discard(z);
-    return m;
-}
-
 // The medians of five runs of the export and of its floor in milliseconds, taken in turns so
 // that a machine busy for a while slows both alike; a floor of 0 when a floor statement failed.
 std::pair<double, double> median_pair_ms() {
@@ -147,8 +126,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     auto [layer, floor] = median_pair_ms();
     // A floor whose file is not the export's did other work: no ratio.
-    const auto layer_members = members(root->file(QStringLiteral("exchange/kiv6110t1.xlsx")));
-    if (floor > 0 && (layer_members.empty() || layer_members != members(bare_file()))) {
+    const auto layer_members = kiv::test::package_members(root->file(QStringLiteral("exchange/kiv6110t1.xlsx")));
+    if (floor > 0 && (layer_members.empty() || layer_members != kiv::test::package_members(bare_file()))) {
         std::fprintf(stderr, "the floor's workbook differs from the export's\n");
         floor = 0;
     }

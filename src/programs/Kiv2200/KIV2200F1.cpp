@@ -172,13 +172,19 @@ void KIV2200F1::build_tab2() {
     on_first_show(page, [this] { new_day3(); });
 }
 
-QCalendarWidget* KIV2200F1::new_day3() {
-    if (CC_TranDay3) return CC_TranDay3;
-    CC_TranDay3 = calendar(Frame3, "CC_TranDay3", 240, 420);
-    CC_TranDay3->setSelectedDate(first_day_);
-    tab_order({CBO_GrpID3, CBO_TranDay3, CC_TranDay3, cmd_confirm3, Cmd_exit3});
+QCalendarWidget* KIV2200F1::late_calendar(QGroupBox* frame, const char* name) {
+    QCalendarWidget* c = calendar(frame, name, 240, 420);
+    c->setSelectedDate(first_day_);
     // A page being shown has shown its children already.
-    if (Frame3->isVisible()) CC_TranDay3->show();
+    if (frame->isVisible()) c->show();
+    return c;
+}
+
+QCalendarWidget* KIV2200F1::new_day3() {
+    if (!CC_TranDay3) {
+        CC_TranDay3 = late_calendar(Frame3, "CC_TranDay3");
+        tab_order({CBO_GrpID3, CBO_TranDay3, CC_TranDay3, cmd_confirm3, Cmd_exit3});
+    }
     return CC_TranDay3;
 }
 
@@ -201,11 +207,10 @@ void KIV2200F1::build_tab3() {
 }
 
 QCalendarWidget* KIV2200F1::new_day4() {
-    if (CC_TranDay4) return CC_TranDay4;
-    CC_TranDay4 = calendar(Frame5, "CC_TranDay4", 240, 420);
-    CC_TranDay4->setSelectedDate(first_day_);
-    tab_order({CC_TranDay4, CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
-    if (Frame5->isVisible()) CC_TranDay4->show();
+    if (!CC_TranDay4) {
+        CC_TranDay4 = late_calendar(Frame5, "CC_TranDay4");
+        tab_order({CC_TranDay4, CBO_TranDay4, CBO_GrpID4, Cmd_exit4, cmd_confirm4});
+    }
     return CC_TranDay4;
 }
 

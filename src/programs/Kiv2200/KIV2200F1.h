@@ -86,6 +86,8 @@ private:
     // The calendar of the apply (re-collect) tab, made on first use.
     QCalendarWidget* new_day3();
     QCalendarWidget* new_day4();
+    // A tab's calendar made late: the day the window opened, shown with its page.
+    QCalendarWidget* late_calendar(QGroupBox* frame, const char* name);
     bool form_load(db::Connection* first);
     void clear_Text();
 

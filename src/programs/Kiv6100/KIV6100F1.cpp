@@ -217,6 +217,11 @@ void KIV6100F1::export_failed() {
     QApplication::restoreOverrideCursor();
 }
 
+void KIV6100F1::begin_export() {
+    part_count_ = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString& none) {
     if (!o.ok) {
         export_failed();
@@ -235,8 +240,7 @@ bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString
 }
 
 std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
-    part_count_ = 1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    begin_export();
     db::Outcome o;
     QList<Record> records = select_students(filter(), &o);
     if (!selected(o, records.size(), none)) return std::nullopt;
@@ -268,8 +272,7 @@ void KIV6100F1::exported(qsizetype count) {
 }
 
 bool KIV6100F1::save_txt() {
-    part_count_ = 1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    begin_export();
     const TextExport text = text_export(filter());
     if (!selected(text.outcome, text.students, QStringLiteral("查 無 資 料"))) return false;
     if (!text.refusal.isEmpty()) {

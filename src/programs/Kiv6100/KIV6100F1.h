@@ -50,10 +50,11 @@ private:
     void get_clsid();
     bool save_txt();
     bool save_xls();
-    // The steps both exports share: the students of the filter with their count shown
-    // (nothing, told, when there are none: `none`), the parts written for the medium
-    // copied onto it, the box of a failed export and the end of one that went through.
-    // The selection read: false, with its box shown, when it failed or holds no student (`none`).
+    // The steps both exports share: their start (one part, the wait cursor), the selection
+    // read with its count shown (false, with its box shown, when the read failed or holds no
+    // student: `none`), the students of the filter as records, the parts written for the
+    // medium copied onto it, the box of a failed export and the end of one that went through.
+    void begin_export();
     bool selected(const db::Outcome& o, qsizetype students, const QString& none);
     std::optional<QList<Record>> records_to_export(const QString& none);
     bool parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,

@@ -134,22 +134,25 @@ namespace {
 
 // The record line appended straight as bytes; false, with `out` as it was, when a value is
 // wider than its field or has no Big5 form (text_record then words the refusal).
+// Field `i`, whose value's bytes were appended from `at`, padded to its width: grade,
+// class and seat with zeros before them, the texts with spaces after. False when wider.
+bool pad_field(QByteArray& out, qsizetype at, int i) {
+    const qsizetype len = out.size() - at;
+    if (len > kWidths[i]) return false;
+    if (i < 3)
+        out.insert(at, kWidths[i] - len, '0');
+    else
+        out.append(kWidths[i] - len, ' ');
+    return true;
+}
+
 bool append_record(QByteArray& out, const Record& r) {
     const qsizetype start = out.size();
-    // A value that has its Big5 bytes takes as many bytes as its width counts.
-    const auto value = [&out](const QString& v, int width, char fill, bool before) {
-        const qsizetype at = out.size();
-        if (!text::big5_append(out, v)) return false;
-        const qsizetype len = out.size() - at;
-        if (len > width) return false;
-        if (before)
-            out.insert(at, width - len, fill);
-        else
-            out.append(width - len, fill);
-        return true;
-    };
     bool whole = true;
-    for (int i = 0; i < 15 && whole; ++i) whole = value(field(r, i), kWidths[i], i < 3 ? '0' : ' ', i < 3);
+    for (int i = 0; i < 15 && whole; ++i) {
+        const qsizetype at = out.size();
+        whole = text::big5_append(out, field(r, i)) && pad_field(out, at, i);
+    }
     if (whole && text::big5_append(out, r.status)) return true;
     out.truncate(start);
     return false;
@@ -456,23 +459,11 @@ TextExport text_export(const Filter& f) {
                 line.reserve(kStatusStart + 16);
                 for (int i = 0; i < 15 && fits; ++i) {
                     const qsizetype at = line.size();
-                    // Grade, class and seat are numbers: their zeros go first, without moving them.
-                    if (const auto a = i < 3 ? row.ascii(i, digits) : std::nullopt; a && a->size() <= kWidths[i]) {
-                        line.append(kWidths[i] - a->size(), '0');
-                        line.append(*a);
-                        continue;
-                    }
                     if (i == kGiroColumn)
                         line.append(rows.number(i) != 0 ? '1' : '0');
                     else
                         fits = append_value(line, row, i, digits, i == kDepositColumn);
-                    const qsizetype len = line.size() - at;
-                    if (!fits || len > kWidths[i])
-                        fits = false;
-                    else if (i < 3)
-                        line.insert(at, kWidths[i] - len, '0');
-                    else
-                        line.append(kWidths[i] - len, ' ');
+                    fits = fits && pad_field(line, at, i);
                 }
                 if (!fits) continue;
                 result.lines << line;

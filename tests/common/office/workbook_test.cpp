@@ -1,6 +1,7 @@
 #include "office/workbook.h"
 
 #include "support/legacy_xls.h"
+#include "support/package_members.h"
 #include "support/xlsx_package.h"
 
 #include <QByteArray>
@@ -155,29 +156,6 @@ TEST(Workbook, AFailedSaveKeepsTheEarlierFile) {
     EXPECT_NE(good.save(dir.filePath(QStringLiteral("missing/out.xlsx"))), QString());
 }
 
-namespace {
-
-// Every member of a package but its creation time (docProps/core.xml), by name.
-std::map<std::string, QByteArray> members(const QString& path) {
-    std::map<std::string, QByteArray> m;
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!z) return m;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || std::string(st.name) == "docProps/core.xml") continue;
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (!f || zip_fread(f, bytes.data(), st.size) != zip_int64_t(st.size)) bytes = "unreadable";
-        if (f) zip_fclose(f);
-        m[st.name] = bytes;
-    }
-    zip_close(z);
-    return m;
-}
-
-}  // namespace
-
 // A sheet written cell by cell as it is read is the file a Workbook of the same text
 // cells saves, member by member: shared texts, blank cells, a text cut at its NUL.
 TEST(Workbook, ATextSheetWrittenAsItIsReadIsTheWorkbookOfItsCells) {
@@ -203,9 +181,9 @@ TEST(Workbook, ATextSheetWrittenAsItIsReadIsTheWorkbookOfItsCells) {
     ASSERT_EQ(book.save(dir.filePath(QStringLiteral("saved.xlsx"))), QString());
     ASSERT_EQ(writer.save(), QString());
 
-    const auto saved = members(dir.filePath(QStringLiteral("saved.xlsx")));
+    const auto saved = kiv::test::package_members(dir.filePath(QStringLiteral("saved.xlsx")));
     ASSERT_TRUE(saved.count("xl/sharedStrings.xml"));
-    EXPECT_TRUE(saved == members(dir.filePath(QStringLiteral("written.xlsx"))));
+    EXPECT_TRUE(saved == kiv::test::package_members(dir.filePath(QStringLiteral("written.xlsx"))));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("written.xlsx"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
