@@ -11,6 +11,7 @@ struct FileScript {
     QString last_dir;
     bool asked_file = false;
     FileUse last_use = FileUse::Read;
+    QString last_filter;
 };
 FileScript& state() {
     static FileScript s;
@@ -32,6 +33,7 @@ QString choose_file(QWidget* parent, FileUse use, const QString& caption, const 
     if (scripted(dir, &answer)) {
         state().asked_file = true;
         state().last_use = use;
+        state().last_filter = filter;
         return answer;
     }
     switch (use) {
@@ -67,6 +69,7 @@ void queue(const QString& answer) { state().answers.enqueue(answer); }
 QString last_dir() { return state().last_dir; }
 bool asked_file() { return state().asked_file; }
 FileUse last_use() { return state().last_use; }
+QString last_filter() { return state().last_filter; }
 QStringList faults() {
     QStringList out;
     for (const QString& answer : state().answers)

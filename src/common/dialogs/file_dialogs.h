@@ -33,6 +33,8 @@ QString last_dir();
 // What the last file chooser was asked for; unset after a folder chooser or none.
 bool asked_file();
 FileUse last_use();
+// The filter the last file chooser offered; its first entry is the one it opens on.
+QString last_filter();
 }  // namespace file_script
 
 }  // namespace kiv::dialogs

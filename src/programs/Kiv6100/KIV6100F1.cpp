@@ -134,7 +134,11 @@ bool KIV6100F1::in_medium(const QString& path) const {
 }
 
 void KIV6100F1::Cmd_showfile_Click() {
-    const QString filter = QStringLiteral("XLS(*.xlsx *.xls);;TXT(*.txt)");
+    // The dialog opens on the kind of the file already chosen, the other kind one pick away.
+    const QString workbooks = QStringLiteral("XLS(*.xlsx *.xls)");
+    const QString texts = QStringLiteral("TXT(*.txt)");
+    const QString filter = kind_of(txt_path->text()) == Kind::Text ? texts + QStringLiteral(";;") + workbooks
+                                                                   : workbooks + QStringLiteral(";;") + texts;
     const QString dir = app::folder_of(txt_path->text());
     const QString file = Opt1->isChecked() ? dialogs::open_file(this, QStringLiteral("匯入學生基本資料"), dir, filter)
                                            : dialogs::choose_file(this, dialogs::FileUse::WriteProgramAsks,

@@ -100,6 +100,31 @@ TEST_F(Window6100, TheFiltersShowForExportOnlyAndClearReturnsToImport) {
     EXPECT_TRUE(w->L_cnt->text().isEmpty());
 }
 
+// The chooser opens on the kind of the file in the path box, the other kind still offered,
+// for reading and writing alike: a chosen text file leads to text files.
+TEST_F(Window6100, TheFileDialogOpensOnTheKindOfTheChosenFile) {
+    const QString texts = QStringLiteral("TXT(*.txt)");
+    const QString workbooks = QStringLiteral("XLS(*.xlsx *.xls)");
+    const struct {
+        const char* chosen;  // what the path box holds; empty: as the window opens (exchange/ec.txt)
+        QString first, second;
+    } cases[] = {
+        {"", texts, workbooks},       {"in.TXT", texts, workbooks}, {"in.xlsx", workbooks, texts},
+        {"in.xls", workbooks, texts}, {"in.doc", workbooks, texts},
+    };
+    KIV6100F1* w = open();
+    for (const auto& c : cases) {
+        for (QRadioButton* direction : {w->Opt1, w->Opt2}) {
+            SCOPED_TRACE(std::string(c.chosen) + (direction == w->Opt1 ? " import" : " export"));
+            if (*c.chosen) w->txt_path->setText(root_.file(QStringLiteral("exchange/") + QLatin1String(c.chosen)));
+            direction->setChecked(true);
+            dialogs::file_script::queue(QString());
+            test::click(w, QStringLiteral("Cmd_showfile"));
+            EXPECT_EQ(dialogs::file_script::last_filter().split(QStringLiteral(";;")), (QStringList{c.first, c.second}));
+        }
+    }
+}
+
 TEST_F(Window6100, AFileWithAnEmptyLineOrABadGiroFlagIsRefusedWhole) {
     const QByteArray good = line("1", "1", "1", QStringLiteral("王小明"));
     QByteArray bad_flag = good;
