@@ -75,14 +75,6 @@ using namespace kiv;
 
 namespace {
 
-// Known exceptions: quotes of pages not yet walked against their windows, each "page 「quote」".
-// 2500 shows no "查 無 資 料" (its sheet goes out without figures); 2300 leaves with its own
-// "資料已修改未儲存,你要離開嗎?". The list goes once those pages are walked.
-const QSet<QString> kKnownExceptions = {
-    QStringLiteral("Kiv2500.htm 「查 無 資 料」"),
-    QStringLiteral("Kiv2300.htm 「修 改 未 存 檔,你 要 離 開 嗎?」"),
-};
-
 // Words a page writes in a quoted message where the program puts a value.
 const QSet<QString> kPlaceholders = {QStringLiteral("N"),    QStringLiteral("n"),    QStringLiteral("g"),
                                      QStringLiteral("c"),    QStringLiteral("s"),    QStringLiteral("某"),
@@ -322,7 +314,7 @@ TEST_F(HelpCaptions, EveryQuoteOfAProgramsPageIsATextOfItsWindowOrItsMessages) {
         for (const QString& q : quotes(html)) {
             ++checked;
             const QString entry = QStringLiteral("%1 「%2」").arg(QLatin1String(p.page), q);
-            if (!found(q, texts) && !kKnownExceptions.contains(entry)) misses << entry;
+            if (!found(q, texts)) misses << entry;
         }
     }
     EXPECT_TRUE(misses.isEmpty()) << misses.join(QLatin1Char('\n')).toStdString();
