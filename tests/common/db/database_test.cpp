@@ -208,13 +208,12 @@ TEST_F(DatabaseTest, AFaultOfTheFileOnTheWayEndsTheWholeRun) {
         std::function<db::Outcome(db::Connection&)> meet;  // the statement that meets the fault
         int number;                                        // its primary result code
     };
-    const QString wide(1500, QLatin1Char('x'));
     const Case cases[] = {
         {"disk full", [] { db::testing::set_spare_pages(2); }, [] { db::testing::set_spare_pages(-1); },
          [&](db::Connection& c) {
              for (int id = 100;; ++id)
                  if (const db::Outcome o = db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
-                                                    {id, wide.left(20)});
+                                                    {id, QStringLiteral("item")});
                      !o)
                      return o;
          },
