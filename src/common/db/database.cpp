@@ -23,6 +23,8 @@ namespace {
 
 std::atomic<quint64> next_connection{0};
 std::atomic<int> busy_timeout{kDefaultBusyWaitMs};
+std::atomic<int> spare_pages{-1};
+std::atomic<bool> read_only{false};
 constexpr int sqlite_busy = 5;
 
 // SQLite result codes the executor tells apart.
@@ -40,6 +42,7 @@ Outcome failure(const QSqlError& e) {
     o.description = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     o.number = e.nativeErrorCode().toInt();
     o.engine = o.number != 0;
+    o.file_fault = o.engine && file_fault_code(o.number);
     const QString d = o.description;
     if (o.number == constraint_unique || o.number == constraint_primary_key ||
         d.contains(QLatin1String("UNIQUE constraint failed")) || d.contains(QLatin1String("PRIMARY KEY must be unique")) ||
@@ -64,6 +67,22 @@ QString engine_text(sqlite3* db) { return QString::fromUtf16(static_cast<const c
 
 }  // namespace
 
+bool file_fault_code(int number) {
+    switch (number & 0xff) {
+        case SQLITE_PERM:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB: return true;
+        default: return false;
+    }
+}
+
 Outcome open_failure(const Connection& c) {
     Outcome o;
     o.ok = false;
@@ -71,7 +90,22 @@ Outcome open_failure(const Connection& c) {
     o.description = c.error_text();
     o.number = c.error_number();
     o.engine = o.number != 0;
+    // Nothing can run on a file that did not open.
+    o.file_fault = true;
     return o;
+}
+
+// A statement on `c` failed with `o`. Inside a transaction, a fault of the file, or
+// the engine having ended the transaction itself (it does so on a full disk, say),
+// ends the run: from now on the connection refuses every statement with it, so the
+// rest of a loop can never be written outside the transaction and committed alone.
+void note_failure(Connection& c, Outcome& o) {
+    if (o.ok) return;
+    if (c.depth_ == 0 || !c.lost_.ok) return;
+    const bool ended = c.raw_ && sqlite3_get_autocommit(c.raw_) != 0;
+    if (!ended && !o.file_fault) return;
+    o.file_fault = true;
+    c.lost_ = o;
 }
 
 namespace {
@@ -92,6 +126,7 @@ Outcome refused_outcome(const QString& why, int number) {
     o.description = why.trimmed().isEmpty() ? QStringLiteral("database is locked") : why;
     o.number = number != 0 ? number : sqlite_busy;
     o.engine = true;
+    o.file_fault = true;  // the run's transaction could not begin
     return o;
 }
 
@@ -231,12 +266,14 @@ QVariant column(sqlite3_stmt* st, int i) {
 Outcome closed_to_statements(const Connection& c) {
     Outcome o;
     if (!c.is_open()) return not_open(c);
+    if (!c.lost().ok) return c.lost();
     if (!c.refused().isEmpty()) {
         o.ok = false;
         o.kind = ErrorKind::Other;
         o.description = c.refused();
         o.number = c.refused_number();
         o.engine = o.number != 0;
+        o.file_fault = true;
     }
     return o;
 }
@@ -291,6 +328,7 @@ sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params,
     o = engine_failure(engine_text(db), rc);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    note_failure(c, o);
     return nullptr;
 }
 
@@ -305,10 +343,13 @@ QStringList column_names(sqlite3_stmt* st) {
 }
 
 // Steps to the next row: false at the end, or on a failure, which `o` then tells.
-bool next_row(sqlite3_stmt* st, Outcome& o) {
+bool next_row(Connection& c, sqlite3_stmt* st, Outcome& o) {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) o = engine_failure(engine_text(sqlite3_db_handle(st)), rc);
+    if (rc != SQLITE_DONE) {
+        o = engine_failure(engine_text(sqlite3_db_handle(st)), rc);
+        note_failure(c, o);
+    }
     return false;
 }
 
@@ -330,7 +371,9 @@ Connection::Connection(const QString& path)
     }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout.load()));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout.load());
+    if (read_only) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db_.setConnectOptions(options);
     if (!db_.open()) {
         error_ = db_.lastError().text();
         error_number_ = db_.lastError().nativeErrorCode().toInt();
@@ -356,6 +399,15 @@ Connection::Connection(const QString& path)
     // A savepoint's journal and a large sort stay in memory: as temporary files
     // they cost a write call a page, for every student of an import.
     sqlite3_exec(raw_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (const int spare = spare_pages; spare >= 0) {
+        sqlite3_int64 pages = 0;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw_, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            pages = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        const QByteArray limit = "PRAGMA max_page_count = " + QByteArray::number(pages + spare);
+        sqlite3_exec(raw_, limit.constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 Connection::~Connection() {
@@ -439,6 +491,8 @@ QString savepoint_sql(bool release, int level) {
 Transaction::Transaction(Connection& c) : c_(c) {
     if (!c_.is_open()) return;
     level_ = c_.depth_;
+    // The run this would nest in is already lost: it begins nothing, and commits nothing.
+    if (!c_.lost_.ok) return;
     bool begun = false;
     if (level_ == 0) {
         QSqlQuery begin(c_.db_);
@@ -466,6 +520,7 @@ Transaction::Transaction(Connection& c) : c_(c) {
 
 Transaction::~Transaction() {
     if (active_) rollback();
+    if (level_ == 0) c_.lost_ = Outcome();
     if (refused_) {
         c_.refused_.clear();
         c_.refused_number_ = 0;
@@ -486,6 +541,11 @@ void Transaction::rollback() {
 }
 
 Outcome Transaction::commit() {
+    if (!c_.lost_.ok) {
+        // The engine may have ended the transaction already; what is left goes back.
+        if (active_) rollback();
+        return c_.lost_;
+    }
     if (!active_) {
         if (!c_.is_open()) return not_open(c_);
         // It never began (another writer held the file) or has already ended.
@@ -652,6 +712,7 @@ Outcome Statement::run() {
         else
             o = engine_failure(engine_text(sqlite3_db_handle(st_)), rc);
         sqlite3_reset(st_);
+        note_failure(c_, o);
     }
     // The next row binds every value again.
     std::fill(set_.begin(), set_.end(), false);
@@ -675,7 +736,7 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
             values.reserve(n);
             for (int i = 0; i < n; ++i) values.append(column(st, i));
             rows.append(std::move(values));
-            row = next_row(st, o);
+            row = next_row(c, st, o);
             if (!o.ok) rows.clear();
         }
         done_with(st);
@@ -702,7 +763,7 @@ QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList&
             auto it = m.begin();
             for (const int col : order) *it++ = column(st, col);
             maps.append(std::move(m));
-            row = next_row(st, o);
+            row = next_row(c, st, o);
             if (!o.ok) maps.clear();
         }
         done_with(st);
@@ -817,7 +878,7 @@ qint64 RowView::number(int i) const {
     return db::number(column(st_, i));
 }
 
-Rows::Rows(Connection& c, const QString& sql, const QVariantList& params) : view_(nullptr) {
+Rows::Rows(Connection& c, const QString& sql, const QVariantList& params) : c_(c), view_(nullptr) {
     st_ = run(c, sql, params, outcome_, &row_);
     view_ = RowView(st_);
 }
@@ -833,7 +894,7 @@ bool Rows::next() {
         return row_;
     }
     if (!row_) return false;
-    row_ = next_row(st_, outcome_);
+    row_ = next_row(c_, st_, outcome_);
     return row_;
 }
 
@@ -849,6 +910,8 @@ QString too_long_text(const QString& field, int chars) {
 
 namespace testing {
 void set_busy_timeout(int milliseconds) { busy_timeout = milliseconds; }
+void set_spare_pages(int pages) { spare_pages = pages; }
+void set_read_only(bool on) { read_only = on; }
 }  // namespace testing
 
 // ---- values -----------------------------------------------------------------

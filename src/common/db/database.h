@@ -22,6 +22,33 @@ struct sqlite3_stmt;
 
 namespace kiv::db {
 
+enum class ErrorKind { None, Duplicate, TooLong, Other };
+
+// The refusal of a text longer than its column: "「繳費項目名稱」太長,最多 7 個字,無法儲存".
+// An outcome of kind TooLong carries it as its description.
+QString too_long_text(const QString& field, int chars);
+
+struct Outcome {
+    bool ok = true;
+    ErrorKind kind = ErrorKind::None;
+    int number = 0;       // the engine's error number (extended result code when known)
+    QString description;  // the engine's text
+    int rows_affected = 0;
+    // The number and text are SQLite's result (not a file's or the suite's own), so
+    // the number may be read as a result code.
+    bool engine = false;
+    // A fault of the database file itself (full, read-only, unreadable, damaged, held
+    // past the wait, not opened) or of the run's transaction, which the engine may end
+    // on its own: not a refusal of one record. A run that meets it stops whole.
+    bool file_fault = false;
+    explicit operator bool() const { return ok; }
+    bool stops_run() const { return !ok && file_fault; }
+};
+
+// Whether an engine result code (extended codes count by their primary code) is a
+// fault of the file rather than of the statement.
+bool file_fault_code(int number);
+
 // A scoped connection: opens root/mdb/KIV.mdb (or `path`) and closes it when it goes.
 // A missing file is an error: only create_database() makes a database.
 class Connection {
@@ -40,6 +67,11 @@ public:
     // Why statements are refused while a Transaction that could not begin lives; empty otherwise.
     QString refused() const { return refused_; }
     int refused_number() const { return refused_number_; }
+    // The fault that ended the run's transaction (the file full, read-only, unreadable,
+    // damaged or held, or the engine ending the transaction on its own); ok while none
+    // did. Until the outermost Transaction goes, every statement and commit on the
+    // connection fails with it, so nothing after it is written outside the transaction.
+    const Outcome& lost() const { return lost_; }
     QSqlDatabase& handle();
 
     // A prepared statement for `sql`, kept for the life of the connection so that
@@ -64,6 +96,8 @@ private:
     // run one by one and commit on their own.
     QString refused_;
     int refused_number_ = 0;
+    Outcome lost_;  // failed once a fault ended the transaction
+    friend void note_failure(Connection& c, Outcome& o);
 };
 
 // How long a statement waits for a file another process holds before it fails
@@ -71,24 +105,6 @@ private:
 inline constexpr int kDefaultBusyWaitMs = 5000;
 void set_busy_wait(int milliseconds);
 int busy_wait();
-
-enum class ErrorKind { None, Duplicate, TooLong, Other };
-
-// The refusal of a text longer than its column: "「繳費項目名稱」太長,最多 7 個字,無法儲存".
-// An outcome of kind TooLong carries it as its description.
-QString too_long_text(const QString& field, int chars);
-
-struct Outcome {
-    bool ok = true;
-    ErrorKind kind = ErrorKind::None;
-    int number = 0;       // the engine's error number (extended result code when known)
-    QString description;  // the engine's text
-    int rows_affected = 0;
-    // The number and text are SQLite's result (not a file's or the suite's own), so
-    // the number may be read as a result code.
-    bool engine = false;
-    explicit operator bool() const { return ok; }
-};
 
 // Why `c` did not open, as an outcome (the engine's number when it gave one).
 Outcome open_failure(const Connection& c);
@@ -207,6 +223,7 @@ public:
     const Outcome& outcome() const { return outcome_; }
 
 private:
+    Connection& c_;
     sqlite3_stmt* st_ = nullptr;
     RowView view_;
     bool row_ = false;
@@ -241,6 +258,12 @@ namespace testing {
 // How long connections opened from now on wait for another program holding the
 // file (5000 ms). Tests that hold the file on purpose shorten it.
 void set_busy_timeout(int milliseconds);
+// Connections opened from now on may grow the file by only `pages` pages, as on a
+// nearly full disk; a negative number lifts the limit.
+void set_spare_pages(int pages);
+// Connections opened from now on open the file read-only, as a file the office may
+// not write; false opens it as usual.
+void set_read_only(bool read_only);
 }  // namespace testing
 
 }  // namespace kiv::db

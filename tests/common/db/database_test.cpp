@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "dialogs/message_box.h"
 #include "frame/sql_messages.h"
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -193,6 +194,89 @@ TEST_F(DatabaseTest, AFailedBeginOrCommitSaysWhyAndWritesNothing) {
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.rows_affected, 1);
     EXPECT_EQ(count(), 1);
+}
+
+// A fault of the file in the middle of a run ends the run: every later statement on
+// the connection and its commit fail with that fault, so nothing is written outside
+// the transaction the engine may have ended itself, and the file stays as it was.
+TEST_F(DatabaseTest, AFaultOfTheFileOnTheWayEndsTheWholeRun) {
+    const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
+    struct Case {
+        const char* name;
+        std::function<void()> set_up;  // before the run's connection opens
+        std::function<void()> tear_down;
+        std::function<db::Outcome(db::Connection&)> meet;  // the statement that meets the fault
+        int number;                                        // its primary result code
+    };
+    const Case cases[] = {
+        {"disk full", [] { db::testing::set_spare_pages(2); }, [] { db::testing::set_spare_pages(-1); },
+         [&](db::Connection& c) {
+             for (int id = 100;; ++id)
+                 if (const db::Outcome o = db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+                                                    {id, QStringLiteral("item")});
+                     !o)
+                     return o;
+         },
+         13},
+        {"read-only file", [] { db::testing::set_read_only(true); }, [] { db::testing::set_read_only(false); },
+         [&](db::Connection& c) {
+             return db::exec(c, insert, {1, QStringLiteral("A")});
+         },
+         8},
+        // The engine ends the transaction itself; the run must not take the next statements as its own.
+        {"transaction ended by the engine", [] {}, [] {},
+         [&](db::Connection& c) {
+             db::exec(c, insert, {1, QStringLiteral("A")});
+             return db::exec(c, QStringLiteral("INSERT OR ROLLBACK INTO KIV4_Item (ItemID, ItemName) VALUES (1, 'B')"));
+         },
+         19},
+    };
+    const QByteArray before = test::database_bytes();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.set_up();
+        {
+            db::Connection c;
+            db::Transaction t(c);
+            const db::Outcome met = k.meet(c);
+            ASSERT_FALSE(met.ok);
+            EXPECT_EQ(met.number & 0xff, k.number) << met.description.toStdString();
+            EXPECT_TRUE(met.stops_run());
+            EXPECT_FALSE(c.lost().ok);
+            const db::Outcome later = db::exec(c, insert, {50, QStringLiteral("Z")});
+            EXPECT_TRUE(later.stops_run());
+            EXPECT_EQ(later.number, met.number);
+            EXPECT_EQ(db::select(c, QStringLiteral("SELECT 1"), {}, nullptr).size(), 0);
+            const db::Outcome committed = t.commit();
+            EXPECT_TRUE(committed.stops_run());
+            EXPECT_EQ(committed.number, met.number);
+        }
+        k.tear_down();
+        EXPECT_EQ(test::database_bytes(), before);
+        db::Connection c;
+        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+    }
+    // Once the run is gone the connection works again, and a record's own refusal ends nothing.
+    db::Connection c;
+    db::Transaction t(c);
+    ASSERT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok);
+    const db::Outcome duplicate = db::exec(c, insert, {1, QStringLiteral("B")});
+    EXPECT_EQ(duplicate.kind, db::ErrorKind::Duplicate);
+    EXPECT_FALSE(duplicate.stops_run());
+    EXPECT_TRUE(db::exec(c, insert, {2, QStringLiteral("B")}).ok);
+    EXPECT_TRUE(t.commit().ok);
+}
+
+// A run that cannot begin, or a connection that did not open, is a fault of the file too.
+TEST_F(DatabaseTest, AHeldOrUnopenedFileStopsARun) {
+    {
+        test::FileFault held(test::Fault::Held);
+        db::Connection c;
+        const db::Outcome o = db::in_transaction(c, [&] { return db::exec(c, QStringLiteral("DELETE FROM KIV4_Item")); });
+        EXPECT_TRUE(o.stops_run());
+    }
+    db::Connection missing(root.file(QStringLiteral("mdb/none.mdb")));
+    EXPECT_TRUE(db::exec(missing, QStringLiteral("SELECT 1")).stops_run());
 }
 
 TEST_F(DatabaseTest, ExecutorMessages) {
