@@ -388,7 +388,11 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
             return false;
         case Verdict::WrittenOff: dialogs::inform(written_off(delete_tab), this); return false;
         case Verdict::Failed:
-            if (delete_tab) dialogs::inform(app::outcome_text(g.outcome), this);
+            // The other tabs end silently on a failed check, but not on a fault of the file.
+            if (delete_tab)
+                dialogs::inform(app::outcome_text(g.outcome), this);
+            else if (g.outcome.stops_run())
+                app::show_ending(app::Ending::failure(g.outcome), this);
             return false;
     }
     return false;

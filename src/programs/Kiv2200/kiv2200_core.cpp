@@ -116,7 +116,7 @@ struct Confirm {
     std::unique_ptr<db::Transaction> t;
     bool begin(RunResult& r, const QDate& day, qint64 group, const Progress& progress) {
         if (!c.is_open()) {
-            r.outcome = failed(c.error_text());
+            r.outcome = db::open_failure(c);
             r.in_deletion = true;
             return false;
         }
@@ -149,7 +149,7 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
     db::Connection c;
     if (!c.is_open()) {
         g.verdict = Verdict::Failed;
-        g.outcome = failed(c.error_text());
+        g.outcome = db::open_failure(c);
         return g;
     }
     if (test_lock) {
@@ -180,7 +180,7 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
 
 db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress) {
     db::Connection c;
-    if (!c.is_open()) return failed(c.error_text());
+    if (!c.is_open()) return db::open_failure(c);
     say(progress, QStringLiteral("執行 刪除"));
     db::Transaction t(c);
     db::Outcome o = delete_rows(c, day, group, nullptr);
@@ -412,8 +412,11 @@ RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group
 }  // namespace
 
 RunResult generate(const GenerateInput& in, const Progress& progress) {
-    // Generation fails silently; everything it wrote has been rolled back.
-    return run_generate(in, progress);
+    // Generation fails silently; everything it wrote has been rolled back. A fault of
+    // the file itself is told, or the clerk would take the silence for a collection made.
+    RunResult r = run_generate(in, progress);
+    if (!r.ending && r.outcome.stops_run()) r.ending = app::Ending::failure(r.outcome);
+    return r;
 }
 
 RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {

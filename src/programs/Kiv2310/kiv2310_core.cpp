@@ -215,7 +215,7 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
 QList<QVariantMap> work_rows(db::Outcome* out) {
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = failed(c.error_text());
+        if (out) *out = db::open_failure(c);
         return {};
     }
     // A student's notices of two groups stay in the order they were written.

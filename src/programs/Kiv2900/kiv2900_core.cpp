@@ -566,7 +566,7 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
 QList<QVariantMap> work_rows(db::Outcome* out) {
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = failed(c.error_text());
+        if (out) *out = db::open_failure(c);
         return {};
     }
     return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);

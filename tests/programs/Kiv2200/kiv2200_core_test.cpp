@@ -3,6 +3,7 @@
 #include "kiv2200_core.h"
 
 #include "db/database.h"
+#include "support/file_faults.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -364,3 +365,56 @@ TEST_F(RedateTest, RecollectingFromASnapshotWithoutNetFeesWritesNothing) {
 }
 
 }  // namespace
+
+// A full disk, a read-only file or another program holding the file, met on the
+// way: each road writes nothing and tells the fault in Chinese, never "done".
+TEST_F(RedateTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
+    // Enough rows that a nearly full disk fills partway through each copy.
+    QList<test::PaymentSeed> more;
+    for (int i = 10; i < 90; ++i) {
+        const QString id = QStringLiteral("000%1").arg(i);
+        test::seed_student({.id = id, .seat = i});
+        more.append({.id = id, .items = {{1, 100 + i}, {2, 200}}, .fail_fac = QStringLiteral("01")});
+    }
+    test::seed_collection({.day = kDay, .group = 2, .payments = more});
+    test::seed_amount(2, 1, 1, 700);
+    test::seed_amount(2, 2, 1, 300);
+    struct Road {
+        const char* name;
+        std::function<app::Ending()> run;
+        bool grows;  // it needs new pages, so a full disk stops it
+    };
+    const Road roads[] = {
+        {"generate",
+         [] {
+             return generate({kLater, 2, false}).ending;
+         },
+         true},
+        {"redate", [] { return redate(kDay, kLater, 2).ending; }, true},
+        {"recollect", [] { return recollect(kDay, kLater, 2).ending; }, true},
+        {"delete",
+         [] {
+             const db::Outcome o = delete_collection(kDay, 2);
+             return o ? app::Ending::done(QString()) : app::Ending::failure(o);
+         },
+         false},
+    };
+    const QByteArray before = test::database_bytes();
+    for (const Road& road : roads) {
+        for (const test::Fault f : test::kFaults) {
+            if (f == test::Fault::DiskFull && !road.grows) continue;
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            app::Ending e;
+            {
+                test::FileFault fault(f);
+                e = road.run();
+            }
+            EXPECT_FALSE(e);
+            EXPECT_TRUE(e.shows());
+            EXPECT_TRUE(e.text.contains(QStringLiteral("磁碟空間已滿")) || e.text.contains(QStringLiteral("唯讀")) ||
+                        e.text.contains(QStringLiteral("使用中")))
+                << e.text.toStdString();
+            EXPECT_EQ(test::database_bytes(), before);
+        }
+    }
+}
