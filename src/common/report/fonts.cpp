@@ -87,6 +87,10 @@ QStringList wrap(const QString& text, const Font& f, double width) {
     Measured& fm = measured(f);
     QString line;
     double used = 0;
+    // Blanks where the text no longer fitted take no line, as the designer the
+    // layouts were drawn in wraps: "第二聯  學校留存聯一" down a one-character
+    // column is nine lines, not ten with an empty one.
+    bool at_break = false;
     const int n = text.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
@@ -95,8 +99,12 @@ QStringList wrap(const QString& text, const Font& f, double width) {
             out.append(line);
             line.clear();
             used = 0;
+            at_break = false;
             continue;
         }
+        const bool blank = c == QLatin1Char(' ') || c == QChar(0x3000);
+        if (at_break && blank) continue;
+        at_break = false;
         // A surrogate pair is one character.
         const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
         const QStringView unit = QStringView(text).sliced(i, len);
@@ -105,12 +113,16 @@ QStringList wrap(const QString& text, const Font& f, double width) {
             out.append(line);
             line.clear();
             used = 0;
+            if (blank) {
+                at_break = true;
+                continue;
+            }
         }
         line += unit;
         used += adv;
         i += len - 1;
     }
-    out.append(line);
+    if (!(at_break && line.isEmpty())) out.append(line);
     return out;
 }
 

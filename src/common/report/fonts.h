@@ -20,7 +20,7 @@ const QFontMetricsF& metrics(const Font& f);  // cached per face, size and style
 double line_height(const Font& f);            // twips
 
 // Breaks text at carriage returns and line feeds, then wherever the next
-// character no longer fits the width.
+// character no longer fits the width; blanks at such a break are dropped.
 QStringList wrap(const QString& text, const Font& f, double width);
 
 }  // namespace kiv::report

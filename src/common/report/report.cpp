@@ -87,7 +87,9 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
         fit = int(lines.size());
         it.rect.setHeight(qMax<double>(c.height, fit * lh));
     }
-    if (lines.size() > 1 && fit == 1 && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+    // Broken, or shortened by the blanks dropped where it broke.
+    const bool overflows = lines.size() > 1 || (lines.size() == 1 && lines.first().size() != text.size());
+    if (overflows && fit == 1 && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
         // The layouts were measured with the original face; ours runs a little
         // wider, so a one-line box condenses a text that would just overflow
         // rather than lose its end.

@@ -138,6 +138,11 @@ TEST(ReportText, LabelsBreakAtLineEndsAndWhereTheNextCharacterNoLongerFits) {
     EXPECT_TRUE(wrap(QString(), f, 1000).isEmpty());
     // A character wider than the box still prints, on its own line.
     EXPECT_EQ(wrap(QStringLiteral("國國"), f, cjk / 2), QStringList({"國", "國"}));
+    // Blanks where the text breaks take no line; blanks that fit, or follow a line end, stay.
+    EXPECT_EQ(wrap(QStringLiteral("第二聯  學校"), f, cjk + 10), QStringList({"第", "二", "聯", "學", "校"}));
+    EXPECT_EQ(wrap(QStringLiteral("一二  "), f, 2 * cjk), QStringList({"一二"}));
+    EXPECT_EQ(wrap(QStringLiteral("一\u3000二"), f, cjk + 10), QStringList({"一", "二"}));
+    EXPECT_EQ(wrap(QStringLiteral("一 二\n  三"), f, 10000), QStringList({"一 二", "  三"}));
 }
 
 TEST(ReportText, BoxesCutLinesBelowTheirHeightAndCondenseANearFit) {
@@ -147,13 +152,17 @@ TEST(ReportText, BoxesCutLinesBelowTheirHeightAndCondenseANearFit) {
     Report r(layout(3000, RowBreak::Page,
                     {label("Tall", 0, 0, int(2 * cjk), 2 * lh, QStringLiteral("一二三四五六")),
                      label("Near", 0, 1000, int(4 * cjk), lh, QStringLiteral("一二三四五")),
-                     label("Far", 0, 2000, int(3 * cjk), lh, QStringLiteral("一二三四五"))}));
+                     label("Far", 0, 2000, int(3 * cjk), lh, QStringLiteral("一二三四五")),
+                     label("Blank", 0, 2500, int(4 * cjk), lh, QStringLiteral("一二三四 "))}));
     const Page page = r.run({QVariantMap()}).pages[0];
     EXPECT_EQ(page.find("Tall")->lines, QStringList({"一二", "三四"}));
     EXPECT_EQ(page.find("Near")->lines, QStringList({"一二三四五"}));
     EXPECT_NEAR(page.find("Near")->condense, 0.8, 0.01);
     EXPECT_EQ(page.find("Far")->lines, QStringList({"一二三"}));
     EXPECT_EQ(page.find("Far")->condense, 1.0);
+    // A blank that overflows is condensed in with the rest, as a character would be.
+    EXPECT_EQ(page.find("Blank")->lines, QStringList({"一二三四 "}));
+    EXPECT_LT(page.find("Blank")->condense, 1.0);
 }
 
 TEST(ReportRun, RowsMakeOnePageEachOrStackDownThePage) {

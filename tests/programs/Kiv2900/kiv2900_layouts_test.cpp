@@ -397,3 +397,58 @@ TEST(Kiv2900Layouts, PlainSlipsPrintAtTheirOwnPositions) {
     for (const auto& [layout, control] : absent)
         EXPECT_EQ(opened(QLatin1String(layout), cx).find(QLatin1String(control)), nullptr) << layout << ' ' << control;
 }
+
+// The all-items slips print their fifteen item rows on the form's grid; where a
+// form's row stands off the grid, the layout follows the form, not the grid.
+TEST(Kiv2900Layouts, ItemRowsStandWhereTheirFormHasThem) {
+    test::Scripted guard;
+    const SlipSetupContext cx = SlipSetupContext::of_school(test::slips::school_row());
+    const int tops[] = {9400, 9720, 10068, 10416, 10752, 11076, 11412, 11736, 12072, 12408, 12768, 13104, 13428, 13764, 14112};
+    const struct {
+        const char* layout;
+        int name_width_2, name_width_3;
+        int first_tall_row;  // rows from here on are 252 high, those above 250
+    } grids[] = {
+        {"Kiv2900R1", 1272, 1272, 16},
+        {"Kiv2900R6", 1272, 1272, 16},
+        {"Kiv2900R3", 1272, 1284, 11},
+        {"Kiv2900R7", 1272, 1284, 11},
+    };
+    const struct {
+        const char* layout;
+        const char* control;
+        int left, top;
+    } off_grid[] = {
+        {"Kiv2900R1", "Itemamt2_2", 1400, 9708},    {"Kiv2900R1", "Itemamt3_2", 1400, 10080},
+        {"Kiv2900R1", "Itemamt4_2", 1400, 10428},   {"Kiv2900R1", "Itemamt5_2", 1400, 10764},
+        {"Kiv2900R1", "Itemamt6_2", 1400, 11088},   {"Kiv2900R1", "Itemamt7_2", 1400, 11424},
+        {"Kiv2900R1", "Itemamt8_2", 1400, 11748},   {"Kiv2900R1", "Itemamt9_2", 1400, 12096},
+        {"Kiv2900R1", "Itemamt15_2", 1400, 14100},  {"Kiv2900R1", "Itemname15_3", 5436, 14112},
+        {"Kiv2900R6", "Itemname11_3", 5460, 12768}, {"Kiv2900R6", "Itemamt11_3", 6792, 12768},
+        {"Kiv2900R6", "Itemname12_3", 5460, 13104}, {"Kiv2900R6", "Itemamt12_3", 6792, 13104},
+        {"Kiv2900R6", "Itemname13_3", 5472, 13428}, {"Kiv2900R6", "Itemamt13_3", 6804, 13428},
+        {"Kiv2900R6", "Itemname14_3", 5472, 13764}, {"Kiv2900R6", "Itemamt14_3", 6804, 13764},
+        {"Kiv2900R6", "Itemname15_3", 5472, 14112}, {"Kiv2900R6", "Itemamt15_3", 6804, 14112},
+    };
+    for (const auto& g : grids) {
+        report::Report r = opened(QLatin1String(g.layout), cx);
+        for (int row = 1; row <= 15; ++row) {
+            const int height = row >= g.first_tall_row ? 252 : 250;
+            for (int part : {2, 3}) {
+                const QString name = QStringLiteral("Itemname%1_%2").arg(row).arg(part);
+                const QString amount = QStringLiteral("Itemamt%1_%2").arg(row).arg(part);
+                QHash<QString, QRect> expected{
+                    {name, QRect(part == 2 ? 72 : 5430, tops[row - 1], part == 2 ? g.name_width_2 : g.name_width_3, height)},
+                    {amount, QRect(part == 2 ? 1400 : 6768, tops[row - 1], 660, height)}};
+                for (const auto& o : off_grid)
+                    if (QLatin1String(o.layout) == QLatin1String(g.layout) && expected.contains(QLatin1String(o.control)))
+                        expected[QLatin1String(o.control)].moveTopLeft(QPoint(o.left, o.top));
+                for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                    const report::Control* c = r.find(it.key());
+                    ASSERT_NE(c, nullptr) << g.layout << ' ' << it.key().toStdString();
+                    EXPECT_EQ(c->rect(), it.value()) << g.layout << ' ' << it.key().toStdString();
+                }
+            }
+        }
+    }
+}

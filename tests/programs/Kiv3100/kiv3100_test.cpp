@@ -295,6 +295,26 @@ TEST(Kiv3100Layouts, ControlsStandWhereThePrintedFormHasThem) {
             << c.layout << " " << c.name;
     }
 
+    // Faces: part 3's "元整" as large as part 2's; the account barcode at the form's size.
+    const struct {
+        const char* layout;
+        const char* name;
+        double size;
+        bool bold;
+    } faces[] = {
+        {"Kiv3100R1", "Label65", 10.5, true},
+        {"Kiv3100R1", "Label66", 10.5, true},
+        {"Kiv3100R1", "Label10", 24, false},
+    };
+    for (const auto& c : faces) {
+        auto r = report::Report::open(QLatin1String(c.layout));
+        ASSERT_TRUE(r) << c.layout;
+        const report::Control* ctl = r->find(QLatin1String(c.name));
+        ASSERT_TRUE(ctl) << c.layout << " " << c.name;
+        EXPECT_DOUBLE_EQ(ctl->font.size, c.size) << c.layout << " " << c.name;
+        EXPECT_EQ(ctl->font.bold, c.bold) << c.layout << " " << c.name;
+    }
+
     // Rules as their two ends; a rule without a name of its own is looked up by its ends.
     const struct {
         const char* layout;

@@ -63,8 +63,9 @@ TEST(Kiv3600R2, SetUpFillsThreeReceiptsWithTheFirstSignatorySet) {
     // Each group title on the second part and on its stub.
     EXPECT_EQ(texts(*page, {"Label22", "Label70", "Label39", "Label111"}),
               QStringList({"核定代收", "核定代收", "自行代收", "自行代收"}));
+    // "繳費期限 ：" runs down a one-character column: the blank falls where it breaks and takes no line.
     EXPECT_EQ(texts(*page, {"Label79", "Label80", "Label81", "Label87", "Label88", "Label89", "Label90"}),
-              QStringList({"繳費期限 ：", "105", "年", "03", "月", "05", "日"}));
+              QStringList({"繳費期限：", "105", "年", "03", "月", "05", "日"}));
     EXPECT_EQ(texts(*page, {"Label71", "Label72", "Label112"}), QStringList(3, QStringLiteral("依教育部規定收費")));
     EXPECT_EQ(texts(*page, {"Label82", "Label54", "Label107", "Label114"}),
               QStringList({"示範國民小學", "示範國民小學", "示範國民小學", "示範國小學生代收款專戶"}));

@@ -383,3 +383,21 @@ TEST(CashLayouts, ThreePartTitlesOfFourCharactersPrintWhole) {
         }
     }
 }
+
+// The three-part receipt's part captions run down a one-character column; the
+// two blanks after "聯" take no line, so the last character still fits the box.
+TEST(CashLayouts, ThreePartCaptionsDownTheEdgePrintWhole) {
+    for (const char* name : {"Kiv4200R7", "Kiv4200R8"}) {
+        const Document doc = open(name, school()).report.run({QVariantMap{}});
+        ASSERT_EQ(doc.pages.size(), 1);
+        const struct {
+            const char *label, *caption;
+        } parts[] = {{"Label79", "第二聯學校留存聯一"}, {"Label85", "第三聯學校留存聯二"}};
+        for (const auto& p : parts) {
+            const Item* it = doc.pages[0].find(QLatin1String(p.label));
+            ASSERT_TRUE(it) << name << ' ' << p.label;
+            EXPECT_EQ(it->lines.size(), 9) << name << ' ' << p.label;
+            EXPECT_EQ(it->lines.join(QString()), u(p.caption)) << name << ' ' << p.label;
+        }
+    }
+}
