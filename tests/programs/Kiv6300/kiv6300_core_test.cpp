@@ -296,6 +296,21 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
          },
          "索引 KIV8_Payment_ix1"},
         {"foreign table", [&] { in_backup("CREATE TABLE notes (t TEXT)"); }, "資料表 notes"},
+        // Definitions that differ from the model's: a user id of any length, a column of its own, a slower search.
+        {"constraints removed",
+         [&] {
+             in_backup(
+                 "CREATE TABLE loose (\"Userid\" TEXT COLLATE NOCASE NOT NULL, \"Passwd\" TEXT COLLATE NOCASE, "
+                 "\"Setype\" TEXT COLLATE NOCASE, \"Limits\" TEXT COLLATE NOCASE, \"ChgTime\" DATETIME, "
+                 "PRIMARY KEY (\"Userid\"))");
+             in_backup("INSERT INTO loose SELECT * FROM KIV1_userid");
+             in_backup("DROP TABLE KIV1_userid");
+             in_backup("ALTER TABLE loose RENAME TO KIV1_userid");
+         },
+         "含有本系統沒有的欄位定義 KIV1_userid.Userid"},
+        {"column added", [&] { in_backup("ALTER TABLE KIV7_Student ADD COLUMN Nickname TEXT"); },
+         "含有本系統沒有的欄位 KIV7_Student.Nickname"},
+        {"index dropped", [&] { in_backup("DROP INDEX KIV7_Student_ix1"); }, "缺少索引 KIV7_Student_ix1"},
         {"wrong version", [&] { in_backup("DELETE FROM KIV99_Version"); }, "版本"},
         {"good backup", [] {}, ""},
     };
