@@ -8,8 +8,6 @@
 namespace kiv::p2310 {
 namespace {
 
-db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
-
 // Over kPaymentItemJoins (items as `i`), or over students and payments only
 // (`items` false), where a payment counts when it has an item the selection takes.
 QString conditions(const Selection& s, QVariantList& params, bool items = true) {
