@@ -79,8 +79,10 @@ bool editor_paste_event(QWidget* editor, QEvent* event, const std::function<void
     if (event->type() == QEvent::ContextMenu) {
         // The editor's own menu, its Paste going the grid's way.
         QMenu* menu = edit->createStandardContextMenu();
+        // The line editor's own Paste, known by its text in the language the editor speaks.
+        const QString caption = QCoreApplication::translate("QLineEdit", "&Paste");
         for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("edit-paste")) continue;
+            if (a->objectName() != QLatin1String("edit-paste") && !a->text().startsWith(caption)) continue;
             QObject::disconnect(a, nullptr, edit, nullptr);
             QObject::connect(a, &QAction::triggered, edit, [paste] { paste(QClipboard::Clipboard); });
         }

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <memory>
 
@@ -251,6 +253,34 @@ TEST_F(GridTyping, WhatACellRefusesTypedItRefusesPasted) {
                 EXPECT_EQ(d.text(k.column), k.kept);
             }
         }
+    }
+}
+
+// The open cell's own menu pastes the grid's way too.
+TEST_F(GridTyping, TheCellMenusPasteKeepsTheCellsRules) {
+    for (auto make : {entry_grid, amount_grid}) {
+        Driven d = make();
+        d.show();
+        d.current(1);
+        d.view->edit(d.view->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(d.editor());
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QGuiApplication::clipboard()->setText("1x2\n3");
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menu_event);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->text(), "12");
     }
 }
 
