@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   libsodium-dev libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev mdbtools-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  sqlite3 libsqlite3-dev xvfb xauth xdotool openbox zbar-tools poppler-utils
+  sqlite3 libsqlite3-dev xvfb xauth xdotool xclip openbox zbar-tools poppler-utils
   fonts-arphic-uming fonts-noto-cjk
   libgl-dev
 )

@@ -803,3 +803,48 @@ case_help_on_function_key() {
   answer_box Return
   wait_none_running
 }
+
+# Program 1200's batch grid takes what a clerk types or pastes into a cell that is
+# clicked but not open: a class begun on its blank line, the first row typed, the
+# second pasted from the clipboard cell by cell (each copy ending in a line end,
+# as a spreadsheet gives it; the office number with a dash the cell refuses), each
+# value followed by Tab. Alt+S saves both rows with every value in its own column.
+case_batch_grid_paste() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
+       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab                 # the batch tab, on its grade
+  type_text 3; keys Tab Tab     # past the grade's name to the class
+  type_text 5; keys alt+q       # an empty class: its blank line
+  # The grid grows to the window's height, so its design starts at the window's top.
+  local seat=120 name=173 row1=174 row2=196
+  click_design 1008 1024 $seat $row1
+  click_design 1008 1024 $name $row1   # the name cell current, not open
+  type_text "王小明"; keys Tab
+  type_text 1; keys Tab
+  type_text S1130001; keys Tab
+  keys Tab                      # the holder's name, copied from the student's
+  type_text K204813578; keys Tab
+  type_text 0001236; keys Tab
+  type_text 1234569; keys Return  # the next row, its name current
+  click_design 1008 1024 $seat $row2
+  click_design 1008 1024 $name $row2
+  local value
+  for value in "李小華" 2 S1130002 "李大同" K204813578 0001-236; do
+    clipboard "$value"
+    keys ctrl+v Tab
+  done
+  clipboard 1234569
+  keys shift+Insert Return
+  keys alt+s
+  answer_box Return             # 新 增 成 功
+  expect_eq "$(sql "SELECT SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, OffNo, AcctNo FROM KIV7_Student ORDER BY SeatNo")" \
+    "1|王小明|男|S1130001|王小明|K204813578|0001236|1234569
+2|李小華|女|S1130002|李大同|K204813578|0001236|1234569" "the two rows saved"
+  close_to_menu Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}

@@ -139,6 +139,14 @@ close_until_none_running() {
   fail "still running: $(pgrep -fa "^$ROOT/exe/" | tr '\n' ';')"
 }
 
+# Puts a text on the clipboard as a spreadsheet copies a cell (with a line end);
+# xclip holds it until another program takes the clipboard.
+clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
+clipboard() {
+  printf '%s\r\n' "$1" | xclip -selection clipboard -i >/dev/null 2>&1
+  poll 5 clipboard_holds "$1"$'\r' || fail "the clipboard did not take '$1'"
+}
+
 sql() { sqlite3 -batch -noheader "$ROOT/mdb/KIV.mdb" "$1"; }
 expect_eq() { [ "$1" = "$2" ] || fail "${3:-value}: expected '$2', got '$1'"; }
 

@@ -1,10 +1,12 @@
 #include "ui/amount_grid.h"
 
 #include "ui/byte_limit.h"
+#include "ui/grid_typing.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
 
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -89,8 +91,13 @@ void AmountDelegate::commit() {
 bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(object);
     if (e && event->type() == QEvent::MouseButtonRelease && on_click) on_click();
+    if (e && on_paste && editor_paste_event(e, event, on_paste)) return true;
     if (e && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (on_paste && is_paste(key)) {
+            on_paste(QClipboard::Clipboard);
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             emit commitData(e);
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
@@ -114,10 +121,47 @@ AmountGrid::AmountGrid(MinusSign minus, QWidget* parent) : QTableWidget(parent) 
             if (on_enter) on_enter();
         });
     delegate_->on_click = [this] { emit clicked_cell(currentRow(), currentColumn()); };
+    delegate_->on_paste = [this](QClipboard::Mode mode) { paste(mode); };
     setItemDelegate(delegate_);
     field_ime(this, Ime::Off);
     connect(this, &QTableWidget::cellClicked, this, &AmountGrid::clicked_cell);
     installEventFilter(new EnterHook(this));
+}
+
+QWidget* AmountGrid::open_editor() const { return state() == EditingState ? delegate_->editor() : nullptr; }
+
+bool AmountGrid::current_takes_typing() const {
+    const QTableWidgetItem* it = currentItem();
+    return it && (it->flags() & Qt::ItemIsEditable);
+}
+
+OpenEditor AmountGrid::typing_target() {
+    return [this] { return open_editor(); };
+}
+
+void AmountGrid::paste(QClipboard::Mode mode) {
+    // A cell not typed in takes no paste (a typed key there would only look for a row).
+    if (open_editor() || current_takes_typing()) paste_into(this, typing_target(), mode);
+}
+
+void AmountGrid::keyPressEvent(QKeyEvent* event) {
+    if (is_paste(event)) {
+        paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void AmountGrid::inputMethodEvent(QInputMethodEvent* event) {
+    if (state() == EditingState) {
+        QTableWidget::inputMethodEvent(event);
+        return;
+    }
+    // As in the code grid: the composition stays with the grid, the committed text is typed.
+    event->accept();
+    if (event->commitString().isEmpty() || !current_takes_typing()) return;
+    type_into(this, typing_target(), event->commitString());
 }
 
 void AmountGrid::drop_editor() {

@@ -4,6 +4,7 @@
 // grid or in an open amount is the window's own movement; a click on an amount
 // opens it and cuts it to its byte limit. The window fills the cells.
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -36,6 +37,8 @@ public:
     QLineEdit* editor() const { return editor_; }
     // Called on a click (at the release) on the open editor, which covers the clicked cell.
     std::function<void()> on_click;
+    // A paste into the open editor (its keys, its menu, a middle click): the grid types it.
+    std::function<void(QClipboard::Mode)> on_paste;
     // Writes an open editor's text into its cell.
     void commit();
 
@@ -77,7 +80,15 @@ signals:
     // A click on a cell or on the open amount, with the cell's position.
     void clicked_cell(int row, int column);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
 private:
+    QWidget* open_editor() const;
+    bool current_takes_typing() const;  // the current cell is an amount typed in
+    void paste(QClipboard::Mode mode);
+    std::function<QWidget*()> typing_target();  // the open editor, as typing reaches it
     AmountDelegate* delegate_ = nullptr;
 };
 

@@ -5,12 +5,14 @@
 
 #include "text/big5.h"
 #include "ui/byte_limit.h"
+#include "ui/grid_typing.h"
 #include "ui/lists.h"
 #include "ui/place.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -459,12 +461,18 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (grid_->on_key && grid_->on_key(key)) return true;
+            if (is_paste(key)) {
+                grid_->paste();
+                return true;
+            }
             if (grid_->refuses(grid_->current_column(), key, qobject_cast<QLineEdit*>(editor))) return true;
             const int k = key->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter) grid_->enter_in_editor_ = true;
         }
         // The open editor covers the current cell: a click on it is a click in the grid.
         if (event->type() == QEvent::MouseButtonPress) grid_->editor_pressed(qobject_cast<QWidget*>(editor));
+        if (editor_paste_event(qobject_cast<QWidget*>(editor), event, [this](QClipboard::Mode mode) { grid_->paste(mode); }))
+            return true;
         return QStyledItemDelegate::eventFilter(editor, event);
     }
 
@@ -655,8 +663,36 @@ bool CodeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return QTableView::edit(index, trigger, event);
 }
 
+OpenEditor CodeGrid::typing_target() {
+    return [this] { return open_editor(); };
+}
+
+void CodeGrid::paste(QClipboard::Mode mode) { paste_into(this, typing_target(), mode); }
+
+void CodeGrid::inputMethodEvent(QInputMethodEvent* event) {
+    if (state() == EditingState) {
+        QTableView::inputMethodEvent(event);
+        return;
+    }
+    // A composition stays with the grid until the input method commits it (opening
+    // the cell would move the focus and end it); the committed text is typed.
+    event->accept();
+    if (event->commitString().isEmpty()) return;
+    type_into(this, typing_target(), event->commitString());
+    QWidget* editor = open_editor();
+    if (editor && !event->preeditString().isEmpty()) {
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        QCoreApplication::sendEvent(editor, &rest);
+    }
+}
+
 void CodeGrid::keyPressEvent(QKeyEvent* event) {
     if (on_key && on_key(event)) {
+        event->accept();
+        return;
+    }
+    if (is_paste(event)) {
+        paste();
         event->accept();
         return;
     }

@@ -12,6 +12,7 @@
 #include "ui/ime.h"
 
 #include <QAbstractTableModel>
+#include <QClipboard>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -220,6 +221,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -234,6 +236,9 @@ private:
     void apply_ime(int column);
     void enter_key();
     void editor_pressed(QWidget* editor);  // a mouse press on the open cell editor
+    // A paste into the current cell, typed (see ui/grid_typing.h).
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+    std::function<QWidget*()> typing_target();  // the open editor, as typing reaches it
     // A typed character the current column's set or full rule refuses.
     bool refuses(int column, const QKeyEvent* key, const QLineEdit* editor) const;
 

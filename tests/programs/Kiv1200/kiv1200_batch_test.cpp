@@ -13,6 +13,8 @@
 #include "ui/refill_combo.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -287,6 +289,62 @@ TEST_F(Kiv1200Batch, CellRules) {
     EXPECT_EQ(model()->data_rows(), 0);
     EXPECT_EQ(w_->state().loaded_grid, "0");
     EXPECT_EQ(dialogs::script::texts(), QStringList{});
+}
+
+// Rows copied in from a class list: a value pasted (or committed by the input
+// method) into a cell not yet open opens it with that value, and Tab goes one
+// column on, so every value is stored in its own column.
+TEST_F(Kiv1200Batch, PastedAndCommittedValuesAreSavedInTheirOwnColumns) {
+    const auto at = [this]() -> QWidget* { return grid()->open_editor() ? grid()->open_editor() : grid(); };
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text + "\r\n");
+        QTest::keyClick(at(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    const auto commit = [&](const QString& text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(at(), &e);
+        QApplication::processEvents();
+    };
+    const auto tab = [this] { test::grid_key(grid(), Qt::Key_Tab); };
+    load();
+    append_first();
+    ASSERT_EQ(grid()->open_editor(), nullptr);
+    paste("丙");
+    tab();
+    test::type_cell(grid(), 2, bStdSex, "1");
+    tab();
+    paste("S1130001");
+    tab();
+    paste("丙父");
+    tab();
+    paste(kId);
+    tab();
+    paste(kOffNo);
+    tab();
+    paste(kAcctNo);
+    test::grid_key(grid(), Qt::Key_Return);  // the next row, its name not open
+    ASSERT_EQ(model()->data_rows(), 4);
+    ASSERT_EQ(grid()->current_column(), bStdName);
+    ASSERT_EQ(grid()->open_editor(), nullptr);
+    commit("丁");
+    tab();
+    test::type_cell(grid(), 3, bStdSex, "2");
+    tab();
+    grid()->commit_edit();  // as after a click: the number cell current, not open
+    paste("S1130002");
+    tab();
+    commit("丁母");
+    tab();
+    EXPECT_EQ(grid()->current_column(), bAcctID);
+    test::double_click_cell(grid(), 3, bCheckGiro);  // paid at the counter: no account
+
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(rows("select StdName, StdSex, StdNo, AcctName, AcctID, OffNo, AcctNo from KIV7_Student "
+                   "where StdID > '40002' order by StdID"),
+              (QList<QVariantList>{{"丙", "男", "S1130001", "丙父", kId, kOffNo, kAcctNo},
+                                   {"丁", "女", "S1130002", "丁母", "", "", ""}}));
 }
 
 TEST_F(Kiv1200Batch, AnEmptyClassBeginsAtTheNewRecordLine) {

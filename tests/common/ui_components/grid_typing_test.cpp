@@ -1,0 +1,315 @@
+// What a clerk puts into a grid cell that is not open, over every kind of
+// editable grid: typed, pasted (Ctrl+V, Shift+Insert) or committed by an input
+// method, it opens the cell with that text, Tab moves one column on, and each
+// value lands in its own column under the cell's key rules.
+
+#include "ui/grid_typing.h"
+#include "ui/amount_grid.h"
+#include "ui/code_grid.h"
+
+#include "support/grid.h"
+#include "support/scripted.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+using namespace kiv;
+using kiv::ui::AmountGrid;
+using kiv::ui::CodeGrid;
+using kiv::ui::GridColumn;
+using kiv::ui::GridSetup;
+
+namespace {
+
+// One editable grid with one row, as the tests drive it.
+struct Driven {
+    std::unique_ptr<QWidget> owner;
+    QAbstractItemView* view = nullptr;
+    std::function<QWidget*()> editor;  // the open cell editor, or null
+    std::function<QString(int column)> text;
+    std::function<void()> commit;
+    QStringList before;  // the row as loaded
+
+    QWidget* focused() const { return editor() ? editor() : view; }
+    void show() {
+        owner->show();
+        owner->activateWindow();
+        view->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    void current(int column) {
+        view->setCurrentIndex(view->model()->index(0, column));
+        QApplication::processEvents();
+    }
+};
+
+bool is_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+Driven code_grid(const GridSetup& setup, const QVariantList& row) {
+    auto* g = new CodeGrid;
+    g->set_setup(setup);
+    g->grid()->load({row});
+    Driven d;
+    d.owner.reset(g);
+    d.view = g;
+    d.editor = [g] { return g->open_editor(); };
+    d.text = [g](int c) { return g->grid()->text(0, c); };
+    d.commit = [g] { g->commit_edit(); };
+    for (int c = 0; c < row.size(); ++c) d.before << g->grid()->text(0, c);
+    return d;
+}
+
+// A code table: a code of digits, a name held to 14 bytes.
+Driven code_table() {
+    return code_grid(ui::code_table({"GrpID", "代號", 1200, 0}, {"GrpName", "名稱", 2400, 14}), {1, "甲", "0"});
+}
+
+// An entry grid with the key rules of a student's row.
+Driven entry_grid() {
+    GridColumn name{"StdName", "姓名"};
+    name.byte_limit = 12;
+    name.ime = ui::Ime::On;
+    GridColumn sex{"StdSex", "性別"};
+    sex.takes = is_digit;
+    sex.full_at = 2;
+    GridColumn no{"StdNo", "學號"};
+    GridColumn id{"AcctID", "身分證編號"};
+    id.takes = [](QChar c) { return is_digit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); };
+    id.full_at = 10;
+    GridColumn office{"OffNo", "局號"};
+    office.digits_only = true;
+    GridSetup s;
+    s.columns = {name, sex, no, id, office};
+    s.key_column = "StdNo";
+    return code_grid(s, {"舊名", "1", "S0", "A123456789", "0000000"});
+}
+
+Driven amount_grid() {
+    auto* g = new AmountGrid(ui::MinusSign::AfterNumber);
+    g->setRowCount(1);
+    g->setColumnCount(3);
+    for (int c = 0; c < 3; ++c) g->set_cell(0, c, QString::number(100 * (c + 1)), Qt::AlignRight, true);
+    Driven d;
+    d.owner.reset(g);
+    d.view = g;
+    d.editor = [g]() -> QWidget* { return g->editor(); };
+    d.text = [g](int c) { return g->text(0, c); };
+    d.commit = [g] { g->commit(); };
+    d.before = {"100", "200", "300"};
+    return d;
+}
+
+enum class Way { Type, Paste, ShiftInsert, InputMethod };
+
+const char* name_of(Way w) {
+    switch (w) {
+        case Way::Type: return "typed";
+        case Way::Paste: return "Ctrl+V";
+        case Way::ShiftInsert: return "Shift+Insert";
+        case Way::InputMethod: return "input method";
+    }
+    return "";
+}
+
+// Puts `text` into the current cell the way a clerk would, at the widget with the focus.
+// A paste carries a second line and a second cell, as a copied range does.
+void put(Driven& d, Way way, const QString& text) {
+    switch (way) {
+        case Way::Type:
+            for (QChar c : text) {
+                test::type_char(d.focused(), c);
+                QApplication::processEvents();
+            }
+            break;
+        case Way::Paste:
+        case Way::ShiftInsert:
+            QGuiApplication::clipboard()->setText(text + "\t第二格\r\n第二行\r\n");
+            if (way == Way::Paste)
+                QTest::keyClick(d.focused(), Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClick(d.focused(), Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::InputMethod: {
+            // A composition first, then its commit.
+            QInputMethodEvent composing(QStringLiteral("ㄨ"), {});
+            QApplication::sendEvent(d.focused(), &composing);
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(d.focused(), &commit);
+            break;
+        }
+    }
+    QApplication::processEvents();
+}
+
+void tab(Driven& d) {
+    QTest::keyClick(d.focused(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+struct GridCase {
+    const char* name;
+    Driven (*make)();
+    QStringList values;  // one a column from the first on
+};
+
+const QList<GridCase>& grids() {
+    static const QList<GridCase> all = {
+        {"code table", code_table, {"25", "乙丙"}},
+        {"entry grid", entry_grid, {"王小明", "2", "S1130001", "K204813578", "0001236"}},
+        {"amount grid", amount_grid, {"1500", "-20", "75"}},
+    };
+    return all;
+}
+
+const Way kWays[] = {Way::Type, Way::Paste, Way::ShiftInsert, Way::InputMethod};
+
+class GridTyping : public ::testing::Test {
+protected:
+    test::Scripted script_;
+};
+
+// Into a cell that is not open: the value replaces the cell's text, Tab moves one
+// column on, and the next cell keeps its own value.
+TEST_F(GridTyping, EachWayIntoACellNotOpenLandsThereAndTabMovesOneColumn) {
+    for (const GridCase& g : grids()) {
+        for (Way way : kWays) {
+            for (int c = 0; c + 1 < g.values.size(); ++c) {
+                SCOPED_TRACE(std::string(g.name) + ", " + name_of(way) + ", column " + std::to_string(c));
+                Driven d = g.make();
+                d.show();
+                d.current(c);
+                ASSERT_EQ(d.editor(), nullptr);
+                put(d, way, g.values.at(c));
+                tab(d);
+                EXPECT_EQ(d.view->currentIndex().column(), c + 1);
+                d.commit();
+                EXPECT_EQ(d.text(c), g.values.at(c));
+                EXPECT_EQ(d.text(c + 1), d.before.at(c + 1));
+            }
+        }
+    }
+}
+
+// A whole row from a clicked cell, each value followed by Tab, as a clerk enters it.
+TEST_F(GridTyping, ARowEnteredValueByValueKeepsEachInItsOwnColumn) {
+    for (const GridCase& g : grids()) {
+        for (Way way : kWays) {
+            SCOPED_TRACE(std::string(g.name) + ", " + name_of(way));
+            Driven d = g.make();
+            d.show();
+            d.current(1);
+            d.current(0);
+            for (const QString& v : g.values) {
+                put(d, way, v);
+                tab(d);
+            }
+            d.commit();
+            QStringList row;
+            for (int c = 0; c < g.values.size(); ++c) row << d.text(c);
+            EXPECT_EQ(row, g.values);
+        }
+    }
+}
+
+// What a cell refuses when typed it refuses when pasted or committed, whether the
+// cell is open or not.
+TEST_F(GridTyping, WhatACellRefusesTypedItRefusesPasted) {
+    const struct {
+        const char* what;
+        Driven (*make)();
+        int column;
+        QString put;
+        QString kept;
+    } cases[] = {
+        {"a code of digits", code_table, 0, "12a3", "123"},
+        {"a name held to its bytes", entry_grid, 0, "一二三四五六七", "一二三四五六"},
+        {"a full cell", entry_grid, 1, "1x23", "12"},
+        {"capitals and digits only", entry_grid, 3, "k2048135789", "2048135789"},
+        {"digits only", entry_grid, 4, "000-1236", "0001236"},
+        {"an amount", amount_grid, 1, "1,200", "1200"},
+    };
+    for (const auto& k : cases) {
+        for (Way way : kWays) {
+            for (bool open : {false, true}) {
+                if (open && way == Way::InputMethod) continue;  // an open cell's input method is its editor's own
+                SCOPED_TRACE(std::string(k.what) + ", " + name_of(way) + (open ? ", open cell" : ""));
+                Driven d = k.make();
+                d.show();
+                d.current(k.column);
+                if (open) {
+                    d.view->edit(d.view->currentIndex());
+                    ASSERT_NE(d.editor(), nullptr);
+                }
+                put(d, way, k.put);
+                d.commit();
+                EXPECT_EQ(d.text(k.column), k.kept);
+            }
+        }
+    }
+}
+
+// The open cell's own menu pastes the grid's way too.
+TEST_F(GridTyping, TheCellMenusPasteKeepsTheCellsRules) {
+    for (auto make : {entry_grid, amount_grid}) {
+        Driven d = make();
+        d.show();
+        d.current(1);
+        d.view->edit(d.view->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(d.editor());
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QGuiApplication::clipboard()->setText("1x2\n3");
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menu_event);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->text(), "12");
+    }
+}
+
+TEST_F(GridTyping, APasteTakesOneCellAndCharactersBig5CannotHoldWithOneMessage) {
+    const struct {
+        const char* clipboard;
+        const char* cell;
+    } cases[] = {
+        {"王小明\r\n李大同\r\n", "王小明"}, {"A01\tB02\tC03\n", "A01"}, {" 王小明 \n", "王小明"}, {"\n王小明", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::first_cell(QString::fromUtf8(c.clipboard)), QString::fromUtf8(c.cell)) << c.clipboard;
+
+    Driven d = entry_grid();
+    d.show();
+    d.current(0);
+    dialogs::script::clear_shown();
+    QGuiApplication::clipboard()->setText("这个王\n");
+    QTest::keyClick(d.view, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    d.commit();
+    EXPECT_EQ(d.text(0), "王");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"「这」無法以 Big5 儲存"});
+    // An empty clipboard leaves the cell as it is, and closed.
+    d.current(2);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(d.view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(d.editor(), nullptr);
+    EXPECT_EQ(d.text(2), "S0");
+}
+
+}  // namespace
