@@ -628,27 +628,37 @@ public:
             return;
         }
         if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
-        for (const QVariantList& r :
-             db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"))) {
+        // Ids and places not read would be issued twice or taken for free.
+        const QList<QVariantList> students =
+            db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"), {}, nullptr, &o);
+        const QList<QVariantList> classes =
+            o.ok ? db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, nullptr, &o)
+                 : QList<QVariantList>();
+        if (!o.ok) {
+            load_error_ = failure_of(o);
+            return;
+        }
+        for (const QVariantList& r : students) {
             held_.insert(db::text(r[0]));
             if (r[4].toLongLong() == 0)
                 places_.insert(Place{r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()}, db::text(r[0]));
         }
-        for (const QVariantList& r : db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")))
-            classes_.insert(Place{r[0].toLongLong(), r[1].toLongLong(), 0});
+        for (const QVariantList& r : classes) classes_.insert(Place{r[0].toLongLong(), r[1].toLongLong(), 0});
         QSet<QString> with;
         db::Rows ids(c_, QStringLiteral("SELECT DISTINCT StdID FROM KIV14_StuStas"));
         while (ids.next()) with.insert(ids.text(0).toUpper());
         if (ids.outcome().ok) with_identities_ = std::move(with);
     }
     std::optional<app::Ending> load_error() const { return load_error_; }
+    // The fault of the file that ended the run, when one did: the run stops, nothing is kept.
+    const std::optional<db::Outcome>& fault() const { return fault_; }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
         const qint64 grade = whole_of(r.grade), cls = whole_of(r.cls);
         if (classes_.contains(Place{grade, cls, 0})) return;
         const db::Outcome o = add_class_.bind(1, grade).bind(2, cls).run();
-        if (!o.ok) return error(failure_of(o));
+        if (!o.ok) return failed(o);
         classes_.insert(Place{grade, cls, 0});
     }
 
@@ -693,13 +703,13 @@ public:
             st.bind(9, r.tel).bind(10, r.addr);
         }
         db::Outcome o = st.run();
-        if (!o.ok) return error(failure_of(o)), false;
+        if (!o.ok) return failed(o), false;
         QList<qint64> added;
         o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
             undo_identities(stdid, added);
             db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
-            return error(failure_of(o)), false;
+            return failed(o), false;
         }
         counter_ = id;
         counter_moved_ = true;
@@ -735,7 +745,7 @@ public:
         QList<qint64> added;
         if (o.ok) o = insert_stsid(stdid, r.status, added);
         if (o.ok) o = student.commit();
-        if (!o.ok) error(failure_of(o));
+        if (!o.ok) failed(o);
         return o.ok;
     }
 
@@ -792,6 +802,12 @@ private:
     void error(const app::Ending& f) {
         if (hooks_.error) hooks_.error(f);
     }
+    // A record's own refusal gets its box and the run goes on; a fault of the file is kept
+    // for the run's one box.
+    void failed(const db::Outcome& o) {
+        if (!o.stops_run()) return error(failure_of(o));
+        if (!fault_) fault_ = o;
+    }
 
     db::Connection& c_;
     const ImportHooks& hooks_;
@@ -805,6 +821,7 @@ private:
                                                   "StdNo, Giro, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")};
     db::Statement add_identity_{c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)")};
     std::optional<app::Ending> load_error_;
+    std::optional<db::Outcome> fault_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     bool counter_moved_ = false;        // a student took an id: the counter is written at the end
     int year_ = 0;                      // the year ids are issued in; 0 until the first insert
@@ -837,6 +854,7 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
     int n = 0;
     const int count = int(rows.size());
     for (ImportRow& row : rows) {
+        if (store.fault()) break;
         if (hooks.progress) hooks.progress(++n, count);
         // Taken out of the list: the record is changed below and goes when its student is done.
         Record r = std::move(row.r);
@@ -865,6 +883,7 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
             r.seat = number_text(r.seat);
         }
         store.chk_grade_clsid(r);
+        if (store.fault()) break;
         // Only a message names the student.
         const auto label = [&r] { return label_of(r); };
         bool transfer = false;
@@ -922,6 +941,12 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
             stored = store.update(r, transfer, existing);
         }
         if (stored) ++result.stored;
+    }
+    // The transaction goes back whole: no student of the run stays, and no count is told.
+    if (store.fault()) {
+        result.ending = failure_of(*store.fault());
+        result.stored = 0;
+        return result;
     }
     db::Outcome o = store.write_counter();
     if (o.ok) o = run.commit();

@@ -142,7 +142,8 @@ struct ImportRow {
 };
 
 // The row checks and storage shared by both imports, on their own transaction:
-// each record stored whole or not at all, every stored record kept at the end.
+// each record stored whole or not at all, every stored record kept at the end. A
+// fault of the file itself (full, read-only, held) stops the run and keeps nothing.
 ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
 
 // The text import of the file at `path`: the byte-32 pass, then every record.

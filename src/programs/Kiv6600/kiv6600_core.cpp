@@ -141,6 +141,12 @@ private:
     void error(const app::Ending& f) {
         if (hooks_.error) hooks_.error(f);
     }
+    // A row's own failure gets its box and the run goes on; a fault of the file ends
+    // the run, told once at its end.
+    void failed(const db::Outcome& o) {
+        if (!o.stops_run()) return error(failure_of(o));
+        if (!fault_) fault_ = o;
+    }
     void inform(const QString& text) {
         if (hooks_.inform) hooks_.inform(text);
     }
@@ -153,6 +159,7 @@ private:
     const Hooks& hooks_;
     std::unique_ptr<db::Connection> c_;
     int stored_ = 0;
+    std::optional<db::Outcome> fault_;  // the fault of the file that ended the run
 };
 
 void Run::chk_grade_clsid(const CutNumber& n) {
@@ -163,7 +170,7 @@ void Run::chk_grade_clsid(const CutNumber& n) {
         db::scalar(*c_, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), key, &o);
     if (o.ok && found.toLongLong() == 0)
         o = db::exec(*c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), key);
-    if (!o.ok) error(failure_of(o));
+    if (!o.ok) failed(o);
 }
 
 bool Run::find_data(const CutNumber& n) {
@@ -176,7 +183,7 @@ bool Run::find_data(const CutNumber& n) {
         *c_, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
         {n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()}, &o);
     if (!o.ok) {
-        error(failure_of(o));
+        failed(o);
         return false;
     }
     return found.toLongLong() > 0;
@@ -187,7 +194,7 @@ bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
     const QList<QVariantList> school =
         db::select_rows(*c_, QStringLiteral("SELECT StdYr, StdMaxNum FROM KIV2_School"), {}, nullptr, &o);
     if (!o.ok) {
-        error(failure_of(o));
+        failed(o);
         return false;
     }
     if (school.isEmpty()) {
@@ -209,7 +216,7 @@ bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
     if (o.ok) o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?"), {id.yr, id.serial});
     if (o.ok) o = student.commit();
     if (!o.ok) {
-        error(failure_of(o));
+        failed(o);
         return false;
     }
     ++stored_;
@@ -233,6 +240,7 @@ void Run::row(const QVariantList& r) {
     if (n.cls.isEmpty() || n.grade_text.isEmpty() || n.seat.isEmpty() || name.isEmpty())
         return inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
     chk_grade_clsid(n);
+    if (fault_) return;
     QString idno = v[kIdno].toString();
     if (idno.isEmpty())
         return inform(
@@ -254,6 +262,7 @@ void Run::row(const QVariantList& r) {
         if (!text::chk_acctno(giro, 8)) return inform(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
     }
     if (find_data(n)) return inform(label + QStringLiteral(" 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"));
+    if (fault_) return;
     insert_1(n, v);
 }
 
@@ -281,6 +290,7 @@ RunResult Run::go(const QList<QVariantList>& live) {
     int n = 0;
     bool stopped = false;
     for (const QVariantList& r : live) {
+        if (fault_) break;
         if (hooks_.progress) hooks_.progress(++n);
         if (hooks_.stop_requested && hooks_.stop_requested()) {
             stopped = true;
@@ -288,12 +298,17 @@ RunResult Run::go(const QList<QVariantList>& live) {
         }
         row(r);
     }
+    if (!stopped && !fault_) {
+        const db::Outcome o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
+        if (!o.ok) failed(o);
+    }
+    // The wipe and every student go back: the office's data stays as it was.
+    if (fault_) {
+        result.ending = failure_of(*fault_);
+        return result;
+    }
     // What a stopped run stored stays, with the wipe; nothing is said.
     result.ending = stopped ? app::Ending::silent().written() : app::Ending::done(kImported, app::Ending::Box::Information);
-    if (!stopped) {
-        const db::Outcome o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
-        if (!o.ok) error(failure_of(o));
-    }
     const db::Outcome o = run.commit();
     if (!o.ok) {
         result.ending = failure_of(o);

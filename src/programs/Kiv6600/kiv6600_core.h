@@ -77,8 +77,8 @@ struct RunResult {
 // The wipe and process_data's work in one transaction: the five tables emptied, every
 // row of the check stored as a new student when it passes, then the school row marked
 // as imported. Each student is stored whole or not at all. A run that fails (the wipe,
-// the commit) leaves the office's data exactly as it was; one the window stops keeps
-// the wipe and the students stored so far.
+// a fault of the file on the way, the commit) leaves the office's data exactly as it
+// was; one the window stops keeps the wipe and the students stored so far.
 RunResult process_data(const FileCheck& check, const Layout& layout, const Hooks& hooks);
 
 // The student-id counter as this program advances it: the year's last digit and a

@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "support/file_faults.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/users.h"
@@ -242,6 +243,44 @@ TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
     EXPECT_EQ(deposit("00003"), QString()) << "a counter-only student has no passbook";
     EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00004'")).toString(),
               QStringLiteral("李大 同"));
+}
+
+// A fault of the file met by the repair of the student rows at sign-in: no row is
+// repaired, one box names the fault with its step, and the menu does not open. The
+// passbook marks make every row a byte longer, more than the pages the file has hold.
+TEST_F(Login, AFaultOfTheFileDuringTheRepairChangesNoRowAndSaysIt) {
+    add_user(QStringLiteral("BOSS1"), QStringLiteral("AB12"), QStringLiteral("1"), QStringLiteral("1"));
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(db::exec(c,
+                                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, OffNo, "
+                                                "Deposit, DelMark) VALUES (?, 1, ?, ?, ?, 0, '0001234', '', 0)"),
+                                 {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), i / 50 + 1, i % 50 + 1,
+                                  QStringLiteral("李\r\n大同")})
+                            .ok);
+        ASSERT_TRUE(t.commit().ok);
+    }
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } cases[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)AS053"},
+                 {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)AS053"},
+                 {test::Fault::DiskFull, "磁碟空間已滿,資料無法寫入(13)AS053"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::fault_name(c.fault));
+        open();
+        const QByteArray before = test::database_bytes();
+        script::clear_shown();
+        {
+            test::FileFault fault(c.fault, 0);
+            attempt(QStringLiteral("BOSS1"), QStringLiteral("AB12"));
+        }
+        EXPECT_EQ(script::texts(), QStringList{c.shown});
+        EXPECT_FALSE(menu_open());
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 // Handed back by a program: the user on the command line, the password from the environment.

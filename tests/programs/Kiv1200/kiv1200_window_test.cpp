@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -519,6 +520,123 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     EXPECT_EQ(press("Cmd_exit2"), QStringList{});
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     EXPECT_TRUE(dialogs::process_script::started().last().program.endsWith("Kiv0000P1", Qt::CaseInsensitive));
+}
+
+// How many of `n` new students of grade 3 class 5, from 40017 on, the file takes on a
+// disk with no page to spare: the rest need a new page.
+int fitting(int n) {
+    test::FileFault full(test::Fault::DiskFull, 0);
+    db::Connection c;
+    db::Transaction t(c);  // never committed
+    for (int i = 0; i < n; ++i)
+        if (!db::exec(c,
+                      "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
+                      "OffNo, AcctNo, Check_Giro, Deposit) VALUES (?, 3, 5, ?, '丙', '男', '', 0, '丙', ?, ?, ?, ' ', 'P')",
+                      {QString::number(40017 + i), 2 + i, kId, kOffNo, kAcctNo}))
+            return i;
+    return n;
+}
+
+// A fault of the file met by a save of several rows stops it whole: one box names the
+// fault, nothing is stored and no success is told. Rows changed in place or removed need
+// no new page, so a nearly full disk lets those saves through whole; the new students of
+// the class batch need one and meet the full disk partway.
+TEST_F(Kiv1200, AFaultOfTheFileStopsASaveOfSeveralRowsWhole) {
+    constexpr int kNew = 4;
+    sql("update KIV2_School set StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'");
+    test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .giro = true});
+    test::seed_student({.id = "30002", .grade = 3, .cls = 1, .seat = 2, .giro = true});
+    test::seed_student({.id = "40001", .grade = 3, .cls = 5, .seat = 1, .name = "甲", .giro = true});
+    // Students of another class until the batch's students no longer fit whole.
+    const QString address(80, QChar(u'路'));
+    for (int i = 0; fitting(kNew) == kNew || fitting(kNew) == 0; ++i) {
+        ASSERT_LT(i, 500);
+        test::seed_student({.id = QString::number(90000 + i),
+                            .grade = 9,
+                            .cls = 9,
+                            .seat = i + 1,
+                            .giro = true,
+                            .more = {{"StdAddr", address}}});
+    }
+
+    // The class batch: grade 3 class 5 loaded, kNew students typed.
+    const auto batch = [this] {
+        start();
+        show_tab(1);
+        p1200::BatchTab* b = w_->batch_tab;
+        b->CBO_Grade2->setEditText("3");
+        b->CBO_ClsID2->setEditText("5");
+        ASSERT_EQ(press("Cmd_search"), QStringList{});
+        CodeGrid* g = b->DGrd_Student;
+        g->setFocus();
+        g->set_current(0, p1200::bAcctNo);
+        test::grid_key(g, Qt::Key_Return);  // appends the first new row
+        for (int r = 1; r <= kNew; ++r) {
+            for (const auto& [column, text] : {std::pair{p1200::bStdName, QString("丙")},
+                                               {p1200::bStdSex, QString("1")},
+                                               {p1200::bAcctID, kId},
+                                               {p1200::bOffNo, kOffNo}}) {
+                test::type_cell(g, r, column, text);
+                test::grid_key(g, Qt::Key_Tab);
+            }
+            test::type_cell(g, r, p1200::bAcctNo, kAcctNo);
+            test::grid_key(g, Qt::Key_Return);
+        }
+    };
+    // The query tab with every student; the two of class 1 renamed.
+    const auto corrections = [this] {
+        start();
+        query_all();
+        for (int r : {0, 1}) {
+            test::type_cell(grid(), r, kStdName, "陳美玲");
+            test::grid_key(grid(), Qt::Key_Tab);
+        }
+    };
+    const auto every_student = [this] {
+        start();
+        query_all();
+        dialogs::script::queue(Answer::Yes);
+    };
+    const struct Road {
+        const char* name;
+        std::function<void()> prepare;
+        const char* button;
+        QString done;      // the success box
+        bool fits = true;  // the save needs no new page
+    } roads[] = {
+        {"class batch", batch, "Cmd_confirm2", "新 增 成 功", false},
+        {"query corrections", corrections, "Cmd_confirm3", "存 檔 成 功"},
+        {"query deletion", every_student, "Cmd_delete3", "刪 除 成 功"},
+    };
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } faults[] = {
+        {test::Fault::ReadOnly, "錯誤:資料庫檔案唯讀,無法寫入(8)"},
+        {test::Fault::Held, "錯誤:資料庫正由其他程式使用中,請稍後再試(5)"},
+        {test::Fault::DiskFull, "錯誤:磁碟空間已滿,資料無法寫入(13)"},
+    };
+    for (const Road& road : roads) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            QStringList shown;
+            {
+                test::FileFault fault(f.fault, 0);
+                shown = press(road.button);
+            }
+            shown.removeAll("請 確 定 要 刪 除 全 部 資 料 嗎?");
+            if (f.fault == test::Fault::DiskFull && road.fits) {
+                EXPECT_EQ(shown, QStringList{road.done});
+                EXPECT_NE(test::database_bytes(), before);
+            } else {
+                EXPECT_EQ(shown, QStringList{f.shown});
+                EXPECT_EQ(test::database_bytes(), before);
+            }
+        }
+    }
+    EXPECT_EQ(rows("select count(*) from KIV7_Student where DelMark = 0")[0][0].toInt(), 0);
 }
 
 }  // namespace

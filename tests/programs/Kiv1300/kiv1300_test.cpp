@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/temp_root.h"
@@ -311,6 +312,61 @@ TEST_F(Kiv1300, TheInputMethodIsOnForNamesAndOffForCodes) {
     test::type_cell(g, 0, 1, "x");  // the start of an edit switches at once
     ASSERT_NE(g->open_editor(), nullptr);
     EXPECT_TRUE(g->open_editor()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// A fault of the file met by a grid's save: the rows deleted, renamed and added stay
+// unsaved, one box names the fault and no success is told. The few short rows fit the
+// pages the file has, so a nearly full disk lets the save through whole.
+TEST_F(Kiv1300, AFaultOfTheFileSavesNoneOfTheGridsRows) {
+    seed_groups();
+    for (int i : {1, 2, 3, 4}) sql("insert into KIV4_Item (ItemID,ItemName) values (?,?)", {i, QStringLiteral("項目%1").arg(i)});
+    // Each tab's grid with a row deleted, one renamed and two added.
+    const auto changed = [this](int tab, const char* grid, const char* del) {
+        return [this, tab, grid, del] {
+            auto* w = open();
+            w->SSTab1->setCurrentIndex(tab);
+            CodeGrid* g = test::find<CodeGrid>(w, QLatin1String(grid));
+            dialogs::script::queue(Answer::Yes);
+            test::click_cell(g, 3, 1);
+            test::click(w, QLatin1String(del));
+            test::enter_cell(g, 0, 1, "新名");
+            test::enter_cell(g, 3, 0, "7");
+            test::enter_cell(g, 3, 1, "甲");
+            g->grid()->append_row();
+            test::enter_cell(g, 4, 0, "8");
+            test::enter_cell(g, 4, 1, "乙");
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* button;
+    } roads[] = {{"groups", changed(0, "Dgrd_Group", "Cmd_del_group"), "Cmd_confirm"},
+                 {"items", changed(1, "Dgrd_item", "Cmd_del_item"), "Cmd_confirm2"}};
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
+                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
+                  {test::Fault::DiskFull, "存 檔 成 功"}};
+    for (const auto& road : roads) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            dialogs::script::clear_shown();
+            {
+                test::FileFault fault(f.fault, 0);
+                test::click(w_.get(), QLatin1String(road.button));
+            }
+            EXPECT_EQ(dialogs::script::texts(), QStringList{f.shown});
+            EXPECT_EQ(test::database_bytes() == before, f.fault != test::Fault::DiskFull);
+        }
+    }
+    EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group order by 1"),
+              (QList<QVariantList>{{1, "新名"}, {2, "群組2"}, {3, "群組3"}, {7, "甲"}, {8, "乙"}}));
+    EXPECT_EQ(rows("select ItemID,ItemName from KIV4_Item order by 1"),
+              (QList<QVariantList>{{1, "新名"}, {2, "項目2"}, {3, "項目3"}, {7, "甲"}, {8, "乙"}}));
 }
 
 TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/temp_root.h"
@@ -304,6 +305,67 @@ TEST_F(Kiv1500, SaveWritesTheIdentityWhoseRowsAreShown) {
     w->CBO_StsID->setCurrentIndex(w->CBO_StsID->findText("原住民"));
     test::click(w, "Cmd_confirm2");
     EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem order by 1,2"), (QList<QVariantList>{{1, 1}, {2, 3}}));
+}
+
+// A fault of the file met by a save of either tab: none of its rows is written, one box
+// names the fault and no success is told. The few short rows fit the pages the file has,
+// so a nearly full disk lets the save through whole.
+TEST_F(Kiv1500, AFaultOfTheFileSavesNoneOfTheTabsRows) {
+    seed_adjustments();
+    sql("insert into KIV3_Status (StsID,StsName) values (3,'清寒')");
+    sql("insert into KIV5_StsItem (StsID,ItemID,allsub) values (2,3,'V')");
+    // Identities: one renamed, one deleted, two added.
+    const auto identities = [this] {
+        auto* w = open();
+        CodeGrid* g = w->Dgrd_Status;
+        test::enter_cell(g, 0, 1, "中低收入戶");
+        test::click_cell(g, 2, 0);
+        test::click(w, "Cmd_del_status");
+        g->grid()->append_row();
+        test::enter_cell(g, 2, 0, "7");
+        test::enter_cell(g, 2, 1, "甲");
+        g->grid()->append_row();
+        test::enter_cell(g, 3, 0, "8");
+        test::enter_cell(g, 3, 1, "乙");
+    };
+    // The adjustments of 原住民: two items moved in beside the one it has.
+    const auto adjustments = [this] {
+        auto* w = open();
+        choose("原住民");
+        for (int i = 0; i < 2; ++i) {
+            w->Dgrd_item->set_current(0, 0);
+            test::click(w, "Cmd_insert");
+        }
+        ASSERT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), 3);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* button;
+    } roads[] = {{"identities", identities, "Cmd_confirm"}, {"adjustments", adjustments, "Cmd_confirm2"}};
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
+                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
+                  {test::Fault::DiskFull, "存 檔 成 功"}};
+    for (const auto& road : roads) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            dialogs::script::clear_shown();
+            {
+                test::FileFault fault(f.fault, 0);
+                test::click(w_.get(), QLatin1String(road.button));
+            }
+            EXPECT_EQ(dialogs::script::texts(), QStringList{f.shown});
+            EXPECT_EQ(test::database_bytes() == before, f.fault != test::Fault::DiskFull);
+        }
+    }
+    EXPECT_EQ(rows("select StsID,StsName from KIV3_Status order by 1"),
+              (QList<QVariantList>{{1, "中低收入戶"}, {2, "原住民"}, {7, "甲"}, {8, "乙"}}));
+    EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem order by 1,2"), (QList<QVariantList>{{2, 1}, {2, 2}, {2, 3}}));
 }
 
 TEST_F(Kiv1500, TheIdentityBoxTakesNoTypingAndEnterWithoutAChoiceSaysSo) {

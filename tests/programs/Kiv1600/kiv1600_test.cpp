@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/seed.h"
@@ -455,6 +456,88 @@ TEST_F(ClassAmounts, UniformRangeShowsStoredAmountsAndSaveReplacesThem) {
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_TRUE(w<QComboBox>("CBO_Grade")->currentText().isEmpty());
     EXPECT_EQ(w<QComboBox>("CBO_ClsID")->count(), 0);
+}
+
+// A fault of the file met by a save of any tab: nothing of it is written, one box names
+// the fault and no success is told. The few short rows fit the pages the file has, so
+// a nearly full disk lets the save through whole.
+TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
+    seed();
+    offer(2, 1);
+    amount(2, 0, 1, 1, 300);
+    amount(2, 2, 1, 1, 400);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* button;
+        QStringList done;  // the boxes of the save that goes through
+    } roads[] = {
+        {"items of a group",
+         [this] {
+             auto* win = open();
+             pick("CBO_GrpID4", QStringLiteral("代辦費"));
+             win->Timer2_Timer();
+             for (int i = 0; i < 2; ++i) {
+                 w<ui::CodeGrid>("Dgrd_item")->set_current(0, 0);
+                 test::click(win, "Cmd_insert");
+             }
+         },
+         "Cmd_conform1", QStringList{QStringLiteral("存 檔 成 功")}},
+        {"amounts of the grades",
+         [this] {
+             auto* win = open();
+             w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+             pick("CBO_GrpID", QStringLiteral("學費"));
+             win->Timer1_Timer();
+             type_cell("Dgrd_item_group", 0, 1, "500");
+             type_cell("Dgrd_item_group", 1, 2, "600");
+         },
+         "Cmd_confirm", QStringList{QStringLiteral("修 改 成 功")}},
+        {"amounts of classes",
+         [this] {
+             open();
+             query("2", "2", "3", QStringLiteral("學費"));
+             type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
+             type_cell("DGRD_ClsGrpItm2", 1, 2, "20");
+         },
+         "Cmd_conform2", QStringList{QStringLiteral("修 改 成 功")}},
+        {"clearing a grade",
+         [this] {
+             open();
+             w<QTabWidget>("SSTab1")->setCurrentIndex(3);
+             pick("CBO_Grade2", QStringLiteral("2"));
+             pick("CBO_GrpID3", QStringLiteral("學費"));
+             dialogs::script::queue(Answer::Yes);
+         },
+         "Cmd_clear3", QStringList{QStringLiteral("清 除 成 功")}},
+    };
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
+                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
+                  {test::Fault::DiskFull, {}}};
+    for (const auto& road : roads) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            dialogs::script::clear_shown();
+            {
+                test::FileFault fault(f.fault, 0);
+                test::click(window_.get(), road.button);
+            }
+            QStringList shown = dialogs::script::texts();
+            shown.removeAll(QStringLiteral("您確定將此年級的繳費群組金額清為0"));
+            EXPECT_EQ(shown, f.shown.isEmpty() ? road.done : QStringList{f.shown});
+            EXPECT_EQ(test::database_bytes() == before, !f.shown.isEmpty());
+        }
+    }
+    EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item where GrpID = 2 order by ItemID"),
+              (QStringList{"2,1", "2,2", "2,3"}));
+    // Grade 2 was cleared last.
+    EXPECT_EQ(rows("select Grade, ClsID, GrpID, ItemID, ItemAmt from KIV13_ClsGrpItem order by Grade, ClsID, ItemID"),
+              (QStringList{"1,0,1,1,500", "1,0,1,2,0", "1,0,1,3,0"}));
 }
 
 TEST_F(ClassAmounts, RangesThatDisagreeOrHaveNoRowsShowBlanks) {

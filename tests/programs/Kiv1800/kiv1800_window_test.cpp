@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -211,6 +212,64 @@ TEST_F(Kiv1800Test, SaveAndDeleteAskForASearchFirstAlsoAfterAClear) {
     EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("請先查詢再確認")});
     EXPECT_EQ(press("cmd_delete"), QStringList{QStringLiteral("請 先 查 尋 資 料 , 再 刪 除")});
     EXPECT_EQ(links(), QStringList{"A0001:1"});
+}
+
+// A fault of the file met by a save or a deletion of the marks: nothing of it is written,
+// one box names the fault and no success is told. The few links fit the pages the file
+// has, so a nearly full disk lets the save through whole.
+TEST_F(Kiv1800Test, AFaultOfTheFileChangesNoMarks) {
+    statuses(3);
+    for (int seat = 1; seat <= 3; ++seat) {
+        const QString id = QStringLiteral("A000%1").arg(seat);
+        test::seed_student({.id = id, .seat = seat});
+        link(id, 1);
+    }
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* button;
+        QString done;
+    } roads[] = {
+        {"marks of the page",
+         [this] {
+             open();
+             search();
+             for (int r = 0; r < 3; ++r) {
+                 test::double_click_cell(grid(), r, 5);  // identity 1 off
+                 test::double_click_cell(grid(), r, 6);  // identity 2 on
+             }
+         },
+         "Cmd_confirm", kSaved},
+        {"every mark of the list",
+         [this] {
+             open();
+             search();
+             dialogs::script::queue(Answer::Yes);
+         },
+         "cmd_delete", QStringLiteral("刪 除 成 功")},
+    };
+    const struct {
+        test::Fault fault;
+        QString shown;
+    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
+                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
+                  {test::Fault::DiskFull, {}}};
+    for (const auto& road : roads) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            QStringList shown;
+            {
+                test::FileFault fault(f.fault, 0);
+                shown = press(road.button);
+            }
+            shown.removeAll(kDeleteAll);
+            EXPECT_EQ(shown, QStringList{f.shown.isEmpty() ? road.done : f.shown});
+            EXPECT_EQ(test::database_bytes() == before, !f.shown.isEmpty());
+        }
+    }
+    EXPECT_EQ(links(), QStringList{});
 }
 
 TEST_F(Kiv1800Test, ScrollButtonsHideAndRestoreColumnsOneByOne) {

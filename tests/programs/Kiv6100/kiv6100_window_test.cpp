@@ -3,6 +3,7 @@
 #include "KIV6100F1.h"
 
 #include "office/workbook.h"
+#include "support/file_faults.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -356,4 +357,67 @@ TEST_F(Window6100, NamesWithoutBig5FormComeInListedAndKeepTheTextExportFromWriti
     EXPECT_EQ(dialogs::script::texts(),
               QStringList{QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 檔 案 無 法 寫 入\r\n\r\n") + listed});
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A fault of the file met on the way stops either import whole: one box names it, no
+// student of the run stays, the counter stays, and no count of stored students is told.
+TEST_F(Window6100, AFaultOfTheFileStopsAnImportWhole) {
+    constexpr int kStudents = 300;
+    // The third and the last but one student ask about their holder's id: the first
+    // question shows that the run was writing, the second that it went on to the end.
+    const auto wrong_id = [](int i) { return i == 2 || i == kStudents - 2; };
+    const auto asked = [](int i) {
+        return QStringLiteral("1 年 %1 班 %2 號 生%3 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")
+            .arg(i / 50 + 1)
+            .arg(i % 50 + 1)
+            .arg(i);
+    };
+    QList<QByteArray> lines;
+    office::Workbook book;
+    const int sheet = book.add_sheet(p6100::kSheetName);
+    for (int c = 0; c < 16; ++c) book.set_text(sheet, 0, c, p6100::headings()[c]);
+    for (int i = 0; i < kStudents; ++i) {
+        const QString g = QStringLiteral("1"), cls = QString::number(i / 50 + 1), seat = QString::number(i % 50 + 1);
+        const QString name = QStringLiteral("生%1").arg(i),
+                      id = wrong_id(i) ? QStringLiteral("k204813579") : QStringLiteral("K204813578");
+        lines << line(g, cls, seat, name, "0", QStringLiteral("王大明"), id);
+        const QStringList cells = {g, cls, seat, name, "1", "", "0", QStringLiteral("王大明"), id, "P", "0241054", "1234569"};
+        for (int c = 0; c < cells.size(); ++c) book.set_text(sheet, i + 1, c, cells[c]);
+    }
+    const QString text = write_text(lines);
+    const QString workbook = root_.file(QStringLiteral("exchange/in.xlsx"));
+    ASSERT_TRUE(book.save(workbook).isEmpty());
+    test::seed_student({.id = QStringLiteral("20001"), .grade = 2, .name = QStringLiteral("舊")});
+    script_.answer_by_default();
+
+    struct Case {
+        test::Fault fault;
+        QString words;
+    };
+    const Case cases[] = {{test::Fault::DiskFull, QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(13)")},
+                          {test::Fault::ReadOnly, QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)")},
+                          {test::Fault::Held, QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)")}};
+    for (const QString& path : {text, workbook}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(test::fault_name(c.fault)) + " " + path.toStdString());
+            w_.reset();
+            const QByteArray before = test::database_bytes();
+            {
+                // A few pages: the first students fit, the rest do not.
+                test::FileFault fault(c.fault, 4);
+                // The first question is answered Yes; the rest take their default.
+                run(path, false, c.fault == test::Fault::DiskFull ? QList<Answer>{Answer::Yes} : QList<Answer>{});
+            }
+            const QStringList shown = dialogs::script::texts();
+            EXPECT_EQ(shown.filter(c.words).size(), 1) << shown.join(u'|').toStdString();
+            EXPECT_TRUE(shown.filter(QStringLiteral("成 功")).isEmpty()) << shown.join(u'|').toStdString();
+            EXPECT_FALSE(shown.contains(asked(kStudents - 2))) << "the run went on after the fault";
+            if (c.fault == test::Fault::DiskFull)
+                EXPECT_EQ(shown, (QStringList{asked(2), c.words})) << "the disk filled partway";
+            else
+                EXPECT_EQ(shown, QStringList{c.words});
+            EXPECT_EQ(test::database_bytes(), before);
+            EXPECT_TRUE(w_->L_cnt->text().isEmpty());
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "app/medium.h"
 #include "db/compact.h"
+#include "support/file_faults.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -42,8 +43,9 @@ protected:
         test::seed_student({.id = QStringLiteral("10001")});
         test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "10001"}, {"StsID", 2}});
     }
-    // A SQLite source whose rows are giro students at the given customer numbers.
-    QString source(const QStringList& custnos) {
+    // A SQLite source whose rows are giro students at the given customer numbers; those
+    // at the `wrong_id` positions have a holder id with a wrong check digit.
+    QString source(const QStringList& custnos, const QList<int>& wrong_id = {}) {
         const QString path = root_.file(QStringLiteral("old/kivi.mdb"));
         QDir().mkpath(root_.file(QStringLiteral("old")));
         QFile::remove(path);
@@ -55,12 +57,14 @@ protected:
             q.exec(QStringLiteral(
                 "CREATE TABLE CUSTOMER (custno TEXT, cusname TEXT, idno TEXT, \"case\" TEXT, girono TEXT, acctoff TEXT, "
                 "acctno TEXT, telno TEXT, address TEXT, delmark INTEGER)"));
-            for (const QString& c : custnos) {
-                q.prepare(QStringLiteral(
-                    "INSERT INTO CUSTOMER VALUES (?, '王小明', 'K204813578', 'G', '00012347', '', '', '', '', 0)"));
-                q.addBindValue(c);
+            db.transaction();
+            for (int i = 0; i < custnos.size(); ++i) {
+                q.prepare(QStringLiteral("INSERT INTO CUSTOMER VALUES (?, '王小明', ?, 'G', '00012347', '', '', '', '', 0)"));
+                q.addBindValue(custnos[i]);
+                q.addBindValue(wrong_id.contains(i) ? QStringLiteral("K204813579") : QStringLiteral("K204813578"));
                 EXPECT_TRUE(q.exec());
             }
+            db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("src"));
@@ -260,4 +264,51 @@ TEST_F(Window6600, TheExitRemembersTheFolderCompactsAndReturns) {
     EXPECT_EQ(open()->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("old/"))));
     QDir(root_.file(QStringLiteral("old"))).removeRecursively();
     EXPECT_EQ(open()->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("mdb/kivi.mdb"))));
+}
+
+// A fault of the file met on the way stops the takeover whole: one box names it, the
+// wipe and every student go back, and "匯 入 成 功" is not shown.
+TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
+    constexpr int kRows = 300;
+    QStringList custnos;
+    for (int i = 0; i < kRows; ++i)
+        custnos << QStringLiteral("1%1%2%3")
+                       .arg(i / 50 + 1, 2, 10, QLatin1Char('0'))
+                       .arg(i % 50 + 1, 2, 10, QLatin1Char('0'))
+                       .arg(i % 100, 2, 10, QLatin1Char('0'));
+    // The third and the last but one row ask about their id: the first question shows
+    // that the run was writing, the second that it went on to the end.
+    const QString path = source(custnos, {2, kRows - 2});
+    const auto asked = [](int i) {
+        return QStringLiteral("1 年 %1 班 %2 號 王小明 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")
+            .arg(i / 50 + 1, 2, 10, QLatin1Char('0'))
+            .arg(i % 50 + 1, 2, 10, QLatin1Char('0'));
+    };
+    script_.answer_by_default();
+    const struct {
+        test::Fault fault;
+        QStringList shown;
+    } cases[] = {
+        {test::Fault::DiskFull, {asked(2), QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(13)")}},
+        // The wipe is the first statement the file refuses; its own message follows.
+        {test::Fault::ReadOnly, {QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)"), QStringLiteral("資 料 檔 刪 除 失 敗")}},
+        {test::Fault::Held, {QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::fault_name(c.fault));
+        KIV6600F1* w = layout(path);
+        const QByteArray before = test::database_bytes();
+        {
+            test::FileFault fault(c.fault, 4);
+            if (c.fault == test::Fault::DiskFull) dialogs::script::queue(Answer::Yes);
+            dialogs::script::clear_shown();
+            test::key(w, Qt::Key_S, Qt::AltModifier);
+        }
+        EXPECT_EQ(dialogs::script::texts(), c.shown);
+        EXPECT_FALSE(dialogs::script::texts().contains(asked(kRows - 2))) << "the run went on after the fault";
+        EXPECT_FALSE(dialogs::script::texts().contains(QStringLiteral("匯 入 成 功")));
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_EQ(w->import_mark(), QStringLiteral("False"));
+        EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+    }
 }

@@ -2,6 +2,7 @@
 #include "kiv_chgacc_core.h"
 
 #include "app/paths.h"
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -134,6 +135,36 @@ TEST_F(Change, ADatabaseHeldByAnotherProgramIsSaidAndNothingChanges) {
         EXPECT_TRUE(test::find<QWidget>(w_.get(), QStringLiteral("Cmd_confirm"))->isEnabled());
     }
     EXPECT_EQ(confirm(), QStringList{QStringLiteral("新舊局號更新成功")});
+}
+
+// A fault of the file stops the run whole with one box naming it. Numbers changed in
+// place need no new page, so a nearly full disk lets the whole run through.
+TEST_F(Change, AFaultOfTheFileChangesNothingAndSaysIt) {
+    write_mapping(line("0123453", "7654326") + "\r\n" + line("7654326", "3102585") + "\r\n");
+    open();
+    const struct {
+        test::Fault fault;
+        QString shown;
+        QStringList numbers;
+    } cases[] = {
+        {test::Fault::ReadOnly, QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)"), {"0123453", "0123453", "1111111"}},
+        {test::Fault::Held, QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)"), {"0123453", "0123453", "1111111"}},
+        {test::Fault::DiskFull, QStringLiteral("新舊局號更新成功"), {"3102585", "3102585", "1111111"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::fault_name(c.fault));
+        const QByteArray before = test::database_bytes();
+        QStringList shown;
+        {
+            test::FileFault fault(c.fault, 0);
+            shown = confirm();
+        }
+        EXPECT_EQ(shown, QStringList{c.shown});
+        EXPECT_EQ(numbers(), c.numbers);
+        if (c.fault != test::Fault::DiskFull) {
+            EXPECT_EQ(test::database_bytes(), before);
+        }
+    }
 }
 
 }  // namespace
