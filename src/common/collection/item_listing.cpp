@@ -1,5 +1,7 @@
 #include "collection/item_listing.h"
 
+#include "app/sql_messages.h"
+
 #include <QHash>
 #include <optional>
 
@@ -115,7 +117,7 @@ SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_i
     QList<SaveRow> rows;
     const db::Outcome got = read(c, &rows);
     if (!got) {
-        r.message = got.description;
+        r.message = app::outcome_words(got);
         return r;
     }
     if (rows.isEmpty()) return r;
@@ -141,7 +143,7 @@ SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_i
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
     if (!o) {
-        r.message = o.description;
+        r.message = app::outcome_words(o);
         return r;
     }
     r.ok = true;

@@ -6,12 +6,6 @@
 #include "text/grades.h"
 
 namespace kiv::slips {
-namespace {
-
-db::Outcome failure(const QString& description) { return {false, db::ErrorKind::Other, 0, description}; }
-
-}  // namespace
-
 qint64 leading_value(const QString& text) {
     const QString t = text.trimmed();
     int i = 0;
@@ -103,7 +97,7 @@ CashComposeResult prepare_cash_serial(const CashReceiptInput& in) {
     if (in.serial != slips::SerialMode::Computer) return r;
     db::Connection c;
     if (!c.is_open()) {
-        r.outcome = failure(c.error_text());
+        r.outcome = db::open_failure(c);
         return r;
     }
     slips::SerialRun serial(in.serial, in.prefix_box, in.number_box);
@@ -119,7 +113,7 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
     r.number_box = in.number_box;
     db::Connection c;
     if (!c.is_open()) {
-        r.outcome = failure(c.error_text());
+        r.outcome = db::open_failure(c);
         return r;
     }
     // The boxes hold what the preparation left; counting starts from them.
@@ -199,7 +193,7 @@ QString cash_receipt_layout(int parts, int mode) {
 QList<QVariantMap> cash_receipt_rows(db::Outcome* out) {
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = failure(c.error_text());
+        if (out) *out = db::open_failure(c);
         return {};
     }
     return db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
@@ -218,13 +212,13 @@ QString cash_note(const SchoolRow& s) { return db::text(school_column(s.row, QSt
 
 db::Outcome store_cash_note(const QString& note) {
     db::Connection c;
-    if (!c.is_open()) return failure(c.error_text());
+    if (!c.is_open()) return db::open_failure(c);
     return db::exec(c, QStringLiteral("update KIV2_School set CashNote = ?"), {note});
 }
 
 db::Outcome store_flow_abc(const QString& prefix_box) {
     db::Connection c;
-    if (!c.is_open()) return failure(c.error_text());
+    if (!c.is_open()) return db::open_failure(c);
     return save_flow_abc(c, prefix_box);
 }
 

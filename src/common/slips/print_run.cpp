@@ -54,7 +54,7 @@ std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
 std::optional<QVariantMap> school_row(db::Outcome* out) {
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        if (out) *out = db::open_failure(c);
         return std::nullopt;
     }
     return school_row(c, out);
@@ -63,7 +63,7 @@ std::optional<QVariantMap> school_row(db::Outcome* out) {
 std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school,
                                         QString* message) {
     if (!c.is_open()) {
-        *message = error_lead + c.error_text();
+        *message = error_lead + app::outcome_words(db::open_failure(c));
         return std::nullopt;
     }
     db::Outcome out;
@@ -95,7 +95,7 @@ DeadlineCheck check_deadline(const DeadlineBoxes& b, const QDate& today, const Q
 
 db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date) {
     db::Connection c;
-    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) return db::open_failure(c);
     const QString sql = column == QLatin1String("Deadline_post") ? QStringLiteral("update KIV2_School set Deadline_post = ?")
                                                                  : QStringLiteral("update KIV2_School set Deadline = ?");
     return db::exec(c, sql, {date ? QVariant(*date) : QVariant()});
@@ -128,7 +128,7 @@ SchoolTexts load_school_texts() {
 
 db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles) {
     db::Connection c;
-    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) return db::open_failure(c);
     if (!with_titles)
         return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, GiroNote = ?"),
                         {t.annual, t.term, t.pay_basis, t.giro_note});
@@ -254,13 +254,13 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
         return res;
     };
     db::Connection c;
-    if (!c.is_open()) return failed(kDbError + c.error_text());
+    if (!c.is_open()) return failed(kDbError + app::outcome_words(db::open_failure(c)));
     db::Outcome out;
     const auto school = school_row(c, &out);
-    if (!out) return failed(kDbError + out.description);
+    if (!out) return failed(kDbError + app::outcome_words(out));
     if (!school) return failed(kNoSchool);
     const auto selected = select_payments(c, in.selection, &out);
-    if (!out) return failed(kDbError + out.description);
+    if (!out) return failed(kDbError + app::outcome_words(out));
     if (selected.isEmpty()) return failed(kNothingFound);
 
     QList<SelectionRow> rows;
@@ -277,7 +277,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     db::Transaction tx(c);
     SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     out = serial.prepare(c);
-    if (!out) return failed(out.description);
+    if (!out) return failed(app::outcome_words(out));
 
     SlipContext cx;
     cx.unitno = text_of(*school, "unitno");
@@ -295,14 +295,14 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     cx.policy.second_band_full = in.second_band_full;
     if (in.show_identity) {
         cx.identities = select_identities(c, in.selection, &out);
-        if (!out) return failed(kDbError + out.description);
+        if (!out) return failed(kDbError + app::outcome_words(out));
     }
 
     WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
     columns.store = in.store_columns;
     SlipWriter writer(c, columns);
     out = writer.clear();
-    if (!out) return failed(out.description + writer.statement());
+    if (!out) return failed(app::outcome_words(out) + writer.statement());
 
     const QString lock_sql =
         QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
@@ -312,35 +312,38 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
         const SelectionRow& f = rows[span.begin];
         SerialRun::RowSerial sn;
         out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return failed(out.description);
+        if (!out) return failed(app::outcome_words(out));
         QString error;
         const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
         if (!slip) return failed(error);
         out = writer.write(*slip);
         // The all-items run may name the statement it failed on; the split run names only the reason.
-        if (!out) return failed(split || !in.statement_in_errors ? out.description : out.description + writer.statement());
+        if (!out)
+            return failed(split || !in.statement_in_errors ? app::outcome_words(out)
+                                                           : app::outcome_words(out) + writer.statement());
         out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})
                         : db::exec(c, lock_sql, {f.stdid, f.tranday, f.grpid});
-        if (!out) return failed(out.description);
+        if (!out) return failed(app::outcome_words(out));
         ++res.slips;
     }
     out = serial.close(c);
-    if (!out) return failed(out.description);
+    if (!out) return failed(app::outcome_words(out));
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
 
     const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, &out);
-    if (!out) return failed(kDbError + out.description);
+    if (!out) return failed(kDbError + app::outcome_words(out));
     if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.
-    const QVariantMap school_now = school_row(c).value_or(QVariantMap());
+    const QVariantMap school_now = school_row(c, &out).value_or(QVariantMap());
+    if (!out) return failed(kDbError + app::outcome_words(out));
     const Finish done = finish(c, school_now, slip_rows);
     if (done.ending.failed) {
         res.ending = done.ending;
         return res;
     }
     out = tx.commit();
-    if (!out) return failed(kDbError + out.description);
+    if (!out) return failed(kDbError + app::outcome_words(out));
     if (done.after_commit) done.after_commit();
     res.ending = app::Ending::silent().written();
     return res;

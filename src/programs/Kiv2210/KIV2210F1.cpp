@@ -571,7 +571,11 @@ void KIV2210F1::confirm_delete() {
         dialogs::inform(kWrittenOffGuard, this);
         return;
     }
-    if (!o) return;
+    if (!o) {
+        // Unread, the guard proves nothing: the clerk is told rather than left with silence.
+        dialogs::inform(app::outcome_text(o), this);
+        return;
+    }
     Cmd_delete->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     o = remove_students(del_TranDay_, del_GrpID_, ticked(DGRD_student2));

@@ -243,7 +243,7 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
     db::Connection c;
     if (!c.is_open()) {
-        r.message = c.error_text();
+        r.message = app::outcome_words(db::open_failure(c));
         return r;
     }
     if (rows.isEmpty()) {
@@ -278,7 +278,7 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
 
 db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id) {
     db::Connection c;
-    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) return db::open_failure(c);
     return db::in_transaction(c, [&] {
         const QVariantList key{day, group, std_id};
         db::Outcome o =

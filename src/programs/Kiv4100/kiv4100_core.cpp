@@ -44,7 +44,7 @@ const QString kInvalidNull = QStringLiteral("Invalid use of Null");
 // cancel pages ask for a ticked row; their work runs (and does nothing) first.
 PostResult posting(const QList<PostRow>& rows, bool needs_rows, const std::function<db::Outcome(db::Connection&)>& work) {
     db::Connection c;
-    if (!c.is_open()) return {false, c.error_text()};
+    if (!c.is_open()) return {false, app::outcome_words(db::open_failure(c))};
     const db::Outcome o = db::in_transaction(c, [&] { return work(c); });
     if (!o) return {false, app::outcome_words(o)};
     if (needs_rows && rows.isEmpty()) return {false, kTickFirst};
@@ -72,7 +72,7 @@ QStringList grid_columns(Page page) {
 
 db::Outcome refresh_str_grade(const Selection& s) {
     db::Connection c;
-    if (!c.is_open()) return failure(c.error_text());
+    if (!c.is_open()) return db::open_failure(c);
     QString sql = QStringLiteral("select StdID, Grade from KIV7_Student where coalesce(DelMark, 0) = 0");
     QVariantList params;
     if (!s.grade.isEmpty()) {
@@ -118,7 +118,7 @@ QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out) {
                         where + page_condition(page) + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = failure(c.error_text());
+        if (out) *out = db::open_failure(c);
         return {};
     }
     return db::select_rows(c, sql, params, nullptr, out);

@@ -3,6 +3,7 @@
 #include "kiv2210_core.h"
 
 #include "db/database.h"
+#include "support/file_faults.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -231,4 +232,56 @@ TEST_F(AddTest, RemovalKeepsTheAgencyRowWhilePaymentsAreLeftAndIsAllOrNothing) {
     sql(QStringLiteral("DROP TRIGGER third"));
     ASSERT_TRUE(remove_students(kDay, 2, {QStringLiteral("00001")}).ok);
     EXPECT_TRUE(collection_rows(kDay, 2).join(QString()).isEmpty());
+}
+
+TEST_F(AddTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
+    test::seed_amount(1, 1, 1, 1000);
+    test::seed_amount(1, 2, 1, 500);
+    // Enough students that a nearly full disk fills partway through an add.
+    QStringList listed, fresh;
+    for (int i = 1; i < 90; ++i) {
+        const QString id = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        test::seed_student({.id = id, .seat = i, .name = QStringLiteral("學生%1").arg(i)});
+        (i < 30 ? listed : fresh) << id;
+    }
+    ASSERT_TRUE(add_students(kDay, 1, listed, false, false).ending.wrote);
+    // What the window shows of a run: whether it went through, and its box.
+    struct Told {
+        bool ok;
+        QString text;
+    };
+    struct Road {
+        const char* name;
+        std::function<Told()> run;
+        bool grows;  // it needs new pages, so a full disk stops it
+    };
+    const auto added = [](const AddResult& r) { return Told{!r.ending.failed, r.ending.text}; };
+    const Road roads[] = {
+        {"add", [&] { return added(add_students(kDay, 1, fresh, false, false)); }, true},
+        // The rows it writes again take the pages their deleted rows left.
+        {"replace", [&] { return added(add_students(kDay, 1, listed, false, true)); }, false},
+        {"remove",
+         [&] {
+             const db::Outcome o = remove_students(kDay, 1, listed);
+             return Told{o.ok, app::outcome_text(o)};
+         },
+         false},
+    };
+    const QByteArray before = test::database_bytes();
+    for (const Road& road : roads) {
+        for (const test::Fault f : test::kFaults) {
+            if (f == test::Fault::DiskFull && !road.grows) continue;
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            Told told;
+            {
+                test::FileFault fault(f);
+                told = road.run();
+            }
+            EXPECT_FALSE(told.ok);
+            EXPECT_TRUE(told.text.contains(QStringLiteral("磁碟空間已滿")) || told.text.contains(QStringLiteral("唯讀")) ||
+                        told.text.contains(QStringLiteral("使用中")))
+                << told.text.toStdString();
+            EXPECT_EQ(test::database_bytes(), before);
+        }
+    }
 }

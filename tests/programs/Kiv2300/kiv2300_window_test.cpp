@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -152,4 +153,30 @@ TEST_F(Kiv2300Test, AltSSavesFromTheQueryTabToo) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("存檔成功")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt FROM KIV8_Payment WHERE GrpID = 2")), QStringList{QStringLiteral("350")});
     EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 0);
+}
+
+TEST_F(Kiv2300Test, AFaultOfTheFileEndsTheSaveWholeAndIsTold) {
+    // The save only rewrites rows in place and needs no new pages: a full disk does not reach it.
+    for (const test::Fault f : {test::Fault::ReadOnly, test::Fault::Held}) {
+        SCOPED_TRACE(test::fault_name(f));
+        open();
+        pick("CBO_TranDay", QStringLiteral("115/09/01"));
+        dialogs::script::queue(Answer::Yes);
+        press("Cmd_Search");
+        ASSERT_EQ(grid()->grid()->data_rows(), 5);
+        test::enter_cell(grid(), 0, 7, QStringLiteral("1200"));
+        test::enter_cell(grid(), 2, 7, QStringLiteral("900"));
+        const QByteArray before = test::database_bytes();
+        QStringList shown;
+        {
+            test::FileFault fault(f);
+            shown = press("Cmd_confirm");
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown[0].contains(QStringLiteral("唯讀")) || shown[0].contains(QStringLiteral("使用中")))
+            << shown[0].toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("存檔成功")));
+        EXPECT_EQ(test::database_bytes(), before);
+        w_.reset();
+    }
 }

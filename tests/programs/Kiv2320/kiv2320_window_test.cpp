@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -372,4 +373,42 @@ TEST_F(Kiv2320Test, ARefusedSaveKeepsTheEditsAndTheUnsavedMark) {
     EXPECT_EQ(press("Cmd_del").last(), QStringLiteral("刪 除 成 功"));
     EXPECT_EQ(grid()->grid()->data_rows(), 0);
     EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("No current record.")});
+}
+
+TEST_F(Kiv2320Test, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
+    struct Road {
+        const char* name;
+        const char* button;
+        bool asks;     // the clerk answers Yes first
+        QString done;  // the success box it must not show
+    };
+    const Road roads[] = {{"save", "Cmd_confirm", false, QStringLiteral("存檔成功")},
+                          {"delete", "Cmd_del", true, QStringLiteral("刪 除 成 功")}};
+    // Both rewrite or delete rows in place, and the save's few log rows fit the pages
+    // there are: a full disk does not reach them.
+    for (const Road& road : roads) {
+        for (const test::Fault f : {test::Fault::ReadOnly, test::Fault::Held}) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            open();
+            choose(QStringLiteral("註冊費"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("5"));
+            press("Cmd_Search");
+            ASSERT_EQ(amounts().size(), 3);
+            test::enter_cell(grid(), 0, kAmount, QStringLiteral("250"));
+            test::enter_cell(grid(), 1, kAmount, QStringLiteral("1100"));
+            const QByteArray before = test::database_bytes();
+            if (road.asks) dialogs::script::queue(Answer::Yes);
+            QStringList shown;
+            {
+                test::FileFault fault(f);
+                shown = press(road.button);
+            }
+            if (road.asks && !shown.isEmpty()) shown.removeFirst();
+            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("唯讀")) || shown[0].contains(QStringLiteral("使用中")))
+                << shown[0].toStdString();
+            EXPECT_FALSE(shown.contains(road.done));
+            EXPECT_EQ(test::database_bytes(), before);
+            w_.reset();
+        }
+    }
 }

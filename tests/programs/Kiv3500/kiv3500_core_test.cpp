@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "report/printing.h"
 
+#include "support/file_faults.h"
 #include "support/program_fixture.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -195,4 +196,38 @@ TEST_F(Kiv3500Core, PrintRowAndDeadlinesReachTheOverlay) {
             deadline << text(page, n);
         EXPECT_EQ(deadline, QStringList({u("超商繳費期限 ："), "105", u("年"), "03", u("月"), "05", u("日")}));
     }
+}
+
+// The shared slip run (rows, locks and serials in one transaction, kept only once
+// the pages went out) met by a fault of the file: one box names it, no page goes
+// out, nothing of the run stays.
+TEST_F(Kiv3500Core, AFaultOfTheFileEndsTheSlipRunWholeAndIsTold) {
+    // Enough payers that a nearly full disk fills partway through the slip rows.
+    QList<test::PaymentSeed> payers;
+    for (int i = 1; i <= 60; ++i)
+        payers << payer(QStringLiteral("2%1").arg(i, 4, 10, QLatin1Char('0')), 1 + i / 30, i, {{1, 100}, {2, 50}});
+    counter_collection(payers);
+    const QByteArray before = test::database_bytes();
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        RunInput in = input();
+        in.serial_mode = slips::SerialMode::Computer;
+        RunResult r;
+        {
+            test::FileFault fault(f);
+            r = run(in, output());
+        }
+        EXPECT_TRUE(r.ending.failed);
+        EXPECT_TRUE(r.ending.shows());
+        EXPECT_TRUE(r.ending.text.contains(u("磁碟空間已滿")) || r.ending.text.contains(u("唯讀")) ||
+                    r.ending.text.contains(u("使用中")))
+            << r.ending.text.toStdString();
+        EXPECT_TRUE(pages.isEmpty());
+        EXPECT_EQ(test::database_bytes(), before);
+    }
+    // Unhindered, the same run goes through: it was fit to print.
+    RunInput in = input();
+    in.serial_mode = slips::SerialMode::Computer;
+    EXPECT_FALSE(run(in, output()).ending.failed);
+    EXPECT_EQ(locked(), 60);
 }

@@ -1,6 +1,7 @@
 #include "kiv4100_core.h"
 #include "fixture.h"
 
+#include "support/file_faults.h"
 #include "support/program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -413,4 +414,60 @@ TEST(Kiv4100Layouts, EachChoiceHasItsLayout) {
     } cases[] = {{1, 0, "Kiv4200R1"}, {1, 1, "Kiv4200R2"}, {1, 2, "Kiv4200R3"}, {2, 0, "Kiv4200R4"}, {2, 1, "Kiv4200R5"},
                  {2, 2, "Kiv4200R6"}, {3, 0, "Kiv4200R7"}, {3, 1, "Kiv4200R8"}, {3, 2, "Kiv4200R9"}};
     for (const auto& c : cases) EXPECT_EQ(receipt_layout(c.parts, c.mode), QLatin1String(c.layout)) << c.parts << c.mode;
+}
+
+TEST_F(Kiv4100Core, AFaultOfTheFileEndsEveryPostingWholeAndIsTold) {
+    const QDate later = kDay.addDays(1);
+    QList<PostRow> due_rows, paid_rows, odd_rows;
+    QList<test::PaymentSeed> due_seeds, paid_seeds, odd_seeds;
+    for (int i = 1; i <= 3; ++i) {
+        const QString a = QStringLiteral("1000%1").arg(i), b = QStringLiteral("2000%1").arg(i),
+                      c = QStringLiteral("4000%1").arg(i);
+        student(a, 1, 1, i);
+        student(b, 2, 1, i);
+        student(c, 4, 1, i);
+        due_seeds << due(a, 800);
+        paid_seeds << cash(b, {{1, 500}});
+        odd_seeds << due(c, 700,
+                         {{QStringLiteral("Unequal"), true},
+                          {QStringLiteral("PayWay"), QStringLiteral("2")},
+                          {QStringLiteral("RealAmt"), 700}});
+    }
+    cash_collection(kGroup, due_seeds);
+    cash_collection(kGroup2, paid_seeds, {}, true);
+    cash_collection(kGroup, odd_seeds, {}, false, later);
+    for (int i = 1; i <= 3; ++i) {
+        due_rows << row(QStringLiteral("1000%1").arg(i));
+        paid_rows << row(QStringLiteral("2000%1").arg(i), kGroup2);
+        PostRow r = row(QStringLiteral("4000%1").arg(i));
+        r.day = later;
+        r.fee_cell = QStringLiteral("0");
+        r.adjustment_cell = QStringLiteral("0");
+        odd_rows << r;
+    }
+    const struct {
+        const char* name;
+        std::function<PostResult()> run;
+    } roads[] = {
+        {"cash", [&] { return post_cash(due_rows, QDate(2024, 3, 4)); }},
+        {"cancel", [&] { return cancel_cash(paid_rows); }},
+        {"abnormal", [&] { return write_off_abnormal(odd_rows); }},
+    };
+    // The postings rewrite rows in place and need no new pages: a full disk does not reach them.
+    for (const auto& road : roads) {
+        const QByteArray before = database_bytes();
+        for (const Fault f : {Fault::ReadOnly, Fault::Held}) {
+            SCOPED_TRACE(std::string(road.name) + ", " + fault_name(f));
+            PostResult r;
+            {
+                FileFault fault(f);
+                r = road.run();
+            }
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.message.contains(u("唯讀")) || r.message.contains(u("使用中"))) << r.message.toStdString();
+            EXPECT_EQ(database_bytes(), before);
+        }
+        // Unhindered, the same posting goes through: the rows were fit to post.
+        EXPECT_TRUE(road.run().ok) << road.name;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -201,4 +202,41 @@ TEST_F(Statal, QueryRefusalsAndNothingFound) {
     w<QPushButton>("Cmd_updateamt")->setEnabled(true);
     EXPECT_EQ(press("Cmd_updateamt"), QStringList{QStringLiteral("必必須先查出資料")});
     EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("必必須先查出資料")});
+}
+
+TEST_F(Statal, AFaultOfTheFileEndsTheSaveWholeAndIsTold) {
+    struct Road {
+        const char* name;
+        QString item;  // listed alone: the save reads the payments' other items itself
+    };
+    const Road roads[] = {{"all items", QString()}, {"one item", QStringLiteral("學費")}};
+    // The save only rewrites rows in place and needs no new pages: a full disk does not reach it.
+    for (const Road& road : roads) {
+        for (const test::Fault f : {test::Fault::ReadOnly, test::Fault::Held}) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            open();
+            pick("CBO_TranDay", QStringLiteral("115/09/01"));
+            if (!road.item.isEmpty()) {
+                pick("CBO_GrpID", QStringLiteral("註冊費"));
+                pick("CBO_item", road.item);
+            }
+            dialogs::script::queue(Answer::Yes);
+            press("Cmd_Search");
+            ASSERT_GT(grid()->grid()->data_rows(), 1);
+            test::enter_cell(grid(), 0, 7, QStringLiteral("1200"));
+            test::enter_cell(grid(), 1, 7, QStringLiteral("900"));
+            const QByteArray before = test::database_bytes();
+            QStringList shown;
+            {
+                test::FileFault fault(f);
+                shown = press("Cmd_confirm");
+            }
+            ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("唯讀")) || shown[0].contains(QStringLiteral("使用中")))
+                << shown[0].toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("存檔成功")));
+            EXPECT_EQ(test::database_bytes(), before);
+            w_.reset();
+        }
+    }
 }
