@@ -67,6 +67,69 @@ app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
     return said(app::outcome_text(out), out);
 }
 
+QString seat_text(int grade, int cls, int seat) {
+    return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_text(grade)).arg(cls).arg(seat);
+}
+
+QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out) {
+    db::Connection c;
+    QList<SeatHolder> holders;
+    for (const QVariantList& r :
+         db::select_rows(c,
+                         QStringLiteral("select StdID, StdName, SeatNo from KIV7_Student where Grade = ? and ClsID = ? and "
+                                        "DelMark = 0 and StdID not in (select trim(Stdid) from KIV6700_tmp where Stdid is not "
+                                        "null) order by SeatNo, StdID"),
+                         {grade, cls}, nullptr, out))
+        holders.append({db::text(r.at(0)), db::text(r.at(1)), int(db::number(r.at(2)))});
+    return holders;
+}
+
+QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const QList<SeatHolder>& holders) {
+    QStringList lines;
+    for (const int seat : proposed) {
+        QStringList names;
+        for (const SeatHolder& h : holders)
+            if (h.seat == seat) names << h.name;
+        if (!names.isEmpty())
+            lines << seat_text(grade, cls, seat) + QStringLiteral("已有學生:") + names.join(QStringLiteral("、"));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList shared_seats(db::Connection& c, db::Outcome* out) {
+    // Where every live student sits once the staged rows are written: a student staged
+    // twice takes the place of the row written last.
+    const QList<QVariantList> rows = db::select_rows(
+        c,
+        QStringLiteral("with staged as (select trim(Stdid) as id, Grade, Clsid, Seatno from KIV6700_tmp where rowid in "
+                       "(select max(rowid) from KIV6700_tmp group by trim(Stdid))), "
+                       "placed as (select s.StdID, s.StdName, "
+                       "case when t.id is null then s.Grade else t.Grade end as Grade, "
+                       "case when t.id is null then s.ClsID else t.Clsid end as ClsID, "
+                       "case when t.id is null then s.SeatNo else t.Seatno end as SeatNo, t.id is not null as moved "
+                       "from KIV7_Student s left join staged t on s.StdID = t.id where s.DelMark = 0), "
+                       "shared as (select Grade, ClsID, SeatNo from placed group by Grade, ClsID, SeatNo "
+                       "having count(*) > 1 and max(moved) = 1) "
+                       "select p.Grade, p.ClsID, p.SeatNo, p.StdName from placed p join shared h "
+                       "on p.Grade = h.Grade and p.ClsID = h.ClsID and p.SeatNo = h.SeatNo "
+                       "order by p.Grade, p.ClsID, p.SeatNo, p.StdID"),
+        {}, nullptr, out);
+    QStringList lines;
+    QString seat;
+    QStringList names;
+    for (const QVariantList& r : rows) {
+        const QString at = seat_text(int(db::number(r.at(0))), int(db::number(r.at(1))), int(db::number(r.at(2))));
+        if (at != seat && !names.isEmpty()) {
+            lines << seat + QLatin1Char(':') + names.join(QStringLiteral("、"));
+            names.clear();
+        }
+        seat = at;
+        names << db::text(r.at(3));
+    }
+    if (!names.isEmpty()) lines << seat + QLatin1Char(':') + names.join(QStringLiteral("、"));
+    return lines;
+}
+
 Completion complete() {
     Completion result;
     db::Connection c;
@@ -79,6 +142,16 @@ Completion complete() {
     }
     if (unnumbered > 0) {
         result.ending = app::Ending::refusal(kUnnumbered);
+        return result;
+    }
+    // A class rebuilt only in part would leave two students on one seat.
+    const QStringList shared = shared_seats(c, &o);
+    if (!o) {
+        result.ending = said(app::outcome_words(o), o);
+        return result;
+    }
+    if (!shared.isEmpty()) {
+        result.ending = app::Ending::refusal(shared.join(QStringLiteral("\r\n")));
         return result;
     }
     o = db::in_transaction(c, [&] {
