@@ -20,10 +20,11 @@ inline QString fault_words(Fault f) {
     return {};
 }
 
-// Exactly one box was shown since the script was last cleared, and it names `f`.
-inline ::testing::AssertionResult one_box_names(Fault f) {
+// Exactly one box was shown since the script was last cleared, and it names `f`;
+// `earlier`: boxes of steps before the run that report on their own.
+inline ::testing::AssertionResult one_box_names(Fault f, int earlier = 0) {
     const QStringList shown = dialogs::script::texts();
-    if (shown.size() == 1 && shown.first().contains(fault_words(f))) return ::testing::AssertionSuccess();
+    if (shown.size() == earlier + 1 && shown.last().contains(fault_words(f))) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
 }
 
