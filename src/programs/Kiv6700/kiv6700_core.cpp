@@ -4,6 +4,10 @@
 #include "text/grades.h"
 #include "text/number.h"
 
+#include <QHash>
+#include <map>
+#include <tuple>
+
 namespace kiv::p6700 {
 
 namespace {
@@ -97,36 +101,43 @@ QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const Q
 }
 
 QStringList shared_seats(db::Connection& c, db::Outcome* out) {
-    // Where every live student sits once the staged rows are written: a student staged
-    // twice takes the place of the row written last.
-    const QList<QVariantList> rows = db::select_rows(
-        c,
-        QStringLiteral("with staged as (select trim(Stdid) as id, Grade, Clsid, Seatno from KIV6700_tmp where rowid in "
-                       "(select max(rowid) from KIV6700_tmp group by trim(Stdid))), "
-                       "placed as (select s.StdID, s.StdName, "
-                       "case when t.id is null then s.Grade else t.Grade end as Grade, "
-                       "case when t.id is null then s.ClsID else t.Clsid end as ClsID, "
-                       "case when t.id is null then s.SeatNo else t.Seatno end as SeatNo, t.id is not null as moved "
-                       "from KIV7_Student s left join staged t on s.StdID = t.id where s.DelMark = 0), "
-                       "shared as (select Grade, ClsID, SeatNo from placed group by Grade, ClsID, SeatNo "
-                       "having count(*) > 1 and max(moved) = 1) "
-                       "select p.Grade, p.ClsID, p.SeatNo, p.StdName from placed p join shared h "
-                       "on p.Grade = h.Grade and p.ClsID = h.ClsID and p.SeatNo = h.SeatNo "
-                       "order by p.Grade, p.ClsID, p.SeatNo, p.StdID"),
-        {}, nullptr, out);
-    QStringList lines;
-    QString seat;
-    QStringList names;
-    for (const QVariantList& r : rows) {
-        const QString at = seat_text(int(db::number(r.at(0))), int(db::number(r.at(1))), int(db::number(r.at(2))));
-        if (at != seat && !names.isEmpty()) {
-            lines << seat + QLatin1Char(':') + names.join(QStringLiteral("、"));
-            names.clear();
-        }
-        seat = at;
-        names << db::text(r.at(3));
+    struct Place {
+        int grade = 0;
+        int cls = 0;
+        int seat = 0;
+        bool operator<(const Place& o) const { return std::tie(grade, cls, seat) < std::tie(o.grade, o.cls, o.seat); }
+    };
+    db::Outcome o;
+    // Where the staged rows put their students: a student staged twice takes the place written last.
+    QHash<QString, Place> staged;
+    for (const QVariantList& r : db::select_rows(
+             c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &o))
+        staged.insert(db::text(r.at(0)).toUpper(),
+                      {int(db::number(r.at(1))), int(db::number(r.at(2))), int(db::number(r.at(3)))});
+    if (out) *out = o;
+    if (!o) return {};
+    struct Seated {
+        QStringList names;  // by student id
+        bool moved = false;
+    };
+    std::map<Place, Seated> seats;
+    for (const QVariantList& r :
+         db::select_rows(c,
+                         QStringLiteral("select StdID, StdName, Grade, ClsID, SeatNo from KIV7_Student where DelMark = 0 "
+                                        "order by StdID"),
+                         {}, nullptr, &o)) {
+        const auto it = staged.constFind(db::text(r.at(0)).toUpper());
+        const bool moved = it != staged.constEnd();
+        Seated& s = seats[moved ? *it : Place{int(db::number(r.at(2))), int(db::number(r.at(3))), int(db::number(r.at(4)))}];
+        s.names << db::text(r.at(1));
+        s.moved = s.moved || moved;
     }
-    if (!names.isEmpty()) lines << seat + QLatin1Char(':') + names.join(QStringLiteral("、"));
+    if (out) *out = o;
+    if (!o) return {};
+    QStringList lines;
+    for (const auto& [place, s] : seats)
+        if (s.moved && s.names.size() > 1)
+            lines << seat_text(place.grade, place.cls, place.seat) + QLatin1Char(':') + s.names.join(QStringLiteral("、"));
     return lines;
 }
 
