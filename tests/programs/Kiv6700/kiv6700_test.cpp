@@ -270,7 +270,7 @@ TEST_F(Kiv6700Seats, EverySharedSeatIsNamedOnItsOwnLine) {
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{3}}));
 }
 
-// The Part's way: every class rebuilt, or a seat left free by a student who moves out.
+// The way it always went: every class rebuilt, or a seat left free by a student who moves out.
 TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
     auto* w = open();
     // Class 2 rebuilt whole from every student of grade 3: the seats proposed are taken by nobody who stays.
