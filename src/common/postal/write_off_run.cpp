@@ -61,7 +61,7 @@ app::Ending write_off_run(const QString& log_path, const std::function<void(db::
     AnomalyLog log(log_path);
     db::Connection c;
     try {
-        if (!c.is_open()) throw Stop{{false, db::ErrorKind::Other, 0, c.error_text(), 0}};
+        if (!c.is_open()) throw Stop{db::open_failure(c)};
         db::Transaction t(c);
         pass(c, log);
         if (!log.write()) stop_on_file(log.file_error());

@@ -433,7 +433,7 @@ Result generate(const Request& request, const Ask& ask) {
     };
     QDir().mkpath(app::medi_dir());
     db::Connection c;
-    if (!c.is_open()) return ended(app::Ending::error(c.error_text(), 0));
+    if (!c.is_open()) return ended(app::Ending::failure(db::open_failure(c)));
 
     School school;
     if (Stop stop = read_school(c, &school)) return ended(*stop);

@@ -445,7 +445,9 @@ public:
                 o = db::exec(t_, sql, values);
             }
             if (o) continue;
-            if (!skip_mode) {
+            // A fault of the new file (full, read-only, unreadable) is no row to pass over:
+            // every later row would meet it too.
+            if (!skip_mode || o.stops_run()) {
                 failure = o;
                 return false;
             }
@@ -467,7 +469,7 @@ public:
     }
 
     bool skip(const QString&, const db::Outcome& o) {
-        if (skip_mode) return true;
+        if (skip_mode && !o.stops_run()) return true;
         failure = o;
         return false;
     }

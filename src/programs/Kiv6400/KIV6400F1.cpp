@@ -6,6 +6,7 @@
 #include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "db/backup_copy.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -461,7 +462,7 @@ void KIV6400F1::Cmd_confirm1_Click() {
         } else if (archive_copy()) {
             const db::Outcome o = promote(grade, ticked);
             if (!o) {
-                app::show_error(o.description, o.number, this);
+                app::show_error(o, this);
             } else {
                 done = true;
             }
@@ -661,20 +662,25 @@ void KIV6400F1::read_file(bool workbook) {
     }
     int done = 0;
     const int total = int(f.records.size());
-    const int moved = import_records(
+    const Imported imported = import_records(
         f.records,
         [&](const QString& question) {
             return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel},
                                  this) == dialogs::Answer::Ok;
         },
-        [&](const db::Outcome& o) { app::show_error(o.description, o.number, this); });
+        [&](const db::Outcome& o) { app::show_error(o, this); });
+    if (!imported.fault.ok) {
+        // Ended by the file: its one box, no summary; the records moved before it stay moved.
+        app::show_error(imported.fault, this);
+        return;
+    }
     if (workbook) {
         done = total;
         L_cnt->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
         QApplication::processEvents();
         L_cnt->clear();
     }
-    dialogs::notify(imported_text(moved, workbook), this);
+    dialogs::notify(imported_text(imported.moved, workbook), this);
     clear_all2();
 }
 
@@ -718,7 +724,7 @@ void KIV6400F1::Cmd_confirm2_Click() {
     });
     QApplication::restoreOverrideCursor();
     if (!saved.ok) {
-        app::show_error(saved.outcome.description, saved.outcome.number, this);
+        app::show_error(saved.outcome, this);
         Cmd_confirm2->setEnabled(true);
         return;
     }

@@ -328,24 +328,33 @@ db::Outcome update_1(const QString& stdid, const Place& to) {
     });
 }
 
-int import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
-                   const std::function<void(const db::Outcome&)>& failed) {
-    int moved = 0;
+Imported import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
+                        const std::function<void(const db::Outcome&)>& failed) {
+    Imported result;
     for (const Reclass& r : records) {
         db::Outcome o;
         const QString id = find_data(r.from, &o);
+        if (o.stops_run()) {
+            result.fault = o;
+            break;
+        }
         if (!o) failed(o);
         if (id.isEmpty()) {
             if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
             continue;
         }
         o = update_1(id, r.to);
-        if (o)
-            ++moved;
-        else
+        if (o) {
+            ++result.moved;
+        } else if (o.stops_run()) {
+            // Every later record would meet the same fault: one box, not one a record.
+            result.fault = o;
+            break;
+        } else {
             failed(o);
+        }
     }
-    return moved;
+    return result;
 }
 
 const QStringList& new_grade_texts() {

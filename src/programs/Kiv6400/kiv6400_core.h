@@ -112,9 +112,15 @@ bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, d
 db::Outcome update_1(const QString& stdid, const Place& to);
 
 // The record steps over a file's records. `ask` gets the not-found question and
-// says whether to go on; `failed` gets a record's database error. Returns the count moved.
-int import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
-                   const std::function<void(const db::Outcome&)>& failed);
+// says whether to go on; `failed` gets a record's database error, and the import
+// goes on. A fault of the database file ends it at once: the records before it
+// stay moved, each in its own transaction, and `fault` tells it.
+struct Imported {
+    int moved = 0;
+    db::Outcome fault;  // ok unless a fault of the file ended the import
+};
+Imported import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
+                        const std::function<void(const db::Outcome&)>& failed);
 
 // ---- the class grid ---------------------------------------------------------------------
 

@@ -21,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <utility>
 
 namespace kiv::p6700 {
 
@@ -113,6 +115,7 @@ KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
     // A student moved right takes the next seat the counter proposes.
     two.carry_in = [this](const GridModel* l, int row) {
         ++seat_counter_;
+        proposed_ << seat_counter_;
         return QVariantList{l->text(row, kLeftGrade),
                             l->value(row, kLeftClass),
                             l->value(row, kLeftSeat),
@@ -133,6 +136,7 @@ KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
                             r->text(row, kStdid)};
     };
     lists_ = new ui::TwoLists(Dgrd_item, Dgrd_Stsitem, Cmd_insert, Cmd_delete, Cmd_insert_all, Cmd_delete_all, two, this);
+    connect(lists_, &ui::TwoLists::moved, this, &KIV6700F1::note_taken_seats);
     // After ">" the new seat is typed at once.
     connect(Cmd_insert, &QPushButton::clicked, this, [this] {
         const int last = Dgrd_Stsitem->grid()->data_rows() - 1;
@@ -199,6 +203,23 @@ void KIV6700F1::Cmd_select2_Click() {
     query_flag_ = 1;
     CBO_Grade4->setEnabled(false);
     CBO_ClsID4->setEnabled(false);
+}
+
+// The counter knows only the rows on the right: a seat it proposes may belong to a
+// student who stays in the new class, and the clerk is told so at once.
+void KIV6700F1::note_taken_seats() {
+    const QList<int> proposed = std::exchange(proposed_, {});
+    if (proposed.isEmpty()) return;
+    db::Outcome out;
+    QList<SeatHolder> holders = seat_holders(new_grade(), new_class(), &out);
+    // The note is a help, not a step: a failed read leaves the move as it is.
+    if (!out) return;
+    const GridModel* r = Dgrd_Stsitem->grid();
+    QSet<QString> moving;
+    for (int i = 0; i < r->data_rows(); ++i) moving.insert(r->text(i, kStdid).toUpper());
+    holders.removeIf([&](const SeatHolder& h) { return moving.contains(h.stdid.toUpper()); });
+    const QString note = taken_seats_note(new_grade(), new_class(), proposed, holders);
+    if (!note.isEmpty()) dialogs::inform(note, this);
 }
 
 void KIV6700F1::seat_enter() {

@@ -53,10 +53,12 @@ private:
     int new_grade() const;
     int new_class() const;
     bool load_lists(bool grade_texts);
+    void note_taken_seats();
 
     kiv::ui::TwoLists* lists_ = nullptr;
     int query_flag_ = 0;
     int seat_counter_ = 0;
+    QList<int> proposed_;  // the seats proposed by the move under way
 };
 
 }  // namespace kiv::p6700

@@ -4,6 +4,10 @@
 #include "text/grades.h"
 #include "text/number.h"
 
+#include <QHash>
+#include <map>
+#include <tuple>
+
 namespace kiv::p6700 {
 
 namespace {
@@ -67,6 +71,76 @@ app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
     return said(app::outcome_text(out), out);
 }
 
+QString seat_text(int grade, int cls, int seat) {
+    return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_text(grade)).arg(cls).arg(seat);
+}
+
+QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out) {
+    db::Connection c;
+    QList<SeatHolder> holders;
+    for (const QVariantList& r :
+         db::select_rows(c,
+                         QStringLiteral("select StdID, StdName, SeatNo from KIV7_Student where Grade = ? and ClsID = ? and "
+                                        "DelMark = 0 and StdID not in (select trim(Stdid) from KIV6700_tmp where Stdid is not "
+                                        "null) order by SeatNo, StdID"),
+                         {grade, cls}, nullptr, out))
+        holders.append({db::text(r.at(0)), db::text(r.at(1)), int(db::number(r.at(2)))});
+    return holders;
+}
+
+QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const QList<SeatHolder>& holders) {
+    QStringList lines;
+    for (const int seat : proposed) {
+        QStringList names;
+        for (const SeatHolder& h : holders)
+            if (h.seat == seat) names << h.name;
+        if (!names.isEmpty())
+            lines << seat_text(grade, cls, seat) + QStringLiteral("已有學生:") + names.join(QStringLiteral("、"));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList shared_seats(db::Connection& c, db::Outcome* out) {
+    struct Place {
+        int grade = 0;
+        int cls = 0;
+        int seat = 0;
+        bool operator<(const Place& o) const { return std::tie(grade, cls, seat) < std::tie(o.grade, o.cls, o.seat); }
+    };
+    db::Outcome o;
+    // Where the staged rows put their students: a student staged twice takes the place written last.
+    QHash<QString, Place> staged;
+    for (const QVariantList& r : db::select_rows(
+             c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &o))
+        staged.insert(db::text(r.at(0)).toUpper(),
+                      {int(db::number(r.at(1))), int(db::number(r.at(2))), int(db::number(r.at(3)))});
+    if (out) *out = o;
+    if (!o) return {};
+    struct Seated {
+        QStringList names;  // by student id
+        bool moved = false;
+    };
+    std::map<Place, Seated> seats;
+    for (const QVariantList& r :
+         db::select_rows(c,
+                         QStringLiteral("select StdID, StdName, Grade, ClsID, SeatNo from KIV7_Student where DelMark = 0 "
+                                        "order by StdID"),
+                         {}, nullptr, &o)) {
+        const auto it = staged.constFind(db::text(r.at(0)).toUpper());
+        const bool moved = it != staged.constEnd();
+        Seated& s = seats[moved ? *it : Place{int(db::number(r.at(2))), int(db::number(r.at(3))), int(db::number(r.at(4)))}];
+        s.names << db::text(r.at(1));
+        s.moved = s.moved || moved;
+    }
+    if (out) *out = o;
+    if (!o) return {};
+    QStringList lines;
+    for (const auto& [place, s] : seats)
+        if (s.moved && s.names.size() > 1)
+            lines << seat_text(place.grade, place.cls, place.seat) + QLatin1Char(':') + s.names.join(QStringLiteral("、"));
+    return lines;
+}
+
 Completion complete() {
     Completion result;
     db::Connection c;
@@ -79,6 +153,16 @@ Completion complete() {
     }
     if (unnumbered > 0) {
         result.ending = app::Ending::refusal(kUnnumbered);
+        return result;
+    }
+    // A class rebuilt only in part would leave two students on one seat.
+    const QStringList shared = shared_seats(c, &o);
+    if (!o) {
+        result.ending = said(app::outcome_words(o), o);
+        return result;
+    }
+    if (!shared.isEmpty()) {
+        result.ending = app::Ending::refusal(shared.join(QStringLiteral("\r\n")));
         return result;
     }
     o = db::in_transaction(c, [&] {

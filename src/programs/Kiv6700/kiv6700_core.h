@@ -51,9 +51,28 @@ struct StagedRow {
 // kSaved, or the box with the database's text.
 app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows);
 
+// "3 年 2 班 1 號" of a seat.
+QString seat_text(int grade, int cls, int seat);
+
+// A live student who keeps a seat of a class: not staged anywhere.
+struct SeatHolder {
+    QString stdid;
+    QString name;
+    int seat = 0;
+};
+// The live students of a grade and class that no staged row moves, by seat.
+QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out = nullptr);
+// The note on seats proposed for students moved into a class that students who stay
+// there already hold: "3 年 2 班 1 號已有學生:王小明", one line a seat; empty when none.
+QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const QList<SeatHolder>& holders);
+
+// The seats two or more live students would share once the staged rows are written,
+// each seat with a staged student on it: "3 年 2 班 1 號:陳佳穎、王小明", one a seat.
+QStringList shared_seats(db::Connection& c, db::Outcome* out = nullptr);
+
 struct Completion {
-    // kCompleted; kUnnumbered when a staged row has seat 0 (nothing written); or
-    // the box with the database's description.
+    // kCompleted; kUnnumbered when a staged row has seat 0, or the shared seats
+    // (nothing written); or the box with the database's description.
     app::Ending ending;
     int students = 0;
 };

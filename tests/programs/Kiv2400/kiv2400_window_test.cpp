@@ -2,6 +2,7 @@
 #include "media_seed.h"
 
 #include "app/paths.h"
+#include "support/fault_sweep.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -161,6 +162,44 @@ TEST_F(Window, AFileChosenInTheDialogGetsTheFileAndTheSummary) {
     EXPECT_EQ(dialogs::script::texts(),
               QStringList{
                   QStringLiteral("此 收 款 日 期 及 繳 費 群 組 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 否 要 再 製 作 一 次 ？")});
+}
+
+// A fault of the database file ends the run whole: one box names it, no row is locked
+// or stamped, no media file is left and no summary is told.
+TEST_F(Window, AFaultOfTheFileEndsTheRunWhole) {
+    constexpr int kStudents = 1200;
+    constexpr int kSparePages = 1;
+    media::make_collection(kDay, 3);
+    media::many_transfers(kDay, kStudents);
+    // Brothers and sisters paying from one account: the run stamps their rows, which makes them longer.
+    sql(
+        QStringLiteral("UPDATE KIV7_Student SET AcctNo = 1000000 + (StdID - 10000) / 2, "
+                       "AcctID = 'A' || (100000000 + (StdID - 10000) / 2)"));
+    sql(QStringLiteral("VACUUM"));
+    const QString target = root_.file(QStringLiteral("exchange/media.dat"));
+    open();
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        dialogs::file_script::queue(target);
+        test::click(w_.get(), QStringLiteral("Cmd_showpath"));
+        pick_date(QStringLiteral("113/05/13"));
+        w<QComboBox>("Cmb_group")->setCurrentIndex(1);
+        const QByteArray before = test::database_bytes();
+        {
+            test::FileFault fault(f, kSparePages);
+            alt(Qt::Key_S);
+        }
+        EXPECT_TRUE(test::one_box_names(f));
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(medi_files(), QStringList{});
+    }
+    // With room on the disk the run goes through, having needed more than the spare pages.
+    const qint64 pages = db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0));
+    alt(Qt::Key_S);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("此 次 轉 帳 之 總 筆 數 為 600")));
+    EXPECT_GT(db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0)), pages + kSparePages);
 }
 
 TEST_F(Window, ExitStoresTheFolderOfThePathAndGoesBackToTheLauncher) {

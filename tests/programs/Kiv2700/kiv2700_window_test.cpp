@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/process.h"
+#include "support/fault_sweep.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -136,4 +137,53 @@ TEST_F(Window, ADatabaseErrorShowsTheErrorAndLeavesTheButtonUsable) {
     EXPECT_EQ(counters(), (QStringList{QString(), QString(), QString(), QString()}));
     EXPECT_TRUE(w<QPushButton>("cmd_confirm")->isEnabled());
     EXPECT_TRUE(QDir(app::medi_dir()).entryList({QStringLiteral("err27_*")}, QDir::Files).isEmpty());
+}
+
+// A fault of the database file ends the write-off whole: one box names it, no line is
+// written off or counted, no anomaly file is left and no summary is told.
+TEST_F(Window, AFaultOfTheFileEndsTheWriteOffWhole) {
+    constexpr int kStudents = 600;
+    constexpr int kSparePages = 1;
+    QStringList lines;
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < kStudents; ++i) {
+            const QString id = QString::number(20000 + i);
+            ASSERT_TRUE(db::exec(c, "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) VALUES (?, 3, 2, ?, '學生')",
+                                 {id, i + 1}));
+            ASSERT_TRUE(db::exec(c,
+                                 "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay) VALUES (?, ?, 1, 1000, "
+                                 "10, '1')",
+                                 {id, kDay}));
+            lines << result::detail({.cents = 101000, .std_id = id});
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    sql(QStringLiteral("VACUUM"));
+    // A line of nobody: the anomaly file is begun on the way.
+    lines.prepend(result::detail({.cents = 50000, .std_id = QStringLiteral("29999")}));
+    lines << result::trailer(kStudents + 1, kStudents * 101000 + 50000, kStudents + 1, kStudents * 101000 + 50000);
+    root_.write(QStringLiteral("a/post1003.dat"), file(lines));
+    open();
+    const auto logs = [] { return QDir(app::medi_dir()).entryList({QStringLiteral("err27_*")}, QDir::Files); };
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        {
+            test::FileFault fault(f, kSparePages);
+            alt(Qt::Key_S);
+        }
+        EXPECT_TRUE(test::one_box_names(f));
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_EQ(counters(), (QStringList{QString(), QString(), QString(), QString()}));
+        EXPECT_TRUE(logs().isEmpty());
+    }
+    // With room on the disk the run goes through, having needed more than the spare pages.
+    const qint64 pages = db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0));
+    dialogs::script::queue(Answer::No, QStringLiteral("是否立刻查看"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().size(), 2);
+    EXPECT_EQ(counters(), (QStringList{"601", "606,000", "600", "0"}));
+    EXPECT_GT(db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0)), pages + kSparePages);
 }

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/process.h"
+#include "support/fault_sweep.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -110,4 +111,56 @@ TEST_F(Window, ImportsTheChosenFileShowsTheLogAndLeaves) {
     // The next start opens in the stored folder.
     open();
     EXPECT_EQ(w<QLineEdit>("txt_path")->text(), root_.file(QStringLiteral("down/")));
+}
+
+// A fault of the database file ends the write-off whole: one box names it, no record is
+// written off or counted, no anomaly file is left and no success is told.
+TEST_F(Window, AFaultOfTheFileEndsTheWriteOffWhole) {
+    constexpr int kStudents = 600;
+    constexpr int kSparePages = 1;
+    test::seed_school();
+    // A record of nobody first: the anomaly file is begun on the way.
+    QString lines = counter::line({.amount = 1020, .std_id = QStringLiteral("39999")}) + QStringLiteral("\r\n");
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < kStudents; ++i) {
+            const QString id = QString::number(31000 + i);
+            ASSERT_TRUE(db::exec(c, "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) VALUES (?, 4, 3, ?, '學生')",
+                                 {id, i + 2}));
+            ASSERT_TRUE(db::exec(c,
+                                 "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay) VALUES (?, ?, 1, 1000, "
+                                 "20, '2')",
+                                 {id, QDate(2004, 3, 20)}));
+            lines += counter::line(
+                         {.serial = QStringLiteral("%1").arg(i + 2, 7, 10, QLatin1Char('0')), .amount = 1020, .std_id = id}) +
+                     QStringLiteral("\r\n");
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    sql(QStringLiteral("VACUUM"));
+    root_.write(QStringLiteral("down/many.txt"), text::big5_encode(lines).value());
+    open();
+    dialogs::file_script::queue(root_.file(QStringLiteral("down/many.txt")));
+    test::click(w_.get(), QStringLiteral("Cmd_showfile"));
+    const auto logs = [] { return QDir(app::medi_dir()).entryList({QStringLiteral("err37_*")}, QDir::Files); };
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        const QByteArray before = test::database_bytes();
+        {
+            test::FileFault fault(f, kSparePages);
+            alt(Qt::Key_S);
+        }
+        EXPECT_TRUE(test::one_box_names(f));
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_EQ(results(), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+        EXPECT_TRUE(logs().isEmpty());
+    }
+    // With room on the disk the run goes through, having needed more than the spare pages.
+    const qint64 pages = db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0));
+    dialogs::script::queue(Answer::No, QStringLiteral("是否立刻查看"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().first(), QStringLiteral("讀 入 成 功"));
+    EXPECT_EQ(results(), (QStringList{"601", "612,000", "600", "0", "1"}));
+    EXPECT_GT(db::number(rows(QStringLiteral("PRAGMA page_count")).value(0).value(0)), pages + kSparePages);
 }

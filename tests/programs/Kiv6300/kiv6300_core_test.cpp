@@ -9,6 +9,7 @@
 #include "db/database_check.h"
 #include "db/schema.h"
 #include "files/root.h"
+#include "support/fault_sweep.h"
 #include "support/mutate.h"
 #include "support/old_layout.h"
 #include "support/seed.h"
@@ -181,6 +182,44 @@ TEST_F(Restore6300, EveryFailureLeavesTheDatabaseAsItWas) {
         EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
         EXPECT_FALSE(QFile::exists(temp_database_path()));
         p6300::testing::set_restore_fault({});
+    }
+}
+
+// The new database is built record by record, and from the student table on a row the
+// backup cannot give is passed over. A fault of the new file is no such row: the run
+// ends at the table that met it, names the fault, and KIV.mdb stays as it was, as it
+// does when KIV.mdb is held by another program.
+TEST_F(Restore6300, AFaultOfTheNewFileEndsTheRunAtOnce) {
+    test::seed_school();
+    test::seed_student({.id = "20001"});
+    old_backup({});
+    minimal_rows();
+    {
+        db::Connection c(back());
+        db::Transaction t(c);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_TRUE(db::exec(c,
+                                 "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark) "
+                                 "VALUES (?, 1, 1, ?, '學生', 0, 0, 0)",
+                                 {QString::number(40000 + i), i + 1}));
+        ASSERT_TRUE(t.commit());
+    }
+    const QByteArray before = root.read("mdb/KIV.mdb");
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        QStringList tables;
+        RestoreOutcome r;
+        {
+            test::FileFault fault(f, 4);
+            r = kivexe_insert([&](const QString& table) { tables << table; });
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.ending.text.contains(test::fault_words(f))) << r.ending.text.toStdString();
+        if (f == test::Fault::DiskFull) {
+            EXPECT_EQ(tables.value(tables.size() - 1), "KIV7_Student");
+        }
+        EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
+        EXPECT_FALSE(QFile::exists(temp_database_path()));
     }
 }
 

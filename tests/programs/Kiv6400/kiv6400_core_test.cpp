@@ -249,14 +249,15 @@ TEST_F(Core, RecordsMoveNotYetMovedStudentsAndAskAboutTheRest) {
                                     {{"1", "3", "14"}, {"14", "7", "99"}}};
     QStringList asked;
     int answers = 0;
-    const int moved = import_records(
+    const Imported imported = import_records(
         records,
         [&](const QString& q) {
             asked << q;
             return ++answers < 2;
         },
         [](const db::Outcome&) { ADD_FAILURE(); });
-    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(imported.moved, 1);
+    EXPECT_TRUE(imported.fault.ok);
     EXPECT_EQ(asked, (QStringList{not_found_text("14", "7", "15"), not_found_text("14", "7", "16")}));  // Cancel stopped the rest
     EXPECT_EQ(asked[0], "此 < 原 年 級 > 14 、 < 原 班 級 > 7 、 < 原 座 號 > 15 之 學 生 不 存 在 或 已 升 級");
     EXPECT_EQ(rows("select Grade, ClsID, SeatNo, PreGrd, PreCls, PreSNo, IncGrd from KIV7_Student where StdID = 'K0001'"),

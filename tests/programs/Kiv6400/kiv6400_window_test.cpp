@@ -7,6 +7,7 @@
 #include "dialogs/process.h"
 #include "office/archive.h"
 #include "office/workbook.h"
+#include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 
 inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
 
@@ -44,7 +46,9 @@ protected:
         test::seed_school();
     }
     void flag(bool pending) { sql("update KIV2_School set upgrade = ?", {pending ? 1 : 0}); }
-    qint64 count(const QString& query) { return rows(query).value(0).value(0).toLongLong(); }
+    qint64 count(const QString& query, const QVariantList& params = {}) {
+        return rows(query, params).value(0).value(0).toLongLong();
+    }
     void choose(QComboBox* box, const QString& text) {
         box->setCurrentIndex(box->findText(text));
         emit box->activated(box->currentIndex());
@@ -366,6 +370,124 @@ TEST_F(Kiv6400, AReclassFileMovesStudentsAndSelectsTheGridAgain) {
     w->txt_path2->setText(root_.file("exchange/"));
     test::click(w, "Cmd_confirm2");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"此 資 料 檔 格 式 不 符"});
+}
+
+// A fault of the database file met on the way ends each write road of the window
+// whole: one box names it, no success is told, and the data are as before the run,
+// or, for the re-class file, whose records each commit alone, as after the records
+// before the fault.
+TEST_F(Kiv6400, AFaultOfTheFileEndsEveryWriteRoad) {
+    // Students of class 12 on seats from 101: the old places a run keeps make their rows longer.
+    const auto seed_students = [&](int grade, int n) {
+        sql("delete from KIV7_Student");
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_TRUE(db::exec(c,
+                                 "insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) values (?, ?, 12, ?, '學生')",
+                                 {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), grade, 100 + i}));
+        ASSERT_TRUE(t.commit());
+        // No free pages left inside the file: a run that needs room must grow it.
+        ASSERT_TRUE(db::exec(c, "vacuum"));
+    };
+    // Every table's rows: the year end compacts the file before it works, so its bytes change.
+    const auto contents = [&] {
+        QList<QVariantList> all;
+        for (const QVariantList& table : rows("select name from sqlite_schema where type = 'table' order by name"))
+            all << QVariantList{table.at(0)} << rows("select * from \"" + table.at(0).toString() + "\" order by rowid");
+        return all;
+    };
+    constexpr int kRecords = 800;
+    constexpr int kStudents = 2000;
+    // 3-12-s to 4-12-s, one line a student.
+    {
+        QByteArray lines;
+        for (int i = 1; i <= kRecords; ++i) {
+            const QByteArray seat = QByteArray::number(100 + i);
+            lines += "0412" + seat + "0312x" + seat + "\r\n";
+        }
+        root_.write("exchange/reclass.txt", lines);
+    }
+    const struct Road {
+        const char* name;
+        int spare_pages;
+        std::function<void()> arrange;  // the data and the window, before the fault
+        std::function<void()> act;
+        QString done;  // the box of a run that went through; empty: the fault's check shows the run got partway
+    } roads[] = {
+        // Graduates of grade 6 exported and purged, grade 5 moved up: one transaction after the archive.
+        {"year end", 1,
+         [&] {
+             flag(false);
+             seed_students(5, kStudents);
+             test::seed_student({.id = "S0001", .grade = 6, .cls = 1, .seat = 1, .name = "六甲"});
+             open();
+             QFile::remove(root_.file("backup/backup.xlsx"));
+         },
+         [&] { run_six(); }, p6400::promoted_text()},
+        // Each record moves its student in a transaction of its own: the disk fills on the way.
+        {"re-class file", 0,
+         [&] {
+             flag(true);
+             seed_students(3, kRecords);
+             open();
+             dialogs::file_script::queue(root_.file("exchange/reclass.txt"));
+             test::click(w_.get(), "Cmd_showfile2");
+         },
+         [&] { QTest::keyClick(w_.get(), Qt::Key_S, Qt::AltModifier); }, QString()},
+        // Rows added to the class grid, moved in one transaction.
+        {"class grid", 1,
+         [&] {
+             flag(true);
+             seed_students(3, kStudents);
+             auto* w = open();
+             choose(w->Cmb_grade2, "四");
+             w->Cmb_clsid->setCurrentText("12");
+             QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+             for (int i = 1; i <= kStudents; ++i) {
+                 const QString seat = QString::number(100 + i);
+                 w->DGrd_Student->grid()->append_row({"3", "12", seat, QString(), seat});
+             }
+         },
+         [&] { QTest::keyClick(w_.get(), Qt::Key_S, Qt::AltModifier); }, p6400::saved_text(kStudents)},
+    };
+    for (const Road& road : roads) {
+        const bool year_end = road.name == std::string("year end");
+        const bool records = road.name == std::string("re-class file");
+        for (const test::Fault f : test::kFaults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            road.arrange();
+            const QByteArray bytes = test::database_bytes();
+            const QList<QVariantList> before = contents();
+            dialogs::script::clear_shown();
+            {
+                test::FileFault fault(f, road.spare_pages);
+                road.act();
+            }
+            // The year end compacts first and, as it always has, goes on whatever the compaction
+            // said: on a held file the compaction's own box comes before the run's.
+            EXPECT_TRUE(test::one_box_names(f, year_end && f == test::Fault::Held ? 1 : 0));
+            if (records && f == test::Fault::DiskFull) {
+                // The records before the fault moved their students, in the file's order; none after it.
+                const qint64 moved = count("select count(*) from KIV7_Student where IncGrd <> 0");
+                EXPECT_GT(moved, 0);
+                EXPECT_LT(moved, kRecords);
+                EXPECT_EQ(count("select count(*) from KIV7_Student where Grade = 4 and SeatNo <= ?", {100 + moved}), moved);
+            } else if (year_end) {
+                EXPECT_EQ(contents(), before);
+            } else {
+                EXPECT_EQ(test::database_bytes(), bytes);
+            }
+        }
+        // With room on the disk the same run goes through, having needed more than the spare pages.
+        if (road.done.isEmpty()) continue;
+        road.arrange();
+        const qint64 pages = count("pragma page_count");
+        dialogs::script::clear_shown();
+        road.act();
+        EXPECT_EQ(dialogs::script::texts(), QStringList{road.done}) << road.name;
+        EXPECT_GT(count("pragma page_count"), pages + road.spare_pages) << road.name;
+    }
 }
 
 TEST_F(Kiv6400, TheQueryTabListsWhoStillWaits) {

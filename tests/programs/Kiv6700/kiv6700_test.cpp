@@ -3,6 +3,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QPushButton>
+#include <functional>
 
 using namespace kiv;
 using kiv::p6700::KIV6700F1;
@@ -209,6 +211,96 @@ TEST_F(Kiv6700, CompletionWritesEveryStagedStudentOrNothing) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{"完成編班"});
 }
 
+// Grade 3 as an office has it before a class is rebuilt: class 1 with two students,
+// class 2 with three, one of them deleted (a deleted student holds no seat).
+class Kiv6700Seats : public Kiv6700 {
+protected:
+    void SetUp() override {
+        Kiv6700::SetUp();
+        test::seed_student({.id = "60021", .grade = 3, .cls = 1, .seat = 1, .name = "陳佳穎"});
+        test::seed_student({.id = "60022", .grade = 3, .cls = 1, .seat = 2, .name = "林志明"});
+        test::seed_student({.id = "60041", .grade = 3, .cls = 2, .seat = 1, .name = "王小明"});
+        test::seed_student({.id = "60042", .grade = 3, .cls = 2, .seat = 2, .name = "張美玲"});
+        test::seed_student({.id = "60043", .grade = 3, .cls = 2, .seat = 3, .name = "李退學", .deleted = true});
+    }
+    QList<QVariantList> places() {
+        return rows("select StdID, Grade, ClsID, SeatNo from KIV7_Student where StdID like '600%' order by StdID");
+    }
+};
+
+TEST_F(Kiv6700Seats, CompletionRefusesTwoStudentsOnOneSeatAndNamesThem) {
+    auto* w = open();
+    query("3", "2", "3", "1");
+    // The counter knows only the staged rows: it proposes seat 1, which 王小明 keeps.
+    move_right("陳佳穎");
+    EXPECT_EQ(seats(), QStringList{"1"});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"3 年 2 班 1 號已有學生:王小明"});
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    const QList<QVariantList> before = places();
+    const QByteArray bytes = test::database_bytes();
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
+    EXPECT_EQ(dialogs::script::shown().at(0).text, "3 年 2 班 1 號:陳佳穎、王小明");
+    EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::None);
+    EXPECT_EQ(test::database_bytes(), bytes);
+    EXPECT_EQ(places(), before);
+    EXPECT_TRUE(w->Cmd_confirm2->isEnabled());
+
+    // The clerk gives her a free seat; then the class completes.
+    test::type_cell(w->Dgrd_Stsitem, 0, kSeat, "4");
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"完成編班"});
+    EXPECT_EQ(rows("select Grade, ClsID, SeatNo from KIV7_Student where StdID = '60021'"), (QList<QVariantList>{{3, 2, 4}}));
+}
+
+TEST_F(Kiv6700Seats, EverySharedSeatIsNamedOnItsOwnLine) {
+    const auto stage = [](const char* id, int cls, int seat) {
+        test::seed_row("KIV6700_tmp", {{"Stdid", id}, {"Grade", 3}, {"Clsid", cls}, {"Seatno", seat}});
+    };
+    // Both of class 1 onto the seats of class 2's students; 甲 onto the seat of the deleted student, which is free.
+    stage("60021", 2, 2);
+    stage("60022", 2, 1);
+    stage("00001", 2, 3);
+    auto* w = open();
+    test::click(w, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"3 年 2 班 1 號:林志明、王小明\r\n3 年 2 班 2 號:陳佳穎、張美玲"});
+    EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{3}}));
+}
+
+// The way it always went: every class rebuilt, or a seat left free by a student who moves out.
+TEST_F(Kiv6700Seats, ARebuiltClassCompletesAsBefore) {
+    auto* w = open();
+    // Class 2 rebuilt whole from every student of grade 3: the seats proposed are taken by nobody who stays.
+    query("3", "2", "3");
+    test::click(w, "Cmd_insert_all");
+    EXPECT_EQ(names(w->Dgrd_Stsitem), (QStringList{"陳佳穎", "林志明", "王小明", "張美玲", "李退學"}));
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{"存 檔 成 功", "完成編班"}));
+    EXPECT_EQ(places(), (QList<QVariantList>{
+                            {"60021", 3, 2, 1}, {"60022", 3, 2, 2}, {"60041", 3, 2, 3}, {"60042", 3, 2, 4}, {"60043", 3, 2, 5}}));
+
+    // 陳佳穎 moves out of seat 1 of class 2 and 王小明 takes it: no note, no refusal.
+    w->Clear_text();
+    dialogs::script::clear_shown();
+    query("3", "5", "3", "2");
+    move_right("陳佳穎");
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    w->Clear_text();
+    query("3", "2", "3", "2");
+    move_right("王小明");
+    EXPECT_EQ(seats(), QStringList{"1"});
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), (QStringList{"存 檔 成 功", "存 檔 成 功", "完成編班"}));
+    EXPECT_EQ(rows("select StdID, ClsID, SeatNo from KIV7_Student where StdID in ('60021', '60041') order by StdID"),
+              (QList<QVariantList>{{"60021", 5, 1}, {"60041", 2, 1}}));
+}
+
 TEST_F(Kiv6700, AFailedCompletionKeepsTheWorkTableAndShowsTheDescriptionAlone) {
     test::seed_row("KIV6700_tmp", {{"Stdid", "00001"}, {"Grade", 2}, {"Clsid", 1}, {"Seatno", 3}});
     sql("create trigger refuse before update on KIV7_Student begin select raise(abort, 'refused'); end");
@@ -219,6 +311,78 @@ TEST_F(Kiv6700, AFailedCompletionKeepsTheWorkTableAndShowsTheDescriptionAlone) {
     EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::None);
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{1}}));
     EXPECT_EQ(rows("select count(*) from KIV11_Class where Grade = 2"), (QList<QVariantList>{{0}}));
+}
+
+// A fault of the database file met on the way ends a save or a completion whole: one
+// box names it, the file is as it was, and no success is told.
+TEST_F(Kiv6700, AFaultOfTheFileEndsASaveOrACompletionWhole) {
+    // Enough students that either run outgrows a nearly full disk partway: 600 in 4-1
+    // for the save, the whole grade for the completion.
+    constexpr int kStudents = 2000;
+    constexpr int kMoved = 600;
+    constexpr int kSparePages = 1;
+    {
+        db::Connection c;
+        db::Transaction t(c);
+        for (int i = 0; i < kStudents; ++i)
+            ASSERT_TRUE(db::exec(c, "insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) values (?, 4, ?, ?, '學生')",
+                                 {QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), i < kMoved ? 1 : 2, i + 1}));
+        ASSERT_TRUE(t.commit());
+    }
+    auto* w = open();
+    // The save: every student of 4-1 moved into 5-1 on the screen.
+    query("5", "1", "4", "1");
+    test::click(w, "Cmd_insert_all");
+    ASSERT_EQ(w->Dgrd_Stsitem->grid()->data_rows(), kMoved);
+    const auto pages = [&] { return rows("pragma page_count").value(0).value(0).toLongLong(); };
+    const struct {
+        const char* name;
+        std::function<void()> prepare;  // before the fault
+        Qt::Key key;
+        QString done;
+    } roads[] = {
+        // No free pages left inside the file: a run that needs room must grow it.
+        {"save",
+         [&] {
+             sql("delete from KIV6700_tmp");
+             sql("vacuum");
+         },
+         Qt::Key_S, "存 檔 成 功"},
+        // The students staged into 6-9 on seats that make their rows longer.
+        {"completion",
+         [&] {
+             sql("delete from KIV6700_tmp");
+             sql("update KIV7_Student set Grade = 4, ClsID = 1 + (substr(StdID, 2) >= ?), SeatNo = 1 + substr(StdID, 2) "
+                 "where StdID like 'M%'",
+                 {kMoved});
+             sql("insert into KIV6700_tmp (Stdid, Grade, Clsid, Seatno) select StdID, 6, 9, 1000 + SeatNo from "
+                 "KIV7_Student where Grade = 4");
+             sql("vacuum");
+         },
+         Qt::Key_V, "完成編班"},
+    };
+    for (const auto& road : roads) {
+        for (const test::Fault f : test::kFaults) {
+            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f));
+            road.prepare();
+            const QByteArray before = test::database_bytes();
+            dialogs::script::clear_shown();
+            {
+                test::FileFault fault(f, kSparePages);
+                QTest::keyClick(w, road.key, Qt::AltModifier);
+            }
+            EXPECT_TRUE(test::one_box_names(f));
+            EXPECT_EQ(test::database_bytes(), before);
+            EXPECT_TRUE(w->Cmd_confirm2->isEnabled());
+        }
+        // With room on the disk the same run completes, having needed more than the spare pages.
+        road.prepare();
+        const qint64 start = pages();
+        dialogs::script::clear_shown();
+        QTest::keyClick(w, road.key, Qt::AltModifier);
+        EXPECT_EQ(dialogs::script::texts(), QStringList{road.done});
+        EXPECT_GT(pages(), start + kSparePages) << road.name;
+    }
 }
 
 TEST_F(Kiv6700, TheExitStartsTheLauncherOnlyWhileTheCompletionIsNotRunning) {

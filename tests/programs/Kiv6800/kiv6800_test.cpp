@@ -1,6 +1,7 @@
 #include "KIV6800F1.h"
 #include "kiv6800_core.h"
 
+#include "support/fault_sweep.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -153,6 +154,32 @@ TEST_F(Unlock, AFailingCountRefusesWithItsDescription) {
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown().first().icon, dialogs::Icon::Critical);
     EXPECT_TRUE(dialogs::script::texts().first().contains(QStringLiteral("lock_data")));
+}
+
+// A fault of the database file ends the unlock whole: after the warning one box names
+// it, every lock stays and no success is told. A full disk does not stop it: taking a
+// lock off needs no room in the file.
+TEST_F(Unlock, AFaultOfTheFileLeavesEveryLock) {
+    seed_collection();
+    open();
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        sql(QStringLiteral("UPDATE KIV8_Payment SET lock_data = '1' WHERE StdID = 'A'"));
+        choose();
+        const QByteArray before = test::database_bytes();
+        dialogs::script::queue(Answer::Ok);
+        {
+            test::FileFault fault(f, 0);
+            confirm();
+        }
+        if (f == test::Fault::DiskFull) {
+            EXPECT_EQ(dialogs::script::texts(), (QStringList{p6800::kTransferWarning, p6800::kDone}));
+            EXPECT_EQ(locks(), QStringLiteral("A0 B0 C1 D1"));
+            continue;
+        }
+        EXPECT_TRUE(test::one_box_names(f, 1));
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 }  // namespace

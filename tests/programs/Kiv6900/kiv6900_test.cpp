@@ -1,6 +1,7 @@
 #include "KIV6900F1.h"
 #include "kiv6900_core.h"
 
+#include "support/fault_sweep.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -132,6 +133,35 @@ TEST_F(Deletion, AFailureInTheThirdDeleteLeavesAllFiveTables) {
     ASSERT_EQ(dialogs::script::texts().size(), 1);
     EXPECT_TRUE(dialogs::script::texts().first().contains(QStringLiteral("stopped")));
     EXPECT_EQ(left(), QStringList(5, QStringLiteral("1999,2006,2011,2012")));
+}
+
+// A fault of the database file ends the deletion whole: one box names it, all five
+// tables keep every date and no success is told. A full disk does not stop it:
+// deleting needs no room in the file.
+TEST_F(Deletion, AFaultOfTheFileLeavesAllFiveTables) {
+    for (const test::Fault f : test::kFaults) {
+        SCOPED_TRACE(test::fault_name(f));
+        for (const char* t : {"KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV17_PayMent_log", "KIV18_Payitem_log",
+                              "KIV6_Group", "KIV4_Item"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        seed();
+        open();
+        list("CBO_TranDay")->setCurrentIndex(0);
+        list("CBO_TranDay2")->setCurrentIndex(3);
+        test::focus(list("CBO_TranDay2"));
+        const QByteArray before = test::database_bytes();
+        {
+            test::FileFault fault(f, 0);
+            confirm();
+        }
+        if (f == test::Fault::DiskFull) {
+            EXPECT_EQ(dialogs::script::texts(), QStringList{p6900::kDeleted});
+            EXPECT_EQ(left(), QStringList(5, QString()));
+            continue;
+        }
+        EXPECT_TRUE(test::one_box_names(f));
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 TEST(DeletionCore, ListTextsReadBack) {
