@@ -43,9 +43,9 @@ void ListingWindow::build_totals(QWidget* page, int left, int top, const QString
 }
 
 bool ListingWindow::may_leave(bool ask) {
-    return !ask || !modified_ ||
-           dialogs::show({QStringLiteral("資料已修改未儲存,你要離開嗎?"), QString(), dialogs::Icon::None, dialogs::Buttons::YesNo},
-                         this) == dialogs::Answer::Yes;
+    if (!ask || !modified_) return true;
+    const QString question = QStringLiteral("資料已修改未儲存,你要離開嗎?");
+    return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) == dialogs::Answer::Yes;
 }
 
 }  // namespace kiv::ui
