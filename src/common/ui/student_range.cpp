@@ -1,5 +1,7 @@
 #include "ui/student_range.h"
 
+#include "app/sql_messages.h"
+#include "dialogs/message_box.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -84,6 +86,12 @@ void StudentRange::clear() const {
     no_to->clear();
 }
 
+void StudentRange::fill_grades() const {
+    fill_grade_list(grade);
+    grade->setCurrentIndex(-1);
+    grade->setEditText(QString());
+}
+
 bool StudentRange::empty() const {
     for (const QComboBox* c : std::initializer_list<const QComboBox*>{grade, cls, seat_from, seat_to, name})
         if (!c->currentText().isEmpty()) return false;
@@ -95,6 +103,15 @@ bool StudentRange::trim() const {
         c->setEditText(c->currentText().trimmed());
     for (QLineEdit* e : {no_from, no_to}) e->setText(e->text().trimmed());
     return empty();
+}
+
+bool rows_found(const db::Outcome& outcome, bool none, QWidget* window) {
+    if (!outcome) {
+        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(outcome), window);
+        return false;
+    }
+    if (none) dialogs::inform(QStringLiteral("查無資料"), window);
+    return !none;
 }
 
 }  // namespace kiv::ui

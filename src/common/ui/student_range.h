@@ -4,6 +4,7 @@
 // down, every list refilled from the students as it opens. The lists of seats
 // and names follow the grade and the first class.
 
+#include "db/database.h"
 #include "ui/refill_combo.h"
 
 #include <QLineEdit>
@@ -36,6 +37,8 @@ public:
 
     // Every text emptied (the lists keep their entries).
     void clear() const;
+    // The grade list filled, with no grade chosen.
+    void fill_grades() const;
     // Every text but the class upper bound empty: the whole school.
     bool empty() const;
     // Those texts trimmed in place; whether they are all empty.
@@ -62,5 +65,9 @@ public:
     QLineEdit* no_from;
     QLineEdit* no_to;
 };
+
+// Whether a search over the block found rows to print: a failure ("錯誤:" and
+// its reason) or nothing found ("查無資料") is told over `window`.
+bool rows_found(const db::Outcome& outcome, bool none, QWidget* window);
 
 }  // namespace kiv::ui

@@ -72,9 +72,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     install_form_keys(this);
 
     Clear_Text();
-    fill_grade_list(range_->grade);
-    range_->grade->setCurrentIndex(-1);
-    range_->grade->setEditText(QString());
+    range_->fill_grades();
     CBO_giro->addItems({QString(), QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     CBO_giro->setCurrentIndex(0);
     is_preview_ = false;
@@ -100,14 +98,7 @@ void KIV1700F1::select_data() {
     range_->fill(cr);
     cr.giro = CBO_giro->currentText().isEmpty() ? 1 : giro_filter_;
     const Roster r = select_roster(cr);
-    if (!r.outcome) {
-        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(r.outcome), this);
-        return;
-    }
-    if (r.rows.isEmpty()) {
-        dialogs::inform(QStringLiteral("查無資料"), this);
-        return;
-    }
+    if (!rows_found(r.outcome, r.rows.isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
     const int pages =
         write_roster(w, r.rows, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());

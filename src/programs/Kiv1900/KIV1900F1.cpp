@@ -2,14 +2,12 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
-#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "kiv1900_core.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
-#include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/student_range.h"
 
@@ -55,9 +53,7 @@ KIV1900F1::KIV1900F1(QWidget* parent) : QWidget(parent) {
     install_form_keys(this);
 
     Clear_Text();
-    fill_grade_list(range_->grade);
-    range_->grade->setCurrentIndex(-1);
-    range_->grade->setEditText(QString());
+    range_->fill_grades();
     is_preview_ = false;
 }
 
@@ -96,14 +92,7 @@ void KIV1900F1::select_data() {
     SurveyCriteria cr;
     range_->fill(cr);
     const Survey s = select_survey(cr);
-    if (!s.outcome) {
-        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(s.outcome), this);
-        return;
-    }
-    if (s.rows.isEmpty()) {
-        dialogs::inform(QStringLiteral("查無資料"), this);
-        return;
-    }
+    if (!rows_found(s.outcome, s.rows.isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
     const int pages = write_survey(w, s.rows, app::today());
     if (!w.finish()) return;

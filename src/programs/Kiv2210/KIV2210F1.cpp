@@ -49,13 +49,6 @@ const QString kCounter = QStringLiteral("臨櫃");
 constexpr int kStatusCapacity = 1000;  // the blank entry and 999 identities
 const QString kTick = QStringLiteral("V");
 
-template <typename Combo>
-Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* c = control<Combo>(parent, name, left, top, width, 360);
-    make_list_combo(c);
-    return c;
-}
-
 bool ask(QWidget* window, const QString& question) {
     return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, window) == dialogs::Answer::Yes;
 }
@@ -101,10 +94,10 @@ GridSetup student_grid(bool grade_text) {
 }  // namespace
 
 KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2210F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號KIV2210"), QStringLiteral("轉帳\\臨櫃資料新增刪除作業"), 120,
-                           60, 11400, 780);
-    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
+    const ListingFrame f =
+        listing_frame(this, {"KIV2210F1", QStringLiteral("程式代號KIV2210"), QStringLiteral("轉帳\\臨櫃資料新增刪除作業")});
+    fra_00 = f.frame;
+    SSTab1 = f.tabs;
     build_tab0();
     build_tab1();
 
@@ -142,7 +135,7 @@ void KIV2210F1::build_tab0() {
     // The date changes by the arrows and the calendar only.
     take_only(DTP_TranDay, [](QChar c) { return c == QChar(13) || c == QChar(8) || c == QChar(9); });
     label(page, QStringLiteral("繳費群組"), 3500, 240, 1000);
-    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4500, 200, 3000);
+    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4500, 200, 3000);
     combo_listonly_keypress(CBO_GrpID, ListOnly::Standard);
     CBO_GrpID->set_filler([this](QComboBox*) {
         QString error;
@@ -151,27 +144,27 @@ void KIV2210F1::build_tab0() {
 
     Frame1 = control<QGroupBox>(page, "Frame1", 120, 660, 11000, 1700, QStringLiteral("查詢"));
     label(Frame1, QStringLiteral("年級別"), 120, 340, 800);
-    CBO_Grade = list_combo<QComboBox>(Frame1, "CBO_Grade", 920, 300, 900);
+    CBO_Grade = list_box<QComboBox>(Frame1, "CBO_Grade", 920, 300, 900);
     combo_digits_keypress(CBO_Grade, grade_entry());
     label(Frame1, QStringLiteral("班別"), 2000, 340, 600);
-    CBO_ClsID = list_combo<RefillComboBox>(Frame1, "CBO_ClsID", 2600, 300, 800);
+    CBO_ClsID = list_box<RefillComboBox>(Frame1, "CBO_ClsID", 2600, 300, 800);
     combo_digits_keypress(CBO_ClsID, class_entry());
     label(Frame1, QStringLiteral("至"), 3480, 340, 300);
-    CBO_ClsID3 = list_combo<RefillComboBox>(Frame1, "CBO_ClsID3", 3800, 300, 800);
+    CBO_ClsID3 = list_box<RefillComboBox>(Frame1, "CBO_ClsID3", 3800, 300, 800);
     label(Frame1, QStringLiteral("座號"), 4800, 340, 600);
-    CBO_SeatNo1 = list_combo<RefillComboBox>(Frame1, "CBO_SeatNo1", 5400, 300, 900);
+    CBO_SeatNo1 = list_box<RefillComboBox>(Frame1, "CBO_SeatNo1", 5400, 300, 900);
     label(Frame1, QStringLiteral("至"), 6380, 340, 300);
-    CBO_SeatNo2 = list_combo<RefillComboBox>(Frame1, "CBO_SeatNo2", 6700, 300, 900);
+    CBO_SeatNo2 = list_box<RefillComboBox>(Frame1, "CBO_SeatNo2", 6700, 300, 900);
     label(Frame1, QStringLiteral("學生姓名"), 7800, 340, 1000);
-    CBO_StdName = list_combo<RefillComboBox>(Frame1, "CBO_StdName", 8800, 300, 2000);
+    CBO_StdName = list_box<RefillComboBox>(Frame1, "CBO_StdName", 8800, 300, 2000);
     label(Frame1, QStringLiteral("學號"), 120, 840, 800);
     Txt_StdNo1 = control<QLineEdit>(Frame1, "Txt_StdNo1", 920, 800, 1400, 360);
     label(Frame1, QStringLiteral("至"), 2400, 840, 300);
     Txt_StdNo2 = control<QLineEdit>(Frame1, "Txt_StdNo2", 2700, 800, 1400, 360);
     label(Frame1, QStringLiteral("身分別"), 4300, 840, 800);
-    CBO_stsid = list_combo<QComboBox>(Frame1, "CBO_stsid", 5100, 800, 2000);
+    CBO_stsid = list_box<QComboBox>(Frame1, "CBO_stsid", 5100, 800, 2000);
     label(Frame1, QStringLiteral("收款別"), 7300, 840, 800);
-    CBO_deposit = list_combo<QComboBox>(Frame1, "CBO_deposit", 8100, 800, 1200);
+    CBO_deposit = list_box<QComboBox>(Frame1, "CBO_deposit", 8100, 800, 1200);
     Cmd_search = button(Frame1, "Cmd_search", QStringLiteral("查詢 Q"), 9500, 780, 1300, 450);
     Chk_giro = control<QCheckBox>(Frame1, "Chk_giro", 120, 1260, 4000, 330, QStringLiteral("全部以臨櫃方式繳費"));
 
@@ -223,34 +216,34 @@ void KIV2210F1::build_tab1() {
     auto* page = new QWidget;
     Frame2 = control<QGroupBox>(page, "Frame2", 120, 120, 11000, 2200, QStringLiteral("查詢條件"));
     label(Frame2, QStringLiteral("收款日期"), 120, 340, 1000);
-    CBO_TranDay2 = list_combo<RefillComboBox>(Frame2, "CBO_TranDay2", 1120, 300, 1600);
+    CBO_TranDay2 = list_box<RefillComboBox>(Frame2, "CBO_TranDay2", 1120, 300, 1600);
     combo_listonly_keypress(CBO_TranDay2, ListOnly::Standard);
     field_ime(CBO_TranDay2, Ime::Off);
     label(Frame2, QStringLiteral("繳費群組"), 2900, 340, 1000);
-    CBO_GrpID2 = list_combo<RefillComboBox>(Frame2, "CBO_GrpID2", 3900, 300, 3000);
+    CBO_GrpID2 = list_box<RefillComboBox>(Frame2, "CBO_GrpID2", 3900, 300, 3000);
     combo_listonly_keypress(CBO_GrpID2, ListOnly::Standard);
     label(Frame2, QStringLiteral("年級別"), 120, 840, 800);
-    CBO_Grade2 = list_combo<QComboBox>(Frame2, "CBO_Grade2", 920, 800, 900);
+    CBO_Grade2 = list_box<QComboBox>(Frame2, "CBO_Grade2", 920, 800, 900);
     combo_digits_keypress(CBO_Grade2, grade_entry());
     label(Frame2, QStringLiteral("班別"), 2000, 840, 600);
-    CBO_ClsID2 = list_combo<RefillComboBox>(Frame2, "CBO_ClsID2", 2600, 800, 800);
+    CBO_ClsID2 = list_box<RefillComboBox>(Frame2, "CBO_ClsID2", 2600, 800, 800);
     combo_digits_keypress(CBO_ClsID2, class_entry());
     label(Frame2, QStringLiteral("至"), 3480, 840, 300);
-    CBO_ClsID4 = list_combo<RefillComboBox>(Frame2, "CBO_ClsID4", 3800, 800, 800);
+    CBO_ClsID4 = list_box<RefillComboBox>(Frame2, "CBO_ClsID4", 3800, 800, 800);
     label(Frame2, QStringLiteral("座號"), 4800, 840, 600);
-    CBO_SeatNo3 = list_combo<RefillComboBox>(Frame2, "CBO_SeatNo3", 5400, 800, 900);
+    CBO_SeatNo3 = list_box<RefillComboBox>(Frame2, "CBO_SeatNo3", 5400, 800, 900);
     label(Frame2, QStringLiteral("至"), 6380, 840, 300);
-    CBO_SeatNo4 = list_combo<RefillComboBox>(Frame2, "CBO_SeatNo4", 6700, 800, 900);
+    CBO_SeatNo4 = list_box<RefillComboBox>(Frame2, "CBO_SeatNo4", 6700, 800, 900);
     label(Frame2, QStringLiteral("學生姓名"), 7800, 840, 1000);
-    CBO_StdName2 = list_combo<RefillComboBox>(Frame2, "CBO_StdName2", 8800, 800, 2000);
+    CBO_StdName2 = list_box<RefillComboBox>(Frame2, "CBO_StdName2", 8800, 800, 2000);
     label(Frame2, QStringLiteral("學號"), 120, 1340, 800);
     Txt_StdNo3 = control<QLineEdit>(Frame2, "Txt_StdNo3", 920, 1300, 1400, 360);
     label(Frame2, QStringLiteral("至"), 2400, 1340, 300);
     Txt_StdNo4 = control<QLineEdit>(Frame2, "Txt_StdNo4", 2700, 1300, 1400, 360);
     label(Frame2, QStringLiteral("身分別"), 4300, 1340, 800);
-    CBO_stsid2 = list_combo<QComboBox>(Frame2, "CBO_stsid2", 5100, 1300, 2000);
+    CBO_stsid2 = list_box<QComboBox>(Frame2, "CBO_stsid2", 5100, 1300, 2000);
     label(Frame2, QStringLiteral("收款別"), 7300, 1340, 800);
-    CBO_deposit2 = list_combo<QComboBox>(Frame2, "CBO_deposit2", 8100, 1300, 1200);
+    CBO_deposit2 = list_box<QComboBox>(Frame2, "CBO_deposit2", 8100, 1300, 1200);
     Cmd_search2 = button(Frame2, "Cmd_search2", QStringLiteral("查詢 Q"), 9500, 1280, 1300, 450);
 
     label(page, QStringLiteral("收款日期"), 120, 2460, 1000);
@@ -329,11 +322,7 @@ void KIV2210F1::clear_Text() {
           CBO_stsid2, CBO_deposit2})
         c->setEditText(QString());
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2, Txt_StdNo3, Txt_StdNo4}) e->clear();
-    for (QComboBox* c :
-         {static_cast<QComboBox*>(CBO_GrpID), static_cast<QComboBox*>(CBO_TranDay2), static_cast<QComboBox*>(CBO_GrpID2)}) {
-        c->clear();
-        c->setEditText(QString());
-    }
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_TranDay2, CBO_GrpID2}) empty_list(c);
     grp_keys_.clear();
     grp2_keys_.clear();
     tranday2_keys_.clear();

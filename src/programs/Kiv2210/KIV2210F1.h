@@ -4,6 +4,7 @@
 
 #include "kiv2210_core.h"
 #include "ui/forward.h"
+#include "ui/listing_window.h"
 #include "ui/lists.h"
 
 #include <QWidget>

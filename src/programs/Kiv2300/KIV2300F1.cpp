@@ -35,24 +35,13 @@ namespace {
 
 const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
-const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 constexpr int kStatusCapacity = 1000;
 
-template <typename Combo>
-Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* c = control<Combo>(parent, name, left, top, width, 360);
-    make_list_combo(c);
-    return c;
-}
-
 }  // namespace
 
-KIV2300F1::KIV2300F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2300F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整"), 120, 60,
-                           11400, 780);
-    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
+KIV2300F1::KIV2300F1(QWidget* parent)
+    : ListingWindow(parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整")}) {
     build_tab0();
     build_tab1();
     Timer1 = new QTimer(this);
@@ -83,10 +72,7 @@ KIV2300F1::KIV2300F1(QWidget* parent) : QWidget(parent) {
     SSTab1->setCurrentIndex(0);
 }
 
-KIV2300F1::~KIV2300F1() {
-    qApp->removeEventFilter(this);
-    disconnect_controls(this);
-}
+KIV2300F1::~KIV2300F1() { qApp->removeEventFilter(this); }
 
 bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
     const QKeyEvent* key = window_key(this, watched, event);
@@ -98,38 +84,38 @@ bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
 void KIV2300F1::build_tab0() {
     auto* page = new QWidget;
     label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    CBO_TranDay = list_combo<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    CBO_TranDay = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
     combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
     label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
+    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
     combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
     label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
-    CBO_item = list_combo<RefillComboBox>(page, "CBO_item", 8000, 260, 2600);
+    CBO_item = list_box<RefillComboBox>(page, "CBO_item", 8000, 260, 2600);
     combo_listonly_keypress(CBO_item, ListOnly::WithDigits);
     label(page, QStringLiteral("身分別"), 240, 800, 1000);
-    Cbo_stsid = list_combo<RefillComboBox>(page, "Cbo_stsid", 1300, 760, 2400);
+    Cbo_stsid = list_box<RefillComboBox>(page, "Cbo_stsid", 1300, 760, 2400);
     combo_listonly_keypress(Cbo_stsid, ListOnly::Standard);
     label(page, QStringLiteral("年級別"), 240, 1300, 1000);
-    CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", 1300, 1260, 900);
+    CBO_Grade = list_box<QComboBox>(page, "CBO_Grade", 1300, 1260, 900);
     combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));
     label(page, QStringLiteral("班別"), 2400, 1300, 600);
-    CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", 3000, 1260, 800);
+    CBO_ClsID = list_box<RefillComboBox>(page, "CBO_ClsID", 3000, 1260, 800);
     label(page, QStringLiteral("至"), 3900, 1300, 300);
-    CBO_ClsID2 = list_combo<RefillComboBox>(page, "CBO_ClsID2", 4200, 1260, 800);
+    CBO_ClsID2 = list_box<RefillComboBox>(page, "CBO_ClsID2", 4200, 1260, 800);
     label(page, QStringLiteral("座號"), 5200, 1300, 600);
-    CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", 5800, 1260, 900);
+    CBO_SeatNo1 = list_box<RefillComboBox>(page, "CBO_SeatNo1", 5800, 1260, 900);
     label(page, QStringLiteral("至"), 6800, 1300, 300);
-    CBO_SeatNo2 = list_combo<RefillComboBox>(page, "CBO_SeatNo2", 7100, 1260, 900);
+    CBO_SeatNo2 = list_box<RefillComboBox>(page, "CBO_SeatNo2", 7100, 1260, 900);
     label(page, QStringLiteral("學生姓名"), 240, 1800, 1000);
-    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 1760, 2400);
+    CBO_StdName = list_box<RefillComboBox>(page, "CBO_StdName", 1300, 1760, 2400);
     label(page, QStringLiteral("學號"), 4000, 1800, 600);
     Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 4600, 1760, 1500, 360);
     label(page, QStringLiteral("至"), 6200, 1800, 300);
     Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 6500, 1760, 1500, 360);
     label(page, QStringLiteral("性別"), 240, 2300, 1000);
-    CBO_Stdsex = list_combo<QComboBox>(page, "CBO_Stdsex", 1300, 2260, 900);
+    CBO_Stdsex = list_box<QComboBox>(page, "CBO_Stdsex", 1300, 2260, 900);
     label(page, QStringLiteral("收款別"), 2400, 2300, 800);
-    CBO_Giro = list_combo<QComboBox>(page, "CBO_Giro", 3200, 2260, 1200);
+    CBO_Giro = list_box<QComboBox>(page, "CBO_Giro", 3200, 2260, 1200);
     CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     CBO_Giro->setEditText(QString());
     Cmd_Search = button(page, "Cmd_Search", QStringLiteral("查詢 Q"), 240, 3000, 1300, 450);
@@ -205,13 +191,7 @@ void KIV2300F1::build_tab1() {
     label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4600);
     DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
-    Label9 = label(page, QStringLiteral("共"), 240, 6400, 300, 300, {}, "Label9");
-    Label11 = label(page, QString(), 560, 6400, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
-    Label12 = label(page, QStringLiteral("筆  金額"), 1500, 6400, 1000, 300, {}, "Label12");
-    Label14 = label(page, QString(), 2500, 6400, 1500, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label14");
-    Line1 = control<QFrame>(page, "Line1", 560, 6720, 900, 20);
-    Line2 = control<QFrame>(page, "Line2", 2500, 6720, 1500, 20);
-    for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+    build_totals(page, 240, 6400);
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6360, 1300, 450);
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
@@ -260,10 +240,8 @@ void KIV2300F1::Clear_Text() {
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2, Txt_Itemamt}) e->clear();
     Label10->clear();
     for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2,
-                                                          CBO_StdName, CBO_GrpID2, CBO_Itemid}) {
-        c->clear();
-        c->setEditText(QString());
-    }
+                                                          CBO_StdName, CBO_GrpID2, CBO_Itemid})
+        empty_list(c);
     item_condition_ = 0;
     group_condition_ = 0;
     listed_day_ = QDate();
@@ -300,10 +278,8 @@ bool KIV2300F1::check_Text() {
 void KIV2300F1::search() {
     if (!check_Text()) return;
     adjust_.show_totals(false);
-    for (QComboBox* c : {static_cast<QComboBox*>(CBO_GrpID2), static_cast<QComboBox*>(CBO_Itemid)}) {
-        c->clear();
-        c->setEditText(QString());
-    }
+    empty_list(CBO_GrpID2);
+    empty_list(CBO_Itemid);
     Txt_Itemamt->clear();
     Search s;
     s.day = search_day_;
@@ -352,9 +328,7 @@ void KIV2300F1::save() {
 }
 
 void KIV2300F1::exit(bool ask) {
-    if (ask && modified_ &&
-        dialogs::show({kLeaveUnsaved, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
-        return;
+    if (!may_leave(ask)) return;
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 

@@ -6,20 +6,17 @@
 #include "kiv2300_core.h"
 #include "ui/forward.h"
 #include "ui/listing_tab.h"
+#include "ui/listing_window.h"
 #include "ui/lists.h"
-
-#include <QWidget>
 
 namespace kiv::p2300 {
 
-class KIV2300F1 : public QWidget {
+class KIV2300F1 : public ui::ListingWindow {
     Q_OBJECT
 public:
     explicit KIV2300F1(QWidget* parent = nullptr);
     ~KIV2300F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
     // 查詢條件輸入
     QComboBox* CBO_TranDay;
     ui::RefillComboBox* CBO_GrpID;
@@ -38,25 +35,12 @@ public:
     QPushButton* Cmd_Search;
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
-    // 費用調整
-    QLabel* Label10;
+    // 費用調整 (and the listing window's own)
     ui::RefillComboBox* CBO_GrpID2;
     ui::RefillComboBox* CBO_Itemid;
     QLineEdit* Txt_Itemamt;
     QPushButton* Cmd_updateamt;
-    ui::CodeGrid* DGRD_student;
-    QLabel* Label9;
-    QLabel* Label11;
-    QLabel* Label12;
-    QLabel* Label14;
-    QFrame* Line1;
-    QFrame* Line2;
-    QPushButton* Cmd_Total;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_exit2;
     QTimer* Timer1;
-
-    bool modified() const { return modified_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,7 +71,6 @@ private:
     Listing listing_;
     ui::ListingTab adjust_;
     bool listed_ = false;
-    bool modified_ = false;
 };
 
 }  // namespace kiv::p2300

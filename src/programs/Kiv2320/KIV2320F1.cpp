@@ -43,36 +43,21 @@ const QString kNothingFound = QStringLiteral("查無資料");
 const QString kSaved = QStringLiteral("存檔成功");
 const QString kAskDelete = QStringLiteral("要 刪 除 此 筆 之 繳 費 資 料");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
-const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 
 // The source of each grid column: the shown ones in their order, then the held ones.
 const Column kShown[] = {kStrGrade, kClsID, kSeatNo, kStdName, kStdSex, kGrpName, kItemName, kItemAmt};
 const Column kHeld[] = {kGrade, kPreWay, kStdID, kTranDay, kGrpID, kItemID, kDelMark, kRowKey};
-template <typename Combo>
-Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* c = control<Combo>(parent, name, left, top, width, 360);
-    make_list_combo(c);
-    return c;
-}
 
 void empty_text(QComboBox* c) {
     c->setCurrentIndex(-1);
     c->setEditText(QString());
 }
 
-void empty_list(QComboBox* c) {
-    c->clear();
-    c->setEditText(QString());
-}
-
 }  // namespace
 
-KIV2320F1::KIV2320F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2320F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2320"), QStringLiteral("銷帳期間轉帳\\臨櫃費用調整"), 120,
-                           60, 11400, 780);
-    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
+KIV2320F1::KIV2320F1(QWidget* parent)
+    : ListingWindow(parent, {"KIV2320F1", QStringLiteral("程式代號 KIV 2320"), QStringLiteral("銷帳期間轉帳\\臨櫃費用調整")}) {
     build_tab0();
     build_tab1();
 
@@ -101,36 +86,33 @@ KIV2320F1::KIV2320F1(QWidget* parent) : QWidget(parent) {
     CBO_TranDay->setFocus(Qt::OtherFocusReason);
 }
 
-KIV2320F1::~KIV2320F1() {
-    qApp->removeEventFilter(this);
-    disconnect_controls(this);
-}
+KIV2320F1::~KIV2320F1() { qApp->removeEventFilter(this); }
 
 void KIV2320F1::build_tab0() {
     auto* page = new QWidget;
     label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    CBO_TranDay = list_combo<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    CBO_TranDay = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
     combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
     label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID = list_combo<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
+    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
     combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
     label(page, QStringLiteral("年級別"), 240, 800, 1000);
-    CBO_Grade = list_combo<QComboBox>(page, "CBO_Grade", 1300, 760, 900);
+    CBO_Grade = list_box<QComboBox>(page, "CBO_Grade", 1300, 760, 900);
     combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));
     label(page, QStringLiteral("班別"), 2400, 800, 600);
-    CBO_ClsID = list_combo<RefillComboBox>(page, "CBO_ClsID", 3000, 760, 800);
+    CBO_ClsID = list_box<RefillComboBox>(page, "CBO_ClsID", 3000, 760, 800);
     combo_digits_keypress(CBO_ClsID, class_entry());
     label(page, QStringLiteral("座號"), 4000, 800, 600);
-    CBO_SeatNo1 = list_combo<RefillComboBox>(page, "CBO_SeatNo1", 4600, 760, 900);
+    CBO_SeatNo1 = list_box<RefillComboBox>(page, "CBO_SeatNo1", 4600, 760, 900);
     combo_digits_keypress(CBO_SeatNo1, seat_entry());
     seat_no_change(CBO_SeatNo1->lineEdit(), kSeatTooHigh);
     label(page, QStringLiteral("學生姓名"), 240, 1300, 1000);
-    CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 1260, 2400);
+    CBO_StdName = list_box<RefillComboBox>(page, "CBO_StdName", 1300, 1260, 2400);
     label(page, QStringLiteral("學號"), 4000, 1300, 600);
     Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 4600, 1260, 1500, 360);
     Txt_StdNo1->setMaxLength(10);
     label(page, QStringLiteral("收款別"), 240, 1800, 1000);
-    CBO_Giro = list_combo<QComboBox>(page, "CBO_Giro", 1300, 1760, 1200);
+    CBO_Giro = list_box<QComboBox>(page, "CBO_Giro", 1300, 1760, 1200);
     Cmd_Search = button(page, "Cmd_Search", QStringLiteral("查詢 Q"), 240, 2500, 1300, 450);
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 1800, 2500, 1300, 450);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 3360, 2500, 1300, 450);
@@ -173,15 +155,9 @@ void KIV2320F1::build_tab1() {
     label(page, QStringLiteral("所需繳納之費用"), 840, 840, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 840, 1200, 9375, 4695);
     DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
-    Label9 = label(page, QStringLiteral("共"), 840, 6000, 300, 300, {}, "Label9");
-    Label11 = label(page, QString(), 1160, 6000, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
-    Label12 = label(page, QStringLiteral("筆  金額"), 2100, 6000, 1000, 300, {}, "Label12");
-    Label14 = label(page, QString(), 3100, 6000, 1500, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label14");
+    build_totals(page, 840, 6000);
     for (QLabel* l : {Label11, Label14}) l->setStyleSheet(QStringLiteral("color: red"));
     for (QLabel* l : {Label9, Label12}) l->setStyleSheet(QStringLiteral("color: blue"));
-    Line1 = control<QFrame>(page, "Line1", 1160, 6320, 900, 20);
-    Line2 = control<QFrame>(page, "Line2", 3100, 6320, 1500, 20);
-    for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 8900, 5960, 1300, 450);
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 840, 6600, 1300, 450);
     Cmd_del = button(page, "Cmd_del", QStringLiteral("刪除此筆繳費資料 D"), 2400, 6600, 2600, 450);
@@ -401,9 +377,7 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
 }
 
 void KIV2320F1::exit(bool ask) {
-    if (ask && modified_ &&
-        dialogs::show({kLeaveUnsaved, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
-        return;
+    if (!may_leave(ask)) return;
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 

@@ -5,20 +5,17 @@
 
 #include "kiv2320_core.h"
 #include "ui/forward.h"
+#include "ui/listing_window.h"
 #include "ui/lists.h"
-
-#include <QWidget>
 
 namespace kiv::p2320 {
 
-class KIV2320F1 : public QWidget {
+class KIV2320F1 : public ui::ListingWindow {
     Q_OBJECT
 public:
     explicit KIV2320F1(QWidget* parent = nullptr);
     ~KIV2320F1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
     // 查詢條件輸入
     QComboBox* CBO_TranDay;
     ui::RefillComboBox* CBO_GrpID;
@@ -31,21 +28,9 @@ public:
     QPushButton* Cmd_Search;
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
-    // 費用調整
-    QLabel* Label10;
-    ui::CodeGrid* DGRD_student;
-    QLabel* Label9;
-    QLabel* Label11;
-    QLabel* Label12;
-    QLabel* Label14;
-    QFrame* Line1;
-    QFrame* Line2;
-    QPushButton* Cmd_Total;
-    QPushButton* Cmd_confirm;
+    // 費用調整 (and the listing window's own)
     QPushButton* Cmd_del;
-    QPushButton* Cmd_exit2;
 
-    bool modified() const { return modified_; }
     bool result_loaded() const { return result_loaded_; }
     // What the last search that loaded rows recorded; save and delete act on it.
     QDate result_date_value() const { return result_date_; }
@@ -82,7 +67,6 @@ private:
     qint64 result_group_id_ = 0;
     QString current_stdid_;
     bool result_loaded_ = false;
-    bool modified_ = false;
 };
 
 }  // namespace kiv::p2320

@@ -34,32 +34,23 @@ const QString kDateMissing = QStringLiteral("收款日期必須輸入");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
 const QString kSearchFirst = QStringLiteral("必必須先查出資料");
 const QString kAmountNegative = QStringLiteral("金額必須大於或等於零");
-const QString kLeaveUnsaved = QStringLiteral("資料已修改未儲存,你要離開嗎?");
 constexpr int kAmountBytes = 6;
 
 template <typename Combo>
 Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* c = control<Combo>(parent, name, left, top, width, 360);
-    make_list_combo(c);
+    auto* c = list_box<Combo>(parent, name, left, top, width);
     c->setFont(app::ming_font(12));
     return c;
 }
 
 qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
 
-void empty_list(QComboBox* c) {
-    c->clear();
-    c->setEditText(QString());
-}
-
 }  // namespace
 
-KIV_StatalF1::KIV_StatalF1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV_StatalF1");
+KIV_StatalF1::KIV_StatalF1(QWidget* parent)
+    : ListingWindow(parent,
+                    {"KIV_StatalF1", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 7500}) {
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 120, 60,
-                           11400, 780);
-    SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7500);
     build_tab0();
     build_tab1();
     Timer1 = new QTimer(this);
@@ -81,12 +72,10 @@ KIV_StatalF1::KIV_StatalF1(QWidget* parent) : QWidget(parent) {
     CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBO_Giro->addItems({QStringLiteral("代收"), QStringLiteral("特戶")});
     for (QComboBox* c : {CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    insert_CBO_TranDay(date_value_array_, CBO_TranDay, collection::kAllCollectionDatesSql);
-    modified_flag_ = false;
+    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, collection::kAllCollectionDatesSql);
+    modified_ = false;
     SSTab1->setCurrentIndex(0);
 }
-
-KIV_StatalF1::~KIV_StatalF1() { disconnect_controls(this); }
 
 void KIV_StatalF1::build_tab0() {
     auto* page = new QWidget;
@@ -131,21 +120,21 @@ void KIV_StatalF1::build_tab0() {
     SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
 
     CBO_GrpID->set_filler([this](QComboBox*) {
-        group_id_array_.clear();
+        grp_keys_.clear();
         CBO_GrpID->clear();
         if (CBO_TranDay->currentText().isEmpty()) return;
         // A typed date lists the groups of every collection.
-        const QDate day = chosen_date(CBO_TranDay, date_value_array_);
-        fill_group_list(group_id_array_, {CBO_GrpID}, query_groups_sql(day.isValid()),
+        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+        fill_group_list(grp_keys_, {CBO_GrpID}, query_groups_sql(day.isValid()),
                         day.isValid() ? QVariantList{day} : QVariantList{});
     });
     CBO_item->set_filler([this](QComboBox*) {
-        item_id_array_.clear();
+        item_keys_.clear();
         CBO_item->clear();
-        const QDate day = chosen_date(CBO_TranDay, date_value_array_);
-        const auto group = chosen_number(CBO_GrpID, group_id_array_);
+        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+        const auto group = chosen_number(CBO_GrpID, grp_keys_);
         if (!day.isValid() || !group) return;
-        fill_group_list(item_id_array_, {CBO_item}, items_sql(false), {day, *group});
+        fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
     });
     CBO_ClsID->set_filler(
         [this](QComboBox*) { fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents); });
@@ -179,13 +168,7 @@ void KIV_StatalF1::build_tab1() {
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4300);
     // The click's cut is the program's own (maxlen2 below).
     DGRD_student->set_setup(item_listing_grid({.amount_width = 1212, .click_cut = 0, .amount_takes = digits}));
-    Label9 = label(page, QStringLiteral("共"), 240, 6100, 300, 300, {}, "Label9");
-    Label11 = label(page, QStringLiteral("0"), 560, 6100, 900, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label11");
-    Label12 = label(page, QStringLiteral("筆  金額"), 1500, 6100, 1000, 300, {}, "Label12");
-    Label14 = label(page, QStringLiteral("0"), 2500, 6100, 1500, 300, {.align = Qt::AlignRight | Qt::AlignVCenter}, "Label14");
-    Line1 = control<QFrame>(page, "Line1", 560, 6420, 900, 20);
-    Line2 = control<QFrame>(page, "Line2", 2500, 6420, 1500, 20);
-    for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+    build_totals(page, 240, 6100, QStringLiteral("0"));
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6060, 1300, 420);
     auto* frame = control<QGroupBox>(page, "Frame2", 6000, 5980, 3840, 700);
     Cmd_confirm = button(frame, "Cmd_confirm", QStringLiteral("確認"), 240, 180, 1455, 420);
@@ -195,23 +178,23 @@ void KIV_StatalF1::build_tab1() {
     adjust_ = ListingTab::on(page);
 
     CBO_GrpID2->set_filler([this](QComboBox*) {
-        adjust_group_id_array_.clear();
+        grp2_keys_.clear();
         CBO_GrpID2->clear();
         if (Label10->text().isEmpty()) return;
-        const bool one_group = query_group_id_ != -1;
-        QVariantList params{shown_date_value_};
-        if (one_group) params << query_group_id_;
-        fill_group_list(adjust_group_id_array_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
+        const bool one_group = group_condition_ != -1;
+        QVariantList params{listed_day_};
+        if (one_group) params << group_condition_;
+        fill_group_list(grp2_keys_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
     });
     CBO_Itemid->set_filler([this](QComboBox*) {
-        adjust_item_ids_.clear();
+        itemid_keys_.clear();
         CBO_Itemid->clear();
-        const auto group = chosen_number(CBO_GrpID2, adjust_group_id_array_);
+        const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
         if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = query_item_id_ != -1;
-        QVariantList params{shown_date_value_, *group};
-        if (one_item) params << query_item_id_;
-        fill_group_list(adjust_item_ids_, {CBO_Itemid}, items_sql(one_item), params);
+        const bool one_item = item_condition_ != -1;
+        QVariantList params{listed_day_, *group};
+        if (one_item) params << item_condition_;
+        fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
     });
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
     // Leaving the from-seat list applies the amount box's rule too.
@@ -247,25 +230,25 @@ void KIV_StatalF1::Clear_Text() {
     empty_list(CBO_Itemid);
     Txt_Itemamt->clear();
     empty_list(CBO_item);
-    query_item_id_ = 0;
-    query_group_id_ = 0;
-    shown_date_value_ = QDate();
+    item_condition_ = 0;
+    group_condition_ = 0;
+    listed_day_ = QDate();
     DGRD_student->grid()->clear();
     listing_ = {};
-    data_shown_ = false;
+    listed_ = false;
     Cmd_updateamt->setEnabled(false);
     adjust_.show_totals(false);
 }
 
 bool KIV_StatalF1::check_Text() {
     // A typed date that names no collection counts as none.
-    const QDate day = chosen_date(CBO_TranDay, date_value_array_);
+    const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
     if (CBO_TranDay->currentText().isEmpty() || !day.isValid()) {
         dialogs::inform(kDateMissing, this);
         CBO_TranDay->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    query_date_value_ = day;
+    search_day_ = day;
     for (QComboBox* c : {CBO_Grade, static_cast<QComboBox*>(CBO_ClsID), static_cast<QComboBox*>(CBO_SeatNo1)})
         c->setEditText(c->currentText().trimmed());
     const qint64 grade = whole(CBO_Grade->currentText());
@@ -290,7 +273,7 @@ bool KIV_StatalF1::check_Text() {
         dialogs::show({kWholeSchool, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
         return false;
     CBO_Giro->setEditText(CBO_Giro->currentText().trimmed());
-    preway_filter_ = collection::listing_way(CBO_Giro->currentText(), QStringLiteral("代收"), QStringLiteral("特戶"));
+    way_ = collection::listing_way(CBO_Giro->currentText(), QStringLiteral("代收"), QStringLiteral("特戶"));
     return true;
 }
 
@@ -301,10 +284,10 @@ void KIV_StatalF1::search() {
     empty_list(CBO_Itemid);
     Txt_Itemamt->clear();
     Search s;
-    s.day = query_date_value_;
+    s.day = search_day_;
     // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, group_id_array_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_id_array_);
+    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, grp_keys_);
+    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_keys_);
     s.grade = CBO_Grade->currentText();
     s.cls = CBO_ClsID->currentText();
     s.seat_from = CBO_SeatNo1->currentText();
@@ -313,22 +296,22 @@ void KIV_StatalF1::search() {
     s.std_no_from = Txt_StdNo1->text();
     s.std_no_to = Txt_StdNo2->text();
     s.sex = CBO_Stdsex->currentText();
-    s.way = preway_filter_;
-    query_item_id_ = s.item.value_or(-1);
-    query_group_id_ = s.group.value_or(-1);
+    s.way = way_;
+    item_condition_ = s.item.value_or(-1);
+    group_condition_ = s.group.value_or(-1);
     db::Outcome o;
     listing_ = pstatal::search(s, &o);
-    data_shown_ = false;
+    listed_ = false;
     if (!o) {
         Label10->clear();
-        shown_date_value_ = QDate();
+        listed_day_ = QDate();
         DGRD_student->grid()->clear();
         dialogs::inform(app::outcome_text(o), this);
         return;
     }
-    data_shown_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
-    shown_date_value_ = data_shown_ ? query_date_value_ : QDate();
-    if (data_shown_) SSTab1->setCurrentIndex(1);
+    listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
+    listed_day_ = listed_ ? search_day_ : QDate();
+    if (listed_) SSTab1->setCurrentIndex(1);
 }
 
 void KIV_StatalF1::update_amounts() {
@@ -337,11 +320,11 @@ void KIV_StatalF1::update_amounts() {
         dialogs::inform(kAmountNegative, this);
         return false;
     };
-    if (adjust_.batch(data_shown_, this, not_negative)) modified_flag_ = true;
+    if (adjust_.batch(listed_, this, not_negative)) modified_ = true;
 }
 
 void KIV_StatalF1::grid_clicked() {
-    modified_flag_ = true;
+    modified_ = true;
     const int row = DGRD_student->current_row();
     if (row >= 0) {
         if (auto* edit = qobject_cast<QLineEdit*>(DGRD_student->open_editor())) {
@@ -360,23 +343,21 @@ void KIV_StatalF1::grid_clicked() {
 }
 
 void KIV_StatalF1::total() {
-    if (data_shown_) adjust_.total();  // nothing listed: the totals stay as they were
+    if (listed_) adjust_.total();  // nothing listed: the totals stay as they were
 }
 
 void KIV_StatalF1::save() {
-    if (!data_shown_) return dialogs::inform(kSearchFirst, this);
+    if (!listed_) return dialogs::inform(kSearchFirst, this);
     const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = pstatal::save(shown_date_value_, rows, query_item_id_ != -1, listing_, write);
+        const SaveResult r = pstatal::save(listed_day_, rows, item_condition_ != -1, listing_, write);
         *why = r.message;
         return r.ok;
     };
-    if (adjust_.save(run, this)) modified_flag_ = false;
+    if (adjust_.save(run, this)) modified_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {
-    if (ask && modified_flag_ &&
-        dialogs::show({kLeaveUnsaved, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, this) != dialogs::Answer::Yes)
-        return;
+    if (!may_leave(ask)) return;
     // Nothing else is started: the program simply ends.
     close();
 }

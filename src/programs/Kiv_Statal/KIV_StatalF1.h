@@ -7,20 +7,16 @@
 #include "kiv_statal_core.h"
 #include "ui/forward.h"
 #include "ui/listing_tab.h"
+#include "ui/listing_window.h"
 #include "ui/lists.h"
-
-#include <QWidget>
 
 namespace kiv::pstatal {
 
-class KIV_StatalF1 : public QWidget {
+class KIV_StatalF1 : public ui::ListingWindow {
     Q_OBJECT
 public:
     explicit KIV_StatalF1(QWidget* parent = nullptr);
-    ~KIV_StatalF1() override;
 
-    QGroupBox* fra_00;
-    QTabWidget* SSTab1;
     // 查詢條件輸入
     QComboBox* CBO_TranDay;
     ui::RefillComboBox* CBO_GrpID;
@@ -37,25 +33,13 @@ public:
     QPushButton* Cmd_Search;
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
-    // 費用調整
-    QLabel* Label10;
+    // 費用調整 (and the listing window's own)
     ui::RefillComboBox* CBO_GrpID2;
     ui::RefillComboBox* CBO_Itemid;
     QLineEdit* Txt_Itemamt;
     QPushButton* Cmd_updateamt;
-    ui::CodeGrid* DGRD_student;
-    QLabel* Label9;
-    QLabel* Label11;
-    QLabel* Label12;
-    QLabel* Label14;
-    QFrame* Line1;
-    QFrame* Line2;
-    QPushButton* Cmd_Total;
-    QPushButton* Cmd_confirm;
-    QPushButton* Cmd_exit2;
     QTimer* Timer1;
 
-    bool modified() const { return modified_flag_; }
     // One tick of Timer1 (tests call it instead of waiting).
     void Timer1_Timer();
 
@@ -72,20 +56,19 @@ private:
     void amount_rule();
     void grid_clicked();
 
-    ui::DateValueArray date_value_array_;
-    ui::GroupIdArray group_id_array_;
-    ui::GroupIdArray item_id_array_;
-    ui::GroupIdArray adjust_group_id_array_;
-    ui::GroupIdArray adjust_item_ids_;
-    QDate query_date_value_;
-    QString preway_filter_;
-    QDate shown_date_value_;
-    qint64 query_group_id_ = 0;
-    qint64 query_item_id_ = 0;
+    ui::DateValueArray tranday_keys_;
+    ui::GroupIdArray grp_keys_;
+    ui::GroupIdArray grp2_keys_;
+    ui::GroupIdArray item_keys_;
+    ui::GroupIdArray itemid_keys_;
+    QDate search_day_;
+    QDate listed_day_;
+    qint64 item_condition_ = 0;
+    qint64 group_condition_ = 0;
+    QString way_;
     Listing listing_;
     ui::ListingTab adjust_;
-    bool data_shown_ = false;
-    bool modified_flag_ = false;
+    bool listed_ = false;
 };
 
 }  // namespace kiv::pstatal

@@ -289,3 +289,14 @@ TEST_F(Kiv1700Test, KeyFiltersOfTheInputs) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{"座號必須小於255"});
     EXPECT_EQ(seat->currentText(), QStringLiteral("25"));
 }
+
+// A search the database refuses is told with its reason, and nothing is printed.
+TEST_F(Kiv1700Test, RefusedSearchIsToldAndPrintsNothing) {
+    open();
+    sql(QStringLiteral("drop table KIV15_Grade"));
+    const QStringList shown = alt(Qt::Key_Z);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:"))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().size() > 3);
+    EXPECT_EQ(print::module().total_pages, 0);
+}
