@@ -18,7 +18,7 @@ function(kiv_program folder)
     set(uses_core TRUE)
     add_library(${lib}_core STATIC ${core_sources})
     target_include_directories(${lib}_core PUBLIC ${dir})
-    target_link_libraries(${lib}_core PUBLIC kivcore)
+    target_link_libraries(${lib}_core PUBLIC kivcore PRIVATE kivcore_guard)
     set_target_properties(${lib}_core PROPERTIES AUTOMOC OFF)  # no Qt objects in a core
   endif()
   add_library(${lib} STATIC ${sources})

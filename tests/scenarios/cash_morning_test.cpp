@@ -7,7 +7,7 @@
 #include "KIV4100F1.h"
 
 #include "app/clock.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/grid.h"
 #include "support/scenario.h"
 #include "support/seed.h"

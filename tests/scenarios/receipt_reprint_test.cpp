@@ -8,7 +8,7 @@
 #include "KIV3100F1.h"
 #include "KIV3900F1.h"
 
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/refill_combo.h"

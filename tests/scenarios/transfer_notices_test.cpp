@@ -8,7 +8,7 @@
 #include "KIV2310F1.h"
 
 #include "db/database.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/refill_combo.h"

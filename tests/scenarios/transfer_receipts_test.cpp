@@ -8,7 +8,7 @@
 
 #include "db/database.h"
 #include "kiv2800_layouts.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/refill_combo.h"

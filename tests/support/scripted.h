@@ -14,7 +14,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "print/print_module.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 
 #include <gtest/gtest.h>
 #include <QPrinter>

@@ -1,7 +1,6 @@
 #include "office/letter.h"
 
 #include "app/paths.h"
-#include "dialogs/process.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +22,7 @@ LetterForm letter_form(int program) {
             QStringLiteral("同意書列印 P"), QStringLiteral("離開 &E")};
 }
 
-QString open_letter(const LetterForm& form) {
+QString open_letter(const LetterForm& form, const std::function<bool(const QString& path)>& open) {
     const QString dir = app::rpt_dir();
     const QString source = app::resolve_case_insensitive(dir, form.template_name);
     if (!QFileInfo(source).isFile()) return QStringLiteral("找不到檔案");
@@ -39,7 +38,7 @@ QString open_letter(const LetterForm& form) {
     if (!out.commit()) return out.errorString();
 
     const QString path = QFileInfo(target).absoluteFilePath();
-    if (!dialogs::open_document(path)) return QStringLiteral("無法開啟檔案 ") + QDir::toNativeSeparators(path);
+    if (!open(path)) return QStringLiteral("無法開啟檔案 ") + QDir::toNativeSeparators(path);
     return {};
 }
 

@@ -4,6 +4,7 @@
 // to edit and print. The suite merges nothing into the letter.
 
 #include <QString>
+#include <functional>
 
 namespace kiv::office {
 
@@ -22,8 +23,8 @@ struct LetterForm {
 LetterForm letter_form(int program);
 
 // Copies the template over the working copy (written beside it and renamed
-// in) and asks the desktop to open the copy. Empty on success, else the
-// reason ("找不到檔案" for a missing template).
-QString open_letter(const LetterForm& form);
+// in) and has the window's open (the desktop's) open the copy. Empty on
+// success, else the reason ("找不到檔案" for a missing template).
+QString open_letter(const LetterForm& form, const std::function<bool(const QString& path)>& open);
 
 }  // namespace kiv::office

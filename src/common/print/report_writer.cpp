@@ -1,7 +1,6 @@
 #include "print/report_writer.h"
 
 #include "app/paths.h"
-#include "dialogs/message_box.h"
 #include "print/page_model.h"
 
 #include <QDir>
@@ -87,7 +86,7 @@ void ReportWriter::page_end() {
 
 void ReportWriter::logo() { raw(QByteArray(1, ESC) + "41"); }
 
-bool ReportWriter::finish() {
+bool ReportWriter::write(QString* error) {
     QDir().mkpath(app::rpt_dir());
     QSaveFile file(path());
     // Reports list names, identity numbers and accounts.
@@ -96,7 +95,7 @@ bool ReportWriter::finish() {
         file.write(bytes_);
         if (file.commit()) return true;
     }
-    dialogs::error(QStringLiteral("錯誤:") + file.errorString());
+    if (error) *error = file.errorString();
     return false;
 }
 

@@ -68,8 +68,11 @@ public:
     QString path() const;
     const QByteArray& bytes() const { return bytes_; }
 
-    // Writes the file in the rpt folder, replacing an earlier one whole.
-    // On failure shows the error and returns false; an earlier file stays.
+    // Writes the file in the rpt folder, replacing an earlier one whole. On
+    // failure returns false with the reason in *error; an earlier file stays.
+    bool write(QString* error = nullptr);
+    // The window's write: a failure is shown ("錯誤:" and the reason). Built
+    // with the print layer's widgets (report_writer_shown.cpp), not in a core.
     bool finish();
 
 private:

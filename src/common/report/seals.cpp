@@ -1,6 +1,5 @@
 #include "report/seals.h"
 
-#include "dialogs/message_box.h"
 #include "report/school_row.h"
 
 #include <QFileInfo>
@@ -104,7 +103,7 @@ QString stamp_text(const QString& name) {
     }
 }
 
-bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& placement, QString* error, QWidget* parent) {
+bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& placement, QString* error, const Notify& notify) {
     const QString mode = text_of(school, QStringLiteral("print_select"));
     const bool second = flag_of(school, QStringLiteral("IsUseSubTitle"));
 
@@ -137,8 +136,8 @@ bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& plac
             for (const QString& name : placement.small_seal)
                 if (!r.load_picture(name, seal, error)) return false;
             show_seal = true;
-        } else {
-            dialogs::inform(QStringLiteral("找不到小官章檔案路徑") + seal, parent);
+        } else if (notify) {
+            notify(QStringLiteral("找不到小官章檔案路徑") + seal);
         }
     }
     for (const QString& name : placement.small_seal) r[name].visible = show_seal;

@@ -10,11 +10,14 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace kiv::report {
+
+// A note the window shows and the run goes on (the small seal not found); a
+// core has no window, so the window hands one in. Unset: nothing is shown.
+using Notify = std::function<void(const QString& text)>;
 
 // Three signatory places of one receipt part: labels and images for the
 // first, second and third signatory.
@@ -51,9 +54,9 @@ SealPlacement three_row_seals();
 QString stamp_text(const QString& name);
 
 // Fills the signatory labels and images and the small seal from the school row.
-// A missing small seal file is shown ("找不到小官章檔案路徑" and the path) and
-// hides the seal; a signatory picture that cannot be loaded fails with *error.
+// A missing small seal file is told through notify ("找不到小官章檔案路徑" and
+// the path) and hides the seal; a signatory picture that cannot be loaded fails with *error.
 bool place_seals(Report& report, const QVariantMap& school, const SealPlacement& placement, QString* error = nullptr,
-                 QWidget* parent = nullptr);
+                 const Notify& notify = {});
 
 }  // namespace kiv::report

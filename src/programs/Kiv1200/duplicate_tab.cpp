@@ -106,7 +106,8 @@ void DuplicateTab::print_date2() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_duplicates(searched_kind_, rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (f.written) print::print_preview(QStringLiteral("rep_1201.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
+    if (!f.written) return dialogs::error(QStringLiteral("錯誤:") + f.error);
+    print::print_preview(QStringLiteral("rep_1201.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 
 void DuplicateTab::clear() {

@@ -512,7 +512,7 @@ ListFile end_list(print::ReportWriter& w, int pages, int count, const QString& c
     }
     ListFile f;
     f.pages = pages;
-    f.written = w.finish();
+    f.written = w.write(&f.error);
     return f;
 }
 

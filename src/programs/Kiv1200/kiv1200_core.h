@@ -210,10 +210,11 @@ QString account_text(const QString& deposit, const QString& giro_no, const QStri
 
 // The rows of a query or duplicate grid (query column layout) as one list file
 // in the rpt folder. `pages` is the number of pages written; false when the
-// file could not be written (the writer has said why; an earlier file stays).
+// file could not be written (`error` says why; an earlier file stays).
 struct ListFile {
     bool written = false;
     int pages = 0;
+    QString error;
 };
 // print_date: rep_1200.TXT, the boxed student roster.
 ListFile write_roster(const QList<QVariantList>& rows, const QDate& today);

@@ -430,7 +430,8 @@ void QueryTab::print_date() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_roster(rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (f.written) print::print_preview(QStringLiteral("rep_1200.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
+    if (!f.written) return dialogs::error(QStringLiteral("錯誤:") + f.error);
+    print::print_preview(QStringLiteral("rep_1200.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 
 void QueryTab::check_exchange_dir() {

@@ -1,5 +1,6 @@
 #include "KIV2100F1.h"
 
+#include "dialogs/process.h"
 #include "office/letter.h"
 
 namespace kiv::p2100 {
@@ -12,6 +13,6 @@ ui::LetterCaptions captions(const office::LetterForm& form) {
 
 KIV2100F1::KIV2100F1(QWidget* parent)
     : ui::LetterWindow(parent, "KIV2100F1", captions(office::letter_form(2100)),
-                       [] { return office::open_letter(office::letter_form(2100)); }) {}
+                       [] { return office::open_letter(office::letter_form(2100), dialogs::open_document); }) {}
 
 }  // namespace kiv::p2100

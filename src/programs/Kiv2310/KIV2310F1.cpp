@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
 #include "report/forms/slip_print.h"
+#include "report/window/output.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -182,12 +183,13 @@ void KIV2310F1::select_data() {
 void KIV2310F1::print_data(const FlowResult& flow) {
     db::Outcome out;
     const QList<QVariantMap> rows = work_rows(&out);
-    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
+    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
+                                    report::forms::window_notify(this)};
     report::forms::RowsPrint p;
     p.preview = preview();
     p.parent = this;
     p.school = flow.school;
-    p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); };
+    p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); };
     p.print_error = [](const QString&) { return kNoPrinter; };
     app::show_ending(report::forms::print_rows(rows, out, p), this);
 }

@@ -4,7 +4,7 @@
 #include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "text/roc_date.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"

@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "report/forms/notice_setup.h"
 #include "report/forms/slip_print.h"
+#include "report/window/output.h"
 #include "text/big5.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -280,8 +281,8 @@ void KIV2900F1::select_data1() {
     const bool split = is_split(int(in.ticked_items.size()), int(in.listed_items.size()));
     const QString name = report_for(overprint ? ReportKind::SlipOverprint : ReportKind::Slip, split, use_cvs_);
     const report::forms::SlipSetupContext cx{*print_row, flow.school, Txt_userin_1->text().trimmed(),
-                                             Txt_userin_2->text().trimmed()};
-    print_report(flow.school, [&](QString* error) { return open_slip(name, cx, error, this); });
+                                             Txt_userin_2->text().trimmed(), report::forms::window_notify(this)};
+    print_report(flow.school, [&](QString* error) { return open_slip(name, cx, error); });
 }
 
 void KIV2900F1::select_data() {
@@ -309,8 +310,9 @@ void KIV2900F1::select_data() {
 }
 
 void KIV2900F1::print_data(const FlowResult& flow) {
-    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text()};
-    print_report(flow.school, [&](QString* error) { return report::forms::open_notice(flow.report, cx, error, this); });
+    report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
+                                    report::forms::window_notify(this)};
+    print_report(flow.school, [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); });
 }
 
 void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {

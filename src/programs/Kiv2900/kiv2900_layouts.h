@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <optional>
 
-class QWidget;
-
 namespace kiv::p2900 {
 
 // The eight slip layouts.
@@ -22,6 +20,6 @@ report::forms::SlipSetup slip_setup(const QString& report_name);
 
 // Opens the layout and runs its set-up.
 std::optional<report::Report> open_slip(const QString& report_name, const report::forms::SlipSetupContext& context,
-                                        QString* error = nullptr, QWidget* parent = nullptr);
+                                        QString* error = nullptr);
 
 }  // namespace kiv::p2900

@@ -5,6 +5,7 @@
 #include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "report/window/output.h"
 #include "text/big5.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"

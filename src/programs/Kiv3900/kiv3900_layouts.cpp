@@ -58,10 +58,9 @@ SlipSetup receipt_setup(const QString& name) {
     return {};
 }
 
-std::optional<report::Report> open_receipt(const QString& name, const SlipSetupContext& context, QString* error,
-                                           QWidget* parent) {
+std::optional<report::Report> open_receipt(const QString& name, const SlipSetupContext& context, QString* error) {
     init_kiv3900_layouts();
-    return report::forms::open_slip(name, receipt_setup(name), context, error, parent);
+    return report::forms::open_slip(name, receipt_setup(name), context, error);
 }
 
 }  // namespace kiv::p3900

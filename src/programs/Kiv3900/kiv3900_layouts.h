@@ -8,8 +8,6 @@
 #include <QString>
 #include <optional>
 
-class QWidget;
-
 namespace kiv::p3900 {
 
 // The set-up steps of one of the layouts above; empty for any other name.
@@ -17,6 +15,6 @@ report::forms::SlipSetup receipt_setup(const QString& report_name);
 
 // Opens the layout and runs its set-up.
 std::optional<report::Report> open_receipt(const QString& report_name, const report::forms::SlipSetupContext& context,
-                                           QString* error = nullptr, QWidget* parent = nullptr);
+                                           QString* error = nullptr);
 
 }  // namespace kiv::p3900

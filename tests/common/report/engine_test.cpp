@@ -6,9 +6,9 @@
 #include "report/fonts.h"
 #include "report/format.h"
 #include "report/painter.h"
-#include "report/preview.h"
-#include "report/printing.h"
 #include "report/report.h"
+#include "report/window/preview.h"
+#include "report/window/printing.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 

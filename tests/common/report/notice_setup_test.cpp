@@ -1,5 +1,6 @@
 #include "report/forms/notice_setup.h"
 #include "dialogs/message_box.h"
+#include "report/window/output.h"
 #include "slips/notices.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST(NoticeSetup, UntickedSignatoryAndTheSeal) {
 
     // A missing seal file is told once and the notices print without it.
     const QString gone = dir.filePath(QStringLiteral("gone.png"));
-    r = open_notice(kTransferNotice, {school(gone), true, {}, {}});
+    r = open_notice(kTransferNotice, {school(gone), true, {}, {}, window_notify(nullptr)});
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->find("Image9")->visible);
     EXPECT_EQ(dialogs::script::texts(), QStringList{u("找不到小官章檔案路徑") + gone});
@@ -111,7 +112,7 @@ TEST(NoticeSetup, UntickedSignatoryAndTheSeal) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    r = open_notice(kFailureNotice, {school(junk), true, {}, {}});
+    r = open_notice(kFailureNotice, {school(junk), true, {}, {}, window_notify(nullptr)});
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->find("Image9")->visible);
     EXPECT_EQ(dialogs::script::shown().size(), 1);

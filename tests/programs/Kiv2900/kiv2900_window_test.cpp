@@ -3,7 +3,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/program_fixture.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"

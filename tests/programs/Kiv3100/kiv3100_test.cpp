@@ -5,7 +5,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "report/painter.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"

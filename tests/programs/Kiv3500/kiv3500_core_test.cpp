@@ -1,6 +1,6 @@
 #include "kiv3500_core.h"
 #include "fixture.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 
 #include "support/file_faults.h"
 #include "support/program_fixture.h"

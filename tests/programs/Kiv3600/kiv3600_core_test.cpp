@@ -1,7 +1,7 @@
 #include "kiv3600_core.h"
 #include "dialogs/print_dialog.h"
 #include "fixture.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 
 #include "support/program_fixture.h"
 #include "support/scripted.h"

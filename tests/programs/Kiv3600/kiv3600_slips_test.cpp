@@ -3,6 +3,7 @@
 #include "kiv3600_layouts.h"
 #include "report/report.h"
 #include "report/seals.h"
+#include "report/window/output.h"
 #include "support/scripted.h"
 
 #include <QFile>
@@ -268,7 +269,9 @@ TEST(SealRendering, SmallOfficialSeal) {
     const QString missing = dir.filePath("gone.png");
     school["mast_pic5"] = " " + missing + " ";
     QString error;
-    auto r = p3600::open_slip("Kiv3600R1", report::forms::SlipSetupContext::of_school(school), &error);
+    report::forms::SlipSetupContext cx = report::forms::SlipSetupContext::of_school(school);
+    cx.notify = report::forms::window_notify(nullptr);
+    auto r = p3600::open_slip("Kiv3600R1", cx, &error);
     ASSERT_TRUE(r) << error.toStdString();
     EXPECT_EQ(dialogs::script::texts(), QStringList({"找不到小官章檔案路徑" + missing}));
     page = r->run(test::slips::two_rows()).pages[0];

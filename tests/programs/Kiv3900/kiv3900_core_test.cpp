@@ -1,7 +1,7 @@
 #include "kiv3900_core.h"
 #include "fixture.h"
 
-#include "report/printing.h"
+#include "report/window/printing.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 

@@ -1,6 +1,5 @@
 #include "report/forms/notice_setup.h"
 
-#include "dialogs/message_box.h"
 #include "report/school_row.h"
 
 #include <QFileInfo>
@@ -44,7 +43,7 @@ QStringList notice_setup_labels(const QString& report_name) {
     return p.school + p.year + p.term + p.title + p.name + p.seal + p.part1 + p.part2;
 }
 
-bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error, QWidget* parent) {
+bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error) {
     const Parts p = parts_of(is_split_notice(r.layout().name));
     auto put = [&](const QStringList& labels, const QString& text) {
         for (const QString& n : labels) r[n].caption = text;
@@ -67,8 +66,8 @@ bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error, QWidge
             // A file that holds no picture: the notices print without the seal.
             shown = true;
             for (const QString& n : p.seal) shown = r.load_picture(n, seal) && shown;
-        } else {
-            dialogs::inform(QStringLiteral("找不到小官章檔案路徑") + seal, parent);
+        } else if (cx.notify) {
+            cx.notify(QStringLiteral("找不到小官章檔案路徑") + seal);
         }
     }
     for (const QString& n : p.seal) r[n].visible = shown;
@@ -78,9 +77,9 @@ bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error, QWidge
     return false;
 }
 
-std::optional<Report> open_notice(const QString& report_name, const NoticeContext& cx, QString* error, QWidget* parent) {
+std::optional<Report> open_notice(const QString& report_name, const NoticeContext& cx, QString* error) {
     auto r = Report::open(report_name, error);
-    if (!r || !run_notice_setup(*r, cx, error, parent)) return std::nullopt;
+    if (!r || !run_notice_setup(*r, cx, error)) return std::nullopt;
     return r;
 }
 

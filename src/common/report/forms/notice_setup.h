@@ -9,13 +9,12 @@
 // The set-up reads only what its host hands over, never a window.
 
 #include "report/report.h"
+#include "report/seals.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
-
-class QWidget;
 
 namespace kiv::report::forms {
 
@@ -24,6 +23,7 @@ struct NoticeContext {
     bool signatory = true;  // CheckMast1 ticked (value 1)
     QString part_title1;    // Txt_userin_1: the first part (unticked items)
     QString part_title2;    // Txt_userin_2: the second part (ticked items)
+    Notify notify;          // tells a seal path naming no file (the window's box)
 };
 
 // The four notice forms.
@@ -38,13 +38,12 @@ bool is_split_notice(const QString& report_name);
 QStringList notice_setup_labels(const QString& report_name);
 
 // Fills the captions, the signatory and the seal. A seal path naming no file is
-// shown ("找不到小官章檔案路徑" and the path) and the seal is hidden; a file that
+// told through the context's notify ("找不到小官章檔案路徑" and the path) and the seal is hidden; a file that
 // holds no picture hides the seal silently: the notices print either way.
 // Fails only for a form that lacks one of the elements it names.
-bool run_notice_setup(Report& report, const NoticeContext& context, QString* error = nullptr, QWidget* parent = nullptr);
+bool run_notice_setup(Report& report, const NoticeContext& context, QString* error = nullptr);
 
 // Opens one of the four forms and runs its set-up.
-std::optional<Report> open_notice(const QString& report_name, const NoticeContext& context, QString* error = nullptr,
-                                  QWidget* parent = nullptr);
+std::optional<Report> open_notice(const QString& report_name, const NoticeContext& context, QString* error = nullptr);
 
 }  // namespace kiv::report::forms

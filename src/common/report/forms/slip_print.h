@@ -14,20 +14,17 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace kiv::report::forms {
 
 // Where laid-out pages go: print returns false with *error when the printer
-// failed (false with no error: the clerk cancelled its dialog).
+// failed (false with no error: the clerk cancelled its dialog); notify tells a
+// small seal not found. A window's own is report::forms::window_output
+// (report/window/output.h).
 struct Output {
     std::function<bool(const Document&, QString* error)> print;
     std::function<void(const Document&)> preview;
+    Notify notify;
 };
-
-// A window's own output: the default printer, and the modal preview with the
-// wait cursor set aside while it shows.
-Output window_output(QWidget* parent);
 
 struct SlipPrint {
     bool preview = false;
@@ -48,19 +45,5 @@ struct SlipPrint {
 app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc);
 
 slips::FinishStep finish_slips(const SlipPrint& print);
-
-// The notices and slips whose rows the run has already written (programs 2310
-// and 2900): the rows, the small seal looked for, the layout opened, and the
-// pages printed or previewed with the wait cursor set aside.
-struct RowsPrint {
-    bool preview = false;
-    QWidget* parent = nullptr;
-    QVariantMap school;  // the small seal's path
-    std::function<std::optional<Report>(QString* error)> open;
-    // What a layout that cannot be opened or a printer that fails says (a
-    // cancelled print dialog says nothing).
-    std::function<QString(const QString& error)> print_error;
-};
-app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& print);
 
 }  // namespace kiv::report::forms

@@ -13,7 +13,6 @@ struct Runner {
     Report& r;
     const SlipSetupContext& cx;
     QString* error;
-    QWidget* parent;
 
     bool operator()(const step::Account& s) {
         const QString g = text_of(cx.print_row, QStringLiteral("Girono"));
@@ -33,7 +32,7 @@ struct Runner {
         return true;
     }
     bool operator()(const step::Seals& s) {
-        return place_seals(r, s.from_print_row ? cx.print_row : cx.school, s.placement, error, parent);
+        return place_seals(r, s.from_print_row ? cx.print_row : cx.school, s.placement, error, cx.notify);
     }
     bool operator()(const step::FeeBasis& s) {
         put(r, s.labels, text_of(cx.print_row, QStringLiteral("PayBasis")));
@@ -183,8 +182,8 @@ SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadl
 
 }  // namespace slip
 
-bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& cx, QString* error, QWidget* parent) {
-    Runner run{r, cx, error, parent};
+bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& cx, QString* error) {
+    Runner run{r, cx, error};
     for (const SlipStep& s : steps)
         if (!std::visit(run, s)) return false;
     if (r.missing().isEmpty()) return true;
@@ -192,14 +191,13 @@ bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& c
     return false;
 }
 
-std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx, QString* error,
-                                QWidget* parent) {
+std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx, QString* error) {
     if (steps.isEmpty()) {
         if (error) *error = QStringLiteral("no set-up for ") + report_name;
         return std::nullopt;
     }
     auto r = Report::open(report_name, error);
-    if (!r || !run_slip_setup(*r, steps, cx, error, parent)) return std::nullopt;
+    if (!r || !run_slip_setup(*r, steps, cx, error)) return std::nullopt;
     return r;
 }
 

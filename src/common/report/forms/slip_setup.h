@@ -22,8 +22,6 @@
 #include <optional>
 #include <variant>
 
-class QWidget;
-
 namespace kiv::report::forms {
 
 struct SlipSetupContext {
@@ -35,6 +33,8 @@ struct SlipSetupContext {
     QVariantMap school;
     // The titles of the two item groups of a split slip, as typed for this print.
     QString band_title1, band_title2;
+    // Tells a small seal that is not found (the window's box).
+    Notify notify;
 
     // A host whose print row is the school row itself.
     static SlipSetupContext of_school(const QVariantMap& school, const QString& title1 = {}, const QString& title2 = {}) {
@@ -160,12 +160,11 @@ SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadl
 
 // Runs the steps in order. A seal picture that cannot be loaded, or a label the
 // layout does not have, fails with *error.
-bool run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context, QString* error = nullptr,
-                    QWidget* parent = nullptr);
+bool run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context, QString* error = nullptr);
 
 // Opens the compiled-in layout and runs its set-up; no steps (a name the
 // program has no set-up for) fails.
 std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& context,
-                                QString* error = nullptr, QWidget* parent = nullptr);
+                                QString* error = nullptr);
 
 }  // namespace kiv::report::forms

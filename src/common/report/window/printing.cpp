@@ -1,11 +1,11 @@
-#include "report/printing.h"
+#include "report/window/printing.h"
 
 #include "app/heap.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "dialogs/print_dialog.h"
 #include "report/painter.h"
-#include "report/preview.h"
+#include "report/window/preview.h"
 
 #include "db/owner_only.h"
 

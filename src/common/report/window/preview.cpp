@@ -1,8 +1,8 @@
-#include "report/preview.h"
+#include "report/window/preview.h"
 
 #include "dialogs/message_box.h"
 #include "report/painter.h"
-#include "report/printing.h"
+#include "report/window/printing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

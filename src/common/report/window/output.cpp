@@ -1,0 +1,51 @@
+#include "report/window/output.h"
+
+#include "dialogs/message_box.h"
+#include "report/school_row.h"
+#include "report/window/printing.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace kiv::report::forms {
+
+Notify window_notify(QWidget* parent) {
+    return [parent](const QString& text) { dialogs::inform(text, parent); };
+}
+
+Output window_output(QWidget* parent) {
+    Output o;
+    o.print = [parent](const Document& doc, QString* error) {
+        return print_document(doc, PrintMode::DefaultPrinter, parent, error);
+    };
+    o.preview = [parent](const Document& doc) {
+        QApplication::restoreOverrideCursor();
+        preview(doc, parent);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    o.notify = window_notify(parent);
+    return o;
+}
+
+
+app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& p) {
+    if (!read) return app::Ending::refusal(slips::kDbError);
+    if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
+    const QString seal = text_of(p.school, QStringLiteral("mast_pic5"));
+    if (!seal.isEmpty() && !QFileInfo::exists(seal)) return app::Ending::refusal(slips::kNoSmallSeal + seal);
+    QString error;
+    auto layout = p.open(&error);
+    if (!layout) return app::Ending::refusal(p.print_error(error));
+    const Document doc = layout->run(rows);
+    QApplication::restoreOverrideCursor();
+    app::Ending ending = app::Ending::silent();
+    if (p.preview) {
+        preview(doc, p.parent);
+    } else if (!print_document(doc, PrintMode::DefaultPrinter, p.parent, &error) && !error.isEmpty()) {
+        ending = app::Ending::refusal(p.print_error(error));
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return ending;
+}
+
+}  // namespace kiv::report::forms
