@@ -2,6 +2,9 @@
 
 #include "app/paths.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kiv::app {
 
 namespace {
@@ -29,9 +32,29 @@ constexpr EngineText kEngineTexts[] = {
     {"database disk image is malformed", sqlite_corrupt},
     {"malformed database schema", sqlite_corrupt},
     {"database or disk is full", sqlite_full},
-    {"unable to open database file", sqlite_cantopen},
+    // "unable to open database file", and "unable to open database: <file>" of a copy's target
+    {"unable to open database", sqlite_cantopen},
     {"file is not a database", sqlite_notadb},
 };
+
+// The system's errors that say something about a file, with their text in the C locale
+// (the text in the program's own locale is asked of the system when it is read).
+struct SystemText {
+    int number;
+    const char* text;
+};
+constexpr SystemText kSystemTexts[] = {
+    {EROFS, "Read-only file system"}, {ENOSPC, "No space left on device"}, {EDQUOT, "Disk quota exceeded"},
+    {EFBIG, "File too large"},        {EACCES, "Permission denied"},       {EPERM, "Operation not permitted"},
+    {EIO, "Input/output error"},
+};
+
+// The file an engine's "unable to open database: <file>" names; empty when none.
+QString named_file(const QString& description) {
+    static const QLatin1String head("unable to open database: ");
+    const qsizetype at = description.indexOf(head);
+    return at < 0 ? QString() : description.mid(at + head.size()).trimmed();
+}
 
 // The fault an outcome tells and the number to show with it: the engine's number, or
 // the engine's own text when the number was lost or is not the engine's.
@@ -45,7 +68,26 @@ Found find_fault(const db::Outcome& o) {
         if (const EngineFault f = engine_fault(o.number); f != EngineFault::None) return {f, o.number};
     for (const EngineText& t : kEngineTexts)
         if (o.description.contains(QLatin1String(t.text))) return {engine_fault(t.number), o.number != 0 ? o.number : t.number};
+    for (const SystemText& t : kSystemTexts)
+        if (o.description.contains(QLatin1String(t.text)) ||
+            o.description.contains(QString::fromLocal8Bit(std::strerror(t.number))))
+            return {system_fault(t.number), o.number != 0 ? o.number : t.number};
     return {};
+}
+
+// A fault's words: its text, with the file the engine could not open named.
+QString fault_words(const Found& found, const db::Outcome& o) {
+    QString text = engine_fault_text(found.fault);
+    if (found.fault == EngineFault::CantOpen)
+        if (const QString file = named_file(o.description); !file.isEmpty()) text += QLatin1Char(':') + file;
+    return text;
+}
+
+// Whether a text holds any Chinese: every text of the suite's own does.
+bool has_chinese(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.script() == QChar::Script_Han) return true;
+    return false;
 }
 
 }  // namespace
@@ -66,6 +108,19 @@ EngineFault engine_fault(int number) {
 
 EngineFault engine_fault(const db::Outcome& outcome) { return find_fault(outcome).fault; }
 
+EngineFault system_fault(int error_number) {
+    switch (error_number) {
+        case EROFS: return EngineFault::ReadOnlyDisk;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return EngineFault::Full;
+        case EACCES:
+        case EPERM: return EngineFault::NoAccess;
+        case EIO: return EngineFault::Io;
+        default: return EngineFault::None;
+    }
+}
+
 QString engine_fault_text(EngineFault fault) {
     switch (fault) {
         case EngineFault::None: return {};
@@ -75,6 +130,8 @@ QString engine_fault_text(EngineFault fault) {
         case EngineFault::Io: return QStringLiteral("資料庫檔案讀寫錯誤");
         case EngineFault::CantOpen: return QStringLiteral("資料庫檔案無法開啟");
         case EngineFault::Damaged: return QStringLiteral("資料庫檔案已損壞");
+        case EngineFault::ReadOnlyDisk: return QStringLiteral("磁碟為唯讀,無法寫入");
+        case EngineFault::NoAccess: return QStringLiteral("沒有存取檔案或資料夾的權限");
     }
     return {};
 }
@@ -82,7 +139,7 @@ QString engine_fault_text(EngineFault fault) {
 QString outcome_text(const db::Outcome& outcome, const QString& database, const QString& road) {
     const Found found = find_fault(outcome);
     if (found.fault == EngineFault::None) return outcome.description;
-    QString text = engine_fault_text(found.fault) + QStringLiteral("(%1)").arg(found.number);
+    QString text = fault_words(found, outcome) + QStringLiteral("(%1)").arg(found.number);
     if (found.fault == EngineFault::Damaged)
         text += QLatin1Char('\n') + (database.isEmpty() ? database_path() : database) + QLatin1Char('\n') +
                 (road.isEmpty() ? kRestoreRoad : road);
@@ -90,17 +147,43 @@ QString outcome_text(const db::Outcome& outcome, const QString& database, const 
 }
 
 QString outcome_words(const db::Outcome& outcome) {
-    const EngineFault fault = engine_fault(outcome);
-    if (fault == EngineFault::None) return outcome.description;
-    if (fault == EngineFault::Damaged)
-        return engine_fault_text(fault) + QLatin1Char('\n') + database_path() + QLatin1Char('\n') + kRestoreRoad;
-    return engine_fault_text(fault);
+    const Found found = find_fault(outcome);
+    if (found.fault == EngineFault::None) return outcome.description;
+    if (found.fault == EngineFault::Damaged)
+        return engine_fault_text(found.fault) + QLatin1Char('\n') + database_path() + QLatin1Char('\n') + kRestoreRoad;
+    return fault_words(found, outcome);
 }
 
 QString error_text(const db::Outcome& outcome, const QString& database) {
     if (engine_fault(outcome) == EngineFault::None)
         return QStringLiteral("錯誤:%1(%2)").arg(outcome.description).arg(outcome.number);
     return QStringLiteral("錯誤:") + outcome_text(outcome, database);
+}
+
+QString backup_words(const db::Outcome& outcome, const QString& backup) {
+    const Found found = find_fault(outcome);
+    // The suite's own words (a refusal of a text too long included) are Chinese; the engine's
+    // and the readers' are not.
+    const bool damaged =
+        found.fault == EngineFault::Damaged || (found.fault == EngineFault::None && !has_chinese(outcome.description));
+    if (damaged) return engine_fault_text(EngineFault::Damaged) + QLatin1Char('\n') + backup;
+    if (found.fault != EngineFault::None) return fault_words(found, outcome);
+    return outcome.description;
+}
+
+QString compaction_text(const db::Compaction& done, db::CompactReport style) {
+    db::Outcome o;
+    o.ok = false;
+    o.description = done.description;
+    o.number = done.number;
+    o.engine = done.engine;
+    const QString words = outcome_words(o);
+    const qsizetype end = engine_fault(o) == EngineFault::None ? words.size() : words.indexOf(QLatin1Char('\n'));
+    const QString head = end < 0 ? words : words.left(end);
+    const QString tail = end < 0 ? QString() : words.mid(end);
+    if (style == db::CompactReport::Batch)
+        return QStringLiteral("錯 誤:%1(%2)(%3)").arg(head).arg(done.number).arg(done.step) + tail;
+    return QStringLiteral("錯誤:%1(%2)").arg(head).arg(done.number) + tail;
 }
 
 }  // namespace kiv::app

@@ -2,21 +2,28 @@
 // What a window tells when a statement fails: the database layer returns the
 // outcome, this turns it into the system's texts (the boxes: frame/sql_messages.h). The engine's
 // own results that say something about the file (held by another program, disk
-// full, read-only, unreadable, damaged) are told in Chinese here, once, with
-// the engine's number kept.
+// full, read-only, unreadable, damaged), and the system's errors of a file
+// (a read-only disk, no space left, no access), are told in Chinese here, once,
+// with the number kept.
 
+#include "db/compact.h"
 #include "db/database.h"
 
 namespace kiv::app {
 
-// What an engine result says about the database file, whatever statement met it.
-enum class EngineFault { None, Busy, Full, ReadOnly, Io, CantOpen, Damaged };
+// What an engine result, or the system's error of a file operation, says about the
+// file, whatever statement or copy met it. ReadOnlyDisk and NoAccess come from the
+// system only (a read-only file system; a file or folder the user may not write).
+enum class EngineFault { None, Busy, Full, ReadOnly, Io, CantOpen, Damaged, ReadOnlyDisk, NoAccess };
 
 // From the engine's result code (extended codes count by their primary code).
 EngineFault engine_fault(int number);
 // From an outcome: its number when the engine gave it, otherwise the engine's own
-// English text when an outcome carries that (e.g. copied from a connection that did not open).
+// English text when an outcome carries that (e.g. copied from a connection that did not open),
+// or the system's text of a file error (strerror, as a copy or Qt's file classes report it).
 EngineFault engine_fault(const db::Outcome& outcome);
+// From a system error number (errno).
+EngineFault system_fault(int error_number);
 
 // The Chinese text of a fault, without number; empty for None.
 QString engine_fault_text(EngineFault fault);
@@ -37,6 +44,19 @@ QString outcome_words(const db::Outcome& outcome);
 // The text of the standard error box of a failed database operation: "錯誤:" + the
 // outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).
 QString error_text(const db::Outcome& outcome, const QString& database = QString());
+
+// An outcome met while a backup is read, copied into place or brought up to date
+// (the restore): a fault of the disk or the engine as outcome_words() tells it, a
+// damaged file named as `backup` without the restore road; any other words that are not
+// the suite's own (the engine's, such as a constraint failed or a table missing, or a
+// reader's) say the backup is no sound database of this system and are told as its
+// damage. The suite's own texts, which are Chinese, stay as they are.
+QString backup_words(const db::Outcome& outcome, const QString& backup);
+
+// The box text of a failed compaction: "錯誤:" + its reason + "(" + number + ")", or with the
+// Batch style "錯 誤:" + reason + "(" + number + ")(" + step code + ")". The reason is told as
+// outcome_words() tells it; the file and road of a damaged database follow the number.
+QString compaction_text(const db::Compaction& done, db::CompactReport style);
 
 // The kind of statement a core ran, which picks the duplicate message of a failed write.
 enum class Statement { Insert, Update, Other };

@@ -1,5 +1,6 @@
 #include "collection/fees.h"
 
+#include "app/value_faults.h"
 #include "collection/codes.h"
 #include "db/database.h"
 
@@ -136,7 +137,9 @@ FeeTableRead fee_table_from_row(const QVariantMap& row) {
 }
 
 FeeTableRead read_school_fee_table(db::Connection& c, bool* found, db::Outcome* out) {
-    return first_row(c, QStringLiteral("SELECT %1 FROM KIV2_School LIMIT 1").arg(kFeeColumns), {}, found, out);
+    FeeTableRead read = first_row(c, QStringLiteral("SELECT %1 FROM KIV2_School LIMIT 1").arg(kFeeColumns), {}, found, out);
+    read.school = true;
+    return read;
 }
 
 FeeTableRead read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group, bool* found, db::Outcome* out) {
@@ -192,19 +195,58 @@ DueFees compute_due_fees(qint64 amount, const QString& way, const FeeTable& tabl
     return d;
 }
 
+namespace {
+
+app::ValueSource fee_source(const FeeTableRead& read) {
+    return read.school ? app::ValueSource::Settings : app::ValueSource::Collection;
+}
+
+}  // namespace
+
+QString fee_null_text(const FeeTableRead& read) {
+    return app::value_fault_text(app::ValueFault::Empty, fee_source(read), read.null_column);
+}
+
 QString fee_table_error(const FeeTableRead& read) {
-    if (!read.ok()) return QStringLiteral("Invalid use of Null");
+    if (!read.ok()) return fee_null_text(read);
     const FeeTable& t = read.table;
     const StoreTiers& s = t.store;
-    const qint64 narrow[] = {t.tran_fee,       t.counter.lower, t.counter.upper,   t.counter.small,  t.counter.between,
-                             t.counter.excess, t.net.lower,     t.net.upper,       t.net.small,      t.net.between,
-                             t.net.excess,     t.net_atm.small, t.net_atm.between, t.net_atm.excess, s.small_user_fee,
-                             s.btwn_user_fee,  s.excd_user_fee, s.small_giro_fee,  s.btwn_giro_fee,  s.excd_giro_fee};
-    const qint64 wide[] = {t.net_atm.lower, t.net_atm.upper, s.small_amt, s.btwn_amt, s.max_amt};
-    for (qint64 v : narrow)
-        if (v < -32768 || v > 32767) return QStringLiteral("Overflow");
-    for (qint64 v : wide)
-        if (v < INT32_MIN || v > INT32_MAX) return QStringLiteral("Overflow");
+    struct Held {
+        const char* column;
+        qint64 value;
+    };
+    const Held narrow[] = {{"TranFee", t.tran_fee},
+                           {"SndAmt", t.counter.lower},
+                           {"TrdAmt", t.counter.upper},
+                           {"SmallFee", t.counter.small},
+                           {"BtwnFee", t.counter.between},
+                           {"ExcdFee", t.counter.excess},
+                           {"NetSndAmt", t.net.lower},
+                           {"NetTrdAmt", t.net.upper},
+                           {"NetSmallFee", t.net.small},
+                           {"NetBtwnFee", t.net.between},
+                           {"NetExcdFee", t.net.excess},
+                           {"NetATMsmallFee", t.net_atm.small},
+                           {"NetATMBtwnFee", t.net_atm.between},
+                           {"NetATMexcdFee", t.net_atm.excess},
+                           {"CVSSmallUserFee", s.small_user_fee},
+                           {"CVSBtwnUserFee", s.btwn_user_fee},
+                           {"CVSExcdUserFee", s.excd_user_fee},
+                           {"CVSSmallGiroFee", s.small_giro_fee},
+                           {"CVSBtwnGiroFee", s.btwn_giro_fee},
+                           {"CVSExcdGiroFee", s.excd_giro_fee}};
+    const Held wide[] = {{"NetATMsndamt", t.net_atm.lower},
+                         {"NetATMTrdAmt", t.net_atm.upper},
+                         {"CVSSmallamt", s.small_amt},
+                         {"CVSBtwnAmt", s.btwn_amt},
+                         {"CVSMaxAmt", s.max_amt}};
+    const auto overflow = [&](const char* column) {
+        return app::value_fault_text(app::ValueFault::Overflow, fee_source(read), QLatin1String(column));
+    };
+    for (const Held& h : narrow)
+        if (h.value < -32768 || h.value > 32767) return overflow(h.column);
+    for (const Held& h : wide)
+        if (h.value < INT32_MIN || h.value > INT32_MAX) return overflow(h.column);
     return {};
 }
 

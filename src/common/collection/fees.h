@@ -70,6 +70,7 @@ PaymentFees payment_fees(qint64 amount, bool counter, const FeeTable& table);
 struct FeeTableRead {
     FeeTable table;
     QString null_column;  // a column read as a number or flag that has no value; empty when none
+    bool school = false;  // read from the school row (else a collection's agency row)
     bool ok() const { return null_column.isEmpty(); }
 };
 
@@ -102,8 +103,11 @@ DueFees compute_due_fees(qint64 amount, const QString& pre_way, const FeeTable& 
 
 // Why a read fee table cannot be used: a column without value, or a value beyond
 // the width the rule holds it in (16 bits for fees and the counter and Net bounds,
-// 32 bits for the NetATM and store bounds). Empty when it can.
+// 32 bits for the NetATM and store bounds), told with the value named and where it
+// is set (app/value_faults.h). Empty when it can.
 QString fee_table_error(const FeeTableRead& read);
+// The text of the column without value alone (read.null_column), as fee_table_error tells it.
+QString fee_null_text(const FeeTableRead& read);
 
 struct FeeSchedule {
     bool found = false;  // the collection has an agency row for the group

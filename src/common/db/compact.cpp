@@ -32,6 +32,13 @@ Compaction failed(const QString& description, int number, const QString& step) {
     return c;
 }
 
+// A statement's failure: the engine's text and number, known as the engine's.
+Compaction failed(const Outcome& o, const QString& step) {
+    Compaction c = failed(o.description, o.number, step);
+    c.engine = o.engine;
+    return c;
+}
+
 Compaction crashed() {
     Compaction c;
     c.ok = false;
@@ -104,12 +111,16 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
     }
 
     Connection c(database);
-    if (!c.is_open()) return failed(c.error_text(), 0, QStringLiteral("A002-01"));
+    if (!c.is_open()) {
+        Compaction f = failed(c.error_text(), 0, QStringLiteral("A002-01"));
+        f.engine = c.error_number() != 0;
+        return f;
+    }
 
     const QString step_compact = QStringLiteral("A002-01");
     Outcome o;
     const QVariant version = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
-    if (!o) return failed(o.description, o.number, step_compact);
+    if (!o) return failed(o, step_compact);
 
     // The compacted copy.
     switch (injected(QStringLiteral("vacuum"))) {
@@ -117,7 +128,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         case Step::Failed: QFile::remove(temp); return failed(simulated, 0, step_compact);
         case Step::Ok: break;
     }
-    if (QFileInfo::exists(temp)) return failed(QStringLiteral("%1 already exists").arg(temp), EEXIST, step_compact);
+    if (QFileInfo::exists(temp)) return failed(QStringLiteral("暫存檔 %1 已存在,無法刪除").arg(temp), EEXIST, step_compact);
     {
         // The copy holds everything KIV.mdb holds: owner only from its first byte.
         OwnerOnlyFiles owner_only;
@@ -125,7 +136,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
     }
     if (!o) {
         QFile::remove(temp);
-        return failed(o.description, o.number, step_compact);
+        return failed(o, step_compact);
     }
     switch (injected(QStringLiteral("sync"))) {
         case Step::Crashed: return crashed();
@@ -149,13 +160,13 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
     o = exec(c, QStringLiteral("BEGIN EXCLUSIVE"));
     if (!o) {
         QFile::remove(temp);
-        return failed(o.description, o.number, step_lock);
+        return failed(o, step_lock);
     }
     const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
     if (!o || now != version) {
         exec(c, QStringLiteral("ROLLBACK"));
         QFile::remove(temp);
-        return failed(o ? QStringLiteral("資料庫在壓縮時被修改") : o.description, o.number, step_lock);
+        return o ? failed(QStringLiteral("資料庫在壓縮時被修改"), o.number, step_lock) : failed(o, step_lock);
     }
 
     // The swap: one rename, so KIV.mdb is the old or the compacted database, never missing.

@@ -29,6 +29,7 @@ struct Compaction {
     QString description;
     int number = 0;
     QString step;
+    bool engine = false;  // the description and number are the engine's result
     explicit operator bool() const { return ok; }
 };
 

@@ -12,7 +12,13 @@ namespace kiv::db {
 
 namespace {
 
-DatabaseCheck refuse(const QString& reason) { return {false, reason}; }
+DatabaseCheck refuse(const QString& reason) { return {false, reason, {}}; }
+
+// A read of the file the engine refused: the engine's result is kept for the clerk's text.
+DatabaseCheck unreadable(const QString& reason, const Outcome& o) { return {false, reason, o}; }
+
+// The engine's number of a damaged file.
+constexpr int sqlite_corrupt = 11;
 
 // Names compare as the engine compares them: ASCII letters without regard to case, nothing else folded.
 QString ascii_lower(QString s) {
@@ -323,21 +329,27 @@ QString table_difference(const Table& model_table, const TableShape& model, cons
 
 DatabaseCheck check_database(const QString& path, const QString& version) {
     Connection c(path);
-    if (!c.is_open()) return refuse(QStringLiteral("資料庫無法開啟:%1").arg(c.error_text()));
+    if (!c.is_open()) return unreadable(QStringLiteral("資料庫無法開啟"), open_failure(c));
 
     // Every page, every index against its table, every constraint.
     Outcome o;
     const QList<QVariantList> problems = select_rows(c, QStringLiteral("PRAGMA integrity_check(5)"), {}, nullptr, &o);
-    if (!o) return refuse(QStringLiteral("資料庫損壞:%1").arg(o.description));
+    if (!o) return unreadable(QStringLiteral("資料庫損壞"), o);
     if (problems.size() != 1 || problems[0].value(0).toString() != QLatin1String("ok")) {
         QStringList lines;
         for (const QVariantList& r : problems) lines << r.value(0).toString();
-        return refuse(QStringLiteral("資料庫損壞:%1").arg(lines.join(QStringLiteral("\n"))));
+        Outcome damaged;
+        damaged.ok = false;
+        damaged.kind = ErrorKind::Other;
+        damaged.number = sqlite_corrupt;
+        damaged.description = lines.join(QStringLiteral("\n"));
+        damaged.engine = true;
+        return unreadable(QStringLiteral("資料庫損壞"), damaged);
     }
 
     const QList<QVariantList> objects =
         select_rows(c, QStringLiteral("SELECT type, name FROM main.sqlite_schema ORDER BY rowid"), {}, nullptr, &o);
-    if (!o) return refuse(QStringLiteral("資料庫損壞:%1").arg(o.description));
+    if (!o) return unreadable(QStringLiteral("資料庫損壞"), o);
     for (const QVariantList& r : objects) {
         const QString type = r.value(0).toString();
         const QString name = r.value(1).toString();
@@ -356,10 +368,10 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
     // Every table and index defined as the model defines it: a constraint dropped, a
     // column added or an index gone would change what the programs may store and find.
     const Shapes file = read_shapes(c, QStringLiteral("main"), &o);
-    if (!o) return refuse(QStringLiteral("資料庫損壞:%1").arg(o.description));
-    if (o = attach_model(c); !o) return refuse(QStringLiteral("資料表定義無法比對:%1").arg(o.description));
+    if (!o) return unreadable(QStringLiteral("資料庫損壞"), o);
+    if (o = attach_model(c); !o) return unreadable(QStringLiteral("資料表定義無法比對"), o);
     const Shapes model = read_shapes(c, kModel, &o);
-    if (!o) return refuse(QStringLiteral("資料表定義無法比對:%1").arg(o.description));
+    if (!o) return unreadable(QStringLiteral("資料表定義無法比對"), o);
     for (const Table& t : schema()) {
         const auto it = file.constFind(ascii_lower(t.name));
         if (it == file.constEnd()) return refuse(QStringLiteral("缺少資料表 %1").arg(t.name));
@@ -368,7 +380,7 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
 
     const QList<QVariantList> versions =
         select_rows(c, QStringLiteral("SELECT VersionNum FROM main.KIV99_Version"), {}, nullptr, &o);
-    if (!o) return refuse(QStringLiteral("版本資料無法讀取:%1").arg(o.description));
+    if (!o) return unreadable(QStringLiteral("版本資料無法讀取"), o);
     if (versions.size() != 1 || text(versions[0].value(0)) != version) {
         QStringList found;
         for (const QVariantList& r : versions) found << text(r.value(0));

@@ -9,6 +9,8 @@
 // model does not make (a trigger, view, table, column or index of its own
 // would run or weigh on every later write of the programs).
 
+#include "db/database.h"
+
 #include <QString>
 
 namespace kiv::db {
@@ -16,6 +18,9 @@ namespace kiv::db {
 struct DatabaseCheck {
     bool ok = true;
     QString reason;  // empty when sound; otherwise what is wrong, for the clerk
+    // When the file could not be read (or its pages are damaged): the engine's result,
+    // which app/sql_messages tells in the suite's words; ok otherwise.
+    Outcome failure;
     explicit operator bool() const { return ok; }
 };
 

@@ -463,7 +463,7 @@ bool write_reference_rows(Connection& c, QString* error) {
         if (!o) return fail(o);
     }
     if (!tr.commit()) {
-        if (error) *error = QStringLiteral("commit failed");
+        if (error) *error = QStringLiteral("基本資料無法存入資料庫");
         return false;
     }
     return true;
@@ -525,7 +525,7 @@ bool create_database(const QString& path, QString* error) {
         if (!c.is_open())
             why = c.error_text();
         else if (!write_reference_rows(c, &why))
-            why = why.isEmpty() ? QStringLiteral("reference rows") : why;
+            why = why.isEmpty() ? QStringLiteral("基本資料無法寫入") : why;
         if (!why.isEmpty()) {
             QFile::remove(building);
             return fail(why);
@@ -536,7 +536,7 @@ bool create_database(const QString& path, QString* error) {
     // that appeared meanwhile is kept.
     if (!QFile::rename(building, path)) {
         QFile::remove(building);
-        return fail(QStringLiteral("cannot create %1").arg(path));
+        return fail(QStringLiteral("無法建立 %1").arg(path));
     }
     return true;
 }

@@ -55,7 +55,7 @@ Outcome when_count(Connection& c, const QString& table, int count, F add) {
 int column_count(Connection& c, const QString& table, Outcome* out) {
     *out = {};
     if (!table_exists(c, table)) {
-        *out = fail(QStringLiteral("no such table: %1").arg(table));
+        *out = fail(QStringLiteral("缺少資料表 %1").arg(table));
         return 0;
     }
     return int(existing_columns(c, table).size());
@@ -63,7 +63,7 @@ int column_count(Connection& c, const QString& table, Outcome* out) {
 
 Outcome add_column(Connection& c, const QString& table, const QString& column) {
     const QString sql = add_column_sql(table, column);
-    if (sql.isEmpty()) return fail(QStringLiteral("unknown column: %1.%2").arg(table, column));
+    if (sql.isEmpty()) return fail(QStringLiteral("本系統沒有欄位 %1.%2").arg(table, column));
     return exec(c, sql);
 }
 
@@ -77,21 +77,21 @@ Outcome drop_column(Connection& c, const QString& table, const QString& column) 
 
 Outcome create_table(Connection& c, const QString& table) {
     const Table* t = find_table(table);
-    if (!t) return fail(QStringLiteral("unknown table: %1").arg(table));
+    if (!t) return fail(QStringLiteral("本系統沒有資料表 %1").arg(table));
     KIV_TRY(exec(c, t->create_sql()));
     for (const QString& i : t->index_sql()) KIV_TRY(exec(c, i));
     return {};
 }
 
 Outcome ensure_column(Connection& c, const QString& table, const QString& column) {
-    if (!table_exists(c, table)) return fail(QStringLiteral("no such table: %1").arg(table));
+    if (!table_exists(c, table)) return fail(QStringLiteral("缺少資料表 %1").arg(table));
     return has_column(c, table, column) ? Outcome{} : add_column(c, table, column);
 }
 
 int text_size(Connection& c, const QString& table, const QString& column, Outcome* out) {
     *out = {};
     if (!has_column(c, table, column)) {
-        *out = fail(QStringLiteral("no such column: %1.%2").arg(table, column));
+        *out = fail(QStringLiteral("缺少欄位 %1.%2").arg(table, column));
         return 0;
     }
     const auto m = size_check(column).match(create_sql(c, table, nullptr));
@@ -161,7 +161,7 @@ Outcome checkKIV2_field2(Connection& c) {
 
 Outcome checkKIV10_field1(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
-    if (!table_exists(c, t)) return fail(QStringLiteral("no such table: %1").arg(t));
+    if (!table_exists(c, t)) return fail(QStringLiteral("缺少資料表 %1").arg(t));
     if (has_column(c, t, QStringLiteral("NetATMTrdAmt"))) return {};
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMTrdAmt")));
     // Rows stored under the older tier scheme: the bounds become the new ones, once.
@@ -181,7 +181,7 @@ Outcome checkKIV10_field1(Connection& c) {
 
 Outcome checkKIV10_field2(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
-    if (!table_exists(c, t)) return fail(QStringLiteral("no such table: %1").arg(t));
+    if (!table_exists(c, t)) return fail(QStringLiteral("缺少資料表 %1").arg(t));
     if (has_column(c, t, QStringLiteral("NetATMBtwnFee"))) return {};
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMBtwnFee")));
     const QStringList have = existing_columns(c, t);

@@ -1,5 +1,6 @@
 #include "frame/compact.h"
 
+#include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 
 namespace kiv::app {
@@ -9,13 +10,8 @@ bool compress_mdb(const QString& temp_file_name, db::CompactReport style, QWidge
     if (done.ok || done.stopped) return done.ok;
     dialogs::Message m;
     m.icon = dialogs::Icon::Critical;
-    if (style == db::CompactReport::Batch) {
-        m.text = QStringLiteral("錯 誤:%1(%2)(%3)").arg(done.description).arg(done.number).arg(done.step);
-        m.title = QString();
-    } else {
-        m.text = QStringLiteral("錯誤:%1(%2)").arg(done.description).arg(done.number);
-        m.title = QStringLiteral("Morvane");
-    }
+    m.text = compaction_text(done, style);
+    m.title = style == db::CompactReport::Batch ? QString() : QStringLiteral("Morvane");
     dialogs::show(m, parent);
     return false;
 }

@@ -23,7 +23,7 @@ Code39 code39(const QString& payload) {
     Code39 out;
     zint_symbol* symbol = ZBarcode_Create();
     if (!symbol) {
-        out.error = QStringLiteral("zint: out of memory");
+        out.error = QStringLiteral("條碼無法產生:記憶體不足");
         return out;
     }
     symbol->symbology = BARCODE_CODE39;

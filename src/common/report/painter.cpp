@@ -209,7 +209,7 @@ bool write_pdf(const Document& doc, const QString& path, QString* error) {
     writer.setPageLayout(QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     QPainter p;
     if (!p.begin(&writer)) {
-        if (error) *error = QStringLiteral("cannot write ") + path;
+        if (error) *error = QStringLiteral("無法寫入 ") + path;
         return false;
     }
     for (int i = 0; i < doc.pages.size(); ++i) {

@@ -204,13 +204,13 @@ bool Report::load_picture(const QString& name, const QString& path, QString* err
         return true;
     }
     if (!QFileInfo::exists(path)) {
-        if (error) *error = QStringLiteral("File not found: ") + path;
+        if (error) *error = QStringLiteral("找不到圖檔:") + path;
         return false;
     }
     QImageReader reader(path);
     QImage img = reader.read();
     if (img.isNull()) {
-        if (error) *error = QStringLiteral("Invalid picture: ") + path;
+        if (error) *error = QStringLiteral("圖檔無法讀取:") + path;
         return false;
     }
     c.picture = img;

@@ -331,7 +331,7 @@ db::Outcome save_corrections(const QList<Correction>& rows) {
             QStringList sets;
             for (const QString& col : r.columns) {
                 // Column names come from the grid's own setup, never from typed text.
-                if (!writable.contains(col, Qt::CaseInsensitive)) return failed(QStringLiteral("unknown column ") + col);
+                if (!writable.contains(col, Qt::CaseInsensitive)) return failed(QStringLiteral("沒有此欄位 ") + col);
                 sets << col + QStringLiteral(" = ?");
             }
             QVariantList params = r.values;

@@ -5,6 +5,7 @@
 #include "app/frame.h"
 #include "app/show_ending.h"
 #include "app/sql_messages.h"
+#include "app/value_faults.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "ui/build.h"
@@ -45,8 +46,6 @@ const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kDeadlineNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
 const QString kDeadlineNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
 const QString kError = QStringLiteral("錯誤:");
-// A position that names no entry of a list, as the old run time described it.
-const QString kNoEntry = QStringLiteral("Subscript out of range");
 
 QString written_off(bool delete_tab) {
     const QString cr2 = QStringLiteral("\r\r");
@@ -451,7 +450,9 @@ void KIV2200F1::confirm_delete() {
     } else {
         g.verdict = Verdict::Failed;
         g.outcome.ok = false;
-        g.outcome.description = kNoEntry;
+        // A group typed that names no entry of its list.
+        g.outcome.description =
+            app::value_fault_text(app::ValueFault::NotListed, app::ValueSource::Settings, QStringLiteral("GrpID"));
     }
     if (!guard(g, true)) return set_running(false, Label6, {});
     const db::Outcome o = delete_collection(tranday_, *group, progress_of(Label6));

@@ -1,6 +1,7 @@
 #include "kiv2200_core.h"
 #include "app/lists.h"
 #include "app/sql_messages.h"
+#include "app/value_faults.h"
 
 #include "collection/codes.h"
 #include "collection/identity.h"
@@ -271,7 +272,8 @@ std::optional<QList<OldStudent>> old_students(Run& run, const QDate& old_day, qi
     students.reserve(rows.size());
     for (const QVariantList& row : rows) {
         if (db::number(row[3]) > 0) {  // an item amount without value cannot be summed
-            run.fail(failed(QStringLiteral("Invalid use of Null (ItemAmt)")));
+            run.fail(
+                failed(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, QStringLiteral("ItemAmt"))));
             return std::nullopt;
         }
         students.append({db::text(row[0]), db::number(row[1]) != 0, db::number(row[2])});
@@ -319,7 +321,7 @@ std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& sta
     }
     if (!s.fees.ok()) {
         r.null_column = s.fees.null_column;
-        run.fail(failed(QStringLiteral("Invalid use of Null (%1)").arg(s.fees.null_column)));
+        run.fail(failed(collection::fee_null_text(s.fees)));
         return std::nullopt;
     }
     say(progress, QStringLiteral("查詢學生資料"));
@@ -451,11 +453,11 @@ bool group_list_unusable(db::Connection& c, QString* error) {
         return !o.ok;
     }
     if (db::number(rows[0][1]) > 0) {
-        if (error) *error = QStringLiteral("Invalid use of Null");
+        if (error) *error = app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Settings, QStringLiteral("GrpName"));
         return true;
     }
     if (db::number(rows[0][0]) > app::kListCapacity) {
-        if (error) *error = QStringLiteral("Subscript out of range");
+        if (error) *error = app::value_fault_text(app::ValueFault::TooMany, app::ValueSource::Settings, QStringLiteral("GrpID"));
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 #include "app/sql_messages.h"
 
 #include "app/clock.h"
+#include "app/value_faults.h"
 #include "collection/agency_row.h"
 #include "collection/codes.h"
 #include "collection/fees.h"
@@ -16,8 +17,10 @@ namespace {
 
 qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
 
-const QString kNull = QStringLiteral("Invalid use of Null");
-const QString kNoPayment = QStringLiteral("No current record.");
+// An amount cell left empty, and a payment row gone since the listing.
+const QString kNull = app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Grid, QStringLiteral("ItemAmt"));
+const QString kNoPayment =
+    app::value_fault_text(app::ValueFault::NoRecord, app::ValueSource::Collection, QStringLiteral("KIV8_Payment"));
 
 }  // namespace
 
@@ -195,7 +198,8 @@ public:
     bool finish() {
         if (amount_ < 1)
             return fail(seat_text(current_.grade, current_.cls, current_.seat) + QStringLiteral("\r") + kNotPositive);
-        if (amount_ > 2147483647LL) return fail(QStringLiteral("Overflow"));
+        if (amount_ > 2147483647LL)
+            return fail(app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Run, QStringLiteral("Total")));
         const collection::DueFees d = collection::compute_due_fees(amount_, current_.pre_way, *schedule_);
         const QVariantList key{current_.std_id, day_, group_};
         db::Outcome o = db::exec(c_,

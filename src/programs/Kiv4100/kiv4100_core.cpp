@@ -1,5 +1,6 @@
 #include "kiv4100_core.h"
 #include "app/sql_messages.h"
+#include "app/value_faults.h"
 
 #include "collection/lists_sql.h"
 
@@ -38,7 +39,10 @@ bool whole(const QVariant& v, qint64* n) {
     return ok;
 }
 
-const QString kInvalidNull = QStringLiteral("Invalid use of Null");
+// A payment's amount without value.
+QString empty_amount(const char* column) {
+    return app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, QLatin1String(column));
+}
 
 // A posting: its statements over the rows in one transaction. The cash and
 // cancel pages ask for a ticked row; their work runs (and does nothing) first.
@@ -161,7 +165,7 @@ PostResult cancel_cash(const QList<PostRow>& rows) {
             if (!s.found) return failure(kNoFeeSnapshot);
             if (!s.error.isEmpty()) return failure(s.error);
             qint64 amount = 0;
-            if (!whole(r.pay_amt, &amount)) return failure(kInvalidNull);
+            if (!whole(r.pay_amt, &amount)) return failure(empty_amount("PayAmt"));
             const bool transfer = r.pre_way.trimmed() == QLatin1String("1");
             const collection::PaymentFees f = collection::payment_fees(amount, !transfer, s.table);
             out = db::exec(
@@ -188,7 +192,8 @@ PostResult check_abnormal(QList<PostRow>& rows) {
             return {false, kFeeNegative, i};
         if (r.adjustment_cell.trimmed().isEmpty()) r.adjustment_cell = QStringLiteral("0");
         qint64 pay = 0, real = 0;
-        if (!whole(r.pay_amt, &pay) || !whole(r.real_amt, &real)) return {false, kInvalidNull, i};
+        if (!whole(r.pay_amt, &pay)) return {false, empty_amount("PayAmt"), i};
+        if (!whole(r.real_amt, &real)) return {false, empty_amount("RealAmt"), i};
         if (pay + leading_value(r.fee_cell) != leading_value(r.adjustment_cell) + real) return {false, kUnbalanced, i};
     }
     return {true, {}};
@@ -201,7 +206,7 @@ PostResult write_off_abnormal(const QList<PostRow>& rows) {
             " where StdID = ? and TranDay = ? and GrpID = ?");
         for (const PostRow& r : rows) {
             qint64 real = 0;
-            if (!whole(r.real_amt, &real)) return failure(kInvalidNull);
+            if (!whole(r.real_amt, &real)) return failure(empty_amount("RealAmt"));
             const db::Outcome out = db::exec(
                 c, sql, {real + leading_value(r.adjustment_cell), leading_value(r.fee_cell), r.stdid.trimmed(), r.day, r.group});
             if (!out) return out;

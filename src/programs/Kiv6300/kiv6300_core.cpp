@@ -393,8 +393,8 @@ public:
             for (int i = 0; i < have.size() && found < 0; ++i)
                 if (have[i].compare(c.name, Qt::CaseInsensitive) == 0) found = i;
             if (found < 0 && !c.may_be_missing && !c.fixed.isValid()) {
-                return table_failed(job.table, have.isEmpty() ? QStringLiteral("no such table: %1").arg(job.table)
-                                                              : QStringLiteral("no such column: %1.%2").arg(job.table, c.name));
+                return table_failed(job.table, have.isEmpty() ? QStringLiteral("缺少資料表 %1").arg(job.table)
+                                                              : QStringLiteral("缺少欄位 %1.%2").arg(job.table, c.name));
             }
             at.push_back(found < 0 ? -1 : int(read_names.size()));
             if (found >= 0) read_names << have[found];
@@ -437,7 +437,7 @@ public:
             db::Outcome o;
             if (!ok) {
                 o.ok = false;
-                o.description = QStringLiteral("%1: a value the row needs is missing or unusable").arg(job.table);
+                o.description = QStringLiteral("資料表 %1 有資料缺少必要的值或值無法使用").arg(job.table);
             } else if (fault_hook() && fault_hook()(job.table)) {
                 o.ok = false;
                 o.description = QStringLiteral("simulated failure");
@@ -772,6 +772,25 @@ RestoreOutcome general_failure(const QString& description) {
     return r;
 }
 
+// A failure met on the backup (or the files built from it), in the suite's words: the
+// engine's and the readers' own English never reaches the clerk.
+RestoreOutcome backup_failure(const db::Outcome& o) { return general_failure(app::backup_words(o, unpacked_path())); }
+RestoreOutcome backup_failure(const QString& description) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.description = description;
+    return backup_failure(o);
+}
+RestoreOutcome backup_failure(const db::DatabaseCopy& c) {
+    db::Outcome o;
+    o.ok = false;
+    o.kind = db::ErrorKind::Other;
+    o.number = c.number;
+    o.description = c.description;
+    return backup_failure(o);
+}
+
 }  // namespace
 
 RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress) {
@@ -783,15 +802,15 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
     const office::OldKind kind = office::old_database_kind(back);
     if (kind == office::OldKind::Unknown) return general_failure(QStringLiteral("%1 不是資料庫檔案").arg(back));
     const office::OldDatabase src(back);
-    if (!src.is_open()) return general_failure(src.error());
+    if (!src.is_open()) return backup_failure(src.error());
 
     QString template_version;
     {
         db::Connection tc(templ_path);
-        if (!tc.is_open()) return general_failure(tc.error_text());
+        if (!tc.is_open()) return general_failure(app::backup_words(db::open_failure(tc), templ_path));
         db::Outcome o;
         template_version = db::text(db::scalar(tc, QStringLiteral("SELECT VersionNum FROM KIV99_Version"), {}, &o));
-        if (!o) return general_failure(app::outcome_words(o));
+        if (!o) return general_failure(app::backup_words(o, templ_path));
     }
 
     db::GuardedReplace swap(files::database_path(), temp, kept_database_path());
@@ -802,14 +821,14 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
     if (versioned && kind == office::OldKind::Sqlite) {
         // The backup's own file, fixed and upgraded in place of a copy.
         const office::OldRows v = src.read(QStringLiteral("KIV99_Version"), {QStringLiteral("VersionNum")});
-        if (!v.ok()) return general_failure(v.error);
+        if (!v.ok()) return backup_failure(v.error);
         const QString backup_version = v.rows.isEmpty() ? QString() : office::old_text(v.rows[0].value(0));
-        if (const db::DatabaseCopy c = db::copy_unshared_database(temp, back); !c) return general_failure(c.description);
+        if (const db::DatabaseCopy c = db::copy_unshared_database(temp, back); !c) return backup_failure(c);
         db::Connection t(temp);
         db::Connection tc(templ_path);
-        if (!t.is_open()) return general_failure(t.error_text());
+        if (!t.is_open()) return backup_failure(db::open_failure(t));
         if (const db::Outcome o = close_versioned(t, tc, backup_version, template_version, &result.fee_check); !o)
-            return general_failure(app::outcome_words(o));
+            return backup_failure(o);
     } else {
         // A fresh template, filled table by table from the backup.
         const QString version = [&] {
@@ -821,16 +840,20 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         }();
         if (const db::DatabaseCopy c = db::copy_database(temp, templ_path); !c) {
             RestoreOutcome r;
-            // The copy's own text and number, as it gave them.
-            r.ending = failed(QStringLiteral("錯誤:%1(%2)").arg(c.description).arg(c.number), Box::Critical);
+            // The copy's own reason in the suite's words, and its number.
+            db::Outcome o;
+            o.ok = false;
+            o.number = c.number;
+            o.description = c.description;
+            r.ending = failed(QStringLiteral("錯誤:%1(%2)").arg(app::backup_words(o, templ_path)).arg(c.number), Box::Critical);
             r.ending.number = c.number;
             return r;
         }
         db::Connection t(temp);
         db::Connection tc(templ_path);
-        if (!t.is_open()) return general_failure(t.error_text());
+        if (!t.is_open()) return backup_failure(db::open_failure(t));
         if (!versioned)
-            if (const db::Outcome o = db::upgrade::run_steps(t, &tc); !o) return general_failure(app::outcome_words(o));
+            if (const db::Outcome o = db::upgrade::run_steps(t, &tc); !o) return backup_failure(o);
         Run run(src, t, progress);
         db::Outcome copied = db::in_transaction(t, [&] {
             const bool ok =
@@ -840,19 +863,19 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
             f.ok = false;
             return f;
         });
-        if (!copied) return general_failure(app::outcome_words(copied));
+        if (!copied) return backup_failure(copied);
         if (versioned) {
             const int school = int(src.columns(QStringLiteral("KIV2_School")).size());
             bool unused = false;
-            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o)
-                return general_failure(app::outcome_words(o));
+            if (const db::Outcome o = close_versioned(t, tc, version, template_version, &unused); !o) return backup_failure(o);
             result.fee_check = school == 104;
         }
         result.skipped = run.skipped;
     }
     // Only a whole database of this release's schema, with nothing of its own, may become KIV.mdb.
     if (const db::DatabaseCheck check = db::check_database(temp, QString::fromLatin1(db::current_version)); !check)
-        return general_failure(QStringLiteral("備份資料庫未通過檢查:%1").arg(check.reason));
+        return general_failure(QStringLiteral("備份資料庫未通過檢查:%1")
+                                   .arg(check.failure.ok ? check.reason : app::backup_words(check.failure, back)));
     if (const db::Outcome o = swap.commit(); !o) return general_failure(app::outcome_words(o));
     result.ok = true;
     result.kept = swap.kept();

@@ -257,7 +257,7 @@ void KIV6500F1::confirm_insert() {
     app::Account existing;
     if (Kiv6500select_sql(values_.userid, &existing)) return say(QStringLiteral("查此使用者代號已重複,不能新增"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
-    if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
+    if (stored.isEmpty()) return say(QStringLiteral("錯誤:記憶體不足"));
     if (!write(app::Statement::Insert, [&](db::Connection& c) { return insert_account(c, values_, stored); })) return;
     say(QStringLiteral("新 增 成 功"));
     if (bootstrap()) {
@@ -279,7 +279,7 @@ void KIV6500F1::confirm_update() {
         return say(QStringLiteral("密 碼 必 須 與 原 來 不 同"), T_passwd);
     if (!found) return say(QStringLiteral("查無此使用者代號"), CBO_Userid);
     const QString stored = app::hash_password(values_.passwd);
-    if (stored.isEmpty()) return say(QStringLiteral("錯誤:") + QStringLiteral("out of memory"));
+    if (stored.isEmpty()) return say(QStringLiteral("錯誤:記憶體不足"));
     if (!write(app::Statement::Update,
                [&](db::Connection& c) { return change_password(c, target.userid, stored, values_.chg_time); }))
         return;

@@ -1,5 +1,6 @@
 #include "kiv_statal_core.h"
 #include "app/sql_messages.h"
+#include "app/value_faults.h"
 
 #include "text/big5.h"
 #include "text/number.h"
@@ -25,18 +26,22 @@ public:
                             {day, group}, nullptr, &o);
         if (!o) return fail(app::outcome_words(o), error);
         if (rows.isEmpty()) return Load::Missing;
+        static const char* const columns[] = {"TranFee", "SndAmt", "TrdAmt", "SmallFee", "BtwnFee", "ExcdFee"};
         qint64 v[6];
         for (int i = 0; i < 6; ++i) {
-            if (rows[0][i].isNull()) return fail(QStringLiteral("Invalid use of Null"), error);
+            const QString column = QLatin1String(columns[i]);
+            if (rows[0][i].isNull())
+                return fail(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, column), error);
             v[i] = db::number(rows[0][i]);
-            if (!in_16_bits(v[i])) return fail(QStringLiteral("Overflow"), error);
+            if (!in_16_bits(v[i]))
+                return fail(app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Collection, column), error);
         }
         snapshot_ = {v[0], v[1], v[2], v[3], v[4], v[5]};
         return Load::Loaded;
     }
     bool finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total, QString* error) override {
         if (total < std::numeric_limits<qint32>::min() || total > std::numeric_limits<qint32>::max()) {
-            *error = QStringLiteral("Overflow");
+            *error = app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Run, QStringLiteral("Total"));
             return false;
         }
         const NewFee f = recompute_fee(total, p.pre_way, snapshot_);

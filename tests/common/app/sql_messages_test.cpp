@@ -10,6 +10,9 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 using namespace kiv;
 using app::EngineFault;
@@ -59,8 +62,8 @@ TEST(EngineFaults, OutcomesAreToldInChineseKeepingTheNumber) {
         // The engine's text copied from a connection that did not open, its number lost.
         {failed(0, "file is not a database", false), QStringLiteral("資料庫檔案已損壞(26)") + damaged_tail},
         {failed(0, "database is locked", false), QStringLiteral("資料庫正由其他程式使用中,請稍後再試(5)")},
-        // Not the engine's: a file's errno 13 is no full disk, a 75 no result code.
-        {failed(13, "Permission denied", false), QStringLiteral("Permission denied")},
+        // Not the engine's: a file's errno 13 is no full disk but no access, a 75 no result code.
+        {failed(13, "Permission denied", false), QStringLiteral("沒有存取檔案或資料夾的權限(13)")},
         {failed(75, "路徑/檔案存取錯誤", false), QStringLiteral("路徑/檔案存取錯誤")},
         {failed(1, "no such table: KIV9_x", true), QStringLiteral("no such table: KIV9_x")},
     };
@@ -115,5 +118,65 @@ TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
         EXPECT_EQ(app::engine_fault(o), EngineFault::Full) << o.number << o.description.toStdString();
         EXPECT_EQ(shown([&] { app::show_failure(QStringLiteral("INSERT"), o); }),
                   QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(%1)").arg(o.number));
+    }
+}
+
+// Every result of the engine and of the file system the offices met reads in Chinese:
+// nothing of the engine's or the system's English is left once the file named, the
+// number and the step code are taken out.
+TEST(EngineFaults, WhatTheOfficesMetReadsInChinese) {
+    test::TempRoot root;
+    const QString back = root.file("backup/back.mdb");
+    const auto system = [](int number) {
+        return failed(number, QString::fromLocal8Bit(std::strerror(number)).toUtf8().constData(), false);
+    };
+    db::Outcome duplicate = failed(2067, "UNIQUE constraint failed: KIV1_userid.Userid", true);
+    duplicate.kind = db::ErrorKind::Duplicate;
+    // The engine's own words for a copy into a folder it cannot write.
+    const QString temp = root.file("mdb/gone/kiv6400tmp.mdb");
+    db::Outcome cant_open;
+    {
+        db::Connection c;
+        cant_open = db::exec(c, QStringLiteral("VACUUM INTO ?"), {temp});
+    }
+    ASSERT_FALSE(cant_open.ok);
+    ASSERT_TRUE(cant_open.description.contains(QStringLiteral("unable to open database"))) << cant_open.description.toStdString();
+    const auto compaction = [](const db::Outcome& o, const char* step) {
+        db::Compaction c;
+        c.ok = false;
+        c.description = o.description;
+        c.number = o.number;
+        c.engine = o.engine;
+        c.step = QString::fromLatin1(step);
+        return c;
+    };
+    const QString damaged = QStringLiteral("資料庫檔案已損壞\n") + back;
+    const struct {
+        const char* what;
+        QString shown;
+        QString text;
+    } cases[] = {
+        // The restore's refusals of a backup.
+        {"malformed", app::backup_words(failed(11, "database disk image is malformed", true), back), damaged},
+        {"unique", app::backup_words(duplicate, back), damaged},
+        {"no such table", app::backup_words(failed(1, "no such table: KIV16_Group_Item", true), back), damaged},
+        {"read-only disk", app::backup_words(system(EROFS), back), QStringLiteral("磁碟為唯讀,無法寫入")},
+        {"disk full", app::backup_words(system(ENOSPC), back), QStringLiteral("磁碟空間已滿,資料無法寫入")},
+        {"no access", app::backup_words(system(EACCES), back), QStringLiteral("沒有存取檔案或資料夾的權限")},
+        // The standard error box of the same file-system results.
+        {"read-only disk box", app::error_text(system(EROFS)), QStringLiteral("錯誤:磁碟為唯讀,無法寫入(%1)").arg(EROFS)},
+        {"disk full box", app::error_text(system(ENOSPC)), QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(%1)").arg(ENOSPC)},
+        // The compaction's boxes.
+        {"compaction copy", app::compaction_text(compaction(cant_open, "A002-01"), db::CompactReport::Standard),
+         QStringLiteral("錯誤:資料庫檔案無法開啟:%1(%2)").arg(temp).arg(cant_open.number)},
+        {"compaction rename", app::compaction_text(compaction(system(EROFS), "A004"), db::CompactReport::Batch),
+         QStringLiteral("錯 誤:磁碟為唯讀,無法寫入(%1)(A004)").arg(EROFS)},
+    };
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression step(QStringLiteral(R"(\(A\d{3}(-\d+)?\))"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.shown, c.text);
+        EXPECT_FALSE(QString(c.shown).remove(back).remove(temp).remove(step).contains(latin)) << c.shown.toStdString();
     }
 }

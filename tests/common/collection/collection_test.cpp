@@ -298,9 +298,11 @@ TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
 
     // A 16-bit column beyond its width, and a value missing, end the run.
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 40000")).ok);
-    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error, QStringLiteral("Overflow"));
+    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error, QStringLiteral("溢位:收款資料的手續費 臨櫃手續費級距下限"));
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 100, TranFee = NULL")).ok);
     EXPECT_FALSE(read_fee_schedule(c, day, 3, nullptr).ok());
+    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error,
+              QStringLiteral("收款資料的手續費不完整(轉帳手續費),此項於產生收款資料時由學校手續費設定帶入"));
 }
 
 // Any planned way but transfer and counter is nothing due, whatever the amount.

@@ -2,6 +2,7 @@
 // deletion, re-dating and re-collection, and their rollback on failure.
 #include "kiv2200_core.h"
 
+#include "app/lists.h"
 #include "db/database.h"
 #include "support/file_faults.h"
 #include "support/scripted.h"
@@ -192,6 +193,21 @@ TEST_F(CoreTest, NothingDueEverywhereStillWritesTheAgencyRow) {
     EXPECT_EQ(payments(kDay, 1), QStringList{"00001,0,0,3,-,-,-,0,-,-,0,-"});
 }
 
+// The fee groups' list at the start: a group without a name, more groups than the list holds.
+TEST_F(CoreTest, AGroupListThatCannotBeShownIsNamed) {
+    db::Connection c;
+    QString error;
+    EXPECT_FALSE(group_list_unusable(c, &error));
+    sql(QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 3 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
+                       "INSERT INTO KIV6_Group (GrpID, GrpName) SELECT g, '群組' || g FROM n")
+            .arg(app::kListCapacity + 1));
+    EXPECT_TRUE(group_list_unusable(c, &error));
+    EXPECT_EQ(error, QStringLiteral("繳費群組超過清單可列出的 501 筆"));
+    sql(QStringLiteral("UPDATE KIV6_Group SET GrpName = NULL WHERE GrpID = 3"));
+    EXPECT_TRUE(group_list_unusable(c, &error));
+    EXPECT_EQ(error, QStringLiteral("繳費群組名稱空白,請先在 1.3 繳費項目資料設定 中輸入"));
+}
+
 TEST_F(CoreTest, ATierTheSchoolNeverSetCountsAs0) {
     sql(QStringLiteral("UPDATE KIV2_School SET NetSndAmt = NULL, NetExcdFee = NULL"));
     test::seed_student({.id = QStringLiteral("00001"), .giro = true});
@@ -353,6 +369,42 @@ TEST_F(RedateTest, RecollectsTheFailedUnpaidTransfersWithTheOldSnapshot) {
         summary_text(r.totals),
         QStringLiteral("轉 帳 總 數       3 筆\r\r轉 帳 總 金 額  6,227 元\r\r臨 櫃 總 數       0 筆\r\r臨 櫃 總 金 額  0 元"));
     EXPECT_EQ(rows_of(QStringLiteral("SELECT TranFee FROM KIV10_Agency WHERE TranDay = ?"), {kLater}), QStringList{"9"});
+}
+
+// A value without a number stops the run with nothing written, the value named in
+// Chinese as each run shows a failure: re-dating with the statement it built last,
+// re-collecting after "錯誤:".
+TEST_F(RedateTest, AValueWithoutNumberStopsTheRunNamingIt) {
+    test::seed_collection(
+        {.day = QDate(2026, 9, 2),
+         .group = 1,
+         .payments = {{.id = QStringLiteral("00004"), .items = {{1, 5000}}, .fail_fac = QStringLiteral("01")}}});
+    const QString item = QStringLiteral("收款資料的繳費項目金額空白,請先在 2.3 轉帳\\臨櫃費用調整 中輸入");
+    const struct {
+        const char* what;
+        const char* change;
+        const char* undo;
+        bool redating;
+        QDate from;
+        QString text;  // re-dating: before the statement
+    } cases[] = {
+        {"school fee", "UPDATE KIV2_School SET TranFee = NULL", "UPDATE KIV2_School SET TranFee = 8", true, kDay,
+         QStringLiteral("學校手續費設定不完整(轉帳手續費),請先在 1.4 轉帳及臨櫃之手續費設定 中輸入")},
+        {"item amount re-dated", "UPDATE KIV9_PayItem SET ItemAmt = NULL WHERE StdID = '00002'",
+         "UPDATE KIV9_PayItem SET ItemAmt = 99 WHERE StdID = '00002'", true, kDay, item},
+        {"item amount re-collected", "UPDATE KIV9_PayItem SET ItemAmt = NULL WHERE StdID = '00004'",
+         "UPDATE KIV9_PayItem SET ItemAmt = 5000 WHERE StdID = '00004'", false, QDate(2026, 9, 2),
+         QStringLiteral("錯誤:") + item},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QString::fromUtf8(c.change));
+        const RunResult r = c.redating ? redate(c.from, kLater, 1) : recollect(c.from, kLater, 1);
+        EXPECT_FALSE(r.ending);
+        EXPECT_EQ(r.ending.text, c.redating ? c.text + r.statement : c.text);
+        EXPECT_TRUE(collection_rows(kLater, 1).isEmpty());
+        sql(QString::fromUtf8(c.undo));
+    }
 }
 
 TEST_F(RedateTest, RecollectingFromASnapshotWithoutNetFeesWritesNothing) {

@@ -277,6 +277,9 @@ TEST_F(Kiv2200Test, DeleteRefusesLockedAndWrittenOffCollectionsAndRollsBackAFail
     open();
     show_tab(1);
     pick("CBO_TranDay", QStringLiteral("115/09/01"));
+    // A group typed rather than chosen names no entry of the list.
+    w<QComboBox>("CBO_GrpID2")->setEditText(QStringLiteral("註冊"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("繳費群組須從清單中選取")});
     pick("CBO_GrpID2", QStringLiteral("註冊費"));
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ")});
     // Written off since the list was filled.
@@ -377,7 +380,7 @@ TEST_F(Kiv2200Test, WhileAGenerationRunsNothingElseIsActedOn) {
 TEST_F(Kiv2200Test, AGroupListThatCannotBeShownEndsTheStart) {
     sql(QStringLiteral("INSERT INTO KIV6_Group (GrpID) VALUES (9)"));  // a group without a name
     open();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("Invalid use of NullAS004")});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("繳費群組名稱空白,請先在 1.3 繳費項目資料設定 中輸入AS004")});
     EXPECT_TRUE(dialogs::process_script::exited());
 }
 

@@ -160,11 +160,32 @@ TEST_F(AddTest, AFeeBeyondItsWidthOrAFailureHalfwayChangesNothing) {
     test::seed_amount(1, 1, 1, 1000);
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2});
-    sql(QStringLiteral("UPDATE KIV2_School SET SndAmt = 40000"));
-    AddResult r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
-    EXPECT_TRUE(r.ending.failed);
-    EXPECT_EQ(r.outcome.description, QStringLiteral("Overflow"));
-    sql(QStringLiteral("UPDATE KIV2_School SET SndAmt = 1000"));
+    // A school row whose fees cannot be used: the box names the value and where it is set.
+    const struct {
+        const char* school;
+        const char* undo;
+        const char* text;
+    } unusable[] = {
+        {"UPDATE KIV2_School SET SndAmt = 40000", "UPDATE KIV2_School SET SndAmt = 1000",
+         "溢位:學校手續費設定 臨櫃手續費級距下限,請在 1.4 轉帳及臨櫃之手續費設定 中更正"},
+        // A new office's row: the older tier set no window fills in.
+        {"UPDATE KIV2_School SET NetSndAmt = NULL, NetTrdAmt = NULL, NetExcdFee = NULL",
+         "UPDATE KIV2_School SET NetSndAmt = 0, "
+         "NetTrdAmt = 0, NetExcdFee = 0",
+         "學校手續費設定不完整(網路郵局手續費級距下限),此項沒有設定畫面,只由 6.3 回復處理 從備份帶入"},
+        {"UPDATE KIV2_School SET TranFee = NULL", "UPDATE KIV2_School SET TranFee = 10",
+         "學校手續費設定不完整(轉帳手續費),請先在 1.4 轉帳及臨櫃之手續費設定 中輸入"},
+    };
+    AddResult r;
+    for (const auto& u : unusable) {
+        sql(QString::fromUtf8(u.school));
+        r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
+        EXPECT_TRUE(r.ending.failed);
+        EXPECT_EQ(r.ending.text, QString::fromUtf8(u.text));
+        EXPECT_EQ(r.ending.box, app::Ending::Box::Plain);
+        EXPECT_TRUE(payments().isEmpty());
+        sql(QString::fromUtf8(u.undo));
+    }
     sql(QStringLiteral("CREATE TRIGGER halfway BEFORE INSERT ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
     r = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00002")}, false, false);
     EXPECT_TRUE(r.ending.failed);

@@ -242,12 +242,15 @@ TEST_F(Kiv2320CoreTest, AStoppedSaveLeavesNothing) {
     zero[1].amount = 0;
     QList<SaveRow> empty_cell = save_rows(listing);
     empty_cell[1].amount.reset();
+    QList<SaveRow> too_big = save_rows(listing);
+    too_big[0].amount = 2147483648LL;
     const WriteItems refused = [](db::Connection&) {
         return db::Outcome{false, db::ErrorKind::Other, 1, QStringLiteral("disk")};
     };
     const Stop stops[] = {
         {"second student at 0", zero, write(listing, zero), QStringLiteral("3年2班15號\r 繳費總金額必須大於零,才能存檔")},
-        {"an empty amount", empty_cell, {}, QStringLiteral("Invalid use of Null")},
+        {"an empty amount", empty_cell, {}, QStringLiteral("繳費項目金額空白,請輸入")},
+        {"a total beyond 32 bits", too_big, {}, QStringLiteral("溢位:繳費總金額")},
         {"the items refused", save_rows(listing), refused, QStringLiteral("disk")},
     };
     for (const Stop& s : stops) {

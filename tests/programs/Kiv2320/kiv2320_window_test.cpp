@@ -372,7 +372,7 @@ TEST_F(Kiv2320Test, ARefusedSaveKeepsTheEditsAndTheUnsavedMark) {
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(press("Cmd_del").last(), QStringLiteral("刪 除 成 功"));
     EXPECT_EQ(grid()->grid()->data_rows(), 0);
-    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("No current record.")});
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{QStringLiteral("查無此筆繳費資料,請重新查詢")});
 }
 
 TEST_F(Kiv2320Test, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QWidget>
+#include <functional>
 
 using namespace kiv;
 using namespace kiv::p4100;
@@ -214,6 +215,34 @@ TEST_F(Kiv4100Core, AbnormalWriteOffBalancesAmountsAndFees) {
         EXPECT_EQ(payment(QStringLiteral("40001"), QStringLiteral("PayStas, Unequal, FailFac, Unusual, RealAmt, Fee, RedAmt")),
                   (QVariantList{1, 0, QString(), QString(), c.real + leading_value(QLatin1String(c.adjustment)),
                                 leading_value(QLatin1String(c.fee)), 77}));
+    }
+}
+
+// An amount without value stops the posting with nothing written, named in Chinese.
+TEST_F(Kiv4100Core, AnAmountWithoutValueIsNamed) {
+    student(QStringLiteral("40001"), 4, 1, 1);
+    cash_collection(kGroup, {cash(QStringLiteral("40001"), {{1, 500}}, {{QStringLiteral("RealAmt"), 500}})}, {}, true);
+    const QString pay = u("收款資料的應繳金額空白,請先在 2.3 轉帳\\臨櫃費用調整 中輸入");
+    const QString real = u("收款資料的實收金額空白");
+    const struct {
+        const char* what;
+        bool pay_empty;
+        std::function<PostResult(QList<PostRow>&)> post;
+        QString text;
+    } cases[] = {
+        {"cancelled", true, [](QList<PostRow>& r) { return cancel_cash(r); }, pay},
+        {"checked, paid", true, [](QList<PostRow>& r) { return check_abnormal(r); }, pay},
+        {"checked, received", false, [](QList<PostRow>& r) { return check_abnormal(r); }, real},
+        {"written off", false, [](QList<PostRow>& r) { return write_off_abnormal(r); }, real},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<PostRow> ticked{row(QStringLiteral("40001"))};
+        (c.pay_empty ? ticked[0].pay_amt : ticked[0].real_amt) = QVariant();
+        const PostResult r = c.post(ticked);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.text);
+        EXPECT_EQ(payment(QStringLiteral("40001"), QStringLiteral("PayStas, PayWay")), (QVariantList{1, QStringLiteral("3")}));
     }
 }
 

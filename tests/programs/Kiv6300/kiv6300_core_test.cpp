@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace kiv;
 using namespace kiv::p6300;
@@ -172,13 +173,23 @@ TEST_F(Restore6300, EveryFailureLeavesTheDatabaseAsItWas) {
              minimal_rows(false);
          }},
         {"no database", [&] { root.write("backup/back.mdb", "this is no database at all, only text"); }},
+        // The old engine padded: two ids that differ only by a trailing blank are one.
+        {"a user twice",
+         [&] {
+             old_backup({});
+             minimal_rows();
+             in_backup("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits) VALUES ('00001 ', 'abc', '1', '1')");
+         }},
     };
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
         const RestoreOutcome r = kivexe_insert();
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.ending.text.isEmpty());
+        // The engine's English ("UNIQUE constraint failed: …", "no such table: …") is told in the suite's words.
+        EXPECT_FALSE(QString(r.ending.text).remove(root.path()).contains(english)) << r.ending.text.toStdString();
         EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
         EXPECT_FALSE(QFile::exists(temp_database_path()));
         p6300::testing::set_restore_fault({});
@@ -319,7 +330,7 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
         std::function<void()> change;  // on the good backup
         const char* reason;            // part of the refusal; empty: restored
     } cases[] = {
-        {"damaged page", damage_page, "損壞"},
+        {"damaged page", damage_page, "資料庫檔案已損壞"},
         {"missing table", [&] { in_backup("DROP TABLE KIV20_Chkvalue"); }, "缺少資料表 KIV20_Chkvalue"},
         {"missing column", [&] { in_backup("ALTER TABLE KIV11_Class DROP COLUMN ClsID_name"); },
          "缺少欄位 KIV11_Class.ClsID_name"},

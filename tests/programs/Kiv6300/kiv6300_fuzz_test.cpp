@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace kiv;
 using namespace kiv::p6300;
@@ -59,6 +60,13 @@ protected:
             ++tally.refused;
             const bool said = u.ok ? !r.ending.text.isEmpty() : !u.boxes.isEmpty() && !u.boxes.first().text.isEmpty();
             EXPECT_TRUE(said) << how.toStdString();
+            // The engine's English about a damaged backup is told in the suite's words; only
+            // the archive library's own messages (a broken archive) are shown as it gives them.
+            if (u.ok) {
+                static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
+                EXPECT_FALSE(QString(r.ending.text).remove(root.path()).contains(english))
+                    << how.toStdString() << ": " << r.ending.text.toStdString();
+            }
             EXPECT_EQ(test::file_digest(files::database_path()), digest) << how.toStdString();
             return;
         }

@@ -222,3 +222,39 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
     EXPECT_EQ(payments(), before_payments);
     EXPECT_EQ(items(), before_items);
 }
+
+// A snapshot fee without value or beyond 16 bits, and a total beyond 32 bits, stop the
+// save with nothing written and the value named in Chinese.
+TEST_F(StatalCore, AnUnusableFeeOrTotalIsNamed) {
+    test::seed_student({.id = "00001"});
+    test::seed_collection({.day = kDay, .agency = kSnapshot, .payments = {{.id = "00001", .items = {{1, 100}}, .paid = true}}});
+    const QStringList before_payments = payments(), before_items = items();
+    const Listing l = search({.day = kDay}, nullptr);
+    const struct {
+        const char* what;
+        const char* agency;  // the snapshot's change, undone after
+        qint64 amount;
+        QString text;
+    } cases[] = {
+        {"fee without value", "SmallFee = NULL", 100,
+         QStringLiteral("收款資料的手續費不完整(臨櫃手續費(未滿下限)),此項於產生收款資料時由學校手續費設定帶入")},
+        {"fee beyond 16 bits", "TranFee = 40000", 100, QStringLiteral("溢位:收款資料的手續費 轉帳手續費")},
+        {"total beyond 32 bits", "TranFee = 7", 2147483648LL, QStringLiteral("溢位:繳費總金額")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            db::Connection conn;
+            ASSERT_TRUE(db::exec(conn, QStringLiteral("UPDATE KIV10_Agency SET ") + QLatin1String(c.agency)));
+        }
+        QList<SaveRow> rows = save_rows(l.rows);
+        rows[0].amount = c.amount;
+        const SaveResult r = save_all(kDay, rows, write_changed(l.rows, rows));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.text);
+        EXPECT_EQ(payments(), before_payments);
+        EXPECT_EQ(items(), before_items);
+        db::Connection conn;
+        ASSERT_TRUE(db::exec(conn, QStringLiteral("UPDATE KIV10_Agency SET SmallFee = 10, TranFee = 7")));
+    }
+}

@@ -56,13 +56,13 @@ bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* e
     QPainter p;
     app::hold_heap_for_pages();
     if (!p.begin(&printer)) {
-        if (error) *error = QStringLiteral("The printer cannot start: ") + printer.printerName();
+        if (error) *error = QStringLiteral("印表機無法開始列印:") + printer.printerName();
         return false;
     }
     const double dpi = printer.resolution();
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
-            if (error) *error = QStringLiteral("The printer stopped at page %1").arg(i + 1);
+            if (error) *error = QStringLiteral("印表機在第 %1 頁停止列印").arg(i + 1);
             p.end();
             return false;
         }
