@@ -1,5 +1,5 @@
 #pragma once
-// maxlen: a text field held to a byte limit in Big5 (a character outside
+// A text field held to a byte limit in Big5 (a character outside
 // ASCII counts two bytes). Applied on every change of the field.
 
 #include <QString>

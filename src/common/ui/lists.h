@@ -144,8 +144,7 @@ void make_list_combo(QComboBox* combo);
 // Puts fixed entries in a list and leaves it showing none of them.
 void fill_fixed_list(QComboBox* combo, const QStringList& entries);
 
-// The seat-list family (insert_CBO_SeatNo1 for the from-seat list,
-// insert_CBO_SeatNo2 for the to-seat list): empties `seat`; with a grade and a
+// The seat lists (the from-seat and the to-seat list alike): empties `seat`; with a grade and a
 // class text, adds the seat of every distinct (grade, class, seat, name) of the
 // live students of that grade (grade_num) and class (its leading number).
 enum class ListOrder {
@@ -166,7 +165,7 @@ bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QCom
 bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr,
                             int* number = nullptr);
 
-// The one-value lookup family (select_CBO; Kiv1200select_CBO): app/lists.h.
+// The one-value lookup lives in app/lists.h; the windows reach it from here too.
 using app::select_CBO;
 
 }  // namespace kiv::ui

@@ -1,5 +1,5 @@
 #pragma once
-// combo_dropdown_refill: a selection list rebuilt from the database each time
+// A selection list rebuilt from the database each time
 // it opens, so it shows rows added since the window was loaded.
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-// text_byte_limit_change: the free-text boxes of the printing windows keep
+// The free-text boxes of the printing windows keep
 // their text within a limit on every change, in bytes (Big5, a double-byte
 // character counts two) or in characters. In a multi-line box a line break
 // counts two, as it is stored (CR LF). A text over the limit keeps its longest

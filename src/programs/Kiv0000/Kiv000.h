@@ -20,7 +20,7 @@ public:
     explicit Kiv000(QWidget* parent = nullptr);
 
     enum class Start { ShowLogin, MenuOpened, Ended };
-    // Form_Load after the single-copy test: with a user from the command line
+    // The start after the single-copy test: with a user from the command line
     // (re-entry) the menu opens without this window; otherwise it is to be shown.
     // `checked`: the database already checked (at the launcher's start, while the fonts are read).
     Start start_up(bool has_user, const std::optional<app::DatabaseCheck>& checked = std::nullopt);

@@ -230,7 +230,7 @@ Kiv001::Kiv001(QWidget* parent) : QMainWindow(parent) {
     connect(Cmd_end, &QPushButton::clicked, this, &Kiv001::leave);
     kiv::ui::centre_design_area(central);
 
-    // Form_Load
+    // The opening state: leaving asks first; whether a school and students exist sets which menu entries work.
     leave_question_ = true;
     get_basic_data();
     set_btn_mmu();

@@ -23,10 +23,10 @@ struct IssuedId {
     QString yr1;
 };
 
-// Kiv1200select_number: the next free identifier. Identifiers that already
-// exist (deleted students too) are skipped, each skip writing the counter at
-// once; the identifier returned is not written (the save writes it). Nothing
-// when there is no school row or the database fails.
+// The next free identifier. Identifiers that already exist (deleted students
+// too) are skipped, each skip writing the counter at once; the identifier
+// returned is not written (the save writes it). Nothing when there is no
+// school row or the database fails.
 std::optional<IssuedId> select_number();
 
 // The student row as the single-entry save writes it.
@@ -58,18 +58,18 @@ struct Companions {
     QList<qint64> statuses;
 };
 
-// Kiv1200exe_insert: the row, the counter, the class row (added or renamed), the
+// Adds a student: the row, the counter, the class row (added or renamed), the
 // grade name and the identity rows, in one transaction.
 db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& with);
-// Kiv1200exe_update: the row (by its StdID), its identity rows, the class and grade names.
+// Rewrites a student: the row (by its StdID), its identity rows, the class and grade names.
 db::Outcome exe_update(const Student& s, const Companions& with);
-// Kiv1200exe_delete: marks the student deleted and removes its identity rows.
+// Marks the student deleted and removes its identity rows.
 db::Outcome exe_delete(const QString& stdid);
 
-// Kiv1200select_repeat: a live student holds the seat; true also when the lookup fails.
+// A live student holds the seat; true also when the lookup fails, so no seat is taken twice.
 bool select_repeat(int grade, int cls, int seat);
 
-// Kiv1200select_CBO: the first column of the first row as a decimal number; nothing
+// The first column of the first row as a decimal number; nothing
 // when there is no row, the value is no number or the database fails.
 std::optional<QString> select_cbo(const QString& sql, const QVariantList& params = {});
 // The class exists (the single-entry correction's check).
@@ -89,7 +89,7 @@ QList<Status> statuses();
 // The identity codes of a student, in the order read.
 QStringList student_statuses(const QString& stdid);
 
-// Kiv1200select_ID: the message telling the other live students whose holder has
+// The message telling the other live students whose holder has
 // `acct_id` ("與  3- 2- 15 ," ... "身分證編號重覆"); empty when there is none. Mode
 // "1" lists every such student, any other mode leaves `stdid` out.
 QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid = {});
@@ -143,12 +143,12 @@ struct Correction {
 // Writes every correction in one transaction; on a failure nothing is written.
 db::Outcome save_corrections(const QList<Correction>& rows);
 
-// Kiv1200select_repeat2: " 3年 5班 12號重複" for the first grade, class and seat
+// " 3年 5班 12號重複" for the first grade, class and seat
 // held by more than one live student; empty when there is none.
 QString select_repeat2();
 
-// Kiv1200exe_deleteall / Kiv1200exe_deleteS: marks the students deleted when any
-// collection exists, else removes them; their identity rows go in both cases.
+// Marks the students deleted when any collection exists (its payments may
+// name them), else removes them; their identity rows go in both cases.
 db::Outcome delete_students(const QStringList& ids);
 
 // ---- the class batch tab
@@ -195,7 +195,7 @@ struct BatchOutcome {
     QString failed_sql;   // the statement that failed, for the message
     IssuedId last;        // the last identifier issued (empty when no row was new)
 };
-// Kiv1200exe_insert_grid: the new students with consecutive identifiers, the
+// Saves a batch: the new students with consecutive identifiers, the
 // counter once, the class and grade names, all in one transaction.
 BatchOutcome exe_insert_grid(const BatchSave& s);
 
@@ -236,7 +236,8 @@ QStringList export_heads();
 // empty) a student, written owner-only beside `path` and renamed over it.
 // "" or the reason it failed; an earlier file then stays as it was.
 QString export_students(const QString& path, const QList<QVariantList>& rows);
-// kill_tmpfile: the exchange program's part files (exchange/kiv6100t*), when its first part exists.
+// After an export, removes the exchange program's part files (exchange/kiv6100t*)
+// when its first part exists.
 bool kill_part_files(QString* error = nullptr);
 
 }  // namespace kiv::p1200

@@ -295,7 +295,8 @@ void SingleTab::wire() {
     connect(Lst_status, &QListWidget::itemChanged, this, [this] {
         if (!st_.loading) st_.edit_state = 2;
     });
-    // Validate: the focus leaves a control for any control but the exit button.
+    // The leave checks run as the focus leaves a control, but not toward the exit button,
+    // so the window can always be left.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!old || now == Cmd_exit || !now || now->window() != &w_) return;
         if (old == Chk_Giro) giro_validate();

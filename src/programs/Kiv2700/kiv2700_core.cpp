@@ -77,7 +77,7 @@ public:
     void exec(const QString& sql, const QVariantList& params) { postal::exec_or_stop(c_, sql, params); }
     QList<QVariantList> select(const QString& sql, const QVariantList& params) { return postal::select_or_stop(c_, sql, params); }
 
-    // select_KIV8_Payment: false when the line has no payment row. The same read
+    // Reads the line's payment row; false when it has none. The same read
     // serves find_data, which takes only the rows whose student exists: clearing
     // the rows in between changes none of the columns it needs.
     bool select_payment(bool* done, QString* way) {
@@ -133,7 +133,7 @@ public:
     }
     qint64 due_cents() const { return due_ * 100; }
 
-    // update_2 (paid in full) and update_1 (amount differs), single and merged alike:
+    // The write-off of a paid line, in full or for a different amount, single and merged alike:
     // the group of one row is the single line. The credited amount is handed out
     // in hundredths, so the received amounts of the rows add up to it exactly.
     void write_off(bool equal) {
@@ -212,7 +212,7 @@ private:
     }
 
 public:
-    // update_2 clears an earlier row's anomaly; a paid row of update_1 leaves it.
+    // A line paid in full clears an earlier row's anomaly; one paid for a different amount leaves it.
     bool equal_clears_ = true;
 
 private:
@@ -362,7 +362,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                     anomaly(line, d.std_id, way == u"3" ? kCashPaid : kRepeat);
                     continue;
                 }
-                // update_kiv10: the collection counts as written off; once a run is enough.
+                // The collection now counts as written off; marking it once a run is enough.
                 const CollectionKey collection = collection_key(*d.date, *d.group);
                 if (!marked.contains(collection)) {
                     postal::exec_or_stop(c, QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
@@ -386,7 +386,7 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
                 } else if (!d.fail.isEmpty()) {
                     anomaly(line, d.std_id, kFailedMissing);
                 } else {
-                    // insert_1: reached only when the student's row is gone, so it adds nothing.
+                    // Adding the missing row is reached only when the student's row is gone, so nothing is added.
                     anomaly(line, d.std_id, kInsertFailed);
                 }
             }

@@ -78,7 +78,7 @@ QList<QByteArray> text_parts(const QList<QByteArray>& records);
 // The exchange folder and the medium part n with its extension ("txt", "xlsx").
 QString exchange_folder();
 QString part_path(int n, const QString& extension);
-// kill_tmpfile: when part 1 of the extension exists, every part of it goes; false with *error.
+// Removes the medium parts: when part 1 of the extension exists, every part of it goes; false with *error.
 bool kill_parts(const QString& extension, QString* error = nullptr);
 
 // The export's lines; nothing, with *refusal, when a record does not fit its fields.

@@ -50,7 +50,7 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6200F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
-    // Form_Load
+    // The opening state: the medium chosen, the archive named in the backup folder, the remembered folder read.
     QDir().mkpath(backup_folder());
     drive.medium->setChecked(true);
     drive.path->setText(native(backup_folder() + u'/'));

@@ -32,7 +32,7 @@ inline const QString kMediumFailed = QStringLiteral("備 份 成 功 失 敗");
 app::Ending copy_file();
 // zip_file: backup/back.mdb into `archive`, read back before it counts.
 app::Ending zip_file(const QString& archive);
-// SplitFiles: the medium archive into pieces; *pieces gets their number.
+// Splits the medium archive into pieces; *pieces gets their number.
 app::Ending split_files(const QString& archive, int* pieces);
 // The medium copy of the pieces: one piece goes as "backup.zip", more with "Disk.dat" and their numbers.
 app::MediumCopy medium_copy(const QString& archive, int pieces);

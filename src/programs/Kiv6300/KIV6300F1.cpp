@@ -49,7 +49,7 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6300F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
-    // Form_Load; what a run killed before its end left goes first.
+    // The opening state; what a run killed before its end left goes first.
     QDir().mkpath(backup_folder());
     remove_leftovers();
     drive.medium->setChecked(true);
@@ -99,7 +99,7 @@ bool KIV6300F1::copy_file() {
         app::show_ending(r, this);
         return bool(r);
     }
-    // copy_file1: the count from Disk.dat, then each piece from its medium.
+    // A set of pieces: their count from Disk.dat, then each piece from its own medium.
     app::Ending failure;
     const int n = medium_piece_count(&failure);
     if (!failure) {

@@ -48,7 +48,7 @@ app::Ending copy_whole_archive();
 int medium_piece_count(app::Ending* failure);
 // Piece i from the medium into backup/.
 app::Ending copy_piece(int i);
-// JoinFiles: exactly pieces 1..n into backup/backup.zip.
+// Joins exactly pieces 1..n into backup/backup.zip.
 app::Ending join_files(int n);
 // "請 放 入 第 i 片 磁 片"
 QString insert_prompt(int i);
@@ -70,7 +70,7 @@ struct RestoreOutcome {
     QList<Skipped> skipped;
 };
 
-// Kivexe_insert: builds the new database from backup/back.mdb in a temporary file, checks
+// The restore run: builds the new database from backup/back.mdb in a temporary file, checks
 // it whole (db::check_database) and renames it over KIV.mdb only when every step succeeded
 // and the check passed, keeping the replaced file at kept_database_path(); on failure
 // KIV.mdb is untouched.

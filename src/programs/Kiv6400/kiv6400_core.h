@@ -54,7 +54,7 @@ QString saved_text(int count);
 
 // The graduating grade texts in list order: "幼小" ... "十二".
 const QStringList& graduating_texts();
-// tran_grade: the grade code of a graduating grade text; 0 for any other text.
+// The grade code of a graduating grade text; 0 for any other text.
 int graduating_code(const QString& text);
 // The box codes in the order the boxes are visited: 13, 14, 15, 1 ... 11.
 const QList<int>& box_codes();

@@ -102,7 +102,7 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6500F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6500F1::Cmd_exit_Click);
 
-    // Form_Load
+    // The opening mode: a clerk may only change their own password; others start adding a user.
     clear_Text();
     if (clerk()) {
         fra_01->hide();

@@ -104,7 +104,7 @@ KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6600F1::Cmd_exit_Click);
     ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
 
-    // Form_Load
+    // The opening state: the remembered path of the old database, and the school's mark of an earlier import.
     txt_path->setText(QDir::toNativeSeparators(app::get_dir(kOldFolder, default_path(), this)));
     get_oldtran();
     txt_grade1->setFocus();

@@ -18,7 +18,7 @@ struct AddColRun {
     QList<int> steps_run;
 };
 
-// Kiv_AddColExe1 on the session's KIV.mdb.
+// Runs the column upgrade on the session's KIV.mdb.
 AddColRun kiv_addcol_exe1();
 
 }  // namespace kiv::paddcol

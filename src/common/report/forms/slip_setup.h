@@ -47,7 +47,7 @@ using DeadlineLabels = std::array<QString, 7>;
 
 namespace step {
 
-// S1 `Girono`: one character per digit box (eight boxes; a box past the end
+// The account `Girono`: one character per digit box (eight boxes; a box past the end
 // stays empty), or the whole account in one text, and the account barcode.
 // An empty account empties them all, asterisks included.
 struct Account {
@@ -55,42 +55,42 @@ struct Account {
     QString text;
     QString barcode;
 };
-// S2 `Annual` and `Term`.
+// The year and term: `Annual` and `Term`.
 struct YearTerm {
     QStringList year, term;
 };
-// G The titles of the two item groups.
+// The band titles: the titles of the two item groups.
 struct BandTitles {
     QStringList first, second;
 };
-// S3 The signatories' marks and the small seal, from the school row (or the
+// The seals: the signatories' marks and the small seal, from the school row (or the
 // print row where the layout reads it there).
 struct Seals {
     SealPlacement placement;
     bool from_print_row = false;
 };
-// S4 `PayBasis`.
+// The fee basis: `PayBasis`.
 struct FeeBasis {
     QStringList labels;
 };
-// S5, S6 A deadline column of the school row (`Deadline`, `Deadline_post`)
+// A deadline: a deadline column of the school row (`Deadline`, `Deadline_post`)
 // with its caption; without a date the seven labels stay empty.
 struct Deadline {
     QString column;
     QString caption;
     DeadlineLabels labels;
 };
-// S7 `SchName` and `GiroName`.
+// The names: `SchName` and `GiroName`.
 struct Names {
     QStringList school, account;
 };
-// S8 The signatory titles `mast1` to `mast3`; the `second` labels show
+// The signatory titles: `mast1` to `mast3`; the `second` labels show
 // `Mast11` to `Mast13` instead while the school uses its second set.
 struct SignatoryTitles {
     std::array<QStringList, 3> first;
     std::array<QStringList, 3> second;
 };
-// S9 The heading ("學期收費" and `Title_kiv`, or "學期收費收據") and the part
+// The titles: the heading ("學期收費" and `Title_kiv`, or "學期收費收據") and the part
 // titles `second_kiv` and `third_kiv`, with the layout's texts for blank ones.
 struct Titles {
     QStringList heading;
