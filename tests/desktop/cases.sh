@@ -848,3 +848,58 @@ case_batch_grid_paste() {
   answer_box Return
   wait_none_running
 }
+
+# Another program writing KIV.mdb through a whole student import (6100): the run
+# waits, then stops with one box that names the held file; nothing is stored and
+# no success follows. Once the file is free the same import goes through.
+hold_database() {
+  mkfifo "$work/hold"
+  sqlite3 -batch "$ROOT/mdb/KIV.mdb" <"$work/hold" >>"$work/hold.log" 2>&1 &
+  HOLDER=$!
+  exec 7>"$work/hold"
+  echo "BEGIN IMMEDIATE; SELECT 'held';" >&7
+  poll 10 grep -q held "$work/hold.log" || fail "the database was not held"
+}
+release_database() {
+  exec 7>&-
+  wait "$HOLDER" 2>/dev/null
+}
+case_import_held_database() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30001', 1, 1, 1, '王小明', 1, 0), ('30002', 1, 1, 2, '李小華', 1, 0);"
+  exchange_export_to "$ROOT/exchange/ec.txt"
+  answer_box Return  # 共 2 筆 資 料 匯 出 成 功
+  wait_active "$PROGRAM"
+  sql "DELETE FROM KIV7_Student;"
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+
+  click_design 760 512 146 140  # 匯入
+  click_design 760 512 640 184  # 瀏覽
+  wait_active "匯入學生基本資料"
+  type_text "$ROOT/exchange/ec.txt"
+  keys Return
+  wait_active "$PROGRAM"
+  hold_database
+  keys alt+s
+  wait_box 20
+  "$SHOT" "$work/held.png" || fail "no screenshot"
+  answer_box Return  # 錯誤:資料庫正由其他程式使用中,請稍後再試(5)
+  wait_active "$PROGRAM"
+  poll 2 box_up && fail "a second box followed the fault"
+  release_database
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the stopped import"
+
+  keys alt+s
+  answer_box Return 15  # 共 2 筆 資 料 匯 入 成 功
+  expect_eq "$(sql "SELECT group_concat(StdName, ',') FROM (SELECT StdName FROM KIV7_Student ORDER BY SeatNo)")" \
+    "王小明,李小華" "the students imported once the file was free"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv6100P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
