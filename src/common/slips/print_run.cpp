@@ -293,7 +293,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     cx.split_store_code_leads = in.split_store_code_leads;
     cx.policy.fee_rule = in.fee_rule;
     cx.policy.second_band_full = in.second_band_full;
-    if (in.show_identity) {
+    if (!in.hide_identity) {
         cx.identities = select_identities(c, in.selection, &out);
         if (!out) return failed(kDbError + app::outcome_words(out));
     }

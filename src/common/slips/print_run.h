@@ -24,16 +24,14 @@
 
 namespace kiv::slips {
 
-// The texts a print run ends with, which a program names as its own
-// (`using namespace slips::run_texts`).
-inline namespace run_texts {
+// The texts a print run ends with; a program names the ones it shows as its own
+// (`using slips::kDbError;`).
 inline const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料");
 inline const QString kNothingFound = QStringLiteral("查 無 資 料");
 inline const QString kDbError = QStringLiteral("資料庫發生異常");
 
 inline const QString kNoPrinter = QStringLiteral("印表機未安裝,無法列印");
 inline const QString kNoSmallSeal = QStringLiteral("找不到小官章檔案路徑");
-}  // namespace run_texts
 
 inline const QString kDateWrong = QStringLiteral("日 期 輸 入 錯 誤");
 inline const QString kDateNotAfterToday = QStringLiteral("日 期 必 須 大 於 系 統 日 期");
@@ -143,7 +141,7 @@ QHash<QString, QStringList> select_identities(db::Connection& c, const Selection
 
 struct RunInput {
     Selection selection;
-    bool show_identity = false;  // Chk_Status unticked
+    bool hide_identity = true;   // Chk_Status ticked: "備註欄身分別不顯示"
     bool hide_fee_note = false;  // Chk_memo
     bool hide_remitter = false;  // Chk_net
     bool use_cvs = false;

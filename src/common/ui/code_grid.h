@@ -186,17 +186,17 @@ public:
     std::function<void()> on_enter;       // replaces press_enter() when set and enter_adds_rows is off
 
     // The old grid's cell events; unset, they have no effect.
-    // BeforeColEdit: false refuses to start editing the cell.
+    // Before a cell opens for typing: false refuses (BeforeColEdit).
     std::function<bool(int row, int column)> before_col_edit;
-    // BeforeColUpdate, as a typed cell is left: may change `text` (what is kept); false
+    // As a typed cell is left (BeforeColUpdate): may change `text` (what is kept); false
     // cancels the update, the value stays as it was and the cell is entered again
     // showing `text` (e.g. emptied), so the user types it anew.
     std::function<bool(int row, int column, QString& text)> before_col_update;
-    // AfterColEdit: after a typed cell was kept.
+    // After a typed cell was kept (AfterColEdit).
     std::function<void(int row, int column)> after_col_edit;
-    // Change: every change the user makes to the text being typed (the place for maxlen3).
+    // Every change the user makes to the text being typed (Change; the place for maxlen3).
     std::function<void(int row, int column)> on_cell_change;
-    // KeyDown: every key on the grid or its open editor first; true swallows it.
+    // Every key on the grid or its open editor, first (KeyDown); true swallows it.
     std::function<bool(QKeyEvent* key)> on_key;
     // The columns' character sets and full rule apply only while this holds (unset: always).
     std::function<bool()> key_rules_active;

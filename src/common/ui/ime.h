@@ -11,7 +11,7 @@ enum class Ime { On, Off };
 void ime_on();   // the focused widget takes Chinese text
 void ime_off();  // the focused widget takes codes and numbers
 
-// field_gotfocus_ime: the field switches the input method as it gets the focus.
+// The field switches the input method as it gets the focus.
 void field_ime(QWidget* field, Ime mode);
 bool ime_enabled(const QWidget* field);
 

@@ -1,5 +1,5 @@
 #pragma once
-// insert_CBO_item: the fee items of one collection as a list with a tick box
+// The fee items of one collection as a list with a tick box
 // per entry, the item id kept beside each entry. Windows differ in whether the
 // entries come ticked and in how many ids the list keeps.
 

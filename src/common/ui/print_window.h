@@ -105,7 +105,9 @@ public:
     SerialFrame* serial = nullptr;  // none where a window numbers nothing
     QListWidget* Lst_item = nullptr;
     // The run's options where a window shows them (null where not); fill_request
-    // reads them as slips::RunInput names them.
+    // reads them as slips::RunInput names them: Chk_Status ticked is hide_identity
+    // ("備註欄身分別不顯示"). 2310, 2900 and 2800 read their Chk_Status into fields
+    // of their own, named for what ticking does (2800's prints the identities).
     QCheckBox* Chk_zero = nullptr;
     QCheckBox* Chk_memo = nullptr;
     QCheckBox* Chk_net = nullptr;
@@ -162,7 +164,7 @@ protected:
     void fill_request(Input& in) const {
         in.selection = selection->request(in.selection);
         if (Chk_zero) in.selection.zero_items = Chk_zero->isChecked();
-        if (Chk_Status) in.show_identity = !Chk_Status->isChecked();
+        if (Chk_Status) in.hide_identity = Chk_Status->isChecked();
         if (Chk_memo) in.hide_fee_note = Chk_memo->isChecked();
         if (Chk_net) in.hide_remitter = Chk_net->isChecked();
         in.post_deadline = selection->post_deadline_flag;

@@ -91,8 +91,8 @@ void KIV1200F1::form_load() {
     if (st_.status_list.isEmpty())
         dialogs::inform(QStringLiteral("無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別"), this);
     insert_CBO();
-    st_.cell_edit_flag = 0;
-    st_.query_done = 0;
+    st_.cell_edit_flag = false;
+    st_.query_done = false;
     query_tab->Txt_path->setText(QDir(app::exchange_dir()).filePath(QStringLiteral("std.xlsx")));
     SST_Single->setCurrentIndex(0);
     single_tab->CBO_Grade->setFocus(Qt::OtherFocusReason);
@@ -124,8 +124,8 @@ void KIV1200F1::insert_CBO() {
 
 void KIV1200F1::clear_Text1() {
     single_tab->reset();
-    st_.loaded_grid = QStringLiteral("0");
-    st_.edit_state = 0;
+    st_.loaded_grid = LoadedGrid::None;
+    st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
 }
@@ -142,8 +142,8 @@ void KIV1200F1::clear_Text() {
     st_.acct_id_changed = false;
     // Loading the identity list lets pending events run after each entry.
     single_tab->load_statuses(true);
-    st_.loaded_grid = QStringLiteral("0");
-    st_.edit_state = 0;
+    st_.loaded_grid = LoadedGrid::None;
+    st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
 }
@@ -151,11 +151,11 @@ void KIV1200F1::clear_Text() {
 void KIV1200F1::tab_changed(int index) {
     const int left = shown_tab_;
     QString refusal;
-    if (st_.loaded_grid == QLatin1String("1") && left == 1 && st_.edit_state == 1)
+    if (st_.loaded_grid == LoadedGrid::Batch && left == 1 && st_.edit_state == EditState::Grid)
         refusal = QStringLiteral("資  料 已 修 改 , 必 須 確 認 才 能 換 頁 夾");
-    else if (st_.loaded_grid == QLatin1String("2") && left == 2 && st_.edit_state == 1)
+    else if (st_.loaded_grid == LoadedGrid::Query && left == 2 && st_.edit_state == EditState::Grid)
         refusal = QStringLiteral("資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾");
-    else if (left == 0 && st_.edit_state == 2)
+    else if (left == 0 && st_.edit_state == EditState::Fields)
         refusal = QStringLiteral("資 料 已 修 改 , 必 須 確 認 才 能 換 頁 夾, 或 按 清 除 取 消 修 改");
     if (refusal.isEmpty()) {
         shown_tab_ = index;
@@ -169,7 +169,7 @@ void KIV1200F1::tab_changed(int index) {
 }
 
 void KIV1200F1::exit_click() {
-    app::exit_button_handler(this, st_.edit_state == 1 || st_.edit_state == 2,
+    app::exit_button_handler(this, st_.edit_state != EditState::None,
                              QStringLiteral("資 料 已 修 改 未 存 檔 , 你 要 離 開 嗎?"));
 }
 

@@ -127,7 +127,7 @@ void BatchTab::wire() {
     connect(Cmd_delete2, &QPushButton::clicked, this, [this] { Cmd_delete2_Click(); });
 
     CodeGrid* g = DGrd_Student;
-    g->key_rules_active = [this] { return st_.loaded_grid == QLatin1String("1"); };
+    g->key_rules_active = [this] { return st_.loaded_grid == LoadedGrid::Batch; };
     g->on_key = [this](QKeyEvent* key) { return batch_key(key); };
     g->on_enter = [this] { batch_enter(); };
     g->before_col_edit = [this](int row, int column) { return batch_before_col_edit(row, column); };
@@ -136,7 +136,7 @@ void BatchTab::wire() {
     g->on_cell_change = [this](int row, int column) { batch_cell_change(row, column); };
     connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { batch_double_click(row, column); });
     connect(g->grid(), &ui::GridModel::edited, this, [this](int row) {
-        st_.edit_state = 1;
+        st_.edit_state = EditState::Grid;
         // A row begun by typing on the new-record line takes the defaults of a new row.
         ui::GridModel* m = DGrd_Student->grid();
         if (m->value(row, bCheckGiro).isNull() && m->text(row, bStdID).isEmpty()) {
@@ -159,8 +159,8 @@ void BatchTab::wire() {
 void BatchTab::header_reset() {
     if (st_.loading) return;
     DGrd_Student->grid()->clear();
-    st_.loaded_grid = QStringLiteral("0");
-    st_.edit_state = 0;
+    st_.loaded_grid = LoadedGrid::None;
+    st_.edit_state = EditState::None;
     st_.cur_row_pos = 0;
 }
 
@@ -185,7 +185,7 @@ void BatchTab::Cmd_search_Click() {
     const QString grade = CBO_Grade2->currentText();
     const QString cls = CBO_ClsID2->currentText();
     if (grade.isEmpty() || cls.isEmpty()) {
-        if (st_.loaded_grid == QLatin1String("0")) dialogs::inform(QStringLiteral("請 輸 入 年 級 及 班 級"), &w_);
+        if (st_.loaded_grid == LoadedGrid::None) dialogs::inform(QStringLiteral("請 輸 入 年 級 及 班 級"), &w_);
         return;
     }
     w_.clear_Text1();
@@ -205,8 +205,8 @@ void BatchTab::Cmd_search_Click() {
     show_class(rows);
     st_.loaded_rows = int(rows.size());
     st_.cur_row_pos = st_.loaded_rows;
-    st_.loaded_grid = QStringLiteral("1");
-    st_.edit_state = 0;
+    st_.loaded_grid = LoadedGrid::Batch;
+    st_.edit_state = EditState::None;
     w_.query_tab->unbind_query_grid();
     w_.query_tab->Label3->clear();
 }
@@ -274,7 +274,7 @@ bool BatchTab::batch_key(QKeyEvent* key) {
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     // Commands (Alt, Ctrl) belong to the window.
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
-    if (st_.loaded_grid != QLatin1String("1")) return typed;  // nothing loaded: nothing to type into
+    if (st_.loaded_grid != LoadedGrid::Batch) return typed;  // nothing loaded: nothing to type into
     CodeGrid* g = DGrd_Student;
     const QModelIndex at = g->currentIndex();
     if (at.isValid() && at.row() >= g->grid()->data_rows() && !g->open_editor() && (typed || enter)) {
@@ -302,7 +302,7 @@ bool BatchTab::batch_key(QKeyEvent* key) {
 void BatchTab::batch_enter() {
     pending_enter_ = false;
     CodeGrid* g = DGrd_Student;
-    if (st_.loaded_grid != QLatin1String("1")) {
+    if (st_.loaded_grid != LoadedGrid::Batch) {
         g->press_tab();
         return;
     }
@@ -310,7 +310,7 @@ void BatchTab::batch_enter() {
     const int c = g->current_column();
     const int n = g->grid()->data_rows();
     if (c == bAcctNo && r >= 0 && r == n - 1 && !g->grid()->text(r, bStdName).isEmpty()) {
-        if (st_.cell_edit_flag == 1) return;
+        if (st_.cell_edit_flag) return;
         if (add_batch_row() >= 0) ui::ime_on();
         return;
     }
@@ -318,20 +318,20 @@ void BatchTab::batch_enter() {
         g->set_current(r + 1, bSeatNo);
         return;
     }
-    if (st_.cell_edit_flag == 0) g->press_tab();
+    if (!st_.cell_edit_flag) g->press_tab();
 }
 
 bool BatchTab::batch_before_col_edit(int row, int column) {
-    if (st_.loaded_grid != QLatin1String("1")) return false;
+    if (st_.loaded_grid != LoadedGrid::Batch) return false;
     if (column >= bAcctID && column <= bAcctNo) {
         if (counter_only(row)) {
-            st_.cell_edit_flag = 0;
+            st_.cell_edit_flag = false;
             return false;
         }
-        st_.cell_edit_flag = 1;
+        st_.cell_edit_flag = true;
         return true;
     }
-    st_.cell_edit_flag = 0;
+    st_.cell_edit_flag = false;
     return true;
 }
 
@@ -340,7 +340,7 @@ bool BatchTab::batch_before_col_update(int row, int column, QString& text) {
     switch (column) {
         case bAcctID:
             if (!keep_acct_id(st_, &w_, text, QStringLiteral("1"), QString())) return false;
-            st_.cell_edit_flag = 0;
+            st_.cell_edit_flag = false;
             return true;
         case bOffNo: return keep_account_number(st_, &w_, text, QStringLiteral("局 號 錯 誤"));
         case bAcctNo:
@@ -371,7 +371,7 @@ void BatchTab::batch_after_col_edit(int row, int column) {
 }
 
 void BatchTab::batch_cell_change(int row, int column) {
-    st_.edit_state = 1;
+    st_.edit_state = EditState::Grid;
     static const int caps[] = {0, 0, 0, 3, 12, 0, 10, 12};
     if (column >= 0 && column < int(std::size(caps)) && caps[column] > 0) ui::maxlen3(DGrd_Student, caps[column]);
     if (column != bSeatNo || row < 0) return;
@@ -383,7 +383,7 @@ void BatchTab::batch_cell_change(int row, int column) {
 }
 
 void BatchTab::batch_double_click(int row, int column) {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 詢"), &w_);
         return;
     }
@@ -440,13 +440,13 @@ int BatchTab::Check_grid(int row) {
 }
 
 void BatchTab::Cmd_confirm2_Click() {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), &w_);
         return;
     }
-    if (st_.loaded_grid != QLatin1String("1") || st_.edit_state != 1) {
+    if (st_.loaded_grid != LoadedGrid::Batch || st_.edit_state != EditState::Grid) {
         dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-        st_.edit_state = 0;
+        st_.edit_state = EditState::None;
         return;
     }
     CodeGrid* g = DGrd_Student;
@@ -478,7 +478,7 @@ void BatchTab::Cmd_confirm2_Click() {
         if (!is_new(r) || !empty_row(r)) continue;
         m->remove_row(r);
         del_seatno(r + 1);
-        st_.edit_state = 1;
+        st_.edit_state = EditState::Grid;
     }
     BatchSave save;
     save.first = *first;
@@ -525,7 +525,7 @@ void BatchTab::Cmd_confirm2_Click() {
     const QList<QVariantList> rows = load_class(save.grade, save.cls, &out, false);
     m->load(rows);
     st_.loaded_rows = int(rows.size());
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
     dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
 }
 
@@ -535,7 +535,7 @@ void BatchTab::del_seatno(int pos) {
 }
 
 void BatchTab::Cmd_delete2_Click() {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), &w_);
         return;
     }
@@ -554,7 +554,7 @@ void BatchTab::Cmd_delete2_Click() {
     const int now = std::min(row, g->grid()->data_rows() - 1);
     if (now >= 0) g->set_current(now, bSeatNo);
     st_.cur_row_pos = now + 1;
-    st_.edit_state = 1;
+    st_.edit_state = EditState::Grid;
 }
 
 void BatchTab::clear() {

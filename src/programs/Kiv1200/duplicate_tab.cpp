@@ -52,10 +52,10 @@ void DuplicateTab::build() {
 
     // Choosing another kind asks for a new search before printing.
     for (QRadioButton* o : {Option1, Option2, Option3, Option4})
-        connect(o, &QRadioButton::clicked, this, [this] { st_.loaded_grid = QStringLiteral("0"); });
+        connect(o, &QRadioButton::clicked, this, [this] { st_.loaded_grid = LoadedGrid::None; });
     connect(Cmd_selectsame, &QPushButton::clicked, this, [this] { Cmd_selectsame_Click(); });
     connect(Cmd_print2, &QPushButton::clicked, this, [this] {
-        if (st_.loaded_grid != QLatin1String("3")) {
+        if (st_.loaded_grid != LoadedGrid::Duplicate) {
             dialogs::inform(QStringLiteral("請 先 查 出 再 列 印"), &w_);
             return;
         }
@@ -75,7 +75,7 @@ void DuplicateTab::Cmd_selectsame_Click() {
     Cmd_selectsame->setEnabled(false);
     Label8->setText(QStringLiteral("執行中,請稍後..."));
     QApplication::processEvents();
-    st_.loaded_grid = QStringLiteral("0");
+    st_.loaded_grid = LoadedGrid::None;
     const DuplicateKind kind = duplicate_kind();
     db::Outcome out;
     const QList<QVariantList> rows = search_duplicates(kind, &out);
@@ -86,8 +86,8 @@ void DuplicateTab::Cmd_selectsame_Click() {
         dialogs::inform(QStringLiteral("查 無 資 料"), &w_);
         DGRD_student3->grid()->clear();
     } else {
-        st_.loaded_grid = QStringLiteral("3");
-        st_.edit_state = 0;
+        st_.loaded_grid = LoadedGrid::Duplicate;
+        st_.edit_state = EditState::None;
         searched_kind_ = kind;
         DGRD_student3->grid()->load(rows);
         DGRD_student3->scrollToTop();

@@ -127,7 +127,7 @@ void QueryTab::wire() {
     connect(Cmd_delete3, &QPushButton::clicked, this, [this] { delete_query_rows(true); });
     connect(Cmd_delete4, &QPushButton::clicked, this, [this] { delete_query_rows(false); });
     connect(Cmd_print, &QPushButton::clicked, this, [this] {
-        if (st_.loaded_grid == QLatin1String("0")) {
+        if (st_.loaded_grid == LoadedGrid::None) {
             dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), &w_);
             return;
         }
@@ -142,12 +142,12 @@ void QueryTab::wire() {
     g->before_col_update = [this](int row, int column, QString& text) { return before_col_update(row, column, text); };
     g->after_col_edit = [this](int row, int column) { after_col_edit(row, column); };
     g->on_cell_change = [this](int row, int column) { cell_change(row, column); };
-    g->key_rules_active = [this] { return st_.loaded_grid == QLatin1String("2"); };
+    g->key_rules_active = [this] { return st_.loaded_grid == LoadedGrid::Query; };
     g->on_key = [](QKeyEvent* key) {
         // The keypad's decimal point does nothing in this grid.
         return key->key() == Qt::Key_Period && (key->modifiers() & Qt::KeypadModifier);
     };
-    connect(g->grid(), &ui::GridModel::edited, this, [this] { st_.edit_state = 1; });
+    connect(g->grid(), &ui::GridModel::edited, this, [this] { st_.edit_state = EditState::Grid; });
     connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, [g] { g->follow_ime(); });
 }
 
@@ -193,8 +193,8 @@ void QueryTab::Cmd_select_Click() {
         Cmd_select->setEnabled(true);
         return;
     }
-    st_.loaded_grid = QStringLiteral("2");
-    st_.edit_state = 0;
+    st_.loaded_grid = LoadedGrid::Query;
+    st_.edit_state = EditState::None;
     w_.batch_tab->DGrd_Student->grid()->clear();
     last_criteria_ = k;
     kept_query_.clear();
@@ -203,11 +203,11 @@ void QueryTab::Cmd_select_Click() {
     Label3->setText(count_label(int(rows.size())));
     st_.cur_stdid.clear();
     Cmd_select->setEnabled(true);
-    st_.query_done = 1;
+    st_.query_done = true;
 }
 
 void QueryTab::grid_double_click(int row, int column) {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 詢"), &w_);
         return;
     }
@@ -217,10 +217,10 @@ void QueryTab::grid_double_click(int row, int column) {
         const bool counter = g->text(row, kCheckGiro) == QLatin1String("V");
         g->set_value(row, kCheckGiro, counter ? QStringLiteral(" ") : QStringLiteral("V"));
         g->set_value(row, kGiro, counter ? 0 : 1);
-        st_.edit_state = 1;
+        st_.edit_state = EditState::Grid;
         return;
     }
-    if (st_.edit_state == 1) {
+    if (st_.edit_state == EditState::Grid) {
         dialogs::inform(QStringLiteral("請 先 確 認"), &w_);
         return;
     }
@@ -232,7 +232,7 @@ void QueryTab::grid_double_click(int row, int column) {
 bool QueryTab::transfer_row(int row) const { return DGRD_student2->grid()->text(row, kCheckGiro) != QLatin1String("V"); }
 
 void QueryTab::Cmd_confirm3_Click() {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), &w_);
         return;
     }
@@ -293,16 +293,16 @@ void QueryTab::Cmd_confirm3_Click() {
     DGRD_student2->setFocus(Qt::OtherFocusReason);
     DGRD_student2->press_tab();
     Cmd_confirm3->setEnabled(true);
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
 }
 
 void QueryTab::delete_query_rows(bool all) {
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), &w_);
         return;
     }
     ui::GridModel* g = DGRD_student2->grid();
-    if (st_.loaded_grid != QLatin1String("2") || g->data_rows() == 0) return;
+    if (st_.loaded_grid != LoadedGrid::Query || g->data_rows() == 0) return;
     QStringList ids;
     if (all) {
         for (int r = 0; r < g->data_rows(); ++r) ids << db::text(g->original(r, kStdID));
@@ -330,7 +330,7 @@ void QueryTab::delete_query_rows(bool all) {
         return;
     }
     show_rows(rows);
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
     Label3->setText(count_label(int(rows.size())));
     dialogs::inform(QStringLiteral("刪 除 成 功"), &w_);
 }
@@ -338,20 +338,20 @@ void QueryTab::delete_query_rows(bool all) {
 bool QueryTab::before_col_edit(int row, int column) {
     const bool account = column >= kAcctName && column <= kAcctNo;
     if (!account) {
-        st_.cell_edit_flag = 0;
+        st_.cell_edit_flag = false;
         return true;
     }
     const bool giro_account = DGRD_student2->grid()->text(row, kDeposit) == QLatin1String("G");
     if (!transfer_row(row) || (giro_account && column >= kOffNo)) {
-        st_.cell_edit_flag = 0;
+        st_.cell_edit_flag = false;
         return false;
     }
-    st_.cell_edit_flag = 1;
+    st_.cell_edit_flag = true;
     return true;
 }
 
 void QueryTab::cell_change(int, int column) {
-    st_.edit_state = 1;
+    st_.edit_state = EditState::Grid;
     static const int caps[] = {0, 4, 2, 3, 12, 0, 10, 12, 0, 0, 0, 0};
     if (column >= 0 && column < int(std::size(caps)) && caps[column] > 0) ui::maxlen3(DGRD_student2, caps[column]);
 }
@@ -372,7 +372,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
             if (text.isEmpty()) {
                 if (transfer_row(row)) {
                     dialogs::inform(QStringLiteral("帳 號 必 須 輸 入"), &w_);
-                    st_.cell_edit_flag = 1;
+                    st_.cell_edit_flag = true;
                 }
                 return true;
             }
@@ -450,7 +450,7 @@ void QueryTab::Cmd_showfile_Click() {
 
 void QueryTab::Cmd_export_Click() {
     check_exchange_dir();
-    if (st_.query_done == 0) {
+    if (!st_.query_done) {
         app::show_ending(app::Ending::refusal(QStringLiteral("請先查詢學生資料"), app::Ending::Box::Critical), &w_);
         return;
     }
@@ -474,7 +474,7 @@ void QueryTab::Cmd_export_Click() {
         }
     }
     QApplication::restoreOverrideCursor();
-    if (cleared) st_.query_done = 0;
+    if (cleared) st_.query_done = false;
     Cmd_export->setEnabled(true);
     Cmd_showfile->setEnabled(true);
 }
@@ -516,7 +516,7 @@ void QueryTab::clear() {
 }
 
 void QueryTab::refresh() {
-    if (st_.loaded_grid == QLatin1String("2")) show_rows(query(last_criteria_));
+    if (st_.loaded_grid == LoadedGrid::Query) show_rows(query(last_criteria_));
 }
 
 }  // namespace kiv::p1200

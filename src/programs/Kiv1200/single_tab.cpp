@@ -205,7 +205,7 @@ void SingleTab::empty_single_fields() {
 
 void SingleTab::track() {
     if (st_.loading) return;  // the program fills the lists; the caller sets the state after
-    if (st_.edit_state == 0) st_.edit_state = 2;
+    if (st_.edit_state == EditState::None) st_.edit_state = EditState::Fields;
 }
 
 void SingleTab::wire() {
@@ -213,10 +213,10 @@ void SingleTab::wire() {
     ui::make_list_combo(CBO_ClsID);
     ui::make_list_combo(CBO_StdSex);
     // Opening the grade or class list counts as a change; the class list is read afresh.
-    CBO_Grade->set_filler([this](QComboBox*) { st_.edit_state = 2; });
+    CBO_Grade->set_filler([this](QComboBox*) { st_.edit_state = EditState::Fields; });
     CBO_ClsID->set_filler([this](QComboBox* c) {
         ui::fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ui::ClassSource::LiveStudents);
-        st_.edit_state = 2;
+        st_.edit_state = EditState::Fields;
     });
     CBO_StdSex->set_filler([this](QComboBox*) { track(); });
     ui::combo_digits_keypress(CBO_Grade, ui::open_digits());
@@ -293,7 +293,7 @@ void SingleTab::wire() {
             deposit_rule();
         });
     connect(Lst_status, &QListWidget::itemChanged, this, [this] {
-        if (!st_.loading) st_.edit_state = 2;
+        if (!st_.loading) st_.edit_state = EditState::Fields;
     });
     // The leave checks run as the focus leaves a control, but not toward the exit button,
     // so the window can always be left.
@@ -529,7 +529,7 @@ bool SingleTab::check_Text() {
     trim(CBO_ClsID);
     if (CBO_ClsID->currentText().isEmpty()) return stop(QStringLiteral("班 別 必 須 輸 入"), CBO_ClsID);
     trim(Txt_Clsid_name);
-    if (st_.loaded_grid != QLatin1String("0") && !class_exists(text::grade_num(grade), leading(CBO_ClsID->currentText())))
+    if (st_.loaded_grid != LoadedGrid::None && !class_exists(text::grade_num(grade), leading(CBO_ClsID->currentText())))
         return stop(QStringLiteral("班 別 輸 入 錯 誤"), nullptr);
     trim(Txt_SeatNo);
     if (Txt_SeatNo->text().isEmpty()) return stop(QStringLiteral("座 號 必 須 輸 入"), Txt_SeatNo);
@@ -580,7 +580,7 @@ bool SingleTab::check_Text() {
     }
     trim(Txt_StdTel);
     trim(Txt_StdAddr);
-    if (st_.loaded_grid == QLatin1String("0")) {
+    if (st_.loaded_grid == LoadedGrid::None) {
         const std::optional<IssuedId> id = select_number();
         if (!id) {
             if (CBO_Grade->isEnabled()) CBO_Grade->setFocus(Qt::OtherFocusReason);
@@ -630,11 +630,11 @@ void SingleTab::Cmd_confirm_Click() {
 }
 
 void SingleTab::confirm() {
-    const bool new_student = st_.loaded_grid == QLatin1String("0") || st_.loaded_grid == QLatin1String("1") ||
+    const bool new_student = st_.loaded_grid == LoadedGrid::None || st_.loaded_grid == LoadedGrid::Batch ||
                              (st_.cur_stdid.isEmpty() && !CBO_Grade->isEnabled());
     if (new_student) {
         st_.cur_stdid.clear();
-        st_.loaded_grid = QStringLiteral("0");
+        st_.loaded_grid = LoadedGrid::None;
         if (!check_Text()) {
             st_.cur_stdid.clear();
             return;
@@ -654,7 +654,7 @@ void SingleTab::confirm() {
         dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
         w_.clear_Text();
         CBO_Grade->setFocus(Qt::OtherFocusReason);
-        st_.edit_state = 0;  // leaving the emptied fields is no change
+        st_.edit_state = EditState::None;  // leaving the emptied fields is no change
         return;
     }
     if (st_.cur_stdid.isEmpty()) {
@@ -662,10 +662,10 @@ void SingleTab::confirm() {
         return;
     }
     if (!check_Text()) return;
-    if (st_.edit_state == 0) {
+    if (st_.edit_state == EditState::None) {
         dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
         Txt_StdName->setFocus(Qt::OtherFocusReason);
-        st_.edit_state = 0;
+        st_.edit_state = EditState::None;
         return;
     }
     const db::Outcome o = exe_update(student_values(), companions());
@@ -676,12 +676,12 @@ void SingleTab::confirm() {
     w_.query_tab->refresh();
     dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
     Txt_StdName->setFocus(Qt::OtherFocusReason);
-    st_.edit_state = 0;  // after the focus moved: leaving a field is no change once saved
+    st_.edit_state = EditState::None;  // after the focus moved: leaving a field is no change once saved
 }
 
 void SingleTab::Cmd_delete_Click() {
     // Without a loaded student there is nothing to delete.
-    if (st_.loaded_grid == QLatin1String("0") || st_.cur_stdid.isEmpty()) {
+    if (st_.loaded_grid == LoadedGrid::None || st_.cur_stdid.isEmpty()) {
         dialogs::inform(QStringLiteral("請先查詢資料再刪除"), &w_);
         return;
     }
@@ -701,7 +701,7 @@ void SingleTab::Cmd_delete_Click() {
     CBO_ClsID->setEnabled(cls);
     Txt_SeatNo->setEnabled(seat);
     st_.cur_stdid.clear();
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
 }
 
 void SingleTab::reset() {
@@ -721,14 +721,14 @@ void SingleTab::show_student(const ui::GridModel* g, int row) {
     }
     st_.loading = false;
     insert_Text2(g, row);
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
 }
 
 void SingleTab::lock_student() {
     CBO_Grade->setEnabled(false);
     CBO_ClsID->setEnabled(false);
     Txt_SeatNo->setEnabled(false);
-    st_.edit_state = 0;
+    st_.edit_state = EditState::None;
     Txt_StdName->setFocus(Qt::OtherFocusReason);
 }
 

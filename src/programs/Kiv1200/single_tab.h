@@ -61,7 +61,7 @@ public:
     void take_focus();
 
 private:
-    void track();  // edit_state 0 becomes 2
+    void track();  // nothing unsaved becomes the fields' change
     void grade_lost_focus();
     void class_lost_focus();
     void giro_click();

@@ -129,7 +129,7 @@ bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& 
     if (!valid &&
         !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), parent)) {
         text.clear();
-        st.cell_edit_flag = 1;
+        st.cell_edit_flag = true;
         return false;
     }
     const QString m = select_id_message(kind, st.acct_id_value, std_id);
@@ -139,12 +139,12 @@ bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& 
 
 bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message) {
     if (text::chk_acctno(text, 7)) {
-        st.cell_edit_flag = 0;
+        st.cell_edit_flag = false;
         return true;
     }
     dialogs::inform(wrong_message, parent);
     text.clear();
-    st.cell_edit_flag = 1;
+    st.cell_edit_flag = true;
     return false;
 }
 

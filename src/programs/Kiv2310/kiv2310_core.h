@@ -75,7 +75,7 @@ using slips::is_split;
 
 // The hidden numbers' box is Chk_show.
 struct NoticeInput : slips::NoticeRequest {
-    bool hide_statuses = true;  // Chk_Status
+    bool hide_statuses = true;  // Chk_Status ticked: "備註欄身分別不顯示"
 };
 
 using FlowResult = slips::NoticeFlow;

@@ -91,7 +91,7 @@ QString layout_for(Parts parts, PrintMode mode, Family family);
 // What a composition reads besides the selection.
 struct ComposeInput {
     QList<TransferRow> rows;
-    bool show_identity = false;  // Chk_Status, with identity rows selected
+    bool show_identity = false;  // Chk_Status ticked ("列印身分別"), with identity rows selected
     QHash<QString, QStringList> identities;
     bool fee_line = true;  // Chk_giro
     Parts parts = Parts::One;
@@ -119,7 +119,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in);
 
 struct RunInput {
     Selection selection;
-    bool show_identity = false;  // Chk_Status
+    bool show_identity = false;  // Chk_Status ticked: "列印身分別"
     bool fee_line = true;        // Chk_giro
     int pay_date = 0;            // Chk_PayDate
     Parts parts = Parts::One;

@@ -61,7 +61,7 @@ using slips::is_split;
 // ---- Failure notices. The hidden numbers' box is ChK_numop.
 struct NoticeInput : slips::NoticeRequest {
     bool hide_fee_memo = false;  // Chk_memo
-    bool hide_reasons = false;   // Chk_Status
+    bool hide_reasons = false;   // Chk_Status ticked: "備註減免事由不顯示"
 };
 
 using FlowResult = slips::NoticeFlow;
@@ -85,7 +85,7 @@ struct SlipInput {
     bool convert = false;        // the first road
     bool hide_fee_note = false;  // Chk_memo
     bool hide_remitter = false;  // Chk_net
-    bool hide_reasons = false;   // Chk_Status
+    bool hide_reasons = false;   // Chk_Status ticked: "備註減免事由不顯示"
     slips::SerialMode serial_mode = slips::SerialMode::None;
     QString prefix_box, number_box;
     QList<qint64> listed_items;

@@ -95,9 +95,9 @@ void KIV3700F1::Cmd_confirm_Click() {
         return;
     }
     db::Outcome o;
-    const QString girono = get_girono(&o);
+    const std::optional<QString> girono = get_girono(&o);
     if (!o.ok) app::show_error(o.description, o.number, this);
-    if (girono == u"False") {
+    if (!girono) {
         dialogs::notify(kNoSchool, this);
         Cmd_confirm->setEnabled(true);
         return;

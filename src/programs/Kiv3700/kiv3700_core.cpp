@@ -45,7 +45,8 @@ public:
     }
     void exec(const QString& sql, const QVariantList& params) { postal::exec_or_stop(c_, sql, params); }
 
-    // select_KIV10_Agency: every collection, newest first.
+    // Every collection, newest first: a record's day of year and group name the
+    // latest collection that matches, as a day of year repeats every year.
     QList<Collection> collections() {
         QList<Collection> list;
         for (const QVariantList& r :
@@ -74,13 +75,13 @@ QString anomaly_question(qint64 count, const QString& log_path) {
     return QStringLiteral("銷 帳 資 料 共  %1 筆 錯 誤\r\r 是否立刻查看 ").arg(count) + log_path + QStringLiteral(" 檔 案");
 }
 
-QString get_girono(db::Outcome* out) {
+std::optional<QString> get_girono(db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
     const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, nullptr, &o);
     if (out) *out = o;
-    if (!o.ok) return {};
-    if (rows.isEmpty()) return QStringLiteral("False");
+    if (!o.ok) return QString();
+    if (rows.isEmpty()) return std::nullopt;
     return db::text(rows.first().value(0));
 }
 
@@ -154,7 +155,7 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
                         continue;
                     }
                 }
-                // update_kiv10: the collection has payments; once a run is enough.
+                // The collection is marked as having payments, once per run.
                 if (!marked.contains(col)) {
                     run.exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"),
                              {col->day, col->group});

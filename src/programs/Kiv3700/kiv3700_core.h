@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kiv::p3700 {
 
@@ -36,9 +37,11 @@ struct RunResult {
     QString log_path;  // set when counters.unsuccessful > 0
 };
 
-// get_girono: the school's giro account, trimmed; "False" when there is no school row.
-QString get_girono(db::Outcome* out = nullptr);
-// get_grade_clsid_seatno: whether a student with this id exists (deleted ones count).
+// get_girono: the school's giro account, trimmed; nullopt when there is no school row.
+// A failed read gives the empty account: the import goes on after its box, as it
+// does for a school without an account.
+std::optional<QString> get_girono(db::Outcome* out = nullptr);
+// Whether a student with this id exists (deleted ones count); false after a failed read.
 bool student_exists(const QString& std_id, db::Outcome* out = nullptr);
 
 // The import of the file at `path`; `progress(line, records)` before each line of the last pass.

@@ -16,7 +16,7 @@ namespace kiv::p3900 {
 
 inline const QString kTitle = QStringLiteral("臨櫃存款單(收據補印)");
 inline const QString kSecondBandFull = QStringLiteral("%1 分項列印第二聯選印項目超過14項,無法列印");
-using namespace slips::run_texts;
+using slips::kDbError;
 using slips::load_school_texts;
 using slips::SchoolTexts;
 using slips::store_school_texts;

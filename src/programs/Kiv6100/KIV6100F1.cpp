@@ -90,7 +90,8 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6100F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
-    // Form_Load
+    // The opening state: the remembered file (ec.txt in the exchange folder, which is
+    // made if missing, when none is stored), the class list, the whole school chosen.
     QDir().mkpath(exchange_folder());
     const QString fallback = QDir(exchange_folder()).filePath(QStringLiteral("ec.txt"));
     const QString start = app::get_dir(kIOFolder, fallback, this);

@@ -182,11 +182,11 @@ bool KIV6600F1::check_datadbase() {
     return checked_.rows > 0;
 }
 
-QString KIV6600F1::get_oldtran() {
+std::optional<bool> KIV6600F1::get_oldtran() {
     std::optional<app::Ending> failure;
-    const QString mark = p6600::get_oldtran(&failure);
+    const std::optional<bool> mark = p6600::get_oldtran(&failure);
     if (failure) app::show_ending(*failure, this);
-    if (!mark.isEmpty()) import_mark_ = mark;
+    if (mark) import_mark_ = mark;
     return mark;
 }
 
@@ -200,8 +200,8 @@ void KIV6600F1::Cmd_confirm_Click() {
     if (erroneous_ >= 10 &&
         !dialogs::ask_yes_no(QStringLiteral("舊 系 統 錯 誤 資 料 超 過 十 筆\r\n\r\n要 轉 入 嗎 ？"), std::nullopt, this))
         return;
-    if (get_oldtran().isEmpty()) return dialogs::notify(kNoSchool, this);
-    if (import_mark_ == QLatin1String("True") &&
+    if (!get_oldtran()) return dialogs::notify(kNoSchool, this);
+    if (import_mark_.value_or(false) &&
         !dialogs::ask_yes_no(
             QStringLiteral("舊 系 統 資 料 已 轉 入\r\n\r\n若 要 再 次 轉 入\r\n\r\n會 覆 蓋 資 料 庫 內 所 有 的 資 料"),
             std::nullopt, this))
@@ -233,7 +233,7 @@ void KIV6600F1::process_data() {
     Cmd_confirm->setEnabled(true);
     // Done is the one ending that wrote and says so.
     const bool done = r.ending.wrote && r.ending.shows();
-    if (done) import_mark_ = QStringLiteral("True");
+    if (done) import_mark_ = true;
     app::show_ending(r.ending, this);
     if (r.wipe_failed) dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
     if (done) {

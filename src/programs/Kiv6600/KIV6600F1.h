@@ -44,19 +44,19 @@ public:
     void Cmd_exit_Click();
     void clear_all();
 
-    QString import_mark() const { return import_mark_; }
+    std::optional<bool> import_mark() const { return import_mark_; }
     bool running() const { return running_; }
 
 private:
     bool check_empty();
     bool check_value();
     bool check_datadbase();
-    QString get_oldtran();
+    std::optional<bool> get_oldtran();
     void process_data();
     Layout layout() const;
     QString default_path() const;
 
-    QString import_mark_;
+    std::optional<bool> import_mark_;  // unset until a school row's mark was read
     bool running_ = false;
     int erroneous_ = 0;     // rows of the last file check whose grade lies outside 1 to 6
     FileCheck checked_;     // the rows of the last file check: the run takes over these

@@ -101,16 +101,16 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     return check;
 }
 
-QString get_oldtran(std::optional<app::Ending>* failure) {
+std::optional<bool> get_oldtran(std::optional<app::Ending>* failure) {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, nullptr, &o);
     if (!o.ok) {
         if (failure) *failure = failure_of(o);
-        return {};
+        return std::nullopt;
     }
-    if (rows.isEmpty() || rows[0][0].isNull()) return {};
-    return rows[0][0].toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    if (rows.isEmpty() || rows[0][0].isNull()) return std::nullopt;
+    return rows[0][0].toLongLong() != 0;
 }
 
 db::Outcome update_oldtran() {

@@ -47,9 +47,10 @@ struct FileCheck {
 };
 FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted = {});
 
-// get_oldtran: "True" or "False"; empty when there is no school row or the value is
-// neither (a failed read also sets `failure` to its error box).
-QString get_oldtran(std::optional<app::Ending>* failure = nullptr);
+// get_oldtran: whether the predecessor's students have been imported; nullopt when
+// there is no school row or its mark is unset (a failed read also sets `failure` to
+// its error box).
+std::optional<bool> get_oldtran(std::optional<app::Ending>* failure = nullptr);
 db::Outcome update_oldtran();
 
 // del_alltable: the students, their identities and every collection go, inside the

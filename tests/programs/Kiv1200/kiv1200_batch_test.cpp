@@ -67,7 +67,7 @@ protected:
         w_->batch_tab->CBO_ClsID2->setEditText("5");
         dialogs::script::clear_shown();
         ASSERT_EQ(press("Cmd_search"), QStringList{});
-        ASSERT_EQ(w_->state().loaded_grid, "1");
+        ASSERT_EQ(w_->state().loaded_grid, LoadedGrid::Batch);
         w_->batch_tab->Txt_Clsid_name2->setText("忠班");
         w_->batch_tab->Txt_Grade_name2->setText("三年級");
     }
@@ -136,7 +136,7 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     ASSERT_EQ(model()->data_rows(), 5);
     EXPECT_EQ(model()->text(4, bStdID), "40019");
     EXPECT_EQ(w_->state().loaded_rows, 5);
-    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(w_->state().edit_state, EditState::None);
     // Confirm again: nothing changed, nothing written.
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
 }
@@ -205,7 +205,7 @@ TEST_F(Kiv1200Batch, ASeatTakenSinceTheLoadStoresNoneOfTheNewRows) {
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 重 複"});
     EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 3);
     EXPECT_EQ(grid()->current_row(), 3);
-    EXPECT_EQ(w_->state().edit_state, 1);
+    EXPECT_EQ(w_->state().edit_state, EditState::Grid);
 }
 
 TEST_F(Kiv1200Batch, RemovingANewRowFreesItsSeat) {
@@ -287,7 +287,7 @@ TEST_F(Kiv1200Batch, CellRules) {
     dialogs::script::clear_shown();
     w_->batch_tab->CBO_Grade2->setEditText("4");
     EXPECT_EQ(model()->data_rows(), 0);
-    EXPECT_EQ(w_->state().loaded_grid, "0");
+    EXPECT_EQ(w_->state().loaded_grid, LoadedGrid::None);
     EXPECT_EQ(dialogs::script::texts(), QStringList{});
 }
 

@@ -182,7 +182,7 @@ TEST_F(Kiv1200Lists, RosterOfAnEmptiedQueryOpensNoPreview) {
     ASSERT_EQ(query_all(), QStringList{});
     dialogs::script::queue(Answer::Yes);
     press("Cmd_delete3");
-    ASSERT_EQ(w_->state().loaded_grid, "2");
+    ASSERT_EQ(w_->state().loaded_grid, LoadedGrid::Query);
     print::module().total_pages = -1;
     EXPECT_EQ(press("Cmd_print"), QStringList{"查 無 資 料"});
     EXPECT_EQ(print::module().total_pages, -1);
@@ -260,7 +260,7 @@ TEST_F(Kiv1200Kinds, AnotherKindAsksForANewSearchBeforePrinting) {
     ASSERT_EQ(query_all(), QStringList{});
     ASSERT_GT(w_->query_tab->DGRD_student2->grid()->data_rows(), 0);
     EXPECT_EQ(duplicates(w_->duplicate_tab->Option4), QStringList{});
-    EXPECT_EQ(w_->state().loaded_grid, "3");
+    EXPECT_EQ(w_->state().loaded_grid, LoadedGrid::Duplicate);
     EXPECT_EQ(w_->duplicate_tab->DGRD_student3->grid()->data_rows(), 2);
     EXPECT_EQ(w_->query_tab->DGRD_student2->grid()->data_rows(), 0);  // the query grid empties
     EXPECT_EQ(rows("select Check_Giro from KIV7_Student where StdID = '40002'")[0][0].toString(), "V");

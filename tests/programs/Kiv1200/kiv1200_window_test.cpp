@@ -29,6 +29,8 @@ inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().t
 
 using namespace kiv;
 using kiv::dialogs::Answer;
+using kiv::p1200::EditState;
+using kiv::p1200::LoadedGrid;
 using kiv::ui::CodeGrid;
 
 namespace {
@@ -205,7 +207,7 @@ TEST_F(Kiv1200, SeatsAboveTwoHundredFiftyFiveAndGradesOutsideTheListAreRefused) 
     test::type(w_->single_tab->Txt_SeatNo, "999");
     EXPECT_EQ(w_->single_tab->Txt_SeatNo->text(), "99");
     EXPECT_EQ(dialogs::script::texts(), QStringList{"不能超過255號"});
-    EXPECT_EQ(w_->state().edit_state, 2);
+    EXPECT_EQ(w_->state().edit_state, EditState::Fields);
     type_student("16", "2", "15", "陳小華");
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"年 級 輸 入 錯 誤"});
     EXPECT_EQ(students(), 0);
@@ -257,7 +259,7 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "王小明");
     EXPECT_EQ(w_->single_tab->Msk_AcctNo->text(), "123456-9");
     EXPECT_EQ(w_->single_tab->Lst_status->item(1)->checkState(), Qt::Checked);
-    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(w_->state().edit_state, EditState::None);
     sql("update KIV7_Student set StdTel = 'x' where StdID = '30001'");  // someone else's change, not to be overwritten
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
     EXPECT_EQ(rows("select StdTel from KIV7_Student"), (QList<QVariantList>{{"x"}}));
@@ -307,7 +309,7 @@ TEST_F(Kiv1200, AQueryCountsItsRowsAndRefreshesTheDerivedColumns) {
     w_->query_tab->CBO_SeatNo3->setEditText("5");
     w_->query_tab->CBO_SeatNo4->setEditText("3");
     EXPECT_EQ(press("Cmd_select"), QStringList{"查 無 資 料"});
-    EXPECT_EQ(w_->state().loaded_grid, "0");
+    EXPECT_EQ(w_->state().loaded_grid, LoadedGrid::None);
 }
 
 TEST_F(Kiv1200, DoubleClicksToggleTheCounterMarkOrAskForTheSaveFirst) {
@@ -318,7 +320,7 @@ TEST_F(Kiv1200, DoubleClicksToggleTheCounterMarkOrAskForTheSaveFirst) {
     query_all();
     test::double_click_cell(grid(), 0, kCheckGiro);
     EXPECT_EQ(grid()->grid()->text(0, kCheckGiro), "");
-    EXPECT_EQ(w_->state().edit_state, 1);
+    EXPECT_EQ(w_->state().edit_state, EditState::Grid);
     dialogs::script::clear_shown();
     test::double_click_cell(grid(), 0, kStdName);
     EXPECT_EQ(dialogs::script::texts(), QStringList{"請 先 確 認"});
@@ -437,14 +439,14 @@ TEST_F(Kiv1200, ConfirmChecksAccountsThenSavesAllRowsOrNone) {
     const QStringList said = press("Cmd_confirm3");
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].startsWith("錯誤:")) << said[0].toStdString();
-    EXPECT_EQ(w_->state().edit_state, 1);
+    EXPECT_EQ(w_->state().edit_state, EditState::Grid);
     EXPECT_EQ(rows("select StdName, Deposit from KIV7_Student where StdID = '30001'"), (QList<QVariantList>{{"王小明", ""}}));
     sql("drop trigger refuse");
     // The seat of the first now given to the second too: saved, then the warning.
     test::type_cell(grid(), 1, kSeatNo, "1");
     test::grid_key(grid(), Qt::Key_Tab);
     EXPECT_EQ(press("Cmd_confirm3"), (QStringList{"存 檔 成 功", " 3年 1班 1號重複"}));
-    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(w_->state().edit_state, EditState::None);
     EXPECT_EQ(rows("select StdID, StdName, Deposit, OffNo, AcctNo, SeatNo from KIV7_Student order by StdID"),
               (QList<QVariantList>{{"30001", "甲", "P", kOffNo, kAcctNo, 1}, {"30002", "王小明", "P", kOffNo, kAcctNo, 1}}));
 }
@@ -485,7 +487,7 @@ TEST_F(Kiv1200, QueryDeletesMarkWithACollectionAndRemoveWithout) {
 TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .giro = true});
     start();
-    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(w_->state().edit_state, EditState::None);
     EXPECT_EQ(alt(Qt::Key_Q), QStringList{});
     EXPECT_EQ(alt(Qt::Key_A), QStringList{});
     test::type(w_->single_tab->Txt_StdName, "a");
@@ -514,9 +516,9 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     show_tab(1);
     test::focus(w_->batch_tab->Cmd_exit2);
     w_->single_tab->Txt_StdName->setText("x");  // a change on tab 0, cleared by Alt+X from the batch tab
-    EXPECT_EQ(w_->state().edit_state, 2);
+    EXPECT_EQ(w_->state().edit_state, EditState::Fields);
     alt(Qt::Key_X);
-    EXPECT_EQ(w_->state().edit_state, 0);
+    EXPECT_EQ(w_->state().edit_state, EditState::None);
     EXPECT_EQ(press("Cmd_exit2"), QStringList{});
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     EXPECT_TRUE(dialogs::process_script::started().last().program.endsWith("Kiv0000P1", Qt::CaseInsensitive));

@@ -88,7 +88,7 @@ TEST_F(Kiv3600Core, PreviewOfTheExampleStudentLocksItsPayment) {
     test::seed_row(QStringLiteral("KIV14_StuStas"),
                    {{QStringLiteral("StdID"), QStringLiteral("20318")}, {QStringLiteral("StsID"), 2}});
     RunInput in = input();
-    in.show_identity = true;
+    in.hide_identity = false;
     const RunResult r = run(in, output());
     ASSERT_FALSE(r.ending.failed) << r.ending.text.toStdString();
     EXPECT_EQ(r.layout, QStringLiteral("Kiv3600R1"));

@@ -10,6 +10,7 @@
 #include "ui/refill_combo.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -117,6 +118,26 @@ TEST_F(Kiv3600Window, DeadlinesAreCheckedAndStored) {
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(report::print_script::previews().size(), 1);
     EXPECT_EQ(locked(), 1);
+}
+
+// "備註欄身分別不顯示": ticked (as the window opens), the note carries no identity line;
+// unticked, it names the student's identities.
+TEST_F(Kiv3600Window, TheIdentityBoxHidesTheIdentityLineWhenTicked) {
+    school();
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
+    seed_status(1, u("低收入戶"));
+    seed_row(QStringLiteral("KIV14_StuStas"), {{QStringLiteral("StdID"), QStringLiteral("20318")}, {QStringLiteral("StsID"), 1}});
+    auto* w = open();
+    auto* box = find<QCheckBox>(w, QStringLiteral("Chk_Status"));
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked);
+        box->setChecked(ticked);
+        choose(w);
+        click(w, QStringLiteral("Cmd_preprint"));
+        const auto memo = rows(QStringLiteral("select Memo1 from KIV3500_tmp"));
+        ASSERT_EQ(memo.size(), 1);
+        EXPECT_EQ(memo[0][0].toString().contains(u("身分別:低收入戶")), !ticked) << memo[0][0].toString().toStdString();
+    }
 }
 
 TEST_F(Kiv3600Window, StoreWithoutUnitPrintsWithItsBoxesDisabled) {

@@ -180,6 +180,29 @@ TEST_F(Core, EveryClassAndEveryAnomaly) {
     EXPECT_TRUE(log_text(again.log_path).contains(QStringLiteral("4年3班12號,重複銷帳")));
 }
 
+// Only a missing school row is no account: an empty one, or one that reads like a
+// flag, is an account and lets the import run.
+TEST_F(Core, GironoIsNothingOnlyWithoutASchoolRow) {
+    const struct {
+        QVariant stored;
+        QString account;
+    } cases[] = {{QStringLiteral(" 123456 "), QStringLiteral("123456")},
+                 {QStringLiteral(""), QString()},
+                 {QVariant(), QString()},
+                 {QStringLiteral("False"), QStringLiteral("False")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        sql(QStringLiteral("UPDATE KIV2_School SET Girono = ?"), {c.stored});
+        db::Outcome o;
+        EXPECT_EQ(p3700::get_girono(&o), std::optional<QString>(c.account));
+        EXPECT_TRUE(o.ok);
+    }
+    sql(QStringLiteral("DELETE FROM KIV2_School"));
+    db::Outcome o;
+    EXPECT_EQ(p3700::get_girono(&o), std::nullopt);
+    EXPECT_TRUE(o.ok);
+}
+
 TEST_F(Core, RefusalsAndManyCollections) {
     student(QStringLiteral("30001"), 1);
     pay(QStringLiteral("30001"));

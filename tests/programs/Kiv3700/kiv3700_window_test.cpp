@@ -76,6 +76,18 @@ TEST_F(Window, NoSchoolRowRefusesTheImport) {
     EXPECT_TRUE(w<QPushButton>("Cmd_confirm")->isEnabled());
 }
 
+// A school without an account is no missing school: the file is read in.
+TEST_F(Window, ASchoolWithoutAnAccountImports) {
+    test::seed_school({{QStringLiteral("Girono"), QVariant()}});
+    open();
+    dialogs::file_script::queue(root_.file(QStringLiteral("down/pay.txt")));
+    test::click(w_.get(), QStringLiteral("Cmd_showfile"));
+    dialogs::script::queue(Answer::No, QStringLiteral("是否立刻查看"));
+    alt(Qt::Key_S);
+    EXPECT_EQ(dialogs::script::texts().value(0), QStringLiteral("讀 入 成 功"));
+    EXPECT_EQ(results(), (QStringList{"2", "1,020", "1", "0", "1"}));
+}
+
 TEST_F(Window, ImportsTheChosenFileShowsTheLogAndLeaves) {
     test::seed_school();
     open();

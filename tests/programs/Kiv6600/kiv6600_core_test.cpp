@@ -173,6 +173,28 @@ TEST(CustomerNumber, IdCounterKeepsTheYearsLastDigit) {
             << c.yr << "/" << c.max;
 }
 
+// The import mark: "not imported" is a mark like "imported"; only a missing school row
+// leaves it unknown (the window then names the missing school).
+TEST_F(Takeover, TheImportMarkIsKnownOnlyFromASchoolRow) {
+    const struct {
+        int stored;
+        std::optional<bool> mark;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db::Connection conn;
+        ASSERT_TRUE(db::exec(conn, QStringLiteral("UPDATE KIV2_School SET OldTran = ?"), {c.stored}).ok);
+        std::optional<app::Ending> failure;
+        EXPECT_EQ(p6600::get_oldtran(&failure), c.mark);
+        EXPECT_FALSE(failure);
+    }
+    {
+        db::Connection conn;
+        ASSERT_TRUE(db::exec(conn, QStringLiteral("DELETE FROM KIV2_School")).ok);
+    }
+    EXPECT_EQ(p6600::get_oldtran(), std::nullopt);
+}
+
 TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
     const QString path = root_.file(QStringLiteral("mdb/kivi.mdb"));
     QFile::copy(data_file(QStringLiteral("customer.mdb")), path);

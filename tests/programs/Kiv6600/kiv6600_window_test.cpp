@@ -198,7 +198,7 @@ TEST_F(Window6600, ATakeoverWipesConvertsAndResets) {
         EXPECT_EQ(count(QLatin1String(t)), 0) << t;
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 6 AND ClsID = 6"))[0][0].toInt(), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT OldTran FROM KIV2_School"))[0][0].toInt(), 1);
-    EXPECT_EQ(w->import_mark(), QStringLiteral("True"));
+    EXPECT_EQ(w->import_mark(), std::optional<bool>(true));
     EXPECT_EQ(w->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("mdb/kivi.mdb"))));
     EXPECT_TRUE(w->txt_grade1->text().isEmpty());
     EXPECT_TRUE(w->L_cnt->text().isEmpty());
@@ -308,7 +308,7 @@ TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
         EXPECT_FALSE(dialogs::script::texts().contains(asked(kRows - 2))) << "the run went on after the fault";
         EXPECT_FALSE(dialogs::script::texts().contains(QStringLiteral("匯 入 成 功")));
         EXPECT_EQ(test::database_bytes(), before);
-        EXPECT_EQ(w->import_mark(), QStringLiteral("False"));
+        EXPECT_EQ(w->import_mark(), std::optional<bool>(false));
         EXPECT_TRUE(w->Cmd_confirm->isEnabled());
     }
 }
