@@ -60,5 +60,7 @@ QString compaction_text(const db::Compaction& done, db::CompactReport style);
 
 // The kind of statement a core ran, which picks the duplicate message of a failed write.
 enum class Statement { Insert, Update, Other };
+// The kind of a statement by its first word.
+Statement statement_of(const QString& sql);
 
 }  // namespace kiv::app
