@@ -1,6 +1,6 @@
 #pragma once
 // What a window tells when a statement fails: the database layer returns the
-// outcome, this turns it into the system's texts (the boxes: frame/sql_messages.h). The engine's
+// outcome, this turns it into the system's texts (the boxes: app/ending.h). The engine's
 // own results that say something about the file (held by another program, disk
 // full, read-only, unreadable, damaged), and the system's errors of a file
 // (a read-only disk, no space left, no access), are told in Chinese here, once,
