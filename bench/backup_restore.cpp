@@ -218,9 +218,9 @@ void unzip_check_floor(benchmark::State& state) {
 void restore_once(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const p6300::Unpacked u = p6300::unpack(archive());
-    const p6300::RestoreOutcome r = u.ok ? p6300::kivexe_insert() : p6300::RestoreOutcome{};
+    const p6300::RestoreOutcome r = u.ok() ? p6300::kivexe_insert() : p6300::RestoreOutcome{};
     p6300::kill_tmpfile();
-    if (!r.ok) state.SkipWithError("restore failed");
+    if (!u.ok() || !r.ok()) state.SkipWithError("restore failed");
     keep("restore", std::chrono::steady_clock::now() - start);
     keep_file(files::database_path(), "restored.mdb");
 }
@@ -294,7 +294,7 @@ void old_restore_once(benchmark::State& state) {
     QFile::copy(old_backup(), p6300::unpacked_path());
     const auto start = std::chrono::steady_clock::now();
     const p6300::RestoreOutcome r = p6300::kivexe_insert();
-    if (!r.ok) state.SkipWithError("old restore failed");
+    if (!r.ok()) state.SkipWithError("old restore failed");
     keep("old_restore", std::chrono::steady_clock::now() - start);
     keep_file(files::database_path(), "old_restored.mdb");
     QFile::remove(p6300::unpacked_path());

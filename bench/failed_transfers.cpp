@@ -86,7 +86,7 @@ void BM_ConversionAndNotices(benchmark::State& state) {
         reset();
         state.ResumeTiming();
         const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
-        if (!r.ok || r.converted != students) state.SkipWithError("conversion failed");
+        if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::NoticeInput in;
         in.selection = selection();
         const p2900::FlowResult f = p2900::write_failure_notices(in);
@@ -263,7 +263,7 @@ void BM_ConversionAndFirstRoad(benchmark::State& state) {
         reset();
         state.ResumeTiming();
         const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
-        if (!r.ok || r.converted != students) state.SkipWithError("conversion failed");
+        if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::SlipInput in;
         in.selection = selection();
         in.convert = true;

@@ -221,7 +221,7 @@ void save_2300_once(benchmark::State& state, const QList<QVariantList>& rows, in
     const auto start = std::chrono::steady_clock::now();
     const p2300::SaveResult r = p2300::save_all(day, save, write);
     keep("2300 save", std::chrono::steady_clock::now() - start);
-    if (!r.ok) state.SkipWithError(qPrintable(r.message));
+    if (!r.ok()) state.SkipWithError(qPrintable(r.ending.text));
 }
 
 // Program 2320 on the written-off collection: one seat found, then saved.
@@ -252,7 +252,7 @@ void seat_2320_once(benchmark::State& state, int round) {
     start = std::chrono::steady_clock::now();
     const p2320::SaveResult r = p2320::save(day, save, QStringLiteral("58203"), write);
     keep("2320 save", std::chrono::steady_clock::now() - start);
-    if (!r.ok) state.SkipWithError(qPrintable(r.message));
+    if (!r.ok()) state.SkipWithError(qPrintable(r.ending.text));
 }
 
 // One round: the floors and the operations one after the other, so that a busy

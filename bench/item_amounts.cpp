@@ -130,7 +130,7 @@ void save_once(benchmark::State& state, const QList<QVariantList>& rows, int del
     const auto start = std::chrono::steady_clock::now();
     const pstatal::SaveResult r = pstatal::save_all(day, save, write);
     keep("save", std::chrono::steady_clock::now() - start);
-    if (!r.ok) state.SkipWithError(qPrintable(r.message));
+    if (!r.ok()) state.SkipWithError(qPrintable(r.ending.text));
 }
 
 void BM_Round(benchmark::State& state) {

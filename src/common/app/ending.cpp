@@ -39,8 +39,14 @@ Ending Ending::write_failure(Statement statement, const db::Outcome& outcome) {
     return plain_failure(outcome);
 }
 
-Ending Ending::plain_failure(const db::Outcome& outcome) {
-    Ending e = refusal(QStringLiteral("錯誤:") + outcome_text(outcome));
+Ending Ending::write_failure(const QString& sql, const db::Outcome& outcome) { return write_failure(statement_of(sql), outcome); }
+
+Ending Ending::plain_failure(const db::Outcome& outcome) { return told(outcome, QStringLiteral("錯誤:")); }
+
+Ending Ending::unnumbered_failure(const db::Outcome& outcome) { return told(outcome, QStringLiteral("錯誤:"), Box::Critical); }
+
+Ending Ending::told(const db::Outcome& outcome, const QString& lead, Box box) {
+    Ending e = refusal(lead + outcome_text(outcome), box);
     e.number = outcome.number;
     return e;
 }
@@ -52,6 +58,8 @@ Ending Ending::error(const QString& description, int number) {
     o.number = number;
     return failure(o);
 }
+
+Ending Ending::failed_with(const QString& reason, Box box) { return refusal(QStringLiteral("錯誤:") + reason, box); }
 
 Ending Ending::file_error(const QString& description, int number) { return error(description, number); }
 

@@ -2,7 +2,8 @@
 // How a run ends, as one value: the box a window shows for it (or none), its
 // whole text, the error number inside that text, and whether the run wrote
 // anything. Cores return it (alone, or beside what is their own); windows show
-// it with show_ending() (app/show_ending.h). No widgets here.
+// it with show_ending() (app/show_ending.h). Its constructors are where a failed
+// outcome becomes the text a clerk reads. No widgets here.
 
 #include "app/sql_messages.h"
 #include "db/database.h"
@@ -45,11 +46,19 @@ struct Ending {
     static Ending failure(const db::Outcome& outcome);
     // A failed statement told in the plain box: "錯誤:" + the outcome in Chinese, its number kept.
     static Ending plain_failure(const db::Outcome& outcome);
+    // The same in the error box (critical icon), no number added.
+    static Ending unnumbered_failure(const db::Outcome& outcome);
+    // A failed statement in the window's own words: `lead` + the outcome in Chinese, in `box`.
+    static Ending told(const db::Outcome& outcome, const QString& lead = QString(), Box box = Box::Plain);
     // A failed write as the statement executor tells it: "新 增 重 覆" / "修 改 重 覆" for a
     // duplicate key, the column's refusal for a text too long, else "錯誤:" + the outcome.
     static Ending write_failure(Statement statement, const db::Outcome& outcome);
+    // The same for a statement known by its text (its first word picks the kind).
+    static Ending write_failure(const QString& sql, const db::Outcome& outcome);
     // A failure with its own description and number: "錯誤:" + description + "(" + number + ")", critical.
     static Ending error(const QString& description, int number);
+    // A failure told by its reason alone: "錯誤:" + reason, no number, in `box`.
+    static Ending failed_with(const QString& reason, Box box = Box::Critical);
     // A file that could not be read or written: the error box with the file's reason.
     static Ending file_error(const QString& description, int number = kPathFileAccess);
 

@@ -3,7 +3,7 @@
 // keeps in the school row, the deletion of a run's part files, and the copy of
 // part files onto successive media in the folder that stands for drive A:.
 // Each program gives its own prompts; nothing outside the medium folder is
-// ever cleared. The boxes (get_dir, copy_file, show_error): frame/medium.h.
+// ever cleared. The boxes (get_dir, copy_file): frame/medium.h.
 
 #include "db/database.h"
 

@@ -186,4 +186,11 @@ QString compaction_text(const db::Compaction& done, db::CompactReport style) {
     return QStringLiteral("錯誤:%1(%2)").arg(head).arg(done.number) + tail;
 }
 
+Statement statement_of(const QString& sql) {
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (verb == QLatin1String("INSERT")) return Statement::Insert;
+    if (verb == QLatin1String("UPDATE")) return Statement::Update;
+    return Statement::Other;
+}
+
 }  // namespace kiv::app

@@ -1,6 +1,6 @@
 #pragma once
 // What a window tells when a statement fails: the database layer returns the
-// outcome, this turns it into the system's texts (the boxes: frame/sql_messages.h). The engine's
+// outcome, this turns it into the system's texts (the boxes: app/ending.h). The engine's
 // own results that say something about the file (held by another program, disk
 // full, read-only, unreadable, damaged), and the system's errors of a file
 // (a read-only disk, no space left, no access), are told in Chinese here, once,
@@ -60,5 +60,7 @@ QString compaction_text(const db::Compaction& done, db::CompactReport style);
 
 // The kind of statement a core ran, which picks the duplicate message of a failed write.
 enum class Statement { Insert, Update, Other };
+// The kind of a statement by its first word.
+Statement statement_of(const QString& sql);
 
 }  // namespace kiv::app

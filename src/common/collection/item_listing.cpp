@@ -109,45 +109,33 @@ private:
 // The rows are read inside the save's transaction.
 using ReadRows = std::function<db::Outcome(db::Connection&, QList<SaveRow>*)>;
 
+// A save that did not go through: its message, no box for an empty one.
+SaveResult refused(const QString& message) {
+    return {app::Ending::refusal(message, message.isEmpty() ? app::Ending::Box::None : app::Ending::Box::Plain)};
+}
+
 SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_items, PaymentRule& rule) {
-    SaveResult r;
     db::Connection c;
     Walk walk(c, day, rule);
     db::Transaction t(c);
     QList<SaveRow> rows;
     const db::Outcome got = read(c, &rows);
-    if (!got) {
-        r.message = app::outcome_words(got);
-        return r;
-    }
-    if (rows.isEmpty()) return r;
-    if (!walk.start(rows.first(), 0)) {
-        r.message = walk.message();
-        return r;
-    }
+    if (!got) return refused(app::outcome_words(got));
+    if (rows.isEmpty()) return refused(QString());
+    if (!walk.start(rows.first(), 0)) return refused(walk.message());
     for (const SaveRow& row : rows) {
         if (walk.same(row)) {
             walk.add(row.amount);
             continue;
         }
-        if (!walk.finish() || !walk.start(row, row.amount)) {
-            r.message = walk.message();
-            return r;
-        }
+        if (!walk.finish() || !walk.start(row, row.amount)) return refused(walk.message());
     }
-    if (!walk.finish()) {
-        r.message = walk.message();
-        return r;
-    }
+    if (!walk.finish()) return refused(walk.message());
     // The items go in the same transaction as the payments they total.
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
-    if (!o) {
-        r.message = app::outcome_words(o);
-        return r;
-    }
-    r.ok = true;
-    return r;
+    if (!o) return refused(app::outcome_words(o));
+    return {};
 }
 
 }  // namespace
@@ -164,7 +152,7 @@ SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const Write
 
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule) {
-    if (all_items_sql.isEmpty() || listing.isEmpty()) return {};
+    if (all_items_sql.isEmpty() || listing.isEmpty()) return refused(QString());
     // The listed item of each payment as the grid holds it.
     QHash<QString, qint64> listed;
     auto key = [](const SaveRow& r) { return QStringLiteral("%1|%2|%3").arg(r.std_id).arg(r.group).arg(r.item); };

@@ -4,6 +4,7 @@
 // with it, and the save that walks the listed payments one by one and lets the
 // program's own fee rule recompute and write each of them.
 
+#include "app/ending.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -73,8 +74,8 @@ struct SaveRow {
 SaveRow save_row(const QVariantList& listing_row);
 
 struct SaveResult {
-    bool ok = false;
-    QString message;  // the refusal or the error; empty when it ends silently
+    app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
+    bool ok() const { return bool(ending); }
 };
 
 // Writes the grid's changed item amounts on the save's connection.

@@ -10,6 +10,7 @@
 #include "dialogs/process.h"
 #include "frame/font_warmup.h"
 #include "frame/help_key.h"
+#include "frame/show_ending.h"
 #include "frame/sql_messages.h"
 
 #include <sys/stat.h>
@@ -354,7 +355,7 @@ StartVerdict check_start_on(std::optional<db::Connection>& c, bool may_restore, 
         case UserCheck::Verified: s.rights = user.rights; return StartVerdict::Open;
         case UserCheck::Unreadable:
             if (setup_account && engine_fault(failure) == EngineFault::Damaged) return restore_only();
-            show_error(failure, parent);
+            show_ending(Ending::failure(failure), parent);
             return StartVerdict::HandBack;
         case UserCheck::Refused: say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName()); break;
         case UserCheck::NoUser: break;

@@ -17,15 +17,11 @@ namespace {
 constexpr int kDeviceUnavailable = 68;
 }  // namespace
 
-void show_error(const QString& description, int number, QWidget* parent) {
-    show_ending(Ending::error(description, number), parent);
-}
-
 QString get_dir(const FolderPair& pair, const QString& fallback, QWidget* parent) {
     db::Outcome o;
     const RememberedFolder r = read_remembered_folder(pair, &o);
     if (!o.ok) {
-        show_error(o.description, o.number, parent);
+        show_ending(Ending::failure(o), parent);
         return fallback;
     }
     if (r.dir.isEmpty()) return fallback;
@@ -97,7 +93,7 @@ bool offer_clear(const MediumCopy& copy, const QString& folder, QWidget* parent)
     if (folder_state(folder) != FolderState::Usable) return true;  // the copy reports it
     QString error;
     if (!clear_folder(folder, &error)) {
-        show_error(error, kPathFileAccess, parent);
+        show_ending(Ending::file_error(error), parent);
         return false;
     }
     if (!copy.cleared_text.isEmpty()) inform(copy.cleared_text, parent);
@@ -116,12 +112,12 @@ bool copy_file(const MediumCopy& copy, QWidget* parent) {
         int number = 0;
         if (i == 0 && !copy.first_file_name.isEmpty() &&
             !write_on_medium(copy.first_file_bytes, folder, copy.first_file_name, &error, &number)) {
-            show_error(error, number, parent);
+            show_ending(Ending::error(error, number), parent);
             return false;
         }
         const QString name = i < copy.target_names.size() ? copy.target_names[i] : copy.target_name;
         if (!copy_part(copy.parts[i], folder, name, &error, &number)) {
-            show_error(error, number, parent);
+            show_ending(Ending::error(error, number), parent);
             return false;
         }
         if (copy.after_copy) {

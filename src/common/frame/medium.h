@@ -1,16 +1,12 @@
 #pragma once
-// The boxes of folders and the removable medium: the standard error box, the
-// start folder with its "not ready" box, and the multi-medium copy with its prompts.
+// The boxes of folders and the removable medium: the start folder with its "not
+// ready" box, and the multi-medium copy with its prompts.
 
 #include "app/medium.h"
 
 class QWidget;
 
 namespace kiv::app {
-
-// The standard error box: "錯誤:" + description + "(" + number + ")", critical icon (the
-// engine's own text in Chinese, see sql_messages.h).
-void show_error(const QString& description, int number, QWidget* parent = nullptr);
 
 // get_dir: the folder a program starts in, `fallback` when the pair is empty, names a
 // folder that is gone, or cannot be read; the last shows "磁 碟 未 就 緒" … "回 到 預 設 路 徑".

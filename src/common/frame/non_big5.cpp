@@ -1,7 +1,7 @@
 #include "frame/non_big5.h"
 
 #include "dialogs/message_box.h"
-#include "frame/sql_messages.h"
+#include "frame/show_ending.h"
 
 namespace kiv::app {
 
@@ -9,7 +9,7 @@ void list_non_big5_students(QWidget* parent) {
     db::Connection c;
     db::Outcome o;
     const QStringList lines = non_big5_students(c, &o);
-    if (!o.ok) return show_failure(QString(), o, parent);
+    if (!o.ok) return show_ending(Ending::plain_failure(o), parent);
     if (!lines.isEmpty()) dialogs::notify(non_big5_note(lines), parent);
 }
 

@@ -70,7 +70,7 @@ app::Ending write_off_run(const QString& log_path, const std::function<void(db::
         if (!log.commit()) stop_on_file(log.file_error());
     } catch (const Stop& s) {
         log.discard();
-        return app::Ending::error(app::outcome_words(s.outcome), s.outcome.number);
+        return app::Ending::failure(s.outcome);
     }
     if (anomalies) *anomalies = log.count();
     return app::Ending::silent();

@@ -1,4 +1,4 @@
-#include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "print/report_writer.h"
 
 namespace kiv::print {
@@ -6,7 +6,7 @@ namespace kiv::print {
 bool ReportWriter::finish() {
     QString error;
     if (write(&error)) return true;
-    dialogs::error(QStringLiteral("錯誤:") + error);
+    app::show_ending(app::Ending::failed_with(error));
     return false;
 }
 

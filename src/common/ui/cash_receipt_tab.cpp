@@ -2,6 +2,7 @@
 
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "ui/item_checklist.h"
 #include "ui/print_buttons.h"
 #include "ui/school_notes.h"
@@ -45,7 +46,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     if (computer) {
         const slips::CashComposeResult p = slips::prepare_cash_serial(in);
         if (!p.outcome) {
-            tell(app::outcome_text(p.outcome));
+            tell(app::Ending::told(p.outcome).text);
             return false;
         }
         serial.show_run(p.prefix_box, p.number_box);
@@ -64,7 +65,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         rows = slips::select_cash_receipts(c, in, &out);
     }
     if (!out) {
-        tell(road.read_error + app::outcome_text(out));
+        tell(app::Ending::told(out, road.read_error).text);
         return false;
     }
     if (rows.isEmpty()) {
@@ -75,7 +76,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         CursorAside aside;
-        dialogs::inform(app::outcome_text(r.outcome), parent);
+        app::show_ending(app::Ending::told(r.outcome), parent);
         return false;
     }
     if (computer) serial.show_run(r.prefix_box, r.number_box);
@@ -110,7 +111,7 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
     }
     const db::Outcome out = slips::store_cash_note(stored_lines(box->toPlainText()));
     if (!out) {
-        dialogs::inform(app::outcome_text(out), parent);
+        app::show_ending(app::Ending::told(out), parent);
         return false;
     }
     dialogs::inform(QStringLiteral("存 檔 成 功"), parent);

@@ -120,7 +120,7 @@ void PrintWindow::save_flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, serial->T_abc->text());
-    if (!out) dialogs::inform(errors_.prefix + app::outcome_text(out), this);
+    if (!out) app::show_ending(app::Ending::told(out, errors_.prefix), this);
 }
 
 bool PrintWindow::preview() const { return print_->preview(); }

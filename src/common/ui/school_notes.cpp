@@ -2,6 +2,7 @@
 
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -138,7 +139,7 @@ void SchoolNotesTab::store() {
     }
     const db::Outcome out = slips::store_school_texts(t, options_.titles);
     if (!out) {
-        dialogs::inform(app::outcome_text(out), window_);
+        app::show_ending(app::Ending::told(out), window_);
         return;
     }
     school_ = t;

@@ -4,6 +4,7 @@
 #include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -169,9 +170,9 @@ void SlipSelection::fail(const QString& description, int number) const {
     o.number = number;
     o.description = description;
     if (options_.on_error)
-        options_.on_error(app::outcome_text(o));
+        options_.on_error(app::Ending::told(o).text);
     else
-        dialogs::inform(QStringLiteral("資料庫發生異常") + app::outcome_text(o));
+        app::show_ending(app::Ending::told(o, QStringLiteral("資料庫發生異常")));
 }
 
 void SlipSelection::insert_CBO_TranDay() {
@@ -378,7 +379,7 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(slips::kDbError + app::outcome_text(out), nullptr);
+        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
     }
     std::optional<QDate> d2;
     if (post_deadline_flag) {
@@ -388,7 +389,7 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     }
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(slips::kDbError + app::outcome_text(out), nullptr);
+        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
     }
     return true;
 }

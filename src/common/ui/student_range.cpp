@@ -2,6 +2,7 @@
 
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -107,7 +108,7 @@ bool StudentRange::trim() const {
 
 bool rows_found(const db::Outcome& outcome, bool none, QWidget* window) {
     if (!outcome) {
-        dialogs::inform(QStringLiteral("錯誤:") + app::outcome_text(outcome), window);
+        app::show_ending(app::Ending::plain_failure(outcome), window);
         return false;
     }
     if (none) dialogs::inform(QStringLiteral("查無資料"), window);

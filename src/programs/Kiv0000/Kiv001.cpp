@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -241,8 +242,7 @@ void Kiv001::get_basic_data() {
     const BasicData d = p0000::get_basic_data(c);
     school_ = d.school;
     students_ = d.students;
-    if (!d.outcome)
-        dialogs::show({app::error_text(d.outcome), QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0}, this);
+    if (!d.outcome) app::show_ending(app::Ending::failure(d.outcome).with_title(QString()), this);
 }
 
 void Kiv001::set_btn_mmu() {

@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "app/paths.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
@@ -439,10 +440,7 @@ void KIV1100F1::choose_picture(int index) {
     if (path.isEmpty()) return;
     const p1100::PictureLoad load = p1100::load_picture(path);
     if (!load.ok()) {
-        dialogs::show({QStringLiteral("錯誤:") + load.description + QStringLiteral("(") + QString::number(load.number) +
-                           QStringLiteral(")"),
-                       QString(), dialogs::Icon::Critical, dialogs::Buttons::Ok, 0},
-                      this);
+        app::show_ending(app::Ending::error(load.description, load.number).with_title(QString()), this);
         return;
     }
     show_picture(index, path);
@@ -624,7 +622,8 @@ void KIV1100F1::confirm_click() {
     const Saved saved = save(c, columns);
     if (!saved.outcome) {
         // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
-        app::show_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update, saved.outcome, this);
+        app::show_ending(
+            app::Ending::write_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update, saved.outcome), this);
         return;
     }
     dialogs::inform(saved.inserted ? QStringLiteral("新 增 成 功") : QStringLiteral("修 改 成 功"), this);
@@ -635,7 +634,7 @@ void KIV1100F1::confirm_click() {
 bool KIV1100F1::Kiv1100exe_update_flownumber() {
     db::Connection c;
     const db::Outcome outcome = reset_flow_number(c);
-    app::show_failure(app::Statement::Update, outcome, this);
+    if (!outcome) app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     return outcome.ok;
 }
 

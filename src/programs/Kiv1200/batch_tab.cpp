@@ -4,8 +4,8 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
+#include "app/show_ending.h"
 #include "dialogs/message_box.h"
-#include "frame/sql_messages.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
@@ -192,7 +192,7 @@ void BatchTab::Cmd_search_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = load_class(text::grade_num(grade), leading(cls), &out);
     if (!out) {
-        dialogs::inform(app::outcome_text(out), &w_);
+        app::show_ending(app::Ending::told(out), &w_);
         return;
     }
     if (rows.size() > kMaxBatchRows) {
@@ -513,7 +513,7 @@ void BatchTab::Cmd_confirm2_Click() {
             dialogs::inform(QStringLiteral("新 增 重 複"), &w_);
             back_into(grid_rows.value(done.seat_taken), bSeatNo);
         } else {
-            app::show_failure(done.failed_sql, done.out, &w_);
+            app::show_ending(app::Ending::write_failure(done.failed_sql, done.out), &w_);
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "tab_common.h"
 
 #include "app/clock.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -81,7 +82,7 @@ void DuplicateTab::Cmd_selectsame_Click() {
     const QList<QVariantList> rows = search_duplicates(kind, &out);
     QApplication::restoreOverrideCursor();
     if (!out) {
-        dialogs::inform(app::outcome_text(out), &w_);
+        app::show_ending(app::Ending::told(out), &w_);
     } else if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), &w_);
         DGRD_student3->grid()->clear();
@@ -106,7 +107,7 @@ void DuplicateTab::print_date2() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_duplicates(searched_kind_, rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (!f.written) return dialogs::error(QStringLiteral("錯誤:") + f.error);
+    if (!f.written) return app::show_ending(app::Ending::failed_with(f.error), &w_);
     print::print_preview(QStringLiteral("rep_1201.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 

@@ -180,7 +180,7 @@ void QueryTab::Cmd_select_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = search(k, &out);
     if (!out) {
-        dialogs::inform(app::outcome_text(out), &w_);
+        app::show_ending(app::Ending::told(out), &w_);
         st_.cur_stdid.clear();
         Cmd_select->setEnabled(true);
         return;
@@ -282,7 +282,7 @@ void QueryTab::Cmd_confirm3_Click() {
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
     const db::Outcome o = save_corrections(changes);
     if (!o) {
-        show_error(o, &w_);
+        app::show_ending(app::Ending::plain_failure(o), &w_);
         Cmd_confirm3->setEnabled(true);
         return;
     }
@@ -320,13 +320,13 @@ void QueryTab::delete_query_rows(bool all) {
     if (!dialogs::ask_yes_no(question, QString(), &w_, 1)) return;
     const db::Outcome o = delete_students(ids);
     if (!o) {
-        show_error(o, &w_);
+        app::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     db::Outcome out;
     const QList<QVariantList> rows = query(last_criteria_, &out);
     if (!out) {
-        dialogs::inform(app::outcome_text(out), &w_);
+        app::show_ending(app::Ending::told(out), &w_);
         return;
     }
     show_rows(rows);
@@ -430,7 +430,7 @@ void QueryTab::print_date() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_roster(rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (!f.written) return dialogs::error(QStringLiteral("錯誤:") + f.error);
+    if (!f.written) return app::show_ending(app::Ending::failed_with(f.error), &w_);
     print::print_preview(QStringLiteral("rep_1200.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 
@@ -466,9 +466,9 @@ void QueryTab::Cmd_export_Click() {
         if (path.endsWith(QLatin1String("xls"), Qt::CaseInsensitive)) path += QLatin1Char('x');
         if (save_xls(path)) {
             const db::Outcome o = app::update_drive(app::kIOFolder, path);
-            if (!o) app::show_error(o.description, o.number, &w_);
+            if (!o) app::show_ending(app::Ending::failure(o), &w_);
             QString error;
-            if (!kill_part_files(&error)) app::show_error(error, app::kPathFileAccess, &w_);
+            if (!kill_part_files(&error)) app::show_ending(app::Ending::file_error(error), &w_);
         } else {
             cleared = false;  // the path can be corrected without a new query
         }
@@ -496,7 +496,7 @@ bool QueryTab::save_xls(const QString& path) {
     const QString failure = export_students(path, rows);
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        app::show_ending(app::Ending::refusal(QStringLiteral("錯誤:") + failure, app::Ending::Box::Critical), &w_);
+        app::show_ending(app::Ending::failed_with(failure), &w_);
         return false;
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(rows.size()), &w_);

@@ -4,6 +4,7 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
+#include "app/show_ending.h"
 #include "dialogs/message_box.h"
 #include "text/check_digits.h"
 #include "text/grades.h"
@@ -647,7 +648,7 @@ void SingleTab::confirm() {
         }
         const db::Outcome o = exe_insert(s, st_.cur_stdyr1, companions());
         if (!o) {
-            show_error(o, &w_);
+            app::show_ending(app::Ending::plain_failure(o), &w_);
             st_.cur_stdid.clear();
             return;
         }
@@ -670,7 +671,7 @@ void SingleTab::confirm() {
     }
     const db::Outcome o = exe_update(student_values(), companions());
     if (!o) {
-        show_error(o, &w_);
+        app::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     w_.query_tab->refresh();
@@ -687,7 +688,7 @@ void SingleTab::Cmd_delete_Click() {
     }
     const db::Outcome o = exe_delete(st_.cur_stdid);
     if (!o) {
-        show_error(o, &w_);
+        app::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     w_.query_tab->refresh();

@@ -121,8 +121,6 @@ QString sex_text(const QString& typed) {
     return QString();
 }
 
-void show_error(const db::Outcome& o, QWidget* parent) { app::show_ending(app::Ending::plain_failure(o), parent); }
-
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id) {
     st.acct_id_value = text;
     const bool valid = text.size() >= 10 && text::chk_idno(st.acct_id_value);

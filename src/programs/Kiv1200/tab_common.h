@@ -45,9 +45,6 @@ bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
 QString sex_text(const QString& typed);
 
-// A failed write: the database's reason, whatever kind of failure it was.
-void show_error(const db::Outcome& o, QWidget* parent);
-
 // Both grids keep an account holder's id only when it is valid or the clerk says to
 // keep it; the message about other students with that id follows either way.
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id);

@@ -3,6 +3,7 @@
 #include "kiv1300_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -103,7 +104,8 @@ void KIV1300F1::load(const Tables& t) {
     Dgrd_Group->grid()->load(t.groups);
     Dgrd_item->grid()->load(t.items);
     // A list that cannot be read is not shown as an empty one without a word.
-    kiv::app::show_failure(QString(), t.groups_read.ok ? t.items_read : t.groups_read, this);
+    if (const kiv::db::Outcome& read = t.groups_read.ok ? t.items_read : t.groups_read; !read)
+        kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
     Dgrd_Group->grid()->mark_in_use(t.groups_used);
     Dgrd_item->grid()->mark_in_use(t.items_used);
     Dgrd_Group->set_current(0, 0);

@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "app/school.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -173,7 +174,7 @@ void KIV1400F1::confirm_click() {
     }
     db::Connection c;
     const db::Outcome outcome = save(c, fees);
-    if (!outcome) return app::show_failure(app::Statement::Update, outcome, this);
+    if (!outcome) return app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }

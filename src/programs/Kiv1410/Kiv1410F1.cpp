@@ -4,6 +4,7 @@
 
 #include "app/frame.h"
 #include "app/school.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -232,7 +233,7 @@ void Kiv1410F1::confirm_click() {
         return;
     }
     const db::Outcome outcome = save(c, s);
-    if (!outcome) return app::show_failure(app::Statement::Update, outcome, this);
+    if (!outcome) return app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }

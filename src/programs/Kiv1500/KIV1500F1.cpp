@@ -3,6 +3,7 @@
 #include "kiv1500_core.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -197,7 +198,7 @@ void KIV1500F1::load_status() {
     kiv::db::Outcome read;
     m->load(read_statuses(c, &read));
     // A list that cannot be read is not shown as an empty one without a word.
-    kiv::app::show_failure(QString(), read, this);
+    if (!read) kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
     m->mark_in_use(statuses_in_use(c));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
@@ -280,7 +281,7 @@ void KIV1500F1::follow_choice() {
     if (!a.read) {
         // Nothing is loaded, so nothing can be saved over the rows that could not be read.
         read_failed_ = true;
-        kiv::app::show_failure(QString(), a.read, this);
+        kiv::app::show_ending(kiv::app::Ending::plain_failure(a.read), this);
         return;
     }
     lists_->load(code, a.free, a.adjusted);
@@ -339,7 +340,7 @@ void KIV1500F1::save_adjustments() {
         o = lists_->save(c, QStringLiteral("KIV5_StsItem"), values);
     }
     if (!o.ok) {
-        kiv::dialogs::inform(app::outcome_text(o), this);
+        kiv::app::show_ending(kiv::app::Ending::told(o), this);
         return;
     }
     adjustments_changed_ = false;

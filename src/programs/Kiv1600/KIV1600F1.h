@@ -91,7 +91,6 @@ private:
     kiv::ui::AmountGrid* amount_grid(QGroupBox* frame, const char* name, kiv::ui::MinusSign minus, void (KIV1600F1::*on_enter)());
     void amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, int row, int column);
     void Form_Load();
-    void show_error(const QString& description);
 
     // Frame
     void SSTab1_Click(int previous);

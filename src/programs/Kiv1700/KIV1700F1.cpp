@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "kiv1700_core.h"
@@ -78,7 +79,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     is_preview_ = false;
     // The window opens whether or not the class rows could be added.
     const db::Outcome repaired = add_missing_classes();
-    if (!repaired) dialogs::inform(app::outcome_text(repaired), this);
+    if (!repaired) app::show_ending(app::Ending::told(repaired), this);
 }
 
 KIV1700F1::~KIV1700F1() { disconnect_controls(this); }

@@ -49,7 +49,6 @@ const QString kNoSchool = QStringLiteral("查 無 學 校 基 本 資 料");
 const QString kChooseIdentity = QStringLiteral("請選擇身分別");
 const QString kNoData = QStringLiteral("查無資料");
 const QString kRunning = QStringLiteral("執行中,請稍後");
-const QString kError = QStringLiteral("錯誤:");
 const QString kAllIdentities = QStringLiteral(" 所  有  身  分  別");
 constexpr int kFirstMark = 5;  // grid column of the page's first identity
 
@@ -378,7 +377,7 @@ bool KIV1800F1::select_item_group() {
 
     const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
     if (!page.outcome) {
-        dialogs::inform(app::outcome_text(page.outcome), this);
+        app::show_ending(app::Ending::told(page.outcome), this);
         return false;
     }
     if (page.identities.isEmpty()) {
@@ -397,7 +396,7 @@ bool KIV1800F1::select_item_group() {
     for (const Identity& s : page.identities) ids << s.id;
     const PageBuild built = build_page(filter, ids);
     if (!built.outcome) {
-        dialogs::inform(app::outcome_text(built.outcome), this);
+        app::show_ending(app::Ending::told(built.outcome), this);
         return false;
     }
     g_.page_identities = page.identities;
@@ -480,7 +479,7 @@ void KIV1800F1::Cmd_confirm_Click() {
             if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
     const db::Outcome o = save_page(g_.student_id_list, ids, links);
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     m->accept_all();
@@ -504,7 +503,7 @@ void KIV1800F1::cmd_delete_Click() {
     if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
     const db::Outcome o = delete_links(g_.student_id_list);
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     Cmd_search_Click();
@@ -543,7 +542,7 @@ void KIV1800F1::select_data_999Status() {
     const Selection s = select_survey(cr);
     if (!s.outcome) {
         Label5->clear();
-        dialogs::inform(kError + app::outcome_text(s.outcome), this);
+        app::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -572,7 +571,7 @@ void KIV1800F1::select_data2() {
     cr.cls = CBO_Clsid3->currentText().trimmed();
     const Selection s = select_statistics(cr);
     if (!s.outcome) {
-        dialogs::inform(kError + app::outcome_text(s.outcome), this);
+        app::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -587,7 +586,7 @@ void KIV1800F1::select_data2() {
 void KIV1800F1::get_Note() {
     const NoteLoad l = load_note();
     if (!l.outcome) {
-        dialogs::inform(kError + app::outcome_text(l.outcome), this);
+        app::show_ending(app::Ending::plain_failure(l.outcome), this);
         return;
     }
     note_ = l.note;
@@ -603,7 +602,7 @@ void KIV1800F1::insert_Note() {
     db::Outcome o;
     const bool school = school_row_exists(&o);
     if (!o) {
-        dialogs::inform(kError + app::outcome_text(o), this);
+        app::show_ending(app::Ending::plain_failure(o), this);
         return;
     }
     if (!school) {
@@ -617,7 +616,7 @@ void KIV1800F1::insert_Note() {
     }
     const NoteSave s = save_note(typed);
     if (!s.outcome) {
-        dialogs::inform(kError + app::outcome_text(s.outcome), this);
+        app::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     note_ = {false, s.stored};
@@ -649,7 +648,7 @@ void KIV1800F1::select_bookdata() {
     if (!known) {
         // A typed group name that names no entry of the list.
         Label11->clear();
-        dialogs::inform(QStringLiteral("錯誤:") + QStringLiteral("查無繳費群組"), this);
+        app::show_ending(app::Ending::failed_with(QStringLiteral("查無繳費群組"), app::Ending::Box::Plain), this);
         return;
     }
     register_->fill(cr);

@@ -83,7 +83,7 @@ void KIV1A00F1::Cmd_showpath_Click() {
             folder_ = chosen;
         } else {
             // A medium that is not ready never leaves the choice on it.
-            app::show_error(app::not_ready_text(chosen), 68, this);
+            app::show_ending(app::Ending::error(app::not_ready_text(chosen), 68), this);
         }
     }
     if (kind() != Kind::Backup) follow_folder();
@@ -97,7 +97,7 @@ void KIV1A00F1::clear_all() {
 
 void KIV1A00F1::cmd_exit_Click() {
     const db::Outcome o = app::update_drive(app::kTestFolder, drive.path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     kill_tmpfile();
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

@@ -274,7 +274,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
     db::Outcome o;
     const auto schools =
         db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
-    if (!o.ok) return ended(app::Ending::error(app::outcome_words(o), o.number));
+    if (!o.ok) return ended(app::Ending::failure(o));
     School school;
     if (!schools.isEmpty()) {
         const auto& row = schools[0];
@@ -289,7 +289,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
         db::Rows rows(c, kStudents);
         while (rows.next())
             if (complete) lines.add(rows.view());
-        if (!rows.outcome().ok) return ended(app::Ending::error(app::outcome_words(rows.outcome()), rows.outcome().number));
+        if (!rows.outcome().ok) return ended(app::Ending::failure(rows.outcome()));
     }
 
     if (schools.isEmpty()) return inform(kNoSchool);

@@ -45,7 +45,6 @@ const QString kAdded = QStringLiteral("新 增 成 功");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kDeadlineNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
 const QString kDeadlineNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
-const QString kError = QStringLiteral("錯誤:");
 
 QString written_off(bool delete_tab) {
     const QString cr2 = QStringLiteral("\r\r");
@@ -389,7 +388,7 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
         case Verdict::Failed:
             // The other tabs end silently on a failed check, but not on a fault of the file.
             if (delete_tab)
-                dialogs::inform(app::outcome_text(g.outcome), this);
+                app::show_ending(app::Ending::told(g.outcome), this);
             else if (g.outcome.stops_run())
                 app::show_ending(app::Ending::failure(g.outcome), this);
             return false;
@@ -459,7 +458,7 @@ void KIV2200F1::confirm_delete() {
     if (!o) {
         // Rolled back: the collection is whole again.
         set_running(false, Label6, {});
-        dialogs::inform(kError + app::outcome_text(o), this);
+        app::show_ending(app::Ending::plain_failure(o), this);
         return;
     }
     set_running(false, Label6, {});

@@ -344,7 +344,7 @@ void KIV2210F1::insert_CBO_stsid() {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, nullptr, &o);
-    if (!o) list_error(app::outcome_text(o));
+    if (!o) app::show_ending(app::Ending::unnumbered_failure(o), this);
     for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
         stsid_keys_ << db::text(r[0]);
@@ -365,9 +365,7 @@ void KIV2210F1::insert_CBO2() {
     if (!fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error)) list_error(error);
 }
 
-void KIV2210F1::list_error(const QString& error) {
-    dialogs::show({.text = QStringLiteral("錯誤:") + error, .icon = dialogs::Icon::Critical}, this);
-}
+void KIV2210F1::list_error(const QString& error) { app::show_ending(app::Ending::failed_with(error), this); }
 
 // ---- checks -----------------------------------------------------------------
 
@@ -478,7 +476,7 @@ void KIV2210F1::search_add() {
     db::Outcome o;
     const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     DGRD_student2->grid()->clear();
@@ -528,7 +526,7 @@ void KIV2210F1::search_delete() {
     const Conditions cond = conditions(1);
     const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     DGRD_student->grid()->clear();
@@ -562,7 +560,7 @@ void KIV2210F1::confirm_delete() {
     }
     if (!o) {
         // Unread, the guard proves nothing: the clerk is told rather than left with silence.
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     Cmd_delete->setEnabled(false);
@@ -571,7 +569,7 @@ void KIV2210F1::confirm_delete() {
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     dialogs::inform(kDeleted, this);

@@ -229,10 +229,7 @@ AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bo
 AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
     AddResult r = generate(day, group, ticked, all_counter, replace);
     // Any failed statement rolled the work back: the engine's reason, in a plain box.
-    if (!r.outcome) {
-        r.ending = app::Ending::refusal(app::outcome_text(r.outcome));
-        r.ending.number = r.outcome.number;
-    }
+    if (!r.outcome) r.ending = app::Ending::told(r.outcome);
     return r;
 }
 

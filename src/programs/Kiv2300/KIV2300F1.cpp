@@ -1,6 +1,7 @@
 #include "KIV2300F1.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "text/grades.h"
@@ -304,7 +305,7 @@ void KIV2300F1::search() {
     listing_ = search_day_.isValid() ? p2300::search(s, &o) : Listing{};
     listed_ = false;
     if (!o) {
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
@@ -321,8 +322,8 @@ void KIV2300F1::total() { adjust_.total(); }
 void KIV2300F1::save() {
     const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
         const SaveResult r = p2300::save(listed_day_, rows, item_condition_ != -1, listing_, write);
-        *why = r.message;
-        return r.ok;
+        *why = r.ending.text;
+        return r.ok();
     };
     if (adjust_.save(run, this)) modified_ = false;
 }

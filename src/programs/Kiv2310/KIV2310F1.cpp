@@ -108,7 +108,7 @@ void KIV2310F1::build_notes_tab(QWidget* page) {
 void KIV2310F1::load_notes_tab() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) dialogs::inform(kError + app::outcome_text(out), this);
+    if (!out) app::show_ending(app::Ending::told(out, kError), this);
     school_found_ = n.found;
     if (!n.found) return;
     Txt_Annual->setText(n.annual);

@@ -2,6 +2,7 @@
 
 #include "app/frame.h"
 #include "app/session.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/item_listing.h"
 #include "dialogs/message_box.h"
@@ -198,10 +199,7 @@ void KIV2320F1::carets_home() {
     Txt_StdNo1->setCursorPosition(0);
 }
 
-void KIV2320F1::list_error(const QString& error) {
-    QApplication::restoreOverrideCursor();
-    dialogs::show({.text = QStringLiteral("錯誤:") + error, .icon = dialogs::Icon::Critical}, this);
-}
+void KIV2320F1::list_error(const QString& error) { app::show_ending(app::Ending::failed_with(error), this); }
 
 void KIV2320F1::visible_total(bool shown) {
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label11, Label12, Label14, Line1, Line2}) w->setVisible(shown);
@@ -267,7 +265,7 @@ void KIV2320F1::search() {
     const QList<QVariantList> rows = p2320::search(s, &o);
     result_loaded_ = false;
     if (!o) {
-        list_error(app::outcome_text(o));
+        app::show_ending(app::Ending::unnumbered_failure(o), this);
         return;
     }
     if (rows.isEmpty()) {
@@ -348,8 +346,8 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
     const SaveResult r = save(result_date_, rows, app::session().user_id, write);
     QApplication::restoreOverrideCursor();
-    if (!r.ok && !r.message.isEmpty()) dialogs::inform(r.message, this);
-    return r.ok;
+    app::show_ending(r.ending, this);
+    return r.ok();
 }
 
 void KIV2320F1::delete_clicked() {
@@ -364,7 +362,7 @@ void KIV2320F1::delete_clicked() {
     // The grid shows what is left of the search's rows.
     db::Outcome o;
     const QList<QVariantList> rows = list_rows(last_search_, &o);
-    if (!o) return list_error(app::outcome_text(o));
+    if (!o) return app::show_ending(app::Ending::unnumbered_failure(o), this);
     load_grid(rows);
 }
 
@@ -372,7 +370,7 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const db::Outcome o = delete_payment(result_date_, result_group_id_, current_stdid_);
     QApplication::restoreOverrideCursor();
-    if (!o) dialogs::inform(app::outcome_text(o), this);
+    if (!o) app::show_ending(app::Ending::told(o), this);
     return o.ok;
 }
 

@@ -241,25 +241,20 @@ private:
 
 }  // namespace
 
+// A save that did not go through: its message, no box for an empty one.
+SaveResult refused(const QString& message) {
+    return {app::Ending::refusal(message, message.isEmpty() ? app::Ending::Box::None : app::Ending::Box::Plain)};
+}
+
 SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& user_id, const WriteItems& write_items) {
-    SaveResult r;
     QDateTime stamp = app::now();
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
     db::Connection c;
-    if (!c.is_open()) {
-        r.message = app::outcome_words(db::open_failure(c));
-        return r;
-    }
-    if (rows.isEmpty()) {
-        r.message = kNoPayment;  // a grid emptied by deletes has no student to save
-        return r;
-    }
+    if (!c.is_open()) return refused(app::outcome_words(db::open_failure(c)));
+    if (rows.isEmpty()) return refused(kNoPayment);  // a grid emptied by deletes has no student to save
     Walk walk(c, day, user_id, stamp);
     db::Transaction t(c);
-    auto failed = [&] {
-        r.message = walk.message();
-        return r;
-    };
+    auto failed = [&] { return refused(walk.message()); };
     if (!walk.start(rows.first())) return failed();
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const SaveRow& row = rows.at(i);
@@ -272,12 +267,8 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     if (!walk.finish()) return failed();
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
-    if (!o) {
-        r.message = app::outcome_words(o);
-        return r;
-    }
-    r.ok = true;
-    return r;
+    if (!o) return refused(app::outcome_words(o));
+    return {};
 }
 
 db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id) {

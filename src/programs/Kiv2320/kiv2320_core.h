@@ -5,6 +5,7 @@
 // collection's snapshot and marks a payment paid when it now matches what was
 // received, and the delete of one student's payment.
 
+#include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 
@@ -68,8 +69,8 @@ struct SaveRow {
 };
 
 struct SaveResult {
-    bool ok = false;
-    QString message;  // the refusal or the error's description; empty when it ends silently
+    app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
+    bool ok() const { return bool(ending); }
 };
 
 // Writes the grid's changed item amounts on the save's connection.

@@ -87,7 +87,7 @@ void KIV2400F1::get_tranday() {
     Cmb_tranday->addItems(tranday_entries(&o));
     Cmb_tranday->setCurrentIndex(-1);
     filling_ = false;
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV2400F1::get_groupdata() {
@@ -108,7 +108,7 @@ void KIV2400F1::get_groupdata() {
         Cmb_group->addItem(e.text);
     }
     Cmb_group->setCurrentIndex(0);
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV2400F1::Cmd_showpath_Click() {
@@ -127,7 +127,7 @@ void KIV2400F1::clear_all() {
 void KIV2400F1::cmd_exit_Click() {
     // A failed store does not keep the user in the program.
     const db::Outcome o = app::update_drive(app::kMakeFolder, drive.path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
@@ -174,11 +174,11 @@ void KIV2400F1::cmd_confirm_Click() {
             app::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
         } else {
             const db::Outcome o = mark_made(request.date, last_.groups);
-            if (!o.ok) app::show_error(o.description, o.number, this);
+            if (!o.ok) app::show_ending(app::Ending::failure(o), this);
         }
     } else {
         const db::Outcome o = mark_made(request.date, last_.groups);
-        if (!o.ok) app::show_error(o.description, o.number, this);
+        if (!o.ok) app::show_ending(app::Ending::failure(o), this);
         dialogs::notify(summary_text(last_), this);
     }
     finish_run();

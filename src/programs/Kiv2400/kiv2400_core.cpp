@@ -54,9 +54,6 @@ QString open_transfers(const QString& p, const QDate& date, const QList<int>& gr
            QStringLiteral("PayStas, 0) = 0 AND ") + in_groups(p + QStringLiteral("GrpID"), groups, params);
 }
 
-// A failed statement of the run: the box as the run's other errors tell it.
-app::Ending db_failure(const db::Outcome& o) { return app::Ending::error(app::outcome_words(o), o.number); }
-
 app::Ending inform(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }
 app::Ending refuse(const QString& text) { return app::Ending::refusal(text); }
 
@@ -139,7 +136,7 @@ Stop read_school(db::Connection& c, School* school) {
     db::Outcome o;
     const auto rows = db::select_rows(
         c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, nullptr, &o);
-    if (!o.ok) return db_failure(o);
+    if (!o.ok) return app::Ending::failure(o);
     if (rows.isEmpty()) return inform(kNoSchool);
     const auto& s = rows[0];
     *school = {db::text(s[0]), db::text(s[1]), db::text(s[2]), db::text(s[3]), db::text(s[4]), db::number(s[5])};
@@ -204,7 +201,7 @@ Stop check_single_limit(db::Connection& c, const School& school, const QDate& da
                                                          "COALESCE(p.PayAmt, 0) + COALESCE(p.Fee, 0) > ? "
                                                          "ORDER BY p.GrpID, p.StdID LIMIT 1"),
                                       params, nullptr, &o);
-    if (!o.ok) return db_failure(o);
+    if (!o.ok) return app::Ending::failure(o);
     if (!rows.isEmpty()) return refuse(seat_text(rows[0][0], rows[0][1], rows[0][2]));
     return std::nullopt;
 }
@@ -220,7 +217,7 @@ Stop read_rows(db::Connection& c, const QDate& date, const QList<int>& groups, Q
                        "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
             where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
         params, nullptr, &o);
-    if (!o.ok) return db_failure(o);
+    if (!o.ok) return app::Ending::failure(o);
     rows->reserve(found.size());
     for (const auto& f : found) {
         Row r;
@@ -460,8 +457,8 @@ Result generate(const Request& request, const Ask& ask) {
     auto clean_up = qScopeGuard([] { kill_tmpfile(); });
     if (Stop stop = write_files(school, date, lines, details, media, r)) return ended(*stop);
     // The database side is committed only with the files complete.
-    if (const db::Outcome o = store_run(c, date, groups, rows, lines, r); !o) return ended(db_failure(o));
-    if (const db::Outcome o = t.commit(); !o) return ended(db_failure(o));
+    if (const db::Outcome o = store_run(c, date, groups, rows, lines, r); !o) return ended(app::Ending::failure(o));
+    if (const db::Outcome o = t.commit(); !o) return ended(app::Ending::failure(o));
     if (!media.commit()) return ended(app::Ending::file_error(media.error()));
     clean_up.dismiss();
     r.ending = app::Ending::silent().written();

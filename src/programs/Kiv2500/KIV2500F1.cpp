@@ -3,6 +3,7 @@
 #include "collection/lists_sql.h"
 
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -24,7 +25,6 @@ using namespace kiv::ui;
 namespace {
 const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料");
-const QString kError = QStringLiteral("錯誤:");
 }  // namespace
 
 KIV2500F1::KIV2500F1(QWidget* parent) : QWidget(parent) {
@@ -70,7 +70,7 @@ KIV2500F1::~KIV2500F1() { disconnect_controls(this); }
 void KIV2500F1::insert_CBO_TranDay() {
     QString error;
     if (!ui::insert_CBO_TranDay(dates_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error) && !error.isEmpty())
-        dialogs::inform(kError + error, this);
+        app::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::insert_CBO() {
@@ -80,7 +80,8 @@ void KIV2500F1::insert_CBO() {
     const QString sql = collection::collection_groups_sql(day.isValid() ? QStringLiteral("p.TranDay = ?") : QString());
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
     QString error;
-    if (!fill_group_list(groups_, {CBO_GrpID}, sql, params, &error)) dialogs::inform(kError + error, this);
+    if (!fill_group_list(groups_, {CBO_GrpID}, sql, params, &error))
+        app::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::clear_text() {
@@ -119,7 +120,7 @@ void KIV2500F1::write_and_output() {
     db::Outcome out;
     const School school = load_school(&out);
     if (!out) {
-        dialogs::inform(kError + app::outcome_text(out), this);
+        app::show_ending(app::Ending::plain_failure(out), this);
         return;
     }
     if (!school.found) {
@@ -128,7 +129,7 @@ void KIV2500F1::write_and_output() {
     }
     db::Outcome read;
     const MediaFigures figures = load_figures(day_, group_, &read);
-    if (!read) dialogs::inform(app::outcome_text(read), this);  // the sheet still goes out, without figures
+    if (!read) app::show_ending(app::Ending::told(read), this);  // the sheet still goes out, without figures
     print::ReportWriter w(QStringLiteral("2500"));
     write_sheet(w, school, figures, day_, post_contact());
     if (!w.finish()) return;

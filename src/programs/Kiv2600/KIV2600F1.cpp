@@ -41,7 +41,6 @@ const QString kGroupRequired = QStringLiteral("繳費群組必須選取");
 const QString kKindRequired = QStringLiteral("報表別必須選取");
 const QString kWholeSchool = QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?");
 const QString kPathRequired = QStringLiteral("請選擇匯出檔路徑");
-const QString kError = QStringLiteral("錯誤:");
 const QString kReplace = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？");
 
 }  // namespace
@@ -56,7 +55,7 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     options.groups_sql = collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"));
     options.deadlines = false;
     options.last_grade_digit = QLatin1Char('6');
-    options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };
+    options.on_error = [this](const QString& d) { app::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this); };
     selection = new SlipSelection(fra_00, 960, 960, options);
 
     const int y = 960 + 7 * 420;
@@ -243,7 +242,7 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
     // Written beside and renamed over: a failure keeps an earlier file whole.
     const QString failure = built.book.save(path);
     if (!failure.isEmpty()) {
-        return app::show_ending(app::Ending::refusal(kError + failure, app::Ending::Box::Critical), this);
+        return app::show_ending(app::Ending::failed_with(failure), this);
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(built.students), this);
 }

@@ -299,11 +299,7 @@ TotalsData select_totals(const Selection& s) {
 }
 
 app::Ending found_ending(const db::Outcome& outcome, bool empty) {
-    if (!outcome) {
-        app::Ending e = app::Ending::refusal(QStringLiteral("錯誤:") + app::outcome_text(outcome));
-        e.number = outcome.number;
-        return e;
-    }
+    if (!outcome) return app::Ending::plain_failure(outcome);
     if (empty) return app::Ending::refusal(QStringLiteral("查 無 資 料"));
     return app::Ending::silent();
 }

@@ -90,7 +90,7 @@ bool KIV2700F1::copy_file() {
     QFile in(source);
     QString error;
     if (!in.open(QIODevice::ReadOnly)) {
-        app::show_error(in.errorString(), 68, this);
+        app::show_ending(app::Ending::error(in.errorString(), 68), this);
         return false;
     }
     if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
@@ -163,7 +163,7 @@ void KIV2700F1::read_data() {
 void KIV2700F1::cmd_exit_Click() {
     if (running_) return;
     const db::Outcome o = app::update_drive(app::kTranFolder, drive.path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     app::compress_mdb(QString::fromLatin1(db::compact_temp_2700), db::CompactReport::Standard, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

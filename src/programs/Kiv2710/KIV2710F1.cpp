@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/frame.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -36,7 +37,6 @@ const QString kDateOrder = QStringLiteral("收款日期起必須小於或等於�
 const QString kDateWrong = QStringLiteral("收 款 日 期 錯 誤");
 const QString kWholeSchool = QStringLiteral("你要顯示全校名冊嗎?");
 const QString kNothing = QStringLiteral("查無資料");
-const QString kError = QStringLiteral("錯誤:");
 
 }  // namespace
 
@@ -52,7 +52,7 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     options.name_box = false;
     options.end_date = true;
     options.seat_message = QStringLiteral("座號不能超過255");
-    options.on_error = [this](const QString& d) { dialogs::inform(kError + d, this); };
+    options.on_error = [this](const QString& d) { app::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this); };
     selection = new SlipSelection(fra_00, 960, 960, options);
 
     const int y = 960 + 6 * 420;
@@ -186,7 +186,7 @@ void KIV2710F1::select_data(bool unpaid) {
     const Rows r = unpaid ? select_unpaid(chosen_) : select_anomalies(chosen_);
     QApplication::restoreOverrideCursor();
     if (!r.outcome) {
-        dialogs::inform(kError + app::outcome_text(r.outcome), this);
+        app::show_ending(app::Ending::plain_failure(r.outcome), this);
         return;
     }
     if (r.rows.isEmpty()) {

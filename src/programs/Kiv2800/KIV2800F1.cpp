@@ -141,7 +141,7 @@ void KIV2800F1::insert_Text() {
     n.tran_note = typed.note;
     const db::Outcome out = store_notes(n);
     if (!out) {
-        dialogs::inform(app::outcome_text(out), this);
+        app::show_ending(app::Ending::told(out), this);
         return;
     }
     notes_ = n;
@@ -174,7 +174,7 @@ void KIV2800F1::insert_payday() {
     db::Outcome out;
     const QList<QDate> days = debit_dates(*day, *group, &out);
     if (!out) {
-        dialogs::inform(kDbError + app::outcome_text(out), this);
+        app::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     for (const QDate& d : days) {
@@ -237,7 +237,7 @@ void KIV2800F1::select_data() {
 // The core's store tells a database that does not open too.
 void KIV2800F1::save_Flow_abc() {
     const db::Outcome out = p2800::save_flow_abc(serial->T_abc->text());
-    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
+    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
 }
 
 }  // namespace kiv::p2800

@@ -235,7 +235,6 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
     auto failed = [&](const QString& why) {
-        res.ok = false;
         res.message = kInsertError + why;
         res.prefix_box = in.prefix_box;
         res.number_box = in.number_box;
@@ -290,7 +289,6 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     if (!out) return failed(app::outcome_words(out));
     out = tx.commit();
     if (!out) return failed(app::outcome_words(out));
-    res.ok = true;
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
     return res;
@@ -371,7 +369,7 @@ RunResult run(const RunInput& in, const Output& output) {
     ci.grpid = in.selection.grpid.value_or(0);
     ci.tran_note = report::text_of(*school, QStringLiteral("TranNote"));
     const ComposeResult composed = compose(c, ci);
-    if (!composed.ok) return stop(composed.message);
+    if (!composed.ok()) return stop(composed.message);
     res.prefix_box = composed.prefix_box;
     res.number_box = composed.number_box;
     res.receipts = composed.receipts;

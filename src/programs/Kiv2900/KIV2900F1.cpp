@@ -159,7 +159,7 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
 void KIV2900F1::save_text() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
+    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
@@ -231,7 +231,7 @@ void KIV2900F1::select_data1() {
     db::Outcome out;
     const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
     if (!out) {
-        dialogs::inform(kDbError + app::outcome_text(out), this);
+        app::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     if (!print_row) {
@@ -265,8 +265,8 @@ void KIV2900F1::select_data1() {
             serial->show_run(start->prefix, start->number);
         }
         const ConversionResult conversion = convert_failed_transfers(in.selection);
-        if (!conversion.ok) {
-            dialogs::inform(conversion.message, this);
+        if (!conversion.ok()) {
+            app::show_ending(conversion.ending, this);
             return;
         }
     }

@@ -239,7 +239,7 @@ ConversionResult convert_failed_transfers(const Selection& s) {
     ConversionResult r;
     db::Connection c;
     if (!c.is_open()) {
-        r.message = c.error_text();
+        r.ending = app::Ending::refusal(c.error_text());
         return r;
     }
     QString refusal;
@@ -290,10 +290,9 @@ ConversionResult convert_failed_transfers(const Selection& s) {
         }
         return {};
     });
-    r.ok = bool(out);
-    if (!r.ok) {
+    if (!out) {
         r.converted = 0;
-        r.message = refusal.isEmpty() ? app::outcome_words(out) : refusal;
+        r.ending = app::Ending::refusal(refusal.isEmpty() ? app::outcome_words(out) : refusal);
     }
     return r;
 }

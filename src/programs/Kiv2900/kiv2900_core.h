@@ -4,6 +4,7 @@
 // payment, the computer serial's start, the school row the slips print from,
 // and the notes the school keeps for these prints.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
@@ -69,9 +70,9 @@ FlowResult write_failure_notices(const NoticeInput& in);
 
 // ---- Conversion of failed transfers to counter payment.
 struct ConversionResult {
-    bool ok = false;
-    QString message;  // "查無手續費" or the database's reason
+    app::Ending ending;  // failed: "查無手續費" or the database's reason, in the plain box
     int converted = 0;
+    bool ok() const { return bool(ending); }
 };
 ConversionResult convert_failed_transfers(const Selection& selection);
 

@@ -96,7 +96,11 @@ void KIV3700F1::Cmd_confirm_Click() {
     }
     db::Outcome o;
     const std::optional<QString> girono = get_girono(&o);
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) {
+        app::show_ending(app::Ending::failure(o), this);
+        Cmd_confirm->setEnabled(true);
+        return;
+    }
     if (!girono) {
         dialogs::notify(kNoSchool, this);
         Cmd_confirm->setEnabled(true);
@@ -137,7 +141,7 @@ void KIV3700F1::Cmd_confirm_Click() {
 void KIV3700F1::Cmd_exit_Click() {
     if (running_) return;
     const db::Outcome o = app::update_drive(app::kGiroFolder, txt_path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     app::compress_mdb(QString::fromLatin1(db::compact_temp_3700), db::CompactReport::Standard, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

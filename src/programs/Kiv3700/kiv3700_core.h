@@ -38,8 +38,7 @@ struct RunResult {
 };
 
 // get_girono: the school's giro account, trimmed; nullopt when there is no school row.
-// A failed read gives the empty account: the import goes on after its box, as it
-// does for a school without an account.
+// A failed read sets *out, and the window stops there.
 std::optional<QString> get_girono(db::Outcome* out = nullptr);
 // Whether a student with this id exists (deleted ones count); false after a failed read.
 bool student_exists(const QString& std_id, db::Outcome* out = nullptr);

@@ -351,7 +351,7 @@ void KIV4100F1::Cmd_search_Click() {
     QList<QVariantList> rows;
     if (out) rows = search(page, sel, &out);
     if (!out) {
-        dialogs::inform(kDbError + app::outcome_text(out), this);
+        app::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     data_changed_ = false;
@@ -456,17 +456,16 @@ void KIV4100F1::confirm(Page page) {
             g->grid()->set_value(positions[i], kFeeColumn, rows[i].fee_cell);
             g->grid()->set_value(positions[i], kAdjustColumn, rows[i].adjustment_cell);
         }
-        if (!r.ok) {
-            QApplication::restoreOverrideCursor();
-            dialogs::inform(r.message, this);
+        if (!r.ok()) {
+            app::show_ending(r.ending, this);
             if (r.bad_row >= 0) g->focus_cell(positions[r.bad_row], 0);
             return;
         }
         r = write_off_abnormal(rows);
     }
     QApplication::restoreOverrideCursor();
-    if (!r.ok) {
-        dialogs::inform(r.message, this);
+    if (!r.ok()) {
+        app::show_ending(r.ending, this);
         return;
     }
     db::Outcome out;
@@ -556,7 +555,7 @@ void KIV4100F1::print_data5() {
 
 void KIV4100F1::save_Flow_abc() {
     const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
-    if (!out) dialogs::inform(kDbError + app::outcome_text(out), this);
+    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
 }
 
 // ---- note page -------------------------------------------------------------------

@@ -48,11 +48,11 @@ QString empty_amount(const char* column) {
 // cancel pages ask for a ticked row; their work runs (and does nothing) first.
 PostResult posting(const QList<PostRow>& rows, bool needs_rows, const std::function<db::Outcome(db::Connection&)>& work) {
     db::Connection c;
-    if (!c.is_open()) return {false, app::outcome_words(db::open_failure(c))};
+    if (!c.is_open()) return {app::Ending::refusal(app::outcome_words(db::open_failure(c)))};
     const db::Outcome o = db::in_transaction(c, [&] { return work(c); });
-    if (!o) return {false, app::outcome_words(o)};
-    if (needs_rows && rows.isEmpty()) return {false, kTickFirst};
-    return {true, {}};
+    if (!o) return {app::Ending::refusal(app::outcome_words(o))};
+    if (needs_rows && rows.isEmpty()) return {app::Ending::refusal(kTickFirst)};
+    return {};
 }
 
 }  // namespace
@@ -189,14 +189,15 @@ PostResult check_abnormal(QList<PostRow>& rows) {
         if (r.fee_cell.trimmed().isEmpty())
             r.fee_cell = QStringLiteral("0");
         else if (leading_value(r.fee_cell) < 0)
-            return {false, kFeeNegative, i};
+            return {app::Ending::refusal(kFeeNegative), i};
         if (r.adjustment_cell.trimmed().isEmpty()) r.adjustment_cell = QStringLiteral("0");
         qint64 pay = 0, real = 0;
-        if (!whole(r.pay_amt, &pay)) return {false, empty_amount("PayAmt"), i};
-        if (!whole(r.real_amt, &real)) return {false, empty_amount("RealAmt"), i};
-        if (pay + leading_value(r.fee_cell) != leading_value(r.adjustment_cell) + real) return {false, kUnbalanced, i};
+        if (!whole(r.pay_amt, &pay)) return {app::Ending::refusal(empty_amount("PayAmt")), i};
+        if (!whole(r.real_amt, &real)) return {app::Ending::refusal(empty_amount("RealAmt")), i};
+        if (pay + leading_value(r.fee_cell) != leading_value(r.adjustment_cell) + real)
+            return {app::Ending::refusal(kUnbalanced), i};
     }
-    return {true, {}};
+    return {};
 }
 
 PostResult write_off_abnormal(const QList<PostRow>& rows) {

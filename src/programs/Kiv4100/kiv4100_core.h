@@ -4,6 +4,7 @@
 // transaction on its own connection; the receipt rows of cash payments with
 // their serials; the school's cash note.
 
+#include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 #include "slips/cash_receipts.h"
@@ -79,9 +80,9 @@ struct PostRow {
 };
 
 struct PostResult {
-    bool ok = false;
-    QString message;   // what the window shows when not ok
-    int bad_row = -1;  // abnormal check: the index (in the rows given) to show
+    app::Ending ending;  // failed: what the window shows, in the plain box
+    int bad_row = -1;    // abnormal check: the index (in the rows given) to show
+    bool ok() const { return bool(ending); }
 };
 
 // Marks the rows paid in cash today; every collection touched is marked paid.

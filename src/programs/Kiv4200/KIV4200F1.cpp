@@ -192,7 +192,7 @@ void KIV4200F1::save_Flow_abc() {
     const db::Outcome out = slips::store_flow_abc(serial->T_abc->text());
     if (!out) {
         CursorAside aside;
-        dialogs::inform(app::outcome_text(out), this);
+        app::show_ending(app::Ending::told(out), this);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/show_ending.h"
 #include "collection/lists_sql.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
@@ -95,7 +96,7 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
 
 KIV5100F1::~KIV5100F1() { disconnect_controls(this); }
 
-void KIV5100F1::show_db_error(const db::Outcome& o) { app::show_error(o.description, o.number, this); }
+void KIV5100F1::show_db_error(const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); }
 
 void KIV5100F1::Form_Load() {
     Clear_Text();

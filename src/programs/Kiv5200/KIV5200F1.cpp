@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/frame.h"
 #include "app/medium.h"
+#include "app/show_ending.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
@@ -197,7 +198,7 @@ void KIV5200F1::Form_Load(const FirstLists& first) {
     cmb_tranday1->setFocus();
 }
 
-void KIV5200F1::show_db_error(const db::Outcome& o) { app::show_error(o.description, o.number, this); }
+void KIV5200F1::show_db_error(const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); }
 
 void KIV5200F1::insert_CBO(const QStringList& grades, const db::Outcome& o) {
     if (!o) show_db_error(o);

@@ -116,7 +116,7 @@ void KIV6100F1::get_clsid() {
     Cmb_clsid->addItem(QString());
     db::Outcome o;
     const QStringList ids = class_ids(&o);
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     Cmb_clsid->addItems(ids);
     Cmb_clsid->setCurrentIndex(0);
 }
@@ -186,7 +186,7 @@ void KIV6100F1::Cmd_confirm_Click() {
 
 void KIV6100F1::return_to_launcher() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
         if (!kill_parts(QLatin1String(extension), &error)) app::show_ending(app::Ending::file_error(error), this);
@@ -195,7 +195,7 @@ void KIV6100F1::return_to_launcher() {
 
 void KIV6100F1::Cmd_exit_Click() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
-    if (!o.ok) return app::show_error(o.description, o.number, this);
+    if (!o.ok) return app::show_ending(app::Ending::failure(o), this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
         if (!kill_parts(QLatin1String(extension), &error)) return app::show_ending(app::Ending::file_error(error), this);
@@ -230,7 +230,7 @@ void KIV6100F1::begin_export() {
 bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString& none) {
     if (!o.ok) {
         export_failed();
-        app::show_error(o.description, o.number, this);
+        app::show_ending(app::Ending::failure(o), this);
         return false;
     }
     if (students == 0) {

@@ -67,7 +67,7 @@ bool plain_whole(const QString& text) {
 
 const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
 
-app::Ending failure_of(const db::Outcome& o) { return app::Ending::error(app::outcome_words(o), o.number); }
+app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
 
 // A file refused before anything was stored: its message, information icon.
 app::Ending refused(const QString& text) { return app::Ending::refusal(text, app::Ending::Box::Information); }

@@ -100,7 +100,7 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
         }
         const db::Outcome& out = rows.outcome();
         if (!out.ok) {
-            result.ending = app::Ending::error(app::outcome_words(out), out.number);
+            result.ending = app::Ending::failure(out);
             return result;
         }
     }

@@ -147,7 +147,7 @@ bool KIV6200F1::copy_file1(int pieces) {
 
 void KIV6200F1::Cmd_exit_Click() {
     const db::Outcome o = app::update_drive(kBackFolder, QDir::fromNativeSeparators(drive.path->text()));
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 

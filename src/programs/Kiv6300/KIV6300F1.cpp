@@ -100,10 +100,9 @@ bool KIV6300F1::copy_file() {
         return bool(r);
     }
     // A set of pieces: their count from Disk.dat, then each piece from its own medium.
-    app::Ending failure;
-    const int n = medium_piece_count(&failure);
-    if (!failure) {
-        app::show_ending(failure, this);
+    int n = 0;
+    if (const app::Ending counted = medium_piece_count(&n); !counted) {
+        app::show_ending(counted, this);
         return false;
     }
     if (n <= 0) return false;
@@ -125,13 +124,13 @@ void KIV6300F1::unzip_file() {
     const QString archive = drive.medium->isChecked() ? joined_archive() : QDir::fromNativeSeparators(drive.path->text());
     const Unpacked u = unpack(archive);
     for (const app::Ending& r : u.boxes) app::show_ending(r, this);
-    if (!u.ok) return;
+    if (!u.ok()) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
         QApplication::processEvents();
     });
     QApplication::restoreOverrideCursor();
-    if (!r.ok) {
+    if (!r.ok()) {
         app::show_ending(r.ending, this);
         app::show_ending(app::Ending::refusal(kRestoreFailed).with_title(QString()), this);
         return;
@@ -144,7 +143,7 @@ void KIV6300F1::unzip_file() {
 void KIV6300F1::Cmd_exit_Click() {
     if (!app::session().restore_only) {
         const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(drive.path->text()));
-        if (!o.ok) app::show_error(o, this);
+        if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     }
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

@@ -122,14 +122,12 @@ app::Ending find_medium_set(MediumSet* set) {
 
 app::Ending copy_whole_archive() { return copy_into(medium_file(QStringLiteral("backup.zip")), joined_archive()); }
 
-int medium_piece_count(app::Ending* failure) {
+app::Ending medium_piece_count(int* count) {
+    *count = 0;
     QFile f(medium_file(QStringLiteral("Disk.dat")));
-    if (!f.open(QIODevice::ReadOnly)) {
-        *failure = app::Ending::file_error(f.errorString());
-        return 0;
-    }
-    *failure = {};
-    return office::piece_count(f.read(4096));
+    if (!f.open(QIODevice::ReadOnly)) return app::Ending::file_error(f.errorString());
+    *count = office::piece_count(f.read(4096));
+    return {};
 }
 
 QString insert_prompt(int i) { return QStringLiteral("請 放 入 第 %1 片 磁 片").arg(i); }
@@ -168,7 +166,6 @@ Unpacked unpack(const QString& archive) {
     if (office::old_database_kind(archive) == office::OldKind::Sqlite) {
         const app::Ending copied = copy_into(archive, unpacked_path());
         if (!copied) u.boxes << copied;
-        u.ok = bool(copied);
         return u;
     }
     const office::ArchiveResult r = office::extract_entry(archive, backup_folder());
@@ -181,7 +178,6 @@ Unpacked unpack(const QString& archive) {
         u.boxes << failed(r.description) << failed(kRestoreFailed).with_title(QString());
         return u;
     }
-    u.ok = true;
     return u;
 }
 
@@ -877,7 +873,6 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         return general_failure(QStringLiteral("備份資料庫未通過檢查:%1")
                                    .arg(check.failure.ok ? check.reason : app::backup_words(check.failure, back)));
     if (const db::Outcome o = swap.commit(); !o) return general_failure(app::outcome_words(o));
-    result.ok = true;
     result.kept = swap.kept();
     return result;
 }

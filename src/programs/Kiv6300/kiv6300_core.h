@@ -44,8 +44,8 @@ enum class MediumSet { Whole, Pieces };
 app::Ending find_medium_set(MediumSet* set);
 // backup.zip from the medium into backup/.
 app::Ending copy_whole_archive();
-// The piece count of Disk.dat on the medium; 0 when it gives none.
-int medium_piece_count(app::Ending* failure);
+// The piece count of Disk.dat on the medium into `count`; 0 when it gives none.
+app::Ending medium_piece_count(int* count);
 // Piece i from the medium into backup/.
 app::Ending copy_piece(int i);
 // Joins exactly pieces 1..n into backup/backup.zip.
@@ -63,11 +63,11 @@ struct Skipped {
 };
 
 struct RestoreOutcome {
-    bool ok = false;
     app::Ending ending;      // the run's own box when it failed
     bool fee_check = false;  // the school table had the older fee columns
     bool kept = false;       // the replaced database lies at kept_database_path()
     QList<Skipped> skipped;
+    bool ok() const { return bool(ending); }
 };
 
 // The restore run: builds the new database from backup/back.mdb in a temporary file, checks
@@ -86,8 +86,8 @@ QString skipped_text(const QList<Skipped>& skipped);
 // to show (the library's text, then the failure) or the archive-without-back.mdb text.
 // A database file of the suite (the kept KIV_before_restore.mdb) is taken as back.mdb itself.
 struct Unpacked {
-    bool ok = false;
-    QList<app::Ending> boxes;
+    QList<app::Ending> boxes;  // empty when back.mdb is there
+    bool ok() const { return boxes.isEmpty(); }
 };
 Unpacked unpack(const QString& archive);
 

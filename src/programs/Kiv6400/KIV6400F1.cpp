@@ -211,7 +211,7 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
         if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents,
                                  &error) &&
             !error.isEmpty())
-            app::show_error(error, 0, this);
+            app::show_ending(app::Ending::error(error, 0), this);
     });
 
     connect(Cmb_grade1, qOverload<int>(&QComboBox::activated), this, [this](int) { Cmb_grade1_Click(); });
@@ -263,7 +263,7 @@ void KIV6400F1::tab_rule() {
     in_tab_rule_ = true;
     db::Outcome o;
     const bool pending = get_upgrade(&o);
-    if (!o) app::show_error(o.description, o.number, this);
+    if (!o) app::show_ending(app::Ending::failure(o), this);
     if (pending && SSTab1->currentIndex() == 0)
         SSTab1->setCurrentIndex(1);
     else if (!pending && SSTab1->currentIndex() != 0)
@@ -300,7 +300,7 @@ bool KIV6400F1::accelerator(int key) {
 void KIV6400F1::Cmd_exit1_Click() {
     for (const auto& [pair, box] : {std::pair{kIncFolder, txt_path1}, std::pair{kIncuFolder, txt_path2}}) {
         const db::Outcome o = app::update_drive(pair, box->text());
-        if (!o) app::show_error(o.description, o.number, this);
+        if (!o) app::show_ending(app::Ending::failure(o), this);
     }
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
@@ -352,7 +352,7 @@ bool KIV6400F1::save_xls(int grade) {
     db::Outcome o;
     const QList<QStringList> rows = graduates(grade, &o);
     if (!o) {
-        app::show_error(o.description, o.number, this);
+        app::show_ending(app::Ending::failure(o), this);
         return false;
     }
     if (rows.isEmpty()) {
@@ -382,7 +382,7 @@ bool KIV6400F1::save_xls(int grade) {
             return false;
         const QString error = write_graduates(target, rows);
         if (!error.isEmpty()) {
-            app::show_error(error, 0, this);
+            app::show_ending(app::Ending::error(error, 0), this);
             return false;
         }
     } else {
@@ -390,14 +390,15 @@ bool KIV6400F1::save_xls(int grade) {
         QString error = write_graduates(work, rows);
         bool copied = false;
         if (!error.isEmpty()) {
-            app::show_error(error, 0, this);
+            app::show_ending(app::Ending::error(error, 0), this);
         } else {
             lbl_msg->show();
             QApplication::processEvents();
             copied = app::copy_file(app::student_copy({work}, QFileInfo(target).fileName()), this);
             lbl_msg->hide();
         }
-        if (!app::kill_tmpfile(app::exchange_dir(), QLatin1String(kWorkPrefix), &error, true)) app::show_error(error, 0, this);
+        if (!app::kill_tmpfile(app::exchange_dir(), QLatin1String(kWorkPrefix), &error, true))
+            app::show_ending(app::Ending::error(error, 0), this);
         if (!copied) {
             dialogs::show({.text = kMediumFailed, .icon = dialogs::Icon::Critical}, this);
             return false;
@@ -415,7 +416,9 @@ bool KIV6400F1::secure_copy() {
         case db::DatabaseCopy::Status::Busy:
             dialogs::show({.text = kDatabaseBusy, .icon = dialogs::Icon::Critical}, this);
             return false;
-        case db::DatabaseCopy::Status::Failed: app::show_error(copy.description, copy.number, this); return false;
+        case db::DatabaseCopy::Status::Failed:
+            app::show_ending(app::Ending::error(copy.description, copy.number), this);
+            return false;
     }
     return false;
 }
@@ -462,7 +465,7 @@ void KIV6400F1::Cmd_confirm1_Click() {
         } else if (archive_copy()) {
             const db::Outcome o = promote(grade, ticked);
             if (!o) {
-                app::show_error(o, this);
+                app::show_ending(app::Ending::failure(o), this);
             } else {
                 done = true;
             }
@@ -502,7 +505,7 @@ void KIV6400F1::Cmb_grade2_Click() {
     db::Outcome o;
     const QStringList classes = classes_of(new_grade_, &o);
     if (!o) {
-        app::show_error(o.description, o.number, this);
+        app::show_ending(app::Ending::failure(o), this);
         return;
     }
     Cmb_clsid->addItem(QString());
@@ -522,7 +525,7 @@ void KIV6400F1::Cmb_clsid_LostFocus() {
         return;
     }
     const db::Outcome o = insert_class_if_missing(new_grade_, n);
-    if (!o) app::show_error(o.description, o.number, this);
+    if (!o) app::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV6400F1::show_data() {
@@ -541,12 +544,12 @@ void KIV6400F1::show_data() {
     db::Outcome o;
     const QList<QVariantList> rows = class_rows(new_grade_, int(text::leading_whole(cls, 2147483647).value_or(0)), &o);
     if (!o) {
-        app::show_error(o.description, o.number, this);
+        app::show_ending(app::Ending::failure(o), this);
         return;
     }
     // A class holds at most 255 rows of seats; more cannot be numbered here.
     if (rows.size() > 255) {
-        app::show_error(QStringLiteral("陣列索引超出範圍"), 9, this);
+        app::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
         return;
     }
     seat_list_.fill(0);
@@ -593,7 +596,7 @@ void KIV6400F1::grid_clicked() {
     if (col >= kOldGrade && col <= kOldSeat && !grade.isEmpty() && !cls.isEmpty() && !seat.isEmpty()) {
         db::Outcome o;
         name = get_stdname(grade, cls, seat, &o);
-        if (!o) app::show_error(o.description, o.number, this);
+        if (!o) app::show_ending(app::Ending::failure(o), this);
     }
     g->set_value(row, kName, name);
 }
@@ -605,7 +608,7 @@ void KIV6400F1::grid_after_edit(int row, int column) {
     if (column == kOldSeat) {
         db::Outcome o;
         g->set_value(row, kName, get_stdname(g->text(row, kOldGrade), g->text(row, kOldClass), t, &o));
-        if (!o) app::show_error(o.description, o.number, this);
+        if (!o) app::show_ending(app::Ending::failure(o), this);
     } else if (column == kNewSeat) {
         const int position = row + 1;
         if (position > 255) return;
@@ -657,7 +660,7 @@ void KIV6400F1::read_file(bool workbook) {
             dialogs::notify(kMalformed, this);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return;
-        case FileVerdict::Unreadable: app::show_error(f.error, 0, this); return;
+        case FileVerdict::Unreadable: app::show_ending(app::Ending::error(f.error, 0), this); return;
         case FileVerdict::Read: break;
     }
     int done = 0;
@@ -668,10 +671,10 @@ void KIV6400F1::read_file(bool workbook) {
             return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel},
                                  this) == dialogs::Answer::Ok;
         },
-        [&](const db::Outcome& o) { app::show_error(o, this); });
+        [&](const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); });
     if (!imported.fault.ok) {
         // Ended by the file: its one box, no summary; the records moved before it stay moved.
-        app::show_error(imported.fault, this);
+        app::show_ending(app::Ending::failure(imported.fault), this);
         return;
     }
     if (workbook) {
@@ -724,7 +727,7 @@ void KIV6400F1::Cmd_confirm2_Click() {
     });
     QApplication::restoreOverrideCursor();
     if (!saved.ok) {
-        app::show_error(saved.outcome, this);
+        app::show_ending(app::Ending::failure(saved.outcome), this);
         Cmd_confirm2->setEnabled(true);
         return;
     }
@@ -740,7 +743,7 @@ void KIV6400F1::Cmd_upgrade_Click() {
         dialogs::Answer::Yes)
         return;
     const db::Outcome o = set_upgrade(false);
-    if (!o) app::show_error(o.description, o.number, this);
+    if (!o) app::show_ending(app::Ending::failure(o), this);
 }
 
 // ---- tab 2: who still waits ------------------------------------------------------------
@@ -749,7 +752,7 @@ void KIV6400F1::Cmd_select_Click() {
     db::Outcome o;
     const QList<QVariantList> rows = waiting_students(CBO_Grade3->currentText(), CBO_ClsID3->currentText(), &o);
     if (!o) {
-        app::show_error(o.description, o.number, this);
+        app::show_ending(app::Ending::failure(o), this);
         return;
     }
     Dgrd_item->grid()->load(rows);

@@ -8,6 +8,7 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "ui/build.h"
@@ -223,7 +224,7 @@ bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return
 bool KIV6500F1::write(app::Statement statement, const std::function<db::Outcome(db::Connection&)>& work) {
     db::Connection c;
     const db::Outcome outcome = work(c);
-    app::show_failure(statement, outcome, this);
+    if (!outcome) app::show_ending(app::Ending::write_failure(statement, outcome), this);
     return outcome.ok;
 }
 

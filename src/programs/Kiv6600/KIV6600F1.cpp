@@ -252,7 +252,7 @@ void KIV6600F1::Cmd_exit_Click() {
     }
     leaving_ = false;
     const db::Outcome o = app::update_drive(kOldFolder, txt_path->text());
-    if (!o.ok) app::show_error(o.description, o.number, this);
+    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
     app::compress_mdb(QString::fromLatin1(db::compact_temp_6600), db::CompactReport::Standard, this);
     app::call_exe(this, QStringLiteral("Kiv0000P1"));
 }

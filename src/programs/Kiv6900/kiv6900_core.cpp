@@ -33,9 +33,7 @@ app::Ending delete_range(const QDate& from, const QDate& to) {
         return o;
     });
     if (out.ok) return app::Ending::done(kDeleted);
-    app::Ending e = app::Ending::refusal(app::outcome_text(out), app::Ending::Box::Critical);
-    e.number = out.number;
-    return e;
+    return app::Ending::told(out, QString(), app::Ending::Box::Critical);
 }
 
 }  // namespace kiv::p6900

@@ -1,6 +1,7 @@
 #include "KIV_StatalF1.h"
 
 #include "app/ming_faces.h"
+#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
@@ -306,7 +307,7 @@ void KIV_StatalF1::search() {
         Label10->clear();
         listed_day_ = QDate();
         DGRD_student->grid()->clear();
-        dialogs::inform(app::outcome_text(o), this);
+        app::show_ending(app::Ending::told(o), this);
         return;
     }
     listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
@@ -350,8 +351,8 @@ void KIV_StatalF1::save() {
     if (!listed_) return dialogs::inform(kSearchFirst, this);
     const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
         const SaveResult r = pstatal::save(listed_day_, rows, item_condition_ != -1, listing_, write);
-        *why = r.message;
-        return r.ok;
+        *why = r.ending.text;
+        return r.ok();
     };
     if (adjust_.save(run, this)) modified_ = false;
 }

@@ -68,8 +68,7 @@ KIV_chgaccF1::KIV_chgaccF1(QWidget* parent) : QWidget(parent), root_(app::root()
 
     mdb_path->setText(root_);
     Txt_path->setText(QDir(root_).filePath(QStringLiteral("CRD089.TXT")));
-    if (!QDir().mkpath(root_))
-        app::show_ending(app::Ending::message(QStringLiteral("錯誤:") + root_, app::Ending::Box::Critical), this);
+    if (!QDir().mkpath(root_)) app::show_ending(app::Ending::failed_with(root_), this);
     Cmd_showfile->setFocus();
 }
 

@@ -43,6 +43,21 @@ TEST(Ending, EachConstructorShowsItsBox) {
          "新 增 重 覆", dialogs::Icon::None, true},
         {"update twice", Ending::write_failure(app::Statement::Update, failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
          "修 改 重 覆", dialogs::Icon::None, true},
+        // The statement's first word picks the duplicate message; a read has none.
+        {"insert text twice",
+         Ending::write_failure(QStringLiteral("  insert INTO KIV4_Item VALUES (1)"),
+                               failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
+         "新 增 重 覆", dialogs::Icon::None, true},
+        {"select text", Ending::write_failure(QStringLiteral("SELECT 1"), failed(db::ErrorKind::Duplicate, 19, "UNIQUE")),
+         "錯誤:UNIQUE", dialogs::Icon::None, true},
+        {"told with a lead",
+         Ending::told(failed(db::ErrorKind::Other, 5, "database is locked", true), QStringLiteral("資料庫錯誤:")),
+         "資料庫錯誤:資料庫正由其他程式使用中,請稍後再試(5)", dialogs::Icon::None, true},
+        {"told bare", Ending::told(failed(db::ErrorKind::Other, 1, "no such table: KIV9_x", true)), "no such table: KIV9_x",
+         dialogs::Icon::None, true},
+        {"unnumbered", Ending::unnumbered_failure(failed(db::ErrorKind::Other, 1, "no such table: KIV9_x", true)),
+         "錯誤:no such table: KIV9_x", dialogs::Icon::Critical, true},
+        {"reason", Ending::failed_with(QStringLiteral("找不到路徑")), "錯誤:找不到路徑", dialogs::Icon::Critical, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

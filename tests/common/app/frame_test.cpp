@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/show_ending.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -319,7 +320,7 @@ TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
     db::select(c, QStringLiteral("SELECT StdName FROM KIV7_Student NOT INDEXED"), {}, &o);
     ASSERT_FALSE(o.ok);
     EXPECT_EQ(app::engine_fault(o), app::EngineFault::Damaged);
-    app::show_failure(QStringLiteral("SELECT"), o);
+    app::show_ending(app::Ending::write_failure(QStringLiteral("SELECT"), o));
     ASSERT_EQ(dialogs::script::texts().size(), 1);
     EXPECT_EQ(dialogs::script::texts().first(),
               QStringLiteral("錯誤:資料庫檔案已損壞(%1)\n").arg(o.number) + path + QStringLiteral("\n") + app::kRestoreRoad);

@@ -121,7 +121,7 @@ TEST_F(Kiv2300CoreTest, OneItemSaveSumsTheOtherItemsFromTheDatabase) {
     QList<SaveRow> rows = save_rows(l.rows);
     rows[0].amount = 700;
     const SaveResult r = save_one(kDay, rows, l.all_items_sql, l.all_items_params, write(l.rows, rows));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt, Fee, PreWay FROM KIV8_Payment")), QStringList{QStringLiteral("1400,15,2")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem ORDER BY ItemID")),
               (QStringList{QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("700")}));
@@ -140,14 +140,14 @@ TEST_F(Kiv2300CoreTest, ATotalOfZeroRefusesAndWritesNothing) {
     ASSERT_EQ(rows.size(), 3);
     rows[2].amount = 0;  // 00002 (grade 3) comes after grade 1
     SaveResult r = save_all(kDay, rows, write(l.rows, rows));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("3年2班15號\r 繳費總金額必須大於零,才能存檔"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.ending.text, QStringLiteral("3年2班15號\r 繳費總金額必須大於零,才能存檔"));
     EXPECT_EQ(rows_of(QStringLiteral("SELECT ItemAmt FROM KIV9_PayItem WHERE StdID = '00002'")),
               QStringList{QStringLiteral("300")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT * FROM KIV8_Payment ORDER BY StdID")), before);
     rows[2].amount = 1;
     r = save_all(kDay, rows, write(l.rows, rows));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     // A negative item stays as long as its payment's total is above 0.
     EXPECT_EQ(rows_of(QStringLiteral("SELECT trim(StdID), PayAmt FROM KIV8_Payment ORDER BY StdID")),
               (QStringList{QStringLiteral("00001,200"), QStringLiteral("00002,1")}));
@@ -165,12 +165,12 @@ TEST_F(Kiv2300CoreTest, EachGroupWithItsOwnScheduleAndNoScheduleIsSilent) {
     db::Outcome o;
     const Listing l = search({.day = kDay, .name = QStringLiteral("王小明")}, &o);
     ASSERT_EQ(l.rows.size(), 2);
-    ASSERT_TRUE(save_all(kDay, save_rows(l.rows), {}).ok);
+    ASSERT_TRUE(save_all(kDay, save_rows(l.rows), {}).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT GrpID, PayAmt, Fee FROM KIV8_Payment ORDER BY GrpID")),
               (QStringList{QStringLiteral("1,300,7"), QStringLiteral("2,50,9")}));
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE GrpID = 2")).ok);
     const SaveResult r = save_all(kDay, save_rows(l.rows), {});
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.ending.text.isEmpty());
 }

@@ -170,7 +170,7 @@ TEST_F(Kiv2320CoreTest, SaveRewritesEachPaymentByHowItWasWrittenOff) {
     for (SaveRow& r : rows)
         if (*r.amount == 300) r.amount = 400;
     const SaveResult r = save(kDay, rows, QStringLiteral("58203"), write(listing, rows));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
 
     n = 0;
     for (const Case& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(Kiv2320CoreTest, LogsHoldTheOldRowsUnderOneStampPerSave) {
     QList<SaveRow> rows = save_rows(listing);
     ASSERT_EQ(rows.size(), 3);
     rows[1].amount = 800;
-    ASSERT_TRUE(save(kDay, rows, QStringLiteral("58203"), write(listing, rows)).ok);
+    ASSERT_TRUE(save(kDay, rows, QStringLiteral("58203"), write(listing, rows)).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT trim(stdid), TranDay, Grpid, updtime, itemid, itemamt FROM KIV18_Payitem_log "
                                      "ORDER BY stdid, itemid")),
               (QStringList{QStringLiteral("00001,2026-09-01,1,2026-10-05 14:30:15,1,1000"),
@@ -210,7 +210,7 @@ TEST_F(Kiv2320CoreTest, LogsHoldTheOldRowsUnderOneStampPerSave) {
 
     // Saved again later: a second set of rows with the amounts as they now are.
     app::clock::set(kNow.addSecs(60));
-    ASSERT_TRUE(save(kDay, rows, QStringLiteral("58203"), {}).ok);
+    ASSERT_TRUE(save(kDay, rows, QStringLiteral("58203"), {}).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt, updtime FROM KIV17_PayMent_log WHERE stdid = '00001' ORDER BY updtime")),
               (QStringList{QStringLiteral("1500,2026-10-05 14:30:15"), QStringLiteral("1800,2026-10-05 14:31:15")}));
 }
@@ -255,8 +255,8 @@ TEST_F(Kiv2320CoreTest, AStoppedSaveLeavesNothing) {
     };
     for (const Stop& s : stops) {
         const SaveResult r = save(kDay, s.rows, QStringLiteral("58203"), s.write);
-        EXPECT_FALSE(r.ok) << s.what;
-        EXPECT_EQ(r.message, s.message) << s.what;
+        EXPECT_FALSE(r.ok()) << s.what;
+        EXPECT_EQ(r.ending.text, s.message) << s.what;
         EXPECT_EQ(rows_of(QStringLiteral("SELECT * FROM KIV8_Payment ORDER BY StdID")), payments) << s.what;
         EXPECT_EQ(rows_of(QStringLiteral("SELECT * FROM KIV9_PayItem ORDER BY StdID")), items) << s.what;
         EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV17_PayMent_log UNION ALL "
@@ -267,8 +267,8 @@ TEST_F(Kiv2320CoreTest, AStoppedSaveLeavesNothing) {
     // A collection without its agency row ends silently.
     ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency")).ok);
     const SaveResult r = save(kDay, save_rows(listing), QStringLiteral("58203"), {});
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.ending.text.isEmpty());
 }
 
 TEST_F(Kiv2320CoreTest, DeleteTakesTheAgencyRowWithTheLastPaymentOnly) {

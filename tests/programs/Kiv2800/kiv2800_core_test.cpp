@@ -152,7 +152,7 @@ TEST_F(Kiv2800Core, TypedStudentIdAndNoSerials) {
         in.prefix_box = QLatin1String(c.prefix);
         in.number_box = QLatin1String(c.number);
         const ComposeResult r = compose_with(in);
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
         EXPECT_EQ(serials(), QStringList{QLatin1String(c.serial)});
         EXPECT_EQ(stored_serials(), QStringList{QString()});  // only computer serials are stored
     }
@@ -178,7 +178,7 @@ TEST_F(Kiv2800Core, FillerRowsStartEachClassOnANewSheet) {
         in.family = c.family;
         in.listed_items = {1, 2};
         in.ticked_items = {2};
-        ASSERT_TRUE(compose_with(in).ok);
+        ASSERT_TRUE(compose_with(in).ok());
         const auto rows = receipts();
         ASSERT_EQ(rows.size(), 6 + c.fillers);
         if (c.fillers == 0) continue;
@@ -216,7 +216,7 @@ TEST_F(Kiv2800Core, NoteBlockOfTheStandardReceipt) {
         ComposeInput in;
         in.fee_line = c.fee_line;
         in.show_identity = c.identity;
-        ASSERT_TRUE(compose_with(in).ok);
+        ASSERT_TRUE(compose_with(in).ok());
         QStringList memo;
         for (const auto& r : receipts()) memo << r.value("Memo1").toString();
         EXPECT_EQ(memo, c.memo);
@@ -227,7 +227,7 @@ TEST_F(Kiv2800Core, StandardReceiptItemsTotalAndWords) {
     exec("delete from KIV4_Item where ItemID = 3");
     written_off({transfer("30101", 1, 1, {{1, 1000}, {2, 500}, {3, 0}}, {{"PayDay", QDate(2013, 6, 26)}})});
     ComposeInput in;
-    ASSERT_TRUE(compose_with(in).ok);
+    ASSERT_TRUE(compose_with(in).ok());
     const QVariantMap r = receipts().value(0);
     EXPECT_EQ(r.value("itemname1").toString(), u("費1"));
     EXPECT_EQ(r.value("itemamt2").toInt(), 500);
@@ -256,7 +256,7 @@ TEST_F(Kiv2800Core, ItemizedReceiptSplitsTheTickedItemsIntoTheSecondSection) {
     in.family = Family::Itemized;
     in.listed_items = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};  // item 6 is not listed
     in.ticked_items = {4, 5};
-    ASSERT_TRUE(compose_with(in).ok);
+    ASSERT_TRUE(compose_with(in).ok());
     const auto rows = receipts();
     ASSERT_EQ(rows.size(), 3);
     const QVariantMap& a = rows[0];
@@ -324,7 +324,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         in.prefix_box = "A";
         in.number_box = "99999";  // the first student's serial would advance the prefix after it
         const ComposeResult r = compose(con, in);
-        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.message.startsWith("insert data error : ")) << r.message.toStdString();
         EXPECT_EQ(r.prefix_box, "A");
         EXPECT_EQ(r.number_box, "99999");

@@ -91,7 +91,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     other.insert("BtwnFee", 40);
     collection(kOtherGroup, {failed("10425", {{3, 700}})}, other);
     const ConversionResult r = convert_failed_transfers(day());
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(r.converted, 4);
     const QVariantMap a = payment("10425");
     EXPECT_EQ(a.value("PreWay").toString(), QStringLiteral("2"));
@@ -108,7 +108,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     EXPECT_EQ(payment("10427").value("CanUseCVS").toInt(), 0);
 
     const ConversionResult again = convert_failed_transfers(day());
-    EXPECT_TRUE(again.ok);
+    EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.converted, 0);
 }
 
@@ -123,8 +123,8 @@ TEST_F(Kiv2900Core, MissingSnapshotRollsTheConversionBack) {
         ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kOtherGroup}));
     }
     const ConversionResult r = convert_failed_transfers(day());
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, u("查無手續費"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.ending.text, u("查無手續費"));
     EXPECT_EQ(payment("10425").value("PreWay").toString(), QStringLiteral("1"));
     EXPECT_EQ(payment("10425").value("Fee").toInt(), 5);
 }

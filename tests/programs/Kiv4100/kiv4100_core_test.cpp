@@ -96,7 +96,7 @@ TEST_F(Kiv4100Core, CancellationRecomputesFeesFromTheSnapshot) {
     QList<PostRow> ticked;
     for (const Case& c : cases) ticked << row(QLatin1String(c.id));
     const PostResult r = cancel_cash(ticked);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     for (const Case& c : cases) {
         const QVariantList p =
             payment(QLatin1String(c.id),
@@ -125,11 +125,11 @@ TEST_F(Kiv4100Core, AgencyMarkGoesWithTheLastPaidPayment) {
     transfer.more.insert(QStringLiteral("PayWay"), QStringLiteral("1"));
     cash_collection(kGroup2, {cash(QStringLiteral("30001"), {{1, 500}}), transfer}, {}, true);
 
-    ASSERT_TRUE(cancel_cash({row(QStringLiteral("20001"))}).ok);
+    ASSERT_TRUE(cancel_cash({row(QStringLiteral("20001"))}).ok());
     EXPECT_EQ(agency_paid(kGroup), 1);
-    ASSERT_TRUE(cancel_cash({row(QStringLiteral("20002"))}).ok);
+    ASSERT_TRUE(cancel_cash({row(QStringLiteral("20002"))}).ok());
     EXPECT_EQ(agency_paid(kGroup), 0);
-    ASSERT_TRUE(cancel_cash({row(QStringLiteral("30001"), kGroup2)}).ok);
+    ASSERT_TRUE(cancel_cash({row(QStringLiteral("30001"), kGroup2)}).ok());
     EXPECT_EQ(agency_paid(kGroup2), 1);
 }
 
@@ -140,8 +140,8 @@ TEST_F(Kiv4100Core, FailedCancellationUndoesTheEarlierRows) {
     cash_collection(kGroup2, {cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
     sql(QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kGroup2});
     const PostResult r = cancel_cash({row(QStringLiteral("20001")), row(QStringLiteral("20002"), kGroup2)});
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, u("查無手續費"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.ending.text, u("查無手續費"));
     EXPECT_EQ(payment(QStringLiteral("20001"), QStringLiteral("PayStas, PayWay")), (QVariantList{1, QStringLiteral("3")}));
     EXPECT_EQ(agency_paid(kGroup), 1);
 }
@@ -156,10 +156,10 @@ TEST_F(Kiv4100Core, CashPostingMarksPaymentsAndBothCollections) {
     cash_collection(kGroup2, {due(QStringLiteral("20002"), 900)});
     // Nothing ticked: told, nothing written.
     const PostResult none = post_cash({}, QDate(2024, 3, 4));
-    EXPECT_EQ(none.message, u("請點選資料"));
+    EXPECT_EQ(none.ending.text, u("請點選資料"));
     EXPECT_EQ(agency_paid(kGroup), 0);
 
-    ASSERT_TRUE(post_cash({row(QStringLiteral("20001")), row(QStringLiteral("20002"), kGroup2)}, QDate(2024, 3, 4)).ok);
+    ASSERT_TRUE(post_cash({row(QStringLiteral("20001")), row(QStringLiteral("20002"), kGroup2)}, QDate(2024, 3, 4)).ok());
     for (auto [id, group] : {std::pair{"20001", kGroup}, std::pair{"20002", kGroup2}}) {
         EXPECT_EQ(
             payment(QLatin1String(id),
@@ -203,15 +203,15 @@ TEST_F(Kiv4100Core, AbnormalWriteOffBalancesAmountsAndFees) {
         ticked[0].adjustment_cell = QLatin1String(c.adjustment);
         const PostResult check = check_abnormal(ticked);
         if (*c.message) {
-            EXPECT_FALSE(check.ok);
-            EXPECT_EQ(check.message, u(c.message));
+            EXPECT_FALSE(check.ok());
+            EXPECT_EQ(check.ending.text, u(c.message));
             EXPECT_EQ(check.bad_row, 0);
             EXPECT_EQ(payment(QStringLiteral("40001"), QStringLiteral("PayStas, Unequal")), (QVariantList{0, 1}));
             continue;
         }
-        ASSERT_TRUE(check.ok) << check.message.toStdString();
+        ASSERT_TRUE(check.ok()) << check.ending.text.toStdString();
         EXPECT_FALSE(ticked[0].fee_cell.isEmpty());
-        ASSERT_TRUE(write_off_abnormal(ticked).ok);
+        ASSERT_TRUE(write_off_abnormal(ticked).ok());
         EXPECT_EQ(payment(QStringLiteral("40001"), QStringLiteral("PayStas, Unequal, FailFac, Unusual, RealAmt, Fee, RedAmt")),
                   (QVariantList{1, 0, QString(), QString(), c.real + leading_value(QLatin1String(c.adjustment)),
                                 leading_value(QLatin1String(c.fee)), 77}));
@@ -240,8 +240,8 @@ TEST_F(Kiv4100Core, AnAmountWithoutValueIsNamed) {
         QList<PostRow> ticked{row(QStringLiteral("40001"))};
         (c.pay_empty ? ticked[0].pay_amt : ticked[0].real_amt) = QVariant();
         const PostResult r = c.post(ticked);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.text);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.ending.text, c.text);
         EXPECT_EQ(payment(QStringLiteral("40001"), QStringLiteral("PayStas, PayWay")), (QVariantList{1, QStringLiteral("3")}));
     }
 }
@@ -492,11 +492,11 @@ TEST_F(Kiv4100Core, AFaultOfTheFileEndsEveryPostingWholeAndIsTold) {
                 FileFault fault(f);
                 r = road.run();
             }
-            EXPECT_FALSE(r.ok);
-            EXPECT_TRUE(r.message.contains(u("唯讀")) || r.message.contains(u("使用中"))) << r.message.toStdString();
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.ending.text.contains(u("唯讀")) || r.ending.text.contains(u("使用中"))) << r.ending.text.toStdString();
             EXPECT_EQ(database_bytes(), before);
         }
         // Unhindered, the same posting goes through: the rows were fit to post.
-        EXPECT_TRUE(road.run().ok) << road.name;
+        EXPECT_TRUE(road.run().ok()) << road.name;
     }
 }

@@ -106,7 +106,7 @@ TEST_F(Restore6300, AnOldBackupIsCopiedWithItsValueFormsAndDefaults) {
     in_backup("INSERT INTO KIV4_Item (ItemID, ItemName, Can_del) VALUES (1, '學費', '1')");
 
     const RestoreOutcome r = kivexe_insert();
-    ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(texts("SELECT subamt, addamt, allsub, reviserate, onethird, twothirds FROM KIV5_StsItem ORDER BY ItemID"),
               (QList<QStringList>{{"150", "0", "V", "<null>", "", ""}, {"<null>", "5", "", "<null>", "", ""}}));
     EXPECT_EQ(
@@ -140,7 +140,7 @@ TEST_F(Restore6300, ATableThatLacksAListedColumnIsPassedOverAndListed) {
         "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark) VALUES ('10001', 1, 1, 1, '王', "
         "0, 0, 0)");
     const RestoreOutcome r = kivexe_insert();
-    ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_TRUE(rows("SELECT * FROM KIV7_Student").isEmpty());
     ASSERT_EQ(r.skipped.size(), 1);
     EXPECT_TRUE(r.skipped[0].all);
@@ -186,7 +186,7 @@ TEST_F(Restore6300, EveryFailureLeavesTheDatabaseAsItWas) {
         SCOPED_TRACE(c.name);
         c.arrange();
         const RestoreOutcome r = kivexe_insert();
-        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.ok());
         EXPECT_FALSE(r.ending.text.isEmpty());
         // The engine's English ("UNIQUE constraint failed: …", "no such table: …") is told in the suite's words.
         EXPECT_FALSE(QString(r.ending.text).remove(root.path()).contains(english)) << r.ending.text.toStdString();
@@ -224,7 +224,7 @@ TEST_F(Restore6300, AFaultOfTheNewFileEndsTheRunAtOnce) {
             test::FileFault fault(f, 4);
             r = kivexe_insert([&](const QString& table) { tables << table; });
         }
-        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.ending.text.contains(test::fault_words(f))) << r.ending.text.toStdString();
         if (f == test::Fault::DiskFull) {
             EXPECT_EQ(tables.value(tables.size() - 1), "KIV7_Student");
@@ -251,7 +251,7 @@ TEST_F(Restore6300, AVersionedBackupIsItsOwnFileBroughtUpToDate) {
         in_backup("INSERT INTO KIV99_Version (VersionNum) VALUES (?)", {k.version});
         in_backup("INSERT INTO KIV7_Student (StdID, StdName, Str_Grade) VALUES ('30001', '陳', '一年')");
         const RestoreOutcome r = kivexe_insert();
-        ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+        ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_EQ(r.fee_check, k.fee_check);
         EXPECT_EQ(rows("SELECT VersionNum FROM KIV99_Version")[0][0].toString(), QString::fromLatin1(db::current_version));
         EXPECT_EQ(rows("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = '6PA'")[0][0].toInt(), 1);
@@ -293,7 +293,7 @@ TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
         EXPECT_EQ(db::text(db::scalar(c, "PRAGMA integrity_check")), "ok");
     }
     const RestoreOutcome r = kivexe_insert();
-    ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(rows("SELECT count(*) FROM KIV20_Chkvalue")[0][0].toInt(), 1);
     EXPECT_FALSE(QFile::exists(temp_database_path()));
 }
@@ -374,13 +374,13 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
         const RestoreOutcome r = kivexe_insert();
         EXPECT_FALSE(QFile::exists(temp_database_path()));
         if (refused) {
-            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.ok());
             EXPECT_TRUE(r.ending.text.contains(QString::fromUtf8(k.reason))) << r.ending.text.toStdString();
             EXPECT_EQ(root.read("mdb/KIV.mdb"), live);
             EXPECT_FALSE(QFile::exists(kept_database_path()));
             continue;
         }
-        ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+        ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_TRUE(r.kept);
         EXPECT_EQ(rows("SELECT count(*) FROM KIV7_Student")[0][0].toInt(), 2);
         EXPECT_TRUE(db::check_database(files::database_path(), current_version()).ok);
@@ -393,7 +393,7 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
     // The next restore keeps what the last one put in place.
     const QByteArray restored = root.read("mdb/KIV.mdb");
     root.write("backup/back.mdb", good);
-    ASSERT_TRUE(kivexe_insert().ok);
+    ASSERT_TRUE(kivexe_insert().ok());
     EXPECT_EQ(root.read("mdb/KIV_before_restore.mdb"), restored);
 }
 
@@ -402,7 +402,7 @@ TEST_F(Restore6300, TheOldFormatBackupIsRestored) {
     ASSERT_TRUE(QFile::copy(data_file("oldbackup.mdb"), back()));
     QFile::setPermissions(back(), QFile::ReadOwner | QFile::WriteOwner);
     const RestoreOutcome r = kivexe_insert();
-    ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+    ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_TRUE(db::check_database(files::database_path(), current_version()).ok);
     // The blank beyond the eight characters of the check value goes; nothing else changes.
     EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), "5A3C9F01");
@@ -437,11 +437,11 @@ TEST_F(Restore6300, OnlyTrailingBlanksBeyondTheColumnAreDropped) {
             {QString::fromLatin1(k.value)});
         const RestoreOutcome r = kivexe_insert();
         if (!k.stored) {
-            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.ok());
             EXPECT_TRUE(r.ending.text.startsWith("「check_value」太長,最多 8 個字")) << r.ending.text.toStdString();
             continue;
         }
-        ASSERT_TRUE(r.ok) << r.ending.text.toStdString();
+        ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_EQ(rows("SELECT check_value FROM KIV20_Chkvalue")[0][0].toString(), QString::fromLatin1(k.stored));
     }
 }

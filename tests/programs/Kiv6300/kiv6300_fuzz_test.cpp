@@ -51,18 +51,18 @@ protected:
         remove_leftovers();
         const Unpacked u = unpack(archive);
         RestoreOutcome r;
-        if (u.ok) r = kivexe_insert();
+        if (u.ok()) r = kivexe_insert();
         const app::Ending cleaned = kill_tmpfile();
         EXPECT_TRUE(cleaned) << how.toStdString();
         EXPECT_LT(clock.elapsed(), 5000) << how.toStdString();
         EXPECT_FALSE(QFile::exists(temp_database_path())) << how.toStdString();
-        if (!r.ok) {
+        if (!u.ok() || !r.ok()) {
             ++tally.refused;
-            const bool said = u.ok ? !r.ending.text.isEmpty() : !u.boxes.isEmpty() && !u.boxes.first().text.isEmpty();
+            const bool said = u.ok() ? !r.ending.text.isEmpty() : !u.boxes.isEmpty() && !u.boxes.first().text.isEmpty();
             EXPECT_TRUE(said) << how.toStdString();
             // The engine's English about a damaged backup is told in the suite's words; only
             // the archive library's own messages (a broken archive) are shown as it gives them.
-            if (u.ok) {
+            if (u.ok()) {
                 static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,} [A-Za-z]{2,}"));
                 EXPECT_FALSE(QString(r.ending.text).remove(root.path()).contains(english))
                     << how.toStdString() << ": " << r.ending.text.toStdString();

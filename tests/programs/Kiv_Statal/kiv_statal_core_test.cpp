@@ -158,7 +158,7 @@ TEST_F(StatalCore, OneItemSaveTotalsTheStoredItemsWithTheListedOne) {
     QList<SaveRow> rows = save_rows(l.rows);
     rows[0].amount = 300;
     const SaveResult r = save_one(kDay, rows, l.all_items_sql, l.all_items_params, write_changed(l.rows, rows));
-    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.ok()) << r.ending.text.toStdString();
     // The payment without the item is recomputed from its stored items: 80 + 10 < 100.
     EXPECT_EQ(payments(), (QStringList{"00001,1,1500,7,1", "00002,1,80,10,2"}));
     EXPECT_EQ(items(), (QStringList{"1000", "300", "200", "40", "40"}));
@@ -183,7 +183,7 @@ TEST_F(StatalCore, AllItemsSaveCoversBothGroupsOfAStudentAndZeroTotals) {
     rows[0].amount = 0;    // 00001's only item
     rows[2].amount = 200;  // 00002's second item of group 1
     const SaveResult r = save_all(kDay, rows, write_changed(l.rows, rows));
-    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(payments(), (QStringList{"00001,1,0,0,3", "00002,1,300,15,2", "00002,2,300,16,2"}));
     EXPECT_EQ(items(), (QStringList{"0", "100", "200", "300"}));
 }
@@ -204,8 +204,8 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
         ASSERT_TRUE(db::exec(c, QStringLiteral("DELETE FROM KIV10_Agency WHERE GrpID = 2")));
     }
     SaveResult r = save_all(kDay, rows, write_changed(l.rows, rows));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.ending.text.isEmpty());
     EXPECT_EQ(payments(), before_payments);
     EXPECT_EQ(items(), before_items);
 
@@ -217,8 +217,8 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
         return db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET NoSuchColumn = 1"));
     };
     r = save_all(kDay, rows, failing);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.message.isEmpty());
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.ending.text.isEmpty());
     EXPECT_EQ(payments(), before_payments);
     EXPECT_EQ(items(), before_items);
 }
@@ -250,8 +250,8 @@ TEST_F(StatalCore, AnUnusableFeeOrTotalIsNamed) {
         QList<SaveRow> rows = save_rows(l.rows);
         rows[0].amount = c.amount;
         const SaveResult r = save_all(kDay, rows, write_changed(l.rows, rows));
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, c.text);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.ending.text, c.text);
         EXPECT_EQ(payments(), before_payments);
         EXPECT_EQ(items(), before_items);
         db::Connection conn;
