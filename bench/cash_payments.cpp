@@ -110,7 +110,7 @@ void BM_CashPosting(benchmark::State& state) {
         state.PauseTiming();
         unpay();
         state.ResumeTiming();
-        if (!p4100::post_cash(rows, day).ok) state.SkipWithError("posting failed");
+        if (!p4100::post_cash(rows, day).ok()) state.SkipWithError("posting failed");
     }
 }
 
