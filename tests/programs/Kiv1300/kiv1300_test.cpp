@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
-#include "support/file_faults.h"
+#include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/temp_root.h"
@@ -337,32 +337,16 @@ TEST_F(Kiv1300, AFaultOfTheFileSavesNoneOfTheGridsRows) {
             test::enter_cell(g, 4, 1, "乙");
         };
     };
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        const char* button;
-    } roads[] = {{"groups", changed(0, "Dgrd_Group", "Cmd_del_group"), "Cmd_confirm"},
-                 {"items", changed(1, "Dgrd_item", "Cmd_del_item"), "Cmd_confirm2"}};
-    const struct {
-        test::Fault fault;
-        QString shown;
-    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
-                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
-                  {test::Fault::DiskFull, "存 檔 成 功"}};
-    for (const auto& road : roads) {
-        for (const auto& f : faults) {
-            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
-            road.prepare();
-            const QByteArray before = test::database_bytes();
+    const auto save = [this](const char* button) {
+        return [this, button] {
             dialogs::script::clear_shown();
-            {
-                test::FileFault fault(f.fault, 0);
-                test::click(w_.get(), QLatin1String(road.button));
-            }
-            EXPECT_EQ(dialogs::script::texts(), QStringList{f.shown});
-            EXPECT_EQ(test::database_bytes() == before, f.fault != test::Fault::DiskFull);
-        }
-    }
+            test::click(w_.get(), QLatin1String(button));
+            return dialogs::script::texts();
+        };
+    };
+    const QStringList saved{QStringLiteral("存 檔 成 功")};
+    test::sweep_saves({{"groups", changed(0, "Dgrd_Group", "Cmd_del_group"), save("Cmd_confirm"), saved},
+                       {"items", changed(1, "Dgrd_item", "Cmd_del_item"), save("Cmd_confirm2"), saved}});
     EXPECT_EQ(rows("select GrpID,GrpName from KIV6_Group order by 1"),
               (QList<QVariantList>{{1, "新名"}, {2, "群組2"}, {3, "群組3"}, {7, "甲"}, {8, "乙"}}));
     EXPECT_EQ(rows("select ItemID,ItemName from KIV4_Item order by 1"),

@@ -4,7 +4,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
-#include "support/file_faults.h"
+#include "support/fault_sweep.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/seed.h"
@@ -466,12 +466,14 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
     offer(2, 1);
     amount(2, 0, 1, 1, 300);
     amount(2, 2, 1, 1, 400);
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        const char* button;
-        QStringList done;  // the boxes of the save that goes through
-    } roads[] = {
+    const auto save = [this](const char* button) {
+        return [this, button] {
+            dialogs::script::clear_shown();
+            test::click(window_.get(), button);
+            return dialogs::script::texts();
+        };
+    };
+    const std::vector<test::SaveRoad> roads = {
         {"items of a group",
          [this] {
              auto* win = open();
@@ -482,7 +484,7 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
                  test::click(win, "Cmd_insert");
              }
          },
-         "Cmd_conform1", QStringList{QStringLiteral("存 檔 成 功")}},
+         save("Cmd_conform1"), QStringList{QStringLiteral("存 檔 成 功")}},
         {"amounts of the grades",
          [this] {
              auto* win = open();
@@ -492,7 +494,7 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
              type_cell("Dgrd_item_group", 0, 1, "500");
              type_cell("Dgrd_item_group", 1, 2, "600");
          },
-         "Cmd_confirm", QStringList{QStringLiteral("修 改 成 功")}},
+         save("Cmd_confirm"), QStringList{QStringLiteral("修 改 成 功")}},
         {"amounts of classes",
          [this] {
              open();
@@ -500,7 +502,7 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
              type_cell("DGRD_ClsGrpItm2", 0, 2, "450");
              type_cell("DGRD_ClsGrpItm2", 1, 2, "20");
          },
-         "Cmd_conform2", QStringList{QStringLiteral("修 改 成 功")}},
+         save("Cmd_conform2"), QStringList{QStringLiteral("修 改 成 功")}},
         {"clearing a grade",
          [this] {
              open();
@@ -509,30 +511,9 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
              pick("CBO_GrpID3", QStringLiteral("學費"));
              dialogs::script::queue(Answer::Yes);
          },
-         "Cmd_clear3", QStringList{QStringLiteral("清 除 成 功")}},
+         save("Cmd_clear3"), QStringList{QStringLiteral("清 除 成 功")}},
     };
-    const struct {
-        test::Fault fault;
-        QString shown;
-    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
-                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
-                  {test::Fault::DiskFull, {}}};
-    for (const auto& road : roads) {
-        for (const auto& f : faults) {
-            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
-            road.prepare();
-            const QByteArray before = test::database_bytes();
-            dialogs::script::clear_shown();
-            {
-                test::FileFault fault(f.fault, 0);
-                test::click(window_.get(), road.button);
-            }
-            QStringList shown = dialogs::script::texts();
-            shown.removeAll(QStringLiteral("您確定將此年級的繳費群組金額清為0"));
-            EXPECT_EQ(shown, f.shown.isEmpty() ? road.done : QStringList{f.shown});
-            EXPECT_EQ(test::database_bytes() == before, !f.shown.isEmpty());
-        }
-    }
+    test::sweep_saves(roads, {}, {QStringLiteral("您確定將此年級的繳費群組金額清為0")});
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item where GrpID = 2 order by ItemID"),
               (QStringList{"2,1", "2,2", "2,3"}));
     // Grade 2 was cleared last.

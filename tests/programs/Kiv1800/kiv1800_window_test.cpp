@@ -5,7 +5,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
-#include "support/file_faults.h"
+#include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -224,12 +224,7 @@ TEST_F(Kiv1800Test, AFaultOfTheFileChangesNoMarks) {
         test::seed_student({.id = id, .seat = seat});
         link(id, 1);
     }
-    const struct {
-        const char* name;
-        std::function<void()> prepare;
-        const char* button;
-        QString done;
-    } roads[] = {
+    const std::vector<test::SaveRoad> roads = {
         {"marks of the page",
          [this] {
              open();
@@ -239,36 +234,18 @@ TEST_F(Kiv1800Test, AFaultOfTheFileChangesNoMarks) {
                  test::double_click_cell(grid(), r, 6);  // identity 2 on
              }
          },
-         "Cmd_confirm", kSaved},
+         [this] { return press("Cmd_confirm"); },
+         {kSaved}},
         {"every mark of the list",
          [this] {
              open();
              search();
              dialogs::script::queue(Answer::Yes);
          },
-         "cmd_delete", QStringLiteral("刪 除 成 功")},
+         [this] { return press("cmd_delete"); },
+         {QStringLiteral("刪 除 成 功")}},
     };
-    const struct {
-        test::Fault fault;
-        QString shown;
-    } faults[] = {{test::Fault::ReadOnly, "資料庫檔案唯讀,無法寫入(8)"},
-                  {test::Fault::Held, "資料庫正由其他程式使用中,請稍後再試(5)"},
-                  {test::Fault::DiskFull, {}}};
-    for (const auto& road : roads) {
-        for (const auto& f : faults) {
-            SCOPED_TRACE(std::string(road.name) + ", " + test::fault_name(f.fault));
-            road.prepare();
-            const QByteArray before = test::database_bytes();
-            QStringList shown;
-            {
-                test::FileFault fault(f.fault, 0);
-                shown = press(road.button);
-            }
-            shown.removeAll(kDeleteAll);
-            EXPECT_EQ(shown, QStringList{f.shown.isEmpty() ? road.done : f.shown});
-            EXPECT_EQ(test::database_bytes() == before, !f.shown.isEmpty());
-        }
-    }
+    test::sweep_saves(roads, {}, {kDeleteAll});
     EXPECT_EQ(links(), QStringList{});
 }
 
