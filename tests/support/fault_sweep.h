@@ -31,6 +31,19 @@ inline ::testing::AssertionResult one_box_names(Fault f, int earlier = 0) {
     return ::testing::AssertionFailure() << "boxes shown: " << shown.join(QStringLiteral(" | ")).toStdString();
 }
 
+// `run` under the fault `f`: the database stays as it was and one box names the fault.
+// `spare_pages`: how far the file may still grow on a full disk.
+inline void expect_stopped_whole(Fault f, const std::function<void()>& run, int spare_pages = 1) {
+    const QByteArray before = database_bytes();
+    dialogs::script::clear_shown();
+    {
+        FileFault fault(f, spare_pages);
+        run();
+    }
+    EXPECT_TRUE(one_box_names(f));
+    EXPECT_EQ(database_bytes(), before);
+}
+
 // A window's save of several rows, run under each fault of the file in turn:
 // `prepare` makes the unsaved changes, `press` saves them and gives the boxes shown.
 struct SaveRoad {

@@ -4,7 +4,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
-#include "support/file_faults.h"
+#include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -166,17 +166,7 @@ TEST_F(Kiv2300Test, AFaultOfTheFileEndsTheSaveWholeAndIsTold) {
         ASSERT_EQ(grid()->grid()->data_rows(), 5);
         test::enter_cell(grid(), 0, 7, QStringLiteral("1200"));
         test::enter_cell(grid(), 2, 7, QStringLiteral("900"));
-        const QByteArray before = test::database_bytes();
-        QStringList shown;
-        {
-            test::FileFault fault(f);
-            shown = press("Cmd_confirm");
-        }
-        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(shown[0].contains(QStringLiteral("唯讀")) || shown[0].contains(QStringLiteral("使用中")))
-            << shown[0].toStdString();
-        EXPECT_FALSE(shown.contains(QStringLiteral("存檔成功")));
-        EXPECT_EQ(test::database_bytes(), before);
+        test::expect_stopped_whole(f, [this] { press("Cmd_confirm"); });
         w_.reset();
     }
 }

@@ -158,13 +158,8 @@ TEST_F(Window, AFaultOfTheFileEndsTheWriteOffWhole) {
     const auto logs = [] { return QDir(app::medi_dir()).entryList({QStringLiteral("err37_*")}, QDir::Files); };
     for (const test::Fault f : test::kFaults) {
         SCOPED_TRACE(test::fault_name(f));
-        const QByteArray before = test::database_bytes();
-        {
-            test::FileFault fault(f, kSparePages);
-            alt(Qt::Key_S);
-        }
-        EXPECT_TRUE(test::one_box_names(f));
-        EXPECT_EQ(test::database_bytes(), before);
+        test::expect_stopped_whole(
+            f, [this] { alt(Qt::Key_S); }, kSparePages);
         EXPECT_EQ(results(), (QStringList{QString(), QString(), QString(), QString(), QString()}));
         EXPECT_TRUE(logs().isEmpty());
     }
