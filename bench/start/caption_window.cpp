@@ -6,6 +6,7 @@
 #include "app/ming_faces.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -23,12 +24,13 @@ int main(int argc, char** argv) {
     for (const auto& c : captions) {
         auto* label = new QLabel(QString::fromUtf8(c.text), &window);
         label->setFont(kiv::app::ming_font(12, c.bold));
-        label->setGeometry(24, top, 120, 24);
+        // Sized to its caption, so the face is found and measured before the window shows.
+        label->setGeometry(24, top, QFontMetrics(label->font()).horizontalAdvance(label->text()) + 8, 24);
         top += 32;
     }
     auto* button = new QPushButton(QStringLiteral("結束(&E)"), &window);
     button->setFont(kiv::app::ming_font(12, true));
-    button->setGeometry(24, top + 8, 96, 32);
+    button->setGeometry(24, top + 8, QFontMetrics(button->font()).horizontalAdvance(button->text()) + 24, 32);
     if (QScreen* screen = window.screen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
