@@ -4,7 +4,10 @@
 // a database of about 150 MB (eight school years, 40 collections of 3,000
 // students with 15 items each). Each is held against a bare Qt window shown
 // maximized the same way (the floor), and a start must not grow with the
-// database: a program's two starts differ by under 50 ms.
+// database: a program's two starts differ by under 50 ms. Each is also set
+// beside a second floor, a window of a few captions in the Ming regular and
+// bold faces and one button, which every window must draw; the two floors
+// show how much of a start is the fonts.
 // Without a DISPLAY the benchmark starts its own Xvfb and openbox; without
 // Xvfb its roads say so and are skipped.
 #include "support/temp_root.h"
@@ -326,10 +329,17 @@ std::string road(const char* program, const char* what) {
     return std::string("start to window shown, ") + what + " (" + program + ")";
 }
 
+const char* const kFloorRoad = "start to window shown, bare window (floor)";
+const char* const kSecondFloorRoad = "start to window shown, captions and a button (second floor)";
+
 void needs(const QString& why) {
+    for (const char* r : {kFloorRoad, kSecondFloorRoad}) std::printf("@road\t%s\t-\t-\t0.00\t0\t%s\n", r, qPrintable(why));
     for (const Starter& s : kPrograms) {
-        for (const char* what : {"new root", "150 MB database"})
+        for (const char* what : {"new root", "150 MB database"}) {
             std::printf("@road\t%s\t-\t-\t1.50\t0\t%s\n", road(s.program, what).c_str(), qPrintable(why));
+            std::printf("@road\t%s\t-\t-\t0.00\t0\t%s\n",
+                        road(s.program, (std::string(what) + " against second floor").c_str()).c_str(), qPrintable(why));
+        }
         std::printf("@road\t%s\t-\t-\t0.00\t50\t%s\n", road(s.program, "150 MB database against new root").c_str(),
                     qPrintable(why));
     }
@@ -376,13 +386,18 @@ int main(int argc, char** argv) {
 
     // Rounds taken in turn, so a change of the machine's load falls on all of them alike.
     const QString bare = QStringLiteral(KIV_BARE_WINDOW);
-    std::vector<double> floor;
+    const QString captions = QStringLiteral(KIV_CAPTION_WINDOW);
+    std::vector<double> floor, second_floor;
     std::map<std::string, std::vector<double>> fresh_ms, big_ms;
     for (int round = 0; round <= kRounds; ++round) {
         // Round 0 brings the files into the cache and is not counted.
         const bool counted = round > 0;
         const double f = shown_ms(screen, shown, bare, {QString::fromUtf8(kTitle) + QStringLiteral("(bare)")}, env);
-        if (counted) floor.push_back(f);
+        const double g = shown_ms(screen, shown, captions, {QString::fromUtf8(kTitle) + QStringLiteral("(captions)")}, env);
+        if (counted) {
+            floor.push_back(f);
+            second_floor.push_back(g);
+        }
         for (const Starter& s : kPrograms) {
             const QStringList args = s.with_user ? QStringList{QStringLiteral("58203//1")} : QStringList{};
             const auto& e = s.with_user ? user_env : env;
@@ -394,12 +409,18 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // The goals stay on the bare window; the second floor's rows are there to be read.
     const double floor_ms = median(floor);
+    const double second_floor_ms = median(second_floor);
+    kiv::bench::row(kFloorRoad, floor_ms, 0, 0, 0);
+    kiv::bench::reading(kSecondFloorRoad, second_floor_ms, floor_ms);
     for (const Starter& s : kPrograms) {
         const double a = median(fresh_ms[s.program]);
         const double b = median(big_ms[s.program]);
         kiv::bench::row(road(s.program, "new root"), a, floor_ms, 1.5, 0);
+        kiv::bench::reading(road(s.program, "new root against second floor"), a, second_floor_ms);
         kiv::bench::row(road(s.program, "150 MB database"), b, floor_ms, 1.5, 0, bytes >= kLeastBigBytes);
+        kiv::bench::reading(road(s.program, "150 MB database against second floor"), b, second_floor_ms, bytes >= kLeastBigBytes);
         // The difference either way; a start that failed gives none.
         kiv::bench::row(road(s.program, "150 MB database against new root"), std::max(0.1, std::abs(b - a)), 0, 0, 50,
                         a > 0 && b > 0 && bytes >= kLeastBigBytes);

@@ -37,7 +37,7 @@ inline void fail(benchmark::State& state, const std::string& run, const char* wh
 inline bool failed(const std::string& run) { return failures().count(plain(run)) != 0; }
 
 // One row. A floor of 0 is a road without a floor (held to its time alone);
-// a goal of 0 is no goal of that kind.
+// a goal of 0 is no goal of that kind, and a row with neither is only read.
 inline void row(const std::string& road, double ms, double floor_ms, double ratio_goal, double ms_goal, bool ok = true) {
     if (!ok || ms <= 0) {
         any_row_failed() = true;
@@ -50,8 +50,19 @@ inline void row(const std::string& road, double ms, double floor_ms, double rati
         return;
     }
     const bool met = (ratio_goal <= 0 || ms / floor_ms <= ratio_goal) && (ms_goal <= 0 || ms <= ms_goal);
-    std::printf("@road\t%s\t%.1f\t%.1f\t%.2f\t%.0f\t%s\n", road.c_str(), ms, floor_ms, ratio_goal, ms_goal,
-                met ? "met" : "not met");
+    const char* state = ratio_goal <= 0 && ms_goal <= 0 ? "no goal" : met ? "met" : "not met";
+    std::printf("@road\t%s\t%.1f\t%.1f\t%.2f\t%.0f\t%s\n", road.c_str(), ms, floor_ms, ratio_goal, ms_goal, state);
+}
+
+// A row with no goal, read beside the others: a time against a floor that must
+// have run (0 when it failed).
+inline void reading(const std::string& road, double ms, double floor_ms, bool ok = true) {
+    if (ok && ms > 0 && floor_ms <= 0) {
+        any_row_failed() = true;
+        std::printf("@road\t%s\t%.1f\t-\t0.00\t0\tfloor failed\n", road.c_str(), ms);
+        return;
+    }
+    row(road, ms, floor_ms, 0, 0, ok);
 }
 
 // The exit status of a benchmark: a failed run or floor fails it.

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs every benchmark of a build and prints one table of their roads:
-# time, floor, ratio, goal, met or not met. Exits non-zero when a benchmark
+# time, floor, ratio, goal, met, not met or no goal. Exits non-zero when a benchmark
 # (or one of its floors) failed.
 set -u
 bin=${1:-build}/bin

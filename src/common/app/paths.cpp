@@ -10,7 +10,6 @@ QString root_of_program_dir(const QString& program_dir) {
     return dir.left(dir.size() - 4);
 }
 
-QString template_path() { return root_path(QStringLiteral("mdb/KIV_B.mdb")); }
 QString exe_dir() { return root_path(QStringLiteral("exe")); }
 QString rpt_dir() { return root_path(QStringLiteral("rpt")); }
 QString rpt_pdf(const QString& name) {

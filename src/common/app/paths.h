@@ -18,7 +18,6 @@ using files::resolve_case_insensitive;
 using files::root;
 using files::root_path;
 using files::set_root;
-QString template_path();  // root/mdb/KIV_B.mdb
 QString exe_dir();
 QString rpt_dir();
 QString pic_dir();

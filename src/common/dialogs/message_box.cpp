@@ -128,7 +128,6 @@ int title_width(const QString& title) {
 }
 
 void set_default_title(const QString& title) { g_default_title = title; }
-QString default_title() { return g_default_title; }
 
 Answer default_answer(Buttons buttons, int default_button) {
     const auto list = buttons_of(buttons);
@@ -170,7 +169,6 @@ Answer show(const Message& m, QWidget* parent) {
 
 void inform(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::None, Buttons::Ok, 0}, parent); }
 void notify(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Information, Buttons::Ok, 0}, parent); }
-void warn(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Warning, Buttons::Ok, 0}, parent); }
 void error(const QString& text, QWidget* parent) { show({text, std::nullopt, Icon::Critical, Buttons::Ok, 0}, parent); }
 
 bool ask_yes_no(const QString& text, std::optional<QString> title, QWidget* parent, int default_button) {
@@ -184,7 +182,6 @@ void begin() {
     s.active = true;
 }
 void end() { state() = ScriptState{}; }
-bool active() { return state().active; }
 void queue(Answer answer, const QString& expect) { state().answers.enqueue({answer, expect}); }
 void answer_by_default() { state().by_default = true; }
 const QList<Shown>& shown() { return state().shown; }

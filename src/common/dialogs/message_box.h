@@ -34,14 +34,12 @@ struct Shown {
 
 // Title of boxes that name none of their own ("Morvane"; the launcher's is "Kiv").
 void set_default_title(const QString& title);
-QString default_title();
 
 Answer show(const Message& message, QWidget* parent = nullptr);
 
 // Shorthands for the common forms.
 void inform(const QString& text, QWidget* parent = nullptr);  // OK, no icon
 void notify(const QString& text, QWidget* parent = nullptr);  // OK, information icon
-void warn(const QString& text, QWidget* parent = nullptr);    // OK, exclamation
 void error(const QString& text, QWidget* parent = nullptr);   // OK, critical
 bool ask_yes_no(const QString& text, std::optional<QString> title = std::nullopt, QWidget* parent = nullptr,
                 int default_button = 0);  // true on Yes
@@ -58,7 +56,6 @@ Answer default_answer(Buttons buttons, int default_button);
 namespace script {
 void begin();
 void end();
-bool active();
 // The next box with a choice answers this; with `expect`, its text must contain that.
 void queue(Answer answer, const QString& expect = {});
 // A box with a choice that finds the queue empty takes its default button: only a

@@ -3,14 +3,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QQueue>
 
 namespace kiv::dialogs {
 namespace {
 struct Script {
     bool active = false;
     bool installed = true;
-    QQueue<bool> answers;
     int asked = 0;
     QString last_pdf;
 };
@@ -35,7 +33,7 @@ bool print_dialog(QPrinter& printer, const PrintChoice& choice, QWidget* parent)
     if (s.active) {
         ++s.asked;
         s.last_pdf = to_file ? choice.pdf_path : QString();
-        return !s.answers.isEmpty() && s.answers.dequeue();
+        return false;
     }
     QPrintDialog dialog(&printer, parent);
     if (!choice.page_range) dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -49,7 +47,6 @@ void begin() {
 }
 void end() { state() = Script{}; }
 void set_installed(bool installed) { state().installed = installed; }
-void queue(bool accept) { state().answers.enqueue(accept); }
 int asked() { return state().asked; }
 QString last_pdf() { return state().last_pdf; }
 }  // namespace printer_script

@@ -22,12 +22,11 @@ struct PrintChoice {
 bool print_dialog(QPrinter& printer, const PrintChoice& choice, QWidget* parent = nullptr);
 
 // Test script: while active, printer_installed() gives the scripted value (default true)
-// and the dialog answers from the queue (cancel when it is empty) without appearing.
+// and the dialog answers cancel without appearing.
 namespace printer_script {
 void begin();
 void end();
 void set_installed(bool installed);
-void queue(bool accept);
 int asked();         // dialogs asked since begin()
 QString last_pdf();  // the file the last dialog proposed ("" where a printer was installed)
 }  // namespace printer_script

@@ -13,7 +13,6 @@ struct ProcessScript {
     QList<StartRequest> started;
     QStringList opened;
     bool exited = false;
-    int exit_code = 0;
     QString fail_next;
     bool fail_next_open = false;
 };
@@ -50,7 +49,6 @@ void exit_process(int code) {
     auto& s = state();
     if (s.active) {
         s.exited = true;
-        s.exit_code = code;
         return;
     }
     // Windows are already closed by the caller; leave without running the event loop again.
@@ -80,7 +78,6 @@ bool active() { return state().active; }
 const QList<StartRequest>& started() { return state().started; }
 QStringList opened() { return state().opened; }
 bool exited() { return state().exited; }
-int exit_code() { return state().exit_code; }
 void fail_next_start(const QString& error_text) { state().fail_next = error_text; }
 void fail_next_open() { state().fail_next_open = true; }
 }  // namespace process_script

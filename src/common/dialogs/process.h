@@ -32,7 +32,6 @@ bool active();
 const QList<StartRequest>& started();
 QStringList opened();
 bool exited();
-int exit_code();
 // The next start fails with this text.
 void fail_next_start(const QString& error_text);
 // The next document open fails.

@@ -88,8 +88,6 @@ QString media_date(const QDate& date) {
     return text;
 }
 
-QString media_year_month(const QDate& date) { return media_date(date).left(5); }
-
 QString compose_detail(const Detail& d) {
     const QString date = media_date(d.tranday);
     QString s;
@@ -215,7 +213,6 @@ ReadTrailer read_trailer(QStringView line) {
     t.girono = field(line, 40, 47);
     t.fee_girono = field(line, 48, 55);
     t.done_count = field_number(line, 56, 62);
-    t.done_amount = field_number(line, 63, 73);
     return t;
 }
 

@@ -69,9 +69,8 @@ inline QByteArrayView grade_letter(QByteArrayView g) {
     return g;
 }
 
-// The collection date as 7 digits (1130513) and its year-month (11305).
+// The collection date as 7 digits (1130513).
 QString media_date(const QDate& date);
-QString media_year_month(const QDate& date);
 
 struct Detail {
     QString deposit;  // "P" or "G"
@@ -160,12 +159,11 @@ struct ReadTrailer {
     QString schid;
     QString stopid;
     QString date;
-    qint64 count = 0;        // 20-26
-    qint64 total = 0;        // 27-37
-    QString girono;          // 40-47
-    QString fee_girono;      // 48-55
-    qint64 done_count = 0;   // 56-62, successful debits in a returned file
-    qint64 done_amount = 0;  // 63-73 (yuan; 74-75 hold the hundredths)
+    qint64 count = 0;       // 20-26
+    qint64 total = 0;       // 27-37
+    QString girono;         // 40-47
+    QString fee_girono;     // 48-55
+    qint64 done_count = 0;  // 56-62, successful debits in a returned file
 };
 
 // The record type of a line: '1', '2' or a null QChar for anything else.

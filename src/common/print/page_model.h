@@ -95,7 +95,6 @@ public:
     // The pages drawn; a page begun at the very end of the run is no sheet.
     Document finish();
 
-    int current_y() const { return y_; }
     int pull_back() const { return pull_back_; }
     int font_size() const { return size_; }
     bool bold() const { return bold_; }

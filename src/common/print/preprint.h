@@ -21,7 +21,6 @@ public:
     void load();
     // Replaces the shown text by page n.
     void show_page(int n);
-    int current_page() const { return current_page_; }
 
 protected:
     // The page area takes the window's width and its height down to the button row.

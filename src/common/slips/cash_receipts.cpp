@@ -18,11 +18,6 @@ qint64 leading_value(const QString& text) {
     return negative ? -v : v;
 }
 
-bool CashSelection::whole_school() const {
-    return grade.isEmpty() && cls_from.isEmpty() && seat_from.isEmpty() && seat_to.isEmpty() && name.isEmpty() &&
-           std_from.isEmpty() && std_to.isEmpty();
-}
-
 CashSelection CashSelection::of(const Selection& s) {
     return {s.tranday, s.grade, s.cls_from, s.cls_to, s.seat_from, s.seat_to, s.name, s.std_from, s.std_to};
 }

@@ -23,8 +23,6 @@ qint64 leading_value(const QString& text);
 struct CashSelection {
     QDate day;
     QString grade, cls_from, cls_to, seat_from, seat_to, name, std_from, std_to;
-    // Nothing but the date (the upper class does not count).
-    bool whole_school() const;
     // The texts of a slip selection, its collection date the day.
     static CashSelection of(const Selection& s);
 };

@@ -14,20 +14,6 @@ const QChar kCr(13);
 
 QVariant null_if_empty(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-QVariant value(const QVariantMap& row, const QString& name) {
-    const auto it = row.constFind(name);
-    if (it != row.constEnd()) return *it;
-    for (auto i = row.constBegin(); i != row.constEnd(); ++i)
-        if (i.key().compare(name, Qt::CaseInsensitive) == 0) return *i;
-    return {};
-}
-
-QDate date_value(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
 QString who(const NoticeSource& f) {
     return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_chinese(QString::number(f.grade))).arg(f.clsid).arg(f.seatno);
 }
@@ -84,29 +70,6 @@ QString notice_code(const QString& stdid, const QDate& tranday, qint64 grpid) {
 QString notice_mailid(const QString& stdid, const QDate& tranday, qint64 grpid) {
     const QString code = notice_code(stdid, tranday, grpid);
     return u'*' + code + text::chk_digit(code) + u'*';
-}
-
-NoticeSource notice_source(const QVariantMap& r) {
-    NoticeSource s;
-    s.stdid = db::text(value(r, QStringLiteral("Stdid")));
-    s.grade = db::number(value(r, QStringLiteral("Grade")));
-    s.clsid = db::number(value(r, QStringLiteral("Clsid")));
-    s.seatno = db::number(value(r, QStringLiteral("Seatno")));
-    s.grpid = db::number(value(r, QStringLiteral("Grpid")));
-    s.grade_name = db::text(value(r, QStringLiteral("Grade_name")));
-    s.clsid_name = db::text(value(r, QStringLiteral("Clsid_name")));
-    s.stdname = db::text(value(r, QStringLiteral("StdName")));
-    s.deposit = db::text(value(r, QStringLiteral("Deposit")));
-    s.offno = db::text(value(r, QStringLiteral("OffNo")));
-    s.acctno = db::text(value(r, QStringLiteral("AcctNo")));
-    s.girono = db::text(value(r, QStringLiteral("GiroNo")));
-    s.acctid = db::text(value(r, QStringLiteral("AcctID")));
-    s.tranday = date_value(value(r, QStringLiteral("TranDay")));
-    s.fee = value(r, QStringLiteral("Fee"));
-    s.itemid = db::number(value(r, QStringLiteral("Itemid")));
-    s.itemname = db::text(value(r, QStringLiteral("itemname")));
-    s.itemamt = db::number(value(r, QStringLiteral("Itemamt")));
-    return s;
 }
 
 bool same_notice(const NoticeSource& first, const NoticeSource& row) {

@@ -60,10 +60,6 @@ struct NoticeSource {
     QString itemname;
     qint64 itemamt = 0;
 };
-// From a selection row (column names without regard to case: Stdid, Grade,
-// Clsid, Seatno, Grpid, Grade_name, Clsid_name, StdName, Deposit, OffNo,
-// AcctNo, GiroNo, AcctID, TranDay, Fee, Itemid, itemname, Itemamt).
-NoticeSource notice_source(const QVariantMap& row);
 
 // Consecutive rows of one student (grade, class, seat, id) and fee group.
 QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows);

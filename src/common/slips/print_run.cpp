@@ -138,22 +138,6 @@ db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles) {
                     {t.annual, t.term, t.pay_basis, t.giro_note, t.title, t.second, t.third});
 }
 
-bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid) {
-    db::Connection c;
-    if (!c.is_open()) return false;
-    QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
-    QVariantList params;
-    if (tranday) {
-        sql += QStringLiteral(" and TranDay = ?");
-        params << *tranday;
-        if (grpid) {
-            sql += QStringLiteral(" and GrpID = ?");
-            params << *grpid;
-        }
-    }
-    return db::number(db::scalar(c, sql, params)) > 0;
-}
-
 QString collection_conditions(const Selection& s, QVariantList& params) {
     QString w = QStringLiteral(" where p.TranDay = ?");
     params << s.tranday;

@@ -80,9 +80,6 @@ SchoolTexts load_school_texts();
 // The receipt titles are stored only by a program that shows them.
 db::Outcome store_school_texts(const SchoolTexts& t, bool with_titles = true);
 
-// The collection uses the post-office deadline: an unpaid payment of it was generated so.
-bool uses_post_deadline(const std::optional<QDate>& tranday, const std::optional<qint64>& grpid);
-
 // What narrows the selection, as typed.
 struct Selection {
     QDate tranday;

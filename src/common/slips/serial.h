@@ -46,7 +46,6 @@ public:
     SerialMode mode() const { return mode_; }
     const QString& prefix_box() const { return prefix_; }
     const QString& number_box() const { return number_box_; }
-    int issued() const { return counter_; }
 
 private:
     db::Outcome advance(db::Connection& c);

@@ -16,8 +16,6 @@ QString format_number(qint64 value, QStringView pattern);
 
 // "#,###,###": grouped, blank for zero.
 inline QString grouped_blank(qint64 v) { return format_number(v, u"#,###,###"); }
-// "#,###,##0": grouped, "0" for zero.
-inline QString grouped_zero(qint64 v) { return format_number(v, u"#,###,##0"); }
 // "00", "000", "00000": at least that many digits.
 inline QString zero_padded(qint64 v, int digits) { return format_number(v, QString(digits, QLatin1Char('0'))); }
 

@@ -59,7 +59,6 @@ public:
     // Enter in the grid or in an open amount (the editor is closed first).
     std::function<void()> on_enter;
 
-    AmountDelegate* delegate() const { return delegate_; }
     QLineEdit* editor() const { return delegate_->editor(); }
     // Keeps what the open amount holds (before a save).
     void commit() { delegate_->commit(); }

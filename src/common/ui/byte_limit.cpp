@@ -5,7 +5,6 @@
 #include "dialogs/message_box.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,12 +47,6 @@ void hold_to_bytes(QLineEdit* field, int bytes, std::function<void()> on_change)
         apply_byte_limit(field, bytes);
         if (on_change) on_change();
     });
-}
-
-void hold_to_bytes(QComboBox* combo, int bytes) {
-    if (!combo->lineEdit()) return;
-    QLineEdit* edit = combo->lineEdit();
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, bytes] { apply_byte_limit(edit, bytes); });
 }
 
 QString big5_refusal(QStringView text) {

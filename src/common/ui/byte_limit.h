@@ -6,7 +6,6 @@
 #include <functional>
 
 class QLineEdit;
-class QComboBox;
 
 namespace kiv::ui {
 
@@ -16,9 +15,6 @@ bool apply_byte_limit(QLineEdit* field, int bytes);
 // Keeps the field within `bytes` on every change; `on_change` (may be empty)
 // runs on each change after the rule, e.g. to set a window's modified flag.
 void hold_to_bytes(QLineEdit* field, int bytes, std::function<void()> on_change = {});
-
-// The same rule on an editable combo box's text (maxlen2).
-void hold_to_bytes(QComboBox* combo, int bytes);
 
 // Characters Big5 cannot hold (simplified-only, emoji, rare ones beyond it) never
 // reach a field: what the user types or pastes loses them, and a message names

@@ -201,8 +201,6 @@ public:
     // The columns' character sets and full rule apply only while this holds (unset: always).
     std::function<bool()> key_rules_active;
 
-    // The current row counted from 1; 0 when there is none.
-    int row_position() const { return current_row() + 1; }
     // Puts the cursor back into a cell and opens it showing `text`.
     void reenter_cell(int row, int column, const QString& text);
 

@@ -31,7 +31,6 @@ private:
 }  // namespace
 
 void ime_on() { set_ime(QApplication::focusWidget(), true); }
-void ime_off() { set_ime(QApplication::focusWidget(), false); }
 
 void field_ime(QWidget* field, Ime mode) {
     field->setAttribute(Qt::WA_InputMethodEnabled, mode == Ime::On);

@@ -8,8 +8,7 @@ namespace kiv::ui {
 
 enum class Ime { On, Off };
 
-void ime_on();   // the focused widget takes Chinese text
-void ime_off();  // the focused widget takes codes and numbers
+void ime_on();  // the focused widget takes Chinese text
 
 // The field switches the input method as it gets the focus.
 void field_ime(QWidget* field, Ime mode);

@@ -49,9 +49,6 @@ QSet<qint64> ItemCheckList::ticked() const {
     return t;
 }
 
-int ItemCheckList::ticked_count() const { return int(ticked().size()); }
-int ItemCheckList::count() const { return list_->count(); }
-
 CollectionWatch::Step CollectionWatch::tick(const QString& date_text, const QString& group_text) {
     if (date_text.isEmpty() || group_text.isEmpty()) {
         date_ = date_text;

@@ -29,8 +29,6 @@ public:
 
     QList<qint64> ids() const { return ids_; }
     QSet<qint64> ticked() const;
-    int ticked_count() const;
-    int count() const;
 
 private:
     QListWidget* list_;

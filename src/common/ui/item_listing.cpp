@@ -108,10 +108,6 @@ QList<QVariantList> listing_rows(const GridModel* grid) {
     return rows;
 }
 
-void show_totals(std::initializer_list<QWidget*> line, bool shown) {
-    for (QWidget* w : line) w->setVisible(shown);
-}
-
 bool batch_button_on(const QString& group, const QString& item, const QString& amount, bool need_amount, bool positive) {
     bool on = !group.isEmpty() && !item.isEmpty();
     if (need_amount) on = on && !amount.isEmpty();

@@ -42,9 +42,6 @@ ListingTotals listing_totals(const GridModel* grid);
 // The rows as they stand, the amount read from the cell's text.
 QList<QVariantList> listing_rows(const GridModel* grid);
 
-// Shows or hides the totals line.
-void show_totals(std::initializer_list<QWidget*> line, bool shown);
-
 // Whether the batch button may be pressed: group and item chosen, and an amount
 // present (need_amount) or above zero (positive).
 bool batch_button_on(const QString& group, const QString& item, const QString& amount, bool need_amount, bool positive);

@@ -118,8 +118,6 @@ public:
     // The notes tab, where the window keeps the school's texts there.
     SchoolNotesTab* notes = nullptr;
 
-    // The school collects through convenience stores.
-    bool use_cvs_flag() const { return use_cvs_; }
     QPushButton* Cmd_print = nullptr;
     QPushButton* Cmd_preprint = nullptr;
     QPushButton* Cmd_clear = nullptr;

@@ -93,7 +93,7 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV1400F1::exit_click);
 
     // The read-only copies follow their sources; the hidden pair copy each other.
-    auto follow = [this](QLineEdit* source, QLineEdit* copy) {
+    auto follow = [](QLineEdit* source, QLineEdit* copy) {
         connect(source, &QLineEdit::textChanged, copy, [copy](const QString& t) {
             if (copy->text() != t) copy->setText(t);
         });

@@ -29,7 +29,6 @@ public:
     QComboBox* CBO_giro;
     QCheckBox* Chk_account;
 
-    bool is_preview() const { return is_preview_; }
     int giro() const { return giro_filter_; }
 
 private:

@@ -90,8 +90,6 @@ public:
     const GridState& grid_state() const { return g_; }
     const QStringList& status_id_array() const { return status_id_array_; }
     bool preview_flag() const { return preview_flag_; }
-    // The note the reports print: as loaded at start or last saved.
-    const Note& saved_note() const { return note_; }
 
     // Window methods other tabs call.
     void Clear_Text();

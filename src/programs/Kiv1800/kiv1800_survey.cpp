@@ -175,7 +175,6 @@ bool school_row_exists(db::Outcome* out) {
 
 NoteSave save_note(const QString& text) {
     NoteSave s;
-    s.over_limit = text.size() > kNoteLimit;
     s.stored = text.left(kNoteLimit);
     if (s.stored.isNull()) s.stored = QStringLiteral("");  // an empty note, not a missing one
     db::Connection c;

@@ -70,7 +70,6 @@ NoteLoad load_note();
 
 struct NoteSave {
     bool has_school = false;
-    bool over_limit = false;
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
 };

@@ -25,8 +25,6 @@ public:
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
 
-    bool is_preview() const { return is_preview_; }
-
 private:
     void Clear_Text();
     bool Check_Text();

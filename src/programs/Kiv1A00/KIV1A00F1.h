@@ -30,7 +30,6 @@ public:
 
     // The folder the path box names.
     QString folder() const { return folder_; }
-    const Result& last_run() const { return last_; }
 
     void cmd_confirm_Click();
     void Cmd_showpath_Click();

@@ -73,8 +73,6 @@ public:
     QPushButton* Cmd_exit4;
     QLabel* Label13;
 
-    // The step of the start and of the group list reached last.
-    QString step_code() const { return step_code_; }
     // Whether an operation runs (every confirm and exit then waits).
     bool running() const { return running_; }
 

@@ -34,8 +34,6 @@ public:
 
     // The ids of the group list: entry n (n >= 1) has its id at n - 1.
     const QList<int>& group_ids() const { return group_ids_; }
-    // The part figures of the last run.
-    const Result& last_run() const { return last_; }
 
     void get_tranday();
     void get_groupdata();

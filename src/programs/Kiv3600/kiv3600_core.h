@@ -34,7 +34,6 @@ using slips::SchoolTexts;
 using slips::Selection;
 using slips::store_deadline;
 using slips::store_school_texts;
-using slips::uses_post_deadline;
 
 struct RunInput : slips::RunInput {
     QString band_title1, band_title2;  // Txt_userin_1, Txt_userin_2

@@ -85,14 +85,6 @@ std::optional<QString> get_girono(db::Outcome* out) {
     return db::text(rows.first().value(0));
 }
 
-bool student_exists(const QString& std_id, db::Outcome* out) {
-    db::Connection c;
-    db::Outcome o;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT 1 FROM KIV7_Student WHERE StdID = ?"), {std_id}, nullptr, &o);
-    if (out) *out = o;
-    return o.ok && !rows.isEmpty();
-}
-
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress) {
     RunResult result;
     const auto lines = postal::import_lines(path, &result.ending);

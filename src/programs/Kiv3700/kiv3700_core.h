@@ -40,8 +40,6 @@ struct RunResult {
 // get_girono: the school's giro account, trimmed; nullopt when there is no school row.
 // A failed read sets *out, and the window stops there.
 std::optional<QString> get_girono(db::Outcome* out = nullptr);
-// Whether a student with this id exists (deleted ones count); false after a failed read.
-bool student_exists(const QString& std_id, db::Outcome* out = nullptr);
 
 // The import of the file at `path`; `progress(line, records)` before each line of the last pass.
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress = {});

@@ -586,11 +586,6 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 // ---------------------------------------------------------------- lists
 
-QStringList collection_dates(db::Outcome* out) {
-    db::Connection c;
-    return collection_dates(c, out);
-}
-
 QStringList collection_dates(db::Connection& c, db::Outcome* out) {
     QStringList dates;
     for (const QVariantList& row : db::select_rows(c, collection::kAllCollectionDatesSql, {}, nullptr, out)) {
@@ -598,11 +593,6 @@ QStringList collection_dates(db::Connection& c, db::Outcome* out) {
         if (d.isValid()) dates << text::roc_format(d, u"eee/mm/dd");
     }
     return dates;
-}
-
-QStringList grade_texts(db::Outcome* out) {
-    db::Connection c;
-    return grade_texts(c, out);
 }
 
 QStringList grade_texts(db::Connection& c, db::Outcome* out) {

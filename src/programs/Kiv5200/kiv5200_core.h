@@ -92,10 +92,8 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 // ---- the lists of the window
 
 // Every collection date, newest first, as "yyy/mm/dd".
-QStringList collection_dates(db::Outcome* out = nullptr);
 QStringList collection_dates(db::Connection& c, db::Outcome* out = nullptr);
 // Grade texts of the defined classes, ascending.
-QStringList grade_texts(db::Outcome* out = nullptr);
 QStringList grade_texts(db::Connection& c, db::Outcome* out = nullptr);
 
 // The lists the window opens with, read on one connection, each with the outcome of its read.

@@ -96,7 +96,6 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     const QString fallback = QDir(exchange_folder()).filePath(QStringLiteral("ec.txt"));
     const QString start = app::get_dir(kIOFolder, fallback, this);
     txt_path->setText(QDir::toNativeSeparators(start));
-    dialog_dir_ = start == fallback ? exchange_folder() : start;
     get_clsid();
     Opt1->setChecked(true);
     show_filters(false);
@@ -121,10 +120,7 @@ void KIV6100F1::get_clsid() {
     Cmb_clsid->setCurrentIndex(0);
 }
 
-void KIV6100F1::clear_all() {
-    dialog_dir_ = exchange_folder();
-    Opt1->setChecked(true);
-}
+void KIV6100F1::clear_all() { Opt1->setChecked(true); }
 
 Filter KIV6100F1::filter() const { return {Cmb_grade->currentText().trimmed(), Cmb_clsid->currentText().trimmed()}; }
 

@@ -43,7 +43,6 @@ public:
     int part_count() const { return part_count_; }
     bool overwrite_all() const { return overwrite_all_; }
     bool too_many_rows() const { return too_many_rows_; }
-    QString dialog_folder() const { return dialog_dir_; }
 
 private:
     void show_filters(bool shown);
@@ -72,7 +71,6 @@ private:
     // The end of an import: its box, or the count stored (`done` with %1) and the screen cleared; false when it failed.
     bool imported(const ImportResult& r, const QString& done);
 
-    QString dialog_dir_;
     int part_count_ = 0;
     bool overwrite_all_ = false;
     bool too_many_rows_ = false;

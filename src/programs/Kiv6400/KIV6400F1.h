@@ -97,7 +97,6 @@ private:
     bool secure_copy();
     bool archive_copy();
     void read_file(bool workbook);
-    void waiting_rows();
 
     int modified_flag_ = 0;
     int grid_row_count_ = 0;

@@ -113,11 +113,6 @@ std::optional<bool> get_oldtran(std::optional<app::Ending>* failure) {
     return rows[0][0].toLongLong() != 0;
 }
 
-db::Outcome update_oldtran() {
-    db::Connection c;
-    return db::exec(c, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
-}
-
 db::Outcome del_alltable(db::Connection& c) {
     db::Outcome o;
     for (const char* table : {"KIV7_Student", "KIV8_Payment", "KIV9_PayItem", "KIV10_Agency", "KIV14_StuStas"})

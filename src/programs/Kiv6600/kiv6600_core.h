@@ -51,7 +51,6 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
 // there is no school row or its mark is unset (a failed read also sets `failure` to
 // its error box).
 std::optional<bool> get_oldtran(std::optional<app::Ending>* failure = nullptr);
-db::Outcome update_oldtran();
 
 // del_alltable: the students, their identities and every collection go, inside the
 // caller's transaction (the run's, so that they come back if the run fails).

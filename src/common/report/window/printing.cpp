@@ -139,7 +139,6 @@ void end() {
     script() = Script{};
     dialogs::printer_script::end();
 }
-bool active() { return script().active; }
 void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }
 void fail_next(const QString& error_text) { script().fail_next = error_text; }
 const QList<Job>& jobs() { return script().jobs; }

@@ -50,7 +50,6 @@ struct Job {
 };
 void begin();
 void end();
-bool active();
 void queue_dialog(bool accept);             // answer of the next print dialog (default: cancel)
 void fail_next(const QString& error_text);  // the next print fails so
 const QList<Job>& jobs();                   // prints that reached a printer
