@@ -343,7 +343,7 @@ void KIV2210F1::insert_CBO_stsid() {
     }
     db::Connection c;
     db::Outcome o;
-    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, nullptr, &o);
+    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, o);
     if (!o) list_error(app::outcome_text(o));
     for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;

@@ -77,7 +77,7 @@ QString anomaly_question(qint64 count, const QString& log_path) {
 QString get_girono(db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, nullptr, &o);
+    const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, o);
     if (out) *out = o;
     if (!o.ok) return {};
     if (rows.isEmpty()) return QStringLiteral("False");
@@ -87,7 +87,7 @@ QString get_girono(db::Outcome* out) {
 bool student_exists(const QString& std_id, db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT 1 FROM KIV7_Student WHERE StdID = ?"), {std_id}, nullptr, &o);
+    const auto rows = db::select_rows(c, QStringLiteral("SELECT 1 FROM KIV7_Student WHERE StdID = ?"), {std_id}, o);
     if (out) *out = o;
     return o.ok && !rows.isEmpty();
 }

@@ -39,7 +39,7 @@ struct RunResult {
 // get_girono: the school's giro account, trimmed; "False" when there is no school row.
 QString get_girono(db::Outcome* out = nullptr);
 // get_grade_clsid_seatno: whether a student with this id exists (deleted ones count).
-bool student_exists(const QString& std_id, db::Outcome* out = nullptr);
+bool student_exists(const QString& std_id, db::Outcome* out);
 
 // The import of the file at `path`; `progress(line, records)` before each line of the last pass.
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress = {});

@@ -27,7 +27,6 @@ Output window_output(QWidget* parent) {
     return o;
 }
 
-
 app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, const RowsPrint& p) {
     if (!read) return app::Ending::refusal(slips::kDbError);
     if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
