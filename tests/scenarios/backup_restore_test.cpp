@@ -52,7 +52,10 @@ protected:
             const bool exists = db::table_exists(c, t.name, o);
             EXPECT_TRUE(o.ok) << o.description.toStdString();
             if (!exists) continue;
-            for (const QVariantList& r : test::select_rows(c, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t.name))) {
+            // A table of one column is ordered by it alone.
+            const QString order = t.columns.size() > 1 ? QStringLiteral("1, 2") : QStringLiteral("1");
+            for (const QVariantList& r :
+                 test::select_rows(c, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t.name, order))) {
                 QStringList fields;
                 for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
                 out << t.name + u':' + fields.join(u',');
