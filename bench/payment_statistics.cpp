@@ -14,6 +14,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -127,7 +128,7 @@ void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
     h.today = kToday;
     for (auto _ : state) {
         const auto r = kiv::p5200::select_statistics(stats_selection(level, open));
-        const auto names = kiv::p5200::item_names();
+        const auto names = kiv::p5200::item_names(kiv::bench::read_ok());
         kiv::print::ReportWriter w(QStringLiteral("5200"));
         const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names);
         if (r.rows.isEmpty() || pages < 1 || !w.finish()) state.SkipWithError("statistics");

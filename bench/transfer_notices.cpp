@@ -11,6 +11,7 @@
 #include "slips/rows.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -165,9 +166,9 @@ void BM_BareLoop(benchmark::State& state) {
 void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
     root();
     if (!p2310::write_transfer_notices(input()).ready) std::abort();
-    const QList<QVariantMap> rows = p2310::work_rows().mid(0, 1000);
+    const QList<QVariantMap> rows = p2310::work_rows(bench::read_ok()).mid(0, 1000);
     db::Connection c;
-    const QVariantMap school = db::select(c, QStringLiteral("select * from KIV2_School")).value(0);
+    const QVariantMap school = db::select(c, QStringLiteral("select * from KIV2_School"), {}, bench::read_ok()).value(0);
     QTemporaryDir dir;
     double ms = 0;
     for (auto _ : state) {
@@ -196,7 +197,7 @@ void BM_SelectionOnly(benchmark::State& state) {
     root();
     for (auto _ : state) {
         db::Connection c;
-        benchmark::DoNotOptimize(p2310::select_transfer_payments(c, input().selection).size());
+        benchmark::DoNotOptimize(p2310::select_transfer_payments(c, input().selection, bench::read_ok()).size());
     }
 }
 BENCHMARK(BM_SelectionOnly)->Unit(benchmark::kMillisecond)->Iterations(3);

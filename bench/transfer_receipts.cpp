@@ -9,6 +9,7 @@
 #include "kiv2800_layouts.h"
 #include "slips/receipt_rows.h"
 
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -129,7 +130,8 @@ QList<QVariantList> composed_rows(QTemporaryDir& dir, p2800::Family family, QStr
     p2800::compose(c, input(family));
     *columns = slips::ReceiptWriter::column_names(family == p2800::Family::Standard ? slips::ReceiptColumns::Standard
                                                                                     : slips::ReceiptColumns::Itemized);
-    return db::select_rows(c, QStringLiteral("select %1 from KIV2800_tmp").arg(columns->join(QLatin1Char(','))));
+    return db::select_rows(c, QStringLiteral("select %1 from KIV2800_tmp").arg(columns->join(QLatin1Char(','))), {},
+                           bench::read_ok());
 }
 
 void bare_run(benchmark::State& state, p2800::Family family) {

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "db/schema.h"
 #include "dialogs/file_dialogs.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 
@@ -47,8 +48,14 @@ protected:
         QStringList out;
         db::Connection c;
         for (const db::Table& t : db::schema()) {
-            if (!db::table_exists(c, t.name)) continue;
-            for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t.name))) {
+            db::Outcome o;
+            const bool exists = db::table_exists(c, t.name, o);
+            EXPECT_TRUE(o.ok) << o.description.toStdString();
+            if (!exists) continue;
+            // A table of one column is ordered by it alone.
+            const QString order = t.columns.size() > 1 ? QStringLiteral("1, 2") : QStringLiteral("1");
+            for (const QVariantList& r :
+                 test::select_rows(c, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t.name, order))) {
                 QStringList fields;
                 for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
                 out << t.name + u':' + fields.join(u',');

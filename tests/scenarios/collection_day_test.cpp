@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -36,7 +37,7 @@ const QString kAdded = QStringLiteral("新 增 成 功");
 QStringList rows(const QString& sql, const QVariantList& params = {}) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, sql, params)) {
+    for (const QVariantList& r : test::select_rows(c, sql, params)) {
         QStringList fields;
         for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("-") : v.toString());
         out << fields.join(QLatin1Char(','));
@@ -46,7 +47,7 @@ QStringList rows(const QString& sql, const QVariantList& params = {}) {
 
 qint64 number(const QString& sql, const QVariantList& params = {}) {
     db::Connection c;
-    return db::number(db::scalar(c, sql, params));
+    return db::number(test::scalar(c, sql, params));
 }
 
 class CollectionDayScenario : public ::testing::Test {

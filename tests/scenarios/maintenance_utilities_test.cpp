@@ -17,6 +17,7 @@
 #include "app/paths.h"
 #include "office/workbook.h"
 #include "support/grid.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "support/users.h"
@@ -151,7 +152,7 @@ TEST_F(MaintenanceScenario, UnlockAdjustDeleteRenumberAndExport) {
         db::Connection c;
         QStringList out;
         for (const auto& r :
-             db::select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
+             test::select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
             out << r[0].toString();
         return out;
     };

@@ -9,6 +9,7 @@
 #include "app/paths.h"
 #include "db/database.h"
 #include "postal/record_file.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -90,7 +91,7 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
     EXPECT_EQ(r.counters.written_amount, 1800 + 2600 + 10 + 900 + 10);
 
     db::Connection c;
-    const auto rows = db::select_rows(
+    const auto rows = test::select_rows(
         c, QStringLiteral("SELECT StdID, PayStas, PayWay, Pay_record, Fee, Unequal FROM KIV8_Payment ORDER BY StdID"), {});
     ASSERT_EQ(rows.size(), 3);
     // The merged pair is paid, the fee kept on its first row only; the single line alike.

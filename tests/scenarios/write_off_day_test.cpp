@@ -14,6 +14,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -38,7 +39,7 @@ const QDate kDay(2024, 5, 13);
 QStringList rows(const QString& sql) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, sql)) {
+    for (const QVariantList& r : test::select_rows(c, sql)) {
         QStringList fields;
         for (const QVariant& v : r) fields << db::text(v);
         out << fields.join(QLatin1Char(','));

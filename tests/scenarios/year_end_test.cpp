@@ -8,6 +8,7 @@
 #include "office/archive.h"
 #include "office/workbook.h"
 #include "support/grid.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/code_grid.h"
@@ -98,9 +99,9 @@ TEST_F(YearEnd, GraduationPromotionReclassAndClassAssignment) {
     EXPECT_EQ(QDir(unpacked.path()).entryList(QDir::Files), QStringList{"back.mdb"});
     {
         db::Connection before(unpacked.filePath("back.mdb"));
-        EXPECT_EQ(db::number(db::scalar(before, "select count(*) from KIV7_Student")), 20);
-        EXPECT_EQ(db::number(db::scalar(before, "select count(*) from KIV8_Payment")), 2);
-        EXPECT_EQ(db::number(db::scalar(before, "select upgrade from KIV2_School")), 0);
+        EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV7_Student")), 20);
+        EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV8_Payment")), 2);
+        EXPECT_EQ(db::number(test::scalar(before, "select upgrade from KIV2_School")), 0);
     }
     EXPECT_FALSE(QFile::exists(root.file("backup/back.mdb")));
 

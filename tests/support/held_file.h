@@ -1,22 +1,25 @@
 #pragma once
 // Another program holding KIV.mdb while a test works: a writer lets no one begin
-// a transaction, a reader lets one begin but not commit. Connections opened while
-// it lives wait only briefly for it.
+// a transaction, a reader lets one begin but not commit, an exclusive holder lets
+// no one read. Connections opened while it lives wait only briefly for it.
 
 #include "db/database.h"
+#include "support/reads.h"
 
 namespace kiv::test {
 
 class HeldFile {
 public:
-    enum class By { Writer, Reader };
+    enum class By { Writer, Reader, Exclusive };
     explicit HeldFile(By by) {
         db::testing::set_busy_timeout(50);
-        if (by == By::Writer) {
+        if (by == By::Exclusive) {
+            db::exec(c_, QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (by == By::Writer) {
             db::exec(c_, QStringLiteral("BEGIN IMMEDIATE"));
         } else {
             db::exec(c_, QStringLiteral("BEGIN"));
-            db::scalar(c_, QStringLiteral("SELECT count(*) FROM sqlite_schema"));  // takes the shared lock
+            test::scalar(c_, QStringLiteral("SELECT count(*) FROM sqlite_schema"));  // takes the shared lock
         }
     }
     ~HeldFile() {

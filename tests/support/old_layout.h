@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "support/reads.h"
 
 #include <QFile>
 #include <QHash>
@@ -55,7 +56,7 @@ inline QStringList layout_of(const QString& path) {
     db::Connection c(path);
     QStringList out;
     for (const auto& r :
-         db::select_rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
+         test::select_rows(c, QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE sql IS NOT NULL ORDER BY name")))
         out << r[2].toString();
     return out;
 }
@@ -64,7 +65,9 @@ inline QStringList layout_of(const QString& path) {
 inline QStringList columns_of(const QString& path, const QString& table) {
     db::Connection c(path);
     QStringList out;
-    for (const QString& s : db::existing_columns(c, table)) out << s.toUpper();
+    db::Outcome o;
+    for (const QString& s : db::existing_columns(c, table, o)) out << s.toUpper();
+    EXPECT_TRUE(o.ok) << o.description.toStdString();
     return out;
 }
 

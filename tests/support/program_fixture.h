@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -26,7 +27,7 @@ protected:
     }
     QList<QVariantList> rows(const QString& query, const QVariantList& params = {}) {
         db::Connection c;
-        return db::select_rows(c, query, params);
+        return test::select_rows(c, query, params);
     }
     // A new window over the rows written so far (the one opened before goes).
     Window* open() {

@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -55,7 +56,7 @@ protected:
     static QStringList rows(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
         QStringList out;
-        for (const QVariantList& r : db::select_rows(c, sql, params)) {
+        for (const QVariantList& r : test::select_rows(c, sql, params)) {
             QStringList fields;
             for (const QVariant& v : r) fields << db::text(v);
             out << fields.join(QLatin1Char(','));

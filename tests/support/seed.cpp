@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/schema.h"
+#include "support/reads.h"
 
 #include <stdexcept>
 
@@ -93,8 +94,8 @@ void seed_item(int item_id, const QString& name) {
 
 void seed_amount(int grp_id, int item_id, int grade, int amount, int cls) {
     db::Connection c;
-    if (db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV16_Group_Item WHERE GrpID = ? AND ItemID = ?"),
-                              {grp_id, item_id})) == 0)
+    if (db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV16_Group_Item WHERE GrpID = ? AND ItemID = ?"),
+                                {grp_id, item_id})) == 0)
         seed_row(QStringLiteral("KIV16_Group_Item"), {{QStringLiteral("GrpID"), grp_id}, {QStringLiteral("ItemID"), item_id}});
     seed_row(QStringLiteral("KIV13_ClsGrpItem"), {{QStringLiteral("Grade"), grade},
                                                   {QStringLiteral("ClsID"), cls},
@@ -111,7 +112,7 @@ void seed_collection(const CollectionSeed& c) {
     QVariantMap agency;
     {
         db::Connection con;
-        const QList<QVariantMap> school = db::select(con, QStringLiteral("SELECT * FROM KIV2_School LIMIT 1"));
+        const QList<QVariantMap> school = test::select(con, QStringLiteral("SELECT * FROM KIV2_School LIMIT 1"));
         const db::Table* t = db::find_table(QStringLiteral("KIV10_Agency"));
         if (!school.isEmpty())
             for (auto it = school.first().cbegin(); it != school.first().cend(); ++it)

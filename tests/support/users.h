@@ -4,6 +4,7 @@
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 
 #include <QDateTime>
@@ -31,7 +32,7 @@ inline void seed_user(const UserSeed& u) {
 // The stored row of an id; empty when there is none.
 inline QVariantMap user_row(const QString& id) {
     db::Connection c;
-    const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV1_userid WHERE Userid = ?"), {id});
+    const auto rows = test::select(c, QStringLiteral("SELECT * FROM KIV1_userid WHERE Userid = ?"), {id});
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 

@@ -28,7 +28,7 @@ bool read_account(const QString& id, Account* out, db::Outcome* failure) {
 bool read_account(db::Connection& c, const QString& id, Account* out, db::Outcome* failure) {
     db::Outcome o;
     const auto rows = db::select(
-        c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, &o);
+        c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, o);
     if (failure) *failure = o;
     if (!o.ok || rows.isEmpty()) return false;
     const QVariantMap& r = rows.first();
@@ -49,7 +49,7 @@ bool users_present(db::Connection& c, db::Outcome* failure) {
     db::Outcome o;
     // Counted on the rows themselves, not an index: a damaged user table shows here, where
     // the set-up account asks, and not only at the login of the user whose row is hit.
-    const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid NOT INDEXED"), {}, &o);
+    const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid NOT INDEXED"), {}, o);
     if (failure) *failure = o;
     if (!o.ok || !n.isValid()) return true;
     return db::number(n) != 0;

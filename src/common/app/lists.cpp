@@ -9,7 +9,7 @@ bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_
     db::Connection c;
     if (!c.is_open()) return false;
     db::Outcome out;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &out);
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, out);
     if (!out || rows.isEmpty() || rows.first().isEmpty()) return false;
     const QVariant v = rows.first().first();
     const int type = v.typeId();

@@ -44,7 +44,7 @@ RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out
     db::Outcome o;
     const auto rows = db::select_rows(
         c, QStringLiteral("SELECT %1, %2 FROM KIV2_School").arg(QLatin1String(pair.drive_column), QLatin1String(pair.dir_column)),
-        {}, nullptr, &o);
+        {}, o);
     if (out) *out = o;
     RememberedFolder r;
     if (rows.isEmpty()) return r;

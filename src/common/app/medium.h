@@ -40,7 +40,7 @@ struct RememberedFolder {
     QString dir;
 };
 // The reading half: the pair as stored (trimmed); `out` tells a failed read.
-RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out = nullptr);
+RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out);
 
 enum class FolderState { Usable, Missing, NotReady };
 // Missing: no such folder; NotReady: it is there but cannot be read (a medium not ready).

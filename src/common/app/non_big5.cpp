@@ -52,7 +52,7 @@ QStringList non_big5_students(db::Connection& c, db::Outcome* out) {
              c,
              QStringLiteral("SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, Deposit, OffNo, AcctNo, "
                             "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo"),
-             {}, nullptr, out)) {
+             {}, *out)) {
         StudentTexts s{db::text(row[0]), db::text(row[1]), db::text(row[2]), db::text(row[3]), {}};
         for (qsizetype i = 4; i < row.size(); ++i) s.texts << db::text(row[i]);
         students << s;

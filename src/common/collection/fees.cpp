@@ -94,7 +94,7 @@ const QString kFeeColumns = QStringLiteral(
 
 FeeTableRead first_row(db::Connection& c, const QString& sql, const QVariantList& params, bool* found, db::Outcome* out) {
     db::Outcome o;
-    const QList<QVariantMap> rows = db::select(c, sql, params, &o);
+    const QList<QVariantMap> rows = db::select(c, sql, params, o);
     if (out) *out = o;
     if (found) *found = o.ok && !rows.isEmpty();
     if (!o.ok || rows.isEmpty()) return {};

@@ -50,7 +50,7 @@ PassResult write_payments(db::Connection& c, const PassInput& in, const FeeTable
     auto select = [&](const QString& sql, const QVariantList& params, QList<QVariantList>* rows) {
         r.statement = sql;
         db::Outcome o;
-        *rows = db::select_rows(c, sql, params, nullptr, &o);
+        *rows = db::select_rows(c, sql, params, o);
         if (!o) r.outcome = o;
         return o.ok;
     };

@@ -74,7 +74,7 @@ db::Outcome IdentityTable::load(db::Connection& c) {
         db::select_rows(c,
                         QStringLiteral("SELECT s.StdID, i.ItemID, i.subamt, i.addamt, i.reviserate, i.onethird, i.twothirds, "
                                        "i.allsub FROM KIV14_StuStas s JOIN KIV5_StsItem i ON i.StsID = s.StsID"),
-                        {}, nullptr, &o);
+                        {}, o);
     if (!o) return o;
     for (const QVariantList& r : rows) {
         if (r.at(1).isNull()) continue;  // a row without an item matches no item

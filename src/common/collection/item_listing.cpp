@@ -161,7 +161,7 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
         day,
         [&](db::Connection& c, QList<SaveRow>* rows) {
             db::Outcome o;
-            const QList<QVariantList> full = db::select_rows(c, all_items_sql, all_items_params, nullptr, &o);
+            const QList<QVariantList> full = db::select_rows(c, all_items_sql, all_items_params, o);
             for (const QVariantList& v : full) {
                 SaveRow r = save_row(v);
                 const auto it = listed.constFind(key(r));

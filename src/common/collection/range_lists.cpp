@@ -24,8 +24,7 @@ QString range_where(const std::optional<QDate>& from, const std::optional<QDate>
 
 IdNames pairs(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
     IdNames list;
-    for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out))
-        list.push_back({db::text(row[0]), db::text(row[1])});
+    for (const QVariantList& row : db::select_rows(c, sql, params, *out)) list.push_back({db::text(row[0]), db::text(row[1])});
     return list;
 }
 
@@ -59,7 +58,7 @@ DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<Q
     const auto rows = db::select_rows(c,
                                       QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment where ") + where +
                                           QStringLiteral("coalesce(PayDay, '') <> ''"),
-                                      params, nullptr, out);
+                                      params, *out);
     DateBounds b;
     if (rows.isEmpty()) return b;
     b.earliest = day_of(rows[0][0]);

@@ -17,20 +17,20 @@ using IdNames = QList<QPair<QString, QString>>;  // (id, name), trimmed
 
 // (GrpID, GrpName) of the groups with a collection on or after `from` and on
 // or before `to` (each bound only when given), by GrpID.
-IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out = nullptr);
+IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out);
 
 // The earliest and latest debit date of the payments of the collections in
 // the range; both null when none has one.
 struct DateBounds {
     QDate earliest, latest;
 };
-DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out = nullptr);
+DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out);
 
 // (ItemID, ItemName) of the items with an amount for some grade, class and group, by ItemID.
-IdNames fee_items(db::Outcome* out = nullptr);
-IdNames fee_items(db::Connection& c, db::Outcome* out = nullptr);
+IdNames fee_items(db::Outcome* out);
+IdNames fee_items(db::Connection& c, db::Outcome* out);
 // (StsID, StsName) of every identity category, in the order the table holds them.
-IdNames identities(db::Outcome* out = nullptr);
-IdNames identities(db::Connection& c, db::Outcome* out = nullptr);
+IdNames identities(db::Outcome* out);
+IdNames identities(db::Connection& c, db::Outcome* out);
 
 }  // namespace kiv::collection

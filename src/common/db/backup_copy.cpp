@@ -223,7 +223,7 @@ Outcome GuardedReplace::begin() {
         return {};
     }
     Outcome o;
-    version_ = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, &o);
+    version_ = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, o);
     return o;
 }
 
@@ -235,7 +235,7 @@ Outcome GuardedReplace::commit() {
         // Nobody may write between the check and the swap.
         Outcome o = exec(*watch_, QStringLiteral("BEGIN EXCLUSIVE"));
         if (!o) return o;
-        const QVariant now = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, &o);
+        const QVariant now = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, o);
         if (!o || now != version_) {
             exec(*watch_, QStringLiteral("ROLLBACK"));
             return o ? text_outcome(QStringLiteral("資料庫在回復時被修改"), sqlite_busy) : o;

@@ -119,7 +119,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
 
     const QString step_compact = QStringLiteral("A002-01");
     Outcome o;
-    const QVariant version = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
+    const QVariant version = scalar(c, QStringLiteral("PRAGMA data_version"), {}, o);
     if (!o) return failed(o, step_compact);
 
     // The compacted copy.
@@ -162,7 +162,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         QFile::remove(temp);
         return failed(o, step_lock);
     }
-    const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, &o);
+    const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, o);
     if (!o || now != version) {
         exec(c, QStringLiteral("ROLLBACK"));
         QFile::remove(temp);

@@ -722,8 +722,8 @@ Outcome Statement::run() {
     return o;
 }
 
-QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, QStringList* columns,
-                                Outcome* out) {
+QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, Outcome& out,
+                                QStringList* columns) {
     Outcome o;
     QList<QVariantList> rows;
     bool row = false;
@@ -741,11 +741,11 @@ QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVarian
         }
         done_with(st);
     }
-    if (out) *out = o;
+    out = o;
     return rows;
 }
 
-QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
+QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome& out) {
     Outcome o;
     QList<QVariantMap> maps;
     bool row = false;
@@ -768,11 +768,11 @@ QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList&
         }
         done_with(st);
     }
-    if (out) *out = o;
+    out = o;
     return maps;
 }
 
-QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, Outcome* out) {
+QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, Outcome& out) {
     Outcome o;
     QVariant v;
     bool row = false;
@@ -781,7 +781,7 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
         if (row && sqlite3_column_count(st) > 0) v = column(st, 0);
         done_with(st);
     }
-    if (out) *out = o;
+    out = o;
     return v;
 }
 

@@ -173,13 +173,14 @@ private:
     bool outside_ = false;  // a position without a placeholder was bound
 };
 
-// Runs a query; returns rows as maps of column name to value (empty list on error, with *out set).
-QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
+// Runs a query; returns rows as maps of column name to value. `out` tells how the
+// read went: an empty list means no rows only while it is ok.
+QList<QVariantMap> select(Connection& c, const QString& sql, const QVariantList& params, Outcome& out);
 // The same rows as lists in the query's column order (for grids); `columns` receives the names.
-QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params = {},
-                                QStringList* columns = nullptr, Outcome* out = nullptr);
-// First column of the first row, or an invalid QVariant.
-QVariant scalar(Connection& c, const QString& sql, const QVariantList& params = {}, Outcome* out = nullptr);
+QList<QVariantList> select_rows(Connection& c, const QString& sql, const QVariantList& params, Outcome& out,
+                                QStringList* columns = nullptr);
+// First column of the first row, or an invalid QVariant (no row, or a failed read).
+QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, Outcome& out);
 
 // One row of a read, its values read as the suite reads columns, without a
 // QVariant made for every value: for reads of thousands of rows.
@@ -232,7 +233,8 @@ private:
 };
 
 // Runs a query and hands each row to `row` while it is read; the outcome of the read.
-Outcome each_row(Connection& c, const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
+[[nodiscard]] Outcome each_row(Connection& c, const QString& sql, const QVariantList& params,
+                               const std::function<void(const RowView&)>& row);
 
 // Runs `work` inside one transaction on `c`: commits when it returns ok and rolls
 // back otherwise. Returns work's outcome, or why the transaction could not begin

@@ -220,8 +220,7 @@ Shapes read_shapes(Connection& c, const QString& where, Outcome* o) {
     const QString tables = QStringLiteral("FROM %1.sqlite_schema AS m").arg(where);
     const QString only_tables = QStringLiteral("WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
 
-    for (const QVariantList& r :
-         select_rows(c, QStringLiteral("SELECT m.name, m.sql %1 %2").arg(tables, only_tables), {}, nullptr, o)) {
+    for (const QVariantList& r : select_rows(c, QStringLiteral("SELECT m.name, m.sql %1 %2").arg(tables, only_tables), {}, *o)) {
         TableShape& s = out[ascii_lower(r.value(0).toString())];
         s.name = r.value(0).toString();
         if (const std::optional<Definition> d = definition(r.value(1).toString())) {
@@ -238,7 +237,7 @@ Shapes read_shapes(Connection& c, const QString& where, Outcome* o) {
                      QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk, "
                                     "p.hidden %1, pragma_table_xinfo(m.name, '%3') AS p %2 ORDER BY m.name, p.cid")
                          .arg(tables, only_tables, where),
-                     {}, nullptr, o)) {
+                     {}, *o)) {
         TableShape& s = out[ascii_lower(r.value(0).toString())];
         const QString column = r.value(1).toString();
         s.columns << column;
@@ -252,7 +251,7 @@ Shapes read_shapes(Connection& c, const QString& where, Outcome* o) {
              c,
              QStringLiteral("SELECT m.name, p.* %1, pragma_foreign_key_list(m.name, '%3') AS p %2 ORDER BY m.name, p.id, p.seq")
                  .arg(tables, only_tables, where),
-             {}, nullptr, o))
+             {}, *o))
         out[ascii_lower(r.value(0).toString())].table += QChar(0x1e) + fields(r, 1);
     if (!o->ok) return {};
 
@@ -263,7 +262,7 @@ Shapes read_shapes(Connection& c, const QString& where, Outcome* o) {
                      QStringLiteral("SELECT m.name, x.seqno, coalesce(x.name, '#' || x.cid), x.\"desc\", x.coll, x.\"key\" %1, "
                                     "pragma_index_xinfo(m.name, '%2') AS x WHERE m.type = 'index' ORDER BY m.name, x.seqno")
                          .arg(tables, where),
-                     {}, nullptr, o)) {
+                     {}, *o)) {
         QString& k = keys[ascii_lower(r.value(0).toString())];
         k += QChar(0x1e) + ascii_lower(r.value(2).toString()) + QChar(0x1f) + fields(r, 3);
     }
@@ -273,7 +272,7 @@ Shapes read_shapes(Connection& c, const QString& where, Outcome* o) {
                                              QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.origin, l.partial %1, "
                                                             "pragma_index_list(m.name, '%3') AS l %2")
                                                  .arg(tables, only_tables, where),
-                                             {}, nullptr, o)) {
+                                             {}, *o)) {
         TableShape& s = out[ascii_lower(r.value(0).toString())];
         const QString index = r.value(1).toString();
         s.indexes.insert(ascii_lower(index), fields(r, 2) + keys.value(ascii_lower(index)));
@@ -333,7 +332,7 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
 
     // Every page, every index against its table, every constraint.
     Outcome o;
-    const QList<QVariantList> problems = select_rows(c, QStringLiteral("PRAGMA integrity_check(5)"), {}, nullptr, &o);
+    const QList<QVariantList> problems = select_rows(c, QStringLiteral("PRAGMA integrity_check(5)"), {}, o);
     if (!o) return unreadable(QStringLiteral("資料庫損壞"), o);
     if (problems.size() != 1 || problems[0].value(0).toString() != QLatin1String("ok")) {
         QStringList lines;
@@ -348,7 +347,7 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
     }
 
     const QList<QVariantList> objects =
-        select_rows(c, QStringLiteral("SELECT type, name FROM main.sqlite_schema ORDER BY rowid"), {}, nullptr, &o);
+        select_rows(c, QStringLiteral("SELECT type, name FROM main.sqlite_schema ORDER BY rowid"), {}, o);
     if (!o) return unreadable(QStringLiteral("資料庫損壞"), o);
     for (const QVariantList& r : objects) {
         const QString type = r.value(0).toString();
@@ -378,8 +377,7 @@ DatabaseCheck check_database(const QString& path, const QString& version) {
         if (const QString why = table_difference(t, model.value(ascii_lower(t.name)), *it); !why.isEmpty()) return refuse(why);
     }
 
-    const QList<QVariantList> versions =
-        select_rows(c, QStringLiteral("SELECT VersionNum FROM main.KIV99_Version"), {}, nullptr, &o);
+    const QList<QVariantList> versions = select_rows(c, QStringLiteral("SELECT VersionNum FROM main.KIV99_Version"), {}, o);
     if (!o) return unreadable(QStringLiteral("版本資料無法讀取"), o);
     if (versions.size() != 1 || text(versions[0].value(0)) != version) {
         QStringList found;

@@ -416,19 +416,19 @@ QString add_column_sql(const QString& table, const QString& column) {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t->name), c->definition());
 }
 
-QStringList existing_columns(Connection& c, const QString& table) {
+QStringList existing_columns(Connection& c, const QString& table, Outcome& out) {
     QStringList names;
     QString escaped = table;
     escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
     // PRAGMA takes no parameters; the name is quoted as an identifier.
-    const auto rows = select_rows(c, QStringLiteral("PRAGMA table_info(\"%1\")").arg(escaped));
+    const auto rows = select_rows(c, QStringLiteral("PRAGMA table_info(\"%1\")").arg(escaped), {}, out);
     for (const QVariantList& r : rows) names << r.value(1).toString();
     return names;
 }
 
-bool table_exists(Connection& c, const QString& table) {
+bool table_exists(Connection& c, const QString& table, Outcome& out) {
     return number(scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                         {table})) > 0;
+                         {table}, out)) > 0;
 }
 
 bool write_reference_rows(Connection& c, QString* error) {
@@ -438,7 +438,7 @@ bool write_reference_rows(Connection& c, QString* error) {
     };
     Transaction tr(c);
     Outcome o;
-    const qint64 versions = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"), {}, &o));
+    const qint64 versions = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"), {}, o));
     if (!o) return fail(o);
     if (versions == 0) {
         o = exec(c, QStringLiteral("INSERT INTO KIV99_Version (VersionNum) VALUES (?)"), {QString::fromLatin1(current_version)});
@@ -451,7 +451,7 @@ bool write_reference_rows(Connection& c, QString* error) {
     }
     const qint64 cvs =
         number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = ? AND CVSItem2 = ? AND CVSItem3 = ?"),
-                      {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, &o));
+                      {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, o));
     if (!o) return fail(o);
     if (cvs == 0) {
         // The delivered row has the payer bear nothing, so a new installation can switch store collection on.

@@ -15,6 +15,7 @@
 namespace kiv::db {
 
 class Connection;
+struct Outcome;
 
 // The schema version this release writes into KIV99_Version.
 inline constexpr const char* current_version = "3.72";
@@ -70,9 +71,9 @@ QStringList column_names(const QString& table);
 QString add_column_sql(const QString& table, const QString& column);
 
 // The columns a table has in an actual database file (PRAGMA table_info), in order;
-// empty when the table does not exist.
-QStringList existing_columns(Connection& c, const QString& table);
-bool table_exists(Connection& c, const QString& table);
+// empty when the table does not exist. `out` tells whether the catalogue was read.
+QStringList existing_columns(Connection& c, const QString& table, Outcome& out);
+bool table_exists(Connection& c, const QString& table, Outcome& out);
 
 // Creates a database file at `path` with every table, the version row and the
 // reference rows. Refuses to overwrite an existing file. On failure nothing is left at `path`.

@@ -19,9 +19,9 @@ Outcome fail(const QString& description) {
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 // The statement that created the table, as the file keeps it; empty when there is none.
-QString create_sql(Connection& c, const QString& table, QString* actual_name) {
+QString create_sql(Connection& c, const QString& table, QString* actual_name, Outcome& out) {
     const auto rows = select_rows(
-        c, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+        c, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table}, out);
     if (rows.isEmpty()) return {};
     if (actual_name) *actual_name = rows[0][0].toString();
     return rows[0][1].toString();
@@ -42,6 +42,14 @@ QRegularExpression size_check(const QString& column) {
     } while (false)
 
 // Runs `add` when the table has exactly `count` columns (a missing table is a failure).
+// A failure when the table is missing or the catalogue could not be read.
+Outcome need_table(Connection& c, const QString& table) {
+    Outcome o;
+    const bool exists = table_exists(c, table, o);
+    if (!o) return o;
+    return exists ? Outcome{} : fail(QStringLiteral("缺少資料表 %1").arg(table));
+}
+
 template <typename F>
 Outcome when_count(Connection& c, const QString& table, int count, F add) {
     Outcome o;
@@ -53,12 +61,13 @@ Outcome when_count(Connection& c, const QString& table, int count, F add) {
 }  // namespace
 
 int column_count(Connection& c, const QString& table, Outcome* out) {
-    *out = {};
-    if (!table_exists(c, table)) {
+    const bool exists = table_exists(c, table, *out);
+    if (!*out) return 0;
+    if (!exists) {
         *out = fail(QStringLiteral("缺少資料表 %1").arg(table));
         return 0;
     }
-    return int(existing_columns(c, table).size());
+    return int(existing_columns(c, table, *out).size());
 }
 
 Outcome add_column(Connection& c, const QString& table, const QString& column) {
@@ -67,8 +76,8 @@ Outcome add_column(Connection& c, const QString& table, const QString& column) {
     return exec(c, sql);
 }
 
-bool has_column(Connection& c, const QString& table, const QString& column) {
-    return existing_columns(c, table).contains(column, Qt::CaseInsensitive);
+bool has_column(Connection& c, const QString& table, const QString& column, Outcome& out) {
+    return existing_columns(c, table, out).contains(column, Qt::CaseInsensitive);
 }
 
 Outcome drop_column(Connection& c, const QString& table, const QString& column) {
@@ -84,17 +93,21 @@ Outcome create_table(Connection& c, const QString& table) {
 }
 
 Outcome ensure_column(Connection& c, const QString& table, const QString& column) {
-    if (!table_exists(c, table)) return fail(QStringLiteral("缺少資料表 %1").arg(table));
-    return has_column(c, table, column) ? Outcome{} : add_column(c, table, column);
+    Outcome o;
+    KIV_TRY(need_table(c, table));
+    const bool has = has_column(c, table, column, o);
+    if (!o) return o;
+    return has ? Outcome{} : add_column(c, table, column);
 }
 
 int text_size(Connection& c, const QString& table, const QString& column, Outcome* out) {
-    *out = {};
-    if (!has_column(c, table, column)) {
+    const bool has = has_column(c, table, column, *out);
+    if (!*out) return 0;
+    if (!has) {
         *out = fail(QStringLiteral("缺少欄位 %1.%2").arg(table, column));
         return 0;
     }
-    const auto m = size_check(column).match(create_sql(c, table, nullptr));
+    const auto m = size_check(column).match(create_sql(c, table, nullptr, *out));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
@@ -106,7 +119,8 @@ Outcome widen_column(Connection& c, const QString& table, const QString& column,
     if (enforced == 0 || enforced >= size) return {};
 
     QString name;
-    const QString sql = create_sql(c, table, &name);
+    const QString sql = create_sql(c, table, &name, o);
+    if (!o) return o;
     QString widened = sql;
     const auto m = size_check(column).match(sql);
     widened.replace(m.capturedStart(1), m.capturedLength(1), QString::number(size));
@@ -118,8 +132,9 @@ Outcome widen_column(Connection& c, const QString& table, const QString& column,
     QStringList indexes;
     for (const auto& r :
          select_rows(c, QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
-                     {name}))
+                     {name}, o))
         indexes << r[0].toString();
+    if (!o) return o;
     KIV_TRY(exec(c, widened));
     KIV_TRY(exec(c, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quoted(rebuilt), quoted(name))));
     KIV_TRY(exec(c, QStringLiteral("DROP TABLE %1").arg(quoted(name))));
@@ -151,9 +166,10 @@ Outcome checkKIV2_field2(Connection& c) {
     const QString t = QStringLiteral("KIV2_School");
     // The column is found by looking for it, not by a failing read of the row.
     KIV_TRY(ensure_column(c, t, QStringLiteral("NetATMBtwnFee")));
-    if (!has_column(c, t, QStringLiteral("Flow_abc"))) return {};
     Outcome o;
-    const auto rows = select_rows(c, QStringLiteral("SELECT Flow_abc FROM KIV2_School LIMIT 1"), {}, nullptr, &o);
+    const bool flow = has_column(c, t, QStringLiteral("Flow_abc"), o);
+    if (!o || !flow) return o;
+    const auto rows = select_rows(c, QStringLiteral("SELECT Flow_abc FROM KIV2_School LIMIT 1"), {}, o);
     if (!o) return o;
     if (!rows.isEmpty() && text(rows[0][0]).isEmpty()) return exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = 'A'"));
     return {};
@@ -161,11 +177,13 @@ Outcome checkKIV2_field2(Connection& c) {
 
 Outcome checkKIV10_field1(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
-    if (!table_exists(c, t)) return fail(QStringLiteral("缺少資料表 %1").arg(t));
-    if (has_column(c, t, QStringLiteral("NetATMTrdAmt"))) return {};
+    KIV_TRY(need_table(c, t));
+    Outcome o;
+    if (has_column(c, t, QStringLiteral("NetATMTrdAmt"), o) || !o) return o;
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMTrdAmt")));
     // Rows stored under the older tier scheme: the bounds become the new ones, once.
-    const QStringList have = existing_columns(c, t);
+    const QStringList have = existing_columns(c, t, o);
+    if (!o) return o;
     QStringList sets;
     if (have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) &&
         have.contains(QStringLiteral("NetATMsmallFee"), Qt::CaseInsensitive))
@@ -181,10 +199,12 @@ Outcome checkKIV10_field1(Connection& c) {
 
 Outcome checkKIV10_field2(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
-    if (!table_exists(c, t)) return fail(QStringLiteral("缺少資料表 %1").arg(t));
-    if (has_column(c, t, QStringLiteral("NetATMBtwnFee"))) return {};
+    KIV_TRY(need_table(c, t));
+    Outcome o;
+    if (has_column(c, t, QStringLiteral("NetATMBtwnFee"), o) || !o) return o;
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMBtwnFee")));
-    const QStringList have = existing_columns(c, t);
+    const QStringList have = existing_columns(c, t, o);
+    if (!o) return o;
     if (!have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) ||
         !have.contains(QStringLiteral("NetATMsmallFee"), Qt::CaseInsensitive))
         return {};
@@ -204,7 +224,7 @@ Outcome update_barcode(Connection& c) {
 
 Outcome update_grade(Connection& c) {
     Outcome o;
-    const qint64 tens = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade WHERE Grade = 10"), {}, &o));
+    const qint64 tens = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade WHERE Grade = 10"), {}, o));
     if (!o) return o;
     if (tens < 1)
         for (int g = 10; g <= 15; ++g)

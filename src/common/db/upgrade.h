@@ -20,8 +20,9 @@ Outcome add_column(Connection& c, const QString& table, const QString& column);
 Outcome drop_column(Connection& c, const QString& table, const QString& column);
 // Creates the model's table; a table already there is a failure.
 Outcome create_table(Connection& c, const QString& table);
-// Whether the file's table has the column (false also when the table is missing).
-bool has_column(Connection& c, const QString& table, const QString& column);
+// Whether the file's table has the column (false also when the table is missing);
+// `out` tells whether the catalogue was read.
+bool has_column(Connection& c, const QString& table, const QString& column, Outcome& out);
 // Adds the model's column when the table lacks it.
 Outcome ensure_column(Connection& c, const QString& table, const QString& column);
 // The enforced size of a text column (0: none enforced), or a failure when the column is not there.

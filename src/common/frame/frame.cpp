@@ -211,7 +211,7 @@ DatabaseCheck check_open(db::Connection& c) {
     if (!c.is_open()) return failed_check(db::open_failure(c), c.busy());
     db::Outcome o;
     const QVariant users =
-        db::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'KIV1_userid'"), {}, &o);
+        db::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'KIV1_userid'"), {}, o);
     if (!o.ok) return failed_check(o, false);
     // An empty file is an empty database to the engine, but not the suite's.
     if (users.toInt() == 0) {

@@ -20,7 +20,7 @@ std::optional<QStringList> import_lines(const QString& path, app::Ending* ending
 
 QList<QVariantList> select_or_stop(db::Connection& c, const QString& sql, const QVariantList& params) {
     db::Outcome o;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &o);
+    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
     if (!o.ok) throw Stop{o};
     return rows;
 }

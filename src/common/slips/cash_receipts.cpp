@@ -191,7 +191,7 @@ QList<QVariantMap> cash_receipt_rows(db::Outcome* out) {
         if (out) *out = db::open_failure(c);
         return {};
     }
-    return db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
+    return db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, *out);
 }
 
 SchoolRow read_school(db::Outcome* out) {

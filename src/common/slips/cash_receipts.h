@@ -52,7 +52,7 @@ struct CashReceiptItem {
 };
 
 // One row per item of each cash payment, by grade, class, seat, item.
-QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out = nullptr);
+QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out);
 
 struct CashComposeResult {
     db::Outcome outcome;
@@ -73,14 +73,14 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
 QString cash_receipt_layout(int parts, int mode);
 
 // The work table's rows by grade, class and seat.
-QList<QVariantMap> cash_receipt_rows(db::Outcome* out = nullptr);
+QList<QVariantMap> cash_receipt_rows(db::Outcome* out);
 
 // The school row as the cash receipt windows hold it.
 struct SchoolRow {
     bool found = false;
     QVariantMap row;  // every column, as read
 };
-SchoolRow read_school(db::Outcome* out = nullptr);
+SchoolRow read_school(db::Outcome* out);
 // The cash note, trimmed (Null as empty).
 QString cash_note(const SchoolRow& s);
 db::Outcome store_cash_note(const QString& note);

@@ -46,7 +46,7 @@ qint64 leading_digits(const QString& t) {
 }
 
 std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, *out);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
@@ -103,9 +103,7 @@ db::Outcome store_deadline(const QString& column, const std::optional<QDate>& da
 
 SchoolTexts load_school_texts() {
     SchoolTexts t;
-    db::Connection c;
-    if (!c.is_open()) return t;
-    const auto row = school_row(c);
+    const auto row = school_row(&t.read);
     if (!row) return t;
     const QVariantMap& r = *row;
     t.found = true;
@@ -206,7 +204,7 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
-    return db::select(c, sql, params, out);
+    return db::select(c, sql, params, *out);
 }
 
 QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
@@ -219,7 +217,7 @@ QHash<QString, QStringList> identity_names(db::Connection& c, const QString& whe
                             " where s.StdID in (select p.StdID") +
                         kPaymentItemJoins + where + QStringLiteral(") order by s.StdID, st.StsID");
     QHash<QString, QStringList> ids;
-    for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, out)) ids[db::text(r.value(0))] << db::text(r.value(2));
+    for (const QVariantList& r : db::select_rows(c, sql, params, *out)) ids[db::text(r.value(0))] << db::text(r.value(2));
     return ids;
 }
 
@@ -315,7 +313,7 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
 
-    const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, &out);
+    const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
     if (!out) return failed(kDbError + app::outcome_words(out));
     if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.

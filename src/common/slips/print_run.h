@@ -58,9 +58,9 @@ db::Outcome store_deadline(const QString& column, const std::optional<QDate>& da
 
 // The school row (KIV2_School holds one); nullopt when there is none or the
 // read failed (*out says which).
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out = nullptr);
+std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out);
 // The same on a connection of its own; one that cannot open fails *out.
-std::optional<QVariantMap> school_row(db::Outcome* out = nullptr);
+std::optional<QVariantMap> school_row(db::Outcome* out);
 // A column of the school row by name, without regard to case (Null when missing).
 QVariant school_column(const QVariantMap& row, const QString& name);
 // The school row a print starts from, on `c`. nullopt with *message what the
@@ -75,6 +75,7 @@ struct SchoolTexts {
     QVariant deadline;
     QVariant flow_number;
     bool use_cvs = false;
+    db::Outcome read;  // a failed read is not "no school row"
 };
 SchoolTexts load_school_texts();
 // The receipt titles are stored only by a program that shows them.
@@ -107,8 +108,7 @@ inline const QString kPaymentItemJoins = QStringLiteral(
 
 // Identity names per student of the rows of kPaymentItemJoins that `where`
 // takes (its values bound from `params`), in identity order.
-QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
-                                           db::Outcome* out = nullptr);
+QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params, db::Outcome* out);
 
 // Split when some but not all listed items are ticked.
 inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
@@ -131,10 +131,10 @@ QString student_conditions(const Selection& s, QVariantList& params, StudentMatc
 // The unpaid counter payments of the selection (locked ones too, so they print
 // again with their serials), one row per student, payment and fee item, in
 // collection date, group, grade, class, seat, item order.
-QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out);
 
 // Identity names per student of the selection, in identity order.
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out);
 
 struct RunInput {
     Selection selection;

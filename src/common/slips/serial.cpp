@@ -38,7 +38,7 @@ SerialRun::SerialRun(SerialMode mode, QString prefix_box, QString number_box)
 db::Outcome SerialRun::prepare(db::Connection& c) {
     if (mode_ != SerialMode::Computer) return {};
     db::Outcome out;
-    const auto rows = db::select(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School"), {}, &out);
+    const auto rows = db::select(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School"), {}, out);
     if (!out) return out;
     if (rows.isEmpty()) return {};
     const QVariant abc = rows.first().value(QStringLiteral("Flow_abc"));

@@ -52,7 +52,14 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         serial.show_run(p.prefix_box, p.number_box);
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
-        if (road.school_after_serial) school = slips::read_school();
+        if (road.school_after_serial) {
+            db::Outcome read;
+            school = slips::read_school(&read);
+            if (!read) {
+                tell(road.read_error + app::outcome_text(read));
+                return false;
+            }
+        }
     }
     if (road.school_after_serial && !school.found) {
         tell(road.no_school);
@@ -104,7 +111,12 @@ void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const Q
 }
 
 bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
-    school = slips::read_school();
+    db::Outcome read;
+    school = slips::read_school(&read);
+    if (!read) {
+        dialogs::inform(app::outcome_text(read), parent);
+        return false;
+    }
     if (!school.found) {
         dialogs::inform(no_school, parent);
         return false;

@@ -27,7 +27,7 @@ bool ItemCheckList::refill(const std::optional<QDate>& day, const std::optional<
         QStringLiteral("select distinct i.ItemID as ItemID, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as shown"
                        " from KIV9_PayItem i left join KIV4_Item t on t.ItemID = i.ItemID"
                        " where i.TranDay = ? and i.GrpID = ? order by i.ItemID"),
-        {*day, *group}, &out);
+        {*day, *group}, out);
     if (!out) {
         if (error) *error = out.description;
         return false;

@@ -65,7 +65,7 @@ std::optional<QList<QVariantList>> refill_rows(db::Connection& con, std::initial
         return std::nullopt;
     }
     db::Outcome out;
-    auto rows = db::select_rows(con, sql, params, nullptr, &out);
+    auto rows = db::select_rows(con, sql, params, out);
     if (!out) {
         if (error) *error = out.description;
         if (number) *number = out.number;
@@ -138,7 +138,7 @@ bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> com
     days.clear();
     for (QComboBox* combo : combos) empty_combo(combo);
     db::Outcome out;
-    const QList<QVariantList> rows = db::select_rows(con, sql, params, nullptr, &out);
+    const QList<QVariantList> rows = db::select_rows(con, sql, params, out);
     if (!out) {
         if (error) *error = out.description;
         if (number) *number = out.number;
@@ -337,7 +337,7 @@ bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QCom
     const auto rows = db::select_rows(con,
                                       QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where +
                                           QStringLiteral(" order by Grade, ClsID, SeatNo"),
-                                      params, nullptr, &out);
+                                      params, out);
     if (!out) {
         if (error) *error = out.description;
         if (number) *number = out.number;

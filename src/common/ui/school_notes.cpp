@@ -89,6 +89,13 @@ SchoolNotesTab::SchoolNotesTab(QWidget* window, QWidget* page, SchoolNotesOption
 
 const slips::SchoolTexts& SchoolNotesTab::load() {
     school_ = slips::load_school_texts();
+    if (!school_.read) {
+        Txt_Annual->clear();
+        Txt_PayBasis->clear();
+        note->clear();
+        dialogs::inform(slips::kDbError + app::outcome_text(school_.read), window_);
+        return school_;
+    }
     if (!school_.found) {
         show_none();
         return school_;

@@ -253,7 +253,7 @@ void SlipSelection::enable_deadline() {
     }
     db::Connection c;
     db::Outcome out;
-    const bool used = c.is_open() && db::number(db::scalar(c, sql, params, &out)) > 0;
+    const bool used = c.is_open() && db::number(db::scalar(c, sql, params, out)) > 0;
     if (!c.is_open())
         fail(c.error_text(), 0);
     else if (!out)

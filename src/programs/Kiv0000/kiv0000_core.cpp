@@ -7,13 +7,13 @@ namespace kiv::p0000 {
 BasicData get_basic_data(db::Connection& c) {
     BasicData d;
     if (!c.is_open()) {
-        d.outcome = {false, db::ErrorKind::Other, 0, c.error_text(), 0};
+        d.outcome = db::open_failure(c);
         return d;
     }
-    const auto school = db::select(c, QStringLiteral("SELECT schid FROM KIV2_School LIMIT 1"), {}, &d.outcome);
+    const auto school = db::select(c, QStringLiteral("SELECT schid FROM KIV2_School LIMIT 1"), {}, d.outcome);
     if (!d.outcome) return d;
     d.school = !school.isEmpty();
-    const auto students = db::select(c, QStringLiteral("SELECT stdid FROM KIV7_Student LIMIT 1"), {}, &d.outcome);
+    const auto students = db::select(c, QStringLiteral("SELECT stdid FROM KIV7_Student LIMIT 1"), {}, d.outcome);
     if (!d.outcome) return d;
     d.students = !students.isEmpty();
     return d;
@@ -33,7 +33,7 @@ Repair repair(db::Connection& c) {
     Repair r;
     r.step = QStringLiteral("AS051");
     if (!c.is_open()) {
-        r.outcome = {false, db::ErrorKind::Other, 0, c.error_text(), 0};
+        r.outcome = db::open_failure(c);
         return r;
     }
     r.step = QStringLiteral("AS053");
@@ -43,7 +43,7 @@ Repair repair(db::Connection& c) {
     if (!r.outcome) return r;
 
     r.step = QStringLiteral("AS054");
-    const auto rows = db::select(c, QStringLiteral("SELECT StdID, StdName FROM KIV7_Student"), {}, &r.outcome);
+    const auto rows = db::select(c, QStringLiteral("SELECT StdID, StdName FROM KIV7_Student"), {}, r.outcome);
     if (!r.outcome) return r;
     r.step = QStringLiteral("AS055");
     r.outcome = db::in_transaction(c, [&] {

@@ -27,7 +27,7 @@ Loaded load(db::Connection& c) {
             "SchTel, SchFax, SchAdd, mast1, mast2, mast3, unitno, sendcode, sublimit, print_select, mast_pic1, mast_pic2, "
             "mast_pic3, mast_pic4, mast_pic5, IsUseSubTitle, Mast11, Mast12, Mast13, Mast11_Name, Mast12_Name, Mast13_Name, "
             "Mast11_Pic, Mast12_Pic, Mast13_Pic, Flow_abc, Flow_number, CheckGATM FROM KIV2_School"),
-        {}, &outcome);
+        {}, outcome);
     if (!outcome.ok) {
         l.error = app::outcome_words(outcome);
         return l;
@@ -97,7 +97,7 @@ Fault check_Text(const Entry& e) {
 Saved save(db::Connection& c, const std::vector<std::pair<QString, QVariant>>& columns) {
     Saved s;
     if (!c.is_open()) {
-        s.outcome = {false, db::ErrorKind::Other, 0, c.error_text(), 0};
+        s.outcome = db::open_failure(c);
         return s;
     }
     QStringList names;
@@ -110,7 +110,7 @@ Saved save(db::Connection& c, const std::vector<std::pair<QString, QVariant>>& c
         // The table keeps one row: whatever the window's mode says, a row already
         // there is updated (a load that failed half way leaves the mode at insert).
         db::Outcome o;
-        const qint64 rows = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, &o));
+        const qint64 rows = db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School"), {}, o));
         if (!o) return o;
         s.inserted = rows == 0;
         QString sql;

@@ -166,12 +166,15 @@ void BatchTab::header_reset() {
 
 void BatchTab::batch_name_lookup(bool grade) {
     const QString g = CBO_Grade2->currentText();
+    db::Outcome o;
     if (grade) {
-        Txt_Grade_name2->setText(g.isEmpty() ? QString() : grade_name(text::grade_num(g)).trimmed());
+        Txt_Grade_name2->setText(g.isEmpty() ? QString() : grade_name(text::grade_num(g), o).trimmed());
+        if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     const QString c = CBO_ClsID2->currentText();
-    Txt_Clsid_name2->setText(c.isEmpty() || g.isEmpty() ? QString() : class_name(text::grade_num(g), leading(c)).trimmed());
+    Txt_Clsid_name2->setText(c.isEmpty() || g.isEmpty() ? QString() : class_name(text::grade_num(g), leading(c), o).trimmed());
+    if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
 }
 
 void BatchTab::show_class(const QList<QVariantList>& rows) {

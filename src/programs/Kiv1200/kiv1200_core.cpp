@@ -24,7 +24,7 @@ db::Outcome failed(const QString& why) {
 // nothing is written and the failure is returned.
 db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& write) {
     db::Connection c;
-    if (!c.is_open()) return failed(c.error_text());
+    if (!c.is_open()) return db::open_failure(c);
     return db::in_transaction(c, [&] { return write(c); });
 }
 
@@ -32,10 +32,10 @@ db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& wr
 QList<QVariantList> select_all(const QString& sql, const QVariantList& params, db::Outcome& o) {
     db::Connection c;
     if (!c.is_open()) {
-        o = failed(c.error_text());
+        o = db::open_failure(c);
         return {};
     }
-    return db::select_rows(c, sql, params, nullptr, &o);
+    return db::select_rows(c, sql, params, o);
 }
 
 // The number at the start of a text, 0 when there is none ("07" 7, "3B" 3, "B3" 0).
@@ -73,7 +73,7 @@ db::Outcome write_counter(db::Connection& c, const IssuedId& id) {
 db::Outcome write_names(db::Connection& c, int grade, int cls, const QString& grade_name, const QString& class_name) {
     db::Outcome o;
     const QVariant has =
-        db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, &o);
+        db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, o);
     if (!o) return o;
     if (db::number(has) == 0)
         o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
@@ -98,7 +98,7 @@ std::optional<IssuedId> select_number() {
     for (int pass = 0; pass < 200000; ++pass) {
         db::Outcome out;
         const QList<QVariantList> school =
-            db::select_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &out);
+            db::select_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, out);
         if (!out || school.isEmpty()) return std::nullopt;
         const QString a = db::text(school.first().value(0));
         const QString b = db::text(school.first().value(1));
@@ -119,7 +119,7 @@ std::optional<IssuedId> select_number() {
             }
         }
         const QVariant taken =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid}, &out);
+            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid}, out);
         if (!out) return std::nullopt;
         if (db::number(taken) == 0) return id;
         if (!db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
@@ -177,7 +177,7 @@ bool select_repeat(int grade, int cls, int seat) {
     db::Outcome out;
     const QVariant n = db::scalar(
         c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-        {grade, cls, seat}, &out);
+        {grade, cls, seat}, out);
     if (!c.is_open() || !out || !n.isValid()) return true;  // a seat that cannot be looked up counts as taken
     return db::number(n) > 0;
 }
@@ -192,35 +192,36 @@ bool class_exists(int grade, int cls) {
     return select_cbo(QStringLiteral("SELECT ClsID FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}).has_value();
 }
 
-QString grade_name(int grade) {
+QString grade_name(int grade, db::Outcome& out) {
     db::Connection c;
-    return db::text(db::scalar(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade}));
+    return db::text(db::scalar(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade}, out));
 }
 
-QString class_name(int grade, int cls) {
+QString class_name(int grade, int cls, db::Outcome& out) {
     db::Connection c;
     return db::text(
-        db::scalar(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}));
+        db::scalar(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, out));
 }
 
-QList<Status> statuses() {
+QList<Status> statuses(db::Outcome& out) {
     db::Connection c;
-    QList<Status> out;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"))) {
-        if (out.size() >= kMaxStatuses) break;
-        out.append({db::text(r.value(0)), db::text(r.value(1))});
+    QList<Status> list;
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"), {}, out)) {
+        if (list.size() >= kMaxStatuses) break;
+        list.append({db::text(r.value(0)), db::text(r.value(1))});
     }
-    return out;
+    return list;
 }
 
-QStringList student_statuses(const QString& stdid) {
+QStringList student_statuses(const QString& stdid, db::Outcome& out) {
     db::Connection c;
-    QStringList out;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid})) {
-        if (out.size() >= kMaxStatuses) break;
-        out.append(db::text(r.value(0)));
+    QStringList codes;
+    for (const QVariantList& r :
+         db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid}, out)) {
+        if (codes.size() >= kMaxStatuses) break;
+        codes.append(db::text(r.value(0)));
     }
-    return out;
+    return codes;
 }
 
 QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid) {
@@ -234,7 +235,7 @@ QString select_id_message(const QString& mode, const QString& acct_id, const QSt
         params << stdid;
     }
     db::Outcome out;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, &out);
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, out);
     if (!out || rows.isEmpty()) return {};
     QString m = single ? QStringLiteral("與 ") : QString();
     for (const QVariantList& r : rows)
@@ -246,7 +247,7 @@ QString select_id_message(const QString& mode, const QString& acct_id, const QSt
 bool school_exists() {
     db::Connection c;
     db::Outcome out;
-    const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV2_School"), {}, &out);
+    const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV2_School"), {}, out);
     return out && db::number(n) > 0;
 }
 
@@ -352,7 +353,7 @@ QString select_repeat2() {
         db::select_rows(c,
                         QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
                                        "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"),
-                        {}, nullptr, &out);
+                        {}, out);
     if (!out || rows.isEmpty() || rows.first().value(0).isNull()) return {};
     const QVariantList& r = rows.first();
     return signed_number(db::number(r.value(0))) + QStringLiteral("年") + signed_number(db::number(r.value(1))) +
@@ -362,7 +363,7 @@ QString select_repeat2() {
 db::Outcome delete_students(const QStringList& ids) {
     return in_transaction([&](db::Connection& c) {
         db::Outcome o;
-        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, &o);
+        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, o);
         if (!o) return o;
         // One collection of any date makes every deletion a mark: its payments still name the students.
         const bool mark = db::number(n) > 0;
@@ -436,7 +437,7 @@ BatchOutcome exe_insert_grid(const BatchSave& s) {
         IssuedId next = s.first;
         IssuedId last;
         const auto taken = [&](const QString& id) {
-            const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id}, &o);
+            const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id}, o);
             return o && db::number(n) > 0;  // a failed lookup stops the save below
         };
         for (int i = 0; i < s.rows.size(); ++i) {
@@ -444,7 +445,7 @@ BatchOutcome exe_insert_grid(const BatchSave& s) {
             const QVariant held = db::scalar(
                 c,
                 QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-                {r.grade, r.cls, r.seat}, &o);
+                {r.grade, r.cls, r.seat}, o);
             if (!o) return o;
             if (db::number(held) > 0) {
                 result.seat_taken = i;

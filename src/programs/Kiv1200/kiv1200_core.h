@@ -75,9 +75,10 @@ std::optional<QString> select_cbo(const QString& sql, const QVariantList& params
 // The class exists (the single-entry correction's check).
 bool class_exists(int grade, int cls);
 
-// Display names; empty when there is none (or the lookup fails).
-QString grade_name(int grade);
-QString class_name(int grade, int cls);
+// Display names; empty when there is none. A save writes them back, so a failed
+// lookup is told through `out`.
+QString grade_name(int grade, db::Outcome& out);
+QString class_name(int grade, int cls, db::Outcome& out);
 
 // An identity category of the list: code and name, as the table returns them.
 struct Status {
@@ -85,9 +86,10 @@ struct Status {
     QString name;
 };
 inline constexpr int kMaxStatuses = 1000;
-QList<Status> statuses();
-// The identity codes of a student, in the order read.
-QStringList student_statuses(const QString& stdid);
+QList<Status> statuses(db::Outcome& out);
+// The identity codes of a student, in the order read. A save rewrites them from
+// what is shown, so a failed read must stop the student being loaded.
+QStringList student_statuses(const QString& stdid, db::Outcome& out);
 
 // The message telling the other live students whose holder has
 // `acct_id` ("與  3- 2- 15 ," ... "身分證編號重覆"); empty when there is none. Mode
@@ -129,7 +131,7 @@ enum QueryColumn {
 QStringList query_column_names();
 
 // Live students meeting the criteria, by grade, class and seat.
-QList<QVariantList> query(const Criteria& c, db::Outcome* out = nullptr);
+QList<QVariantList> query(const Criteria& c, db::Outcome* out);
 // The search: the rows found, with Check_Giro and Str_Grade set and written back
 // for all of them in one transaction.
 QList<QVariantList> search(const Criteria& c, db::Outcome* out);

@@ -224,7 +224,7 @@ void QueryTab::grid_double_click(int row, int column) {
         dialogs::inform(QStringLiteral("請 先 確 認"), &w_);
         return;
     }
-    w_.single_tab->show_student(g, row);
+    if (!w_.single_tab->show_student(g, row)) return;
     w_.SST_Single->setCurrentIndex(0);
     w_.single_tab->lock_student();
 }
@@ -516,7 +516,11 @@ void QueryTab::clear() {
 }
 
 void QueryTab::refresh() {
-    if (st_.loaded_grid == LoadedGrid::Query) show_rows(query(last_criteria_));
+    if (st_.loaded_grid != LoadedGrid::Query) return;
+    db::Outcome out;
+    const QList<QVariantList> rows = query(last_criteria_, &out);
+    if (!out) return app::show_ending(app::Ending::plain_failure(out), &w_);
+    show_rows(rows);
 }
 
 }  // namespace kiv::p1200

@@ -176,9 +176,16 @@ void SingleTab::build() {
 }
 
 void SingleTab::load_statuses(bool let_events_run) {
+    db::Outcome o;
+    const QList<Status> list = statuses(o);
+    fill_statuses(list, let_events_run);
+    if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
+}
+
+void SingleTab::fill_statuses(const QList<Status>& list, bool let_events_run) {
     Lst_status->clear();
     st_.status_list.clear();
-    for (const Status& s : statuses()) {
+    for (const Status& s : list) {
         auto* item = new QListWidgetItem(s.name, Lst_status);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -350,7 +357,9 @@ void SingleTab::grade_lost_focus() {
     const QString g = CBO_Grade->currentText();
     Txt_Grade_name->clear();
     if (g.isEmpty()) return;
-    Txt_Grade_name->setText(grade_name(text::grade_num(g)));
+    db::Outcome o;
+    Txt_Grade_name->setText(grade_name(text::grade_num(g), o));
+    if (!o) return app::show_ending(app::Ending::plain_failure(o), &w_);
     QApplication::processEvents();
 }
 
@@ -359,7 +368,9 @@ void SingleTab::class_lost_focus() {
     const QString g = CBO_Grade->currentText();
     Txt_Clsid_name->clear();
     if (c.isEmpty() || g.isEmpty()) return;
-    Txt_Clsid_name->setText(class_name(text::grade_num(g), leading(c)));
+    db::Outcome o;
+    Txt_Clsid_name->setText(class_name(text::grade_num(g), leading(c), o));
+    if (!o) return app::show_ending(app::Ending::plain_failure(o), &w_);
     QApplication::processEvents();
 }
 
@@ -474,14 +485,15 @@ void SingleTab::acct_id_lost_focus() {
 
 // ---------------------------------------------------------------- tab 0: load, check, save, delete
 
-void SingleTab::insert_Text2(const ui::GridModel* g, int row) {
+void SingleTab::insert_Text2(const ui::GridModel* g, int row, const QString& grade_name, const QString& class_name) {
     const auto v = [&](int c) { return g->text(row, c); };
     st_.loading = true;
     st_.cur_stdid = v(kStdID);
     CBO_Grade->setEditText(text::grade_text(int(db::number(g->value(row, kGrade)))));
-    grade_lost_focus();
+    Txt_Grade_name->setText(grade_name);
     CBO_ClsID->setEditText(v(kClsID));
-    class_lost_focus();
+    Txt_Clsid_name->setText(class_name);
+    QApplication::processEvents();
     Txt_SeatNo->setText(v(kSeatNo));
     Txt_StdName->setText(v(kStdName));
     CBO_StdSex->setEditText(v(kStdSex));
@@ -712,17 +724,29 @@ void SingleTab::reset() {
     load_statuses(false);
 }
 
-void SingleTab::show_student(const ui::GridModel* g, int row) {
-    const QStringList mine = student_statuses(g->text(row, kStdID));
-    load_statuses(false);
+bool SingleTab::show_student(const ui::GridModel* g, int row) {
+    // Everything the save writes back is read before anything is shown.
+    db::Outcome o;
+    const QStringList mine = student_statuses(g->text(row, kStdID), o);
+    const QList<Status> list = o ? statuses(o) : QList<Status>();
+    const int grade = int(db::number(g->value(row, kGrade)));
+    const QString cls = g->text(row, kClsID);
+    const QString gname = o ? grade_name(grade, o) : QString();
+    const QString cname = o && !cls.isEmpty() ? class_name(grade, leading(cls), o) : QString();
+    if (!o) {
+        app::show_ending(app::Ending::plain_failure(o), &w_);
+        return false;
+    }
+    fill_statuses(list, false);
     st_.loading = true;
     for (const QString& code : mine) {
         const int i = int(st_.status_list.indexOf(code));
         if (i >= 0) Lst_status->item(i)->setCheckState(Qt::Checked);
     }
     st_.loading = false;
-    insert_Text2(g, row);
+    insert_Text2(g, row, gname, cname);
     st_.edit_state = EditState::None;
+    return true;
 }
 
 void SingleTab::lock_student() {

@@ -53,8 +53,10 @@ public:
     // Every field empty, the grade, class and seat open again, the identities unticked.
     void reset();
     void empty_single_fields();
-    // The query grid's row in the fields, its identities ticked.
-    void show_student(const ui::GridModel* g, int row);
+    // The query grid's row in the fields, its identities ticked. When its identities or
+    // names cannot be read the fault is shown and nothing is loaded (false), so a save
+    // cannot rewrite them from a half-read student.
+    bool show_student(const ui::GridModel* g, int row);
     // A loaded student keeps its grade, class and seat; the name takes the focus.
     void lock_student();
     // The grid never keeps the focus while this tab is shown: it goes to the first open field.
@@ -69,7 +71,8 @@ private:
     void deposit_rule();
     void account_lost_focus(QLineEdit* field, int length, const QString& message);
     void acct_id_lost_focus();
-    void insert_Text2(const ui::GridModel* g, int row);
+    void fill_statuses(const QList<Status>& list, bool let_events_run);
+    void insert_Text2(const ui::GridModel* g, int row, const QString& grade_name, const QString& class_name);
     bool check_Text();
     void Cmd_confirm_Click();
     void confirm();

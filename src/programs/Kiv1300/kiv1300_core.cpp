@@ -5,33 +5,38 @@
 namespace kiv::p1300 {
 
 QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, nullptr, out);
+    return db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, *out);
 }
 
 QList<QVariantList> read_items(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, nullptr, out);
+    return db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, *out);
 }
 
-QList<QVariantList> groups_in_use(db::Connection& c) {
-    return db::select_rows(c,
-                           QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
+QList<QVariantList> groups_in_use(db::Connection& c, db::Outcome& out) {
+    return db::select_rows(
+        c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"), {}, out);
 }
 
-QList<QVariantList> items_in_use(db::Connection& c) {
+QList<QVariantList> items_in_use(db::Connection& c, db::Outcome& out) {
     // Asked item by item, the small tables first: an item found there never
     // reads the payment items, which grow with every collection kept.
-    return db::select_rows(c, QStringLiteral("select ItemID from KIV4_Item i where "
-                                             "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
-                                             "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
-                                             "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"));
+    return db::select_rows(c,
+                           QStringLiteral("select ItemID from KIV4_Item i where "
+                                          "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
+                                          "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
+                                          "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"),
+                           {}, out);
 }
 
 Tables read_tables(db::Connection& c) {
     Tables t;
     t.groups = read_groups(c, &t.groups_read);
     t.items = read_items(c, &t.items_read);
-    t.groups_used = groups_in_use(c);
-    t.items_used = items_in_use(c);
+    // A row whose use could not be read is not shown: unmarked, it could be deleted.
+    if (t.groups_read) t.groups_used = groups_in_use(c, t.groups_read);
+    if (t.items_read) t.items_used = items_in_use(c, t.items_read);
+    if (!t.groups_read) t.groups.clear();
+    if (!t.items_read) t.items.clear();
     return t;
 }
 

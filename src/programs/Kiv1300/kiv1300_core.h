@@ -17,13 +17,13 @@ QList<QVariantList> read_items(db::Connection& c, db::Outcome* out);
 
 // Codes that other tables use (one code per row): those rows keep their code.
 // A group with amounts or with a collection is in use.
-QList<QVariantList> groups_in_use(db::Connection& c);
+QList<QVariantList> groups_in_use(db::Connection& c, db::Outcome& out);
 // Of the items on record, one with amounts, with collected item rows or with identity adjustments is in use:
 // deleting or re-coding it would leave those rows naming another item or none.
-QList<QVariantList> items_in_use(db::Connection& c);
+QList<QVariantList> items_in_use(db::Connection& c, db::Outcome& out);
 
 // What the window shows first, read on one connection: both tables, the outcome
-// of each read, and the codes in use.
+// of each read (its codes in use included), and the codes in use.
 struct Tables {
     QList<QVariantList> groups, items;
     db::Outcome groups_read, items_read;

@@ -10,7 +10,7 @@ std::optional<FeeTexts> load(db::Connection& c) {
     const auto rows = db::select(c,
                                  QStringLiteral("SELECT TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee, NetATMsndamt, "
                                                 "NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee FROM KIV2_School"),
-                                 {}, &outcome);
+                                 {}, outcome);
     if (!outcome.ok || rows.isEmpty()) return std::nullopt;
     const QVariantMap& row = rows.first();
     auto text = [&row](const char* column) {

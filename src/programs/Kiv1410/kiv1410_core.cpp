@@ -49,7 +49,7 @@ Loaded load(db::Connection& c) {
                                  QStringLiteral("SELECT IsUseCVS, CVSName, CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, "
                                                 "CVSSmallUserFee, CVSSmallGiroFee, unitno, CVSBtwnAmt, CVSBtwnUserFee, "
                                                 "CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee FROM KIV2_School"),
-                                 {}, &outcome);
+                                 {}, outcome);
     if (!outcome.ok || rows.isEmpty()) return l;
     const QVariantMap& row = rows.first();
     auto text = [&row](const char* column) { return db::text(row.value(QLatin1String(column))); };
@@ -114,7 +114,7 @@ Refusal check_CVS(db::Connection& c, const Store& s) {
     QString query = QStringLiteral("SELECT CVSNo FROM KIV12_CVS");
     if (!conditions.isEmpty()) query += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     db::Outcome outcome;
-    const auto rows = db::select(c, query, params, &outcome);
+    const auto rows = db::select(c, query, params, outcome);
     if (!outcome.ok) return {{app::outcome_words(outcome), wrong}};
     if (rows.isEmpty()) return {{wrong}};
     return {};

@@ -196,10 +196,14 @@ void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
     kiv::db::Outcome read;
-    m->load(read_statuses(c, &read));
+    QList<QVariantList> rows = read_statuses(c, &read);
+    const QList<QVariantList> used = read ? statuses_in_use(c, read) : QList<QVariantList>();
+    // A row whose use could not be read is not shown: unmarked, it could be deleted.
+    if (!read) rows.clear();
+    m->load(rows);
     // A list that cannot be read is not shown as an empty one without a word.
     if (!read) kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
-    m->mark_in_use(statuses_in_use(c));
+    m->mark_in_use(used);
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
@@ -257,10 +261,12 @@ void KIV1500F1::insert_CBO_StsID() {
     CBO_StsID->clear();
     status_codes_.clear();
     kiv::db::Connection c;
-    for (const QVariantList& r : status_choices(c)) {
+    kiv::db::Outcome read;
+    for (const QVariantList& r : status_choices(c, read)) {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }
+    if (!read) kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
     // Opening the list keeps the identity chosen, so the rows shown are not dropped.
     const int keep = chosen.isEmpty() ? -1 : int(status_codes_.indexOf(chosen));
     CBO_StsID->setCurrentIndex(keep);

@@ -13,15 +13,16 @@ QVariant plain(double d) {
 }
 
 QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, nullptr, out);
+    return db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, *out);
 }
 
-QList<QVariantList> statuses_in_use(db::Connection& c) {
-    return db::select_rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"));
+QList<QVariantList> statuses_in_use(db::Connection& c, db::Outcome& out) {
+    return db::select_rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"),
+                           {}, out);
 }
 
-QList<QVariantList> status_choices(db::Connection& c) {
-    return db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"));
+QList<QVariantList> status_choices(db::Connection& c, db::Outcome& out) {
+    return db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"), {}, out);
 }
 
 QString check_status_row(const QString& code, const QString& name, bool* blank) {
@@ -42,12 +43,12 @@ Adjustments read_adjustments(db::Connection& c, qint64 status) {
         db::select_rows(c,
                         QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
                                        "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
-                        {status}, nullptr, &a.read);
+                        {status}, a.read);
     a.adjusted = db::select_rows(
         c,
         QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
                        "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
-        {status}, nullptr, &read_right);
+        {status}, read_right);
     if (a.read) a.read = read_right;
     for (QVariantList& r : a.adjusted) {
         for (int col : {kSubamt, kAddamt, kRate})

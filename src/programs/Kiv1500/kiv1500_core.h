@@ -27,9 +27,9 @@ QVariant plain(double d);
 // Code, name, Can_del of every category.
 QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out);
 // Categories with adjustments or with students are in use.
-QList<QVariantList> statuses_in_use(db::Connection& c);
+QList<QVariantList> statuses_in_use(db::Connection& c, db::Outcome& out);
 // Code and name of every category, for the identity list.
-QList<QVariantList> status_choices(db::Connection& c);
+QList<QVariantList> status_choices(db::Connection& c, db::Outcome& out);
 
 // A category row before a save: the message for a half-filled one, empty when
 // the row is fine or blank (`blank` tells which).

@@ -20,7 +20,7 @@ db::Outcome failure(const QString& description) {
 }
 
 QList<QVariantList> read(db::Connection& con, const QString& sql, const QVariantList& params, db::Outcome* out) {
-    return db::select_rows(con, sql, params, nullptr, out);
+    return db::select_rows(con, sql, params, *out);
 }
 
 }  // namespace

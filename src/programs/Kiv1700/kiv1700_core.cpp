@@ -56,7 +56,7 @@ Roster select_roster(const RosterCriteria& cr) {
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
     Roster r;
     db::Connection c;
-    for (const QVariantList& v : db::select_rows(c, sql, params, nullptr, &r.outcome))
+    for (const QVariantList& v : db::select_rows(c, sql, params, r.outcome))
         r.rows.append({int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::number(v[4]) != 0,
                        db::text(v[5]), db::text(v[6]), db::text(v[7]), db::text(v[8]), db::text(v[9]), db::text(v[10]),
                        db::text(v[11]), db::text(v[12]), db::text(v[13])});

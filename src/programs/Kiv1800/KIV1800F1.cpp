@@ -277,7 +277,10 @@ void KIV1800F1::Clear_Text() {
 
     for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) l->clear();
     status_id_array_.clear();
-    for (const Identity& s : all_identities()) {
+    db::Outcome read;
+    const QList<Identity> identities = all_identities(&read);
+    if (!read) dialogs::inform(app::outcome_text(read), this);
+    for (const Identity& s : identities) {
         for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
             auto* item = new QListWidgetItem(s.name, l);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

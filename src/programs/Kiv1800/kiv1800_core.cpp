@@ -52,7 +52,7 @@ QList<Identity> all_identities(db::Outcome* out) {
     db::Connection c;
     QList<Identity> list;
     for (const QVariantList& r :
-         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status order by rowid"), {}, nullptr, out))
+         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status order by rowid"), {}, *out))
         list.append({db::number(r[0]), db::text(r[1])});
     return list;
 }
@@ -62,7 +62,7 @@ IdentityPage read_identity_page(qint64 first_id) {
     db::Connection c;
     const auto rows =
         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status where StsID >= ? order by StsID limit ?"),
-                        {first_id, kPageColumns + 1}, nullptr, &page.outcome);
+                        {first_id, kPageColumns + 1}, page.outcome);
     if (!page.outcome) return page;
     for (const QVariantList& r : rows) {
         if (page.identities.size() == kPageColumns) {
@@ -170,7 +170,7 @@ QList<QVariantList> work_rows(int page_size, db::Outcome* out) {
     db::Connection c;
     // rowid keeps the build's order among students of the same seat.
     return db::select_rows(c, QStringLiteral("select %1 from KIV1800_tmp order by Grade, ClsID, SeatNo, rowid").arg(columns), {},
-                           nullptr, out);
+                           *out);
 }
 
 db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links) {
@@ -319,7 +319,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
     const auto items = db::select_rows(c,
                                        QStringLiteral("select gi.ItemID, i.ItemName from KIV16_Group_Item gi join KIV4_Item i on "
                                                       "i.ItemID = gi.ItemID where gi.GrpID = ? order by gi.ItemID"),
-                                       {cr.group}, nullptr, &o);
+                                       {cr.group}, o);
     if (!o) return failed(o);
     t.ending = app::Ending::refusal(kNothing);
     if (items.isEmpty()) return t;
@@ -327,7 +327,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
 
     const Condition cc = class_condition(cr, QStringLiteral("c"));
     const qint64 classes =
-        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class c where 1 = 1") + cc.sql, cc.params, &o));
+        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class c where 1 = 1") + cc.sql, cc.params, o));
     if (!o) return failed(o);
     if (classes == 0) return t;
 
@@ -339,7 +339,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
                   cc.sql;
     if (!sts_ids.isEmpty()) sql += in_list(QStringLiteral("s.StsID"), sts_ids, params);
     sql += QStringLiteral(" order by c.Grade, c.ClsID, gi.ItemID, s.StsID");
-    const auto rules = db::select_rows(c, sql, params, nullptr, &o);
+    const auto rules = db::select_rows(c, sql, params, o);
     if (!o) return failed(o);
     if (rules.isEmpty()) return t;
 
@@ -370,7 +370,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
             q += QStringLiteral(" and Grade = ?");
             p << int(text::grade_num(cr.grade));
         }
-        const auto amounts = db::select_rows(c, q + QStringLiteral(" order by Grade, ClsID, ItemID"), p, nullptr, &o);
+        const auto amounts = db::select_rows(c, q + QStringLiteral(" order by Grade, ClsID, ItemID"), p, o);
         if (!o) return failed(o);
         for (const auto& a : amounts)
             for (int i : by_grade_item.value({db::number(a[0]), db::number(a[1])})) set_amount(i, db::number(a[2]));
@@ -383,7 +383,7 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
             c,
             QStringLiteral("select k.Grade, k.ClsID, k.ItemID, k.ItemAmt from KIV13_ClsGrpItem k where k.GrpID = ?") + k.sql +
                 QStringLiteral(" order by k.Grade, k.ClsID, k.ItemID"),
-            p, nullptr, &o);
+            p, o);
         if (!o) return failed(o);
         for (const auto& a : amounts)
             for (int i : by_grade_item.value({db::number(a[0]), db::number(a[2])}))
@@ -424,7 +424,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
         QVariantList p;
         QString q = QStringLiteral("select distinct StsID, StsName from KIV3_Status where 1 = 1");
         if (!cr.all_identities) q += in_list(QStringLiteral("StsID"), cr.chosen, p);
-        for (const auto& r : db::select_rows(c, q + QStringLiteral(" order by StsID"), p, nullptr, &o))
+        for (const auto& r : db::select_rows(c, q + QStringLiteral(" order by StsID"), p, o))
             d.identities.append({db::number(r[0]), db::text(r[1])});
         if (!o) return failed(o);
     }
@@ -436,7 +436,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
             QStringLiteral("select distinct l.StsID from KIV14_StuStas l join KIV7_Student s on s.StdID = l.StdID where") +
             sc.sql + QStringLiteral(" and l.StdID in (select StdID from KIV14_StuStas where 1 = 1");
         q += in_list(QStringLiteral("StsID"), cr.chosen, p) + QStringLiteral(") order by 1");
-        for (const auto& r : db::select_rows(c, q, p, nullptr, &o)) sts_ids << db::number(r[0]);
+        for (const auto& r : db::select_rows(c, q, p, o)) sts_ids << db::number(r[0]);
         if (!o) return failed(o);
         if (sts_ids.isEmpty()) return nothing();
     }
@@ -453,8 +453,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
                     "join KIV14_StuStas l on l.StdID = s.StdID join KIV3_Status t on t.StsID = l.StsID where") +
                 sc.sql;
     if (!sts_ids.isEmpty()) q += in_list(QStringLiteral("l.StsID"), sts_ids, p);
-    const auto students =
-        db::select_rows(c, q + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID"), p, nullptr, &o);
+    const auto students = db::select_rows(c, q + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, l.StsID"), p, o);
     if (!o) return failed(o);
     if (students.isEmpty()) return nothing();
 
@@ -465,7 +464,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
              c,
              QStringLiteral(
                  "select Grade, ClsID, StsID, ItemID, ItemAmt from Kiv1800_StsItem_tmp order by Grade, ClsID, StsID, ItemID"),
-             {}, nullptr, &o))
+             {}, o))
         changes[key(db::number(r[0]), db::number(r[1]), db::number(r[2]))].append({db::number(r[3]), db::number(r[4])});
     if (!o) return failed(o);
     QHash<qint64, int> column_of;

@@ -23,7 +23,7 @@ struct Identity {
 };
 
 // Every identity in the order the table holds them (the identity lists).
-QList<Identity> all_identities(db::Outcome* out = nullptr);
+QList<Identity> all_identities(db::Outcome* out);
 
 // The identities of a page: at most 21 from `first_id` up, in id order; a 21st
 // only tells that a next page exists.
@@ -61,7 +61,7 @@ struct PageBuild {
 PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids);
 
 // KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
-QList<QVariantList> work_rows(int page_size, db::Outcome* out = nullptr);
+QList<QVariantList> work_rows(int page_size, db::Outcome* out);
 
 struct Link {
     QString std_id;

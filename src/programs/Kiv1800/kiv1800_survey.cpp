@@ -62,7 +62,7 @@ Join statistics_join(const StatsCriteria& c) {
 
 bool read_columns(db::Connection& c, const QString& sql, const QVariantList& params, Selection& s) {
     s.columns.clear();
-    for (const QVariantList& r : db::select_rows(c, sql, params, nullptr, &s.outcome)) s.columns << db::text(r[1]);
+    for (const QVariantList& r : db::select_rows(c, sql, params, s.outcome)) s.columns << db::text(r[1]);
     return s.outcome.ok;
 }
 
@@ -91,7 +91,7 @@ void read_rows(db::Connection& c, const Join& j, Selection& s) {
                             "select A.Grade, A.ClsID, A.SeatNo, A.StdName, C.StsName, A.StdID, E.Grade_name,"
                             " D.ClsID_name") +
                         j.from + QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName, A.StdID");
-    for (const QVariantList& r : db::select_rows(c, sql, j.params, nullptr, &s.outcome))
+    for (const QVariantList& r : db::select_rows(c, sql, j.params, s.outcome))
         s.rows.append({int(db::number(r[0])), db::number(r[1]), db::number(r[2]), db::text(r[3]), db::text(r[4]), db::text(r[5]),
                        db::text(r[6]), db::text(r[7])});
 }
@@ -160,7 +160,7 @@ Selection select_statistics(const StatsCriteria& criteria) {
 NoteLoad load_note() {
     NoteLoad l;
     db::Connection c;
-    const auto rows = db::select_rows(c, QStringLiteral("select SIDChgNote from KIV2_School limit 1"), {}, nullptr, &l.outcome);
+    const auto rows = db::select_rows(c, QStringLiteral("select SIDChgNote from KIV2_School limit 1"), {}, l.outcome);
     if (!l.outcome || rows.isEmpty()) return l;
     l.has_school = true;
     l.note.null = rows[0][0].isNull();
@@ -170,7 +170,7 @@ NoteLoad load_note() {
 
 bool school_row_exists(db::Outcome* out) {
     db::Connection c;
-    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, out)) > 0;
+    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, *out)) > 0;
 }
 
 NoteSave save_note(const QString& text) {
@@ -178,7 +178,7 @@ NoteSave save_note(const QString& text) {
     s.stored = text.left(kNoteLimit);
     if (s.stored.isNull()) s.stored = QStringLiteral("");  // an empty note, not a missing one
     db::Connection c;
-    const qint64 rows = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, &s.outcome));
+    const qint64 rows = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, s.outcome));
     if (!s.outcome) return s;
     s.has_school = rows > 0;
     if (!s.has_school) return s;

@@ -47,7 +47,7 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
     db::Outcome out;
     const QVariant v =
         db::scalar(c, QStringLiteral("select count(*) from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ?"),
-                   {int(text::grade_num(grade)), collection::typed_number(cls), collection::typed_number(seat)}, &out);
+                   {int(text::grade_num(grade)), collection::typed_number(cls), collection::typed_number(seat)}, out);
     return out.ok && db::number(v) > 0;  // a failing lookup counts as a miss
 }
 
@@ -61,7 +61,7 @@ Survey select_survey(const SurveyCriteria& cr) {
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
     Survey s;
     db::Connection c;
-    for (const QVariantList& v : db::select_rows(c, sql, params, nullptr, &s.outcome))
+    for (const QVariantList& v : db::select_rows(c, sql, params, s.outcome))
         s.rows.append(
             {int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::text(v[4]), db::text(v[5])});
     return s;

@@ -273,7 +273,7 @@ Result generate(Kind kind, bool to_medium, const QString& path) {
 
     db::Outcome o;
     const auto schools =
-        db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, nullptr, &o);
+        db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono FROM KIV2_School"), {}, o);
     if (!o.ok) return ended(app::Ending::failure(o));
     School school;
     if (!schools.isEmpty()) {

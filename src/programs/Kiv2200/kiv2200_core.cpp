@@ -85,7 +85,7 @@ public:
     bool select(const QString& sql, const QVariantList& params, QList<QVariantList>* rows) {
         r_.statement = sql;
         db::Outcome o;
-        *rows = db::select_rows(c_, sql, params, nullptr, &o);
+        *rows = db::select_rows(c_, sql, params, o);
         if (!o) r_.outcome = o;
         return o.ok;
     }
@@ -156,7 +156,7 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
     if (test_lock) {
         const QVariant locked =
             db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND lock_data = ?"),
-                       {day, group, collection::lock::kLocked}, &g.outcome);
+                       {day, group, collection::lock::kLocked}, g.outcome);
         if (!g.outcome) {
             g.verdict = Verdict::Failed;
             return g;
@@ -167,9 +167,8 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
         }
     }
     say(progress, QStringLiteral("執行 Kiv10"));
-    const QList<QVariantList> rows =
-        db::select_rows(c, QStringLiteral("SELECT PayStas FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
-                        {day, group}, nullptr, &g.outcome);
+    const QList<QVariantList> rows = db::select_rows(
+        c, QStringLiteral("SELECT PayStas FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ? LIMIT 1"), {day, group}, g.outcome);
     if (!g.outcome)
         g.verdict = Verdict::Failed;
     else if (rows.isEmpty())
@@ -447,7 +446,7 @@ QString open_groups_sql(bool with_day) {
 bool group_list_unusable(db::Connection& c, QString* error) {
     db::Outcome o;
     const QList<QVariantList> rows =
-        db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, nullptr, &o);
+        db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, o);
     if (!o || rows.isEmpty()) {
         if (error) *error = app::outcome_words(o);
         return !o.ok;

@@ -343,7 +343,7 @@ void KIV2210F1::insert_CBO_stsid() {
     }
     db::Connection c;
     db::Outcome o;
-    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, nullptr, &o);
+    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, o);
     if (!o) app::show_ending(app::Ending::unnumbered_failure(o), this);
     for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;

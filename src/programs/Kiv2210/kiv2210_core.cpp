@@ -76,7 +76,7 @@ void add_conditions(const Conditions& c, QString* sql, QVariantList* params, con
 
 QList<Listed> listed(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
     QList<Listed> list;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, out);
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
     for (const QVariantList& r : rows) {
         Listed l;
         l.std_id = db::text(r[0]);
@@ -136,7 +136,7 @@ AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bo
 
     const QList<QVariantList> existing = db::select_rows(
         c, QStringLiteral("SELECT StdID FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed,
-        nullptr, &r.outcome);
+        r.outcome);
     if (!r.outcome) return r;
     if (!existing.isEmpty()) {
         if (!replace) {
@@ -150,7 +150,7 @@ AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bo
                            "WHERE p.TranDay = ? AND p.GrpID = ? AND p.StdID IN (%1) AND coalesce(p.PayStas, 0) <> 0 "
                            "ORDER BY p.StdID")
                 .arg(in),
-            keyed, nullptr, &r.outcome);
+            keyed, r.outcome);
         if (!r.outcome) return r;
         if (!paid.isEmpty()) {
             QString refused;
@@ -237,7 +237,7 @@ bool written_off(const QDate& day, qint64 group, db::Outcome* out) {
     db::Connection c;
     const QVariant v = db::scalar(
         c, QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE coalesce(PayStas, 0) <> 0 AND TranDay = ? AND GrpID = ?"),
-        {day, group}, out);
+        {day, group}, *out);
     return db::number(v) != 0;
 }
 

@@ -145,7 +145,9 @@ void KIV2300F1::build_tab0() {
         Cbo_stsid->clear();
         stsid_keys_.clear();
         db::Connection c;
-        for (const QVariantList& r : db::select_rows(c, kStatusesSql)) {
+        // A list to choose a search by, as the other lists here: a failed read leaves it empty.
+        db::Outcome ignored;
+        for (const QVariantList& r : db::select_rows(c, kStatusesSql, {}, ignored)) {
             if (stsid_keys_.size() >= kStatusCapacity) break;
             stsid_keys_ << db::text(r[0]);
             Cbo_stsid->addItem(db::text(r[1]));

@@ -64,7 +64,7 @@ Listing search(const Search& s, db::Outcome* out) {
     db::Outcome o = db::in_transaction(c, [&] {
         db::Outcome r = db::exec(c, refresh, refresh_params);
         if (!r) return r;
-        listing.rows = db::select_rows(c, sql + order, params, nullptr, &r);
+        listing.rows = db::select_rows(c, sql + order, params, r);
         return r;
     });
     if (!o) listing.rows.clear();

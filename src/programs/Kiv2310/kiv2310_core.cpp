@@ -58,7 +58,7 @@ QString note_within_limit(const QString& note, bool* cut) {
 
 QString save_notes(const QString& annual, bool first_term, const QString& note) {
     db::Connection c;
-    if (!c.is_open()) return kError + c.error_text();
+    if (!c.is_open()) return kError + app::outcome_words(db::open_failure(c));
     db::Outcome out;
     if (!slips::school_row(c, &out)) return out ? kNoSchoolNotes : kError + app::outcome_words(out);
     out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
@@ -76,7 +76,7 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
     db::Outcome out;
     const auto rows =
         db::select_rows(c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
-                        {g, k, slips::leading_digits(seat)}, nullptr, &out);
+                        {g, k, slips::leading_digits(seat)}, out);
     return out && !rows.isEmpty();
 }
 
@@ -96,7 +96,7 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
                        " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
                        " left join KIV15_Grade g on g.Grade = s.Grade") +
             where,
-        params, nullptr, out);
+        params, *out);
     if (out && !*out) return {};
     QHash<qint64, slips::NoticeSource> head_of;
     head_of.reserve(heads.size());
@@ -120,7 +120,7 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
         head_of.insert(db::number(r[0]), n);
     }
     QHash<qint64, QString> item_names;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, nullptr, out))
+    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, *out))
         item_names.insert(db::number(r[0]), db::text(r[1]));
     if (out && !*out) return {};
 
@@ -130,7 +130,7 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
         db::select_rows(c,
                         QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + slips::kPaymentItemJoins + where +
                             QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
-                        params, nullptr, out);
+                        params, *out);
     QList<slips::NoticeSource> sources;
     sources.reserve(items.size());
     const slips::NoticeSource* head = nullptr;
@@ -217,7 +217,7 @@ QList<QVariantMap> work_rows(db::Outcome* out) {
         return {};
     }
     // A student's notices of two groups stay in the order they were written.
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, out);
+    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, *out);
 }
 
 }  // namespace kiv::p2310

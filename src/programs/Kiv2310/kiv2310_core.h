@@ -47,7 +47,7 @@ struct Notes {
     bool first_term = false;
     QString note;  // as stored (CR LF line breaks)
 };
-Notes load_notes(db::Outcome* out = nullptr);
+Notes load_notes(db::Outcome* out);
 
 // "一" (trimmed) is the first term; anything else, empty included, the second.
 bool is_first_term(const QString& stored);
@@ -67,9 +67,9 @@ bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
 // Unpaid payments planned as account transfer with an amount above 0 of live
 // students, one row per student, payment and fee item (items of amount 0 only
 // with zero_items), by grade, class, seat, student, group and item.
-QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out);
 // Identity names per student of the same selection, by identity id.
-QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out);
 
 using slips::is_split;
 
@@ -85,6 +85,6 @@ using FlowResult = slips::NoticeFlow;
 FlowResult write_transfer_notices(const NoticeInput& in);
 
 // ---- The rows the layouts print, by grade, class and seat, in written order.
-QList<QVariantMap> work_rows(db::Outcome* out = nullptr);
+QList<QVariantMap> work_rows(db::Outcome* out);
 
 }  // namespace kiv::p2310

@@ -63,7 +63,7 @@ QList<QVariantList> query(db::Connection& c, const Search& s, db::Outcome* out) 
     if (!s.std_no.isEmpty()) add(QStringLiteral(" AND A.StdNo >= ?"), s.std_no);
     // Deleted students' rows first; the student id keeps the rows of one payment together.
     sql += QStringLiteral(" ORDER BY C.GrpID, A.Grade, A.ClsID, A.SeatNo, A.DelMark DESC, C.StdID, C.ItemID");
-    return db::select_rows(c, sql, params, nullptr, out);
+    return db::select_rows(c, sql, params, *out);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ Before read_payment(db::Connection& c, const QString& std_id, const QDate& day, 
     Before b;
     const QList<QVariantMap> rows = db::select(
         c, QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-        {std_id, day, group}, out);
+        {std_id, day, group}, *out);
     if (rows.isEmpty()) return b;
     const QVariantMap& r = rows.first();
     b.found = true;

@@ -89,7 +89,7 @@ QStringList tranday_entries(db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
     const auto rows =
-        db::select_rows(c, QStringLiteral("SELECT DISTINCT TranDay FROM KIV10_Agency ORDER BY TranDay DESC"), {}, nullptr, &o);
+        db::select_rows(c, QStringLiteral("SELECT DISTINCT TranDay FROM KIV10_Agency ORDER BY TranDay DESC"), {}, o);
     if (out) *out = o;
     QStringList entries;
     for (const auto& row : rows) {
@@ -112,7 +112,7 @@ QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out) {
                                       QStringLiteral("SELECT DISTINCT a.GrpID, g.GrpName FROM KIV10_Agency a "
                                                      "LEFT JOIN KIV6_Group g ON g.GrpID = a.GrpID "
                                                      "WHERE a.TranDay = ? ORDER BY a.GrpID"),
-                                      {date}, nullptr, &o);
+                                      {date}, o);
     if (out) *out = o;
     QList<GroupEntry> entries;
     for (const auto& row : rows) {
@@ -134,8 +134,8 @@ namespace {
 // The school row and the four values every file needs.
 Stop read_school(db::Connection& c, School* school) {
     db::Outcome o;
-    const auto rows = db::select_rows(
-        c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, nullptr, &o);
+    const auto rows =
+        db::select_rows(c, QStringLiteral("SELECT Acctno, Schid, Stopid, Girono, FeeGirono, sublimit FROM KIV2_School"), {}, o);
     if (!o.ok) return app::Ending::failure(o);
     if (rows.isEmpty()) return inform(kNoSchool);
     const auto& s = rows[0];
@@ -153,8 +153,8 @@ Stop take_groups(db::Connection& c, const Request& request, const Ask& ask, QLis
     const QDate date = request.date;
     // Whether the collection is there and made; a failed read ends the run with the database's reason.
     const auto agency_made = [&](int g, bool* found, db::Outcome* o) {
-        const auto rows = db::select_rows(c, QStringLiteral("SELECT Make FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"),
-                                          {date, g}, nullptr, o);
+        const auto rows =
+            db::select_rows(c, QStringLiteral("SELECT Make FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), {date, g}, *o);
         *found = !rows.isEmpty();
         return *found && db::number(rows[0][0]) != 0;
     };
@@ -200,7 +200,7 @@ Stop check_single_limit(db::Connection& c, const School& school, const QDate& da
                                           QStringLiteral(" AND COALESCE(s.DelMark, 0) = 0 AND "
                                                          "COALESCE(p.PayAmt, 0) + COALESCE(p.Fee, 0) > ? "
                                                          "ORDER BY p.GrpID, p.StdID LIMIT 1"),
-                                      params, nullptr, &o);
+                                      params, o);
     if (!o.ok) return app::Ending::failure(o);
     if (!rows.isEmpty()) return refuse(seat_text(rows[0][0], rows[0][1], rows[0][2]));
     return std::nullopt;
@@ -216,7 +216,7 @@ Stop read_rows(db::Connection& c, const QDate& date, const QList<int>& groups, Q
         QStringLiteral("SELECT s.Deposit, s.GiroNo, s.OffNo, s.AcctNo, s.AcctID, s.Grade, s.ClsID, s.SeatNo, s.StdID, "
                        "p.PayAmt, p.Fee, p.GrpID FROM KIV8_Payment p JOIN KIV7_Student s ON s.StdID = p.StdID WHERE ") +
             where + QStringLiteral(" AND p.PayAmt > 0 AND COALESCE(s.DelMark, 0) = 0"),
-        params, nullptr, &o);
+        params, o);
     if (!o.ok) return app::Ending::failure(o);
     rows->reserve(found.size());
     for (const auto& f : found) {

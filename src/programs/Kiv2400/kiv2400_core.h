@@ -29,7 +29,7 @@ inline const QString kCopyFailed = QStringLiteral("製 作 檔 案 至 磁 片 �
 // ---- lists ---------------------------------------------------------------------
 
 // The collection dates, newest first, as the date list shows them ("113/05/13", "99/12/31").
-QStringList tranday_entries(db::Outcome* out = nullptr);
+QStringList tranday_entries(db::Outcome* out);
 // The date of a list entry; nullopt for a text that is no date.
 std::optional<QDate> entry_date(const QString& entry);
 
@@ -38,7 +38,7 @@ struct GroupEntry {
     QString text;  // id, three spaces (one-character id) or one space, then the name
 };
 // The groups of a date, by id.
-QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out = nullptr);
+QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out);
 QString group_entry_text(const QString& id, const QString& name);
 
 // ---- the run ---------------------------------------------------------------------

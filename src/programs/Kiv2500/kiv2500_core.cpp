@@ -27,13 +27,13 @@ School load_school(db::Outcome* out) {
     School s;
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        *out = db::open_failure(c);
         return s;
     }
     const auto rows = db::select(c,
                                  QStringLiteral("select Acctoff, Acctno, Schid, SchName, Cashier, SchAdd, SchTel, SchFax, mast3, "
                                                 "Stopid from KIV2_School limit 1"),
-                                 {}, out);
+                                 {}, *out);
     if (rows.isEmpty()) return s;
     const QVariantMap& r = rows.first();
     s.found = true;
@@ -54,13 +54,13 @@ MediaFigures load_figures(const QDate& day, std::optional<qint64> group, db::Out
     MediaFigures f;
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        *out = db::open_failure(c);
         return f;
     }
     db::Outcome o;
     const auto rows = db::select_rows(
         c, QStringLiteral("select check_value, count_point, total_amt from KIV20_Chkvalue where Tranday = ? and grpid = ?"),
-        {day, group.value_or(-1)}, nullptr, &o);
+        {day, group.value_or(-1)}, o);
     if (out) *out = o;
     if (!o || rows.isEmpty()) return f;
     f.check_value = db::text(rows.first()[0]);

@@ -17,7 +17,7 @@ struct School {
     QString acctoff, acctno, schid, schname, cashier, schadd, schtel, schfax, mast3, stopid;
 };
 // The school texts, trimmed; Acctno as "nnnnnn-n" only when it has exactly 7 characters.
-School load_school(db::Outcome* out = nullptr);
+School load_school(db::Outcome* out);
 QString formatted_acctno(const QString& acctno);
 
 struct MediaFigures {
@@ -27,7 +27,7 @@ struct MediaFigures {
 };
 // The stored figures of the media file of the date and group (-1: all groups);
 // zeros and no check value when none is stored or the reading fails (*out says why).
-MediaFigures load_figures(const QDate& day, std::optional<qint64> group, db::Outcome* out = nullptr);
+MediaFigures load_figures(const QDate& day, std::optional<qint64> group, db::Outcome* out);
 
 // The receiving department's contact block, from the [post] keys of the settings file.
 struct PostContact {

@@ -170,7 +170,7 @@ Source source(const Selection& s, const QString& transfer, const QString& counte
 
 // A database that does not open is told by the engine's reason.
 bool opened(const db::Connection& c, db::Outcome* out) {
-    if (!c.is_open()) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) *out = db::open_failure(c);
     return c.is_open();
 }
 
@@ -271,7 +271,7 @@ TotalsData select_totals(const Selection& s) {
             " group by p.TranDay, s.Grade, gr.Grade_name, s.ClsID, c.ClsID_name, s.SeatNo, s.StdID, s.DelMark, p.GrpID,"
             " g.GrpName, s.StdName, p.PayAmt, p.PreWay, p.Fee, p.Acctid"
             " order by p.TranDay, s.Grade, gr.Grade_name, s.ClsID, c.ClsID_name, s.SeatNo, s.StdID, s.DelMark, p.GrpID");
-    const auto rows = db::select_rows(c, sql, src.params, nullptr, &d.outcome);
+    const auto rows = db::select_rows(c, sql, src.params, d.outcome);
     if (!d.outcome) return d;
     d.rows.reserve(rows.size());
     for (const auto& r : rows) {

@@ -26,7 +26,7 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
     Rows out;
     db::Connection c;
     if (!c.is_open()) {
-        out.outcome = {false, db::ErrorKind::Other, 0, c.error_text()};
+        out.outcome = db::open_failure(c);
         return out;
     }
     QVariantList params;

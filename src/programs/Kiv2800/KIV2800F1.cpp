@@ -63,8 +63,12 @@ KIV2800F1::KIV2800F1(QWidget* parent)
     start([this] {
         for (int i = 0; i < selection->CBO_TranDay->count(); ++i)
             selection->CBO_TranDay->setItemText(i, list_date(selection->date_value_array.at(i)));
-        notes_ = load_notes();
-        save_text();
+        db::Outcome read;
+        notes_ = load_notes(&read);
+        if (read)
+            save_text();
+        else
+            dialogs::inform(kDbError + app::outcome_text(read), this);
         serial->T_abc->setText(notes_.flow_abc);
         notes->set_modified(false);
     });

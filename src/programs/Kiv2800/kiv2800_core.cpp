@@ -139,7 +139,7 @@ bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const Co
 
 // The school row as the layouts read it; nullopt when there is none.
 std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out);
+    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, *out);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }
@@ -150,14 +150,14 @@ QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out) {
     QList<QDate> days;
     db::Connection c;
     if (!c.is_open()) {
-        if (out) *out = {false, db::ErrorKind::Other, 0, c.error_text()};
+        *out = db::open_failure(c);
         return days;
     }
     const auto rows = db::select_rows(c,
                                       QStringLiteral("select distinct PayDay from KIV8_Payment where coalesce(PayStas, 0) <> 0"
                                                      " and TranDay = ? and GrpID = ? and PayWay = '1' and PayDay is not null"
                                                      " order by PayDay"),
-                                      {tranday, grpid}, nullptr, out);
+                                      {tranday, grpid}, *out);
     for (const QVariantList& r : rows) {
         const QDate d = QDate::fromString(db::text(r.value(0)).left(10), Qt::ISODate);
         if (d.isValid()) days << d;
@@ -178,7 +178,7 @@ QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::O
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
     QList<TransferRow> rows;
-    const auto raw = db::select_rows(c, sql, params, nullptr, out);
+    const auto raw = db::select_rows(c, sql, params, *out);
     rows.reserve(raw.size());
     for (const QVariantList& r : raw) rows << transfer_row(r);
     return rows;
@@ -190,11 +190,15 @@ QHash<QString, QStringList> select_identities(db::Connection& c, const Selection
     return slips::identity_names(c, where, params, out);
 }
 
-Notes load_notes() {
+Notes load_notes(db::Outcome* out) {
     Notes n;
     db::Connection c;
-    if (!c.is_open()) return n;
-    const auto rows = db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"));
+    if (!c.is_open()) {
+        *out = db::open_failure(c);
+        return n;
+    }
+    const auto rows =
+        db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"), {}, *out);
     if (rows.isEmpty()) return n;
     const QVariantMap& r = rows.first();
     n.found = true;
@@ -208,14 +212,14 @@ Notes load_notes() {
 
 db::Outcome store_notes(const Notes& n) {
     db::Connection c;
-    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) return db::open_failure(c);
     return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, TranNote = ?"),
                     {n.annual, n.term, n.pay_basis, n.tran_note});
 }
 
 db::Outcome save_flow_abc(const QString& prefix_box) {
     db::Connection c;
-    if (!c.is_open()) return {false, db::ErrorKind::Other, 0, c.error_text()};
+    if (!c.is_open()) return db::open_failure(c);
     return slips::save_flow_abc(c, prefix_box);
 }
 
@@ -303,7 +307,7 @@ RunResult run(const RunInput& in, const Output& output) {
         return res;
     };
     db::Connection c;
-    if (!c.is_open()) return stop(kDbError + c.error_text());
+    if (!c.is_open()) return stop(kDbError + app::outcome_words(db::open_failure(c)));
     db::Outcome out;
     auto school = school_row(c, &out);
     if (!out) return stop(kDbError + app::outcome_words(out));
@@ -375,7 +379,7 @@ RunResult run(const RunInput& in, const Output& output) {
     res.receipts = composed.receipts;
 
     // The receipts as the layouts read them.
-    const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, &out);
+    const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
     if (!out) return stop(kDbError + app::outcome_words(out));
     if (receipts.isEmpty()) return stop(kNothingFound);
     cx.school = school_row(c, &out);

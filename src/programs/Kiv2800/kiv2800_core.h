@@ -41,7 +41,7 @@ inline const QString kGroupsSql =
 
 // The debit dates of the collection's written-off transfers, ascending; a
 // transfer without a debit date has none to list.
-QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out = nullptr);
+QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out);
 
 // What narrows the selection, as typed (texts trimmed), and the debit date.
 struct Selection : slips::Selection {
@@ -63,10 +63,10 @@ struct TransferRow {
 
 // The written-off transfers of the selection, one row per student and item,
 // ordered by collection, group, grade, class, seat and item.
-QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out);
 // Identity names per student id of the same selection, in identity order (a
 // student without categories has an empty list).
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out = nullptr);
+QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out);
 
 // The notes tab's columns of the school row.
 struct Notes {
@@ -74,7 +74,7 @@ struct Notes {
     QString annual, term, pay_basis, tran_note;
     QString flow_abc;
 };
-Notes load_notes();
+Notes load_notes(db::Outcome* out);
 db::Outcome store_notes(const Notes& n);
 // After every print or preview: Flow_abc takes the prefix box's text.
 db::Outcome save_flow_abc(const QString& prefix_box);

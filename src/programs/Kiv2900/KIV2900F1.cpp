@@ -62,8 +62,10 @@ KIV2900F1::KIV2900F1(QWidget* parent)
     build_print_tab(page(0));
     build_notes_tab(page(1));
     start([this] {
+        // save_text has told a failed read; the prefix box then stays empty.
+        db::Outcome ignored;
         save_text();
-        serial->T_abc->setText(load_notes().flow_abc);
+        serial->T_abc->setText(load_notes(&ignored).flow_abc);
         modified_ = false;
     });
 }
@@ -239,7 +241,12 @@ void KIV2900F1::select_data1() {
         return;
     }
     // The store barcodes print the stored deadline: without one nothing is converted or printed.
-    if (use_cvs_ && load_notes().year.isEmpty()) {
+    const Notes notes = use_cvs_ ? load_notes(&out) : Notes();
+    if (!out) {
+        dialogs::inform(kDbError + app::outcome_text(out), this);
+        return;
+    }
+    if (use_cvs_ && notes.year.isEmpty()) {
         dialogs::inform(kDeadlineRequired, this);
         SSTab1->setCurrentIndex(1);
         Txt_Deadline_yy->setFocus();

@@ -94,7 +94,7 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
 
 QString save_notes(const Notes& n, const std::optional<QDate>& deadline) {
     db::Connection c;
-    if (!c.is_open()) return kDbError + c.error_text();
+    if (!c.is_open()) return kDbError + app::outcome_words(db::open_failure(c));
     db::Outcome out;
     if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + app::outcome_words(out);
     out = db::exec(c,
@@ -167,7 +167,7 @@ FlowResult write_failure_notices(const NoticeInput& in) {
         if (!fees.contains(f.grpid)) {
             db::Outcome fo;
             const QVariant v = db::scalar(c, QStringLiteral("select TranFee from KIV10_Agency where TranDay = ? and GrpID = ?"),
-                                          {in.selection.tranday, f.grpid}, &fo);
+                                          {in.selection.tranday, f.grpid}, fo);
             if (!fo && fee_error.isEmpty()) fee_error = app::outcome_words(fo);
             fees.insert(f.grpid, db::number(v));
         }
@@ -239,7 +239,7 @@ ConversionResult convert_failed_transfers(const Selection& s) {
     ConversionResult r;
     db::Connection c;
     if (!c.is_open()) {
-        r.ending = app::Ending::refusal(c.error_text());
+        r.ending = app::Ending::refusal(app::outcome_words(db::open_failure(c)));
         return r;
     }
     QString refusal;
@@ -305,7 +305,7 @@ std::optional<SerialStart> start_computer_serial(QString* error) {
         if (error) *error = why;
         return std::nullopt;
     };
-    if (!c.is_open()) return fail(c.error_text());
+    if (!c.is_open()) return fail(app::outcome_words(db::open_failure(c)));
     db::Outcome out;
     const auto row = school_row(c, &out);
     if (!out) return fail(app::outcome_words(out));
@@ -356,7 +356,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                             where +
                             QStringLiteral(" group by p.GrpID, p.rowid"
                                            " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
-                        params, &names, out);
+                        params, *out, &names);
     if (out && !*out) return sel;
     // The items of a payment come together, in item order: its key is made once.
     struct Item {
@@ -568,7 +568,7 @@ QList<QVariantMap> work_rows(db::Outcome* out) {
         if (out) *out = db::open_failure(c);
         return {};
     }
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);
+    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, *out);
 }
 
 }  // namespace kiv::p2900

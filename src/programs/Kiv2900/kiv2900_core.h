@@ -42,7 +42,7 @@ struct Notes {
     bool use_cvs = false;
     QString flow_abc;  // the serial prefix box starts with it
 };
-Notes load_notes(db::Outcome* out = nullptr);
+Notes load_notes(db::Outcome* out);
 
 struct DeadlineEntry {
     std::optional<QDate> date;  // nullopt: none (all three boxes empty)
@@ -111,9 +111,9 @@ std::optional<SerialStart> start_computer_serial(QString* error = nullptr);
 // ---- The school row a slip prints from: every column on plain paper; on
 // pre-printed stock the overprint columns, the school name and the account
 // blanked unless their boxes are ticked. nullopt without a school row.
-std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out = nullptr);
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out);
 
 // ---- The rows the layouts print, by grade, class and seat.
-QList<QVariantMap> work_rows(db::Outcome* out = nullptr);
+QList<QVariantMap> work_rows(db::Outcome* out);
 
 }  // namespace kiv::p2900

@@ -32,9 +32,9 @@ RunResult run(const Request& request, const Output& output) {
     QList<QVariantMap> rows;
     {
         db::Connection c;
-        if (!c.is_open()) return failed(c.error_text(), kDbError);
+        if (!c.is_open()) return failed(app::outcome_words(db::open_failure(c)), kDbError);
         db::Outcome out;
-        rows = db::select(c, school_query(request.school_name, request.account), {}, &out);
+        rows = db::select(c, school_query(request.school_name, request.account), {}, out);
         if (!out) return failed(app::outcome_words(out), kDbError);
     }
     if (rows.isEmpty()) {

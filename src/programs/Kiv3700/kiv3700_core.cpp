@@ -78,7 +78,7 @@ QString anomaly_question(qint64 count, const QString& log_path) {
 std::optional<QString> get_girono(db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, nullptr, &o);
+    const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, o);
     if (out) *out = o;
     if (!o.ok) return QString();
     if (rows.isEmpty()) return std::nullopt;

@@ -285,8 +285,12 @@ void KIV4100F1::Form_Load() {
     Clear_Text5();
     selection5->insert_CBO_TranDay();
     selection5->insert_CBO_grade();
-    school_ = read_school();
-    save_text5();
+    db::Outcome read;
+    school_ = read_school(&read);
+    if (read)
+        save_text5();
+    else
+        dialogs::inform(kDbError + app::outcome_text(read), this);
     note_changed_ = false;
     SSTab1->setCurrentIndex(0);
     if (school_.found) {
@@ -512,7 +516,12 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
 
 void KIV4100F1::select_data5() {
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
-    school_ = read_school();
+    db::Outcome read;
+    school_ = read_school(&read);
+    if (!read) {
+        dialogs::inform(kDbError + app::outcome_text(read), this);
+        return;
+    }
     if (Option55->isChecked()) {
         // Blank forms: the school row twice, nothing selected or checked.
         if (!school_.found) {

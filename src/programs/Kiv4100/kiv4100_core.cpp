@@ -90,7 +90,7 @@ db::Outcome refresh_str_grade(const Selection& s) {
     sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
     return db::in_transaction(c, [&] {
         db::Outcome out;
-        const auto rows = db::select_rows(c, sql, params, nullptr, &out);
+        const auto rows = db::select_rows(c, sql, params, out);
         if (!out) return out;
         const QString update = QStringLiteral("update KIV7_Student set Str_Grade = ? where StdID = ?");
         for (const QVariantList& r : rows) {
@@ -125,7 +125,7 @@ QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out) {
         if (out) *out = db::open_failure(c);
         return {};
     }
-    return db::select_rows(c, sql, params, nullptr, out);
+    return db::select_rows(c, sql, params, *out);
 }
 
 // ---- postings ------------------------------------------------------------------
@@ -172,7 +172,7 @@ PostResult cancel_cash(const QList<PostRow>& rows) {
                 c, pay,
                 {f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, f.fee, r.stdid.trimmed(), r.day, r.group});
             if (!out) return out;
-            const qint64 left = db::number(db::scalar(c, paid, {r.day, r.group}, &out));
+            const qint64 left = db::number(db::scalar(c, paid, {r.day, r.group}, out));
             if (!out) return out;
             if (left < 1) {
                 out = db::exec(c, agency, {r.day, r.group});

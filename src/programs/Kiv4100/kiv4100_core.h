@@ -67,7 +67,7 @@ QStringList grid_columns(Page page);
 db::Outcome refresh_str_grade(const Selection& s);
 
 // The payments the page lists, rows in grid_columns order.
-QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out = nullptr);
+QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out);
 
 // A ticked grid row as the postings read it.
 struct PostRow {
@@ -108,7 +108,7 @@ using slips::store_flow_abc;
 using ReceiptInput = slips::CashReceiptInput;
 using ComposeResult = slips::CashComposeResult;
 using ReceiptItem = slips::CashReceiptItem;
-inline QList<ReceiptItem> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out = nullptr) {
+inline QList<ReceiptItem> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out) {
     return slips::select_cash_receipts(c, in, out);
 }
 inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
@@ -116,6 +116,6 @@ inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<Receip
     return slips::compose_cash_receipts(in, rows, note);
 }
 inline QString receipt_layout(int parts, int mode) { return slips::cash_receipt_layout(parts, mode); }
-inline QList<QVariantMap> receipt_rows(db::Outcome* out = nullptr) { return slips::cash_receipt_rows(out); }
+inline QList<QVariantMap> receipt_rows(db::Outcome* out) { return slips::cash_receipt_rows(out); }
 
 }  // namespace kiv::p4100

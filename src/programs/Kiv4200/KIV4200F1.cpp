@@ -58,8 +58,12 @@ KIV4200F1::KIV4200F1(QWidget* parent) : PrintWindow(setup(), {kDbError, false}, 
     build_print_tab(page(0));
     build_note_tab(page(1));
     start([this] {
-        school_ = slips::read_school();
-        save_text();
+        db::Outcome read;
+        school_ = slips::read_school(&read);
+        if (read)
+            save_text();
+        else
+            dialogs::inform(kDbError + app::outcome_text(read), this);
         note_changed_ = false;
         // Without a school row the prefix box stays empty.
         if (school_.found) {
@@ -141,7 +145,13 @@ Choice KIV4200F1::choice(bool blank_form) const {
 }
 
 void KIV4200F1::select_data() {
-    school_ = slips::read_school();
+    db::Outcome read;
+    school_ = slips::read_school(&read);
+    if (!read) {
+        CursorAside aside;
+        dialogs::inform(kDbError + app::outcome_text(read), this);
+        return;
+    }
     if (Option5->isChecked()) {
         // Blank forms: the school row twice; nothing checked, no serial, the work table untouched.
         if (!school_.found) {

@@ -43,7 +43,7 @@ Payments select_payments(const Selection& s) {
 
     db::Connection c;
     const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
-    for (const QVariantList& v : db::select_rows(c, sql, params, nullptr, &out.outcome)) {
+    for (const QVariantList& v : db::select_rows(c, sql, params, out.outcome)) {
         PaymentRow r;
         r.grade = db::number(v[0]);
         r.clsid = db::number(v[1]);

@@ -215,7 +215,7 @@ StatResult select_statistics(const Selection& s) {
     if (r.error != QueryError::None) return r;
     db::Connection c;
     QStringList names;
-    const QList<QVariantList> rows = db::select_rows(c, q.sql, q.params, &names, &r.outcome);
+    const QList<QVariantList> rows = db::select_rows(c, q.sql, q.params, r.outcome, &names);
     const auto at = [&](const char* name) { return int(names.indexOf(QLatin1String(name))); };
     const int grade = at("grade"), clsid = at("clsid"), gname = at("Grade_name"), payway = at("payway"), preway = at("preway"),
               itemid = at("itemid"), amt = at("amt"), cnt = at("cnt");
@@ -237,7 +237,7 @@ StatResult select_statistics(const Selection& s) {
 ItemNames item_names(db::Outcome* out) {
     db::Connection c;
     ItemNames names;
-    for (const QVariantList& row : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, nullptr, out))
+    for (const QVariantList& row : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, *out))
         names.insert(db::number(row[0]), db::text(row[1]));
     return names;
 }
@@ -588,7 +588,7 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 QStringList collection_dates(db::Connection& c, db::Outcome* out) {
     QStringList dates;
-    for (const QVariantList& row : db::select_rows(c, collection::kAllCollectionDatesSql, {}, nullptr, out)) {
+    for (const QVariantList& row : db::select_rows(c, collection::kAllCollectionDatesSql, {}, *out)) {
         const QDate d = QDate::fromString(row[0].toString().left(10), Qt::ISODate);
         if (d.isValid()) dates << text::roc_format(d, u"eee/mm/dd");
     }
@@ -598,7 +598,7 @@ QStringList collection_dates(db::Connection& c, db::Outcome* out) {
 QStringList grade_texts(db::Connection& c, db::Outcome* out) {
     QStringList grades;
     for (const QVariantList& row :
-         db::select_rows(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"), {}, nullptr, out))
+         db::select_rows(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"), {}, *out))
         grades << text::grade_text(int(db::number(row[0])));
     return grades;
 }
@@ -629,7 +629,7 @@ QStringList class_texts(const QString& grade_from, const QString& grade_to, db::
     sql += QStringLiteral(" order by ClsID");
     db::Connection c;
     QStringList classes;
-    for (const QVariantList& row : db::select_rows(c, sql, params, nullptr, out)) classes << QString::number(db::number(row[0]));
+    for (const QVariantList& row : db::select_rows(c, sql, params, *out)) classes << QString::number(db::number(row[0]));
     return classes;
 }
 

@@ -69,7 +69,7 @@ StatResult select_statistics(const Selection& s);
 
 // The names of the fee items, by id.
 using ItemNames = QHash<qint64, QString>;
-ItemNames item_names(db::Outcome* out = nullptr);
+ItemNames item_names(db::Outcome* out);
 // An item's name; "代號" & id & "已刪除" for an item that is gone.
 QString item_name(const ItemNames& names, qint64 itemid);
 
@@ -92,9 +92,9 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 // ---- the lists of the window
 
 // Every collection date, newest first, as "yyy/mm/dd".
-QStringList collection_dates(db::Connection& c, db::Outcome* out = nullptr);
+QStringList collection_dates(db::Connection& c, db::Outcome* out);
 // Grade texts of the defined classes, ascending.
-QStringList grade_texts(db::Connection& c, db::Outcome* out = nullptr);
+QStringList grade_texts(db::Connection& c, db::Outcome* out);
 
 // The lists the window opens with, read on one connection, each with the outcome of its read.
 struct FirstLists {
@@ -104,7 +104,7 @@ struct FirstLists {
 };
 FirstLists read_first_lists(db::Connection& c);
 // Class numbers of the students whose grade lies in the range of the two grade texts.
-QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out = nullptr);
+QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out);
 // (GrpID, GrpName) of the groups with a collection in the range; false when a
 // date text names no day or the database fails.
 bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString, QString>>* groups);
@@ -113,6 +113,6 @@ bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString
 struct PaydayBounds {
     QString min, max;
 };
-PaydayBounds payday_bounds(const QString& from, const QString& to, db::Outcome* out = nullptr);
+PaydayBounds payday_bounds(const QString& from, const QString& to, db::Outcome* out);
 
 }  // namespace kiv::p5200

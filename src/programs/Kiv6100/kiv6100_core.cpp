@@ -228,8 +228,8 @@ bool text_format_ok(const QList<QByteArray>& lines) { return std::all_of(lines.b
 
 QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out) {
     QStringList ids;
-    for (const QVariantList& row : db::select_rows(
-             c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, nullptr, out))
+    for (const QVariantList& row :
+         db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, *out))
         ids << db::text(row[0]);
     return ids.join(u',');
 }
@@ -306,7 +306,7 @@ QStringList class_ids(db::Outcome* out) {
     db::Connection c;
     QStringList ids;
     for (const QVariantList& row :
-         db::select_rows(c, QStringLiteral("SELECT DISTINCT ClsID FROM KIV11_Class ORDER BY ClsID"), {}, nullptr, out))
+         db::select_rows(c, QStringLiteral("SELECT DISTINCT ClsID FROM KIV11_Class ORDER BY ClsID"), {}, *out))
         ids << db::text(row[0]);
     return ids;
 }
@@ -622,7 +622,7 @@ public:
     Store(db::Connection& c, const ImportHooks& hooks) : c_(c), hooks_(hooks) {
         db::Outcome o;
         const QList<QVariantList> school =
-            db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, nullptr, &o);
+            db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, o);
         if (!o.ok) {
             load_error_ = failure_of(o);
             return;
@@ -630,10 +630,9 @@ public:
         if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
         // Ids and places not read would be issued twice or taken for free.
         const QList<QVariantList> students =
-            db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"), {}, nullptr, &o);
+            db::select_rows(c_, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, DelMark FROM KIV7_Student"), {}, o);
         const QList<QVariantList> classes =
-            o.ok ? db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, nullptr, &o)
-                 : QList<QVariantList>();
+            o.ok ? db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, o) : QList<QVariantList>();
         if (!o.ok) {
             load_error_ = failure_of(o);
             return;
@@ -779,8 +778,8 @@ private:
             if (none_held) {
                 if (added.contains(sts)) continue;
             } else {
-                const QVariant held = db::scalar(c_, QStringLiteral("SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?"),
-                                                 {stdid, sts}, &o);
+                const QVariant held =
+                    db::scalar(c_, QStringLiteral("SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND +StsID = ?"), {stdid, sts}, o);
                 if (!o.ok) return o;
                 if (held.isValid()) continue;
             }

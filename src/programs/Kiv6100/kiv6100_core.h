@@ -62,11 +62,11 @@ struct Filter {
 };
 // The live students of the selection as export records (grade as a number, trimmed
 // values, deposit in capitals, giro "0"/"1", identity list).
-QList<Record> select_students(const Filter& f, db::Outcome* out = nullptr);
+QList<Record> select_students(const Filter& f, db::Outcome* out);
 // get_status: the student's identity codes, ascending, joined by ",".
-QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out = nullptr);
+QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out);
 // The class numbers of KIV11_Class, ascending, distinct.
-QStringList class_ids(db::Outcome* out = nullptr);
+QStringList class_ids(db::Outcome* out);
 
 // ---- files ----------------------------------------------------------------
 

@@ -747,7 +747,7 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
     db::Outcome o;
     const qint64 cvs = db::number(db::scalar(
         t, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = '6PA' AND CVSItem2 = '6PB' AND CVSItem3 = '6PC'"), {},
-        &o));
+        o));
     if (!o) return o;
     if (cvs < 1) {
         o = db::exec(
@@ -805,7 +805,7 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
         db::Connection tc(templ_path);
         if (!tc.is_open()) return general_failure(app::backup_words(db::open_failure(tc), templ_path));
         db::Outcome o;
-        template_version = db::text(db::scalar(tc, QStringLiteral("SELECT VersionNum FROM KIV99_Version"), {}, &o));
+        template_version = db::text(db::scalar(tc, QStringLiteral("SELECT VersionNum FROM KIV99_Version"), {}, o));
         if (!o) return general_failure(app::backup_words(o, templ_path));
     }
 

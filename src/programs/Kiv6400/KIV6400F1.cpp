@@ -239,8 +239,10 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     QDir().mkpath(app::backup_dir());
     {
         in_tab_rule_ = true;
-        SSTab1->setCurrentIndex(get_upgrade() ? 1 : 0);
+        db::Outcome o;
+        SSTab1->setCurrentIndex(get_upgrade(&o) ? 1 : 0);
         in_tab_rule_ = false;
+        if (!o) app::show_ending(app::Ending::failure(o), this);
     }
     Opt2->setChecked(true);
     Opt2_Click();

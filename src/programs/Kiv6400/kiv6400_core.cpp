@@ -90,7 +90,7 @@ std::optional<QSet<int>> enabled_boxes(const QString& text) {
 bool get_upgrade(db::Outcome* out) {
     db::Connection c;
     db::Outcome o;
-    const QList<QVariantList> r = db::select_rows(c, QStringLiteral("select upgrade from KIV2_School limit 1"), {}, nullptr, &o);
+    const QList<QVariantList> r = db::select_rows(c, QStringLiteral("select upgrade from KIV2_School limit 1"), {}, o);
     if (out) *out = o;
     return o && !r.isEmpty() && db::number(r.first().first()) != 0;
 }
@@ -179,7 +179,7 @@ QList<QStringList> graduates(int grade, db::Outcome* out) {
         c,
         QStringLiteral("select Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, "
                        "GiroNo, StdTel, StdAddr from KIV7_Student where DelMark = 0 and Grade = ?"),
-        {grade}, nullptr, out);
+        {grade}, *out);
     QList<QStringList> cells;
     for (const QVariantList& r : rows) {
         QStringList line;
@@ -278,12 +278,12 @@ ReclassFile read_reclass_workbook(const QString& path) {
 
 QString find_data(const Place& from, db::Outcome* out) {
     db::Connection c;
-    return db::text(db::scalar(c, kFindStudent, {as_number(from.grade), as_number(from.cls), as_number(from.seat)}, out));
+    return db::text(db::scalar(c, kFindStudent, {as_number(from.grade), as_number(from.cls), as_number(from.seat)}, *out));
 }
 
 bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, db::Outcome* out) {
     return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ClsID = ?"),
-                                 {grade, cls}, out)) > 0;
+                                 {grade, cls}, *out)) > 0;
 }
 
 namespace {
@@ -371,7 +371,7 @@ QStringList classes_of(int grade, db::Outcome* out) {
     db::Connection c;
     QStringList list;
     for (const QVariantList& r :
-         db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, nullptr, out))
+         db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, *out))
         list << db::text(r.first());
     return list;
 }
@@ -387,7 +387,7 @@ QList<QVariantList> class_rows(int grade, int cls, db::Outcome* out) {
         db::select_rows(c,
                         QStringLiteral("select SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade from KIV7_Student "
                                        "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo"),
-                        {grade, cls}, nullptr, out);
+                        {grade, cls}, *out);
     for (QVariantList& r : rows)
         if (!r.at(1).isNull()) r[6] = text::grade_text(int(db::number(r.at(1))));
     return rows;
@@ -398,7 +398,7 @@ QString get_stdname(const QString& grade, const QString& cls, const QString& sea
     return db::text(db::scalar(c,
                                QStringLiteral("select StdName from KIV7_Student where IncGrd = 0 and Grade = ? and ClsID = ? "
                                               "and SeatNo = ? order by rowid limit 1"),
-                               {int(text::grade_num(grade)), as_number(cls), as_number(seat)}, out));
+                               {int(text::grade_num(grade)), as_number(cls), as_number(seat)}, *out));
 }
 
 GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::function<bool(const QString&)>& ask) {
@@ -412,7 +412,7 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
             const QString old_grade = QString::number(text::grade_num(r.old_grade));
             // Looked up on the save's own connection, so students moved earlier in this save count.
             const QString id =
-                db::text(db::scalar(c, kFindStudent, {old_grade.toInt(), as_number(r.old_class), as_number(r.old_seat)}, &o));
+                db::text(db::scalar(c, kFindStudent, {old_grade.toInt(), as_number(r.old_class), as_number(r.old_seat)}, o));
             if (!o) return o;
             if (id.isEmpty()) {
                 if (!ask(not_found_text(old_grade, r.old_class, r.old_seat))) break;
@@ -421,7 +421,7 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
             const qint64 taken = db::number(db::scalar(c,
                                                        QStringLiteral("select count(*) from KIV7_Student where DelMark = 0 and "
                                                                       "IncGrd <> 0 and Grade = ? and ClsID = ? and SeatNo = ?"),
-                                                       {grade, cls, as_number(r.new_seat)}, &o));
+                                                       {grade, cls, as_number(r.new_seat)}, o));
             if (!o) return o;
             if (taken > 0) {
                 if (!ask(taken_text(QString::number(grade), QString::number(cls), r.new_seat))) break;
@@ -454,7 +454,7 @@ QList<QVariantList> waiting_students(const QString& grade, const QString& cls, d
     }
     sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
     db::Connection c;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, out);
+    QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
     for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
     return rows;
 }

@@ -164,9 +164,11 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     const QString typed = list->currentText();
     list->clear();
     db::Connection c;
-    list->addItems(user_ids(c, clerk(), app::session().user_id));
+    db::Outcome o;
+    list->addItems(user_ids(c, clerk(), app::session().user_id, o));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
+    if (!o) app::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV6500F1::clear_Text() {

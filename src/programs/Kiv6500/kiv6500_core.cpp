@@ -2,12 +2,15 @@
 
 namespace kiv::p6500 {
 
-QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id) {
+QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id, db::Outcome& out) {
     QStringList ids;
-    if (!c.is_open()) return ids;
+    if (!c.is_open()) {
+        out = db::open_failure(c);
+        return ids;
+    }
     const auto rows =
-        clerk ? db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid WHERE Userid = ? ORDER BY Userid"), {own_id})
-              : db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid ORDER BY Userid"));
+        clerk ? db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid WHERE Userid = ? ORDER BY Userid"), {own_id}, out)
+              : db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid ORDER BY Userid"), {}, out);
     for (const QVariantMap& r : rows) ids << db::text(r.value(QStringLiteral("Userid")));
     return ids;
 }

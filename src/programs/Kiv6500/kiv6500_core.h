@@ -11,7 +11,7 @@
 namespace kiv::p6500 {
 
 // The ids the id box offers: every account for a supervisor, the own one for a clerk.
-QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id);
+QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id, db::Outcome& out);
 
 // What the form holds when it is confirmed (texts already trimmed).
 struct Entry {

@@ -104,7 +104,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
 std::optional<bool> get_oldtran(std::optional<app::Ending>* failure) {
     db::Connection c;
     db::Outcome o;
-    const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, nullptr, &o);
+    const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, o);
     if (!o.ok) {
         if (failure) *failure = failure_of(o);
         return std::nullopt;
@@ -162,7 +162,7 @@ void Run::chk_grade_clsid(const CutNumber& n) {
     const QVariantList key{n.grade, n.cls.trimmed().toLongLong()};
     db::Outcome o;
     const QVariant found =
-        db::scalar(*c_, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), key, &o);
+        db::scalar(*c_, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), key, o);
     if (o.ok && found.toLongLong() == 0)
         o = db::exec(*c_, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), key);
     if (!o.ok) failed(o);
@@ -176,7 +176,7 @@ bool Run::find_data(const CutNumber& n) {
     db::Outcome o;
     const QVariant found = db::scalar(
         *c_, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-        {n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()}, &o);
+        {n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()}, o);
     if (!o.ok) {
         failed(o);
         return false;
@@ -186,8 +186,7 @@ bool Run::find_data(const CutNumber& n) {
 
 bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
     db::Outcome o;
-    const QList<QVariantList> school =
-        db::select_rows(*c_, QStringLiteral("SELECT StdYr, StdMaxNum FROM KIV2_School"), {}, nullptr, &o);
+    const QList<QVariantList> school = db::select_rows(*c_, QStringLiteral("SELECT StdYr, StdMaxNum FROM KIV2_School"), {}, o);
     if (!o.ok) {
         failed(o);
         return false;

@@ -38,7 +38,7 @@ QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class
     }
     sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
     db::Connection c;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, nullptr, out);
+    QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
     if (grade_texts)
         for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
     return rows;
@@ -49,7 +49,7 @@ QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out) {
     return db::select_rows(c,
                            QStringLiteral("select Str_Old_grade, Old_clsid, Old_seatno, Stdname, Seatno, Stdid, Grade, Clsid, "
                                           "Old_grade from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid"),
-                           {grade, cls}, nullptr, out);
+                           {grade, cls}, *out);
 }
 
 app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
@@ -83,7 +83,7 @@ QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out) {
                          QStringLiteral("select StdID, StdName, SeatNo from KIV7_Student where Grade = ? and ClsID = ? and "
                                         "DelMark = 0 and StdID not in (select trim(Stdid) from KIV6700_tmp where Stdid is not "
                                         "null) order by SeatNo, StdID"),
-                         {grade, cls}, nullptr, out))
+                         {grade, cls}, *out))
         holders.append({db::text(r.at(0)), db::text(r.at(1)), int(db::number(r.at(2)))});
     return holders;
 }
@@ -110,8 +110,8 @@ QStringList shared_seats(db::Connection& c, db::Outcome* out) {
     db::Outcome o;
     // Where the staged rows put their students: a student staged twice takes the place written last.
     QHash<QString, Place> staged;
-    for (const QVariantList& r : db::select_rows(
-             c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &o))
+    for (const QVariantList& r :
+         db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, o))
         staged.insert(db::text(r.at(0)).toUpper(),
                       {int(db::number(r.at(1))), int(db::number(r.at(2))), int(db::number(r.at(3)))});
     if (out) *out = o;
@@ -125,7 +125,7 @@ QStringList shared_seats(db::Connection& c, db::Outcome* out) {
          db::select_rows(c,
                          QStringLiteral("select StdID, StdName, Grade, ClsID, SeatNo from KIV7_Student where DelMark = 0 "
                                         "order by StdID"),
-                         {}, nullptr, &o)) {
+                         {}, o)) {
         const auto it = staged.constFind(db::text(r.at(0)).toUpper());
         const bool moved = it != staged.constEnd();
         Seated& s = seats[moved ? *it : Place{int(db::number(r.at(2))), int(db::number(r.at(3))), int(db::number(r.at(4)))}];
@@ -146,7 +146,7 @@ Completion complete() {
     db::Connection c;
     db::Outcome o;
     const qint64 unnumbered =
-        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, &o));
+        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, o));
     if (!o) {
         result.ending = said(app::outcome_words(o), o);
         return result;
@@ -167,8 +167,8 @@ Completion complete() {
     }
     o = db::in_transaction(c, [&] {
         db::Outcome w;
-        const QList<QVariantList> staged = db::select_rows(
-            c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, nullptr, &w);
+        const QList<QVariantList> staged =
+            db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, w);
         if (!w) return w;
         int last_grade = -1;
         int last_class = -1;

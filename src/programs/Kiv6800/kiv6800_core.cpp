@@ -34,10 +34,10 @@ QString group_list_sql(bool one_date) {
 app::Ending check_unlock(const Choice& choice) {
     db::Connection c;
     db::Outcome out;
-    const qint64 written = db::number(db::scalar(c, kWrittenOffCount, params(choice), &out));
+    const qint64 written = db::number(db::scalar(c, kWrittenOffCount, params(choice), out));
     if (!out) return failed(out);
     if (written > 0) return app::Ending::refusal(kWrittenOff);
-    const qint64 locked = db::number(db::scalar(c, kLockedCount, params(choice), &out));
+    const qint64 locked = db::number(db::scalar(c, kLockedCount, params(choice), out));
     if (!out) return failed(out);
     if (locked < 1) return app::Ending::refusal(kNotLocked);
     return app::Ending::silent();
@@ -49,7 +49,7 @@ Unlocked unlock(const Choice& choice) {
     const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o;
         // A row written off since the check keeps the whole collection locked.
-        if (db::number(db::scalar(c, kWrittenOffCount, params(choice), &o)) > 0) {
+        if (db::number(db::scalar(c, kWrittenOffCount, params(choice), o)) > 0) {
             o.ok = false;
             o.description = kWrittenOff;
             return o;

@@ -51,8 +51,9 @@ AddColRun kiv_addcol_exe1() {
         {3, "Kiv_item_group", "Item21", step3},
     };
     for (const Step& s : steps) {
-        if (c.is_open() && up::has_column(c, QLatin1String(s.table), QLatin1String(s.probe))) continue;
-        const Outcome o = c.is_open() ? s.apply(c) : Outcome{false, db::ErrorKind::Other, 0, c.error_text(), 0};
+        Outcome o = c.is_open() ? Outcome{} : db::open_failure(c);
+        if (o && up::has_column(c, QLatin1String(s.table), QLatin1String(s.probe), o)) continue;
+        if (o) o = s.apply(c);
         if (!o) {
             run.ending = app::Ending::refusal(app::outcome_words(o)).written(!run.steps_run.isEmpty());
             run.ending.number = o.number;

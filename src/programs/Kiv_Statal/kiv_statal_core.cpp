@@ -23,7 +23,7 @@ public:
             db::select_rows(c,
                             QStringLiteral("SELECT TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee FROM KIV10_Agency "
                                            "WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
-                            {day, group}, nullptr, &o);
+                            {day, group}, o);
         if (!o) return fail(app::outcome_words(o), error);
         if (rows.isEmpty()) return Load::Missing;
         static const char* const columns[] = {"TranFee", "SndAmt", "TrdAmt", "SmallFee", "BtwnFee", "ExcdFee"};
@@ -97,7 +97,7 @@ Listing search(const Search& s, db::Outcome* out) {
     if (s.item) add(QStringLiteral(" AND C.ItemID = ?"), *s.item);
     db::Connection c;
     db::Outcome o;
-    listing.rows = db::select_rows(c, sql + collection::kListingOrder, params, nullptr, &o);
+    listing.rows = db::select_rows(c, sql + collection::kListingOrder, params, o);
     if (!o) listing.rows.clear();
     if (out) *out = o;
     return listing;
@@ -108,7 +108,7 @@ bool seat_exists(qint64 grade, qint64 cls, qint64 seat) {
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(
         c, QStringLiteral("SELECT DISTINCT SeatNo FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? LIMIT 1"),
-        {grade, cls, seat}, nullptr, &o);
+        {grade, cls, seat}, o);
     return o && !rows.isEmpty();
 }
 

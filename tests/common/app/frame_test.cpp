@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "frame/show_ending.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -317,7 +318,7 @@ TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
 
     db::Connection c;
     db::Outcome o;
-    db::select(c, QStringLiteral("SELECT StdName FROM KIV7_Student NOT INDEXED"), {}, &o);
+    db::select(c, QStringLiteral("SELECT StdName FROM KIV7_Student NOT INDEXED"), {}, o);
     ASSERT_FALSE(o.ok);
     EXPECT_EQ(app::engine_fault(o), app::EngineFault::Damaged);
     app::show_ending(app::Ending::write_failure(QStringLiteral("SELECT"), o));
@@ -389,7 +390,7 @@ TEST_F(Frame, AnUnreadableUserTableIsSaidAndOpensTheRestoreForTheSetUpAccount) {
     int root_page = 0;
     {
         db::Connection c;
-        root_page = db::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
+        root_page = test::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
     }
     const int page_size = (uchar(file[16]) << 8) | uchar(file[17]);
     ASSERT_GT(root_page, 1);

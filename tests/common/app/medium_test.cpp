@@ -1,6 +1,7 @@
 #include "frame/medium.h"
 #include "app/paths.h"
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -19,7 +20,7 @@ class Medium : public ::testing::Test {
 protected:
     QVariantList pair() {
         db::Connection c;
-        const auto rows = db::select_rows(c, QStringLiteral("SELECT TestDrive, TestDir FROM KIV2_School"));
+        const auto rows = test::select_rows(c, QStringLiteral("SELECT TestDrive, TestDir FROM KIV2_School"));
         return rows.isEmpty() ? QVariantList{} : rows[0];
     }
     static constexpr QFile::Permissions kOthers{QFile::ReadGroup, QFile::WriteGroup, QFile::ReadOther, QFile::WriteOther};

@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -109,7 +110,7 @@ TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
     }
     {
         db::Connection c;
-        const int pages = db::scalar(c, QStringLiteral("PRAGMA page_count")).toInt();
+        const int pages = test::scalar(c, QStringLiteral("PRAGMA page_count")).toInt();
         ASSERT_TRUE(db::exec(c, QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
         const db::Outcome o = db::in_transaction(c, [&] {
             db::Outcome w;

@@ -3,6 +3,7 @@
 #include "collection/identity.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -153,13 +154,13 @@ TEST(FeeTable, SnapshotReadsOnlyTheTiersInUse) {
                        {QStringLiteral("CVSBtwnGiroFee"), 10}});
     db::Connection c;
     bool found = false;
-    const FeeTableRead read = read_school_fee_table(c, &found, nullptr);
+    const FeeTableRead read = read_school_fee_table(c, &found, test::read_ok());
     ASSERT_TRUE(found);
     ASSERT_TRUE(read.ok()) << read.null_column.toStdString();
     EXPECT_EQ(read.table.store.name, QStringLiteral("超商"));
     EXPECT_EQ(read.table.store.btwn_amt, 0);
     ASSERT_TRUE(insert_agency_row(c, QDate(2026, 9, 1), 3, read.table).ok);
-    const QList<QVariantMap> rows = db::select(c, QStringLiteral("SELECT * FROM KIV10_Agency"));
+    const QList<QVariantMap> rows = test::select(c, QStringLiteral("SELECT * FROM KIV10_Agency"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(db::number(rows[0][QStringLiteral("TranFee")]), 10);
     EXPECT_EQ(db::number(rows[0][QStringLiteral("CVSBtwnAmt")]), 0);
@@ -288,7 +289,7 @@ TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
     ASSERT_TRUE(s.ok()) << s.error.toStdString();
     EXPECT_EQ(s.table.store.max_amt, 60000);  // 32-bit bound
     ASSERT_TRUE(update_payment_fees(c, QStringLiteral("S1"), day, 3, 20002, compute_fees(20002, pre_way::kCounter, s.table)).ok);
-    const QVariantMap row = db::select(c, QStringLiteral("SELECT * FROM KIV8_Payment")).first();
+    const QVariantMap row = test::select(c, QStringLiteral("SELECT * FROM KIV8_Payment")).first();
     EXPECT_EQ(db::number(row[QStringLiteral("PayAmt")]), 20002);
     EXPECT_EQ(db::number(row[QStringLiteral("Fee")]), 30);
     EXPECT_EQ(db::text(row[QStringLiteral("CVSItem")]), QStringLiteral("A2"));

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "files/root.h"
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
     }
     qint64 students(const QString& path) {
         db::Connection c(path);
-        return db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student")));
+        return db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student")));
     }
     test::TempRoot root;
 };

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -37,8 +38,8 @@ protected:
     void expect_complete() {
         db::Connection c;
         ASSERT_TRUE(c.is_open()) << c.error_text().toStdString();
-        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student"))), 100);
-        EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
+        EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student"))), 100);
+        EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
     }
 
     test::TempRoot root;
@@ -129,7 +130,7 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
     });
     EXPECT_FALSE(app::compress_mdb());
     db::Connection c;
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 1);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 1);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
 }
 

@@ -6,6 +6,7 @@
 #include "frame/sql_messages.h"
 #include "support/file_faults.h"
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -52,7 +53,7 @@ TEST_F(DatabaseTest, ConnectionsAreIndependentAndOpenTheSessionDatabase) {
     ASSERT_TRUE(b.is_open());
     ASSERT_TRUE(
         db::exec(a, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {1, QStringLiteral("學費")}));
-    EXPECT_EQ(db::text(db::scalar(b, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpID = ?"), {1})),
+    EXPECT_EQ(db::text(test::scalar(b, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpID = ?"), {1})),
               QStringLiteral("學費"));
 }
 
@@ -63,16 +64,18 @@ TEST_F(DatabaseTest, ValuesBindInTheStoredForms) {
         {QStringLiteral("40001"), QDate(2024, 3, 5), 1, 1500, true, QDate()}));
     ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid, ChgTime) VALUES (?, ?)"),
                          {QStringLiteral("A1"), QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))}));
-    const auto rows = db::select(c, QStringLiteral("SELECT TranDay, PayStas, PayDay, PayAmt FROM KIV8_Payment"));
+    const auto rows = test::select(c, QStringLiteral("SELECT TranDay, PayStas, PayDay, PayAmt FROM KIV8_Payment"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0]["TranDay"].toString(), QStringLiteral("2024-03-05"));
     EXPECT_EQ(rows[0]["PayStas"].toInt(), 1);
     EXPECT_TRUE(rows[0]["PayDay"].isNull());
     EXPECT_EQ(db::number(rows[0]["PayAmt"]), 1500);
-    EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT ChgTime FROM KIV1_userid")).toString(), QStringLiteral("2024-03-05 08:09:10"));
+    EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT ChgTime FROM KIV1_userid")).toString(),
+              QStringLiteral("2024-03-05 08:09:10"));
     // A date bound as a parameter finds the row it was stored in.
     EXPECT_EQ(
-        db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ?"), {QDate(2024, 3, 5)})), 1);
+        db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ?"), {QDate(2024, 3, 5)})),
+        1);
 }
 
 TEST_F(DatabaseTest, RowsKeepTheQueryColumnOrder) {
@@ -80,7 +83,7 @@ TEST_F(DatabaseTest, RowsKeepTheQueryColumnOrder) {
     for (int g : {3, 1, 2})
         db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {g, QStringLiteral("g%1").arg(g)});
     QStringList columns;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT GrpName, GrpID FROM KIV6_Group ORDER BY GrpID"), {}, &columns);
+    const auto rows = test::select_rows(c, QStringLiteral("SELECT GrpName, GrpID FROM KIV6_Group ORDER BY GrpID"), {}, &columns);
     EXPECT_EQ(columns, (QStringList{QStringLiteral("GrpName"), QStringLiteral("GrpID")}));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[2][0].toString(), QStringLiteral("g3"));
@@ -89,7 +92,7 @@ TEST_F(DatabaseTest, RowsKeepTheQueryColumnOrder) {
 TEST_F(DatabaseTest, SelectReportsABadStatement) {
     db::Connection c;
     db::Outcome o;
-    const auto rows = db::select(c, QStringLiteral("SELECT nothing FROM KIV6_Group"), {}, &o);
+    const auto rows = db::select(c, QStringLiteral("SELECT nothing FROM KIV6_Group"), {}, o);
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.kind, db::ErrorKind::Other);
@@ -106,7 +109,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     }
     {
         db::Connection c;
-        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+        EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
         db::Transaction outer(c);
         db::exec(c, insert, {2, QStringLiteral("B")});
         {
@@ -121,7 +124,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
         EXPECT_TRUE(outer.commit());
     }
     db::Connection c;
-    const auto rows = db::select_rows(c, QStringLiteral("SELECT ItemID FROM KIV4_Item ORDER BY ItemID"));
+    const auto rows = test::select_rows(c, QStringLiteral("SELECT ItemID FROM KIV4_Item ORDER BY ItemID"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][0].toInt(), 2);
     EXPECT_EQ(rows[1][0].toInt(), 4);
@@ -149,7 +152,7 @@ TEST_F(DatabaseTest, ATransactionThatCannotBeginLetsNothingBeWrittenHalf) {
         EXPECT_FALSE(t->commit());
     }
     db::Connection c;
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
     EXPECT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}).ok)
         << "the connection works again once the refused transaction is gone";
 }
@@ -158,7 +161,7 @@ TEST_F(DatabaseTest, AFailedBeginOrCommitSaysWhyAndWritesNothing) {
     const QString insert = QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)");
     const auto count = [] {
         db::Connection c;
-        return db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item")));
+        return db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item")));
     };
     // A writer lets the transaction not begin; a reader lets it begin but not commit.
     for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
@@ -246,7 +249,9 @@ TEST_F(DatabaseTest, AFaultOfTheFileOnTheWayEndsTheWholeRun) {
             const db::Outcome later = db::exec(c, insert, {50, QStringLiteral("Z")});
             EXPECT_TRUE(later.stops_run());
             EXPECT_EQ(later.number, met.number);
-            EXPECT_EQ(db::select(c, QStringLiteral("SELECT 1"), {}, nullptr).size(), 0);
+            db::Outcome read;
+            EXPECT_EQ(db::select(c, QStringLiteral("SELECT 1"), {}, read).size(), 0);
+            EXPECT_EQ(read.number, met.number);
             const db::Outcome committed = t.commit();
             EXPECT_TRUE(committed.stops_run());
             EXPECT_EQ(committed.number, met.number);
@@ -254,7 +259,7 @@ TEST_F(DatabaseTest, AFaultOfTheFileOnTheWayEndsTheWholeRun) {
         k.tear_down();
         EXPECT_EQ(test::database_bytes(), before);
         db::Connection c;
-        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+        EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
     }
     // Once the run is gone the connection works again, and a record's own refusal ends nothing.
     db::Connection c;
@@ -319,8 +324,8 @@ TEST_F(DatabaseTest, ExecutorMessages) {
         }
     }
     // The failed statements changed nothing.
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class"))), 0);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class"))), 0);
 }
 
 TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
@@ -366,9 +371,9 @@ TEST_F(DatabaseTest, LikePatternsMatchTheirTextLiterally) {
     };
     for (const Case& k : cases) {
         QStringList found;
-        for (const auto& r :
-             db::select_rows(c, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpName LIKE ? ESCAPE '\\' ORDER BY GrpID"),
-                             {db::like_escape(k.typed) + QLatin1Char('%')}))
+        for (const auto& r : test::select_rows(
+                 c, QStringLiteral("SELECT GrpName FROM KIV6_Group WHERE GrpName LIKE ? ESCAPE '\\' ORDER BY GrpID"),
+                 {db::like_escape(k.typed) + QLatin1Char('%')}))
             found << r[0].toString();
         EXPECT_EQ(found, k.found) << k.typed.toStdString();
     }
@@ -404,7 +409,7 @@ TEST_F(DatabaseTest, ValuesComeBackInTheTypeTheyWereStoredIn) {
     for (const auto& k : cases) {
         const std::string what = k.stored + std::string(" ") + k.bound.toString().toStdString();
         db::Outcome o;
-        const auto rows = db::select_rows(c, QStringLiteral("SELECT ?, typeof(?)"), {k.bound, k.bound}, nullptr, &o);
+        const auto rows = db::select_rows(c, QStringLiteral("SELECT ?, typeof(?)"), {k.bound, k.bound}, o);
         ASSERT_TRUE(o.ok) << what << ": " << o.description.toStdString();
         ASSERT_EQ(rows.size(), 1) << what;
         EXPECT_EQ(rows[0][1].toString().toStdString(), k.stored) << what;
@@ -413,7 +418,7 @@ TEST_F(DatabaseTest, ValuesComeBackInTheTypeTheyWereStoredIn) {
         if (!k.null) {
             EXPECT_EQ(rows[0][0], k.value) << what;
         }
-        EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT ?"), {k.bound}).typeId(), int(k.read)) << what;
+        EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT ?"), {k.bound}).typeId(), int(k.read)) << what;
     }
 }
 
@@ -437,7 +442,7 @@ TEST_F(DatabaseTest, ARowWalkedInPlaceReadsEveryValueAsTheListedRows) {
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
     const QString sql = QStringLiteral("SELECT ") + marks.join(u',') + QStringLiteral(" UNION ALL SELECT ") + marks.join(u',');
-    const auto listed = db::select_rows(c, sql, values + values);
+    const auto listed = test::select_rows(c, sql, values + values);
     ASSERT_EQ(listed.size(), 2);
     int rows = 0;
     const db::Outcome o = db::each_row(c, sql, values + values, [&](const db::RowView& r) {
@@ -491,15 +496,16 @@ TEST_F(DatabaseTest, AStoredTextReadsAsTheEngineTranslatesIt) {
         ASSERT_TRUE(q.exec(sql) && q.next()) << hex;
         const QString engine = q.value(0).toString();
         q = QSqlQuery();
-        const QList<QVariantList> listed = db::select_rows(c, sql);
+        const QList<QVariantList> listed = test::select_rows(c, sql);
         ASSERT_EQ(listed.size(), 1) << hex;
         EXPECT_EQ(listed[0][0].toString(), engine) << hex;
         int rows = 0;
-        db::each_row(c, sql, {}, [&](const db::RowView& r) {
+        const db::Outcome read = db::each_row(c, sql, {}, [&](const db::RowView& r) {
             ++rows;
             EXPECT_EQ(r.value(0).toString(), engine) << hex;
             EXPECT_EQ(r.text(0), engine.trimmed()) << hex;
         });
+        EXPECT_TRUE(read.ok) << hex;
         EXPECT_EQ(rows, 1) << hex;
     }
 }
@@ -667,7 +673,7 @@ TEST_F(DatabaseTest, EachRowsMapHoldsItsOwnValuesAndTheLastOfColumnsNamedAlike) 
         ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"),
                              {g, QStringLiteral("g%1").arg(g)}));
     const auto rows =
-        db::select(c, QStringLiteral("SELECT GrpName AS \"Name\", GrpID, GrpID * 10 AS GrpID FROM KIV6_Group ORDER BY GrpID"));
+        test::select(c, QStringLiteral("SELECT GrpName AS \"Name\", GrpID, GrpID * 10 AS GrpID FROM KIV6_Group ORDER BY GrpID"));
     ASSERT_EQ(rows.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rows[i].keys(), (QStringList{QStringLiteral("GrpID"), QStringLiteral("Name")}));
@@ -693,13 +699,13 @@ TEST_F(DatabaseTest, AStatementRunsOnlyWholeAndAlone) {
         EXPECT_FALSE(o.ok) << r.what;
         EXPECT_FALSE(o.description.isEmpty()) << r.what;
     }
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
     // The refused statements leave the connection's statements usable.
     ASSERT_TRUE(db::exec(c, insert, {1, QStringLiteral("A")}));
     const db::Outcome twice = db::exec(c, insert, {1, QStringLiteral("B")});
     EXPECT_EQ(twice.kind, db::ErrorKind::Duplicate);
     EXPECT_TRUE(db::exec(c, insert, {2, QStringLiteral("B")}));
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 2);
 }
 
 // A loop's statement binds in types of its own: each value must be stored with the
@@ -749,7 +755,7 @@ TEST_F(DatabaseTest, AStatementStoresEachValueAsExecStoresIt) {
         ASSERT_TRUE(o.ok) << k.what << ": " << o.description.toStdString();
         EXPECT_EQ(o.rows_affected, 1) << k.what;
         const auto rows =
-            db::select_rows(c, QStringLiteral("SELECT typeof(v), hex(v) FROM bound WHERE n IN (?, ?) ORDER BY n"), {n - 1, n});
+            test::select_rows(c, QStringLiteral("SELECT typeof(v), hex(v) FROM bound WHERE n IN (?, ?) ORDER BY n"), {n - 1, n});
         ASSERT_EQ(rows.size(), 2) << k.what;
         EXPECT_EQ(rows[1], rows[0]) << k.what << ": " << rows[0][0].toString().toStdString() << " "
                                     << rows[0][1].toString().toStdString();
@@ -824,7 +830,7 @@ TEST_F(DatabaseTest, AStatementFailsAsExecFails) {
         EXPECT_TRUE(st.run().ok) << k.what << ": the statement runs again";
     }
     db::Connection c;
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV1_userid"))), 6);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV1_userid"))), 6);
     // A connection that did not open refuses as exec() does.
     db::Connection none(root.file(QStringLiteral("mdb/none.mdb")));
     db::Statement st(none, insert);

@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -165,14 +166,14 @@ TEST(SchemaModel, EveryColumnTheRestoreCopiesExists) {
 TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
     db::Connection c;
     ASSERT_TRUE(c.is_open());
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"))),
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT VersionNum FROM KIV99_Version"))),
               QString::fromLatin1(db::current_version));
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"))), 1);
-    const auto grades = db::select_rows(c, QStringLiteral("SELECT Grade, Grade_name FROM KIV15_Grade ORDER BY Grade"));
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"))), 1);
+    const auto grades = test::select_rows(c, QStringLiteral("SELECT Grade, Grade_name FROM KIV15_Grade ORDER BY Grade"));
     ASSERT_EQ(grades.size(), 15);
     EXPECT_EQ(grades.first()[0].toInt(), 1);
     EXPECT_EQ(grades.last()[0].toInt(), 15);
-    const auto cvs = db::select(c, QStringLiteral("SELECT * FROM KIV12_CVS"));
+    const auto cvs = test::select(c, QStringLiteral("SELECT * FROM KIV12_CVS"));
     ASSERT_EQ(cvs.size(), 1);
     EXPECT_EQ(cvs[0]["CVSItem1"].toString(), QStringLiteral("6PA"));
     EXPECT_EQ(cvs[0]["CVSItem3"].toString(), QStringLiteral("6PC"));
@@ -185,12 +186,12 @@ TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
         EXPECT_EQ(cvs[0][fee].toInt(), 0) << fee;
     }
     for (const char* empty : {"KIV1_userid", "KIV2_School", "KIV7_Student", "KIV8_Payment", "KIV4_Item"})
-        EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(empty)))), 0) << empty;
+        EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(empty)))), 0) << empty;
 
     // Writing them again adds nothing.
     ASSERT_TRUE(db::write_reference_rows(c));
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS"))), 1);
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade"))), 15);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS"))), 1);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade"))), 15);
 }
 
 TEST_F(SchemaTest, CreationRefusesAnExistingFile) {
@@ -241,17 +242,17 @@ TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
                                     << o.description.toStdString();
     }
     // A student saved without the yes/no columns is live and not promoted.
-    const auto row = db::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"),
-                                {QStringLiteral("40001")});
+    const auto row = test::select(c, QStringLiteral("SELECT DelMark, IncGrd, Giro, Grade FROM KIV7_Student WHERE StdID = ?"),
+                                  {QStringLiteral("40001")});
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0]["DelMark"].toInt(), 0);
     EXPECT_EQ(row[0]["IncGrd"].toInt(), 0);
     EXPECT_TRUE(row[0]["Grade"].isNull());
 
     db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("Books")});
-    EXPECT_EQ(
-        db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"), {QStringLiteral("BOOKS")})),
-        1);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"),
+                                      {QStringLiteral("BOOKS")})),
+              1);
 }
 
 TEST_F(SchemaTest, PasswordColumnHoldsTheHashForm) {
@@ -261,7 +262,7 @@ TEST_F(SchemaTest, PasswordColumnHoldsTheHashForm) {
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid, Passwd, Setype, Limits) VALUES (?, ?, ?, ?)"),
                          {QStringLiteral("ADMIN1"), QString::fromLatin1(hash), QStringLiteral("2"), QStringLiteral("1")}));
-    const QByteArray stored = db::text(db::scalar(c, QStringLiteral("SELECT Passwd FROM KIV1_userid"))).toLatin1();
+    const QByteArray stored = db::text(test::scalar(c, QStringLiteral("SELECT Passwd FROM KIV1_userid"))).toLatin1();
     EXPECT_EQ(crypto_pwhash_str_verify(stored.constData(), "A1B2C3", 6), 0);
 }
 
@@ -270,15 +271,17 @@ TEST_F(SchemaTest, AddColumnBringsAnOlderTableToTheModel) {
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TABLE Old_Agency (TranDay DATE, GrpID INTEGER)")));
     db::exec(c, QStringLiteral("INSERT INTO Old_Agency VALUES ('2024-01-01', 1)"));
-    EXPECT_TRUE(db::table_exists(c, QStringLiteral("old_agency")));
-    EXPECT_FALSE(db::table_exists(c, QStringLiteral("KIV0_none")));
-    EXPECT_EQ(db::existing_columns(c, QStringLiteral("KIV10_Agency")), db::column_names(QStringLiteral("KIV10_Agency")));
+    db::Outcome o;
+    EXPECT_TRUE(db::table_exists(c, QStringLiteral("old_agency"), o));
+    EXPECT_FALSE(db::table_exists(c, QStringLiteral("KIV0_none"), o));
+    EXPECT_EQ(db::existing_columns(c, QStringLiteral("KIV10_Agency"), o), db::column_names(QStringLiteral("KIV10_Agency")));
 
     const QString add = db::add_column_sql(QStringLiteral("kiv10_agency"), QStringLiteral("netatmtrdamt"));
     ASSERT_FALSE(add.isEmpty());
     ASSERT_TRUE(db::exec(c, QString(add).replace(QStringLiteral("\"KIV10_Agency\""), QStringLiteral("Old_Agency"))));
-    EXPECT_EQ(db::existing_columns(c, QStringLiteral("Old_Agency")).last(), QStringLiteral("NetATMTrdAmt"));
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT NetATMTrdAmt FROM Old_Agency"))), 0);
+    EXPECT_EQ(db::existing_columns(c, QStringLiteral("Old_Agency"), o).last(), QStringLiteral("NetATMTrdAmt"));
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT NetATMTrdAmt FROM Old_Agency"))), 0);
     EXPECT_TRUE(db::add_column_sql(QStringLiteral("KIV10_Agency"), QStringLiteral("nothing")).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "support/seed.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,12 @@ TEST(Seed, FillsASmallSchool) {
     test::seed_item(1, QStringLiteral("代辦費"));
     test::seed_amount(1, 1, 3, 500);
     db::Connection c;
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT unitno FROM KIV2_School"))), QStringLiteral("1234"));
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class"))), 2);
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT unitno FROM KIV2_School"))), QStringLiteral("1234"));
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class"))), 2);
     EXPECT_EQ(
-        db::number(db::scalar(c, QStringLiteral("SELECT Giro FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40002")})), 1);
-    EXPECT_EQ(db::number(db::scalar(c, QStringLiteral("SELECT ItemAmt FROM KIV13_ClsGrpItem WHERE Grade = 3 AND ClsID = 0"))),
+        db::number(test::scalar(c, QStringLiteral("SELECT Giro FROM KIV7_Student WHERE StdID = ?"), {QStringLiteral("40002")})),
+        1);
+    EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT ItemAmt FROM KIV13_ClsGrpItem WHERE Grade = 3 AND ClsID = 0"))),
               500);
     EXPECT_THROW(test::seed_student({QStringLiteral("400031")}), std::runtime_error);  // too long an id
 }

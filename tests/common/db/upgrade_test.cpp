@@ -5,6 +5,7 @@
 
 #include "db/schema.h"
 #include "support/old_layout.h"
+#include "support/reads.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -74,14 +75,14 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
     EXPECT_EQ(upgrade::text_size(c, "KIV3500_tmp", "autonum", &o), 12);
     EXPECT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 12);
     EXPECT_EQ(upgrade::text_size(c, "KIV2_School", "Flow_abc", &o), 7);
-    EXPECT_EQ(text(scalar(c, "SELECT mailid FROM KIV3500_tmp")), "12345678901234567890") << "rows survive the rebuild";
-    EXPECT_EQ(text(scalar(c, "SELECT Flow_abc FROM KIV2_School")), "A");
+    EXPECT_EQ(text(test::scalar(c, "SELECT mailid FROM KIV3500_tmp")), "12345678901234567890") << "rows survive the rebuild";
+    EXPECT_EQ(text(test::scalar(c, "SELECT Flow_abc FROM KIV2_School")), "A");
     QStringList grades;
-    for (const auto& r : select_rows(c, "SELECT Grade FROM KIV15_Grade ORDER BY Grade")) grades << r[0].toString();
+    for (const auto& r : test::select_rows(c, "SELECT Grade FROM KIV15_Grade ORDER BY Grade")) grades << r[0].toString();
     EXPECT_EQ(grades, (QStringList{"10", "11", "12", "13", "14", "15"}));
     // The agency row under the older tier scheme, converted once.
     const auto agency = [&] {
-        return select_rows(
+        return test::select_rows(
             c, "SELECT SndAmt, TrdAmt, NetATMTrdAmt, NetATMBtwnFee, NetATMsndamt, NetATMsmallFee FROM KIV10_Agency")[0];
     };
     EXPECT_EQ(agency(), (QVariantList{90, 985, 487, 12, 0, 0}));
@@ -90,7 +91,7 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
     ASSERT_TRUE(upgrade::run_steps(c, nullptr).ok);
     EXPECT_EQ(test::layout_of(old), once);
     EXPECT_EQ(agency(), (QVariantList{90, 985, 487, 12, 0, 0}));
-    EXPECT_EQ(number(scalar(c, "SELECT count(*) FROM KIV15_Grade")), 6);
+    EXPECT_EQ(number(test::scalar(c, "SELECT count(*) FROM KIV15_Grade")), 6);
 }
 
 TEST_F(UpgradeTest, TheCurrentLayoutAndItsTemplateStayAsTheyAre) {
@@ -147,7 +148,7 @@ TEST_F(UpgradeTest, AFirstSchoolRowWithAFlowLetterKeepsIt) {
     ASSERT_TRUE(exec(c, "INSERT INTO KIV2_School (SchID, Flow_abc) VALUES ('001', 'B')"));
     ASSERT_TRUE(exec(c, "INSERT INTO KIV2_School (SchID, Flow_abc) VALUES ('002', NULL)"));
     ASSERT_TRUE(upgrade::checkKIV2_field2(c).ok);
-    EXPECT_EQ(number(scalar(c, "SELECT count(*) FROM KIV2_School WHERE Flow_abc IS NULL")), 1);
+    EXPECT_EQ(number(test::scalar(c, "SELECT count(*) FROM KIV2_School WHERE Flow_abc IS NULL")), 1);
 }
 
 TEST_F(UpgradeTest, AReceivedAmountKeepsItsHundredthsThroughTheRebuild) {
@@ -164,9 +165,10 @@ TEST_F(UpgradeTest, AReceivedAmountKeepsItsHundredthsThroughTheRebuild) {
     Outcome o;
     ASSERT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 12);
     for (const auto& [id, cents] : amounts)
-        EXPECT_EQ(amount_cents(scalar(c, "SELECT RealAmt FROM KIV8_Payment WHERE StdID = ?", {QString::fromLatin1(id)})), cents)
+        EXPECT_EQ(amount_cents(test::scalar(c, "SELECT RealAmt FROM KIV8_Payment WHERE StdID = ?", {QString::fromLatin1(id)})),
+                  cents)
             << id;
     // A whole amount is still a whole number, as every reader of it expects.
-    EXPECT_EQ(text(scalar(c, "SELECT typeof(RealAmt) FROM KIV8_Payment WHERE StdID = '10003'")), "integer");
-    EXPECT_EQ(number(scalar(c, "SELECT sum(RealAmt) * 100 FROM KIV8_Payment")), 100050 + 101001 + 30000 - 2575);
+    EXPECT_EQ(text(test::scalar(c, "SELECT typeof(RealAmt) FROM KIV8_Payment WHERE StdID = '10003'")), "integer");
+    EXPECT_EQ(number(test::scalar(c, "SELECT sum(RealAmt) * 100 FROM KIV8_Payment")), 100050 + 101001 + 30000 - 2575);
 }

@@ -2,6 +2,7 @@
 #include "text/amounts.h"
 
 #include "qstring_print.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST(NoticeRows, WritesAllOrNothing) {
     NoticeRun run = write_notices(c, rows, failure_notice(), Placement::all_items(), [](const NoticeSource&) { return 5; });
     ASSERT_TRUE(run.outcome) << run.outcome.description.toStdString();
     EXPECT_EQ(run.notices, 2);
-    auto back = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Seatno"));
+    auto back = test::select(c, QStringLiteral("select * from KIV3500_tmp order by Seatno"));
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0].value(QStringLiteral("Totalamt")).toInt(), 1150);
     EXPECT_EQ(back[0].value(QStringLiteral("stdfee")).toString(), QString());
@@ -181,5 +182,5 @@ TEST(NoticeRows, WritesAllOrNothing) {
     run = write_notices(c, rows, failure_notice(), Placement::all_items(), {});
     EXPECT_FALSE(run.outcome);
     EXPECT_FALSE(run.refusal.isEmpty());
-    EXPECT_EQ(db::scalar(c, QStringLiteral("select count(*) from KIV3500_tmp")).toInt(), 2);
+    EXPECT_EQ(test::scalar(c, QStringLiteral("select count(*) from KIV3500_tmp")).toInt(), 2);
 }

@@ -2,12 +2,14 @@
 #include "text/big5.h"
 
 #include "qstring_print.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
 
 using namespace kiv::slips;
 namespace db = kiv::db;
+namespace test = kiv::test;
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -73,7 +75,7 @@ TEST(ReceiptRows, StandardAndFillerRowsLeaveTheItemizedColumnsAtTheirDefaults) {
     r.itemname[15] = u("不寫");  // a standard writer names no itemized column
     ASSERT_TRUE(w.write(r).ok);
     ASSERT_TRUE(w.write_filler(3, u("三"), 1).ok);
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Seatno"));
+    const auto rows = test::select(c, QStringLiteral("select * from KIV2800_tmp order by Seatno"));
     ASSERT_EQ(rows.size(), 2);
     const QVariantMap& s = rows[0];
     EXPECT_EQ(s.value("PayDay").toString(), u("2013-06-26"));
@@ -108,7 +110,7 @@ TEST(ReceiptRows, AnItemizedRowNamesAllSeventyOneColumns) {
     r.stotalamt2 = 900;
     r.stotal_name2 = u("玖佰");
     ASSERT_TRUE(w.write(r).ok);
-    const QVariantMap s = db::select(c, QStringLiteral("select * from KIV2800_tmp")).value(0);
+    const QVariantMap s = test::select(c, QStringLiteral("select * from KIV2800_tmp")).value(0);
     EXPECT_EQ(s.value("itemname15").toString(), u("書籍費"));
     EXPECT_EQ(s.value("itemname16").toString(), QString());
     EXPECT_TRUE(s.value("itemamt16").isNull());

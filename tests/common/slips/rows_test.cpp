@@ -3,6 +3,7 @@
 #include "text/big5.h"
 
 #include "qstring_print.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -10,6 +11,7 @@
 
 using namespace kiv::slips;
 namespace db = kiv::db;
+namespace test = kiv::test;
 
 namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -190,7 +192,7 @@ TEST(SlipWriter, WritesTheColumnSetsAndRefusesALongSerial) {
     SlipWriter w(c, WriteColumns::split());
     ASSERT_TRUE(w.clear());
     ASSERT_TRUE(w.write(*r));
-    auto back = db::select(c, QStringLiteral("select * from KIV3500_tmp"));
+    auto back = test::select(c, QStringLiteral("select * from KIV3500_tmp"));
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].value(QStringLiteral("itemname15")).toString(), QStringLiteral("item9"));
     EXPECT_EQ(back[0].value(QStringLiteral("Stotalamt1")).toInt(), 200);
@@ -232,7 +234,7 @@ TEST(SerialRun, ComputerSerialAdvancesThePrefix) {
     }
     EXPECT_EQ(got, (QStringList{"B 99998", "B 99999", "C 00001", "C 00002", "C 00003"}));
     ASSERT_TRUE(run.close(c));
-    const auto school = db::select(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School")).value(0);
+    const auto school = test::select(c, QStringLiteral("select Flow_abc, Flow_number from KIV2_School")).value(0);
     EXPECT_EQ(school.value(QStringLiteral("Flow_abc")).toString(), QStringLiteral("C"));
     EXPECT_EQ(school.value(QStringLiteral("Flow_number")).toInt(), 3);
     EXPECT_EQ(run.prefix_box(), QStringLiteral("C"));
@@ -251,7 +253,7 @@ TEST(SerialRun, StoredSerialsPrintAgainAndOtherModes) {
     ASSERT_TRUE(run.next(c, QString(), QString(), &s));
     EXPECT_EQ(s.text, QStringLiteral("A 00001"));
     ASSERT_TRUE(run.close(c));
-    EXPECT_EQ(db::scalar(c, QStringLiteral("select Flow_number from KIV2_School")).toInt(), 1);
+    EXPECT_EQ(test::scalar(c, QStringLiteral("select Flow_number from KIV2_School")).toInt(), 1);
 
     SerialRun typed(SerialMode::Typed, QStringLiteral("2024"), QStringLiteral("98"));
     QStringList got;

@@ -3,6 +3,7 @@
 #include "dialogs/message_box.h"
 #include "support/grid.h"
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "ui/two_lists.h"
@@ -22,7 +23,7 @@ namespace {
 
 QList<QVariantList> rows(const QString& query) {
     db::Connection c;
-    return db::select_rows(c, query);
+    return test::select_rows(c, query);
 }
 
 void sql(const QString& statement) {
@@ -55,7 +56,7 @@ protected:
         sql("insert into KIV6_Group (GrpID,GrpName) values " + values);
         model_.set_setup(groups());
         db::Connection c;
-        model_.load(db::select_rows(c, "select GrpID,GrpName,Can_del from KIV6_Group order by 1"));
+        model_.load(test::select_rows(c, "select GrpID,GrpName,Can_del from KIV6_Group order by 1"));
     }
 
     test::TempRoot root_;

@@ -1,6 +1,7 @@
 #include "kiv0000_core.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -36,9 +37,9 @@ TEST(LauncherCore, BasicDataAndTheRepairAfterALogin) {
     const Repair r = update_data(c);
     EXPECT_TRUE(r.outcome.ok);
     EXPECT_EQ(r.step, QStringLiteral("AS056"));
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00001'"))),
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00001'"))),
               QStringLiteral("王小明"));
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = '00001'"))),
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = '00001'"))),
               QStringLiteral("P"));
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = '00002'"))), QString());
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = '00002'"))), QString());
 }

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "support/file_faults.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/users.h"
 #include "support/widgets.h"
@@ -198,7 +199,7 @@ TEST_F(Login, AStrictAccountDueForANewPasswordGoesToUserMaintenanceWithoutTheRep
     EXPECT_EQ(process_script::started().first().arguments, QStringList{QStringLiteral("CLK001//2")});
     EXPECT_FALSE(menu_open());
     db::Connection c;
-    EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student"))), QStringLiteral("王\r\n小明"));
+    EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student"))), QStringLiteral("王\r\n小明"));
 }
 
 TEST_F(Login, APlainPasswordFromOldDataSignsInAndIsStoredAsAHashAfterwards) {
@@ -236,12 +237,12 @@ TEST_F(Login, ASuccessfulLoginRepairsStudentRows) {
     db::Connection c;
     const auto deposit = [&](const char* id) {
         return db::text(
-            db::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = ?"), {QString::fromLatin1(id)}));
+            test::scalar(c, QStringLiteral("SELECT Deposit FROM KIV7_Student WHERE StdID = ?"), {QString::fromLatin1(id)}));
     };
     EXPECT_EQ(deposit("00001"), QStringLiteral("P"));
     EXPECT_EQ(deposit("00002"), QString()) << "a row marked as deleted is left alone";
     EXPECT_EQ(deposit("00003"), QString()) << "a counter-only student has no passbook";
-    EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00004'")).toString(),
+    EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '00004'")).toString(),
               QStringLiteral("李大 同"));
 }
 
@@ -406,7 +407,7 @@ TEST_F(Login, ADamagedUserTableOffersTheRestoreToTheSetUpAccount) {
     int root_page = 0;
     {
         db::Connection c;
-        root_page = db::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
+        root_page = test::scalar(c, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'KIV1_userid'")).toInt();
     }
     QByteArray file = root_.read(QStringLiteral("mdb/KIV.mdb"));
     const int page_size = (uchar(file[16]) << 8) | uchar(file[17]);

@@ -1,6 +1,7 @@
 #include "kiv1100_core.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(SchoolRow, SaveInsertsTheFirstRowThenUpdatesItAndTheSerialIsShownAndReset) 
     s = save(c, {{QStringLiteral("SchName"), QStringLiteral("乙")}});
     ASSERT_TRUE(s.outcome.ok);
     EXPECT_FALSE(s.inserted);
-    EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")).toInt(), 1);
+    EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")).toInt(), 1);
 
     db::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = 'A', Flow_number = 42"));
     Loaded l = load(c);

@@ -9,6 +9,7 @@
 #include "db/database.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -84,12 +85,12 @@ public:
 
     QVariantMap row() {
         db::Connection c;
-        const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
+        const auto rows = test::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
         return rows.isEmpty() ? QVariantMap{} : rows.first();
     }
     qint64 row_count() {
         db::Connection c;
-        return db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")));
+        return db::number(test::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")));
     }
     void seed(const QString& set_sql, const QVariantList& params = {}) {
         sql(QStringLiteral("INSERT INTO KIV2_School (SchName, Girono, unitno) VALUES ('測試國小', ?, '0000')"), {kGirono});

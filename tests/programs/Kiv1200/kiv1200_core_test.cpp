@@ -2,6 +2,7 @@
 // counter, the search criteria, corrections and deletions.
 
 #include "kiv1200_core.h"
+#include "support/reads.h"
 
 #include "app/clock.h"
 #include "support/program_fixture.h"
@@ -128,7 +129,7 @@ TEST_F(Kiv1200Core, SearchCriteriaAreBoundAndStudentNumbersCompareAsText) {
     test::seed_student({.id = "40005", .grade = 3, .cls = 1, .seat = 4, .deleted = true, .more = {{"StdNo", "1"}}});
     const auto ids = [](const Criteria& k) {
         QStringList out;
-        for (const QVariantList& r : query(k)) out << db::text(r[kStdID]);
+        for (const QVariantList& r : query(k, test::read_ok())) out << db::text(r[kStdID]);
         return out;
     };
     EXPECT_EQ(ids({.std_no_from = "1", .std_no_to = "2"}), (QStringList{"40001", "40002", "40004"}));

@@ -8,6 +8,7 @@
 #include "dialogs/process.h"
 #include "support/file_faults.h"
 #include "support/grid.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -271,6 +272,29 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
     EXPECT_EQ(rows("select StdAddr, StdTel from KIV7_Student"), (QList<QVariantList>{{"台北市和平東路一段1號", ""}}));
     EXPECT_EQ(rows("select StsID from KIV14_StuStas"), (QList<QVariantList>{{2}}));
+}
+
+TEST_F(Kiv1200, AStudentWhoseIdentitiesCannotBeReadIsNotLoadedForASave) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
+    sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");
+    start();
+    query_all();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        dialogs::script::clear_shown();
+        test::double_click_cell(grid(), 0, kStdName);
+        QApplication::processEvents();
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("資料庫正由其他程式使用中"))) << shown.first().toStdString();
+        EXPECT_EQ(w_->SST_Single->currentIndex(), 2);
+        EXPECT_EQ(w_->single_tab->Txt_StdName->text(), "");
+    }
+    show_tab(0);
+    enter("Txt_StdAddr", "台北市和平東路一段1號");
+    press("Cmd_confirm");
+    EXPECT_EQ(rows("select StsID from KIV14_StuStas where StdID = '30001'"), (QList<QVariantList>{{2}}));
+    EXPECT_EQ(rows("select StdAddr from KIV7_Student"), (QList<QVariantList>{{""}}));
 }
 
 TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {

@@ -49,8 +49,10 @@ TEST(Kiv1300Core, CodesInUseComeFromEveryTableThatNamesThem) {
     test::seed_row(QStringLiteral("KIV5_StsItem"), {{"StsID", 1}, {"ItemID", 3}, {"allsub", "V"}});
 
     db::Connection c;
-    EXPECT_EQ(groups_in_use(c), (QList<QVariantList>{{1}, {2}}));
-    EXPECT_EQ(items_in_use(c), (QList<QVariantList>{{1}, {2}, {3}}));
+    db::Outcome o;
+    EXPECT_EQ(groups_in_use(c, o), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(items_in_use(c, o), (QList<QVariantList>{{1}, {2}, {3}}));
+    EXPECT_TRUE(o.ok);
     db::Outcome out;
     EXPECT_EQ(read_groups(c, &out).size(), 3);
     EXPECT_TRUE(out.ok);

@@ -1,6 +1,7 @@
 #include "kiv1410_core.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -128,7 +129,7 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
     EXPECT_EQ(l.item1, QStringLiteral("6PA"));
     EXPECT_EQ(l.item3, QStringLiteral("6PC"));
     EXPECT_EQ(l.btwn_amt, QStringLiteral("40000"));
-    EXPECT_EQ(db::scalar(c_, QStringLiteral("SELECT CVSMaxAmt FROM KIV2_School")).toInt(), 60000);
+    EXPECT_EQ(test::scalar(c_, QStringLiteral("SELECT CVSMaxAmt FROM KIV2_School")).toInt(), 60000);
 
     s.item2.clear();  // the third tier goes with the second
     ASSERT_TRUE(save(c_, s).ok);
@@ -136,5 +137,5 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
     EXPECT_EQ(l.item1, QStringLiteral("6PA"));
     EXPECT_FALSE(l.item2.has_value());
     EXPECT_FALSE(l.item3.has_value());
-    EXPECT_TRUE(db::scalar(c_, QStringLiteral("SELECT CVSExcdUserFee FROM KIV2_School")).isNull());
+    EXPECT_TRUE(test::scalar(c_, QStringLiteral("SELECT CVSExcdUserFee FROM KIV2_School")).isNull());
 }

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "db/database.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -69,7 +70,7 @@ public:
 
     QVariantMap row() {
         db::Connection c;
-        const auto rows = db::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
+        const auto rows = test::select(c, QStringLiteral("SELECT * FROM KIV2_School"));
         return rows.isEmpty() ? QVariantMap{} : rows.first();
     }
 };

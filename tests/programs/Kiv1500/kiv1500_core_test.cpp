@@ -119,7 +119,9 @@ TEST(Kiv1500Core, AnIdentitysListsSplitTheItemsAndWorkOutTheWaivedMark) {
     EXPECT_EQ(a.adjusted[0].value(kSubamt), QVariant(0LL));
     EXPECT_EQ(a.adjusted[1].value(kAllsub), QString());
     EXPECT_EQ(a.adjusted[1].value(kAddamt), QVariant(200LL));
-    EXPECT_EQ(statuses_in_use(c), (QList<QVariantList>{{1}}));
+    db::Outcome o;
+    EXPECT_EQ(statuses_in_use(c, o), (QList<QVariantList>{{1}}));
+    EXPECT_TRUE(o.ok);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kiv1600_core.h"
 
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QList<QVariantList> rows(const QString& query, const QVariantList& params = {}) {
     db::Connection c;
-    return db::select_rows(c, query, params);
+    return test::select_rows(c, query, params);
 }
 
 TEST(Kiv1600Core, ClassRangesReadTheirEndsAsLeadingNumbers) {

@@ -6,6 +6,7 @@
 #include "dialogs/process.h"
 #include "support/fault_sweep.h"
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -107,7 +108,7 @@ protected:
     static QStringList rows(const QString& sql) {
         db::Connection c;
         QStringList out;
-        for (const auto& r : db::select_rows(c, sql)) {
+        for (const auto& r : test::select_rows(c, sql)) {
             QStringList fields;
             for (const auto& v : r) fields << db::text(v);
             out << fields.join(QLatin1Char(','));

@@ -5,6 +5,7 @@
 #include "app/lists.h"
 #include "db/database.h"
 #include "support/file_faults.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -28,7 +29,7 @@ const QDate kLater(2026, 10, 1);
 QStringList rows_of(const QString& sql, const QVariantList& params = {}) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, sql, params)) {
+    for (const QVariantList& r : test::select_rows(c, sql, params)) {
         QStringList fields;
         for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("-") : v.toString());
         out << fields.join(QLatin1Char(','));
@@ -66,10 +67,10 @@ void sql(const QString& statement) {
 
 void identity(const QString& student, int sts, int item, const QVariantMap& values) {
     db::Connection c;
-    if (db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV3_Status WHERE StsID = ?"), {sts})) == 0)
+    if (db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV3_Status WHERE StsID = ?"), {sts})) == 0)
         test::seed_status(sts, QStringLiteral("身分%1").arg(sts));
-    if (db::number(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"),
-                              {student, sts})) == 0)
+    if (db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"),
+                                {student, sts})) == 0)
         test::seed_row(QStringLiteral("KIV14_StuStas"), {{QStringLiteral("StdID"), student}, {QStringLiteral("StsID"), sts}});
     QVariantMap row = values;
     row.insert(QStringLiteral("StsID"), sts);

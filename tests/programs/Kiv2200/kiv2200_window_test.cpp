@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
@@ -93,7 +94,7 @@ protected:
     }
     qint64 count(const QString& query, const QVariantList& params = {}) {
         db::Connection c;
-        return db::number(db::scalar(c, query, params));
+        return db::number(test::scalar(c, query, params));
     }
 };
 

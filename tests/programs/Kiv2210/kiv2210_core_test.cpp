@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "support/file_faults.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -26,7 +27,7 @@ void sql(const QString& statement, const QVariantList& params = {}) {
 QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, statement, params)) {
+    for (const QVariantList& r : test::select_rows(c, statement, params)) {
         QStringList fields;
         for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("-") : v.toString());
         out << fields.join(QLatin1Char(','));

@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "text/roc_date.h"
@@ -71,7 +72,7 @@ protected:
     }
     qint64 count(const QString& query, const QVariantList& params = {}) {
         db::Connection c;
-        return db::number(db::scalar(c, query, params));
+        return db::number(test::scalar(c, query, params));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "kiv2300_core.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -19,7 +20,7 @@ const QDate kDay(2026, 9, 1);
 QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, statement, params)) {
+    for (const QVariantList& r : test::select_rows(c, statement, params)) {
         QStringList fields;
         for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("-") : v.toString());
         out << fields.join(QLatin1Char(','));
@@ -93,7 +94,7 @@ TEST_F(Kiv2300CoreTest, ListsOnlyOpenPaymentsAndRewritesTheGradeTextsSearched) {
     l = search({.day = kDay, .item = 2}, &o);
     EXPECT_EQ(l.rows.size(), 1);
     db::Connection c;
-    EXPECT_EQ(db::select_rows(c, l.all_items_sql, l.all_items_params).size(), 3);
+    EXPECT_EQ(test::select_rows(c, l.all_items_sql, l.all_items_params).size(), 3);
 }
 
 TEST_F(Kiv2300CoreTest, AGradeSearchRewritesOnlyItsLiveStudents) {

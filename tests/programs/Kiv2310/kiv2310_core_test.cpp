@@ -3,6 +3,7 @@
 
 #include "KIV2310F1.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     }
     QList<QVariantMap> work() {
         db::Connection c;
-        return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"));
+        return test::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"));
     }
     QList<QVariantList> payments() { return rows(QStringLiteral("select * from KIV8_Payment order by StdID, GrpID")); }
     QStringList names(const QList<QVariantMap>& w) {
@@ -340,7 +341,7 @@ TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
     EXPECT_EQ(save_notes(QStringLiteral("113"), true, QString()), u("查 無 學 校 基 本 資 料"));
     school();
     EXPECT_EQ(save_notes(QStringLiteral(" 114"), false, u("第一行\r\n第二行")), u("存 檔 成 功"));
-    const Notes n = load_notes();
+    const Notes n = load_notes(test::read_ok());
     EXPECT_TRUE(n.found);
     EXPECT_FALSE(n.first_term);
     EXPECT_EQ(n.note, u("第一行\r\n第二行"));

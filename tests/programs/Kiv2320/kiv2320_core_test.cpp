@@ -3,6 +3,7 @@
 
 #include "app/clock.h"
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -23,7 +24,7 @@ const QDateTime kNow(QDate(2026, 10, 5), QTime(14, 30, 15, 600));
 QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, statement, params)) {
+    for (const QVariantList& r : test::select_rows(c, statement, params)) {
         QStringList fields;
         for (const QVariant& v : r) fields << (v.isNull() ? QStringLiteral("-") : v.toString());
         out << fields.join(QLatin1Char(','));

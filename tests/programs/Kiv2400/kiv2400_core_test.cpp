@@ -5,6 +5,7 @@
 #include "collection/codes.h"
 #include "postal/media_record.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ protected:
 
     QList<QVariantList> rows(const QString& query, const QVariantList& params = {}) {
         db::Connection c;
-        return db::select_rows(c, query, params);
+        return test::select_rows(c, query, params);
     }
     QString media_file() const { return root_.file(QStringLiteral("medi/post0001.dat")); }
     QByteArray read(const QString& path) {
@@ -401,8 +402,8 @@ TEST_F(Media, ListsReadTheAgencyRows) {
     media::make_collection(kDay, 15);
     test::seed_group(5, QStringLiteral("學雜費"));
     test::seed_group(15, QStringLiteral("代辦費"));
-    EXPECT_EQ(tranday_entries(), (QStringList{QStringLiteral("113/05/13"), QStringLiteral("99/12/31")}));
-    const auto groups = group_entries(kDay);
+    EXPECT_EQ(tranday_entries(test::read_ok()), (QStringList{QStringLiteral("113/05/13"), QStringLiteral("99/12/31")}));
+    const auto groups = group_entries(kDay, test::read_ok());
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].text, QStringLiteral("5   學雜費"));
     EXPECT_EQ(groups[1].text, QStringLiteral("15 代辦費"));

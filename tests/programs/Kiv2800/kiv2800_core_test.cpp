@@ -1,6 +1,8 @@
 #include "kiv2800_core.h"
 #include "fixture.h"
 
+#include "support/held_file.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -24,7 +26,7 @@ protected:
     }
     QList<QVariantMap> select(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
-        return db::select(c, sql, params);
+        return test::select(c, sql, params);
     }
     void exec(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
@@ -52,8 +54,8 @@ protected:
     // Composes the whole collection with the given settings.
     ComposeResult compose_with(ComposeInput in) {
         db::Connection c;
-        in.rows = select_transfers(c, whole());
-        if (in.show_identity) in.identities = select_identities(c, whole());
+        in.rows = select_transfers(c, whole(), test::read_ok());
+        if (in.show_identity) in.identities = select_identities(c, whole(), test::read_ok());
         in.tranday = kDay;
         in.grpid = kGroup;
         in.tran_note = school().value("TranNote").toString();
@@ -242,7 +244,7 @@ TEST_F(Kiv2800Core, StandardReceiptItemsTotalAndWords) {
     db::Connection c;
     Selection s = whole();
     s.zero_items = true;
-    const auto rows = select_transfers(c, s);
+    const auto rows = select_transfers(c, s, test::read_ok());
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[2].itemname, u("代號:3已刪除"));
 }
@@ -314,7 +316,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         Selection s = whole();
         s.tranday = day;
         ComposeInput in;
-        in.rows = select_transfers(con, s);
+        in.rows = select_transfers(con, s, test::read_ok());
         in.tranday = day;
         in.grpid = kGroup;
         in.family = c.family;
@@ -471,8 +473,43 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
         EXPECT_TRUE(out.ok);
         EXPECT_EQ(ids, c.ids);
     }
-    const QList<QDate> days = debit_dates(kDay, kGroup);
+    const QList<QDate> days = debit_dates(kDay, kGroup, test::read_ok());
     EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
+}
+
+// A read the file refuses is a failure, not "no school row" or "no dates".
+TEST_F(Kiv2800Core, ReadsOfAHeldFileReportTheirFailure) {
+    struct Case {
+        const char* what;
+        std::function<db::Outcome()> read;
+    };
+    const QList<Case> cases = {
+        {"notes",
+         [] {
+             db::Outcome o;
+             EXPECT_FALSE(load_notes(&o).found);
+             return o;
+         }},
+        {"debit dates",
+         [] {
+             db::Outcome o;
+             EXPECT_TRUE(debit_dates(kDay, kGroup, &o).isEmpty());
+             return o;
+         }},
+        {"school texts",
+         [] {
+             const slips::SchoolTexts t = slips::load_school_texts();
+             EXPECT_FALSE(t.found);
+             return t.read;
+         }},
+    };
+    test::HeldFile held(test::HeldFile::By::Exclusive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const db::Outcome o = c.read();
+        EXPECT_FALSE(o.ok);
+        EXPECT_TRUE(o.file_fault);
+    }
 }
 
 TEST_F(Kiv2800Core, ItemizedReceiptsInOneTwoAndThreePartsPrintOnTheirLayouts) {

@@ -4,6 +4,7 @@
 #include "KIV2900F1.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
     }
     QList<QVariantMap> maps(const QString& sql, bool) {
         db::Connection c;
-        return db::select(c, sql);
+        return test::select(c, sql);
     }
 };
 
@@ -162,17 +163,17 @@ TEST_F(Kiv2900Core, ComputerSerialStart) {
 
 TEST_F(Kiv2900Core, OverprintSchoolRowBlanksWhatIsNotTicked) {
     school({{"SchName", u("郵政國小")}, {"GiroName", u("郵政國小代收")}, {"Girono", QStringLiteral("12345678")}});
-    auto plain = print_school_row(false, false, false);
+    auto plain = print_school_row(false, false, false, test::read_ok());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->value("SchName").toString(), u("郵政國小"));
     EXPECT_TRUE(plain->contains("FailNote"));
-    auto over = print_school_row(true, true, false);
+    auto over = print_school_row(true, true, false, test::read_ok());
     ASSERT_TRUE(over);
     EXPECT_EQ(over->value("SchName").toString(), u("郵政國小"));
     EXPECT_EQ(over->value("Girono").toString(), QString());
     EXPECT_EQ(over->value("GiroName").toString(), QString());
     EXPECT_FALSE(over->contains("FailNote"));
-    over = print_school_row(true, false, true);
+    over = print_school_row(true, false, true, test::read_ok());
     EXPECT_EQ(over->value("SchName").toString(), QString());
     EXPECT_EQ(over->value("Girono").toString(), QStringLiteral("12345678"));
 }

@@ -3,6 +3,7 @@
 #include "kiv2900_layouts.h"
 #include "fixture.h"
 #include "kiv2900_core.h"
+#include "support/reads.h"
 
 #include "KIV2900F1.h"
 #include "report/barcode.h"
@@ -94,7 +95,7 @@ class Kiv2900Overprint : public test::ProgramTest<KIV2900F1> {};
 
 TEST_F(Kiv2900Overprint, ShowsOnlyWhatIsTicked) {
     school({{"SchName", u("示範國小")}, {"Girono", QStringLiteral("12345678")}, {"GiroName", u("代收專戶")}});
-    const auto row = print_school_row(true, true, false);
+    const auto row = print_school_row(true, true, false, test::read_ok());
     ASSERT_TRUE(row);
     report::Report r = opened(QStringLiteral("Kiv2900R6"), {*row, *row, {}, {}});
     EXPECT_EQ(caption(r, "Label82"), u("示範國小"));
@@ -139,9 +140,9 @@ TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
     in.selection.tranday = kDay;
     in.convert = true;
     ASSERT_TRUE(write_counter_slips(in).ready);
-    const QList<QVariantMap> work = work_rows();
+    const QList<QVariantMap> work = work_rows(test::read_ok());
     ASSERT_EQ(work.size(), 2);
-    const QVariantMap school_row = *print_school_row(false, true, true);
+    const QVariantMap school_row = *print_school_row(false, true, true, test::read_ok());
     for (const char* name : {"Kiv2900R1", "Kiv2900R3"}) {
         const bool store = QLatin1String(name) == QLatin1String("Kiv2900R3");
         report::Report r = opened(QLatin1String(name), SlipSetupContext::of_school(school_row));

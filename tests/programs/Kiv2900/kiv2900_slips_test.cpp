@@ -6,6 +6,7 @@
 
 #include "KIV2900F1.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "text/big5.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class Kiv2900Slips : public test::ProgramTest<KIV2900F1> {
 protected:
     static QList<QVariantMap> rows(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
-        return db::select(c, sql, params);
+        return test::select(c, sql, params);
     }
     static QVariantMap work(const char* seat_condition = "1 = 1") {
         return rows(QStringLiteral("select * from KIV3500_tmp where %1 order by Grade, Clsid, Seatno")

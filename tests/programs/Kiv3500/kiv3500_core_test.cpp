@@ -4,6 +4,7 @@
 
 #include "support/file_faults.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -32,7 +33,7 @@ protected:
     }
     QList<QVariantMap> select(const QString& sql) {
         db::Connection c;
-        return db::select(c, sql);
+        return test::select(c, sql);
     }
     void exec(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;

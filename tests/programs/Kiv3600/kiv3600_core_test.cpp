@@ -4,6 +4,7 @@
 #include "report/window/printing.h"
 
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -32,7 +33,7 @@ protected:
     }
     QList<QVariantMap> select(const QString& sql) {
         db::Connection c;
-        return db::select(c, sql);
+        return test::select(c, sql);
     }
     int locked() { return select(QStringLiteral("select * from KIV8_Payment where lock_data = '1'")).size(); }
     int slips() { return select(QStringLiteral("select * from KIV3500_tmp")).size(); }

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "report/window/printing.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
@@ -31,11 +32,11 @@ protected:
     }
     QList<QVariantMap> select(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
-        return db::select(c, sql, params);
+        return test::select(c, sql, params);
     }
     QVariant value(const QString& sql, const QVariantList& params = {}) {
         db::Connection c;
-        return db::scalar(c, sql, params);
+        return test::scalar(c, sql, params);
     }
     void exec(const QString& sql) {
         db::Connection c;

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "kiv4200_core.h"
+#include "support/reads.h"
 
 #include "support/program_fixture.h"
 
@@ -43,8 +44,8 @@ protected:
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         db::Connection c;
-        const auto selected = slips::select_cash_receipts(c, in);
-        return slips::compose_cash_receipts(in, selected, slips::cash_note(slips::read_school()));
+        const auto selected = slips::select_cash_receipts(c, in, test::read_ok());
+        return slips::compose_cash_receipts(in, selected, slips::cash_note(slips::read_school(test::read_ok())));
     }
     QStringList serials() {
         QStringList s;

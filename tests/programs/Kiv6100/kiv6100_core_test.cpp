@@ -7,6 +7,7 @@
 #include "office/workbook.h"
 #include "support/legacy_xls.h"
 #include "support/mutate.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -80,7 +81,7 @@ struct Answers {
 
 QList<QVariantList> query(const QString& sql) {
     db::Connection c;
-    return db::select_rows(c, sql);
+    return test::select_rows(c, sql);
 }
 
 class Exchange : public ::testing::Test {
@@ -266,8 +267,8 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
     EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = '30045' ORDER BY StsID")),
               (QList<QVariantList>{{3}, {7}}));
     db::Connection c;
-    EXPECT_EQ(get_status(c, QStringLiteral("30045")), QStringLiteral("3,7"));
-    EXPECT_EQ(get_status(c, QStringLiteral("30046")), QString());
+    EXPECT_EQ(get_status(c, QStringLiteral("30045"), test::read_ok()), QStringLiteral("3,7"));
+    EXPECT_EQ(get_status(c, QStringLiteral("30046"), test::read_ok()), QString());
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE ClsID = 1 AND Grade IN (1, 2)"))[0][0].toInt(), 2);
 
     // Over the first with another list: the identities are only added; as counter-only, the account goes.
@@ -275,7 +276,7 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
     a.giro = QStringLiteral("1");
     overwrite_all = true;
     EXPECT_EQ(import_records(rows_of({a}), false, overwrite_all, answers.hooks()).stored, 1);
-    EXPECT_EQ(get_status(c, QStringLiteral("30045")), QStringLiteral("3,5,7"));
+    EXPECT_EQ(get_status(c, QStringLiteral("30045"), test::read_ok()), QStringLiteral("3,5,7"));
     EXPECT_EQ(query(QStringLiteral("SELECT Giro, AcctID, Deposit, OffNo FROM KIV7_Student WHERE StdID = '30045'"))[0],
               (QVariantList{1, QString(), QString(), QString()}));
 }

@@ -11,6 +11,7 @@
 #include "office/archive.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ protected:
         EXPECT_TRUE(office::extract_entry(archive, folder).ok());
         db::Connection c(folder + "/back.mdb");
         QStringList ids;
-        for (const auto& r : db::select_rows(c, "SELECT StdID FROM KIV7_Student ORDER BY StdID")) ids << r[0].toString();
+        for (const auto& r : test::select_rows(c, "SELECT StdID FROM KIV7_Student ORDER BY StdID")) ids << r[0].toString();
         return ids;
     }
     QStringList files_in(const QString& relative) { return QDir(root_.file(relative)).entryList(QDir::Files | QDir::Hidden); }

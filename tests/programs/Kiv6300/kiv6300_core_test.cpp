@@ -12,6 +12,7 @@
 #include "support/fault_sweep.h"
 #include "support/mutate.h"
 #include "support/old_layout.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -50,7 +51,7 @@ protected:
     }
     QList<QVariantList> rows(const QString& sql) {
         db::Connection c;
-        return db::select_rows(c, sql);
+        return test::select_rows(c, sql);
     }
     // The rows as texts, NULL as "<null>", numbers without a fraction of zero.
     QList<QStringList> texts(const QString& sql) {
@@ -290,7 +291,7 @@ TEST_F(Restore6300, AKilledRestoreLeavesAWholeDatabaseAndTheNextOneSucceeds) {
     EXPECT_EQ(root.read("mdb/KIV.mdb"), before);
     {
         db::Connection c;
-        EXPECT_EQ(db::text(db::scalar(c, "PRAGMA integrity_check")), "ok");
+        EXPECT_EQ(db::text(test::scalar(c, "PRAGMA integrity_check")), "ok");
     }
     const RestoreOutcome r = kivexe_insert();
     ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
@@ -317,8 +318,8 @@ TEST_F(Restore6300, OnlyASoundCandidateReplacesTheDatabaseAndTheReplacedOneIsKep
         int page = 0, size = 0;
         {
             db::Connection c(back());
-            page = int(db::number(db::scalar(c, "SELECT rootpage FROM sqlite_schema WHERE name = 'KIV7_Student'")));
-            size = int(db::number(db::scalar(c, "PRAGMA page_size")));
+            page = int(db::number(test::scalar(c, "SELECT rootpage FROM sqlite_schema WHERE name = 'KIV7_Student'")));
+            size = int(db::number(test::scalar(c, "PRAGMA page_size")));
         }
         QByteArray bytes = root.read("backup/back.mdb");
         ASSERT_GT(page, 1);

@@ -4,6 +4,7 @@
 #include "office/workbook.h"
 #include "support/legacy_xls.h"
 #include "support/mutate.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 #include "support/xlsx_package.h"
@@ -27,7 +28,7 @@ protected:
     }
     QList<QVariantList> rows(const QString& query) {
         db::Connection c;
-        return db::select_rows(c, query);
+        return test::select_rows(c, query);
     }
     qint64 count(const QString& table) { return rows("select count(*) from " + table).first().first().toLongLong(); }
     // One student and one class in every grade 1 to 15: student "g" + code at class 1, seat 2.
@@ -151,7 +152,7 @@ TEST_F(Core, AFailureInTheShiftLeavesEverythingAsItWas) {
     EXPECT_EQ(count("KIV8_Payment"), 1);
     EXPECT_EQ(count("KIV11_Class"), 15);
     EXPECT_EQ(rows("select upgrade from KIV2_School"), (QList<QVariantList>{{0}}));
-    EXPECT_FALSE(get_upgrade());
+    EXPECT_FALSE(get_upgrade(test::read_ok()));
 }
 
 TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
@@ -319,10 +320,10 @@ TEST_F(Core, TheQueryListsStudentsNotYetMovedWithTheirCurrentGradeText) {
     test::seed_student({.id = "Q0002", .grade = 13, .cls = 1, .seat = 1, .deleted = true});
     test::seed_student({.id = "Q0003", .grade = 13, .cls = 3, .seat = 1, .more = {{"IncGrd", 1}}});
     test::seed_student({.id = "Q0004", .grade = 3, .cls = 3, .seat = 1});
-    EXPECT_EQ(waiting_students("幼小", "", nullptr),
+    EXPECT_EQ(waiting_students("幼小", "", test::read_ok()),
               (QList<QVariantList>{{"幼小", 1, 1, "王小明", 13}, {"幼小", 2, 1, "王小明", 13}}));
-    EXPECT_EQ(waiting_students("", "2", nullptr).size(), 3);
-    EXPECT_EQ(waiting_students("幼小", "2a", nullptr).size(), 1);
+    EXPECT_EQ(waiting_students("", "2", test::read_ok()).size(), 3);
+    EXPECT_EQ(waiting_students("幼小", "2a", test::read_ok()).size(), 1);
     EXPECT_EQ(rows("select Str_Grade from KIV7_Student where StdID = 'Q0001'"), (QList<QVariantList>{{"3"}}));
 }
 

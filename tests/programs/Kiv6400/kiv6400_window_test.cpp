@@ -11,6 +11,7 @@
 #include "support/grid.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -107,7 +108,7 @@ TEST_F(Kiv6400, TheFlagDecidesTheTabsAndTheKeysFollowTheTabShown) {
     dialogs::script::queue(Answer::Yes);
     QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(), QStringList{"您 確 定 完 成 所 有 編 班 作 業 ？"});
-    EXPECT_FALSE(p6400::get_upgrade());
+    EXPECT_FALSE(p6400::get_upgrade(test::read_ok()));
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
     w->SSTab1->setCurrentIndex(2);
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
@@ -155,7 +156,7 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     EXPECT_EQ(rows("select StdID, Grade, PreGrd, PreCls, IncGrd from KIV7_Student order by StdID"),
               (QList<QVariantList>{{"F0001", 6, 5, 1, 1}, {"F0002", 6, 5, 2, 1}}));
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 0);
-    EXPECT_TRUE(p6400::get_upgrade());
+    EXPECT_TRUE(p6400::get_upgrade(test::read_ok()));
     EXPECT_TRUE(w->Cmb_grade1->currentText().isEmpty());
     EXPECT_FALSE(w->Check[5]->isChecked());
     // The workbook in the backup folder; the archive holds the database as it was; no copy left behind.
@@ -171,8 +172,8 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     ASSERT_TRUE(office::extract_entry(root_.file("backup/backup6400.zip"), out.path()).ok());
     {
         db::Connection before(out.path() + "/back.mdb");
-        EXPECT_EQ(db::number(db::scalar(before, "select count(*) from KIV7_Student")), 5);
-        EXPECT_EQ(db::number(db::scalar(before, "select count(*) from KIV8_Payment")), 1);
+        EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV7_Student")), 5);
+        EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV8_Payment")), 1);
     }
     // A second run at once finds the workbook and asks before replacing it; No stops before any change.
     dialogs::script::clear_shown();
@@ -193,7 +194,7 @@ TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     EXPECT_NE(dialogs::script::shown().at(0).text, p6400::promoted_text());
     EXPECT_EQ(count("select count(*) from KIV7_Student"), 5);
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 1);
-    EXPECT_FALSE(p6400::get_upgrade());
+    EXPECT_FALSE(p6400::get_upgrade(test::read_ok()));
     EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));  // the copy is kept
 }
 

@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "db/database.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/users.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
@@ -35,7 +36,7 @@ protected:
     }
     static int users() {
         db::Connection c;
-        return int(db::number(db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"))));
+        return int(db::number(test::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid"))));
     }
     KIV6500F1* sign_in(const QString& id, const QString& password, const QString& rights) {
         test::sign_in(id, password, rights);

@@ -8,6 +8,7 @@
 #include "office/old_database.h"
 #include "support/held_file.h"
 #include "support/mutate.h"
+#include "support/reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -93,14 +94,14 @@ RunResult take_over(const QString& path, const Layout& layout, const Hooks& hook
 
 QList<QVariantList> students() {
     db::Connection c;
-    return db::select_rows(
+    return test::select_rows(
         c, QStringLiteral("SELECT StdID, Grade, ClsID, SeatNo, StdName, StdNo, AcctID, Deposit, OffNo, AcctNo, GiroNo "
                           "FROM KIV7_Student ORDER BY StdID"));
 }
 
 QVariant school(const QString& column) {
     db::Connection c;
-    return db::scalar(c, QStringLiteral("SELECT %1 FROM KIV2_School").arg(column));
+    return test::scalar(c, QStringLiteral("SELECT %1 FROM KIV2_School").arg(column));
 }
 
 class Takeover : public ::testing::Test {
@@ -264,8 +265,8 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         EXPECT_EQ(school("OldTran").toInt(), 1);
         // Refused rows still registered their classes; the class that was there stays.
         db::Connection c;
-        EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 4 AND ClsID = 2")).toInt(), 1);
-        EXPECT_EQ(db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 9 AND ClsID = 9")).toInt(), 1);
+        EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 4 AND ClsID = 2")).toInt(), 1);
+        EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 9 AND ClsID = 9")).toInt(), 1);
         db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = '', StdMaxNum = '', OldTran = 0"));
     }
 }
@@ -491,7 +492,7 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
         EXPECT_LE(r.stored, check.rows);
         EXPECT_EQ(int(students().size()), r.stored);
         db::Connection c;
-        EXPECT_EQ(db::text(db::scalar(c, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
+        EXPECT_EQ(db::text(test::scalar(c, QStringLiteral("PRAGMA integrity_check"))), QStringLiteral("ok"));
     }
     office::set_old_reader_limit(0);
     std::cout << inputs.size() << " damaged copies: " << taken << " taken over, " << refused << " refused (" << damaged

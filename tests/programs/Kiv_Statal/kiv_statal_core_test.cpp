@@ -2,6 +2,7 @@
 #include "kiv_statal_core.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -19,7 +20,7 @@ const QDate kDay(2026, 9, 1);
 QStringList rows_of(const QString& statement) {
     db::Connection c;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(c, statement)) {
+    for (const QVariantList& r : test::select_rows(c, statement)) {
         QStringList fields;
         for (const QVariant& v : r) fields << v.toString();
         out << fields.join(QLatin1Char(','));
@@ -125,7 +126,7 @@ TEST_F(StatalCore, ListsPaidTransferAndCounterPaymentsWithinTheConditions) {
                                         {.id = "00005", .items = {{1, 100}}, .pre_way = "3", .paid = true}}});
     auto ids = [](const Search& s) {
         QStringList out;
-        for (const QVariantList& r : search(s, nullptr).rows) out << db::text(r[kStdID]).trimmed();
+        for (const QVariantList& r : search(s, test::read_ok()).rows) out << db::text(r[kStdID]).trimmed();
         return out;
     };
     const struct {
@@ -153,7 +154,7 @@ TEST_F(StatalCore, OneItemSaveTotalsTheStoredItemsWithTheListedOne) {
                            .agency = kSnapshot,
                            .payments = {{.id = "00001", .items = {{1, 1000}, {2, 500}, {3, 200}}, .paid = true},
                                         {.id = "00002", .items = {{1, 40}, {3, 40}}, .pre_way = "2", .paid = true}}});
-    const Listing l = search({.day = kDay, .item = 2}, nullptr);
+    const Listing l = search({.day = kDay, .item = 2}, test::read_ok());
     ASSERT_EQ(l.rows.size(), 1);
     QList<SaveRow> rows = save_rows(l.rows);
     rows[0].amount = 300;
@@ -177,7 +178,7 @@ TEST_F(StatalCore, AllItemsSaveCoversBothGroupsOfAStudentAndZeroTotals) {
                            .group = 2,
                            .agency = other,
                            .payments = {{.id = "00002", .items = {{1, 300}}, .pre_way = "2", .paid = true}}});
-    const Listing l = search({.day = kDay}, nullptr);
+    const Listing l = search({.day = kDay}, test::read_ok());
     QList<SaveRow> rows = save_rows(l.rows);
     ASSERT_EQ(rows.size(), 4);
     rows[0].amount = 0;    // 00001's only item
@@ -194,7 +195,7 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
         {.day = kDay, .agency = kSnapshot, .payments = {{.id = "00001", .items = {{1, 100}, {2, 100}}, .paid = true}}});
     test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = "00001", .items = {{1, 100}}, .paid = true}}});
     const QStringList before_payments = payments(), before_items = items();
-    const Listing l = search({.day = kDay}, nullptr);
+    const Listing l = search({.day = kDay}, test::read_ok());
     QList<SaveRow> rows = save_rows(l.rows);
     for (SaveRow& r : rows) r.amount = 1;
 
@@ -229,7 +230,7 @@ TEST_F(StatalCore, AnUnusableFeeOrTotalIsNamed) {
     test::seed_student({.id = "00001"});
     test::seed_collection({.day = kDay, .agency = kSnapshot, .payments = {{.id = "00001", .items = {{1, 100}}, .paid = true}}});
     const QStringList before_payments = payments(), before_items = items();
-    const Listing l = search({.day = kDay}, nullptr);
+    const Listing l = search({.day = kDay}, test::read_ok());
     const struct {
         const char* what;
         const char* agency;  // the snapshot's change, undone after

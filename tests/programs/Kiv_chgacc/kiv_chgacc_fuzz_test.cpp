@@ -6,6 +6,7 @@
 #include "app/paths.h"
 #include "db/database.h"
 #include "support/mutate.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 #include "text/big5.h"
@@ -23,7 +24,7 @@ namespace {
 QStringList office_numbers() {
     db::Connection c;
     QStringList out;
-    for (const auto& r : db::select_rows(c, QStringLiteral("SELECT OffNo FROM KIV7_Student ORDER BY StdID"), {}))
+    for (const auto& r : test::select_rows(c, QStringLiteral("SELECT OffNo FROM KIV7_Student ORDER BY StdID"), {}))
         out << r[0].toString();
     return out;
 }
