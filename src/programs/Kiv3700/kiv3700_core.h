@@ -39,7 +39,7 @@ struct RunResult {
 
 // get_girono: the school's giro account, trimmed; nullopt when there is no school row.
 // A failed read sets *out, and the window stops there.
-std::optional<QString> get_girono(db::Outcome* out = nullptr);
+std::optional<QString> get_girono(db::Outcome* out);
 
 // The import of the file at `path`; `progress(line, records)` before each line of the last pass.
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress = {});
