@@ -13,8 +13,8 @@
 #include "KIV_chgaccF1.h"
 #include "kiv6800_core.h"
 
-#include "app/hand_sign_in.h"
 #include "app/paths.h"
+#include "frame/hand_sign_in.h"
 #include "office/workbook.h"
 #include "support/grid.h"
 #include "support/reads.h"
@@ -82,7 +82,7 @@ TEST_F(MaintenanceScenario, UnlockAdjustDeleteRenumberAndExport) {
 
     // The item-amount utility: a supervisor signs in, lists the paid collection,
     // sets every 雜費 to 200, corrects one 學費 and saves.
-    app::HandSignInBox box;
+    frame::HandSignInBox box;
     box.T_account->setText(QStringLiteral("sup1"));
     box.T_password->setText(QStringLiteral("PW12"));
     box.Cmd_enter_Click();

@@ -2,7 +2,7 @@
 // How a run ends, as one value: the box a window shows for it (or none), its
 // whole text, the error number inside that text, and whether the run wrote
 // anything. Cores return it (alone, or beside what is their own); windows show
-// it with show_ending() (app/show_ending.h). Its constructors are where a failed
+// it with frame::show_ending() (frame/show_ending.h). Its constructors are where a failed
 // outcome becomes the text a clerk reads. No widgets here.
 
 #include "app/sql_messages.h"

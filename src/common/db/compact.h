@@ -34,7 +34,7 @@ struct Compaction {
 };
 
 // Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name> and says how it
-// ended; app::compress_mdb shows the box. With the Batch style a leftover that
+// ended; frame::compress_mdb shows the box. With the Batch style a leftover that
 // cannot be removed is not a failure of its own.
 // Every connection of the caller to KIV.mdb must be closed.
 Compaction compact_database(const QString& temp_file_name = QString::fromLatin1(compact_temp_6200),

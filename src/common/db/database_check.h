@@ -26,7 +26,7 @@ struct DatabaseCheck {
 
 // Reads the whole file at `path` (PRAGMA integrity_check), so it takes time in
 // proportion to the file; meant for whole-file roads, not for every start (the
-// start's check is app::check_database, which reads only the catalogue).
+// start's check is frame::check_database, which reads only the catalogue).
 // `version` is the version the file must carry in KIV99_Version.
 DatabaseCheck check_database(const QString& path, const QString& version);
 

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 // Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name>. On failure shows
 // "錯誤:" description "(" number ")" titled "Morvane", or for the Batch style
@@ -15,4 +15,4 @@ namespace kiv::app {
 bool compress_mdb(const QString& temp_file_name = QString::fromLatin1(db::compact_temp_6200),
                   db::CompactReport report = db::CompactReport::Standard, QWidget* parent = nullptr);
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

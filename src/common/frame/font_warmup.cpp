@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 FontWarmUp::FontWarmUp() : thread_([this] { run(); }) {}
 
@@ -38,4 +38,4 @@ void FontWarmUp::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

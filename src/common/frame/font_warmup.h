@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 class FontWarmUp {
 public:
@@ -34,4 +34,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

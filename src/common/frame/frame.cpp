@@ -35,7 +35,7 @@
 #include <memory>
 #include <optional>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 QString take_password_from_environment() {
     const QByteArray value = qgetenv(kPasswordVariable);
@@ -47,12 +47,12 @@ QString take_password_from_environment() {
 }
 
 bool read_start_arguments(const QStringList& arguments, const QString& program_dir) {
-    const bool has_user = get_command(argument_text(arguments));
+    const bool has_user = app::get_command(app::argument_text(arguments));
     // The password is taken out of the environment even when unused, so it is never passed on.
     const QString password = take_password_from_environment();
-    set_root(root_of_program_dir(program_dir));
+    app::set_root(app::root_of_program_dir(program_dir));
     if (!has_user) return false;
-    session().password = password;
+    app::session().password = password;
     return true;
 }
 
@@ -60,15 +60,16 @@ namespace {
 
 // The user check on a connection already open.
 UserCheck verify_user_on(db::Connection& c, VerifiedUser* out, db::Outcome* failure) {
-    const Session& s = session();
+    const app::Session& s = app::session();
     VerifiedUser user;
     user.user_id = s.user_id;
-    Account account;
+    app::Account account;
     db::Outcome read, counted;
-    if (read_account(c, typed_form(s.user_id), &account, &read)) {
-        if (!password_matches(account.passwd, s.password)) return UserCheck::Refused;
+    if (app::read_account(c, app::typed_form(s.user_id), &account, &read)) {
+        if (!app::password_matches(account.passwd, s.password)) return UserCheck::Refused;
         user.rights = account.limits;
-    } else if (read.ok && !users_present(c, &counted) && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password))) {
+    } else if (read.ok && !app::users_present(c, &counted) &&
+               app::is_bootstrap_account(app::typed_form(s.user_id), app::typed_form(s.password))) {
         user.rights = QStringLiteral("1");
         user.bootstrap = true;
     } else {
@@ -90,9 +91,9 @@ UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
     return verify_user_on(c, out, failure);
 }
 
-QString window_caption() { return QStringLiteral("郵政Morvane(") + root() + QLatin1Char(')'); }
+QString window_caption() { return QStringLiteral("郵政Morvane(") + app::root() + QLatin1Char(')'); }
 
-QString program_file(const QString& name) { return resolve_case_insensitive(exe_dir(), name); }
+QString program_file(const QString& name) { return app::resolve_case_insensitive(app::exe_dir(), name); }
 
 void wait_sec(int seconds) {
     QElapsedTimer clock;  // monotonic: a wait across midnight ends like any other
@@ -107,7 +108,7 @@ void wait_sec(int seconds) {
 namespace {
 
 dialogs::StartRequest start_request(const QString& program, bool without_user) {
-    const Session& s = session();
+    const app::Session& s = app::session();
     dialogs::StartRequest r;
     r.program = program_file(program);
     r.environment = QProcessEnvironment::systemEnvironment();
@@ -196,8 +197,8 @@ DatabaseCheck failed_check(DatabaseState state, db::Outcome why) {
 
 // A failure of the open or of the catalogue read, by what the engine said.
 DatabaseCheck failed_check(const db::Outcome& why, bool busy) {
-    if (busy || engine_fault(why) == EngineFault::Busy) return failed_check(DatabaseState::Busy, why);
-    if (engine_fault(why) == EngineFault::Damaged) return failed_check(DatabaseState::Damaged, why);
+    if (busy || app::engine_fault(why) == app::EngineFault::Busy) return failed_check(DatabaseState::Busy, why);
+    if (app::engine_fault(why) == app::EngineFault::Damaged) return failed_check(DatabaseState::Damaged, why);
     return failed_check(DatabaseState::Unreadable, why);
 }
 
@@ -226,25 +227,27 @@ DatabaseCheck check_open(db::Connection& c) {
 }  // namespace
 
 DatabaseCheck check_database() {
-    if (!QFileInfo(database_path()).isFile()) return failed_check(DatabaseState::Missing, {});
+    if (!QFileInfo(app::database_path()).isFile()) return failed_check(DatabaseState::Missing, {});
     db::Connection c;
     return check_open(c);
 }
 
 QString database_check_text(const DatabaseCheck& check, const QString& road) {
-    const QString file = QStringLiteral("\n") + database_path();
-    const QString restore = QStringLiteral("\n") + (road.isEmpty() ? kRestoreRoad : road);
+    const QString file = QStringLiteral("\n") + app::database_path();
+    const QString restore = QStringLiteral("\n") + (road.isEmpty() ? app::kRestoreRoad : road);
     // The engine's reason in Chinese with its number ("資料庫檔案已損壞(26)"); the suite's own as it is.
-    const EngineFault fault = engine_fault(check.failure);
-    const QString engine = fault == EngineFault::None ? QString() : outcome_text(check.failure).section(QLatin1Char('\n'), 0, 0);
-    const QString own = fault != EngineFault::None || check.failure.description.isEmpty()
+    const app::EngineFault fault = app::engine_fault(check.failure);
+    const QString engine =
+        fault == app::EngineFault::None ? QString() : app::outcome_text(check.failure).section(QLatin1Char('\n'), 0, 0);
+    const QString own = fault != app::EngineFault::None || check.failure.description.isEmpty()
                             ? QString()
                             : QStringLiteral("\n") + check.failure.description;
     switch (check.state) {
         case DatabaseState::Usable: return {};
         case DatabaseState::Missing: return QStringLiteral("找不到資料庫檔案") + file + restore;
         case DatabaseState::Damaged:
-            return (fault == EngineFault::Damaged ? engine : engine_fault_text(EngineFault::Damaged)) + file + own + restore;
+            return (fault == app::EngineFault::Damaged ? engine : app::engine_fault_text(app::EngineFault::Damaged)) + file +
+                   own + restore;
         case DatabaseState::Busy:
             return QStringLiteral("資料庫使用中,已等候 %1 秒,請稍後再試").arg((db::busy_wait() + 999) / 1000) + file;
         case DatabaseState::Unreadable:
@@ -310,17 +313,17 @@ bool program_may_start(const QStringList& arguments, const QString& program_dir)
     if (!read_start_arguments(arguments, program_dir)) return false;
     VerifiedUser user;
     if (verify_session_user(&user) != UserCheck::Verified) return false;
-    session().rights = user.rights;
+    app::session().rights = user.rights;
     return true;
 }
 
 void owner_only_files() { ::umask(077); }
 
 QString start_refused_text(const QString& program) {
-    Account account;
-    const QString why =
-        read_account(typed_form(session().user_id), &account) ? QStringLiteral("密碼錯誤") : QStringLiteral("查無此使用者");
-    return why + QStringLiteral("\n使用者 %1 無法啟動程式 %2").arg(session().user_id.trimmed(), program);
+    app::Account account;
+    const QString why = app::read_account(app::typed_form(app::session().user_id), &account) ? QStringLiteral("密碼錯誤")
+                                                                                             : QStringLiteral("查無此使用者");
+    return why + QStringLiteral("\n使用者 %1 無法啟動程式 %2").arg(app::session().user_id.trimmed(), program);
 }
 
 void say_start_refused(const QString& program) {
@@ -334,16 +337,16 @@ namespace {
 
 // check_start on `c`, which is left open for the window's first reads when the verdict is Open.
 StartVerdict check_start_on(std::optional<db::Connection>& c, bool may_restore, QWidget* parent) {
-    Session& s = session();
+    app::Session& s = app::session();
     const auto restore_only = [&s] {
         s.restore_only = true;
         s.rights = QStringLiteral("1");
         return StartVerdict::RestoreOnly;
     };
-    const bool setup_account = may_restore && is_bootstrap_account(typed_form(s.user_id), typed_form(s.password));
+    const bool setup_account = may_restore && app::is_bootstrap_account(app::typed_form(s.user_id), app::typed_form(s.password));
     // One connection for the file and the user: each new one parses the schema again.
     DatabaseCheck check = failed_check(DatabaseState::Missing, {});
-    if (QFileInfo(database_path()).isFile()) check = check_open(c.emplace());
+    if (QFileInfo(app::database_path()).isFile()) check = check_open(c.emplace());
     if (!check.usable()) {
         if (setup_account && check.needs_restore()) return restore_only();
         dialogs::error(database_check_text(check), parent);
@@ -354,8 +357,8 @@ StartVerdict check_start_on(std::optional<db::Connection>& c, bool may_restore, 
     switch (verify_user_on(*c, &user, &failure)) {
         case UserCheck::Verified: s.rights = user.rights; return StartVerdict::Open;
         case UserCheck::Unreadable:
-            if (setup_account && engine_fault(failure) == EngineFault::Damaged) return restore_only();
-            show_ending(Ending::failure(failure), parent);
+            if (setup_account && app::engine_fault(failure) == app::EngineFault::Damaged) return restore_only();
+            show_ending(app::Ending::failure(failure), parent);
             return StartVerdict::HandBack;
         case UserCheck::Refused: say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName()); break;
         case UserCheck::NoUser: break;
@@ -414,4 +417,4 @@ int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& 
     return run_window(argc, argv, make_window, true, work);
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

@@ -17,7 +17,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 inline constexpr const char* kPasswordVariable = "KIV_PASSWORD";
 
@@ -163,4 +163,4 @@ StartVerdict check_start(bool may_restore, QWidget* parent = nullptr);
 // kiv.ini opens the window too, in a restore-only session (Session::restore_only).
 int run_restore_program(int argc, char** argv, const std::function<QWidget*()>& make_window, const StartWork& work = {});
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

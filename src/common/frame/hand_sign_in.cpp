@@ -14,28 +14,28 @@
 #include <QPushButton>
 #include <memory>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 namespace {
 const QString kSupervisor = QStringLiteral("1");
 }
 
 HandVerdict check_hand_sign_in(const QString& typed_id, const QString& typed_password) {
-    const QString id = typed_form(typed_id);
-    const QString password = typed_form(typed_password);
-    Session& s = session();
-    if (is_bootstrap_account(id, password)) {
+    const QString id = app::typed_form(typed_id);
+    const QString password = app::typed_form(typed_password);
+    app::Session& s = app::session();
+    if (app::is_bootstrap_account(id, password)) {
         // The bootstrap account exists only to add the first accounts.
-        if (users_present()) return HandVerdict::NotAllowed;
+        if (app::users_present()) return HandVerdict::NotAllowed;
         s.user_id = id;
         s.password = password;
         s.rights = kSupervisor;
         return HandVerdict::Supervisor;
     }
-    Account row;
-    if (!read_account(id, &row)) return HandVerdict::NoSuchUser;
+    app::Account row;
+    if (!app::read_account(id, &row)) return HandVerdict::NoSuchUser;
     if (row.setype != QLatin1String("1") && password.isEmpty()) return HandVerdict::EmptyPassword;
-    if (!password_matches(row.passwd, password)) return HandVerdict::WrongPassword;
+    if (!app::password_matches(row.passwd, password)) return HandVerdict::WrongPassword;
     if (row.limits.trimmed() != kSupervisor) return HandVerdict::NotAllowed;
     s.user_id = row.userid;
     s.password = password;
@@ -100,7 +100,7 @@ int run_hand_program(int argc, char** argv, const std::function<QWidget*()>& mak
     owner_only_files();
     QApplication app(argc, argv);
     install_translations();
-    set_root(root_of_program_dir(QApplication::applicationDirPath()));
+    app::set_root(app::root_of_program_dir(QApplication::applicationDirPath()));
     if (!database_usable()) return 0;
     if (!sign_in_by_hand()) return 0;
     std::unique_ptr<QWidget> window(make_window());
@@ -113,4 +113,4 @@ int run_hand_program(int argc, char** argv, const std::function<QWidget*()>& mak
     return app.exec();
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

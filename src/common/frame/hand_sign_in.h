@@ -10,7 +10,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 enum class HandVerdict { Supervisor, NoSuchUser, EmptyPassword, WrongPassword, NotAllowed };
 
@@ -43,4 +43,4 @@ bool sign_in_by_hand(QWidget* parent = nullptr);
 // database, the sign-in, then the window (maximized or as designed).
 int run_hand_program(int argc, char** argv, const std::function<QWidget*()>& make_window, bool maximized);
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

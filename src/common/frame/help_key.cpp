@@ -10,7 +10,7 @@
 #include <QShortcut>
 #include <QWidget>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 QString help_page_name(const QString& program) {
     static const QRegularExpression numbered(QStringLiteral("^kiv([0-9a-z]{4})(p1)?$"),
@@ -28,9 +28,9 @@ QString help_page_name(const QString& program) {
 }
 
 QString help_page_path(const QString& program) {
-    const QString page = root_path(QStringLiteral("exe/HELP/") + help_page_name(program));
+    const QString page = app::root_path(QStringLiteral("exe/HELP/") + help_page_name(program));
     if (QFileInfo(page).isFile()) return page;
-    return root_path(QStringLiteral("exe/HELP/index.htm"));
+    return app::root_path(QStringLiteral("exe/HELP/index.htm"));
 }
 
 void install_help_key(QWidget* window, const QString& program) {
@@ -41,4 +41,4 @@ void install_help_key(QWidget* window, const QString& program) {
     QObject::connect(key, &QShortcut::activated, window, [window, name] { dialogs::show_help(help_page_path(name), window); });
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 // "Kiv2800P1", "KIV2800P1", "kiv2800p1" -> "Kiv2800.htm"; "Kiv0000P1" (the
 // launcher) -> "index.htm"; another name -> that name without a final "P1" + ".htm"
@@ -19,4 +19,4 @@ QString help_page_path(const QString& program);
 // Ties F1 anywhere in `window` to the page of `program` (default: this executable).
 void install_help_key(QWidget* window, const QString& program = QString());
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

@@ -11,25 +11,25 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 namespace {
 constexpr int kDeviceUnavailable = 68;
 }  // namespace
 
-QString get_dir(const FolderPair& pair, const QString& fallback, QWidget* parent) {
+QString get_dir(const app::FolderPair& pair, const QString& fallback, QWidget* parent) {
     db::Outcome o;
-    const RememberedFolder r = read_remembered_folder(pair, &o);
+    const app::RememberedFolder r = read_remembered_folder(pair, &o);
     if (!o.ok) {
-        show_ending(Ending::failure(o), parent);
+        show_ending(app::Ending::failure(o), parent);
         return fallback;
     }
     if (r.dir.isEmpty()) return fallback;
-    switch (folder_state(r.dir)) {
-        case FolderState::Usable: return r.dir;
-        case FolderState::Missing: return fallback;
-        case FolderState::NotReady:
-            dialogs::show({.text = kDriveNotReady, .icon = dialogs::Icon::Critical}, parent);
+    switch (app::folder_state(r.dir)) {
+        case app::FolderState::Usable: return r.dir;
+        case app::FolderState::Missing: return fallback;
+        case app::FolderState::NotReady:
+            dialogs::show({.text = app::kDriveNotReady, .icon = dialogs::Icon::Critical}, parent);
             return fallback;
     }
     return fallback;
@@ -39,12 +39,12 @@ namespace {
 
 // Bytes onto the medium under `name`: written beside the target and renamed over it, owner-only.
 bool write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name, QString* error, int* number) {
-    if (folder_state(folder) != FolderState::Usable) {
-        *error = not_ready_text(folder);
+    if (app::folder_state(folder) != app::FolderState::Usable) {
+        *error = app::not_ready_text(folder);
         *number = kDeviceUnavailable;
         return false;
     }
-    *number = kPathFileAccess;
+    *number = app::kPathFileAccess;
     QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
     if (!out.open()) {
         *error = out.errorString();
@@ -67,12 +67,12 @@ bool write_on_medium(const QByteArray& bytes, const QString& folder, const QStri
 
 // One part onto the medium.
 bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
-    if (folder_state(folder) != FolderState::Usable) {
-        *error = not_ready_text(folder);
+    if (app::folder_state(folder) != app::FolderState::Usable) {
+        *error = app::not_ready_text(folder);
         *number = kDeviceUnavailable;
         return false;
     }
-    *number = kPathFileAccess;
+    *number = app::kPathFileAccess;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         *error = in.errorString();
@@ -84,16 +84,16 @@ bool copy_part(const QString& source, const QString& folder, const QString& name
 void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
 
 // The clear question and, on Yes, the clearing; false when the clearing failed.
-bool offer_clear(const MediumCopy& copy, const QString& folder, QWidget* parent) {
+bool offer_clear(const app::MediumCopy& copy, const QString& folder, QWidget* parent) {
     const dialogs::Answer a =
         dialogs::show({.text = copy.clear_question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, parent);
     if (a != dialogs::Answer::Yes) return true;
     // A fixed disk standing in for A: is never cleared; the copy goes straight on.
-    if (copy.clear_removable_only && !on_removable_device(folder)) return true;
-    if (folder_state(folder) != FolderState::Usable) return true;  // the copy reports it
+    if (copy.clear_removable_only && !app::on_removable_device(folder)) return true;
+    if (app::folder_state(folder) != app::FolderState::Usable) return true;  // the copy reports it
     QString error;
-    if (!clear_folder(folder, &error)) {
-        show_ending(Ending::file_error(error), parent);
+    if (!app::clear_folder(folder, &error)) {
+        show_ending(app::Ending::file_error(error), parent);
         return false;
     }
     if (!copy.cleared_text.isEmpty()) inform(copy.cleared_text, parent);
@@ -102,8 +102,8 @@ bool offer_clear(const MediumCopy& copy, const QString& folder, QWidget* parent)
 
 }  // namespace
 
-bool copy_file(const MediumCopy& copy, QWidget* parent) {
-    const QString folder = copy.folder.isEmpty() ? removable_folder() : copy.folder;
+bool copy_file(const app::MediumCopy& copy, QWidget* parent) {
+    const QString folder = copy.folder.isEmpty() ? app::removable_folder() : copy.folder;
     const int n = int(copy.parts.size());
     inform(QStringLiteral("需 要 %1 張 空 白 磁 片\r\n\r\n").arg(n) + copy.first_insert, parent);
     if (!offer_clear(copy, folder, parent)) return false;
@@ -112,12 +112,12 @@ bool copy_file(const MediumCopy& copy, QWidget* parent) {
         int number = 0;
         if (i == 0 && !copy.first_file_name.isEmpty() &&
             !write_on_medium(copy.first_file_bytes, folder, copy.first_file_name, &error, &number)) {
-            show_ending(Ending::error(error, number), parent);
+            show_ending(app::Ending::error(error, number), parent);
             return false;
         }
         const QString name = i < copy.target_names.size() ? copy.target_names[i] : copy.target_name;
         if (!copy_part(copy.parts[i], folder, name, &error, &number)) {
-            show_ending(Ending::error(error, number), parent);
+            show_ending(app::Ending::error(error, number), parent);
             return false;
         }
         if (copy.after_copy) {
@@ -132,4 +132,4 @@ bool copy_file(const MediumCopy& copy, QWidget* parent) {
     return true;
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

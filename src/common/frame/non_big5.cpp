@@ -3,14 +3,14 @@
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
 
-namespace kiv::app {
+namespace kiv::frame {
 
 void list_non_big5_students(QWidget* parent) {
     db::Connection c;
     db::Outcome o;
-    const QStringList lines = non_big5_students(c, &o);
-    if (!o.ok) return show_ending(Ending::plain_failure(o), parent);
-    if (!lines.isEmpty()) dialogs::notify(non_big5_note(lines), parent);
+    const QStringList lines = app::non_big5_students(c, &o);
+    if (!o.ok) return show_ending(app::Ending::plain_failure(o), parent);
+    if (!lines.isEmpty()) dialogs::notify(app::non_big5_note(lines), parent);
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

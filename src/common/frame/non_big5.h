@@ -5,9 +5,9 @@
 
 class QWidget;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 // After an import: shows the note when live students hold such characters.
 void list_non_big5_students(QWidget* parent);
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

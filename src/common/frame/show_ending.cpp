@@ -4,25 +4,25 @@
 
 #include <QApplication>
 
-namespace kiv::app {
+namespace kiv::frame {
 
 namespace {
-dialogs::Icon icon_of(Ending::Box box) {
+dialogs::Icon icon_of(app::Ending::Box box) {
     switch (box) {
-        case Ending::Box::None:
-        case Ending::Box::Plain: return dialogs::Icon::None;
-        case Ending::Box::Information: return dialogs::Icon::Information;
-        case Ending::Box::Warning: return dialogs::Icon::Warning;
-        case Ending::Box::Critical: return dialogs::Icon::Critical;
+        case app::Ending::Box::None:
+        case app::Ending::Box::Plain: return dialogs::Icon::None;
+        case app::Ending::Box::Information: return dialogs::Icon::Information;
+        case app::Ending::Box::Warning: return dialogs::Icon::Warning;
+        case app::Ending::Box::Critical: return dialogs::Icon::Critical;
     }
     return dialogs::Icon::None;
 }
 }  // namespace
 
-void show_ending(const Ending& ending, QWidget* parent) {
+void show_ending(const app::Ending& ending, QWidget* parent) {
     if (!ending.shows()) return;
     QApplication::restoreOverrideCursor();
     dialogs::show({.text = ending.text, .title = ending.title, .icon = icon_of(ending.box)}, parent);
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

@@ -6,9 +6,9 @@
 
 class QWidget;
 
-namespace kiv::app {
+namespace kiv::frame {
 
 // Shows the ending's box (nothing for Box::None), restoring the wait cursor first.
-void show_ending(const Ending& ending, QWidget* parent = nullptr);
+void show_ending(const app::Ending& ending, QWidget* parent = nullptr);
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

@@ -4,11 +4,11 @@
 
 #include "app/ending.h"
 
-namespace kiv::app {
+namespace kiv::frame {
 
 bool exe_sql(db::Connection& c, const QString& sql, const QVariantList& params, QWidget* parent) {
     const db::Outcome o = db::exec(c, sql, params);
-    if (!o) show_ending(Ending::write_failure(sql, o), parent);
+    if (!o) show_ending(app::Ending::write_failure(sql, o), parent);
     return o.ok;
 }
 
@@ -17,4 +17,4 @@ bool exe_sql(const QString& sql, const QVariantList& params, QWidget* parent) {
     return exe_sql(c, sql, params, parent);
 }
 
-}  // namespace kiv::app
+}  // namespace kiv::frame

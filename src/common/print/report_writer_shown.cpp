@@ -6,7 +6,7 @@ namespace kiv::print {
 bool ReportWriter::finish() {
     QString error;
     if (write(&error)) return true;
-    app::show_ending(app::Ending::failed_with(error));
+    frame::show_ending(app::Ending::failed_with(error));
     return false;
 }
 

@@ -23,7 +23,7 @@ namespace kiv::ui {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
     auto* b = control<QPushButton>(parent, name, left, top, width, height, caption);
     // Alt+E leaves a program: the button taking that letter is the one a window close presses.
-    if (accelerator_letter(caption) == QLatin1Char('E')) app::mark_leave_button(b);
+    if (accelerator_letter(caption) == QLatin1Char('E')) frame::mark_leave_button(b);
     return b;
 }
 
@@ -208,7 +208,7 @@ void centre_design_area(QWidget* window, bool vertical) {
 
 void init_program_window(QWidget* window, const char* form_name) {
     window->setObjectName(QLatin1String(form_name));
-    window->setWindowTitle(app::window_caption());
+    window->setWindowTitle(frame::window_caption());
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     refuse_non_big5_everywhere();
     install_field_entry_rules();

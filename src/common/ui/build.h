@@ -33,7 +33,7 @@ T* control(QWidget* parent, const char* name, int left, int top, int width, int 
 }
 
 // A button with its caption, named and placed; the one Alt+E presses has the leave role
-// (app::mark_leave_button), which a window close finds.
+// (frame::mark_leave_button), which a window close finds.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height);
 
 struct LabelStyle {

@@ -83,7 +83,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         CursorAside aside;
-        app::show_ending(app::Ending::told(r.outcome), parent);
+        frame::show_ending(app::Ending::told(r.outcome), parent);
         return false;
     }
     if (computer) serial.show_run(r.prefix_box, r.number_box);
@@ -123,7 +123,7 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
     }
     const db::Outcome out = slips::store_cash_note(stored_lines(box->toPlainText()));
     if (!out) {
-        app::show_ending(app::Ending::told(out), parent);
+        frame::show_ending(app::Ending::told(out), parent);
         return false;
     }
     dialogs::inform(QStringLiteral("存 檔 成 功"), parent);

@@ -1,8 +1,8 @@
 #include "ui/letter_window.h"
 
-#include "app/frame.h"
 #include "app/ming_faces.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 
@@ -38,7 +38,7 @@ LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterC
 
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(cmd_exit, &QPushButton::clicked, this,
-            [this] { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); });
+            [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
     install_form_keys(this);
 }
 

@@ -14,7 +14,7 @@ void ListingButtons::connect(QWidget* window, const std::function<void(bool prev
     QObject::connect(print, &QPushButton::clicked, window, [command] { command(false); });
     QObject::connect(preview, &QPushButton::clicked, window, [command] { command(true); });
     QObject::connect(clear, &QPushButton::clicked, window, [clear_fields] { clear_fields(); });
-    QObject::connect(exit, &QPushButton::clicked, window, [window] { app::exit_button_handler(window, false); });
+    QObject::connect(exit, &QPushButton::clicked, window, [window] { frame::exit_button_handler(window, false); });
 }
 
 void ListingButtons::wait_while(const std::function<void()>& work) const {

@@ -24,7 +24,7 @@ SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dat
     options.end_date = true;
     options.date_text = three_digit_year;
     options.on_numbered_error = [window](const QString& d, int number) {
-        app::show_ending(app::Ending::error(d, number), window);
+        frame::show_ending(app::Ending::error(d, number), window);
     };
     return options;
 }
@@ -36,7 +36,7 @@ void list_every(ChoiceList* list, QList<QPair<QString, QString>> (*load)(db::Out
 }
 
 void list_every(ChoiceList* list, const QList<QPair<QString, QString>>& rows, const db::Outcome& read, QWidget* window) {
-    if (!read) app::show_ending(app::Ending::failure(read), window);
+    if (!read) frame::show_ending(app::Ending::failure(read), window);
     list->fill(rows, true);
     list->choose_all();
 }
@@ -46,7 +46,7 @@ void list_every_class(SlipSelection* s, RefillComboBox* list, QWidget* window) {
         QString error;
         int number = 0;
         if (!fill_class_list({c}, text::grade_num(s->CBO_Grade->currentText()), ClassSource::AllStudents, &error, &number))
-            app::show_ending(app::Ending::error(error, number), window);
+            frame::show_ending(app::Ending::error(error, number), window);
     });
 }
 

@@ -1,9 +1,8 @@
 #include "ui/print_window.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "slips/serial.h"
 #include "ui/form_keys.h"
 #include "ui/print_buttons.h"
@@ -120,12 +119,12 @@ void PrintWindow::save_flow_abc() {
     db::Connection c;
     if (!c.is_open()) return;
     const db::Outcome out = slips::save_flow_abc(c, serial->T_abc->text());
-    if (!out) app::show_ending(app::Ending::told(out, errors_.prefix), this);
+    if (!out) frame::show_ending(app::Ending::told(out, errors_.prefix), this);
 }
 
 bool PrintWindow::preview() const { return print_->preview(); }
 
-void PrintWindow::show_run_ending(const app::Ending& ending) { app::show_ending(ending, this); }
+void PrintWindow::show_run_ending(const app::Ending& ending) { frame::show_ending(ending, this); }
 
 // A label breaks lines at line feeds only.
 QString lock_notice() {

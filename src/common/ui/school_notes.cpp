@@ -84,7 +84,7 @@ SchoolNotesTab::SchoolNotesTab(QWidget* window, QWidget* page, SchoolNotesOption
 
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { options_.confirm ? options_.confirm() : store(); });
     connect(Cmd_exit2, &QPushButton::clicked, this,
-            [this] { app::exit_button_handler(window_, modified_, options_.leave_question); });
+            [this] { frame::exit_button_handler(window_, modified_, options_.leave_question); });
 }
 
 const slips::SchoolTexts& SchoolNotesTab::load() {
@@ -146,7 +146,7 @@ void SchoolNotesTab::store() {
     }
     const db::Outcome out = slips::store_school_texts(t, options_.titles);
     if (!out) {
-        app::show_ending(app::Ending::told(out), window_);
+        frame::show_ending(app::Ending::told(out), window_);
         return;
     }
     school_ = t;

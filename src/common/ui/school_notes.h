@@ -61,8 +61,8 @@ struct SchoolNotesOptions {
     // Told at the start without a school row.
     QString no_school_load = QStringLiteral("查 無 學 校 基 本 資 料,\r\r請 到 1.1 學 校 基 本 資 料 設 定 去 新 增 資 料");
     QString no_school_store = QStringLiteral("查 無 學 校 基 本 資 料");
-    QString leave_question = app::kLeaveUnsavedQuestion;  // "離開 E" with a change unsaved
-    std::function<void()> confirm;                        // "確認 S"; unset: the texts are stored on the school row
+    QString leave_question = frame::kLeaveUnsavedQuestion;  // "離開 E" with a change unsaved
+    std::function<void()> confirm;                          // "確認 S"; unset: the texts are stored on the school row
 };
 
 // What the tab's boxes hold (the note in the school row's lines).

@@ -172,7 +172,7 @@ void SlipSelection::fail(const QString& description, int number) const {
     if (options_.on_error)
         options_.on_error(app::Ending::told(o).text);
     else
-        app::show_ending(app::Ending::told(o, QStringLiteral("資料庫發生異常")));
+        frame::show_ending(app::Ending::told(o, QStringLiteral("資料庫發生異常")));
 }
 
 void SlipSelection::insert_CBO_TranDay() {

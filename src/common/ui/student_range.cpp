@@ -108,7 +108,7 @@ bool StudentRange::trim() const {
 
 bool rows_found(const db::Outcome& outcome, bool none, QWidget* window) {
     if (!outcome) {
-        app::show_ending(app::Ending::plain_failure(outcome), window);
+        frame::show_ending(app::Ending::plain_failure(outcome), window);
         return false;
     }
     if (none) dialogs::inform(QStringLiteral("查無資料"), window);

@@ -6,15 +6,15 @@
 
 #include "app/accounts.h"
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/help_key.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/frame.h"
+#include "frame/help_key.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -38,7 +38,7 @@ const QString kRestoreQuestion = QStringLiteral("你 要 執 行 回 復 處 理
 Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Kiv000"));
     setWindowTitle(QStringLiteral("郵政Morvane--登錄畫面"));
-    app::install_help_key(this, QStringLiteral("login"));
+    frame::install_help_key(this, QStringLiteral("login"));
     // Fixed border, no minimize or maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
@@ -86,14 +86,15 @@ Kiv000::Kiv000(QWidget* parent) : QWidget(parent) {
     T_account->setFocus();
 }
 
-Kiv000::Start Kiv000::start_up(bool has_user, const std::optional<app::DatabaseCheck>& checked) {
+Kiv000::Start Kiv000::start_up(bool has_user, const std::optional<frame::DatabaseCheck>& checked) {
     attempts_ = 0;
-    const auto check_database = [&checked] { return checked ? *checked : app::check_database(); };
+    const auto check_database = [&checked] { return checked ? *checked : frame::check_database(); };
     if (!has_user) {
         // Told before anyone types: the one account that can mend it is the set-up account.
-        const app::DatabaseCheck check = check_database();
+        const frame::DatabaseCheck check = check_database();
         if (check.needs_restore())
-            app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
+            frame::show_ending(app::Ending::message(frame::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical),
+                               this);
         return Start::ShowLogin;
     }
 
@@ -103,8 +104,8 @@ Kiv000::Start Kiv000::start_up(bool has_user, const std::optional<app::DatabaseC
         return Start::Ended;
     }
     // A program handing back over a database it could not open: say so, not "no such user".
-    if (const app::DatabaseCheck check = check_database(); !check.usable()) {
-        app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
+    if (const frame::DatabaseCheck check = check_database(); !check.usable()) {
+        frame::show_ending(app::Ending::message(frame::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
     }
     app::Account row;
@@ -145,10 +146,10 @@ void Kiv000::Cmd_enter_Click() {
     T_password->setText(app::typed_form(T_password->text()));
     const QString id = T_account->text();
     const QString password = T_password->text();
-    if (const app::DatabaseCheck check = app::check_database(); !check.usable()) {
+    if (const frame::DatabaseCheck check = frame::check_database(); !check.usable()) {
         if (check.needs_restore() && app::is_bootstrap_account(id, password))
-            return offer_restore(app::database_check_text(check, kRestoreQuestion));
-        app::show_ending(app::Ending::message(app::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
+            return offer_restore(frame::database_check_text(check, kRestoreQuestion));
+        frame::show_ending(app::Ending::message(frame::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         T_account->setFocus();
         return;
     }
@@ -240,13 +241,13 @@ bool Kiv000::Kiv0000exe_update_data() {
         offer_restore(app::outcome_text(r.outcome, QString(), kRestoreQuestion));
         return false;
     }
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     return false;
 }
 
 bool Kiv000::database_fault(const db::Outcome& read) {
     if (read.ok || app::engine_fault(read) == app::EngineFault::None) return false;
-    app::show_ending(app::Ending::message(app::outcome_text(read, QString(), kSetUpRoad), app::Ending::Box::Critical), this);
+    frame::show_ending(app::Ending::message(app::outcome_text(read, QString(), kSetUpRoad), app::Ending::Box::Critical), this);
     T_account->setFocus();
     return true;
 }
@@ -267,7 +268,7 @@ void Kiv000::offer_restore(const QString& what) {
 
 void Kiv000::start_program(const QString& program) {
     step_ = QStringLiteral("AS031");
-    app::call_exe(this, program, {app::Starter::Login, false, {}});
+    frame::call_exe(this, program, {frame::Starter::Login, false, {}});
 }
 
 void Kiv000::open_menu() {
@@ -275,7 +276,7 @@ void Kiv000::open_menu() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = m;
     // The menu comes up before this window goes, so the application never has no window.
-    kiv::app::show_maximized(m);
+    kiv::frame::show_maximized(m);
     close();
 }
 

@@ -4,8 +4,8 @@
 
 #include "Kiv001.h"
 
-#include "app/frame.h"
 #include "db/database.h"
+#include "frame/frame.h"
 #include "ui/forward.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ public:
     // The start after the single-copy test: with a user from the command line
     // (re-entry) the menu opens without this window; otherwise it is to be shown.
     // `checked`: the database already checked (at the launcher's start, while the fonts are read).
-    Start start_up(bool has_user, const std::optional<app::DatabaseCheck>& checked = std::nullopt);
+    Start start_up(bool has_user, const std::optional<frame::DatabaseCheck>& checked = std::nullopt);
 
     // Presses of "登  入" after which a refusal ends the launcher, and what that last refusal adds.
     static constexpr int kAttempts = 3;

@@ -2,15 +2,15 @@
 
 #include "looks.h"
 
-#include "app/frame.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
+#include "dialogs/help_window.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "kiv0000_core.h"
 #include "ui/build.h"
-#include "ui/help_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -242,7 +242,7 @@ void Kiv001::get_basic_data() {
     const BasicData d = p0000::get_basic_data(c);
     school_ = d.school;
     students_ = d.students;
-    if (!d.outcome) app::show_ending(app::Ending::failure(d.outcome).with_title(QString()), this);
+    if (!d.outcome) frame::show_ending(app::Ending::failure(d.outcome).with_title(QString()), this);
 }
 
 void Kiv001::set_btn_mmu() {
@@ -260,7 +260,7 @@ void Kiv001::set_btn_mmu() {
 }
 
 void Kiv001::call_exe(const QString& program) {
-    app::call_exe(this, program, {app::Starter::Menu, false, [this] { leave_question_ = false; }});
+    frame::call_exe(this, program, {frame::Starter::Menu, false, [this] { leave_question_ = false; }});
 }
 
 void Kiv001::leave() {
@@ -272,7 +272,7 @@ void Kiv001::leave() {
 
 void Kiv001::show_help() {
     // The suite's own help window: help works whether or not a desktop viewer is installed.
-    kiv::ui::show_help(app::root_path(QStringLiteral("exe/HELP/index.htm")), this);
+    kiv::dialogs::show_help(app::root_path(QStringLiteral("exe/HELP/index.htm")), this);
 }
 
 void Kiv001::closeEvent(QCloseEvent* event) {

@@ -3,9 +3,9 @@
 #include "Kiv000.h"
 #include "Kiv001.h"
 
-#include "app/frame.h"
 #include "dialogs/message_box.h"
 #include "frame/font_warmup.h"
+#include "frame/frame.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -35,19 +35,19 @@ bool first_copy() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kiv::app::owner_only_files();
-    kiv::app::FontWarmUp fonts;
+    kiv::frame::owner_only_files();
+    kiv::frame::FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.application_made();
-    kiv::app::install_translations();
+    kiv::frame::install_translations();
     kiv::dialogs::set_default_title(QStringLiteral("Kiv"));
     const bool first = first_copy();
     // The login's database check is made while the fonts are read.
     bool has_user = false;
-    std::optional<kiv::app::DatabaseCheck> check;
+    std::optional<kiv::frame::DatabaseCheck> check;
     if (first) {
-        has_user = kiv::app::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
-        if (!has_user) check = kiv::app::check_database();
+        has_user = kiv::frame::read_start_arguments(QApplication::arguments(), QApplication::applicationDirPath());
+        if (!has_user) check = kiv::frame::check_database();
     }
     fonts.wait();
     if (!first) {
@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     kiv::p0000::Kiv000 login;
-    kiv::app::close_by_leave_button(&login, login.Cmd_exit);
+    kiv::frame::close_by_leave_button(&login, login.Cmd_exit);
     switch (login.start_up(has_user, check)) {
         case kiv::p0000::Kiv000::Start::ShowLogin:
-            kiv::app::show_maximized(&login);
+            kiv::frame::show_maximized(&login);
             login.T_account->setFocus();
             break;
         case kiv::p0000::Kiv000::Start::MenuOpened: break;

@@ -2,12 +2,12 @@
 
 #include "kiv1100_core.h"
 
-#include "app/frame.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "picture_file.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -440,7 +440,7 @@ void KIV1100F1::choose_picture(int index) {
     if (path.isEmpty()) return;
     const p1100::PictureLoad load = p1100::load_picture(path);
     if (!load.ok()) {
-        app::show_ending(app::Ending::error(load.description, load.number).with_title(QString()), this);
+        frame::show_ending(app::Ending::error(load.description, load.number).with_title(QString()), this);
         return;
     }
     show_picture(index, path);
@@ -622,7 +622,7 @@ void KIV1100F1::confirm_click() {
     const Saved saved = save(c, columns);
     if (!saved.outcome) {
         // A duplicate names the statement; anything else, a held file too, shows the engine's reason.
-        app::show_ending(
+        frame::show_ending(
             app::Ending::write_failure(saved.inserted ? app::Statement::Insert : app::Statement::Update, saved.outcome), this);
         return;
     }
@@ -634,7 +634,7 @@ void KIV1100F1::confirm_click() {
 bool KIV1100F1::Kiv1100exe_update_flownumber() {
     db::Connection c;
     const db::Outcome outcome = reset_flow_number(c);
-    if (!outcome) app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
+    if (!outcome) frame::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     return outcome.ok;
 }
 
@@ -648,8 +648,8 @@ void KIV1100F1::flownumber_click() {
 }
 
 void KIV1100F1::exit_click() {
-    app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"),
-                             {app::Starter::EndOnError, false, {}});
+    frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 離 開 不 儲 存?"),
+                               {frame::Starter::EndOnError, false, {}});
 }
 
 }  // namespace kiv::p1100

@@ -1,8 +1,8 @@
 #include "KIV1200F1.h"
 
-#include "app/frame.h"
 #include "app/paths.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -169,8 +169,8 @@ void KIV1200F1::tab_changed(int index) {
 }
 
 void KIV1200F1::exit_click() {
-    app::exit_button_handler(this, st_.edit_state != EditState::None,
-                             QStringLiteral("資 料 已 修 改 未 存 檔 , 你 要 離 開 嗎?"));
+    frame::exit_button_handler(this, st_.edit_state != EditState::None,
+                               QStringLiteral("資 料 已 修 改 未 存 檔 , 你 要 離 開 嗎?"));
 }
 
 }  // namespace kiv::p1200

@@ -4,8 +4,8 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
@@ -169,12 +169,12 @@ void BatchTab::batch_name_lookup(bool grade) {
     db::Outcome o;
     if (grade) {
         Txt_Grade_name2->setText(g.isEmpty() ? QString() : grade_name(text::grade_num(g), o).trimmed());
-        if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
+        if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     const QString c = CBO_ClsID2->currentText();
     Txt_Clsid_name2->setText(c.isEmpty() || g.isEmpty() ? QString() : class_name(text::grade_num(g), leading(c), o).trimmed());
-    if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
+    if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
 }
 
 void BatchTab::show_class(const QList<QVariantList>& rows) {
@@ -195,7 +195,7 @@ void BatchTab::Cmd_search_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = load_class(text::grade_num(grade), leading(cls), &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out), &w_);
+        frame::show_ending(app::Ending::told(out), &w_);
         return;
     }
     if (rows.size() > kMaxBatchRows) {
@@ -516,7 +516,7 @@ void BatchTab::Cmd_confirm2_Click() {
             dialogs::inform(QStringLiteral("新 增 重 複"), &w_);
             back_into(grid_rows.value(done.seat_taken), bSeatNo);
         } else {
-            app::show_ending(app::Ending::write_failure(done.failed_sql, done.out), &w_);
+            frame::show_ending(app::Ending::write_failure(done.failed_sql, done.out), &w_);
         }
         return;
     }

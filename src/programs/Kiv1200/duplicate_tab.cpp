@@ -5,9 +5,9 @@
 #include "tab_common.h"
 
 #include "app/clock.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -82,7 +82,7 @@ void DuplicateTab::Cmd_selectsame_Click() {
     const QList<QVariantList> rows = search_duplicates(kind, &out);
     QApplication::restoreOverrideCursor();
     if (!out) {
-        app::show_ending(app::Ending::told(out), &w_);
+        frame::show_ending(app::Ending::told(out), &w_);
     } else if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), &w_);
         DGRD_student3->grid()->clear();
@@ -107,7 +107,7 @@ void DuplicateTab::print_date2() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_duplicates(searched_kind_, rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (!f.written) return app::show_ending(app::Ending::failed_with(f.error), &w_);
+    if (!f.written) return frame::show_ending(app::Ending::failed_with(f.error), &w_);
     print::print_preview(QStringLiteral("rep_1201.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 

@@ -7,10 +7,10 @@
 
 #include "app/clock.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "frame/sql_messages.h"
 #include "print/print_module.h"
 #include "text/grades.h"
@@ -180,7 +180,7 @@ void QueryTab::Cmd_select_Click() {
     db::Outcome out;
     const QList<QVariantList> rows = search(k, &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out), &w_);
+        frame::show_ending(app::Ending::told(out), &w_);
         st_.cur_stdid.clear();
         Cmd_select->setEnabled(true);
         return;
@@ -282,7 +282,7 @@ void QueryTab::Cmd_confirm3_Click() {
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
     const db::Outcome o = save_corrections(changes);
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), &w_);
+        frame::show_ending(app::Ending::plain_failure(o), &w_);
         Cmd_confirm3->setEnabled(true);
         return;
     }
@@ -320,13 +320,13 @@ void QueryTab::delete_query_rows(bool all) {
     if (!dialogs::ask_yes_no(question, QString(), &w_, 1)) return;
     const db::Outcome o = delete_students(ids);
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), &w_);
+        frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     db::Outcome out;
     const QList<QVariantList> rows = query(last_criteria_, &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out), &w_);
+        frame::show_ending(app::Ending::told(out), &w_);
         return;
     }
     show_rows(rows);
@@ -430,7 +430,7 @@ void QueryTab::print_date() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ListFile f = write_roster(rows, app::today());
     QApplication::restoreOverrideCursor();
-    if (!f.written) return app::show_ending(app::Ending::failed_with(f.error), &w_);
+    if (!f.written) return frame::show_ending(app::Ending::failed_with(f.error), &w_);
     print::print_preview(QStringLiteral("rep_1200.txt"), qint16(f.pages), QStringLiteral("A4"), 1, 1);
 }
 
@@ -451,7 +451,7 @@ void QueryTab::Cmd_showfile_Click() {
 void QueryTab::Cmd_export_Click() {
     check_exchange_dir();
     if (!st_.query_done) {
-        app::show_ending(app::Ending::refusal(QStringLiteral("請先查詢學生資料"), app::Ending::Box::Critical), &w_);
+        frame::show_ending(app::Ending::refusal(QStringLiteral("請先查詢學生資料"), app::Ending::Box::Critical), &w_);
         return;
     }
     // One export at a time: the frame's buttons wait for it.
@@ -466,9 +466,9 @@ void QueryTab::Cmd_export_Click() {
         if (path.endsWith(QLatin1String("xls"), Qt::CaseInsensitive)) path += QLatin1Char('x');
         if (save_xls(path)) {
             const db::Outcome o = app::update_drive(app::kIOFolder, path);
-            if (!o) app::show_ending(app::Ending::failure(o), &w_);
+            if (!o) frame::show_ending(app::Ending::failure(o), &w_);
             QString error;
-            if (!kill_part_files(&error)) app::show_ending(app::Ending::file_error(error), &w_);
+            if (!kill_part_files(&error)) frame::show_ending(app::Ending::file_error(error), &w_);
         } else {
             cleared = false;  // the path can be corrected without a new query
         }
@@ -496,7 +496,7 @@ bool QueryTab::save_xls(const QString& path) {
     const QString failure = export_students(path, rows);
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        app::show_ending(app::Ending::failed_with(failure), &w_);
+        frame::show_ending(app::Ending::failed_with(failure), &w_);
         return false;
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(rows.size()), &w_);
@@ -519,7 +519,7 @@ void QueryTab::refresh() {
     if (st_.loaded_grid != LoadedGrid::Query) return;
     db::Outcome out;
     const QList<QVariantList> rows = query(last_criteria_, &out);
-    if (!out) return app::show_ending(app::Ending::plain_failure(out), &w_);
+    if (!out) return frame::show_ending(app::Ending::plain_failure(out), &w_);
     show_rows(rows);
 }
 

@@ -4,8 +4,8 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/check_digits.h"
 #include "text/grades.h"
 #include "text/idno.h"
@@ -179,7 +179,7 @@ void SingleTab::load_statuses(bool let_events_run) {
     db::Outcome o;
     const QList<Status> list = statuses(o);
     fill_statuses(list, let_events_run);
-    if (!o) app::show_ending(app::Ending::plain_failure(o), &w_);
+    if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
 }
 
 void SingleTab::fill_statuses(const QList<Status>& list, bool let_events_run) {
@@ -359,7 +359,7 @@ void SingleTab::grade_lost_focus() {
     if (g.isEmpty()) return;
     db::Outcome o;
     Txt_Grade_name->setText(grade_name(text::grade_num(g), o));
-    if (!o) return app::show_ending(app::Ending::plain_failure(o), &w_);
+    if (!o) return frame::show_ending(app::Ending::plain_failure(o), &w_);
     QApplication::processEvents();
 }
 
@@ -370,7 +370,7 @@ void SingleTab::class_lost_focus() {
     if (c.isEmpty() || g.isEmpty()) return;
     db::Outcome o;
     Txt_Clsid_name->setText(class_name(text::grade_num(g), leading(c), o));
-    if (!o) return app::show_ending(app::Ending::plain_failure(o), &w_);
+    if (!o) return frame::show_ending(app::Ending::plain_failure(o), &w_);
     QApplication::processEvents();
 }
 
@@ -660,7 +660,7 @@ void SingleTab::confirm() {
         }
         const db::Outcome o = exe_insert(s, st_.cur_stdyr1, companions());
         if (!o) {
-            app::show_ending(app::Ending::plain_failure(o), &w_);
+            frame::show_ending(app::Ending::plain_failure(o), &w_);
             st_.cur_stdid.clear();
             return;
         }
@@ -683,7 +683,7 @@ void SingleTab::confirm() {
     }
     const db::Outcome o = exe_update(student_values(), companions());
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), &w_);
+        frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     w_.query_tab->refresh();
@@ -700,7 +700,7 @@ void SingleTab::Cmd_delete_Click() {
     }
     const db::Outcome o = exe_delete(st_.cur_stdid);
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), &w_);
+        frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
     w_.query_tab->refresh();
@@ -734,7 +734,7 @@ bool SingleTab::show_student(const ui::GridModel* g, int row) {
     const QString gname = o ? grade_name(grade, o) : QString();
     const QString cname = o && !cls.isEmpty() ? class_name(grade, leading(cls), o) : QString();
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), &w_);
+        frame::show_ending(app::Ending::plain_failure(o), &w_);
         return false;
     }
     fill_statuses(list, false);

@@ -1,7 +1,7 @@
 #include "tab_common.h"
 
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/check_digits.h"
 #include "text/idno.h"
 

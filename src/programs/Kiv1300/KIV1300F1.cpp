@@ -2,10 +2,10 @@
 
 #include "kiv1300_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -105,7 +105,7 @@ void KIV1300F1::load(const Tables& t) {
     Dgrd_item->grid()->load(t.items);
     // A list that cannot be read is not shown as an empty one without a word.
     if (const kiv::db::Outcome& read = t.groups_read.ok ? t.items_read : t.groups_read; !read)
-        kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
+        kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
     Dgrd_Group->grid()->mark_in_use(t.groups_used);
     Dgrd_item->grid()->mark_in_use(t.items_used);
     Dgrd_Group->set_current(0, 0);
@@ -174,7 +174,7 @@ void KIV1300F1::delete_key(CodeGrid* grid, bool* changed) {
 void KIV1300F1::exit() {
     if (group_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
     if (item_changed_ && !kiv::dialogs::ask_yes_no(kLeaveQuestion, QString(), this)) return;
-    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"), {kiv::app::Starter::EndOnError, false, {}});
+    kiv::frame::call_exe(this, QStringLiteral("Kiv0000P1"), {kiv::frame::Starter::EndOnError, false, {}});
 }
 
 void KIV1300F1::Timer1_Timer() {

@@ -2,11 +2,11 @@
 
 #include "kiv1400_core.h"
 
-#include "app/frame.h"
 #include "app/school.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -128,7 +128,7 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
         modified_ = false;
     } else {
         dialogs::inform(kiv::app::no_school_text(), this);
-        app::call_exe(this, QStringLiteral("Kiv0000P1"));
+        frame::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Txt_TranFee->setFocus();
 }
@@ -174,11 +174,11 @@ void KIV1400F1::confirm_click() {
     }
     db::Connection c;
     const db::Outcome outcome = save(c, fees);
-    if (!outcome) return app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
+    if (!outcome) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
-void KIV1400F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
+void KIV1400F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
 
 }  // namespace kiv::p1400

@@ -2,11 +2,11 @@
 
 #include "kiv1410_core.h"
 
-#include "app/frame.h"
 #include "app/school.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
@@ -150,7 +150,7 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
         modified_ = false;
     } else {
         dialogs::inform(loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
-        app::call_exe(this, QStringLiteral("Kiv0000P1"));
+        frame::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Cmd_confirm->setFocus();
 }
@@ -233,11 +233,11 @@ void Kiv1410F1::confirm_click() {
         return;
     }
     const db::Outcome outcome = save(c, s);
-    if (!outcome) return app::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
+    if (!outcome) return frame::show_ending(app::Ending::write_failure(app::Statement::Update, outcome), this);
     modified_ = false;
     dialogs::inform(QStringLiteral("修 改 成 功"), this);
 }
 
-void Kiv1410F1::exit_click() { app::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
+void Kiv1410F1::exit_click() { frame::exit_button_handler(this, modified_, QStringLiteral("資 料 已 修 改 , 你 要 離 開 嗎 ?")); }
 
 }  // namespace kiv::p1410

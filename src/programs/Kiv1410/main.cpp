@@ -1,6 +1,6 @@
 #include "Kiv1410F1.h"
-#include "app/frame.h"
+#include "frame/frame.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_program(argc, argv, [] { return new kiv::p1410::Kiv1410F1; });
+    return kiv::frame::run_program(argc, argv, [] { return new kiv::p1410::Kiv1410F1; });
 }

@@ -2,10 +2,10 @@
 
 #include "kiv1500_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -202,7 +202,7 @@ void KIV1500F1::load_status() {
     if (!read) rows.clear();
     m->load(rows);
     // A list that cannot be read is not shown as an empty one without a word.
-    if (!read) kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
+    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
     m->mark_in_use(used);
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
@@ -266,7 +266,7 @@ void KIV1500F1::insert_CBO_StsID() {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }
-    if (!read) kiv::app::show_ending(kiv::app::Ending::plain_failure(read), this);
+    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
     // Opening the list keeps the identity chosen, so the rows shown are not dropped.
     const int keep = chosen.isEmpty() ? -1 : int(status_codes_.indexOf(chosen));
     CBO_StsID->setCurrentIndex(keep);
@@ -287,7 +287,7 @@ void KIV1500F1::follow_choice() {
     if (!a.read) {
         // Nothing is loaded, so nothing can be saved over the rows that could not be read.
         read_failed_ = true;
-        kiv::app::show_ending(kiv::app::Ending::plain_failure(a.read), this);
+        kiv::frame::show_ending(kiv::app::Ending::plain_failure(a.read), this);
         return;
     }
     lists_->load(code, a.free, a.adjusted);
@@ -346,7 +346,7 @@ void KIV1500F1::save_adjustments() {
         o = lists_->save(c, QStringLiteral("KIV5_StsItem"), values);
     }
     if (!o.ok) {
-        kiv::app::show_ending(kiv::app::Ending::told(o), this);
+        kiv::frame::show_ending(kiv::app::Ending::told(o), this);
         return;
     }
     adjustments_changed_ = false;
@@ -370,7 +370,7 @@ void KIV1500F1::exit() {
         SSTab1->setCurrentIndex(1);
         return;
     }
-    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    kiv::frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }

@@ -1,9 +1,9 @@
 #include "KIV1600F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "kiv1600_core.h"
 #include "text/grades.h"
 #include "ui/amount_grid.h"
@@ -180,7 +180,7 @@ void KIV1600F1::Cmd_exit_Click() {
         show_tab(2);
         return;
     }
-    kiv::app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    kiv::frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 void KIV1600F1::Cmd_clear_Click() {
@@ -214,7 +214,7 @@ void KIV1600F1::Clear_Text() {
 void KIV1600F1::insert_CBO() {
     QString error;
     if (!kiv::ui::fill_group_list(group_id_array, {CBO_GrpID, CBO_GrpID3}, kiv::ui::kAllGroupsSql, {}, &error))
-        app::show_ending(app::Ending::refusal(error), this);
+        frame::show_ending(app::Ending::refusal(error), this);
     kiv::ui::fill_grade_list(CBO_Grade);
     kiv::ui::fill_grade_list(CBO_Grade2);
 }
@@ -222,20 +222,20 @@ void KIV1600F1::insert_CBO() {
 void KIV1600F1::insert_CBO_GrpID2() {
     QString error;
     if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kiv::ui::kAllGroupsSql, {}, &error))
-        app::show_ending(app::Ending::refusal(error), this);
+        frame::show_ending(app::Ending::refusal(error), this);
 }
 
 void KIV1600F1::insert_CBO_GrpID4() {
     QString error;
     if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kiv::ui::kAllGroupsSql, {}, &error))
-        app::show_ending(app::Ending::refusal(error), this);
+        frame::show_ending(app::Ending::refusal(error), this);
 }
 
 void KIV1600F1::insert_CBO_ClsID3() {
     QString error;
     const int grade = kiv::text::grade_num(CBO_Grade->currentText());
     if (!kiv::ui::fill_class_list({CBO_ClsID, CBO_ClsID_End}, grade, kiv::ui::ClassSource::Defined, &error))
-        app::show_ending(app::Ending::refusal(error), this);
+        frame::show_ending(app::Ending::refusal(error), this);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +285,7 @@ void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
     ItemLists lists;
     const kiv::db::Outcome out = read_item_lists(group, &lists);
-    if (!out) return app::show_ending(app::Ending::told(out), this);
+    if (!out) return frame::show_ending(app::Ending::told(out), this);
     item_lists_->load(group, lists.left, lists.right);
 }
 
@@ -307,7 +307,7 @@ bool KIV1600F1::Kiv1500exe_update() {
     kiv::db::Connection con;
     const auto out = item_lists_->save(con, QStringLiteral("KIV16_Group_Item"));
     if (!out) {
-        app::show_ending(app::Ending::told(out), this);
+        frame::show_ending(app::Ending::told(out), this);
         return false;
     }
     return true;
@@ -392,7 +392,7 @@ void KIV1600F1::Timer1_Timer() {
     GradeGrid loaded;
     const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
     item_list = loaded.items;
-    if (!out) return app::show_ending(app::Ending::told(out), this);
+    if (!out) return frame::show_ending(app::Ending::told(out), this);
     if (item_list.empty()) {
         grid_group_id_ = group_id;
         grid_bound_ = true;
@@ -444,7 +444,7 @@ void KIV1600F1::Cmd_confirm_Click() {
     QStringList grades;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
     if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
-        return app::show_ending(app::Ending::told(out), this);
+        return frame::show_ending(app::Ending::told(out), this);
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
@@ -531,14 +531,14 @@ void KIV1600F1::Cmd_select_Click() {
     const int grade = kiv::text::grade_num(CBO_Grade->currentText());
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID2, group_id_array2);
     if (group_id.isEmpty()) {
-        app::show_ending(app::Ending::refusal(kNoSuchEntry), this);
+        frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return;
     }
     const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
     switch (q.result) {
-        case ClassQuery::Failed: return app::show_ending(app::Ending::told(q.out), this);
+        case ClassQuery::Failed: return frame::show_ending(app::Ending::told(q.out), this);
         case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
-        case ClassQuery::TooMany: return app::show_ending(app::Ending::refusal(kNoSuchEntry), this);
+        case ClassQuery::TooMany: return frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         case ClassQuery::NoItems: return;
         case ClassQuery::Shown: break;
     }
@@ -584,7 +584,7 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         names << DGRD_ClsGrpItm2->text(r, 1);
     }
     const kiv::db::Outcome out = save_class_amounts(amounts, CBO_Grade->currentText(), names);
-    if (!out) app::show_ending(app::Ending::told(out), this);
+    if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }
 
@@ -619,11 +619,11 @@ void KIV1600F1::Cmd_clear3_Click() {
 bool KIV1600F1::Kiv1600exe_delete() {
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID3, group_id_array);
     if (group_id.isEmpty()) {
-        app::show_ending(app::Ending::refusal(kNoSuchEntry), this);
+        frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return false;
     }
     const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
-    if (!out) app::show_ending(app::Ending::told(out), this);
+    if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }
 

@@ -1,10 +1,10 @@
 #include "KIV1700F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "kiv1700_core.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
@@ -69,7 +69,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
-            [this] { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); });
+            [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
     install_form_keys(this);
 
     Clear_Text();
@@ -79,7 +79,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     is_preview_ = false;
     // The window opens whether or not the class rows could be added.
     const db::Outcome repaired = add_missing_classes();
-    if (!repaired) app::show_ending(app::Ending::told(repaired), this);
+    if (!repaired) frame::show_ending(app::Ending::told(repaired), this);
 }
 
 KIV1700F1::~KIV1700F1() { disconnect_controls(this); }

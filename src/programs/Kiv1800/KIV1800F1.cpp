@@ -1,10 +1,10 @@
 #include "KIV1800F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
 #include "text/grades.h"
@@ -353,7 +353,7 @@ void KIV1800F1::tab_changed(int index) {
     shown_tab_ = 0;
 }
 
-void KIV1800F1::Cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); }
+void KIV1800F1::Cmd_exit_Click() { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); }
 
 void KIV1800F1::Command2_Click() {
     if (g_.modified_flag && !dialogs::ask_yes_no(kLeaveUnsaved, QString(), this)) return;
@@ -380,7 +380,7 @@ bool KIV1800F1::select_item_group() {
 
     const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
     if (!page.outcome) {
-        app::show_ending(app::Ending::told(page.outcome), this);
+        frame::show_ending(app::Ending::told(page.outcome), this);
         return false;
     }
     if (page.identities.isEmpty()) {
@@ -399,7 +399,7 @@ bool KIV1800F1::select_item_group() {
     for (const Identity& s : page.identities) ids << s.id;
     const PageBuild built = build_page(filter, ids);
     if (!built.outcome) {
-        app::show_ending(app::Ending::told(built.outcome), this);
+        frame::show_ending(app::Ending::told(built.outcome), this);
         return false;
     }
     g_.page_identities = page.identities;
@@ -482,7 +482,7 @@ void KIV1800F1::Cmd_confirm_Click() {
             if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
     const db::Outcome o = save_page(g_.student_id_list, ids, links);
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     m->accept_all();
@@ -506,7 +506,7 @@ void KIV1800F1::cmd_delete_Click() {
     if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
     const db::Outcome o = delete_links(g_.student_id_list);
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     Cmd_search_Click();
@@ -545,7 +545,7 @@ void KIV1800F1::select_data_999Status() {
     const Selection s = select_survey(cr);
     if (!s.outcome) {
         Label5->clear();
-        app::show_ending(app::Ending::plain_failure(s.outcome), this);
+        frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -574,7 +574,7 @@ void KIV1800F1::select_data2() {
     cr.cls = CBO_Clsid3->currentText().trimmed();
     const Selection s = select_statistics(cr);
     if (!s.outcome) {
-        app::show_ending(app::Ending::plain_failure(s.outcome), this);
+        frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     if (s.rows.isEmpty()) {
@@ -589,7 +589,7 @@ void KIV1800F1::select_data2() {
 void KIV1800F1::get_Note() {
     const NoteLoad l = load_note();
     if (!l.outcome) {
-        app::show_ending(app::Ending::plain_failure(l.outcome), this);
+        frame::show_ending(app::Ending::plain_failure(l.outcome), this);
         return;
     }
     note_ = l.note;
@@ -605,7 +605,7 @@ void KIV1800F1::insert_Note() {
     db::Outcome o;
     const bool school = school_row_exists(&o);
     if (!o) {
-        app::show_ending(app::Ending::plain_failure(o), this);
+        frame::show_ending(app::Ending::plain_failure(o), this);
         return;
     }
     if (!school) {
@@ -619,7 +619,7 @@ void KIV1800F1::insert_Note() {
     }
     const NoteSave s = save_note(typed);
     if (!s.outcome) {
-        app::show_ending(app::Ending::plain_failure(s.outcome), this);
+        frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
     }
     note_ = {false, s.stored};
@@ -651,7 +651,7 @@ void KIV1800F1::select_bookdata() {
     if (!known) {
         // A typed group name that names no entry of the list.
         Label11->clear();
-        app::show_ending(app::Ending::failed_with(QStringLiteral("查無繳費群組"), app::Ending::Box::Plain), this);
+        frame::show_ending(app::Ending::failed_with(QStringLiteral("查無繳費群組"), app::Ending::Box::Plain), this);
         return;
     }
     register_->fill(cr);
@@ -659,7 +659,7 @@ void KIV1800F1::select_bookdata() {
     const RegisterData data = load_register(cr);
     if (!data.ending) {
         Label11->clear();
-        app::show_ending(data.ending, this);
+        frame::show_ending(data.ending, this);
         return;
     }
     Label11->clear();

@@ -1,8 +1,8 @@
 #include "KIV1900F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
 #include "kiv1900_core.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
@@ -49,7 +49,7 @@ KIV1900F1::KIV1900F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_print_blank, &QPushButton::clicked, this, [this] { print_date2(); });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
-            [this] { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); });
+            [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
     install_form_keys(this);
 
     Clear_Text();

@@ -1,11 +1,12 @@
 #include "KIV1A00F1.h"
 
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/drive_choice.h"
 #include "ui/form_keys.h"
@@ -60,7 +61,7 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
 
     // Start-up: the remembered test folder, or medi.
     QDir().mkpath(app::medi_dir());
-    folder_ = app::get_dir(app::kTestFolder, app::medi_dir(), this);
+    folder_ = frame::get_dir(app::kTestFolder, app::medi_dir(), this);
     follow_folder();
     kill_tmpfile();
 }
@@ -83,7 +84,7 @@ void KIV1A00F1::Cmd_showpath_Click() {
             folder_ = chosen;
         } else {
             // A medium that is not ready never leaves the choice on it.
-            app::show_ending(app::Ending::error(app::not_ready_text(chosen), 68), this);
+            frame::show_ending(app::Ending::error(app::not_ready_text(chosen), 68), this);
         }
     }
     if (kind() != Kind::Backup) follow_folder();
@@ -97,9 +98,9 @@ void KIV1A00F1::clear_all() {
 
 void KIV1A00F1::cmd_exit_Click() {
     const db::Outcome o = app::update_drive(app::kTestFolder, drive.path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
     kill_tmpfile();
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 void KIV1A00F1::cmd_confirm_Click() {
@@ -110,13 +111,13 @@ void KIV1A00F1::cmd_confirm_Click() {
     last_ = generate(kind(), to_medium, drive.path->text());
     QApplication::restoreOverrideCursor();
     if (!last_.ending.wrote) {
-        app::show_ending(last_.ending, this);
+        frame::show_ending(last_.ending, this);
     } else if (to_medium) {
         lbl_msg->show();
         if (!copy_file()) {
             kill_tmpfile();
-            app::show_ending(app::Ending::refusal(QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), app::Ending::Box::Critical),
-                             this);
+            frame::show_ending(app::Ending::refusal(QStringLiteral("製 作 檔 案 至 磁 片 失 敗"), app::Ending::Box::Critical),
+                               this);
         }
     } else {
         qint64 sum = 0;
@@ -126,7 +127,7 @@ void KIV1A00F1::cmd_confirm_Click() {
     }
     cmd_confirm->setEnabled(true);
     QString error;
-    if (!kill_tmpfile(&error)) app::show_ending(app::Ending::file_error(error), this);
+    if (!kill_tmpfile(&error)) frame::show_ending(app::Ending::file_error(error), this);
 }
 
 bool KIV1A00F1::copy_file() {
@@ -134,7 +135,7 @@ bool KIV1A00F1::copy_file() {
     copy.parts = last_.parts;
     copy.target_name = file_name(kind());
     copy.after_copy = [this](int i) { return part_copied_text(last_.part_counts.value(i)); };
-    const bool ok = app::copy_file(copy, this);
+    const bool ok = frame::copy_file(copy, this);
     if (ok) clear_all();
     lbl_msg->hide();
     return ok;

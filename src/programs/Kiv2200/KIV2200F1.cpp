@@ -1,13 +1,13 @@
 #include "KIV2200F1.h"
 
 #include "app/clock.h"
-#include "app/compact.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "app/value_faults.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/first_show.h"
 #include "ui/form_keys.h"
@@ -388,22 +388,22 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
         case Verdict::Failed:
             // The other tabs end silently on a failed check, but not on a fault of the file.
             if (delete_tab)
-                app::show_ending(app::Ending::told(g.outcome), this);
+                frame::show_ending(app::Ending::told(g.outcome), this);
             else if (g.outcome.stops_run())
-                app::show_ending(app::Ending::failure(g.outcome), this);
+                frame::show_ending(app::Ending::failure(g.outcome), this);
             return false;
     }
     return false;
 }
 
 bool KIV2200F1::report(const RunResult& r) {
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     return bool(r.ending);
 }
 
 void KIV2200F1::finish_write() {
     // Every connection of the operation is closed by now.
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch, this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch, this);
 }
 
 // ---- the four confirms --------------------------------------------------------
@@ -458,7 +458,7 @@ void KIV2200F1::confirm_delete() {
     if (!o) {
         // Rolled back: the collection is whole again.
         set_running(false, Label6, {});
-        app::show_ending(app::Ending::plain_failure(o), this);
+        frame::show_ending(app::Ending::plain_failure(o), this);
         return;
     }
     set_running(false, Label6, {});
@@ -514,7 +514,7 @@ void KIV2200F1::confirm_recollect() {
 
 void KIV2200F1::exit() {
     if (running_) return;
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p2200

@@ -1,10 +1,10 @@
 #include "KIV2210F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -344,7 +344,7 @@ void KIV2210F1::insert_CBO_stsid() {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, o);
-    if (!o) app::show_ending(app::Ending::unnumbered_failure(o), this);
+    if (!o) frame::show_ending(app::Ending::unnumbered_failure(o), this);
     for (const QVariantList& r : statuses) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
         stsid_keys_ << db::text(r[0]);
@@ -365,7 +365,7 @@ void KIV2210F1::insert_CBO2() {
     if (!fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error)) list_error(error);
 }
 
-void KIV2210F1::list_error(const QString& error) { app::show_ending(app::Ending::failed_with(error), this); }
+void KIV2210F1::list_error(const QString& error) { frame::show_ending(app::Ending::failed_with(error), this); }
 
 // ---- checks -----------------------------------------------------------------
 
@@ -476,7 +476,7 @@ void KIV2210F1::search_add() {
     db::Outcome o;
     const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     DGRD_student2->grid()->clear();
@@ -511,7 +511,7 @@ void KIV2210F1::confirm_add() {
     }
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     if (r.ending.failed) return;
     dialogs::inform(kGenerated, this);
     clear_Text();
@@ -526,7 +526,7 @@ void KIV2210F1::search_delete() {
     const Conditions cond = conditions(1);
     const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     DGRD_student->grid()->clear();
@@ -560,7 +560,7 @@ void KIV2210F1::confirm_delete() {
     }
     if (!o) {
         // Unread, the guard proves nothing: the clerk is told rather than left with silence.
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     Cmd_delete->setEnabled(false);
@@ -569,7 +569,7 @@ void KIV2210F1::confirm_delete() {
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     dialogs::inform(kDeleted, this);
@@ -578,6 +578,6 @@ void KIV2210F1::confirm_delete() {
     show_list(DGRD_student2, search_to_remove(del_TranDay_, del_GrpID_, del_conditions_, &again), false);
 }
 
-void KIV2210F1::exit() { app::call_exe(this, QStringLiteral("Kiv0000P1")); }
+void KIV2210F1::exit() { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }
 
 }  // namespace kiv::p2210

@@ -1,9 +1,9 @@
 #include "KIV2300F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -307,7 +307,7 @@ void KIV2300F1::search() {
     listing_ = search_day_.isValid() ? p2300::search(s, &o) : Listing{};
     listed_ = false;
     if (!o) {
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
@@ -332,7 +332,7 @@ void KIV2300F1::save() {
 
 void KIV2300F1::exit(bool ask) {
     if (!may_leave(ask)) return;
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p2300

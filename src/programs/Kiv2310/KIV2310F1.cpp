@@ -1,10 +1,10 @@
 #include "KIV2310F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/forms/notice_setup.h"
 #include "report/forms/slip_print.h"
 #include "report/window/output.h"
@@ -108,7 +108,7 @@ void KIV2310F1::build_notes_tab(QWidget* page) {
 void KIV2310F1::load_notes_tab() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) app::show_ending(app::Ending::told(out, kError), this);
+    if (!out) frame::show_ending(app::Ending::told(out, kError), this);
     school_found_ = n.found;
     if (!n.found) return;
     Txt_Annual->setText(n.annual);
@@ -136,7 +136,7 @@ void KIV2310F1::save_notes_tab() {
     dialogs::inform(message, this);
 }
 
-void KIV2310F1::leave() { app::exit_button_handler(this, modified_, kLeaveUnsaved); }
+void KIV2310F1::leave() { frame::exit_button_handler(this, modified_, kLeaveUnsaved); }
 
 Selection KIV2310F1::selection_values() const {
     Selection sel = selection->request();
@@ -191,7 +191,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     p.school = flow.school;
     p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); };
     p.print_error = [](const QString&) { return kNoPrinter; };
-    app::show_ending(report::forms::print_rows(rows, out, p), this);
+    frame::show_ending(report::forms::print_rows(rows, out, p), this);
 }
 
 }  // namespace kiv::p2310

@@ -1,11 +1,11 @@
 #include "KIV2320F1.h"
 
-#include "app/frame.h"
 #include "app/session.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/item_listing.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -199,7 +199,7 @@ void KIV2320F1::carets_home() {
     Txt_StdNo1->setCursorPosition(0);
 }
 
-void KIV2320F1::list_error(const QString& error) { app::show_ending(app::Ending::failed_with(error), this); }
+void KIV2320F1::list_error(const QString& error) { frame::show_ending(app::Ending::failed_with(error), this); }
 
 void KIV2320F1::visible_total(bool shown) {
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label11, Label12, Label14, Line1, Line2}) w->setVisible(shown);
@@ -265,7 +265,7 @@ void KIV2320F1::search() {
     const QList<QVariantList> rows = p2320::search(s, &o);
     result_loaded_ = false;
     if (!o) {
-        app::show_ending(app::Ending::unnumbered_failure(o), this);
+        frame::show_ending(app::Ending::unnumbered_failure(o), this);
         return;
     }
     if (rows.isEmpty()) {
@@ -346,7 +346,7 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
     const SaveResult r = save(result_date_, rows, app::session().user_id, write);
     QApplication::restoreOverrideCursor();
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     return r.ok();
 }
 
@@ -362,7 +362,7 @@ void KIV2320F1::delete_clicked() {
     // The grid shows what is left of the search's rows.
     db::Outcome o;
     const QList<QVariantList> rows = list_rows(last_search_, &o);
-    if (!o) return app::show_ending(app::Ending::unnumbered_failure(o), this);
+    if (!o) return frame::show_ending(app::Ending::unnumbered_failure(o), this);
     load_grid(rows);
 }
 
@@ -370,13 +370,13 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const db::Outcome o = delete_payment(result_date_, result_group_id_, current_stdid_);
     QApplication::restoreOverrideCursor();
-    if (!o) app::show_ending(app::Ending::told(o), this);
+    if (!o) frame::show_ending(app::Ending::told(o), this);
     return o.ok;
 }
 
 void KIV2320F1::exit(bool ask) {
     if (!may_leave(ask)) return;
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p2320

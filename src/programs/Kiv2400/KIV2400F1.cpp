@@ -1,11 +1,12 @@
 #include "KIV2400F1.h"
 
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/drive_choice.h"
 #include "ui/form_keys.h"
@@ -87,7 +88,7 @@ void KIV2400F1::get_tranday() {
     Cmb_tranday->addItems(tranday_entries(&o));
     Cmb_tranday->setCurrentIndex(-1);
     filling_ = false;
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV2400F1::get_groupdata() {
@@ -108,7 +109,7 @@ void KIV2400F1::get_groupdata() {
         Cmb_group->addItem(e.text);
     }
     Cmb_group->setCurrentIndex(0);
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV2400F1::Cmd_showpath_Click() {
@@ -127,8 +128,8 @@ void KIV2400F1::clear_all() {
 void KIV2400F1::cmd_exit_Click() {
     // A failed store does not keep the user in the program.
     const db::Outcome o = app::update_drive(app::kMakeFolder, drive.path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 void KIV2400F1::cmd_confirm_Click() {
@@ -166,19 +167,19 @@ void KIV2400F1::cmd_confirm_Click() {
     QApplication::restoreOverrideCursor();
 
     if (!last_.ending.wrote) {
-        app::show_ending(last_.ending, this);
+        frame::show_ending(last_.ending, this);
     } else if (request.to_medium) {
         lbl_msg->show();
         if (!copy_file()) {
             kill_tmpfile();
-            app::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
+            frame::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
         } else {
             const db::Outcome o = mark_made(request.date, last_.groups);
-            if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+            if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
         }
     } else {
         const db::Outcome o = mark_made(request.date, last_.groups);
-        if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+        if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
         dialogs::notify(summary_text(last_), this);
     }
     finish_run();
@@ -189,7 +190,7 @@ bool KIV2400F1::copy_file() {
     copy.parts = last_.parts;
     copy.target_name = kMediaName;
     copy.after_copy = [this](int i) { return part_copied_text(last_, i); };
-    const bool ok = app::copy_file(copy, this);
+    const bool ok = frame::copy_file(copy, this);
     lbl_msg->hide();
     return ok;
 }
@@ -197,7 +198,7 @@ bool KIV2400F1::copy_file() {
 void KIV2400F1::finish_run() {
     cmd_confirm->setEnabled(true);
     QString error;
-    if (!kill_tmpfile(&error)) app::show_ending(app::Ending::file_error(error), this);
+    if (!kill_tmpfile(&error)) frame::show_ending(app::Ending::file_error(error), this);
 }
 
 }  // namespace kiv::p2400

@@ -2,10 +2,10 @@
 
 #include "collection/lists_sql.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -58,7 +58,7 @@ KIV2500F1::KIV2500F1(QWidget* parent) : QWidget(parent) {
         select_data();
     });
     connect(CMD_clear, &QPushButton::clicked, this, [this] { clear_text(); });
-    connect(cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    connect(cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
     install_form_keys(this);
 
     insert_CBO_TranDay();
@@ -70,7 +70,7 @@ KIV2500F1::~KIV2500F1() { disconnect_controls(this); }
 void KIV2500F1::insert_CBO_TranDay() {
     QString error;
     if (!ui::insert_CBO_TranDay(dates_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error) && !error.isEmpty())
-        app::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
+        frame::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::insert_CBO() {
@@ -81,7 +81,7 @@ void KIV2500F1::insert_CBO() {
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
     QString error;
     if (!fill_group_list(groups_, {CBO_GrpID}, sql, params, &error))
-        app::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
+        frame::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::clear_text() {
@@ -120,7 +120,7 @@ void KIV2500F1::write_and_output() {
     db::Outcome out;
     const School school = load_school(&out);
     if (!out) {
-        app::show_ending(app::Ending::plain_failure(out), this);
+        frame::show_ending(app::Ending::plain_failure(out), this);
         return;
     }
     if (!school.found) {
@@ -129,7 +129,7 @@ void KIV2500F1::write_and_output() {
     }
     db::Outcome read;
     const MediaFigures figures = load_figures(day_, group_, &read);
-    if (!read) app::show_ending(app::Ending::told(read), this);  // the sheet still goes out, without figures
+    if (!read) frame::show_ending(app::Ending::told(read), this);  // the sheet still goes out, without figures
     print::ReportWriter w(QStringLiteral("2500"));
     write_sheet(w, school, figures, day_, post_contact());
     if (!w.finish()) return;

@@ -5,12 +5,12 @@
 #include "kiv2600_export.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "files/root.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -55,7 +55,9 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     options.groups_sql = collection::collection_groups_sql(QStringLiteral("1 = 1 and p.TranDay = ?"));
     options.deadlines = false;
     options.last_grade_digit = QLatin1Char('6');
-    options.on_error = [this](const QString& d) { app::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this); };
+    options.on_error = [this](const QString& d) {
+        frame::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this);
+    };
     selection = new SlipSelection(fra_00, 960, 960, options);
 
     const int y = 960 + 7 * 420;
@@ -94,7 +96,7 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_preprint, &QPushButton::clicked, this, [this] { command(true, true); });
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { command(true, false); });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
     connect(CommandBrowser, &QPushButton::clicked, this, [this] { browse(); });
     install_form_keys(this);
     Form_Load();
@@ -203,7 +205,7 @@ void KIV2600F1::select_data() {
     if (!Check_Text()) return;
     const DetailData data = select_detail(selection_values());
     const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
-    if (found.failed) return app::show_ending(found, this);
+    if (found.failed) return frame::show_ending(found, this);
     if (!is_report_) {
         export_detail_workbook(data);
         return;
@@ -218,7 +220,7 @@ void KIV2600F1::select_data1() {
     if (!Check_Text()) return;
     const TotalsData data = select_totals(selection_values());
     const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
-    if (found.failed) return app::show_ending(found, this);
+    if (found.failed) return frame::show_ending(found, this);
     if (!is_report_) {
         export_totals_workbook(data);
         return;
@@ -242,7 +244,7 @@ void KIV2600F1::save_workbook(const BuiltBook& built) {
     // Written beside and renamed over: a failure keeps an earlier file whole.
     const QString failure = built.book.save(path);
     if (!failure.isEmpty()) {
-        return app::show_ending(app::Ending::failed_with(failure), this);
+        return frame::show_ending(app::Ending::failed_with(failure), this);
     }
     dialogs::notify(QStringLiteral("共 %1 筆 資 料 匯 出 成 功").arg(built.students), this);
 }

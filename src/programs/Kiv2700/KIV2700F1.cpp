@@ -1,12 +1,13 @@
 #include "KIV2700F1.h"
 
-#include "app/compact.h"
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "postal/record_file.h"
 #include "ui/build.h"
 #include "ui/drive_choice.h"
@@ -62,7 +63,7 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);
-    dialog_dir_ = app::get_dir(app::kTranFolder, medi, this);
+    dialog_dir_ = frame::get_dir(app::kTranFolder, medi, this);
     drive.path->setText(dialog_dir_);
     clear_counters();
 }
@@ -90,11 +91,11 @@ bool KIV2700F1::copy_file() {
     QFile in(source);
     QString error;
     if (!in.open(QIODevice::ReadOnly)) {
-        app::show_ending(app::Ending::error(in.errorString(), 68), this);
+        frame::show_ending(app::Ending::error(in.errorString(), 68), this);
         return false;
     }
     if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
-        app::show_ending(app::Ending::file_error(error), this);
+        frame::show_ending(app::Ending::file_error(error), this);
         return false;
     }
     return true;
@@ -144,7 +145,7 @@ void KIV2700F1::read_data() {
 
     if (r.ending.failed) {
         L_cnt->clear();
-        app::show_ending(r.ending, this);
+        frame::show_ending(r.ending, this);
         return;
     }
     if (!r.summary.isEmpty()) dialogs::notify(r.summary, this);
@@ -163,9 +164,9 @@ void KIV2700F1::read_data() {
 void KIV2700F1::cmd_exit_Click() {
     if (running_) return;
     const db::Outcome o = app::update_drive(app::kTranFolder, drive.path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_2700), db::CompactReport::Standard, this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_2700), db::CompactReport::Standard, this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p2700

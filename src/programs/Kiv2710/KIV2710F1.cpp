@@ -3,10 +3,9 @@
 #include "collection/lists_sql.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -52,7 +51,9 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
     options.name_box = false;
     options.end_date = true;
     options.seat_message = QStringLiteral("座號不能超過255");
-    options.on_error = [this](const QString& d) { app::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this); };
+    options.on_error = [this](const QString& d) {
+        frame::show_ending(app::Ending::failed_with(d, app::Ending::Box::Plain), this);
+    };
     selection = new SlipSelection(fra_00, 960, 960, options);
 
     const int y = 960 + 6 * 420;
@@ -186,7 +187,7 @@ void KIV2710F1::select_data(bool unpaid) {
     const Rows r = unpaid ? select_unpaid(chosen_) : select_anomalies(chosen_);
     QApplication::restoreOverrideCursor();
     if (!r.outcome) {
-        app::show_ending(app::Ending::plain_failure(r.outcome), this);
+        frame::show_ending(app::Ending::plain_failure(r.outcome), this);
         return;
     }
     if (r.rows.isEmpty()) {

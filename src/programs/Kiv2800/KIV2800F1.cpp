@@ -1,9 +1,9 @@
 #include "KIV2800F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/window/printing.h"
 #include "text/roc_date.h"
 #include "ui/build.h"
@@ -114,7 +114,7 @@ void KIV2800F1::build_print_tab(QWidget* page) {
 
     // Nothing is cleared after a print: the clerk reprints the same selection.
     PrintActions actions{[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); },
-                         [this] { app::exit_button_handler(this, false); }};
+                         [this] { frame::exit_button_handler(this, false); }};
     actions.print_clears = false;
     add_buttons(page, actions);
 
@@ -145,7 +145,7 @@ void KIV2800F1::insert_Text() {
     n.tran_note = typed.note;
     const db::Outcome out = store_notes(n);
     if (!out) {
-        app::show_ending(app::Ending::told(out), this);
+        frame::show_ending(app::Ending::told(out), this);
         return;
     }
     notes_ = n;
@@ -178,7 +178,7 @@ void KIV2800F1::insert_payday() {
     db::Outcome out;
     const QList<QDate> days = debit_dates(*day, *group, &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out, kDbError), this);
+        frame::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     for (const QDate& d : days) {
@@ -235,13 +235,13 @@ void KIV2800F1::select_data() {
     output.serial_prepared = [this](const QString& prefix, const QString& number) { serial->show_run(prefix, number); };
     const RunResult r = run(in, output);
     if (in.serial_mode == slips::SerialMode::Computer) serial->show_run(r.prefix_box, r.number_box);
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
 }
 
 // The core's store tells a database that does not open too.
 void KIV2800F1::save_Flow_abc() {
     const db::Outcome out = p2800::save_flow_abc(serial->T_abc->text());
-    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
+    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
 }
 
 }  // namespace kiv::p2800

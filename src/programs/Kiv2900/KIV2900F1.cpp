@@ -1,11 +1,11 @@
 #include "KIV2900F1.h"
 #include "kiv2900_layouts.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/forms/notice_setup.h"
 #include "report/forms/slip_print.h"
 #include "report/window/output.h"
@@ -161,7 +161,7 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
 void KIV2900F1::save_text() {
     db::Outcome out;
     const Notes n = load_notes(&out);
-    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
+    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
@@ -198,7 +198,7 @@ void KIV2900F1::insert_Text() {
     dialogs::inform(message, this);
 }
 
-void KIV2900F1::leave() { app::exit_button_handler(this, modified_, app::kLeaveUnsavedQuestion, {app::Starter::NoWait}); }
+void KIV2900F1::leave() { frame::exit_button_handler(this, modified_, frame::kLeaveUnsavedQuestion, {frame::Starter::NoWait}); }
 
 Selection KIV2900F1::selection_values() const {
     Selection sel = selection->request();
@@ -233,7 +233,7 @@ void KIV2900F1::select_data1() {
     db::Outcome out;
     const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out, kDbError), this);
+        frame::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     if (!print_row) {
@@ -273,7 +273,7 @@ void KIV2900F1::select_data1() {
         }
         const ConversionResult conversion = convert_failed_transfers(in.selection);
         if (!conversion.ok()) {
-            app::show_ending(conversion.ending, this);
+            frame::show_ending(conversion.ending, this);
             return;
         }
     }
@@ -331,7 +331,7 @@ void KIV2900F1::print_report(const QVariantMap& school, const std::function<std:
     p.school = school;
     p.open = open;
     p.print_error = [](const QString& error) { return QStringLiteral("print error ") + error; };
-    app::show_ending(report::forms::print_rows(rows, out, p), this);
+    frame::show_ending(report::forms::print_rows(rows, out, p), this);
 }
 
 }  // namespace kiv::p2900

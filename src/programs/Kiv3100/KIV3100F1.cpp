@@ -1,9 +1,9 @@
 #include "KIV3100F1.h"
 #include "kiv3100_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/window/output.h"
 #include "report/window/printing.h"
 #include "ui/build.h"
@@ -39,7 +39,7 @@ KIV3100F1::KIV3100F1(QWidget* parent) : QWidget(parent) {
 
     // Nothing is typed, so nothing is cleared and no serial is stored.
     print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}, false});
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
     install_form_keys(this);
 }
 
@@ -56,7 +56,7 @@ void KIV3100F1::select_data() {
     output.preview = [this](const report::Document& doc) { report::preview_modeless(doc, this); };
     const RunResult res = run(r, output);
     if (!res.reason.isEmpty()) dialogs::inform(res.reason, this);
-    app::show_ending(res.ending, this);
+    frame::show_ending(res.ending, this);
 }
 
 }  // namespace kiv::p3100

@@ -1,10 +1,10 @@
 #include "KIV3600F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/window/output.h"
 #include "text/big5.h"
 #include "ui/build.h"
@@ -69,7 +69,7 @@ void KIV3600F1::build_print_tab(QWidget* page) {
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label11->setText(lock_notice());
     add_buttons(page, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_flow_abc(); },
-                       [this] { app::exit_button_handler(this, false); }});
+                       [this] { frame::exit_button_handler(this, false); }});
     // Enter moves through the block in its own order; the upper class comes after the buttons.
     tab_order(selection->focus_chain() +
               QList<QWidget*>{selection->Txt_year, selection->CBO_mm, selection->CBO_dd, Cmd_print, Cmd_preprint, Cmd_clear,

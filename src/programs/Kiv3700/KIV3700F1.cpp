@@ -1,12 +1,13 @@
 #include "KIV3700F1.h"
 
-#include "app/compact.h"
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/log_viewer.h"
@@ -64,7 +65,7 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);
-    dialog_dir_ = app::get_dir(app::kGiroFolder, medi, this);
+    dialog_dir_ = frame::get_dir(app::kGiroFolder, medi, this);
     txt_path->setText(dialog_dir_);
     clear_all();
 }
@@ -97,7 +98,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     db::Outcome o;
     const std::optional<QString> girono = get_girono(&o);
     if (!o.ok) {
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         Cmd_confirm->setEnabled(true);
         return;
     }
@@ -120,7 +121,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     Cmd_confirm->setEnabled(true);
     if (r.ending.failed) {
         L_cnt->clear();
-        app::show_ending(r.ending, this);
+        frame::show_ending(r.ending, this);
         return;
     }
     Label3->setText(app::grouped_amount(r.counters.records));
@@ -141,9 +142,9 @@ void KIV3700F1::Cmd_confirm_Click() {
 void KIV3700F1::Cmd_exit_Click() {
     if (running_) return;
     const db::Outcome o = app::update_drive(app::kGiroFolder, txt_path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_3700), db::CompactReport::Standard, this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_3700), db::CompactReport::Standard, this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p3700

@@ -1,9 +1,9 @@
 #include "KIV3900F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/window/output.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
@@ -86,7 +86,7 @@ void KIV3900F1::build_print_tab(QWidget* page) {
     row.height = 420;
     add_buttons(page,
                 {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_flow_abc(); },
-                 [this] { app::exit_button_handler(this, false); }},
+                 [this] { frame::exit_button_handler(this, false); }},
                 row);
     // Enter moves through the block; the upper class and the options come after the buttons.
     tab_order(selection->focus_chain() + QList<QWidget*>{Cmd_print, Cmd_preprint, Cmd_clear, Cmd_exit, selection->CBO_ClsID2,

@@ -1,10 +1,10 @@
 #include "KIV4100F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/forms/cash_receipts.h"
 #include "report/forms/slip_print.h"
 #include "report/window/output.h"
@@ -258,7 +258,7 @@ void KIV4100F1::build_page4(QWidget* page) {
                                               .top = 240,
                                               .width = 1600},
                                              {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); },
-                                              [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); }});
+                                              [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }});
     Cmd_print5 = row.print;
     Cmd_preprint5 = row.preview;
     Cmd_clear5 = row.clear;
@@ -275,7 +275,7 @@ void KIV4100F1::build_page5(QWidget* page) {
     Cmd_confirm6 = button(Frame6, "Cmd_confirm6", QStringLiteral("確認 S"), 120, 240, 1600, 500);
     Cmd_exit6 = button(Frame6, "Cmd_exit6", QStringLiteral("離開 E"), 1860, 240, 1600, 500);
     connect(Cmd_confirm6, &QPushButton::clicked, this, [this] { insert_Text6(); });
-    connect(Cmd_exit6, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, note_changed_, kNoteUnsaved); });
+    connect(Cmd_exit6, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, note_changed_, kNoteUnsaved); });
 }
 
 void KIV4100F1::Form_Load() {
@@ -355,7 +355,7 @@ void KIV4100F1::Cmd_search_Click() {
     QList<QVariantList> rows;
     if (out) rows = search(page, sel, &out);
     if (!out) {
-        app::show_ending(app::Ending::told(out, kDbError), this);
+        frame::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     data_changed_ = false;
@@ -461,7 +461,7 @@ void KIV4100F1::confirm(Page page) {
             g->grid()->set_value(positions[i], kAdjustColumn, rows[i].adjustment_cell);
         }
         if (!r.ok()) {
-            app::show_ending(r.ending, this);
+            frame::show_ending(r.ending, this);
             if (r.bad_row >= 0) g->focus_cell(positions[r.bad_row], 0);
             return;
         }
@@ -469,7 +469,7 @@ void KIV4100F1::confirm(Page page) {
     }
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
-        app::show_ending(r.ending, this);
+        frame::show_ending(r.ending, this);
         return;
     }
     db::Outcome out;
@@ -480,7 +480,7 @@ void KIV4100F1::confirm(Page page) {
     dialogs::inform(page == Page::Cash ? kCashDone : page == Page::Cancel ? kCancelDone : kAbnormalDone, this);
 }
 
-void KIV4100F1::exit_selection() { app::exit_button_handler(this, data_changed_, kUnsaved); }
+void KIV4100F1::exit_selection() { frame::exit_button_handler(this, data_changed_, kUnsaved); }
 
 // ---- receipt page ----------------------------------------------------------------
 
@@ -511,7 +511,7 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
         report::preview_modeless(doc, this);
         return;
     }
-    app::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
+    frame::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
 }
 
 void KIV4100F1::select_data5() {
@@ -564,7 +564,7 @@ void KIV4100F1::print_data5() {
 
 void KIV4100F1::save_Flow_abc() {
     const db::Outcome out = store_flow_abc(Frame9->T_abc->text());
-    if (!out) app::show_ending(app::Ending::told(out, kDbError), this);
+    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
 }
 
 // ---- note page -------------------------------------------------------------------

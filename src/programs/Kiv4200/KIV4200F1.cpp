@@ -1,9 +1,9 @@
 #include "KIV4200F1.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "report/forms/cash_receipts.h"
 #include "report/forms/slip_print.h"
 #include "report/window/output.h"
@@ -104,7 +104,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
 
     add_buttons(control<QGroupBox>(page, "Frame2", 240, 5640, 11055, 735),
                 {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_Flow_abc(); },
-                 [this] { app::call_exe(this, QStringLiteral("Kiv0000P1")); }},
+                 [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }},
                 {.lefts = {600, 2880, 5160, 9000}, .top = 240, .width = 1455, .height = 375});
 
     // Enter runs along the selection to the print button; the upper class
@@ -123,7 +123,7 @@ void KIV4200F1::build_note_tab(QWidget* page) {
     Cmd_exit2 = button(buttons, "Cmd_exit2", QStringLiteral("離開 E"), 8520, 240, 1455, 375);
     tab_order({Txt_CashNote, Cmd_confirm, Cmd_exit2});
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { insert_Text(); });
-    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, note_changed_, kNoteUnsaved); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, note_changed_, kNoteUnsaved); });
 }
 
 void KIV4200F1::Clear_Text() {
@@ -195,14 +195,14 @@ void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& r
         report::preview_modeless(doc, this);
         return;
     }
-    app::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
+    frame::show_ending(report::forms::print_ending(report::forms::window_output(this).print, doc), this);
 }
 
 void KIV4200F1::save_Flow_abc() {
     const db::Outcome out = slips::store_flow_abc(serial->T_abc->text());
     if (!out) {
         CursorAside aside;
-        app::show_ending(app::Ending::told(out), this);
+        frame::show_ending(app::Ending::told(out), this);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "KIV5100F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
 #include "app/medium.h"
-#include "app/show_ending.h"
 #include "collection/lists_sql.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
@@ -96,7 +95,7 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
 
 KIV5100F1::~KIV5100F1() { disconnect_controls(this); }
 
-void KIV5100F1::show_db_error(const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); }
+void KIV5100F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 
 void KIV5100F1::Form_Load() {
     Clear_Text();

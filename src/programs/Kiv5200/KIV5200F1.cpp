@@ -1,11 +1,11 @@
 #include "KIV5200F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
 #include "app/medium.h"
-#include "app/show_ending.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "text/roc_date.h"
 #include "ui/build.h"
@@ -172,7 +172,7 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
     connect(cmd_print, &QPushButton::clicked, this, [this] { run(true); });
     connect(cmd_preview, &QPushButton::clicked, this, [this] { run(false); });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { clear_all(); });
-    connect(cmd_exit, &QPushButton::clicked, this, [this] { app::exit_button_handler(this, false); });
+    connect(cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
     install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
     Form_Load(first);
 }
@@ -198,7 +198,7 @@ void KIV5200F1::Form_Load(const FirstLists& first) {
     cmb_tranday1->setFocus();
 }
 
-void KIV5200F1::show_db_error(const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); }
+void KIV5200F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 
 void KIV5200F1::insert_CBO(const QStringList& grades, const db::Outcome& o) {
     if (!o) show_db_error(o);

@@ -1,12 +1,11 @@
 #include "KIV5300F1.h"
 
 #include "app/clock.h"
-#include "app/frame.h"
 #include "app/medium.h"
-#include "app/show_ending.h"
 #include "collection/lists_sql.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "print/print_module.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
@@ -110,7 +109,7 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
 
 KIV5300F1::~KIV5300F1() { disconnect_controls(this); }
 
-void KIV5300F1::show_db_error(const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); }
+void KIV5300F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 
 void KIV5300F1::Form_Load() {
     Clear_Text();

@@ -1,12 +1,14 @@
 #include "KIV6100F1.h"
 
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/non_big5.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/tab_order.h"
@@ -94,7 +96,7 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     // made if missing, when none is stored), the class list, the whole school chosen.
     QDir().mkpath(exchange_folder());
     const QString fallback = QDir(exchange_folder()).filePath(QStringLiteral("ec.txt"));
-    const QString start = app::get_dir(kIOFolder, fallback, this);
+    const QString start = frame::get_dir(kIOFolder, fallback, this);
     txt_path->setText(QDir::toNativeSeparators(start));
     get_clsid();
     Opt1->setChecked(true);
@@ -115,7 +117,7 @@ void KIV6100F1::get_clsid() {
     Cmb_clsid->addItem(QString());
     db::Outcome o;
     const QStringList ids = class_ids(&o);
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
     Cmb_clsid->addItems(ids);
     Cmb_clsid->setCurrentIndex(0);
 }
@@ -182,20 +184,20 @@ void KIV6100F1::Cmd_confirm_Click() {
 
 void KIV6100F1::return_to_launcher() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) app::show_ending(app::Ending::file_error(error), this);
-    if (app::call_exe(this, QStringLiteral("Kiv0000P1"))) common_ending();
+        if (!kill_parts(QLatin1String(extension), &error)) frame::show_ending(app::Ending::file_error(error), this);
+    if (frame::call_exe(this, QStringLiteral("Kiv0000P1"))) common_ending();
 }
 
 void KIV6100F1::Cmd_exit_Click() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
-    if (!o.ok) return app::show_ending(app::Ending::failure(o), this);
+    if (!o.ok) return frame::show_ending(app::Ending::failure(o), this);
     QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) return app::show_ending(app::Ending::file_error(error), this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+        if (!kill_parts(QLatin1String(extension), &error)) return frame::show_ending(app::Ending::file_error(error), this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 bool KIV6100F1::copy_parts(const QStringList& parts, const QString& target) {
@@ -208,7 +210,7 @@ bool KIV6100F1::copy_parts(const QStringList& parts, const QString& target) {
     copy.clear_question = QStringLiteral("是 否 要 清 空 磁 片 ？");
     copy.clear_removable_only = false;  // the medium folder is the diskette
     copy.cleared_text = QStringLiteral("已 清 空 完 畢");
-    const bool ok = app::copy_file(copy, this);
+    const bool ok = frame::copy_file(copy, this);
     lbl_msg->hide();
     return ok;
 }
@@ -226,7 +228,7 @@ void KIV6100F1::begin_export() {
 bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString& none) {
     if (!o.ok) {
         export_failed();
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         return false;
     }
     if (students == 0) {
@@ -252,13 +254,13 @@ bool KIV6100F1::parts_to_medium(const std::optional<QStringList>& parts, const Q
                                 const QString& extension) {
     if (!parts) {
         export_failed();
-        app::show_ending(app::Ending::file_error(error), this);
+        frame::show_ending(app::Ending::file_error(error), this);
         return false;
     }
     if (!copy_parts(*parts, path)) {
         kill_parts(extension);
         export_failed();
-        app::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
+        frame::show_ending(app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical), this);
         return false;
     }
     return true;
@@ -287,7 +289,7 @@ bool KIV6100F1::save_txt() {
         if (!parts_to_medium(write_text_parts(text.lines, &error), error, path, QStringLiteral("txt"))) return false;
     } else if (!write_text(path, text.lines, &error)) {
         export_failed();
-        app::show_ending(app::Ending::file_error(error), this);
+        frame::show_ending(app::Ending::file_error(error), this);
         return false;
     }
     exported(text.students);
@@ -313,7 +315,7 @@ ImportHooks KIV6100F1::import_hooks() {
             default: return Overwrite::Cancel;
         }
     };
-    h.error = [this](const app::Ending& e) { app::show_ending(e, this); };
+    h.error = [this](const app::Ending& e) { frame::show_ending(e, this); };
     return h;
 }
 
@@ -332,11 +334,11 @@ bool KIV6100F1::imported(const ImportResult& r, const QString& done) {
     if (r.ending.failed) {
         // A refused file leaves the count as it stands.
         if (r.ending.box == app::Ending::Box::Critical) L_cnt->clear();
-        app::show_ending(r.ending, this);
+        frame::show_ending(r.ending, this);
         return false;
     }
     dialogs::notify(done.arg(r.stored), this);
-    app::list_non_big5_students(this);
+    frame::list_non_big5_students(this);
     clear_all();
     L_cnt->clear();
     QApplication::processEvents();
@@ -368,7 +370,7 @@ bool KIV6100F1::save_xls() {
         const QString error = write_workbook(path, *records);
         if (!error.isEmpty()) {
             export_failed();
-            app::show_ending(app::Ending::error(error, 1004), this);
+            frame::show_ending(app::Ending::error(error, 1004), this);
             return false;
         }
     }

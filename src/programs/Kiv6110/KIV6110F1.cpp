@@ -3,7 +3,7 @@
 #include "kiv6110_core.h"
 
 #include "app/ming_faces.h"
-#include "app/show_ending.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/tab_order.h"
 
@@ -50,7 +50,7 @@ void KIV6110F1::Cmd_confirm_Click() {
     running_ = false;
     // Saved or abandoned: the window stays; a box ends the program after it.
     if (!r.ending.shows()) return;
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     end_program();
 }
 

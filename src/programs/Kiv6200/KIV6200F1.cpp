@@ -3,12 +3,13 @@
 #include "kiv6200_core.h"
 
 #include "app/clock.h"
-#include "app/compact.h"
-#include "app/frame.h"
 #include "app/medium.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/drive_choice.h"
 #include "ui/form_keys.h"
@@ -70,7 +71,7 @@ void KIV6200F1::set_folder(const QString& folder) {
 
 void KIV6200F1::get_dir() {
     QDir().mkpath(backup_folder());
-    set_folder(app::get_dir(kBackFolder, backup_folder(), this));
+    set_folder(frame::get_dir(kBackFolder, backup_folder(), this));
 }
 
 void KIV6200F1::clear_all() {
@@ -102,35 +103,35 @@ void KIV6200F1::Cmd_confirm_Click() {
 
 bool KIV6200F1::backup() {
     // A failed compaction has shown its box; the backup copies the database as it is.
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this);
     if (const app::Ending r = copy_file(); !r) {
-        app::show_ending(r, this);
+        frame::show_ending(r, this);
         return false;
     }
     const bool medium = drive.medium->isChecked();
     const QString archive = medium ? medium_archive() : QDir::fromNativeSeparators(drive.path->text());
     if (const app::Ending r = zip_file(archive); !r) {
-        app::show_ending(r, this);
+        frame::show_ending(r, this);
         return false;
     }
     if (medium) {
         int pieces = 0;
         if (const app::Ending r = split_files(archive, &pieces); !r) {
-            app::show_ending(r, this);
+            frame::show_ending(r, this);
             return false;
         }
         const bool copied = copy_file1(pieces);
-        app::show_ending(copied ? app::Ending::done(kSucceeded, app::Ending::Box::Information)
-                                : app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical),
-                         this);
+        frame::show_ending(copied ? app::Ending::done(kSucceeded, app::Ending::Box::Information)
+                                  : app::Ending::refusal(kMediumFailed, app::Ending::Box::Critical),
+                           this);
         const app::Ending cleaned = kill_tmpfile();
-        if (!cleaned) app::show_ending(cleaned, this);
+        if (!cleaned) frame::show_ending(cleaned, this);
         if (copied && cleaned) clear_all();
         return copied;
     }
-    app::show_ending(app::Ending::done(kSucceeded, app::Ending::Box::Information), this);
+    frame::show_ending(app::Ending::done(kSucceeded, app::Ending::Box::Information), this);
     if (const app::Ending r = kill_tmpfile(); !r) {
-        app::show_ending(r, this);
+        frame::show_ending(r, this);
         return true;
     }
     clear_all();
@@ -140,15 +141,15 @@ bool KIV6200F1::backup() {
 bool KIV6200F1::copy_file1(int pieces) {
     lbl_msg->show();
     QApplication::processEvents();
-    const bool ok = app::copy_file(medium_copy(medium_archive(), pieces), this);
+    const bool ok = frame::copy_file(medium_copy(medium_archive(), pieces), this);
     lbl_msg->hide();
     return ok;
 }
 
 void KIV6200F1::Cmd_exit_Click() {
     const db::Outcome o = app::update_drive(kBackFolder, QDir::fromNativeSeparators(drive.path->text()));
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p6200

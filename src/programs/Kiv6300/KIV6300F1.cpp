@@ -2,13 +2,14 @@
 
 #include "kiv6300_core.h"
 
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/session.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/drive_choice.h"
 #include "ui/form_keys.h"
@@ -55,7 +56,7 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     drive.medium->setChecked(true);
     const QString fallback = backup_folder() + u'/';
     // Opened over a missing or damaged database there is no remembered folder to read.
-    const QString start = app::session().restore_only ? fallback : app::get_dir(kRecoFolder, fallback, this);
+    const QString start = app::session().restore_only ? fallback : frame::get_dir(kRecoFolder, fallback, this);
     drive.path->setText(native(start));
     dialog_dir_ = start;
 }
@@ -83,7 +84,7 @@ void KIV6300F1::Cmd_confirm_Click() {
         unzip_file();
         clear_all();
     }
-    app::show_ending(kill_tmpfile(), this);
+    frame::show_ending(kill_tmpfile(), this);
     QApplication::restoreOverrideCursor();
     Cmd_confirm->setEnabled(true);
 }
@@ -91,18 +92,18 @@ void KIV6300F1::Cmd_confirm_Click() {
 bool KIV6300F1::copy_file() {
     MediumSet set = MediumSet::Whole;
     if (const app::Ending r = find_medium_set(&set); !r) {
-        app::show_ending(r, this);
+        frame::show_ending(r, this);
         return false;
     }
     if (set == MediumSet::Whole) {
         const app::Ending r = copy_whole_archive();
-        app::show_ending(r, this);
+        frame::show_ending(r, this);
         return bool(r);
     }
     // A set of pieces: their count from Disk.dat, then each piece from its own medium.
     int n = 0;
     if (const app::Ending counted = medium_piece_count(&n); !counted) {
-        app::show_ending(counted, this);
+        frame::show_ending(counted, this);
         return false;
     }
     if (n <= 0) return false;
@@ -111,19 +112,19 @@ bool KIV6300F1::copy_file() {
         dialogs::notify(insert_prompt(i), this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (const app::Ending r = copy_piece(i); !r) {
-            app::show_ending(r, this);
+            frame::show_ending(r, this);
             return false;
         }
     }
     const app::Ending joined = join_files(n);
-    app::show_ending(joined, this);
+    frame::show_ending(joined, this);
     return bool(joined);
 }
 
 void KIV6300F1::unzip_file() {
     const QString archive = drive.medium->isChecked() ? joined_archive() : QDir::fromNativeSeparators(drive.path->text());
     const Unpacked u = unpack(archive);
-    for (const app::Ending& r : u.boxes) app::show_ending(r, this);
+    for (const app::Ending& r : u.boxes) frame::show_ending(r, this);
     if (!u.ok()) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
@@ -131,21 +132,21 @@ void KIV6300F1::unzip_file() {
     });
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
-        app::show_ending(r.ending, this);
-        app::show_ending(app::Ending::refusal(kRestoreFailed).with_title(QString()), this);
+        frame::show_ending(r.ending, this);
+        frame::show_ending(app::Ending::refusal(kRestoreFailed).with_title(QString()), this);
         return;
     }
     if (r.fee_check) dialogs::notify(kFeeCheck, this);
-    app::show_ending(app::Ending::done(restored_text(r.kept), app::Ending::Box::Information), this);
+    frame::show_ending(app::Ending::done(restored_text(r.kept), app::Ending::Box::Information), this);
     if (const QString skipped = skipped_text(r.skipped); !skipped.isEmpty()) dialogs::notify(skipped, this);
 }
 
 void KIV6300F1::Cmd_exit_Click() {
     if (!app::session().restore_only) {
         const db::Outcome o = app::update_drive(kRecoFolder, QDir::fromNativeSeparators(drive.path->text()));
-        if (!o.ok) app::show_ending(app::Ending::failure(o), this);
+        if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
     }
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p6300

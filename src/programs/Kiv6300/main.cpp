@@ -1,7 +1,7 @@
 #include "KIV6300F1.h"
 
-#include "app/frame.h"
+#include "frame/frame.h"
 
 int main(int argc, char** argv) {
-    return kiv::app::run_restore_program(argc, argv, [] { return new kiv::p6300::KIV6300F1; });
+    return kiv::frame::run_restore_program(argc, argv, [] { return new kiv::p6300::KIV6300F1; });
 }

@@ -2,14 +2,15 @@
 
 #include "kiv6400_core.h"
 
-#include "app/compact.h"
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "db/backup_copy.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/show_ending.h"
 #include "office/archive.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -211,7 +212,7 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
         if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents,
                                  &error) &&
             !error.isEmpty())
-            app::show_ending(app::Ending::error(error, 0), this);
+            frame::show_ending(app::Ending::error(error, 0), this);
     });
 
     connect(Cmb_grade1, qOverload<int>(&QComboBox::activated), this, [this](int) { Cmb_grade1_Click(); });
@@ -242,13 +243,13 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
         db::Outcome o;
         SSTab1->setCurrentIndex(get_upgrade(&o) ? 1 : 0);
         in_tab_rule_ = false;
-        if (!o) app::show_ending(app::Ending::failure(o), this);
+        if (!o) frame::show_ending(app::Ending::failure(o), this);
     }
     Opt2->setChecked(true);
     Opt2_Click();
-    const QString stored1 = app::get_dir(kIncFolder, QString(), this);
+    const QString stored1 = frame::get_dir(kIncFolder, QString(), this);
     txt_path1->setText(stored1.isEmpty() ? backup_file("backup.xlsx") : QDir(stored1).filePath(QStringLiteral("backup.xlsx")));
-    const QString stored2 = app::get_dir(kIncuFolder, QString(), this);
+    const QString stored2 = frame::get_dir(kIncuFolder, QString(), this);
     txt_path2->setText(stored2.isEmpty() ? app::removable_folder() + QDir::separator() : stored2);
     ui::fill_grade_list(CBO_Grade3);
 }
@@ -265,7 +266,7 @@ void KIV6400F1::tab_rule() {
     in_tab_rule_ = true;
     db::Outcome o;
     const bool pending = get_upgrade(&o);
-    if (!o) app::show_ending(app::Ending::failure(o), this);
+    if (!o) frame::show_ending(app::Ending::failure(o), this);
     if (pending && SSTab1->currentIndex() == 0)
         SSTab1->setCurrentIndex(1);
     else if (!pending && SSTab1->currentIndex() != 0)
@@ -302,9 +303,9 @@ bool KIV6400F1::accelerator(int key) {
 void KIV6400F1::Cmd_exit1_Click() {
     for (const auto& [pair, box] : {std::pair{kIncFolder, txt_path1}, std::pair{kIncuFolder, txt_path2}}) {
         const db::Outcome o = app::update_drive(pair, box->text());
-        if (!o) app::show_ending(app::Ending::failure(o), this);
+        if (!o) frame::show_ending(app::Ending::failure(o), this);
     }
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 void KIV6400F1::Cmd_exit2_Click() {
@@ -354,7 +355,7 @@ bool KIV6400F1::save_xls(int grade) {
     db::Outcome o;
     const QList<QStringList> rows = graduates(grade, &o);
     if (!o) {
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         return false;
     }
     if (rows.isEmpty()) {
@@ -384,7 +385,7 @@ bool KIV6400F1::save_xls(int grade) {
             return false;
         const QString error = write_graduates(target, rows);
         if (!error.isEmpty()) {
-            app::show_ending(app::Ending::error(error, 0), this);
+            frame::show_ending(app::Ending::error(error, 0), this);
             return false;
         }
     } else {
@@ -392,15 +393,15 @@ bool KIV6400F1::save_xls(int grade) {
         QString error = write_graduates(work, rows);
         bool copied = false;
         if (!error.isEmpty()) {
-            app::show_ending(app::Ending::error(error, 0), this);
+            frame::show_ending(app::Ending::error(error, 0), this);
         } else {
             lbl_msg->show();
             QApplication::processEvents();
-            copied = app::copy_file(app::student_copy({work}, QFileInfo(target).fileName()), this);
+            copied = frame::copy_file(app::student_copy({work}, QFileInfo(target).fileName()), this);
             lbl_msg->hide();
         }
         if (!app::kill_tmpfile(app::exchange_dir(), QLatin1String(kWorkPrefix), &error, true))
-            app::show_ending(app::Ending::error(error, 0), this);
+            frame::show_ending(app::Ending::error(error, 0), this);
         if (!copied) {
             dialogs::show({.text = kMediumFailed, .icon = dialogs::Icon::Critical}, this);
             return false;
@@ -419,7 +420,7 @@ bool KIV6400F1::secure_copy() {
             dialogs::show({.text = kDatabaseBusy, .icon = dialogs::Icon::Critical}, this);
             return false;
         case db::DatabaseCopy::Status::Failed:
-            app::show_ending(app::Ending::error(copy.description, copy.number), this);
+            frame::show_ending(app::Ending::error(copy.description, copy.number), this);
             return false;
     }
     return false;
@@ -459,7 +460,7 @@ void KIV6400F1::Cmd_confirm1_Click() {
     QSet<int> ticked;
     for (int code : box_codes())
         if (Check[code]->isChecked()) ticked.insert(code);
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_6400), db::CompactReport::Standard, this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6400), db::CompactReport::Standard, this);
     bool done = false;
     if (secure_copy()) {
         if (!save_xls(grade)) {
@@ -467,7 +468,7 @@ void KIV6400F1::Cmd_confirm1_Click() {
         } else if (archive_copy()) {
             const db::Outcome o = promote(grade, ticked);
             if (!o) {
-                app::show_ending(app::Ending::failure(o), this);
+                frame::show_ending(app::Ending::failure(o), this);
             } else {
                 done = true;
             }
@@ -507,7 +508,7 @@ void KIV6400F1::Cmb_grade2_Click() {
     db::Outcome o;
     const QStringList classes = classes_of(new_grade_, &o);
     if (!o) {
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         return;
     }
     Cmb_clsid->addItem(QString());
@@ -527,7 +528,7 @@ void KIV6400F1::Cmb_clsid_LostFocus() {
         return;
     }
     const db::Outcome o = insert_class_if_missing(new_grade_, n);
-    if (!o) app::show_ending(app::Ending::failure(o), this);
+    if (!o) frame::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV6400F1::show_data() {
@@ -546,12 +547,12 @@ void KIV6400F1::show_data() {
     db::Outcome o;
     const QList<QVariantList> rows = class_rows(new_grade_, int(text::leading_whole(cls, 2147483647).value_or(0)), &o);
     if (!o) {
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         return;
     }
     // A class holds at most 255 rows of seats; more cannot be numbered here.
     if (rows.size() > 255) {
-        app::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
+        frame::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
         return;
     }
     seat_list_.fill(0);
@@ -598,7 +599,7 @@ void KIV6400F1::grid_clicked() {
     if (col >= kOldGrade && col <= kOldSeat && !grade.isEmpty() && !cls.isEmpty() && !seat.isEmpty()) {
         db::Outcome o;
         name = get_stdname(grade, cls, seat, &o);
-        if (!o) app::show_ending(app::Ending::failure(o), this);
+        if (!o) frame::show_ending(app::Ending::failure(o), this);
     }
     g->set_value(row, kName, name);
 }
@@ -610,7 +611,7 @@ void KIV6400F1::grid_after_edit(int row, int column) {
     if (column == kOldSeat) {
         db::Outcome o;
         g->set_value(row, kName, get_stdname(g->text(row, kOldGrade), g->text(row, kOldClass), t, &o));
-        if (!o) app::show_ending(app::Ending::failure(o), this);
+        if (!o) frame::show_ending(app::Ending::failure(o), this);
     } else if (column == kNewSeat) {
         const int position = row + 1;
         if (position > 255) return;
@@ -662,7 +663,7 @@ void KIV6400F1::read_file(bool workbook) {
             dialogs::notify(kMalformed, this);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return;
-        case FileVerdict::Unreadable: app::show_ending(app::Ending::error(f.error, 0), this); return;
+        case FileVerdict::Unreadable: frame::show_ending(app::Ending::error(f.error, 0), this); return;
         case FileVerdict::Read: break;
     }
     int done = 0;
@@ -673,10 +674,10 @@ void KIV6400F1::read_file(bool workbook) {
             return dialogs::show({.text = question, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::OkCancel},
                                  this) == dialogs::Answer::Ok;
         },
-        [&](const db::Outcome& o) { app::show_ending(app::Ending::failure(o), this); });
+        [&](const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); });
     if (!imported.fault.ok) {
         // Ended by the file: its one box, no summary; the records moved before it stay moved.
-        app::show_ending(app::Ending::failure(imported.fault), this);
+        frame::show_ending(app::Ending::failure(imported.fault), this);
         return;
     }
     if (workbook) {
@@ -729,7 +730,7 @@ void KIV6400F1::Cmd_confirm2_Click() {
     });
     QApplication::restoreOverrideCursor();
     if (!saved.ok) {
-        app::show_ending(app::Ending::failure(saved.outcome), this);
+        frame::show_ending(app::Ending::failure(saved.outcome), this);
         Cmd_confirm2->setEnabled(true);
         return;
     }
@@ -745,7 +746,7 @@ void KIV6400F1::Cmd_upgrade_Click() {
         dialogs::Answer::Yes)
         return;
     const db::Outcome o = set_upgrade(false);
-    if (!o) app::show_ending(app::Ending::failure(o), this);
+    if (!o) frame::show_ending(app::Ending::failure(o), this);
 }
 
 // ---- tab 2: who still waits ------------------------------------------------------------
@@ -754,7 +755,7 @@ void KIV6400F1::Cmd_select_Click() {
     db::Outcome o;
     const QList<QVariantList> rows = waiting_students(CBO_Grade3->currentText(), CBO_ClsID3->currentText(), &o);
     if (!o) {
-        app::show_ending(app::Ending::failure(o), this);
+        frame::show_ending(app::Ending::failure(o), this);
         return;
     }
     Dgrd_item->grid()->load(rows);

@@ -4,13 +4,13 @@
 
 #include "app/accounts.h"
 #include "app/clock.h"
-#include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -168,7 +168,7 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     list->addItems(user_ids(c, clerk(), app::session().user_id, o));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
-    if (!o) app::show_ending(app::Ending::failure(o), this);
+    if (!o) frame::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV6500F1::clear_Text() {
@@ -218,7 +218,7 @@ void KIV6500F1::Cmd_update_Click() {
 
 void KIV6500F1::Cmd_exit_Click() {
     // The bootstrap account hands back no user: the launcher then asks for a login.
-    app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, bootstrap(), {}});
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"), {frame::Starter::EndOnError, bootstrap(), {}});
 }
 
 bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return app::read_account(id, out); }
@@ -226,7 +226,7 @@ bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return
 bool KIV6500F1::write(app::Statement statement, const std::function<db::Outcome(db::Connection&)>& work) {
     db::Connection c;
     const db::Outcome outcome = work(c);
-    if (!outcome) app::show_ending(app::Ending::write_failure(statement, outcome), this);
+    if (!outcome) frame::show_ending(app::Ending::write_failure(statement, outcome), this);
     return outcome.ok;
 }
 
@@ -264,7 +264,7 @@ void KIV6500F1::confirm_insert() {
     if (!write(app::Statement::Insert, [&](db::Connection& c) { return insert_account(c, values_, stored); })) return;
     say(QStringLiteral("新 增 成 功"));
     if (bootstrap()) {
-        app::call_exe(this, QStringLiteral("Kiv0000P1"), {app::Starter::EndOnError, true, {}});
+        frame::call_exe(this, QStringLiteral("Kiv0000P1"), {frame::Starter::EndOnError, true, {}});
         return;
     }
     clear_Text();

@@ -1,13 +1,15 @@
 #include "KIV6600F1.h"
 
-#include "app/compact.h"
-#include "app/frame.h"
 #include "app/medium.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/compact.h"
+#include "frame/frame.h"
+#include "frame/medium.h"
+#include "frame/non_big5.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -105,7 +107,7 @@ KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
     ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
 
     // The opening state: the remembered path of the old database, and the school's mark of an earlier import.
-    txt_path->setText(QDir::toNativeSeparators(app::get_dir(kOldFolder, default_path(), this)));
+    txt_path->setText(QDir::toNativeSeparators(frame::get_dir(kOldFolder, default_path(), this)));
     get_oldtran();
     txt_grade1->setFocus();
 }
@@ -175,7 +177,7 @@ bool KIV6600F1::check_datadbase() {
     });
     L_cnt->clear();
     if (checked_.ending.failed) {
-        app::show_ending(checked_.ending, this);
+        frame::show_ending(checked_.ending, this);
         return false;
     }
     erroneous_ = checked_.erroneous;
@@ -185,7 +187,7 @@ bool KIV6600F1::check_datadbase() {
 std::optional<bool> KIV6600F1::get_oldtran() {
     std::optional<app::Ending> failure;
     const std::optional<bool> mark = p6600::get_oldtran(&failure);
-    if (failure) app::show_ending(*failure, this);
+    if (failure) frame::show_ending(*failure, this);
     if (mark) import_mark_ = mark;
     return mark;
 }
@@ -225,7 +227,7 @@ void KIV6600F1::process_data() {
         return dialogs::show({.text = text, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
                dialogs::Answer::Yes;
     };
-    hooks.error = [this](const app::Ending& e) { app::show_ending(e, this); };
+    hooks.error = [this](const app::Ending& e) { frame::show_ending(e, this); };
     const RunResult r = p6600::process_data(checked_, layout(), hooks);
     checked_ = {};
     running_ = false;
@@ -234,10 +236,10 @@ void KIV6600F1::process_data() {
     // Done is the one ending that wrote and says so.
     const bool done = r.ending.wrote && r.ending.shows();
     if (done) import_mark_ = true;
-    app::show_ending(r.ending, this);
+    frame::show_ending(r.ending, this);
     if (r.wipe_failed) dialogs::notify(QStringLiteral("資 料 檔 刪 除 失 敗"), this);
     if (done) {
-        app::list_non_big5_students(this);
+        frame::list_non_big5_students(this);
         clear_all();
         L_cnt->clear();
     }
@@ -252,9 +254,9 @@ void KIV6600F1::Cmd_exit_Click() {
     }
     leaving_ = false;
     const db::Outcome o = app::update_drive(kOldFolder, txt_path->text());
-    if (!o.ok) app::show_ending(app::Ending::failure(o), this);
-    app::compress_mdb(QString::fromLatin1(db::compact_temp_6600), db::CompactReport::Standard, this);
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6600), db::CompactReport::Standard, this);
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p6600

@@ -2,10 +2,10 @@
 
 #include "kiv6700_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "text/grades.h"
 #include "text/number.h"
 #include "ui/build.h"
@@ -244,16 +244,16 @@ void KIV6700F1::Cmd_confirm_Click() {
                      r->text(i, kSeat)});
     const app::Ending saved = save_class(new_grade(), new_class(), rows);
     if (saved.failed) {
-        app::show_ending(saved, this);
+        frame::show_ending(saved, this);
         return;
     }
     load_lists(false);
-    app::show_ending(saved, this);
+    frame::show_ending(saved, this);
 }
 
 void KIV6700F1::Cmd_confirm2_Click() {
     Cmd_confirm2->setEnabled(false);
-    app::show_ending(complete().ending, this);
+    frame::show_ending(complete().ending, this);
     Cmd_confirm2->setEnabled(true);
 }
 
@@ -269,7 +269,7 @@ void KIV6700F1::Clear_text() {
 
 void KIV6700F1::Cmd_exit_Click() {
     if (!Cmd_confirm2->isEnabled()) return;
-    app::call_exe(this, QStringLiteral("Kiv0000P1"));
+    frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
 }  // namespace kiv::p6700

@@ -2,9 +2,9 @@
 
 #include "kiv6800_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/refill_combo.h"
@@ -57,7 +57,7 @@ KIV6800F1::~KIV6800F1() { ui::disconnect_controls(this); }
 void KIV6800F1::insert_CBO_TranDay() {
     QString error;
     if (!ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql, {}, &error) && !error.isEmpty())
-        app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+        frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 void KIV6800F1::insert_CBO() {
@@ -68,7 +68,7 @@ void KIV6800F1::insert_CBO() {
     QString error;
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
     if (!ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params, &error) && !error.isEmpty())
-        app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+        frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 bool KIV6800F1::check_Text() {
@@ -94,7 +94,7 @@ void KIV6800F1::Cmd_confirm_Click() {
     Label2->setText(kRunning);
     QApplication::processEvents();
     if (const app::Ending refused = check_unlock(choice); refused.failed) {
-        app::show_ending(refused, this);
+        frame::show_ending(refused, this);
         Label2->clear();
         return;
     }
@@ -112,9 +112,9 @@ void KIV6800F1::Cmd_confirm_Click() {
     const Unlocked done = unlock(choice);
     QApplication::restoreOverrideCursor();
     Label2->clear();
-    app::show_ending(done.ending, this);
+    frame::show_ending(done.ending, this);
 }
 
-void KIV6800F1::cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = app::Starter::EndOnError}); }
+void KIV6800F1::cmd_exit_Click() { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); }
 
 }  // namespace kiv::p6800

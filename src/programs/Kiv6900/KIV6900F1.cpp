@@ -2,10 +2,10 @@
 
 #include "kiv6900_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "dialogs/message_box.h"
+#include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/tab_order.h"
@@ -60,7 +60,7 @@ KIV6900F1::~KIV6900F1() { ui::disconnect_controls(this); }
 void KIV6900F1::insert_CBO_TranDay() {
     QString error;
     const bool ok = ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text, &error);
-    if (!ok && !error.isEmpty()) app::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+    if (!ok && !error.isEmpty()) frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
 }
 
 void KIV6900F1::Clear_Text() {
@@ -112,9 +112,9 @@ void KIV6900F1::Cmd_confirm_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const app::Ending ending = delete_range(from_date_value_, to_date_value_);
     QApplication::restoreOverrideCursor();
-    app::show_ending(ending, this);
+    frame::show_ending(ending, this);
 }
 
-void KIV6900F1::Cmd_exit_Click() { app::call_exe(this, QStringLiteral("Kiv0000P1")); }
+void KIV6900F1::Cmd_exit_Click() { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }
 
 }  // namespace kiv::p6900

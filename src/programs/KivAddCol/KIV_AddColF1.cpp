@@ -2,8 +2,7 @@
 
 #include "kivaddcol_core.h"
 
-#include "app/frame.h"
-#include "app/show_ending.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/tab_order.h"
 
@@ -44,7 +43,7 @@ void KIV_AddColF1::Cmd_print_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AddColRun run = kiv_addcol_exe1();
     QApplication::restoreOverrideCursor();
-    app::show_ending(run.ending, this);
+    frame::show_ending(run.ending, this);
 }
 
 // The tool starts no other program: it simply ends.

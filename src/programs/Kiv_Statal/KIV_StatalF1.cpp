@@ -1,10 +1,10 @@
 #include "KIV_StatalF1.h"
 
 #include "app/ming_faces.h"
-#include "app/show_ending.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "text/number.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
@@ -307,7 +307,7 @@ void KIV_StatalF1::search() {
         Label10->clear();
         listed_day_ = QDate();
         DGRD_student->grid()->clear();
-        app::show_ending(app::Ending::told(o), this);
+        frame::show_ending(app::Ending::told(o), this);
         return;
     }
     listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);

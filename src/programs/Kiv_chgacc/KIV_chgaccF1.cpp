@@ -4,9 +4,9 @@
 
 #include "app/ming_faces.h"
 #include "app/paths.h"
-#include "app/show_ending.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/tab_order.h"
 
@@ -68,7 +68,7 @@ KIV_chgaccF1::KIV_chgaccF1(QWidget* parent) : QWidget(parent), root_(app::root()
 
     mdb_path->setText(root_);
     Txt_path->setText(QDir(root_).filePath(QStringLiteral("CRD089.TXT")));
-    if (!QDir().mkpath(root_)) app::show_ending(app::Ending::failed_with(root_), this);
+    if (!QDir().mkpath(root_)) frame::show_ending(app::Ending::failed_with(root_), this);
     Cmd_showfile->setFocus();
 }
 
@@ -86,7 +86,7 @@ void KIV_chgaccF1::Cmd_showfile2_Click() {
 
 void KIV_chgaccF1::Cmd_confirm_Click() {
     Cmd_confirm->setEnabled(false);
-    app::show_ending(change_office_numbers(mdb_path->text(), Txt_path->text()), this);
+    frame::show_ending(change_office_numbers(mdb_path->text(), Txt_path->text()), this);
     Cmd_confirm->setEnabled(true);
 }
 

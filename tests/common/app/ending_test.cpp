@@ -1,7 +1,7 @@
 // Every ending a run can have reaches the clerk as the same box its old road showed.
 #include "app/ending.h"
-#include "app/show_ending.h"
 #include "dialogs/message_box.h"
+#include "frame/show_ending.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST(Ending, EachConstructorShowsItsBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::Scripted script;
-        app::show_ending(c.ending);
+        frame::show_ending(c.ending);
         ASSERT_EQ(dialogs::script::shown().size(), 1);
         EXPECT_EQ(dialogs::script::shown().first().text, QString::fromUtf8(c.text));
         EXPECT_EQ(dialogs::script::shown().first().icon, c.icon);
@@ -72,9 +72,9 @@ TEST(Ending, EachConstructorShowsItsBox) {
 
 TEST(Ending, SilentShowsNothingAndTitleIsKept) {
     test::Scripted script;
-    app::show_ending(Ending::silent());
+    frame::show_ending(Ending::silent());
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
-    app::show_ending(Ending::done(QStringLiteral("完成")).with_title(QString()));
+    frame::show_ending(Ending::done(QStringLiteral("完成")).with_title(QString()));
     ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_EQ(dialogs::script::shown().first().title, QString());
     EXPECT_TRUE(Ending::done(QStringLiteral("完成")).wrote);

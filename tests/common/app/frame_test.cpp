@@ -1,4 +1,4 @@
-#include "app/frame.h"
+#include "frame/frame.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
@@ -37,8 +37,8 @@ protected:
                              {id, stored_password, rights}));
     }
     bool start(const QString& argument, const QString& password) {
-        qputenv(app::kPasswordVariable, password.toUtf8());
-        return app::program_may_start({QStringLiteral("Kiv1100P1"), argument}, root.file(QStringLiteral("exe")));
+        qputenv(frame::kPasswordVariable, password.toUtf8());
+        return frame::program_may_start({QStringLiteral("Kiv1100P1"), argument}, root.file(QStringLiteral("exe")));
     }
     test::TempRoot root;
 };
@@ -50,15 +50,15 @@ TEST_F(Frame, AVerifiedUserStartsWithTheRightsStoredForHim) {
     ASSERT_TRUE(start(QStringLiteral("CLERK1//1"), QStringLiteral("PASS12")));  // "1" on the command line is forged
     EXPECT_EQ(app::session().rights, QStringLiteral("2"));
     EXPECT_EQ(app::root(), root.path());
-    EXPECT_TRUE(qgetenv(app::kPasswordVariable).isEmpty()) << "the password must leave the environment once read";
+    EXPECT_TRUE(qgetenv(frame::kPasswordVariable).isEmpty()) << "the password must leave the environment once read";
 }
 
 TEST_F(Frame, ThePasswordIsBlankedWhereTheEnvironmentHeldIt) {
-    qputenv(app::kPasswordVariable, QByteArrayLiteral("PASS12"));
+    qputenv(frame::kPasswordVariable, QByteArrayLiteral("PASS12"));
     // The text a listing of the process's environment would read.
-    const char* held = std::getenv(app::kPasswordVariable);
+    const char* held = std::getenv(frame::kPasswordVariable);
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(app::take_password_from_environment(), QStringLiteral("PASS12"));
+    EXPECT_EQ(frame::take_password_from_environment(), QStringLiteral("PASS12"));
     EXPECT_EQ(std::strlen(held), 0u);
 }
 
@@ -86,10 +86,10 @@ TEST_F(Frame, AHandStartComparesThePasswordAsTheLoginDoes) {
     EXPECT_TRUE(start(QStringLiteral("sup001//1"), QStringLiteral("ab1234")));
     EXPECT_TRUE(start(QStringLiteral("OLD001//1"), QStringLiteral("oldpw")));
     EXPECT_FALSE(start(QStringLiteral("SUP001//1"), QStringLiteral("ab1235")));
-    EXPECT_EQ(app::start_refused_text(QStringLiteral("Kiv1100P1")),
+    EXPECT_EQ(frame::start_refused_text(QStringLiteral("Kiv1100P1")),
               QStringLiteral("密碼錯誤\n使用者 SUP001 無法啟動程式 Kiv1100P1"));
     EXPECT_FALSE(start(QStringLiteral("NOSUCH//1"), QStringLiteral("ab1234")));
-    EXPECT_EQ(app::start_refused_text(QStringLiteral("Kiv1100P1")),
+    EXPECT_EQ(frame::start_refused_text(QStringLiteral("Kiv1100P1")),
               QStringLiteral("查無此使用者\n使用者 NOSUCH 無法啟動程式 Kiv1100P1"));
 }
 
@@ -105,13 +105,13 @@ TEST_F(Frame, TheStartedProgramGetsThePasswordInItsEnvironmentNotItsArguments) {
     app::session().rights = QStringLiteral("2");
     QWidget window;
     root.write(QStringLiteral("exe/Kiv0000P1"), "");
-    EXPECT_TRUE(app::call_exe(&window, QStringLiteral("KIV0000P1")));
+    EXPECT_TRUE(frame::call_exe(&window, QStringLiteral("KIV0000P1")));
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     const auto& started = dialogs::process_script::started().first();
     EXPECT_EQ(started.program, root.file(QStringLiteral("exe/Kiv0000P1"))) << "found without regard to case";
     EXPECT_EQ(started.arguments, QStringList{QStringLiteral("CLERK1//2")});
     EXPECT_FALSE(started.arguments.join(QLatin1Char(' ')).contains(QStringLiteral("PASS12")));
-    EXPECT_EQ(started.environment.value(QString::fromLatin1(app::kPasswordVariable)), QStringLiteral("PASS12"));
+    EXPECT_EQ(started.environment.value(QString::fromLatin1(frame::kPasswordVariable)), QStringLiteral("PASS12"));
     EXPECT_TRUE(dialogs::process_script::exited());
 }
 
@@ -119,13 +119,13 @@ TEST_F(Frame, TheExitButtonAsksAboutUnsavedChangesFirst) {
     test::Scripted scripted;
     QWidget window;
     dialogs::script::queue(dialogs::Answer::No);
-    EXPECT_FALSE(app::exit_button_handler(&window, true));
-    EXPECT_EQ(dialogs::script::texts(), QStringList{app::kLeaveUnsavedQuestion});
+    EXPECT_FALSE(frame::exit_button_handler(&window, true));
+    EXPECT_EQ(dialogs::script::texts(), QStringList{frame::kLeaveUnsavedQuestion});
     EXPECT_EQ(dialogs::script::shown().first().title, QString()) << "the leave question has an empty title";
     EXPECT_TRUE(dialogs::process_script::started().isEmpty());
 
     dialogs::script::queue(dialogs::Answer::Yes);
-    EXPECT_TRUE(app::exit_button_handler(&window, true));
+    EXPECT_TRUE(frame::exit_button_handler(&window, true));
     ASSERT_EQ(dialogs::process_script::started().size(), 1);
     EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith(QStringLiteral("/exe/Kiv0000P1")));
 }
@@ -133,7 +133,7 @@ TEST_F(Frame, TheExitButtonAsksAboutUnsavedChangesFirst) {
 TEST_F(Frame, ExitWithoutChangesAsksNothing) {
     test::Scripted scripted;
     QWidget window;
-    EXPECT_TRUE(app::exit_button_handler(&window, false));
+    EXPECT_TRUE(frame::exit_button_handler(&window, false));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
     EXPECT_EQ(dialogs::process_script::started().size(), 1);
 }
@@ -142,19 +142,19 @@ TEST_F(Frame, AFailedStartShowsTheErrorAndKeepsTheWindow) {
     test::Scripted scripted;
     QWidget window;
     dialogs::process_script::fail_next_start(QStringLiteral("找不到檔案"));
-    EXPECT_FALSE(app::call_exe(&window, QStringLiteral("KIV2800P1")));
+    EXPECT_FALSE(frame::call_exe(&window, QStringLiteral("KIV2800P1")));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("無法啟動程式 KIV2800P1\n找不到程式檔案 ") +
-                                                    app::program_file(QStringLiteral("KIV2800P1"))});
+                                                    frame::program_file(QStringLiteral("KIV2800P1"))});
     EXPECT_FALSE(dialogs::process_script::exited());
 }
 
 TEST(WindowCaption, NamesTheRoot) {
     test::TempRoot root;
-    EXPECT_EQ(app::window_caption(), QStringLiteral("郵政Morvane(") + root.path() + QLatin1Char(')'));
+    EXPECT_EQ(frame::window_caption(), QStringLiteral("郵政Morvane(") + root.path() + QLatin1Char(')'));
 }
 
 TEST(Translations, QtsOwnButtonsSpeakTraditionalChinese) {
-    app::install_translations();
+    frame::install_translations();
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_NE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
     EXPECT_TRUE(box.button(QMessageBox::No)->text().contains(QStringLiteral("否")))
@@ -173,16 +173,16 @@ TEST_F(Frame, TheWindowManagersCloseDoesWhatTheLeaveButtonDoes) {
             auto* other = new QPushButton(QStringLiteral("確認 S"), &window);
             // Found by its role, whatever its caption says.
             auto* leave = new QPushButton(QStringLiteral("離開 &E"), &window);
-            app::mark_leave_button(leave);
+            frame::mark_leave_button(leave);
             leave->move(0, 40);
             QObject::connect(other, &QPushButton::clicked, [] { ADD_FAILURE() << "the wrong button"; });
-            QObject::connect(leave, &QPushButton::clicked, [&] { app::exit_button_handler(&window, modified); });
-            app::close_by_leave_button(&window);
+            QObject::connect(leave, &QPushButton::clicked, [&] { frame::exit_button_handler(&window, modified); });
+            frame::close_by_leave_button(&window);
             window.show();
             QApplication::processEvents();
             if (modified) dialogs::script::queue(yes ? dialogs::Answer::Yes : dialogs::Answer::No);
             EXPECT_FALSE(test::close_by_window_manager(&window));  // the button decides, not the close
-            EXPECT_EQ(dialogs::script::texts(), modified ? QStringList{app::kLeaveUnsavedQuestion} : QStringList{});
+            EXPECT_EQ(dialogs::script::texts(), modified ? QStringList{frame::kLeaveUnsavedQuestion} : QStringList{});
             EXPECT_EQ(dialogs::process_script::started().size(), yes ? 1 : 0);
             if (yes) {
                 EXPECT_TRUE(dialogs::process_script::started().first().program.endsWith(QStringLiteral("/exe/Kiv0000P1")));
@@ -196,10 +196,10 @@ TEST_F(Frame, AClosedByCodeWindowClosesAndADisabledLeaveButtonKeepsTheWindow) {
     test::Scripted scripted;
     QWidget window;
     auto* leave = new QPushButton(QStringLiteral("離開 E"), &window);
-    app::mark_leave_button(leave);
+    frame::mark_leave_button(leave);
     int pressed = 0;
     QObject::connect(leave, &QPushButton::clicked, [&] { ++pressed; });
-    app::close_by_leave_button(&window);
+    frame::close_by_leave_button(&window);
     window.show();
     leave->setEnabled(false);  // long work runs
     EXPECT_FALSE(test::close_by_window_manager(&window));
@@ -235,37 +235,37 @@ TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
     struct Case {
         const char* name;
         std::function<void()> damage;
-        app::DatabaseState state;
+        frame::DatabaseState state;
         QString first_line;
         QString reason;  // the third line
     };
     const QString damaged = QStringLiteral("資料庫檔案已損壞");
     const QList<Case> cases = {
-        {"missing", [&] { QFile::remove(path); }, app::DatabaseState::Missing, QStringLiteral("找不到資料庫檔案"),
+        {"missing", [&] { QFile::remove(path); }, frame::DatabaseState::Missing, QStringLiteral("找不到資料庫檔案"),
          app::kRestoreRoad},
-        {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, app::DatabaseState::Damaged, damaged,
+        {"empty", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray()); }, frame::DatabaseState::Damaged, damaged,
          QStringLiteral("找不到使用者資料表 KIV1_userid")},
         {"truncated", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole.left(whole.size() / 3)); },
-         app::DatabaseState::Damaged, damaged + QStringLiteral("(11)"), app::kRestoreRoad},
-        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); }, app::DatabaseState::Damaged,
-         damaged + QStringLiteral("(26)"), app::kRestoreRoad},
-        {"first page zeroed", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), first_zeroed); }, app::DatabaseState::Damaged,
+         frame::DatabaseState::Damaged, damaged + QStringLiteral("(11)"), app::kRestoreRoad},
+        {"not a database", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); },
+         frame::DatabaseState::Damaged, damaged + QStringLiteral("(26)"), app::kRestoreRoad},
+        {"first page zeroed", [&] { root.write(QStringLiteral("mdb/KIV.mdb"), first_zeroed); }, frame::DatabaseState::Damaged,
          damaged + QStringLiteral("(26)"), app::kRestoreRoad},
         {"another program's database",
          [&] {
              QFile::remove(path);
              another_programs_database(path);
          },
-         app::DatabaseState::Damaged, damaged, QStringLiteral("找不到使用者資料表 KIV1_userid")},
+         frame::DatabaseState::Damaged, damaged, QStringLiteral("找不到使用者資料表 KIV1_userid")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::Scripted scripted;
         k.damage();
-        const app::DatabaseCheck check = app::check_database();
+        const frame::DatabaseCheck check = frame::check_database();
         EXPECT_EQ(check.state, k.state) << check.failure.number << " " << check.failure.description.toStdString();
         EXPECT_TRUE(check.needs_restore());
-        EXPECT_FALSE(app::database_usable());
+        EXPECT_FALSE(frame::database_usable());
         ASSERT_EQ(dialogs::script::texts().size(), 1);
         const QString text = dialogs::script::texts().first();
         const QStringList lines = text.split(QLatin1Char('\n'));
@@ -277,7 +277,7 @@ TEST_F(Frame, ADatabaseThatCannotBeReadIsNamedWithItsFault) {
         root.write(QStringLiteral("mdb/KIV.mdb"), whole);
     }
     test::Scripted scripted;
-    EXPECT_TRUE(app::database_usable());
+    EXPECT_TRUE(frame::database_usable());
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
 }
 
@@ -312,7 +312,7 @@ TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
     root.write(QStringLiteral("mdb/KIV.mdb"), file);
 
     test::Scripted scripted;
-    EXPECT_TRUE(app::check_database().usable());
+    EXPECT_TRUE(frame::check_database().usable());
     EXPECT_TRUE(start(QStringLiteral("CLERK1//2"), QStringLiteral("PASS12"))) << "the user table is whole";
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
 
@@ -321,7 +321,7 @@ TEST_F(Frame, DamageBeyondTheCatalogueIsToldByTheStatementThatMeetsIt) {
     db::select(c, QStringLiteral("SELECT StdName FROM KIV7_Student NOT INDEXED"), {}, o);
     ASSERT_FALSE(o.ok);
     EXPECT_EQ(app::engine_fault(o), app::EngineFault::Damaged);
-    app::show_ending(app::Ending::write_failure(QStringLiteral("SELECT"), o));
+    frame::show_ending(app::Ending::write_failure(QStringLiteral("SELECT"), o));
     ASSERT_EQ(dialogs::script::texts().size(), 1);
     EXPECT_EQ(dialogs::script::texts().first(),
               QStringLiteral("錯誤:資料庫檔案已損壞(%1)\n").arg(o.number) + path + QStringLiteral("\n") + app::kRestoreRoad);
@@ -340,43 +340,43 @@ TEST_F(Frame, OnlyTheRestoreOpensOverADamagedDatabaseAndOnlyForTheSetUpAccount) 
         const char* user;
         const char* password;
         bool may_restore;
-        app::StartVerdict verdict;
+        frame::StartVerdict verdict;
     };
     const auto garbage = [&] { root.write(QStringLiteral("mdb/KIV.mdb"), QByteArray(8192, 'x')); };
     const auto missing = [&] { QFile::remove(path); };
     const auto whole_file = [&] { root.write(QStringLiteral("mdb/KIV.mdb"), whole); };
     const QList<Case> cases = {
-        {"damaged, set-up account, restore", garbage, "58203//1", "8647", true, app::StartVerdict::RestoreOnly},
-        {"missing, set-up account, restore", missing, "58203//1", "8647", true, app::StartVerdict::RestoreOnly},
-        {"damaged, set-up account, another program", garbage, "58203//1", "8647", false, app::StartVerdict::HandBack},
-        {"damaged, wrong set-up password, restore", garbage, "58203//1", "8648", true, app::StartVerdict::HandBack},
-        {"damaged, a supervisor, restore", garbage, "BOSS01//1", "PASS12", true, app::StartVerdict::HandBack},
-        {"whole, set-up account, restore", whole_file, "58203//1", "8647", true, app::StartVerdict::End},
-        {"whole, a supervisor, restore", whole_file, "BOSS01//1", "PASS12", true, app::StartVerdict::Open},
+        {"damaged, set-up account, restore", garbage, "58203//1", "8647", true, frame::StartVerdict::RestoreOnly},
+        {"missing, set-up account, restore", missing, "58203//1", "8647", true, frame::StartVerdict::RestoreOnly},
+        {"damaged, set-up account, another program", garbage, "58203//1", "8647", false, frame::StartVerdict::HandBack},
+        {"damaged, wrong set-up password, restore", garbage, "58203//1", "8648", true, frame::StartVerdict::HandBack},
+        {"damaged, a supervisor, restore", garbage, "BOSS01//1", "PASS12", true, frame::StartVerdict::HandBack},
+        {"whole, set-up account, restore", whole_file, "58203//1", "8647", true, frame::StartVerdict::End},
+        {"whole, a supervisor, restore", whole_file, "BOSS01//1", "PASS12", true, frame::StartVerdict::Open},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         test::Scripted scripted;
         app::session() = app::Session{};
         k.damage();
-        qputenv(app::kPasswordVariable, k.password);
-        ASSERT_TRUE(app::read_start_arguments({QStringLiteral("Kiv6300P1"), QString::fromLatin1(k.user)},
-                                              root.file(QStringLiteral("exe"))));
-        EXPECT_EQ(app::check_start(k.may_restore), k.verdict);
-        EXPECT_EQ(app::session().restore_only, k.verdict == app::StartVerdict::RestoreOnly);
+        qputenv(frame::kPasswordVariable, k.password);
+        ASSERT_TRUE(frame::read_start_arguments({QStringLiteral("Kiv6300P1"), QString::fromLatin1(k.user)},
+                                                root.file(QStringLiteral("exe"))));
+        EXPECT_EQ(frame::check_start(k.may_restore), k.verdict);
+        EXPECT_EQ(app::session().restore_only, k.verdict == frame::StartVerdict::RestoreOnly);
         // A hand-back says what is wrong; a refused user is told why before the end.
         EXPECT_EQ(dialogs::script::texts().size(),
-                  k.verdict == app::StartVerdict::HandBack || k.verdict == app::StartVerdict::End ? 1 : 0);
-        if (k.verdict == app::StartVerdict::RestoreOnly) {
+                  k.verdict == frame::StartVerdict::HandBack || k.verdict == frame::StartVerdict::End ? 1 : 0);
+        if (k.verdict == frame::StartVerdict::RestoreOnly) {
             EXPECT_EQ(app::session().rights, QStringLiteral("1"));
             // Leaving the restore: the launcher's login, no user and no password passed on.
             QWidget window;
             root.write(QStringLiteral("exe/Kiv0000P1"), "");
-            EXPECT_TRUE(app::call_exe(&window, QStringLiteral("Kiv0000P1")));
+            EXPECT_TRUE(frame::call_exe(&window, QStringLiteral("Kiv0000P1")));
             ASSERT_EQ(dialogs::process_script::started().size(), 1);
             EXPECT_TRUE(dialogs::process_script::started().first().arguments.isEmpty());
             EXPECT_FALSE(
-                dialogs::process_script::started().first().environment.contains(QString::fromLatin1(app::kPasswordVariable)));
+                dialogs::process_script::started().first().environment.contains(QString::fromLatin1(frame::kPasswordVariable)));
         }
         whole_file();
     }
@@ -396,15 +396,15 @@ TEST_F(Frame, AnUnreadableUserTableIsSaidAndOpensTheRestoreForTheSetUpAccount) {
     ASSERT_GT(root_page, 1);
     file.replace(qsizetype(root_page - 1) * page_size, page_size, QByteArray(page_size, '\0'));
     root.write(QStringLiteral("mdb/KIV.mdb"), file);
-    ASSERT_TRUE(app::check_database().usable()) << "the catalogue is whole";
+    ASSERT_TRUE(frame::check_database().usable()) << "the catalogue is whole";
     for (const bool setup : {true, false}) {
         SCOPED_TRACE(setup ? "set-up account" : "a supervisor");
         test::Scripted scripted;
         app::session() = app::Session{};
-        qputenv(app::kPasswordVariable, setup ? "8647" : "PASS12");
+        qputenv(frame::kPasswordVariable, setup ? "8647" : "PASS12");
         const QString user = setup ? QStringLiteral("58203//1") : QStringLiteral("BOSS01//1");
-        ASSERT_TRUE(app::read_start_arguments({QStringLiteral("Kiv6300P1"), user}, root.file(QStringLiteral("exe"))));
-        EXPECT_EQ(app::check_start(true), setup ? app::StartVerdict::RestoreOnly : app::StartVerdict::HandBack);
+        ASSERT_TRUE(frame::read_start_arguments({QStringLiteral("Kiv6300P1"), user}, root.file(QStringLiteral("exe"))));
+        EXPECT_EQ(frame::check_start(true), setup ? frame::StartVerdict::RestoreOnly : frame::StartVerdict::HandBack);
         if (!setup) {
             ASSERT_EQ(dialogs::script::texts().size(), 1);
             EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("錯誤:資料庫檔案已損壞(")))
@@ -420,7 +420,7 @@ TEST_F(Frame, ALockedDatabaseIsWaitedForBrieflyThenSaidToBeInUse) {
     ASSERT_TRUE(db::exec(holder, QStringLiteral("BEGIN EXCLUSIVE")).ok);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(app::database_usable());
+    EXPECT_FALSE(frame::database_usable());
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 3000);
     ASSERT_EQ(dialogs::script::texts().size(), 1);
@@ -429,5 +429,5 @@ TEST_F(Frame, ALockedDatabaseIsWaitedForBrieflyThenSaidToBeInUse) {
     db::exec(holder, QStringLiteral("ROLLBACK"));
     db::set_busy_wait(db::kDefaultBusyWaitMs);
     dialogs::script::clear_shown();
-    EXPECT_TRUE(app::database_usable());
+    EXPECT_TRUE(frame::database_usable());
 }

@@ -1,4 +1,4 @@
-#include "app/hand_sign_in.h"
+#include "frame/hand_sign_in.h"
 #include "app/session.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -10,7 +10,7 @@
 #include <QTimer>
 
 using namespace kiv;
-using app::HandVerdict;
+using frame::HandVerdict;
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_P(HandSignIn, OnlyASupervisorOfTheUserTableGetsIn) {
         test::seed_user({.id = "CLK1", .password = "PW34", .limits = "2"});
     }
     app::session() = {};
-    EXPECT_EQ(app::check_hand_sign_in(QString::fromUtf8(c.id), QString::fromUtf8(c.password)), c.verdict);
+    EXPECT_EQ(frame::check_hand_sign_in(QString::fromUtf8(c.id), QString::fromUtf8(c.password)), c.verdict);
     if (c.verdict == HandVerdict::Supervisor) {
         EXPECT_EQ(app::session().rights, QStringLiteral("1"));
     } else {
@@ -69,7 +69,7 @@ protected:
     // Runs the box as a program does, typing `id` and `password` once it shows.
     bool sign_in(const QString& id, const QString& password, bool close_instead = false) {
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<app::HandSignInBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<frame::HandSignInBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             if (close_instead) {
                 box->close();
@@ -79,7 +79,7 @@ protected:
             test::type(box->T_password, password);
             test::key(box->T_password, Qt::Key_Return);
         });
-        return app::sign_in_by_hand();
+        return frame::sign_in_by_hand();
     }
     test::TempRoot root_;
     test::Scripted script_;

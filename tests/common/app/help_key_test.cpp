@@ -1,4 +1,4 @@
-#include "app/help_key.h"
+#include "frame/help_key.h"
 #include "dialogs/help_window.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -27,7 +27,7 @@ TEST(HelpKey, AProgramNameGivesItsOwnPage) {
         {"login", "login.htm"},       {"KIV2800P12", "KIV2800P12.htm"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::help_page_name(QString::fromLatin1(c.program)), QString::fromLatin1(c.page)) << c.program;
+        EXPECT_EQ(frame::help_page_name(QString::fromLatin1(c.program)), QString::fromLatin1(c.page)) << c.program;
 }
 
 // A program window with a field that has the focus, as a clerk leaves it before F1.
@@ -71,7 +71,7 @@ TEST(HelpKey, F1InAProgramOpensItsPageInTheHelpWindow) {
                  {"Kiv2900P1", "index.htm", "目錄", "郵政Morvane 說明"}};
     for (const auto& c : cases) {
         ProgramWindow w;
-        app::install_help_key(&w.window, QString::fromLatin1(c.program));
+        frame::install_help_key(&w.window, QString::fromLatin1(c.program));
         w.show();
         ASSERT_TRUE(w.field->hasFocus());
         QTest::keyClick(w.field, Qt::Key_F1);
@@ -92,7 +92,7 @@ TEST(HelpKey, F1WithoutInstalledPagesSaysWhichPageIsMissing) {
     test::TempRoot root;
     test::Scripted scripted;
     ProgramWindow w;
-    app::install_help_key(&w.window, QStringLiteral("Kiv2800P1"));
+    frame::install_help_key(&w.window, QStringLiteral("Kiv2800P1"));
     w.show();
     QTest::keyClick(w.field, Qt::Key_F1);
     ASSERT_EQ(script::texts().size(), 1);

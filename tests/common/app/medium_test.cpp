@@ -47,17 +47,17 @@ TEST_F(Medium, UpdateDriveStoresTheFirstCharacterAndTheFolderPart) {
 
 TEST_F(Medium, GetDirFallsBackWhenThePairIsEmptyOrTheFolderGone) {
     const QString fallback = app::medi_dir();
-    EXPECT_EQ(app::get_dir(app::kTestFolder, fallback), fallback);  // no school row
+    EXPECT_EQ(frame::get_dir(app::kTestFolder, fallback), fallback);  // no school row
     test::seed_school();
-    EXPECT_EQ(app::get_dir(app::kTestFolder, fallback), fallback);  // empty pair
+    EXPECT_EQ(frame::get_dir(app::kTestFolder, fallback), fallback);  // empty pair
 
     const QString kept = root.file(QStringLiteral("exchange/tests/"));
     QDir().mkpath(kept);
     ASSERT_TRUE(app::update_drive(app::kTestFolder, kept + QStringLiteral("post0001.dat")).ok);
-    EXPECT_EQ(app::get_dir(app::kTestFolder, fallback), kept);
+    EXPECT_EQ(frame::get_dir(app::kTestFolder, fallback), kept);
 
     QDir(kept).removeRecursively();
-    EXPECT_EQ(app::get_dir(app::kTestFolder, fallback), fallback);
+    EXPECT_EQ(frame::get_dir(app::kTestFolder, fallback), fallback);
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(Medium, CopyShowsItsPromptsInOrderAndPutsEachPartOnItsMedium) {
     // Yes to the first format question: the folder is no removable device, so nothing is cleared.
     dialogs::script::queue(Answer::Yes, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
     dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 格 式 化 磁 片 ？"));
-    ASSERT_TRUE(app::copy_file(copy));
+    ASSERT_TRUE(frame::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts(), (QStringList{QStringLiteral("需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！"),
                                                      QStringLiteral("是 否 要 格 式 化 磁 片 ？"), QStringLiteral("part 1"),
                                                      QStringLiteral("請 放 入 第 2 張 空 白 磁 片 ！"),
@@ -112,7 +112,7 @@ TEST_F(Medium, ClearingEmptiesTheMediumFolderOnlyAndAMissingMediumFails) {
     copy.clear_removable_only = false;
     copy.cleared_text = QStringLiteral("已 清 空 完 畢");
     dialogs::script::queue(Answer::Yes, QStringLiteral("是 否 要 清 空 磁 片 ？"));
-    ASSERT_TRUE(app::copy_file(copy));
+    ASSERT_TRUE(frame::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts().at(2), QStringLiteral("已 清 空 完 畢"));
     EXPECT_EQ(QDir(root.file(QStringLiteral("a"))).entryList(QDir::Files), QStringList{QStringLiteral("ec.txt")});
     EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("a/sub/kept.txt"))));
@@ -121,7 +121,7 @@ TEST_F(Medium, ClearingEmptiesTheMediumFolderOnlyAndAMissingMediumFails) {
     dialogs::script::clear_shown();
     QDir(root.file(QStringLiteral("a"))).removeRecursively();
     dialogs::script::queue(Answer::No, QStringLiteral("是 否 要 清 空 磁 片 ？"));
-    EXPECT_FALSE(app::copy_file(copy));
+    EXPECT_FALSE(frame::copy_file(copy));
     // The missing folder is named, so the clerk knows which folder stands for the diskette.
     EXPECT_EQ(dialogs::script::texts().last(),
               QStringLiteral("錯誤:磁碟未就緒,磁片資料夾 %1 不存在(68)").arg(root.file(QStringLiteral("a"))));

@@ -41,7 +41,7 @@ TEST(NonBig5, LiveStudentsOfTheDatabaseInTheirOrder) {
               (QStringList{QStringLiteral("1 年 1 班 3 號 陳美玲 ( 喆 )"), QStringLiteral("2 年 1 班 1 號 林志堃 ( 堃 )")}));
     EXPECT_TRUE(o.ok);
 
-    app::list_non_big5_students(nullptr);
+    frame::list_non_big5_students(nullptr);
     ASSERT_EQ(dialogs::script::texts().size(), 1);
     EXPECT_TRUE(
         dialogs::script::texts()[0].endsWith(QStringLiteral("1 年 1 班 3 號 陳美玲 ( 喆 )\r\n2 年 1 班 1 號 林志堃 ( 堃 )")));

@@ -1,10 +1,10 @@
 // kiv.ini is a file from outside the programs, edited by hand: damaged copies of
 // a good one must give usable settings, never a blank set-up account, and a
 // start that admits exactly the set-up account the file names.
-#include "app/frame.h"
 #include "app/paths.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "frame/frame.h"
 #include "support/mutate.h"
 #include "support/temp_root.h"
 
@@ -77,12 +77,12 @@ TEST(SettingsFile, DamagedCopiesGiveUsableSettingsAndASafeStart) {
         // The start admits the set-up account as the file names it (the user table is empty),
         // and never one typed empty.
         app::session() = app::Session{};
-        qputenv(app::kPasswordVariable, "8647");
+        qputenv(frame::kPasswordVariable, "8647");
         const bool named = s.bootstrap_id == QLatin1String("58203") && s.bootstrap_password == QLatin1String("8647");
-        EXPECT_EQ(app::program_may_start({QStringLiteral("Kiv1100P1"), QStringLiteral("58203//1")}, exe), named);
+        EXPECT_EQ(frame::program_may_start({QStringLiteral("Kiv1100P1"), QStringLiteral("58203//1")}, exe), named);
         app::session() = app::Session{};
-        qputenv(app::kPasswordVariable, "");
-        EXPECT_FALSE(app::program_may_start({QStringLiteral("Kiv1100P1"), QStringLiteral("//1")}, exe));
+        qputenv(frame::kPasswordVariable, "");
+        EXPECT_FALSE(frame::program_may_start({QStringLiteral("Kiv1100P1"), QStringLiteral("//1")}, exe));
         EXPECT_EQ(test::file_digest(database), before);
     }
     write_file(ini, good);

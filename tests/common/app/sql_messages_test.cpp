@@ -94,7 +94,7 @@ TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
         db::Connection c;
         const db::Outcome o = db::in_transaction(c, [&] { return db::exec(c, insert, {1, QStringLiteral("學費")}); });
         EXPECT_EQ(app::engine_fault(o), EngineFault::Busy) << o.number << o.description.toStdString();
-        EXPECT_EQ(shown([&] { app::show_ending(app::Ending::write_failure(app::Statement::Insert, o)); }),
+        EXPECT_EQ(shown([&] { frame::show_ending(app::Ending::write_failure(app::Statement::Insert, o)); }),
                   QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(%1)").arg(o.number));
     }
     {
@@ -102,10 +102,10 @@ TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
         ASSERT_TRUE(db::exec(c, QStringLiteral("PRAGMA query_only = 1")));
         const db::Outcome o = db::exec(c, insert, {2, QStringLiteral("雜費")});
         EXPECT_EQ(app::engine_fault(o), EngineFault::ReadOnly) << o.number << o.description.toStdString();
-        EXPECT_EQ(shown([&] { app::show_ending(app::Ending::failure(o)); }),
+        EXPECT_EQ(shown([&] { frame::show_ending(app::Ending::failure(o)); }),
                   QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(%1)").arg(o.number));
         // The error box of a description and number says the same.
-        EXPECT_EQ(shown([&] { app::show_ending(app::Ending::error(o.description, o.number)); }),
+        EXPECT_EQ(shown([&] { frame::show_ending(app::Ending::error(o.description, o.number)); }),
                   QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(%1)").arg(o.number));
     }
     {
@@ -118,7 +118,7 @@ TEST(EngineFaults, TheEnginesOwnResultsReachTheBoxesInChinese) {
             return w;
         });
         EXPECT_EQ(app::engine_fault(o), EngineFault::Full) << o.number << o.description.toStdString();
-        EXPECT_EQ(shown([&] { app::show_ending(app::Ending::write_failure(QStringLiteral("INSERT"), o)); }),
+        EXPECT_EQ(shown([&] { frame::show_ending(app::Ending::write_failure(QStringLiteral("INSERT"), o)); }),
                   QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(%1)").arg(o.number));
     }
 }

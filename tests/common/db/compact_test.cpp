@@ -1,4 +1,4 @@
-#include "app/compact.h"
+#include "frame/compact.h"
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(CompactTest, CompactsInPlaceAndLeavesNoOtherFile) {
     const qint64 before = QFileInfo(mdb(QStringLiteral("KIV.mdb"))).size();
-    EXPECT_TRUE(app::compress_mdb());
+    EXPECT_TRUE(frame::compress_mdb());
     expect_complete();
     EXPECT_LT(QFileInfo(mdb(QStringLiteral("KIV.mdb"))).size(), before);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
@@ -59,7 +59,7 @@ TEST_F(CompactTest, CompactsInPlaceAndLeavesNoOtherFile) {
 TEST_F(CompactTest, LeftoversOfAnEarlierRunAreRemovedFirst) {
     root.write(QStringLiteral("mdb/kiv2700tmp.mdb"), "half written");
     root.write(QStringLiteral("mdb/KIV1.mdb"), "old copy");
-    EXPECT_TRUE(app::compress_mdb(QString::fromLatin1(db::compact_temp_2700)));
+    EXPECT_TRUE(frame::compress_mdb(QString::fromLatin1(db::compact_temp_2700)));
     expect_complete();
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv2700tmp.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV1.mdb"))));
@@ -74,7 +74,7 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             SCOPED_TRACE(step.toStdString() + (fault == db::testing::Fault::Fail ? " fail" : " crash"));
             dialogs::script::clear_shown();
             db::testing::set_compaction_fault([&](const QString& s) { return s == step ? fault : db::testing::Fault::None; });
-            EXPECT_FALSE(app::compress_mdb());
+            EXPECT_FALSE(frame::compress_mdb());
             expect_complete();
             if (fault == db::testing::Fault::Fail) {
                 ASSERT_EQ(dialogs::script::shown().size(), 1);
@@ -87,7 +87,7 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             db::testing::set_compaction_fault({});
         }
     }
-    EXPECT_TRUE(app::compress_mdb());
+    EXPECT_TRUE(frame::compress_mdb());
     expect_complete();
 }
 
@@ -102,7 +102,7 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
         dialogs::script::clear_shown();
         db::testing::set_compaction_fault(
             [&](const QString& s) { return s == k.step ? db::testing::Fault::Fail : db::testing::Fault::None; });
-        EXPECT_FALSE(app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
+        EXPECT_FALSE(frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
         ASSERT_EQ(dialogs::script::shown().size(), 1);
         const dialogs::Shown& box = dialogs::script::shown().first();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("錯 誤:"))) << box.text.toStdString();
@@ -114,7 +114,7 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
     db::testing::set_compaction_fault(
         [](const QString& s) { return s == QStringLiteral("leftovers") ? db::testing::Fault::Fail : db::testing::Fault::None; });
     dialogs::script::clear_shown();
-    EXPECT_TRUE(app::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
+    EXPECT_TRUE(frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 }
 
@@ -128,7 +128,7 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
         }
         return db::testing::Fault::None;
     });
-    EXPECT_FALSE(app::compress_mdb());
+    EXPECT_FALSE(frame::compress_mdb());
     db::Connection c;
     EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 1);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
@@ -136,14 +136,14 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
 
 TEST_F(CompactTest, DatabaseLeftOnlyUnderTheOldNameIsTakenBack) {
     ASSERT_TRUE(QFile::rename(mdb(QStringLiteral("KIV.mdb")), mdb(QStringLiteral("KIV1.mdb"))));
-    EXPECT_TRUE(app::compress_mdb());
+    EXPECT_TRUE(frame::compress_mdb());
     expect_complete();
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV1.mdb"))));
 }
 
 TEST_F(CompactTest, NoDatabaseAtAllTouchesNothing) {
     ASSERT_TRUE(QFile::rename(mdb(QStringLiteral("KIV.mdb")), mdb(QStringLiteral("kiv6200tmp.mdb"))));
-    EXPECT_FALSE(app::compress_mdb());
+    EXPECT_FALSE(frame::compress_mdb());
     EXPECT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_TRUE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("KIV.mdb"))));

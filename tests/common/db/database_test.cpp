@@ -287,9 +287,9 @@ TEST_F(DatabaseTest, AHeldOrUnopenedFileStopsARun) {
 TEST_F(DatabaseTest, ExecutorMessages) {
     db::Connection c;
     ASSERT_TRUE(
-        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
+        frame::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("A")}));
     ASSERT_TRUE(
-        app::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
+        frame::exe_sql(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {2, QStringLiteral("B")}));
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
 
     struct Case {
@@ -313,7 +313,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
     };
     for (const Case& k : cases) {
         dialogs::script::clear_shown();
-        EXPECT_FALSE(app::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
+        EXPECT_FALSE(frame::exe_sql(c, k.sql, k.params)) << k.sql.toStdString();
         const QStringList texts = dialogs::script::texts();
         ASSERT_EQ(texts.size(), 1) << k.sql.toStdString();
         if (k.message.endsWith(QLatin1Char(':'))) {
@@ -344,10 +344,10 @@ TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
 }
 
 TEST_F(DatabaseTest, ExecutorWithoutConnectionUsesTheSessionDatabase) {
-    EXPECT_TRUE(
-        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("低收入戶")}));
+    EXPECT_TRUE(frame::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"),
+                               {5, QStringLiteral("低收入戶")}));
     EXPECT_FALSE(
-        app::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
+        frame::exe_sql(QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"), {5, QStringLiteral("x")}));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("新 增 重 覆")});
 }
 

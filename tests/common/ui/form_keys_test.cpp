@@ -1,5 +1,5 @@
 #include "ui/form_keys.h"
-#include "app/frame.h"
+#include "frame/frame.h"
 #include "support/widgets.h"
 #include "ui/build.h"
 #include "ui/byte_limit.h"
@@ -202,9 +202,10 @@ TEST(FormKeys, ArrowsThatMoveBetweenFieldsStillChooseInAList) {
 TEST(Buttons, TheButtonAltEPressesHasTheLeaveRole) {
     QWidget window;
     for (const char* caption : {"離開 E", "離開 &E", "離開  E"})
-        EXPECT_TRUE(app::is_leave_button(ui::button(&window, "Cmd_exit", QString::fromUtf8(caption), 0, 0, 900, 300))) << caption;
+        EXPECT_TRUE(frame::is_leave_button(ui::button(&window, "Cmd_exit", QString::fromUtf8(caption), 0, 0, 900, 300)))
+            << caption;
     for (const char* caption : {"確認 S", "離開", "結束系統"})
-        EXPECT_FALSE(app::is_leave_button(ui::button(&window, "Cmd_other", QString::fromUtf8(caption), 0, 0, 900, 300)))
+        EXPECT_FALSE(frame::is_leave_button(ui::button(&window, "Cmd_other", QString::fromUtf8(caption), 0, 0, 900, 300)))
             << caption;
 }
 

@@ -1,8 +1,8 @@
 #include "Kiv000.h"
 #include "Kiv001.h"
 
-#include "app/help_key.h"
 #include "dialogs/help_window.h"
+#include "frame/help_key.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/users.h"
@@ -85,7 +85,7 @@ TEST_F(HelpPages, EveryProgramOfTheMenuHasItsOwnPageListedInTheIndex) {
     QStringList wanted = programs;
     wanted << QStringLiteral("Kiv_chgaccP1");  // the post-office number utility, started by hand
     for (const QString& program : wanted) {
-        const QString page = app::help_page_name(program);
+        const QString page = frame::help_page_name(program);
         EXPECT_NE(page, QStringLiteral("index.htm")) << program.toStdString();
         EXPECT_TRUE(pages.exists(page)) << program.toStdString() << " has no page " << page.toStdString();
         EXPECT_TRUE(index_text.contains(QStringLiteral("href=\"%1\"").arg(page))) << page.toStdString() << " is not in the index";

@@ -2,11 +2,11 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "dialogs/help_window.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/users.h"
 #include "support/widgets.h"
-#include "ui/help_window.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -183,10 +183,10 @@ TEST_F(Menu, HelpOpensTheSuitesHelpPagesInItsOwnWindow) {
     w_->mmuDesc->trigger();
     EXPECT_TRUE(script::texts().isEmpty());
     EXPECT_TRUE(process_script::opened().isEmpty());
-    auto* help = qobject_cast<kiv::ui::HelpWindow*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr);
+    auto* help = qobject_cast<kiv::dialogs::HelpWindow*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr);
     if (!help) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<kiv::ui::HelpWindow*>(top); h && h->isVisible()) help = h;
+            if (auto* h = qobject_cast<kiv::dialogs::HelpWindow*>(top); h && h->isVisible()) help = h;
     }
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->browser()->toPlainText().contains(QStringLiteral("主選單")));

@@ -424,7 +424,7 @@ TEST_F(Kiv1200Lists, MediumCopyPromptsInOrderAndClearsOnlyItsFolder) {
     copy.folder = medium;
     for (Answer a : {Answer::Yes, Answer::No}) dialogs::script::queue(a, "是 否 要 清 空 磁 片 ？");
     dialogs::script::clear_shown();
-    EXPECT_TRUE(app::copy_file(copy));
+    EXPECT_TRUE(frame::copy_file(copy));
     EXPECT_EQ(dialogs::script::texts(),
               (QStringList{"需 要 2 張 空 白 磁 片\r\n\r\n請 放 入 第 1 張 磁 片 ！", "是 否 要 清 空 磁 片 ？", "已 清 空 完 畢",
                            "請 放 入 第 2 張 空 白 磁 片 ！", "是 否 要 清 空 磁 片 ？"}));

@@ -3,11 +3,11 @@
 #include "KIV6300F1.h"
 #include "kiv6300_core.h"
 
-#include "app/frame.h"
 #include "app/session.h"
 #include "db/backup_copy.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/process.h"
+#include "frame/frame.h"
 #include "office/archive.h"
 #include "office/backup_set.h"
 #include "support/program_fixture.h"
@@ -228,7 +228,7 @@ TEST_F(Window6300, TheSetUpAccountRestoresOverAMissingOrDamagedDatabase) {
         ASSERT_FALSE(dialogs::script::texts().isEmpty());
         EXPECT_TRUE(dialogs::script::texts().first().startsWith("回 復 成 功"))
             << dialogs::script::texts().join("|").toStdString();
-        EXPECT_TRUE(app::check_database().usable());
+        EXPECT_TRUE(frame::check_database().usable());
         EXPECT_EQ(students(), QStringList{"10001王小明"});
         dialogs::script::clear_shown();
         w->Cmd_exit->click();

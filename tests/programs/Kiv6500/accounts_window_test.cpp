@@ -1,9 +1,9 @@
 #include "KIV6500F1.h"
 
-#include "app/frame.h"
 #include "app/passwords.h"
 #include "app/session.h"
 #include "db/database.h"
+#include "frame/frame.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/users.h"
@@ -239,7 +239,7 @@ TEST_F(Accounts, ChangingAPasswordNeedsANewOneAndResetsItsAge) {
     test::click(w_.get(), QStringLiteral("Cmd_exit"));
     ASSERT_EQ(process_script::started().size(), 1);
     const auto& start = process_script::started().first();
-    EXPECT_EQ(start.environment.value(QString::fromLatin1(app::kPasswordVariable)), QStringLiteral("NW5678"));
+    EXPECT_EQ(start.environment.value(QString::fromLatin1(frame::kPasswordVariable)), QStringLiteral("NW5678"));
     EXPECT_FALSE(start.arguments.join(' ').contains(QStringLiteral("NW5678")));
 }
 

@@ -1,3 +1,0 @@
-#pragma once
-// Kept at this path for the windows: the widget part of app lives in frame/.
-#include "frame/show_ending.h"
