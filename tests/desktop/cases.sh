@@ -896,10 +896,6 @@ case_import_held_database() {
   answer_box Return 15  # 共 2 筆 資 料 匯 入 成 功
   expect_eq "$(sql "SELECT group_concat(StdName, ',') FROM (SELECT StdName FROM KIV7_Student ORDER BY SeatNo)")" \
     "王小明,李小華" "the students imported once the file was free"
-  keys alt+e
-  wait_active "$MENU" 15
-  wait_ended Kiv6100P1
-  keys alt+F4
-  answer_box Return
-  wait_none_running
+  close_to_menu Kiv6100P1
+  leave_the_suite
 }
