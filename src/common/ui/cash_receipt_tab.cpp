@@ -114,7 +114,7 @@ bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QStrin
     db::Outcome read;
     school = slips::read_school(&read);
     if (!read) {
-        dialogs::inform(app::outcome_text(read), parent);
+        frame::show_ending(app::Ending::told(read), parent);
         return false;
     }
     if (!school.found) {

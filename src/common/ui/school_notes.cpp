@@ -93,7 +93,7 @@ const slips::SchoolTexts& SchoolNotesTab::load() {
         Txt_Annual->clear();
         Txt_PayBasis->clear();
         note->clear();
-        dialogs::inform(slips::kDbError + app::outcome_text(school_.read), window_);
+        frame::show_ending(app::Ending::told(school_.read, slips::kDbError), window_);
         return school_;
     }
     if (!school_.found) {

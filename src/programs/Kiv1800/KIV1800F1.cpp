@@ -279,7 +279,7 @@ void KIV1800F1::Clear_Text() {
     status_id_array_.clear();
     db::Outcome read;
     const QList<Identity> identities = all_identities(&read);
-    if (!read) dialogs::inform(app::outcome_text(read), this);
+    if (!read) frame::show_ending(app::Ending::told(read), this);
     for (const Identity& s : identities) {
         for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
             auto* item = new QListWidgetItem(s.name, l);

@@ -68,7 +68,7 @@ KIV2800F1::KIV2800F1(QWidget* parent)
         if (read)
             save_text();
         else
-            dialogs::inform(kDbError + app::outcome_text(read), this);
+            frame::show_ending(app::Ending::told(read, kDbError), this);
         serial->T_abc->setText(notes_.flow_abc);
         notes->set_modified(false);
     });

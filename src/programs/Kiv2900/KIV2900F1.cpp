@@ -243,7 +243,7 @@ void KIV2900F1::select_data1() {
     // The store barcodes print the stored deadline: without one nothing is converted or printed.
     const Notes notes = use_cvs_ ? load_notes(&out) : Notes();
     if (!out) {
-        dialogs::inform(kDbError + app::outcome_text(out), this);
+        frame::show_ending(app::Ending::told(out, kDbError), this);
         return;
     }
     if (use_cvs_ && notes.year.isEmpty()) {

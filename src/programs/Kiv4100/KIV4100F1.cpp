@@ -290,7 +290,7 @@ void KIV4100F1::Form_Load() {
     if (read)
         save_text5();
     else
-        dialogs::inform(kDbError + app::outcome_text(read), this);
+        frame::show_ending(app::Ending::told(read, kDbError), this);
     note_changed_ = false;
     SSTab1->setCurrentIndex(0);
     if (school_.found) {
@@ -519,7 +519,7 @@ void KIV4100F1::select_data5() {
     db::Outcome read;
     school_ = read_school(&read);
     if (!read) {
-        dialogs::inform(kDbError + app::outcome_text(read), this);
+        frame::show_ending(app::Ending::told(read, kDbError), this);
         return;
     }
     if (Option55->isChecked()) {

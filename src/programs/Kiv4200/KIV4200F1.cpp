@@ -63,7 +63,7 @@ KIV4200F1::KIV4200F1(QWidget* parent) : PrintWindow(setup(), {kDbError, false}, 
         if (read)
             save_text();
         else
-            dialogs::inform(kDbError + app::outcome_text(read), this);
+            frame::show_ending(app::Ending::told(read, kDbError), this);
         note_changed_ = false;
         // Without a school row the prefix box stays empty.
         if (school_.found) {
@@ -149,7 +149,7 @@ void KIV4200F1::select_data() {
     school_ = slips::read_school(&read);
     if (!read) {
         CursorAside aside;
-        dialogs::inform(kDbError + app::outcome_text(read), this);
+        frame::show_ending(app::Ending::told(read, kDbError), this);
         return;
     }
     if (Option5->isChecked()) {
