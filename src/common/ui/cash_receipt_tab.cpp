@@ -56,7 +56,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
             db::Outcome read;
             school = slips::read_school(&read);
             if (!read) {
-                tell(road.read_error + app::outcome_text(read));
+                tell(app::Ending::told(read, road.read_error).text);
                 return false;
             }
         }
