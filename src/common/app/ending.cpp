@@ -32,7 +32,7 @@ Ending Ending::write_failure(Statement statement, const db::Outcome& outcome) {
     if (outcome.kind == db::ErrorKind::Duplicate) {
         if (statement == Statement::Insert) return refusal(QStringLiteral("新 增 重 覆"));
         if (statement == Statement::Update) return refusal(QStringLiteral("修 改 重 覆"));
-        return refusal(QStringLiteral("錯誤:") + outcome.description);
+        return refusal(QStringLiteral("錯誤:") + outcome_text(outcome));
     }
     // A text too long for its column: the suite's own refusal, never the engine's English.
     if (outcome.kind == db::ErrorKind::TooLong) return refusal(outcome.description);

@@ -2,6 +2,8 @@
 
 #include "app/paths.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <cstring>
 
@@ -49,6 +51,42 @@ constexpr SystemText kSystemTexts[] = {
     {EIO, "Input/output error"},
 };
 
+// The engine's English of a failure that is no fault of the file, and the suite's words
+// for it; the names it captures are kept.
+struct EnginePhrase {
+    const char* pattern;
+    const char* words;
+};
+constexpr EnginePhrase kEnginePhrases[] = {
+    {R"(no such table: ([^\s:]+))", "資料庫中沒有資料表 %1"},
+    {R"(no such column: ([^\s:]+))", "資料庫中沒有欄位 %1"},
+    {R"(table ([^\s:]+) has no column named ([^\s:]+))", "資料表 %1 中沒有欄位 %2"},
+    {R"(NOT NULL constraint failed: ([^\s:]+))", "欄位 %1 不可空白"},
+    {R"(UNIQUE constraint failed: ([^:]+?)\s*$)", "資料重複(%1)"},
+    {R"(CHECK constraint failed: ([^:]+?)\s*$)", "資料不符合欄位的限制(%1)"},
+    {R"(FOREIGN KEY constraint failed)", "資料與其他資料表的關聯不符"},
+    {R"(datatype mismatch)", "資料型態不符"},
+    {R"(string or blob too big)", "資料太大,無法存入"},
+    {R"(out of memory)", "記憶體不足"},
+};
+
+// The system's errors of a file that are no fault of the disk (see kSystemTexts), with
+// their text in the C locale, and the suite's words.
+struct SystemWords {
+    int number;
+    const char* text;
+    const char* words;
+};
+constexpr SystemWords kSystemWords[] = {
+    {ENOENT, "No such file or directory", "找不到檔案或資料夾"},
+    {ENOTDIR, "Not a directory", "路徑中有一項不是資料夾"},
+    {EISDIR, "Is a directory", "所指的是資料夾,不是檔案"},
+    {ENAMETOOLONG, "File name too long", "檔案名稱太長"},
+    {EEXIST, "File exists", "檔案已存在"},
+    {EBUSY, "Device or resource busy", "檔案正由其他程式使用中"},
+    {EMFILE, "Too many open files", "開啟的檔案太多"},
+};
+
 // The file an engine's "unable to open database: <file>" names; empty when none.
 QString named_file(const QString& description) {
     static const QLatin1String head("unable to open database: ");
@@ -91,6 +129,31 @@ bool has_chinese(const QString& text) {
 }
 
 }  // namespace
+
+QString failure_words(const QString& description) {
+    static const QList<QRegularExpression> patterns = [] {
+        QList<QRegularExpression> list;
+        for (const EnginePhrase& p : kEnginePhrases) list.append(QRegularExpression(QString::fromUtf8(p.pattern)));
+        return list;
+    }();
+    QString text = description;
+    for (qsizetype k = 0; k < patterns.size(); ++k) {
+        const QRegularExpressionMatch m = patterns[k].match(text);
+        if (!m.hasMatch()) continue;
+        const QString phrase = QString::fromUtf8(kEnginePhrases[k].words);
+        const QString words = patterns[k].captureCount() == 2   ? phrase.arg(m.captured(1), m.captured(2))
+                              : patterns[k].captureCount() == 1 ? phrase.arg(m.captured(1))
+                                                                : phrase;
+        text.replace(m.capturedStart(), m.capturedLength(), words);
+    }
+    for (const SystemWords& w : kSystemWords) {
+        const QString words = QString::fromUtf8(w.words);
+        text.replace(QLatin1String(w.text), words);
+        if (const QString local = QString::fromLocal8Bit(std::strerror(w.number)); local != QLatin1String(w.text))
+            text.replace(local, words);
+    }
+    return text;
+}
 
 EngineFault engine_fault(int number) {
     switch (number & 0xff) {
@@ -138,7 +201,7 @@ QString engine_fault_text(EngineFault fault) {
 
 QString outcome_text(const db::Outcome& outcome, const QString& database, const QString& road) {
     const Found found = find_fault(outcome);
-    if (found.fault == EngineFault::None) return outcome.description;
+    if (found.fault == EngineFault::None) return failure_words(outcome.description);
     QString text = fault_words(found, outcome) + QStringLiteral("(%1)").arg(found.number);
     if (found.fault == EngineFault::Damaged)
         text += QLatin1Char('\n') + (database.isEmpty() ? database_path() : database) + QLatin1Char('\n') +
@@ -148,7 +211,7 @@ QString outcome_text(const db::Outcome& outcome, const QString& database, const 
 
 QString outcome_words(const db::Outcome& outcome) {
     const Found found = find_fault(outcome);
-    if (found.fault == EngineFault::None) return outcome.description;
+    if (found.fault == EngineFault::None) return failure_words(outcome.description);
     if (found.fault == EngineFault::Damaged)
         return engine_fault_text(found.fault) + QLatin1Char('\n') + database_path() + QLatin1Char('\n') + kRestoreRoad;
     return fault_words(found, outcome);
@@ -156,7 +219,7 @@ QString outcome_words(const db::Outcome& outcome) {
 
 QString error_text(const db::Outcome& outcome, const QString& database) {
     if (engine_fault(outcome) == EngineFault::None)
-        return QStringLiteral("錯誤:%1(%2)").arg(outcome.description).arg(outcome.number);
+        return QStringLiteral("錯誤:%1(%2)").arg(failure_words(outcome.description)).arg(outcome.number);
     return QStringLiteral("錯誤:") + outcome_text(outcome, database);
 }
 

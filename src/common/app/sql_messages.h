@@ -33,13 +33,20 @@ inline const QString kRestoreRoad = QStringLiteral("請以回復處理(6300)回�
 
 // What a box shows for a failed outcome: for an engine fault its Chinese text with the
 // engine's number in brackets (a damaged file also named, `database` or the session's
-// KIV.mdb, with `road`, by default kRestoreRoad); anything else its own description.
+// KIV.mdb, with `road`, by default kRestoreRoad); anything else its description as
+// failure_words() tells it.
 QString outcome_text(const db::Outcome& outcome, const QString& database = QString(), const QString& road = QString());
 
 // An outcome's description as part of a program's own message, the number left to the
 // caller: an engine fault in Chinese (a damaged file also named, with the restore road),
-// anything else as the outcome gives it.
+// anything else as failure_words() tells it.
 QString outcome_words(const db::Outcome& outcome);
+
+// A failure's description in the suite's words where it is the engine's, the driver's or
+// the system's English of no fault of the file: a table or column missing, a value a
+// column refuses, a file not found ("no such table: KIV4_Item" gives "資料庫中沒有資料表
+// KIV4_Item"). The names it holds are kept; any other text is returned as it is.
+QString failure_words(const QString& description);
 
 // The text of the standard error box of a failed database operation: "錯誤:" + the
 // outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).

@@ -292,7 +292,7 @@ Outcome count_mismatch() {
     Outcome o;
     o.ok = false;
     o.kind = ErrorKind::Other;
-    o.description = QStringLiteral("Parameter count mismatch");
+    o.description = QStringLiteral("指令的參數個數不符");
     return o;
 }
 
@@ -392,7 +392,7 @@ Connection::Connection(const QString& path)
     const QVariant h = db_.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) raw_ = *static_cast<sqlite3* const*>(h.constData());
     if (!raw_) {
-        error_ = QStringLiteral("the database driver gives no engine handle");
+        error_ = QStringLiteral("資料庫驅動程式無法使用");
         db_.close();
         return;
     }
@@ -447,7 +447,7 @@ sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* numb
     // One statement a call: a second one after it would be dropped unrun.
     const QString rest = tail ? QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed() : QString();
     if (!st || !rest.isEmpty()) {
-        if (error) *error = QStringLiteral("Unable to execute multiple statements at a time");
+        if (error) *error = QStringLiteral("一次只能執行一個指令");
         if (number) *number = SQLITE_MISUSE;
         sqlite3_finalize(st);
         return nullptr;

@@ -474,7 +474,7 @@ bool create_database(const QString& path, QString* error) {
         if (error) *error = why;
         return false;
     };
-    if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 already exists").arg(path));
+    if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 已存在").arg(path));
 
     // Built beside the target under another name and renamed into place, so that
     // a failed creation never leaves a half-made database under the real name.

@@ -1,5 +1,7 @@
 #include "report/layout.h"
 
+#include "app/sql_messages.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,7 +54,7 @@ bool apply_control(const QJsonObject& o, const Font& report_font, const QString&
     auto has = [&](const char* k) { return o.contains(QLatin1String(k)); };
     if (has("name")) c->name = o.value(QLatin1String("name")).toString();
     if (has("kind") && !read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
-        fail(error, QStringLiteral("layout %1: control %2 has no known kind").arg(path, c->name));
+        fail(error, QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, c->name));
         return false;
     }
     if (has("left")) c->left = o.value(QLatin1String("left")).toInt();
@@ -90,7 +92,7 @@ bool apply_control(const QJsonObject& o, const Font& report_font, const QString&
     if (c->kind == Kind::Image && has("picture")) {
         c->picture_path = o.value(QLatin1String("picture")).toString();
         if (!c->picture.load(c->picture_path)) {
-            fail(error, QStringLiteral("layout %1: picture %2 of %3 cannot be read").arg(path, c->picture_path, c->name));
+            fail(error, QStringLiteral("報表格式 %1:控制項 %3 的圖片 %2 無法讀取").arg(path, c->picture_path, c->name));
             return false;
         }
     }
@@ -102,8 +104,7 @@ bool read_control(const QJsonObject& o, const Font& report_font, const QString& 
     *c = Control{};
     c->font = report_font;
     if (!read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
-        fail(error,
-             QStringLiteral("layout %1: control %2 has no known kind").arg(path, o.value(QLatin1String("name")).toString()));
+        fail(error, QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, o.value(QLatin1String("name")).toString()));
         return false;
     }
     return apply_control(o, report_font, path, c, error);
@@ -124,7 +125,7 @@ static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, c
     const QString key = block.value(QLatin1String("key")).toString();
     const QJsonArray offset = block.value(QLatin1String("offset")).toArray();
     if (key.isEmpty() || offset.size() != 2) {
-        fail(error, QStringLiteral("layout %1: a repeated block needs a key and an offset").arg(path));
+        fail(error, QStringLiteral("報表格式 %1:重複的區塊須有對應欄及位移").arg(path));
         return false;
     }
     const int dx = offset.at(0).toInt(), dy = offset.at(1).toInt();
@@ -151,14 +152,14 @@ static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, c
         }
         for (int k = 0; k < l->detail.controls.size(); ++k)
             if (l->detail.controls.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
-                fail(error, QStringLiteral("layout %1: %2 stands twice").arg(path, name));
+                fail(error, QStringLiteral("報表格式 %1:控制項 %2 重複").arg(path, name));
                 return false;
             }
         l->detail.controls.append(c);
     }
     for (int g = 0; g < given.size(); ++g)
         if (!used[g]) {
-            fail(error, QStringLiteral("layout %1: %2 has no counterpart to repeat")
+            fail(error, QStringLiteral("報表格式 %1:控制項 %2 沒有可重複的對應控制項")
                             .arg(path, given[g].value(QLatin1String("name")).toString()));
             return false;
         }
@@ -198,7 +199,7 @@ static std::optional<Layout> derive_layout(const QJsonObject& root, const QStrin
         for (Control& c : l.detail.controls)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0) target = &c;
         if (!target) {
-            fail(error, QStringLiteral("layout %1: no control %2 in %3 to change").arg(path, name, from));
+            fail(error, QStringLiteral("報表格式 %1:%3 中沒有要修改的控制項 %2").arg(path, name, from));
             return std::nullopt;
         }
         if (!apply_control(o, l.font, path, target, error)) return std::nullopt;
@@ -211,13 +212,13 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     init_layout_resources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("layout %1: %2").arg(path, file.errorString()));
+        fail(error, QStringLiteral("報表格式 %1 無法開啟:%2").arg(path, app::failure_words(file.errorString())));
         return std::nullopt;
     }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        fail(error, QStringLiteral("layout %1: %2 at %3").arg(path, parse.errorString()).arg(parse.offset));
+        fail(error, QStringLiteral("報表格式 %1 的內容有誤(第 %2 位元組)").arg(path).arg(parse.offset));
         return std::nullopt;
     }
     const QJsonObject root = doc.object();

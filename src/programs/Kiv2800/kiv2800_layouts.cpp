@@ -394,7 +394,7 @@ OpenedReceipt open_receipt(const QString& name, const ReceiptContext& cx) {
     for (const ReceiptLayout& l : kLayouts)
         if (name.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0) layout = &l;
     if (!layout) {
-        o.error = QStringLiteral("no layout ") + name;
+        o.error = QStringLiteral("沒有報表格式 ") + name;
         return o;
     }
     QString error;

@@ -1,5 +1,6 @@
 #include "kiv6200_core.h"
 
+#include "app/sql_messages.h"
 #include "db/backup_copy.h"
 #include "files/root.h"
 #include "office/archive.h"
@@ -41,7 +42,12 @@ app::Ending copy_file() {
             return failed(QStringLiteral("錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"), Box::Critical);
         case db::DatabaseCopy::Status::Failed: break;
     }
-    app::Ending e = failed(QStringLiteral("錯 誤 : %1(%2)").arg(c.description).arg(c.number), Box::Critical);
+    // The copy's reason is the engine's or the system's text: told in the suite's words.
+    db::Outcome why;
+    why.ok = false;
+    why.description = c.description;
+    why.number = c.number;
+    app::Ending e = failed(QStringLiteral("錯 誤 : %1(%2)").arg(app::outcome_words(why)).arg(c.number), Box::Critical);
     e.number = c.number;
     return e;
 }

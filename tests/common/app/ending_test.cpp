@@ -53,10 +53,10 @@ TEST(Ending, EachConstructorShowsItsBox) {
         {"told with a lead",
          Ending::told(failed(db::ErrorKind::Other, 5, "database is locked", true), QStringLiteral("資料庫錯誤:")),
          "資料庫錯誤:資料庫正由其他程式使用中,請稍後再試(5)", dialogs::Icon::None, true},
-        {"told bare", Ending::told(failed(db::ErrorKind::Other, 1, "no such table: KIV9_x", true)), "no such table: KIV9_x",
+        {"told bare", Ending::told(failed(db::ErrorKind::Other, 1, "no such table: KIV9_x", true)), "資料庫中沒有資料表 KIV9_x",
          dialogs::Icon::None, true},
         {"unnumbered", Ending::unnumbered_failure(failed(db::ErrorKind::Other, 1, "no such table: KIV9_x", true)),
-         "錯誤:no such table: KIV9_x", dialogs::Icon::Critical, true},
+         "錯誤:資料庫中沒有資料表 KIV9_x", dialogs::Icon::Critical, true},
         {"reason", Ending::failed_with(QStringLiteral("找不到路徑")), "錯誤:找不到路徑", dialogs::Icon::Critical, true},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
@@ -66,7 +67,7 @@ TEST(EngineFaults, OutcomesAreToldInChineseKeepingTheNumber) {
         // Not the engine's: a file's errno 13 is no full disk but no access, a 75 no result code.
         {failed(13, "Permission denied", false), QStringLiteral("沒有存取檔案或資料夾的權限(13)")},
         {failed(75, "路徑/檔案存取錯誤", false), QStringLiteral("路徑/檔案存取錯誤")},
-        {failed(1, "no such table: KIV9_x", true), QStringLiteral("no such table: KIV9_x")},
+        {failed(1, "no such table: KIV9_x", true), QStringLiteral("資料庫中沒有資料表 KIV9_x")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outcome.description.toStdString());
@@ -181,4 +182,44 @@ TEST(EngineFaults, WhatTheOfficesMetReadsInChinese) {
         EXPECT_EQ(c.shown, c.text);
         EXPECT_FALSE(QString(c.shown).remove(back).remove(temp).remove(step).contains(latin)) << c.shown.toStdString();
     }
+}
+
+// The engine's and the system's English of a failure that is no fault of the file (a
+// table or column missing, a value a column refuses, a file not found) reaches the box
+// in the suite's words, the names it holds kept.
+TEST(EngineFaults, TheOtherEnglishOfTheEngineAndTheSystemIsToldInChinese) {
+    test::TempRoot root;
+    db::Connection c;
+    ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TEMP TABLE t (a INTEGER NOT NULL UNIQUE, b INTEGER CHECK (b > 0))")));
+    ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO t (a, b) VALUES (1, 1)")));
+    const struct {
+        const char* sql;
+        const char* box;
+    } statements[] = {
+        {"SELECT * FROM KIV99_None", "錯誤:資料庫中沒有資料表 KIV99_None(1)"},
+        {"SELECT NoColumn FROM KIV4_Item", "錯誤:資料庫中沒有欄位 NoColumn(1)"},
+        {"INSERT INTO t (a, c) VALUES (2, 1)", "錯誤:資料表 t 中沒有欄位 c(1)"},
+        {"INSERT INTO t (a, b) VALUES (NULL, 1)", "錯誤:欄位 t.a 不可空白(1299)"},
+        {"INSERT INTO t (a, b) VALUES (1, 1)", "錯誤:資料重複(t.a)(2067)"},
+        {"INSERT INTO t (a, b) VALUES (3, 0)", "錯誤:資料不符合欄位的限制(b > 0)(275)"},
+    };
+    for (const auto& s : statements) {
+        SCOPED_TRACE(s.sql);
+        const db::Outcome o = db::exec(c, QString::fromUtf8(s.sql));
+        ASSERT_FALSE(o.ok);
+        EXPECT_EQ(app::error_text(o), QString::fromUtf8(s.box));
+    }
+    // A duplicate met by a statement that is neither an insert nor an update.
+    ASSERT_TRUE(db::exec(c, QStringLiteral("INSERT INTO t (a, b) VALUES (2, 2)")));
+    const db::Outcome clash = db::exec(c, QStringLiteral("UPDATE t SET a = 1 WHERE a = 2"));
+    ASSERT_EQ(clash.kind, db::ErrorKind::Duplicate);
+    EXPECT_EQ(app::Ending::write_failure(app::Statement::Other, clash).text, QStringLiteral("錯誤:資料重複(t.a)"));
+    // A file not found, as Qt's file classes report it.
+    QFile missing(root.file("mdb/none.txt"));
+    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(app::error_text(failed(75, missing.errorString().toUtf8().constData(), false)),
+              QStringLiteral("錯誤:找不到檔案或資料夾(75)"));
+    // A text of the suite's own is kept as it is.
+    EXPECT_EQ(app::failure_words(QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值")),
+              QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值"));
 }

@@ -356,7 +356,7 @@ TEST_F(Kiv1300, AFaultOfTheFileSavesNoneOfTheGridsRows) {
 TEST_F(Kiv1300, AListThatCannotBeReadIsToldNotShownEmpty) {
     sql("alter table KIV4_Item rename to KIV4_gone");
     open();
-    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV4_Item")});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:資料庫中沒有資料表 KIV4_Item")});
 }
 
 }  // namespace

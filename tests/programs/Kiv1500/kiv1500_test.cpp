@@ -445,7 +445,7 @@ TEST_F(Kiv1500, AdjustmentsThatCannotBeReadAreToldOnceAndNothingIsLoaded) {
     sql("alter table KIV5_StsItem rename to KIV5_gone");
     choose("原住民");
     w_->follow_choice();  // the next tick does not tell it again
-    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:no such table: KIV5_StsItem")});
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:資料庫中沒有資料表 KIV5_StsItem")});
     EXPECT_FALSE(w_->loaded());
 }
 

@@ -276,7 +276,7 @@ std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& 
     for (const auto& [n, f] : setups)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) setup = f;
     if (!setup) {
-        if (error) *error = QStringLiteral("no layout ") + name;
+        if (error) *error = QStringLiteral("沒有報表格式 ") + name;
         return std::nullopt;
     }
     QString file = name;

@@ -465,7 +465,7 @@ ReceiptSetup& ReceiptSetup::step(const std::function<bool(Report&, const Receipt
 
 QString ReceiptSetup::missing_controls() const {
     if (report_.missing().isEmpty()) return {};
-    return QStringLiteral("%1: no control named %2").arg(report_.layout().name, report_.missing().join(QStringLiteral(", ")));
+    return QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(report_.layout().name, report_.missing().join(QStringLiteral(", ")));
 }
 
 SetupResult finish(const ReceiptSetup& setup, SetupErrors policy) {

@@ -187,13 +187,14 @@ bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& c
     for (const SlipStep& s : steps)
         if (!std::visit(run, s)) return false;
     if (r.missing().isEmpty()) return true;
-    if (error) *error = QStringLiteral("%1: no control named %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
+    if (error)
+        *error = QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
     return false;
 }
 
 std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx, QString* error) {
     if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("no set-up for ") + report_name;
+        if (error) *error = QStringLiteral("報表格式 %1 沒有設定程序").arg(report_name);
         return std::nullopt;
     }
     auto r = Report::open(report_name, error);
