@@ -899,3 +899,87 @@ case_import_held_database() {
   close_to_menu Kiv6100P1
   leave_the_suite
 }
+
+# Program 6700 with a class filled only in part: 3-2 keeps its two students on
+# seats 1 and 2 when a student of 3-1 is moved in by ">". The seat the counter
+# proposes is said to be taken at once; after the save, 編班完成 refuses with
+# the seat and both names, and no student changes class or seat.
+case_class_assignment_shared_seat() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 1), (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0),
+         ('30201', 3, 2, 1, '王小明', 0, 0), ('30202', 3, 2, 2, '張美玲', 0, 0);"
+  local places="SELECT group_concat(StdID || ':' || Grade || '-' || ClsID || '-' || SeatNo, ' ')
+                FROM (SELECT * FROM KIV7_Student ORDER BY StdID)"
+  start_program Kiv6700P1 SUP001 PW1234
+  click_design 936 597 520 100; type_text 3  # 新編班級: 年級
+  click_design 936 597 656 100; type_text 2  # and 班級
+  click_design 936 597 96 100; type_text 3   # 所有學生: 年級
+  click_design 936 597 232 100; type_text 1  # and 班級
+  click_design 936 597 130 576               # 查詢 Q
+  click_design 936 597 270 157               # the first student on the left, 陳佳穎
+  click_design 936 597 400 175               # >
+  wait_box
+  "$SHOT" "$work/taken_seat.png" || fail "no screenshot"
+  answer_box Return                          # 3 年 2 班 1 號已有學生:王小明
+  keys alt+s
+  answer_box Return                          # 存 檔 成 功
+  expect_eq "$(sql "SELECT Stdid || ' ' || Grade || '-' || Clsid || '-' || Seatno FROM KIV6700_tmp")" "30101 3-2-1" \
+    "the staged move"
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  keys alt+v
+  wait_box
+  "$SHOT" "$work/shared_seat.png" || fail "no screenshot"
+  answer_box Return                          # 3 年 2 班 1 號:陳佳穎、王小明
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
+  expect_eq "$(sql "$places")" "30101:3-1-1 30102:3-1-2 30201:3-2-1 30202:3-2-2" "the students' places"
+  close_to_menu Kiv6700P1
+  leave_the_suite
+}
+
+# Program 2210 adds students to a new collection (the window's own date) while
+# the school row has no net-office fee tier, as a new office's row has none:
+# of three listed students two are ticked by double-clicks in 選取, and Alt+S
+# stops with one box naming the empty value, writing nothing. Once the tier is
+# there (as a restore brings it) the list still on the window adds just the two.
+case_add_student_empty_fees() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee,
+         NetATMsndamt, NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee, IsUseCVS)
+         VALUES ('123', '測試國小', 10, 1000, 10000, 10, 15, 20, 0, 10000, 0, 10, 15, 0);
+       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '午餐費');
+       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800), (3, 0, 1, 2, 300);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0), ('30103', 3, 1, 3, '王小明', 0, 0);"
+  local written="SELECT (SELECT count(*) FROM KIV8_Payment) || ' ' || (SELECT count(*) FROM KIV9_PayItem) || ' '
+                        || (SELECT count(*) FROM KIV10_Agency)"
+  start_program Kiv2210P1 SUP001 PW1234
+  click_design 776 588 499 114               # 繳費群組's arrow: its list opens
+  click_design 776 588 333 136               # 註冊費
+  click_design 776 588 109 165; type_text 3  # 年級別
+  click_design 776 588 694 200               # 查詢 Q: three students, all ticked
+  click_design 776 588 596 265               # 全部選取 off
+  double_click_design 776 588 58 287         # 選取 of 陳佳穎
+  double_click_design 776 588 58 331         # 選取 of 王小明
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/empty_fees.png" || fail "no screenshot"
+  answer_box Return  # 學校手續費設定不完整(網路郵局手續費級距下限),此項沒有設定畫面,只由 6.3 回復處理 從備份帶入
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sql "$written")" "0 0 0" "payments, items and agency rows after the refusal"
+
+  sql "UPDATE KIV2_School SET NetSndAmt = 0, NetTrdAmt = 0, NetSmallFee = 0, NetBtwnFee = 0, NetExcdFee = 0;"
+  keys alt+s
+  answer_box Return  # the summary
+  answer_box Return  # 資 料 產 生 完 成
+  expect_eq "$(sql "SELECT group_concat(StdID, ' ') FROM (SELECT StdID FROM KIV8_Payment ORDER BY StdID)")" "30101 30103" \
+    "the ticked students' payments"
+  expect_eq "$(sql "$written")" "2 4 1" "payments, items and agency rows"
+  close_to_menu Kiv2210P1
+  leave_the_suite
+}

@@ -193,8 +193,9 @@ leave_the_suite() {
   wait_none_running
 }
 
-# Clicks a point given in pixels of a form's design (a control's place at 96 dpi)
-# in the active window, whose design area of DW x DH pixels is centred in it.
+# Clicks (or double-clicks) a point given in pixels of a form's design (a control's
+# place at 96 dpi) in the active window, whose design area of DW x DH pixels is
+# centred in it.
 # The active window has taken the screen's width (maximized and laid out).
 full_width() {
   local WIDTH=0
@@ -203,15 +204,18 @@ full_width() {
 }
 wait_maximized() { poll "${1:-10}" full_width || fail "the window did not take the screen"; }
 
-click_design() {
+move_to_design() {
   local dw=$1 dh=$2 x=$3 y=$4
   wait_maximized
   eval "$(xdotool getactivewindow getwindowgeometry --shell)"
   local ox=$(((WIDTH - dw) / 2)) oy=$(((HEIGHT - dh) / 2))
   [ $ox -lt 0 ] && ox=0
   [ $oy -lt 0 ] && oy=0
-  xdotool mousemove --window "$WINDOW" $((ox + x)) $((oy + y)) click 1
+  xdotool mousemove --window "$WINDOW" $((ox + x)) $((oy + y))
 }
+click_design() { move_to_design "$@" && xdotool click 1; }
+# Two clicks well inside the double-click interval.
+double_click_design() { move_to_design "$@" && xdotool click --repeat 2 --delay 80 1; }
 
 # Answers the message box in front with a key and waits until it is gone.
 active_id() { xdotool getactivewindow 2>/dev/null; }
