@@ -933,7 +933,7 @@ case_class_assignment_shared_seat() {
   keys alt+v
   wait_box
   "$SHOT" "$work/shared_seat.png" || fail "no screenshot"
-  answer_box Return                          # 3 年 2 班 1 號:陳佳穎、王小明
+  answer_box Return                          # 同一座號有兩位以上學生,請先改座號: 3 年 2 班 1 號:陳佳穎、王小明
   poll 2 box_up && fail "a second box followed the refusal"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
   expect_eq "$(sql "$places")" "30101:3-1-1 30102:3-1-2 30201:3-2-1 30202:3-2-2" "the students' places"

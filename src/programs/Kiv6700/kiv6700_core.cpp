@@ -162,7 +162,7 @@ Completion complete() {
         return result;
     }
     if (!shared.isEmpty()) {
-        result.ending = app::Ending::refusal(shared.join(QStringLiteral("\r\n")));
+        result.ending = app::Ending::refusal(kSharedSeats + QStringLiteral("\r\n") + shared.join(QStringLiteral("\r\n")));
         return result;
     }
     o = db::in_transaction(c, [&] {

@@ -16,6 +16,8 @@ inline const QString kQueryFirst = QStringLiteral("請 先 查 詢 資 料");
 inline const QString kSaved = QStringLiteral("存 檔 成 功");
 inline const QString kUnnumbered = QStringLiteral("還有學生未編座號,請先編座號");
 inline const QString kCompleted = QStringLiteral("完成編班");
+// The head of the refusal that names the shared seats, one a line below it.
+inline const QString kSharedSeats = QStringLiteral("同一座號有兩位以上學生,請先改座號:");
 
 // Columns of the left list, in grid order: Str_Grade, Clsid, Seatno, Stdname, Grade, stdid.
 inline const QStringList kLeftColumns = {QStringLiteral("Str_Grade"), QStringLiteral("Clsid"), QStringLiteral("Seatno"),
@@ -71,7 +73,7 @@ QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const Q
 QStringList shared_seats(db::Connection& c, db::Outcome* out);
 
 struct Completion {
-    // kCompleted; kUnnumbered when a staged row has seat 0, or the shared seats
+    // kCompleted; kUnnumbered when a staged row has seat 0, or kSharedSeats over the shared seats
     // (nothing written); or the box with the database's description.
     app::Ending ending;
     int students = 0;

@@ -241,7 +241,7 @@ TEST_F(Kiv6700Seats, CompletionRefusesTwoStudentsOnOneSeatAndNamesThem) {
     dialogs::script::clear_shown();
     QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
     ASSERT_EQ(dialogs::script::shown().size(), 1);
-    EXPECT_EQ(dialogs::script::shown().at(0).text, "3 年 2 班 1 號:陳佳穎、王小明");
+    EXPECT_EQ(dialogs::script::shown().at(0).text, p6700::kSharedSeats + "\r\n3 年 2 班 1 號:陳佳穎、王小明");
     EXPECT_EQ(dialogs::script::shown().at(0).icon, dialogs::Icon::None);
     EXPECT_EQ(test::database_bytes(), bytes);
     EXPECT_EQ(places(), before);
@@ -266,7 +266,8 @@ TEST_F(Kiv6700Seats, EverySharedSeatIsNamedOnItsOwnLine) {
     stage("00001", 2, 3);
     auto* w = open();
     test::click(w, "Cmd_confirm2");
-    EXPECT_EQ(dialogs::script::texts(), QStringList{"3 年 2 班 1 號:林志明、王小明\r\n3 年 2 班 2 號:陳佳穎、張美玲"});
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{p6700::kSharedSeats + "\r\n3 年 2 班 1 號:林志明、王小明\r\n3 年 2 班 2 號:陳佳穎、張美玲"});
     EXPECT_EQ(rows("select count(*) from KIV6700_tmp"), (QList<QVariantList>{{3}}));
 }
 
