@@ -59,7 +59,9 @@ Ending Ending::error(const QString& description, int number) {
     return failure(o);
 }
 
-Ending Ending::failed_with(const QString& reason, Box box) { return refusal(QStringLiteral("錯誤:") + reason, box); }
+Ending Ending::failed_with(const QString& reason, Box box) {
+    return refusal(QStringLiteral("錯誤:") + failure_words(reason), box);
+}
 
 Ending Ending::file_error(const QString& description, int number) { return error(description, number); }
 

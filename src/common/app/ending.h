@@ -57,7 +57,8 @@ struct Ending {
     static Ending write_failure(const QString& sql, const db::Outcome& outcome);
     // A failure with its own description and number: "錯誤:" + description + "(" + number + ")", critical.
     static Ending error(const QString& description, int number);
-    // A failure told by its reason alone: "錯誤:" + reason, no number, in `box`.
+    // A failure told by its reason alone: "錯誤:" + reason, no number, in `box`; the
+    // engine's or the system's English in it told in Chinese (failure_words).
     static Ending failed_with(const QString& reason, Box box = Box::Critical);
     // A file that could not be read or written: the error box with the file's reason.
     static Ending file_error(const QString& description, int number = kPathFileAccess);

@@ -61,6 +61,7 @@ constexpr EnginePhrase kEnginePhrases[] = {
     {R"(no such table: ([^\s:]+))", "資料庫中沒有資料表 %1"},
     {R"(no such column: ([^\s:]+))", "資料庫中沒有欄位 %1"},
     {R"(table ([^\s:]+) has no column named ([^\s:]+))", "資料表 %1 中沒有欄位 %2"},
+    {R"re(table "?([^\s:"]+)"? already exists)re", "資料表 %1 已存在"},
     {R"(NOT NULL constraint failed: ([^\s:]+))", "欄位 %1 不可空白"},
     {R"(UNIQUE constraint failed: ([^:]+?)\s*$)", "資料重複(%1)"},
     {R"(CHECK constraint failed: ([^:]+?)\s*$)", "資料不符合欄位的限制(%1)"},
@@ -85,6 +86,17 @@ constexpr SystemWords kSystemWords[] = {
     {EEXIST, "File exists", "檔案已存在"},
     {EBUSY, "Device or resource busy", "檔案正由其他程式使用中"},
     {EMFILE, "Too many open files", "開啟的檔案太多"},
+};
+
+// Qt's own texts of a file that cannot be written in place, and the suite's words.
+struct QtWords {
+    const char* text;
+    const char* words;
+};
+constexpr QtWords kQtWords[] = {
+    {"Filename refers to a directory", "所指的是資料夾,不是檔案"},
+    {"Existing file is not writable", "現有的檔案無法寫入"},
+    {"Partial write. Partition full?", "磁碟空間已滿,資料無法寫入"},
 };
 
 // The file an engine's "unable to open database: <file>" names; empty when none.
@@ -146,13 +158,26 @@ QString failure_words(const QString& description) {
                                                                 : phrase;
         text.replace(m.capturedStart(), m.capturedLength(), words);
     }
-    for (const SystemWords& w : kSystemWords) {
-        const QString words = QString::fromUtf8(w.words);
-        text.replace(QLatin1String(w.text), words);
-        if (const QString local = QString::fromLocal8Bit(std::strerror(w.number)); local != QLatin1String(w.text))
+    // A system error, in the C locale's text and in the program's own.
+    const auto system = [&](int number, const char* c_text, const QString& words) {
+        text.replace(QLatin1String(c_text), words);
+        if (const QString local = QString::fromLocal8Bit(std::strerror(number)); local != QLatin1String(c_text))
             text.replace(local, words);
-    }
+    };
+    for (const SystemWords& w : kSystemWords) system(w.number, w.text, QString::fromUtf8(w.words));
+    // The faults of the file told without their number, where a text alone carries them.
+    for (const SystemText& t : kSystemTexts) system(t.number, t.text, engine_fault_text(system_fault(t.number)));
+    text.replace(QLatin1String("unable to open database file"), engine_fault_text(EngineFault::CantOpen));
+    for (const EngineText& t : kEngineTexts) text.replace(QLatin1String(t.text), engine_fault_text(engine_fault(t.number)));
+    for (const QtWords& w : kQtWords) text.replace(QLatin1String(w.text), QString::fromUtf8(w.words));
     return text;
+}
+
+QString system_words(int error_number) {
+    for (const SystemWords& w : kSystemWords)
+        if (w.number == error_number) return QString::fromUtf8(w.words);
+    if (const EngineFault f = system_fault(error_number); f != EngineFault::None) return engine_fault_text(f);
+    return QString::fromLocal8Bit(std::strerror(error_number));
 }
 
 EngineFault engine_fault(int number) {

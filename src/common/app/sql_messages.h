@@ -46,7 +46,13 @@ QString outcome_words(const db::Outcome& outcome);
 // the system's English of no fault of the file: a table or column missing, a value a
 // column refuses, a file not found ("no such table: KIV4_Item" gives "資料庫中沒有資料表
 // KIV4_Item"). The names it holds are kept; any other text is returned as it is.
+// The faults of the file a text carries without its number ("database is locked",
+// "No space left on device") are told in Chinese there too.
 QString failure_words(const QString& description);
+
+// The system's error `error_number` (errno) in the suite's words; one it does not know
+// as the system tells it.
+QString system_words(int error_number);
 
 // The text of the standard error box of a failed database operation: "錯誤:" + the
 // outcome's text + "(" + number + ")" (an engine fault as outcome_text() tells it).

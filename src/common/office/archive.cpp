@@ -1,5 +1,6 @@
 #include "office/archive.h"
 
+#include "app/sql_messages.h"
 #include "db/owner_only.h"
 
 #include <zip.h>
@@ -25,8 +26,43 @@ ArchiveResult failure(int number, const QString& description, Status status = St
     return {status, number, description};
 }
 
+// What the library's error code says, in the suite's words.
+QString zip_code_words(int code) {
+    switch (code) {
+        case ZIP_ER_RENAME: return QStringLiteral("壓縮檔無法更名");
+        case ZIP_ER_CLOSE: return QStringLiteral("壓縮檔無法關閉");
+        case ZIP_ER_SEEK:
+        case ZIP_ER_READ:
+        case ZIP_ER_TELL: return QStringLiteral("壓縮檔讀取錯誤");
+        case ZIP_ER_WRITE: return QStringLiteral("壓縮檔寫入錯誤");
+        case ZIP_ER_CRC: return QStringLiteral("壓縮檔內容的檢查碼不符");
+        case ZIP_ER_NOENT: return QStringLiteral("壓縮檔中沒有此檔案");
+        case ZIP_ER_EXISTS: return QStringLiteral("檔案已存在");
+        case ZIP_ER_OPEN: return QStringLiteral("壓縮檔無法開啟");
+        case ZIP_ER_TMPOPEN: return QStringLiteral("暫存檔無法建立");
+        case ZIP_ER_ZLIB:
+        case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("壓縮資料錯誤");
+        case ZIP_ER_MEMORY: return QStringLiteral("記憶體不足");
+        case ZIP_ER_COMPNOTSUPP: return QStringLiteral("不支援的壓縮方式");
+        case ZIP_ER_EOF: return QStringLiteral("壓縮檔不完整");
+        case ZIP_ER_NOZIP: return QStringLiteral("不是壓縮檔");
+        case ZIP_ER_INCONS: return QStringLiteral("壓縮檔內容不一致");
+        case ZIP_ER_REMOVE: return QStringLiteral("檔案無法刪除");
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_NOPASSWD:
+        case ZIP_ER_WRONGPASSWD: return QStringLiteral("壓縮檔已加密,無法讀取");
+        case ZIP_ER_RDONLY: return QStringLiteral("壓縮檔唯讀,無法寫入");
+        default: return QStringLiteral("壓縮檔處理錯誤(%1)").arg(code);
+    }
+}
+
+// The library's error in the suite's words, with the system's reason where it has one.
 ArchiveResult zip_failure(zip_error_t* error) {
-    return failure(zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error)));
+    const int code = zip_error_code_zip(error);
+    QString words = zip_code_words(code);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        words += QLatin1Char(':') + app::system_words(zip_error_code_system(error));
+    return failure(code, words);
 }
 
 ArchiveResult code_failure(int code, Status status = Status::Failed) {
@@ -40,7 +76,10 @@ ArchiveResult code_failure(int code, Status status = Status::Failed) {
 
 ArchiveResult archive_failure(zip_t* z) { return zip_failure(zip_get_error(z)); }
 
-ArchiveResult errno_failure() { return failure(errno, QString::fromLocal8Bit(std::strerror(errno))); }
+ArchiveResult errno_failure() {
+    const int number = errno;
+    return failure(number, app::system_words(number));
+}
 
 QByteArray path_bytes(const QString& path) { return QFile::encodeName(path); }
 
@@ -120,7 +159,7 @@ ArchiveResult read_entry(zip_t* z, zip_int64_t index, Sink sink) {
 }  // namespace
 
 ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry) {
-    if (!QFileInfo(file).isFile()) return failure(ENOENT, QString::fromLocal8Bit(std::strerror(ENOENT)) + u' ' + file);
+    if (!QFileInfo(file).isFile()) return failure(ENOENT, app::system_words(ENOENT) + u' ' + file);
     const QString folder = QFileInfo(archive).absolutePath();
     // A fresh name beside the archive: libzip writes its own temporary file next to it and
     // renames it on close, so the archive of that name is never half written.
@@ -173,7 +212,7 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
     std::thread sync([&temp, &sync_error] { sync_error = sync_file(temp); });
     ArchiveResult checked = check_entry(temp, entry);
     sync.join();
-    if (checked && sync_error != 0) checked = failure(sync_error, QString::fromLocal8Bit(std::strerror(sync_error)));
+    if (checked && sync_error != 0) checked = failure(sync_error, app::system_words(sync_error));
     if (!checked) {
         QFile::remove(temp);
         return checked;

@@ -16,7 +16,7 @@ const std::array<const char*, 8> kPictureColumns = {"mast_pic1", "mast_pic2",  "
 Loaded load(db::Connection& c) {
     Loaded l;
     if (!c.is_open()) {
-        l.error = c.error_text();
+        l.error = app::outcome_words(db::open_failure(c));
         return l;
     }
     db::Outcome outcome;

@@ -18,7 +18,7 @@ app::Ending says(const QString& text, Box box) { return app::Ending::refusal(tex
 
 QString not_found(const QString& path) { return QStringLiteral("找 不 到 檔 案 ( ") + path + QStringLiteral(" )"); }
 
-QString failed(const QString& reason) { return QStringLiteral("錯誤:") + reason; }
+QString failed(const QString& reason) { return QStringLiteral("錯誤:") + app::failure_words(reason); }
 
 // A failed open, statement or commit says why (held by another program, damaged, ...), never nothing.
 app::Ending refused(const db::Outcome& why, const QString& database) {

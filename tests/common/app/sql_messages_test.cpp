@@ -219,6 +219,21 @@ TEST(EngineFaults, TheOtherEnglishOfTheEngineAndTheSystemIsToldInChinese) {
     ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
     EXPECT_EQ(app::error_text(failed(75, missing.errorString().toUtf8().constData(), false)),
               QStringLiteral("錯誤:找不到檔案或資料夾(75)"));
+    // Texts that carry their fault without a number, and Qt's own of a file, in a reason told alone.
+    const struct {
+        const char* reason;
+        const char* box;
+    } reasons[] = {
+        {"database is locked", "錯誤:資料庫正由其他程式使用中,請稍後再試"},
+        {"unable to open database file", "錯誤:資料庫檔案無法開啟"},
+        {"table \"KIV1800_tmp\" already exists", "錯誤:資料表 KIV1800_tmp 已存在"},
+        {"Filename refers to a directory", "錯誤:所指的是資料夾,不是檔案"},
+        {"no such table: KIV6_Group", "錯誤:資料庫中沒有資料表 KIV6_Group"},
+    };
+    for (const auto& r : reasons)
+        EXPECT_EQ(app::Ending::failed_with(QString::fromUtf8(r.reason)).text, QString::fromUtf8(r.box)) << r.reason;
+    EXPECT_EQ(app::system_words(ENOSPC), QStringLiteral("磁碟空間已滿,資料無法寫入"));
+    EXPECT_EQ(app::system_words(EISDIR), QStringLiteral("所指的是資料夾,不是檔案"));
     // A text of the suite's own is kept as it is.
     EXPECT_EQ(app::failure_words(QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值")),
               QStringLiteral("資料表 KIV4_Item 有資料缺少必要的值"));

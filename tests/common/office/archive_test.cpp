@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,9 @@ TEST_F(ArchiveTest, RefusesArchivesThatCannotGiveTheEntry) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.number, 0);
         EXPECT_FALSE(r.description.isEmpty());
+        // The library's and the system's English is told in the suite's words.
+        EXPECT_FALSE(QString(r.description).remove(path(c.archive)).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << r.description.toStdString();
         EXPECT_TRUE(QDir(path("backup")).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing is left behind";
         EXPECT_FALSE(check_entry(path(c.archive)).ok());
     }
