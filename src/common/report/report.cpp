@@ -189,6 +189,11 @@ Control* Report::find(const QString& name) {
 
 const Control* Report::find(const QString& name) const { return const_cast<Report*>(this)->find(name); }
 
+QString Report::missing_text() const {
+    if (missing_.isEmpty()) return {};
+    return QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(layout_.name, missing_.join(QStringLiteral(", ")));
+}
+
 Control& Report::operator[](const QString& name) {
     if (Control* c = find(name)) return *c;
     if (!missing_.contains(name)) missing_.append(name);

@@ -31,6 +31,8 @@ public:
     // so the set-up can fail with the names it did not find.
     Control& operator[](const QString& name);
     const QStringList& missing() const { return missing_; }
+    // What a set-up that met missing names fails with; empty when none was missing.
+    QString missing_text() const;
 
     // Loads an image control's picture. An empty path leaves the image empty;
     // a missing file or one that holds no picture is an error.

@@ -73,8 +73,7 @@ bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error) {
     for (const QString& n : p.seal) r[n].visible = shown;
 
     if (r.missing().isEmpty()) return true;
-    if (error)
-        *error = QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
+    if (error) *error = r.missing_text();
     return false;
 }
 

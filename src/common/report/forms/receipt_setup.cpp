@@ -463,10 +463,7 @@ ReceiptSetup& ReceiptSetup::step(const std::function<bool(Report&, const Receipt
     return *this;
 }
 
-QString ReceiptSetup::missing_controls() const {
-    if (report_.missing().isEmpty()) return {};
-    return QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(report_.layout().name, report_.missing().join(QStringLiteral(", ")));
-}
+QString ReceiptSetup::missing_controls() const { return report_.missing_text(); }
 
 SetupResult finish(const ReceiptSetup& setup, SetupErrors policy) {
     SetupResult r;

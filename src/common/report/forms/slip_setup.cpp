@@ -187,8 +187,7 @@ bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& c
     for (const SlipStep& s : steps)
         if (!std::visit(run, s)) return false;
     if (r.missing().isEmpty()) return true;
-    if (error)
-        *error = QStringLiteral("報表格式 %1 中沒有控制項 %2").arg(r.layout().name, r.missing().join(QStringLiteral(", ")));
+    if (error) *error = r.missing_text();
     return false;
 }
 
