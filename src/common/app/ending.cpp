@@ -65,6 +65,13 @@ Ending Ending::failed_with(const QString& reason, Box box) {
 
 Ending Ending::file_error(const QString& description, int number) { return error(description, number); }
 
+Ending Ending::changed_since_listed(const QStringList& rows) {
+    constexpr int kPerLine = 5;
+    QString text = QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:");
+    for (int i = 0; i < rows.size(); i += kPerLine) text += QLatin1Char('\n') + rows.mid(i, kPerLine).join(QStringLiteral("、"));
+    return refusal(text, Box::Warning);
+}
+
 Ending Ending::with_title(const QString& box_title) const {
     Ending e = *this;
     e.title = box_title;

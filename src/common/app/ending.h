@@ -9,6 +9,7 @@
 #include "db/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kiv::app {
@@ -62,6 +63,9 @@ struct Ending {
     static Ending failed_with(const QString& reason, Box box = Box::Critical);
     // A file that could not be read or written: the error box with the file's reason.
     static Ending file_error(const QString& description, int number = kPathFileAccess);
+    // A save from a listing whose rows another program changed after they were
+    // listed: nothing written, the rows named (students, a few to a line).
+    static Ending changed_since_listed(const QStringList& rows);
 
     Ending with_title(const QString& box_title) const;
     Ending written(bool w = true) const;

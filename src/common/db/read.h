@@ -1,0 +1,69 @@
+#pragma once
+// What a read answers: its value together with how the read went. A caller
+// asks first (ok(), or the bool) and only then takes the value, so a failed read
+// can never pass for "nothing there", "no such row" or a default.
+
+#include "db/database.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace kiv::db {
+
+template <class T>
+class [[nodiscard]] Read {
+public:
+    // A read that went through, with what it found (an empty value is a true answer).
+    Read(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to a good read
+    // A read that failed: no value.
+    static Read failed(Outcome why) {
+        Read r{T{}};
+        if (why.ok) {  // a failure must say why; never an ok outcome without a value
+            why.ok = false;
+            why.kind = ErrorKind::Other;
+        }
+        r.outcome_ = std::move(why);
+        return r;
+    }
+    // The failure of another read (of any type), passed on.
+    template <class U>
+    static Read failed(const Read<U>& other) {
+        return failed(other.outcome());
+    }
+
+    bool ok() const { return outcome_.ok; }
+    explicit operator bool() const { return outcome_.ok; }
+    const Outcome& outcome() const { return outcome_; }
+
+    // The value of a read that went through. Taking it from a failed read is a
+    // fault of the caller and stops the program rather than hand on a false answer.
+    const T& value() const& {
+        require();
+        return value_;
+    }
+    T&& value() && {
+        require();
+        return std::move(value_);
+    }
+    const T& operator*() const& { return value(); }
+    const T* operator->() const { return &value(); }
+    // The value, or `fallback` when the read failed: for a caller that has
+    // already told the failure and only needs something to show meanwhile.
+    T value_or(T fallback) const { return outcome_.ok ? value_ : std::move(fallback); }
+
+private:
+    void require() const {
+        if (!outcome_.ok) {
+            std::fputs("kiv: the value of a failed read was taken\n", stderr);
+            std::abort();
+        }
+    }
+    T value_;
+    Outcome outcome_;
+};
+
+// A read that only checks (a row exists, a code is free): the answer is the bool.
+using Check = Read<bool>;
+
+}  // namespace kiv::db
