@@ -79,3 +79,16 @@ TEST(Ending, SilentShowsNothingAndTitleIsKept) {
     EXPECT_EQ(dialogs::script::shown().first().title, QString());
     EXPECT_TRUE(Ending::done(QStringLiteral("完成")).wrote);
 }
+
+TEST(Ending, ChangedSinceListedNamesTheRowsFiveToALineAndWritesNothing) {
+    QStringList rows;
+    for (int i = 1; i <= 7; ++i) rows << QStringLiteral("1-1-%1 學生%1").arg(i);
+    const Ending e = Ending::changed_since_listed(rows);
+    EXPECT_TRUE(e.failed);
+    EXPECT_FALSE(e.wrote);
+    EXPECT_EQ(e.box, Ending::Box::Warning);
+    const QStringList lines = e.text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].count(QStringLiteral("、")), 4);
+    EXPECT_EQ(lines[2], QStringLiteral("1-1-6 學生6、1-1-7 學生7"));
+}

@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/read.h"
 #include "db/text_cache.h"
 
 #include "app/paths.h"
@@ -869,3 +870,29 @@ TEST(DatabaseValues, AReceivedAmountKeepsItsHundredths) {
 }
 
 }  // namespace
+
+TEST(Read, AFailedReadCarriesItsReasonAndNoValue) {
+    const db::Read<QStringList> good(QStringList{});
+    EXPECT_TRUE(good.ok());
+    EXPECT_TRUE(good.value().isEmpty());  // an empty answer of a read that went through
+
+    db::Outcome why;
+    why.ok = false;
+    why.number = 5;
+    why.description = QStringLiteral("database is locked");
+    const auto bad = db::Read<QStringList>::failed(why);
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.outcome().number, 5);
+    EXPECT_EQ(bad.value_or({QStringLiteral("x")}), QStringList{QStringLiteral("x")});
+    // Passed on to a read of another type, it stays a failure with the same reason.
+    const auto passed = db::Check::failed(bad);
+    EXPECT_FALSE(passed.ok());
+    EXPECT_EQ(passed.outcome().description, why.description);
+    // A failure given an ok outcome by mistake still fails.
+    EXPECT_FALSE(db::Check::failed(db::Outcome{}).ok());
+}
+
+TEST(ReadDeathTest, TakingTheValueOfAFailedReadStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH((void)db::Check::failed(db::Outcome{}).value(), "failed read");
+}
