@@ -110,7 +110,8 @@ void BM_CashPosting(benchmark::State& state) {
         state.PauseTiming();
         unpay();
         state.ResumeTiming();
-        if (!p4100::post_cash(rows, day).ok()) state.SkipWithError("posting failed");
+        db::Connection c;
+        if (!p4100::post_cash(c, rows, day).ok()) state.SkipWithError("posting failed");
     }
 }
 

@@ -23,6 +23,12 @@ namespace {
 
 using namespace kiv;
 
+// The conversion as a window action runs it: on a connection of its own.
+p2900::ConversionResult convert(const slips::Selection& s) {
+    db::Connection c;
+    return p2900::convert_failed_transfers(c, s);
+}
+
 constexpr int students = 3000;
 constexpr int items = 15;
 const QDate day(2024, 9, 1);
@@ -85,7 +91,7 @@ void BM_ConversionAndNotices(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
+        const p2900::ConversionResult r = convert(selection());
         if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::NoticeInput in;
         in.selection = selection();
@@ -262,7 +268,7 @@ void BM_ConversionAndFirstRoad(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
+        const p2900::ConversionResult r = convert(selection());
         if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::SlipInput in;
         in.selection = selection();
@@ -331,7 +337,7 @@ void BM_Conversion(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        p2900::convert_failed_transfers(selection());
+        convert(selection());
     }
 }
 void BM_Notices(benchmark::State& state) {

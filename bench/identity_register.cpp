@@ -82,7 +82,11 @@ void layer_build() {
 }
 
 void layer_save() {
-    if (!p1800::save_page(students, page_ids, links)) std::abort();
+    // Listed once; each save leaves the links it wrote, which the next one finds.
+    static p1800::ListedPage listed = p1800::listed_page(p1800::build_page({}, page_ids), page_ids);
+    kiv::db::Connection c;
+    if (p1800::save_page(c, listed, page_ids, links).failed) std::abort();
+    listed.links = links;
 }
 
 // The floor: the same 3,000 work rows with their 20 marks in one prepared loop.

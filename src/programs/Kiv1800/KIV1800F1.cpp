@@ -277,10 +277,10 @@ void KIV1800F1::Clear_Text() {
 
     for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) l->clear();
     status_id_array_.clear();
-    db::Outcome read;
-    const QList<Identity> identities = all_identities(&read);
-    if (!read) frame::show_ending(app::Ending::told(read), this);
-    for (const Identity& s : identities) {
+    db::Connection c;
+    const auto identities = all_identities(c);
+    if (!identities) frame::show_ending(app::Ending::told(identities.outcome()), this);
+    for (const Identity& s : identities.value_or({})) {
         for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
             auto* item = new QListWidgetItem(s.name, l);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -300,6 +300,7 @@ void KIV1800F1::Clear_Text() {
     g_.page_size = 0;
     g_.page_identities.clear();
     g_.student_id_list.clear();
+    g_.listed = {};
     Cmd_left->setEnabled(false);
     Cmd_right->setEnabled(false);
     CommandUpload->setEnabled(false);
@@ -376,6 +377,7 @@ bool KIV1800F1::select_item_group() {
     g_.shown_columns = 0;
     g_.page_identities.clear();
     g_.student_id_list.clear();
+    g_.listed = {};
     show_page(0);
 
     const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
@@ -404,15 +406,24 @@ bool KIV1800F1::select_item_group() {
     }
     g_.page_identities = page.identities;
     for (const GridRow& r : built.rows) g_.student_id_list << r.std_id;
+    g_.listed = listed_page(built, ids);
     Label3->setText(QStringLiteral("共 ") + QStringLiteral(" %1").arg(built.rows.size()) + QStringLiteral(" 人"));
     g_.page_size = int(page.identities.size());
-    show_page(g_.page_size);
+    if (!show_page(g_.page_size)) {
+        // The grid could not be read: nothing is listed, so nothing can be saved from it.
+        g_.page_size = 0;
+        g_.page_identities.clear();
+        g_.student_id_list.clear();
+        g_.listed = {};
+        show_page(0);
+        return false;
+    }
     g_.shown_columns = g_.page_size;
     set_scroll_buttons();
     return true;
 }
 
-void KIV1800F1::show_page(int page_size) {
+bool KIV1800F1::show_page(int page_size) {
     GridSetup setup;
     setup.double_click_edits = false;
     if (page_size > 0) {
@@ -432,11 +443,13 @@ void KIV1800F1::show_page(int page_size) {
     Dgrd_item_group->set_setup(setup);
     if (page_size == 0) {
         Dgrd_item_group->grid()->load({});
-        return;
+        return true;
     }
-    db::Outcome out;
-    const auto rows = work_rows(page_size, &out);
-    Dgrd_item_group->grid()->load(rows);
+    db::Connection c;
+    const auto rows = work_rows(c, page_size);
+    Dgrd_item_group->grid()->load(rows.value_or({}));
+    if (!rows) frame::show_ending(app::Ending::told(rows.outcome()), this);
+    return rows.ok();
 }
 
 void KIV1800F1::set_scroll_buttons() {
@@ -480,11 +493,13 @@ void KIV1800F1::Cmd_confirm_Click() {
     for (int r = 0; r < m->data_rows(); ++r)
         for (int i = 0; i < g_.page_size; ++i)
             if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
-    const db::Outcome o = save_page(g_.student_id_list, ids, links);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    db::Connection c;
+    const app::Ending saved = save_page(c, g_.listed, ids, links);
+    if (saved.failed) {
+        frame::show_ending(saved, this);
         return;
     }
+    g_.listed.links = links;
     m->accept_all();
     g_.modified_flag = false;
     dialogs::inform(kSaved, this);
@@ -504,9 +519,12 @@ void KIV1800F1::cmd_delete_Click() {
         return;
     }
     if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
-    const db::Outcome o = delete_links(g_.student_id_list);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    QList<qint64> ids;
+    for (int i = 0; i < g_.page_size; ++i) ids << g_.page_identities[i].id;
+    db::Connection c;
+    const app::Ending deleted = delete_links(c, g_.listed, ids);
+    if (deleted.failed) {
+        frame::show_ending(deleted, this);
         return;
     }
     Cmd_search_Click();
@@ -602,13 +620,13 @@ void KIV1800F1::get_Note() {
 }
 
 void KIV1800F1::insert_Note() {
-    db::Outcome o;
-    const bool school = school_row_exists(&o);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), this);
+    db::Connection c;
+    const db::Check school = school_row_exists(c);
+    if (!school) {
+        frame::show_ending(app::Ending::plain_failure(school.outcome()), this);
         return;
     }
-    if (!school) {
+    if (!*school) {
         dialogs::inform(kNoSchool, this);
         return;
     }

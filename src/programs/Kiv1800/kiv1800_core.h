@@ -5,9 +5,11 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,7 @@ struct Identity {
 };
 
 // Every identity in the order the table holds them (the identity lists).
-QList<Identity> all_identities(db::Outcome* out);
+db::Read<QList<Identity>> all_identities(db::Connection& c);
 
 // The identities of a page: at most 21 from `first_id` up, in id order; a 21st
 // only tells that a next page exists.
@@ -61,18 +63,29 @@ struct PageBuild {
 PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids);
 
 // KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
-QList<QVariantList> work_rows(int page_size, db::Outcome* out);
+db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size);
 
 struct Link {
     QString std_id;
     qint64 sts_id = 0;
 };
-// Replaces the links of `students` to the page's identities by `links`, in one
-// transaction; links to other identities and of other students stay.
-db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links);
+// A page as it was listed: its students, how a box names them, and their links to
+// the page's identities then. A save writes only while those links still stand.
+struct ListedPage {
+    QStringList students;
+    QHash<QString, QString> labels;  // by student id: "3-2-5 王小明"
+    QList<Link> links;
+};
+ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids);
 
-// Deletes every identity link of `students`, in one transaction.
-db::Outcome delete_links(const QStringList& students);
+// Replaces the links of the listed students to the page's identities by `links`, in
+// one transaction; links to other identities and of other students stay. A student
+// whose links to the page changed since the listing writes nothing and is named.
+app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links);
+
+// Deletes every identity link of the listed students, in one transaction, under the
+// same condition.
+app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids);
 
 // ---------------------------------------------------------------- register changes
 

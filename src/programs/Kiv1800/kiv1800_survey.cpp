@@ -168,9 +168,12 @@ NoteLoad load_note() {
     return l;
 }
 
-bool school_row_exists(db::Outcome* out) {
-    db::Connection c;
-    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, *out)) > 0;
+db::Check school_row_exists(db::Connection& c) {
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
+    db::Outcome out;
+    const qint64 n = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, out));
+    if (!out) return db::Check::failed(out);
+    return n > 0;
 }
 
 NoteSave save_note(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "collection/student_texts.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -73,7 +74,7 @@ struct NoteSave {
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
 };
-bool school_row_exists(db::Outcome* out);
+db::Check school_row_exists(db::Connection& c);
 // Stores the first 255 characters of `text`, untrimmed.
 NoteSave save_note(const QString& text);
 

@@ -271,7 +271,8 @@ void KIV2900F1::select_data1() {
             }
             serial->show_run(start->prefix, start->number);
         }
-        const ConversionResult conversion = convert_failed_transfers(in.selection);
+        db::Connection c;
+        const ConversionResult conversion = convert_failed_transfers(c, in.selection);
         if (!conversion.ok()) {
             frame::show_ending(conversion.ending, this);
             return;

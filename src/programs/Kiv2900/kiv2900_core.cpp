@@ -235,14 +235,14 @@ FlowResult write_failure_notices(const NoticeInput& in) {
 
 // ---- Conversion
 
-ConversionResult convert_failed_transfers(const Selection& s) {
+ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s) {
     ConversionResult r;
-    db::Connection c;
     if (!c.is_open()) {
         r.ending = app::Ending::refusal(app::outcome_words(db::open_failure(c)));
         return r;
     }
     QString refusal;
+    QStringList changed;
     const db::Outcome out = db::in_transaction(c, [&]() -> db::Outcome {
         QVariantList params;
         const QString where = conditions(s, Take::Conversion, params);
@@ -253,15 +253,25 @@ ConversionResult convert_failed_transfers(const Selection& s) {
         struct Payment {
             QVariant stdid;
             qint64 group = 0, total = 0;
+            QString label;  // "2-1-5 王小明"
         };
         QList<Payment> payments;
         {
             db::Rows rows(c,
-                          QStringLiteral("select p.StdID, p.GrpID, sum(i.ItemAmt)") + kPaymentItemJoins + where +
+                          QStringLiteral("select p.StdID, p.GrpID, sum(i.ItemAmt), s.Grade, s.ClsID, s.SeatNo, s.StdName") +
+                              kPaymentItemJoins + where +
                               QStringLiteral(" group by p.GrpID, p.rowid order by p.GrpID, s.Grade, s.ClsID, s.SeatNo,"
                                              " p.StdID"),
                           params);
-            while (rows.next()) payments.append({rows.view().value(0), rows.number(1), rows.number(2)});
+            while (rows.next()) {
+                const db::RowView& v = rows.view();
+                payments.append({v.value(0), rows.number(1), rows.number(2),
+                                 QStringLiteral("%1-%2-%3 %4")
+                                     .arg(text::grade_text(int(v.number(3))))
+                                     .arg(v.number(4))
+                                     .arg(v.number(5))
+                                     .arg(v.text(6))});
+            }
             if (!rows.outcome()) return rows.outcome();
         }
         QHash<qint64, collection::FeeSchedule> schedules;
@@ -283,16 +293,23 @@ ConversionResult convert_failed_transfers(const Selection& s) {
                 QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
                                " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
                                " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
-                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"),
+                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"
+                               // still the failed transfer the selection took
+                               " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '1'"),
                 {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, row.stdid, s.tranday, group});
             if (!o) return o;
+            if (o.rows_affected != 1) changed << row.label;
             ++r.converted;
         }
+        if (!changed.isEmpty()) return failed(QStringLiteral("changed since listed"));
         return {};
     });
     if (!out) {
         r.converted = 0;
-        r.ending = app::Ending::refusal(refusal.isEmpty() ? app::outcome_words(out) : refusal);
+        if (!changed.isEmpty() && !out.stops_run())
+            r.ending = app::Ending::changed_since_listed(changed);
+        else
+            r.ending = app::Ending::refusal(refusal.isEmpty() ? app::outcome_words(out) : refusal);
     }
     return r;
 }

@@ -74,7 +74,9 @@ struct ConversionResult {
     int converted = 0;
     bool ok() const { return bool(ending); }
 };
-ConversionResult convert_failed_transfers(const Selection& selection);
+// Each payment is converted only while it is still the failed transfer it was taken
+// as; one that another program changed meanwhile is named and nothing is written.
+ConversionResult convert_failed_transfers(db::Connection& c, const Selection& selection);
 
 // ---- Counter slips. The first road (the failed transfers converted) prints the
 // converted payments with their fees and receipt serials, stores new computer

@@ -14,6 +14,11 @@ using namespace kiv::p2900::testing;
 
 namespace {
 
+ConversionResult convert(const Selection& s) {
+    db::Connection c;
+    return convert_failed_transfers(c, s);
+}
+
 class Kiv2900Core : public test::ProgramTest<KIV2900F1> {
 protected:
     Selection day() {
@@ -91,7 +96,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     other.insert("SmallFee", 30);
     other.insert("BtwnFee", 40);
     collection(kOtherGroup, {failed("10425", {{3, 700}})}, other);
-    const ConversionResult r = convert_failed_transfers(day());
+    const ConversionResult r = convert(day());
     ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(r.converted, 4);
     const QVariantMap a = payment("10425");
@@ -108,7 +113,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     EXPECT_EQ(payment("10427").value("Fee").toInt(), 10);                         // a total of 0: the small fee
     EXPECT_EQ(payment("10427").value("CanUseCVS").toInt(), 0);
 
-    const ConversionResult again = convert_failed_transfers(day());
+    const ConversionResult again = convert(day());
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.converted, 0);
 }
@@ -123,7 +128,7 @@ TEST_F(Kiv2900Core, MissingSnapshotRollsTheConversionBack) {
         db::Connection c;
         ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kOtherGroup}));
     }
-    const ConversionResult r = convert_failed_transfers(day());
+    const ConversionResult r = convert(day());
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.ending.text, u("查無手續費"));
     EXPECT_EQ(payment("10425").value("PreWay").toString(), QStringLiteral("1"));
