@@ -171,10 +171,9 @@ void BM_ReceiptComposition(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         pay_all();
-        db::Outcome out;
         {
             db::Connection c;
-            rows = p4100::select_receipts(c, in, &out);
+            rows = p4100::select_receipts(c, in).value_or({});
         }
         if (rows.size() != students * items) state.SkipWithError("selection failed");
         state.ResumeTiming();

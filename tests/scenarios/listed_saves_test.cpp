@@ -4,11 +4,13 @@
 // names them.
 
 #include "KIV1800F1.h"
+#include "KIV1900F1.h"
 #include "KIV4100F1.h"
 #include "KIV6700F1.h"
 
 #include "app/clock.h"
 #include "app/ending.h"
+#include "files/root.h"
 #include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/held_file.h"
@@ -47,7 +49,8 @@ protected:
         test::seed_item(1, u("學費"));
         const char* names[] = {"甲生", "乙生", "丙生", "丁生", "戊生", "己生"};
         for (int seat = 1; seat <= 6; ++seat)
-            test::seed_student({.id = QStringLiteral("2000%1").arg(seat), .grade = 2, .cls = 1, .seat = seat, .name = u(names[seat - 1])});
+            test::seed_student(
+                {.id = QStringLiteral("2000%1").arg(seat), .grade = 2, .cls = 1, .seat = seat, .name = u(names[seat - 1])});
         test::seed_student({.id = "30001", .grade = 3, .cls = 1, .seat = 1, .name = u("庚生")});
         test::seed_student({.id = "30002", .grade = 3, .cls = 1, .seat = 2, .name = u("辛生")});
         auto payment = [](const char* id, qint64 amount, bool paid, QVariantMap more = {}) {
@@ -63,15 +66,16 @@ protected:
         const QVariantMap cash{{QStringLiteral("PayWay"), QStringLiteral("3")},
                                {QStringLiteral("Pay_record"), QStringLiteral("1")},
                                {QStringLiteral("PayDay"), QDate(2024, 9, 2)}};
-        const QVariantMap odd{{QStringLiteral("Unequal"), true},
-                              {QStringLiteral("PayWay"), QStringLiteral("2")},
-                              {QStringLiteral("RealAmt"), 700}};
-        test::seed_collection({.day = kDay, .group = 3, .payments = {payment("20001", 500, false), payment("20002", 500, false)}});
+        const QVariantMap odd{
+            {QStringLiteral("Unequal"), true}, {QStringLiteral("PayWay"), QStringLiteral("2")}, {QStringLiteral("RealAmt"), 700}};
+        test::seed_collection(
+            {.day = kDay, .group = 3, .payments = {payment("20001", 500, false), payment("20002", 500, false)}});
         test::seed_collection({.day = kDay,
                                .group = 4,
                                .written_off = true,
                                .payments = {payment("20003", 400, true, cash), payment("20004", 400, true, cash)}});
-        test::seed_collection({.day = kOddDay, .group = 3, .payments = {payment("20005", 700, false, odd), payment("20006", 700, false, odd)}});
+        test::seed_collection(
+            {.day = kOddDay, .group = 3, .payments = {payment("20005", 700, false, odd), payment("20006", 700, false, odd)}});
         test::seed_status(1, u("低收入戶"));
         test::seed_status(2, u("原住民"));
         test::seed_row("KIV14_StuStas", {{"StdID", "30001"}, {"StsID", 1}});
@@ -94,12 +98,12 @@ protected:
 // One window's listing and save, and what another program may write in between.
 struct Road {
     std::string name;
-    std::function<void()> open;      // the window, before the listing
-    std::function<void()> list;      // the listing read
-    std::function<void()> change;    // the clerk's changes to what was listed
-    std::function<void()> save;      // the save
-    QString meanwhile;               // another program's write over one listed row
-    QString named;                   // how the box names that row
+    std::function<void()> open;    // the window, before the listing
+    std::function<void()> list;    // the listing read
+    std::function<void()> change;  // the clerk's changes to what was listed
+    std::function<void()> save;    // the save
+    QString meanwhile;             // another program's write over one listed row
+    QString named;                 // how the box names that row
 };
 
 TEST_F(ListedSaves, ASaveActsOnlyOnAListingThatWasReadAndStillHolds) {
@@ -177,6 +181,57 @@ TEST_F(ListedSaves, ASaveActsOnlyOnAListingThatWasReadAndStillHolds) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(seeded);
     }
+}
+
+// A read that fails under a held file is told once by the window that asked, and
+// nothing goes on from it as from an empty answer.
+TEST_F(ListedSaves, AReadThatFailsIsToldOnceByItsWindow) {
+    const struct {
+        const char* name;
+        std::function<void()> open;  // the window, up to the step that reads
+        std::function<void()> act;   // the step, while another program holds the file
+    } reads[] = {
+        {"1900 seat lookup",
+         [this] {
+             open<KIV1900F1>();
+             f<QComboBox>("CBO_Grade")->setEditText(QStringLiteral("2"));
+             f<QComboBox>("CBO_ClsID")->setEditText(QStringLiteral("1"));
+             f<QComboBox>("CBO_SeatNo1")->setEditText(QStringLiteral("1"));
+         },
+         [this] { test::click(window.get(), QStringLiteral("Cmd_preprint")); }},
+        {"1800 the note's school row",
+         [this] {
+             open<p1800::KIV1800F1>();
+             show_tab(4);
+         },
+         [this] { test::click(window.get(), QStringLiteral("Cmd_confirm2")); }},
+        {"6700 the seats of the new class",
+         [this] {
+             auto* w = open<p6700::KIV6700F1>();
+             w->CBO_Grade4->setCurrentText(QStringLiteral("4"));
+             w->CBO_ClsID4->setCurrentText(QStringLiteral("1"));
+             w->CBO_Grade3->setCurrentText(QStringLiteral("3"));
+             w->CBO_ClsID3->setCurrentText(QStringLiteral("1"));
+             QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+         },
+         [this] { test::click(window.get(), QStringLiteral("Cmd_insert_all")); }},
+    };
+    const QByteArray seeded = test::database_bytes();
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        r.open();
+        dialogs::script::clear_shown();
+        {
+            test::HeldFile held(test::HeldFile::By::Exclusive);
+            r.act();
+        }
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown.first().contains(u("使用中"))) << shown.first().toStdString();
+        EXPECT_EQ(test::database_bytes(), seeded);
+        window.reset();
+    }
+    EXPECT_FALSE(QFile::exists(files::root() + QStringLiteral("/rpt/rep_1700.TXT")));
 }
 
 }  // namespace

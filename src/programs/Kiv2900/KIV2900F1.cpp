@@ -63,9 +63,7 @@ KIV2900F1::KIV2900F1(QWidget* parent)
     build_notes_tab(page(1));
     start([this] {
         // save_text has told a failed read; the prefix box then stays empty.
-        db::Outcome ignored;
-        save_text();
-        serial->T_abc->setText(load_notes(&ignored).flow_abc);
+        if (const auto notes = save_text()) serial->T_abc->setText(notes->flow_abc);
         modified_ = false;
     });
 }
@@ -158,21 +156,26 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { leave(); });
 }
 
-void KIV2900F1::save_text() {
-    db::Outcome out;
-    const Notes n = load_notes(&out);
-    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
+std::optional<Notes> KIV2900F1::save_text() {
+    db::Connection c;
+    const auto read = load_notes(c);
+    if (!read) frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+    // A failed read shows empty boxes, and nothing is taken from them.
+    const Notes n = read.value_or({});
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
     Txt_Deadline_yy->setText(n.year);
     CBO_Deadline_mm->setEditText(n.month);
     CBO_Deadline_dd->setEditText(n.day);
-    if (!n.found) return;
-    titles.T_Title_kiv->setText(n.title);
-    titles.T_second_kiv->setText(n.second);
-    titles.T_third_kiv->setText(n.third);
-    use_cvs_ = n.use_cvs;
+    if (!read) return std::nullopt;
+    if (n.found) {
+        titles.T_Title_kiv->setText(n.title);
+        titles.T_second_kiv->setText(n.second);
+        titles.T_third_kiv->setText(n.third);
+        use_cvs_ = n.use_cvs;
+    }
+    return n;
 }
 
 void KIV2900F1::insert_Text() {
@@ -230,23 +233,24 @@ bool KIV2900F1::Check_Text1() {
 void KIV2900F1::select_data1() {
     if (!Check_Text1()) return;
     const bool overprint = Opt_giro2->isChecked();
-    db::Outcome out;
-    const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    db::Connection c;
+    const auto school = print_school_row(c, overprint, Chk_school->isChecked(), Chk_giro->isChecked());
+    if (!school) {
+        frame::show_ending(app::Ending::told(school.outcome(), kDbError), this);
         return;
     }
+    const std::optional<QVariantMap>& print_row = *school;
     if (!print_row) {
         dialogs::inform(kNoSchoolSlip, this);
         return;
     }
     // The store barcodes print the stored deadline: without one nothing is converted or printed.
-    const Notes notes = use_cvs_ ? load_notes(&out) : Notes();
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    const auto notes_read = use_cvs_ ? load_notes(c) : db::Read<Notes>(Notes());
+    if (!notes_read) {
+        frame::show_ending(app::Ending::told(notes_read.outcome(), kDbError), this);
         return;
     }
-    if (use_cvs_ && notes.year.isEmpty()) {
+    if (use_cvs_ && notes_read->year.isEmpty()) {
         dialogs::inform(kDeadlineRequired, this);
         SSTab1->setCurrentIndex(1);
         Txt_Deadline_yy->setFocus();
@@ -271,7 +275,6 @@ void KIV2900F1::select_data1() {
             }
             serial->show_run(start->prefix, start->number);
         }
-        db::Connection c;
         const ConversionResult conversion = convert_failed_transfers(c, in.selection);
         if (!conversion.ok()) {
             frame::show_ending(conversion.ending, this);
@@ -324,8 +327,10 @@ void KIV2900F1::print_data(const FlowResult& flow) {
 }
 
 void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {
-    db::Outcome out;
-    const QList<QVariantMap> rows = work_rows(&out);
+    db::Connection c;
+    const auto read = work_rows(c);
+    const db::Outcome out = read.outcome();
+    const QList<QVariantMap> rows = read.value_or({});
     report::forms::RowsPrint p;
     p.preview = preview();
     p.parent = this;

@@ -56,9 +56,12 @@ QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s
 
 // ---- Notes
 
-Notes load_notes(db::Outcome* out) {
+db::Read<Notes> load_notes(db::Connection& c) {
     Notes n;
-    const auto row = school_row(out);
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
+    const auto row = school_row(c, &out);
+    if (!out) return db::Read<Notes>::failed(out);
     if (!row) return n;
     n.found = true;
     n.fail_note = db::text(school_column(*row, QStringLiteral("FailNote")));
@@ -560,8 +563,12 @@ SlipFlow write_counter_slips(const SlipInput& in) {
 
 // ---- The slips' school row
 
-std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out) {
-    auto row = school_row(out);
+db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account) {
+    using Row = db::Read<std::optional<QVariantMap>>;
+    if (!c.is_open()) return Row::failed(db::open_failure(c));
+    db::Outcome out;
+    auto row = school_row(c, &out);
+    if (!out) return Row::failed(out);
     if (!row || !overprint) return row;
     static const QStringList kOverprint{"SchName",    "Presidet",   "Treasure",     "Cashier",       "GiroName",    "Girono",
                                         "Mast11",     "Mast12",     "Mast13",       "Mast11_Name",   "Mast12_Name", "Mast13_Name",
@@ -576,16 +583,15 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
         kept.insert(QStringLiteral("GiroName"), QString());
         kept.insert(QStringLiteral("Girono"), QString());
     }
-    return kept;
+    return std::optional<QVariantMap>(kept);
 }
 
-QList<QVariantMap> work_rows(db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, *out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
+    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<QVariantMap> rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);
+    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
+    return rows;
 }
 
 }  // namespace kiv::p2900

@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
 
@@ -42,7 +43,7 @@ struct Notes {
     bool use_cvs = false;
     QString flow_abc;  // the serial prefix box starts with it
 };
-Notes load_notes(db::Outcome* out);
+db::Read<Notes> load_notes(db::Connection& c);
 
 struct DeadlineEntry {
     std::optional<QDate> date;  // nullopt: none (all three boxes empty)
@@ -113,9 +114,9 @@ std::optional<SerialStart> start_computer_serial(QString* error = nullptr);
 // ---- The school row a slip prints from: every column on plain paper; on
 // pre-printed stock the overprint columns, the school name and the account
 // blanked unless their boxes are ticked. nullopt without a school row.
-std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out);
+db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account);
 
 // ---- The rows the layouts print, by grade, class and seat.
-QList<QVariantMap> work_rows(db::Outcome* out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2900

@@ -114,14 +114,16 @@ using slips::store_flow_abc;
 using ReceiptInput = slips::CashReceiptInput;
 using ComposeResult = slips::CashComposeResult;
 using ReceiptItem = slips::CashReceiptItem;
-inline QList<ReceiptItem> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out) {
-    return slips::select_cash_receipts(c, in, out);
+inline db::Read<QList<ReceiptItem>> select_receipts(db::Connection& c, const ReceiptInput& in) {
+    db::Outcome out;
+    QList<ReceiptItem> rows = slips::select_cash_receipts(c, in, &out);
+    if (!out) return db::Read<QList<ReceiptItem>>::failed(out);
+    return rows;
 }
 inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
 inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<ReceiptItem>& rows, const QString& note) {
     return slips::compose_cash_receipts(in, rows, note);
 }
 inline QString receipt_layout(int parts, int mode) { return slips::cash_receipt_layout(parts, mode); }
-inline QList<QVariantMap> receipt_rows(db::Outcome* out) { return slips::cash_receipt_rows(out); }
 
 }  // namespace kiv::p4100

@@ -14,6 +14,14 @@ using namespace kiv::p2900::testing;
 
 namespace {
 
+// The school row on a connection of its own; a failed read fails the test.
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
+    db::Connection c;
+    const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
+    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
+    return r.value_or(std::nullopt);
+}
+
 ConversionResult convert(const Selection& s) {
     db::Connection c;
     return convert_failed_transfers(c, s);
@@ -168,17 +176,17 @@ TEST_F(Kiv2900Core, ComputerSerialStart) {
 
 TEST_F(Kiv2900Core, OverprintSchoolRowBlanksWhatIsNotTicked) {
     school({{"SchName", u("郵政國小")}, {"GiroName", u("郵政國小代收")}, {"Girono", QStringLiteral("12345678")}});
-    auto plain = print_school_row(false, false, false, test::read_ok());
+    auto plain = print_school_row(false, false, false);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->value("SchName").toString(), u("郵政國小"));
     EXPECT_TRUE(plain->contains("FailNote"));
-    auto over = print_school_row(true, true, false, test::read_ok());
+    auto over = print_school_row(true, true, false);
     ASSERT_TRUE(over);
     EXPECT_EQ(over->value("SchName").toString(), u("郵政國小"));
     EXPECT_EQ(over->value("Girono").toString(), QString());
     EXPECT_EQ(over->value("GiroName").toString(), QString());
     EXPECT_FALSE(over->contains("FailNote"));
-    over = print_school_row(true, false, true, test::read_ok());
+    over = print_school_row(true, false, true);
     EXPECT_EQ(over->value("SchName").toString(), QString());
     EXPECT_EQ(over->value("Girono").toString(), QStringLiteral("12345678"));
 }

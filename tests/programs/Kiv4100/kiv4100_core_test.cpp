@@ -323,10 +323,9 @@ protected:
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         db::Connection c;
-        db::Outcome out;
-        const auto r = select_receipts(c, in, &out);
-        EXPECT_TRUE(out.ok);
-        return compose_receipts(in, r, u("請妥善保存"));
+        const auto r = select_receipts(c, in);
+        EXPECT_TRUE(r.ok());
+        return compose_receipts(in, r.value_or({}), u("請妥善保存"));
     }
     QList<QVariantList> tmp(const QString& cols) {
         return rows(QStringLiteral("select ") + cols + QStringLiteral(" from KIV2800_tmp order by Grade, Clsid, Seatno"));
