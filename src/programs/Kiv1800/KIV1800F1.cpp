@@ -380,7 +380,8 @@ bool KIV1800F1::select_item_group() {
     g_.listed = {};
     show_page(0);
 
-    const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
+    db::Connection c;
+    const IdentityPage page = read_identity_page(c, g_.page_start[g_.page_no]);
     if (!page.outcome) {
         frame::show_ending(app::Ending::told(page.outcome), this);
         return false;
@@ -399,7 +400,7 @@ bool KIV1800F1::select_item_group() {
 
     QList<qint64> ids;
     for (const Identity& s : page.identities) ids << s.id;
-    const PageBuild built = build_page(filter, ids);
+    const PageBuild built = build_page(c, filter, ids);
     if (!built.outcome) {
         frame::show_ending(app::Ending::told(built.outcome), this);
         return false;
@@ -560,7 +561,8 @@ void KIV1800F1::select_data_999Status() {
     survey_->fill(cr);
     Label5->setText(kRunning);
     QApplication::processEvents();
-    const Selection s = select_survey(cr);
+    db::Connection c;
+    const Selection s = select_survey(c, cr);
     if (!s.outcome) {
         Label5->clear();
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
@@ -590,7 +592,8 @@ void KIV1800F1::select_data2() {
     }
     cr.grade = CBO_grade3->currentText().trimmed();
     cr.cls = CBO_Clsid3->currentText().trimmed();
-    const Selection s = select_statistics(cr);
+    db::Connection c;
+    const Selection s = select_statistics(c, cr);
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
@@ -605,7 +608,8 @@ void KIV1800F1::select_data2() {
 }
 
 void KIV1800F1::get_Note() {
-    const NoteLoad l = load_note();
+    db::Connection c;
+    const NoteLoad l = load_note(c);
     if (!l.outcome) {
         frame::show_ending(app::Ending::plain_failure(l.outcome), this);
         return;
@@ -635,7 +639,7 @@ void KIV1800F1::insert_Note() {
         dialogs::inform(QStringLiteral("輸入字數超出限制"), this);
         Txt_SIDChgNote->setPlainText(typed.left(kNoteLimit));
     }
-    const NoteSave s = save_note(typed);
+    const NoteSave s = save_note(c, typed);
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
@@ -674,7 +678,8 @@ void KIV1800F1::select_bookdata() {
     }
     register_->fill(cr);
 
-    const RegisterData data = load_register(cr);
+    db::Connection c;
+    const RegisterData data = load_register(c, cr);
     if (!data.ending) {
         Label11->clear();
         frame::show_ending(data.ending, this);

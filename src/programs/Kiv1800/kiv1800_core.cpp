@@ -62,9 +62,12 @@ db::Read<QList<Identity>> all_identities(db::Connection& c) {
     return list;
 }
 
-IdentityPage read_identity_page(qint64 first_id) {
+IdentityPage read_identity_page(db::Connection& c, qint64 first_id) {
     IdentityPage page;
-    db::Connection c;
+    if (!c.is_open()) {
+        page.outcome = db::open_failure(c);
+        return page;
+    }
     const auto rows =
         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status where StsID >= ? order by StsID limit ?"),
                         {first_id, kPageColumns + 1}, page.outcome);
@@ -91,9 +94,12 @@ StudentFilter student_filter(const QString& grade_text, const QString& class_tex
     return f;
 }
 
-PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids) {
+PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids) {
     PageBuild b;
-    db::Connection c;
+    if (!c.is_open()) {
+        b.outcome = db::open_failure(c);
+        return b;
+    }
     QString sql = QStringLiteral(
         "select s.StdID, s.SeatNo, s.StdName, s.Grade, s.ClsID, l.StsID from KIV7_Student s "
         "left join KIV14_StuStas l on l.StdID = s.StdID where s.DelMark = 0 and s.Grade >= ?");
@@ -374,13 +380,13 @@ const QString kNothing = QStringLiteral("查無資料");
 
 }  // namespace
 
-ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
+ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
     ItemTable t;
-    db::Connection c;
     auto failed = [&t](const db::Outcome& o) {
         t.ending = app::Ending::plain_failure(o);
         return t;
     };
+    if (!c.is_open()) return failed(db::open_failure(c));
     db::Outcome o;
     const auto items = db::select_rows(c,
                                        QStringLiteral("select gi.ItemID, i.ItemName from KIV16_Group_Item gi join KIV4_Item i on "
@@ -474,9 +480,8 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
     return t;
 }
 
-RegisterData load_register(const RegisterCriteria& cr) {
+RegisterData load_register(db::Connection& c, const RegisterCriteria& cr) {
     RegisterData d;
-    db::Connection c;
     db::Outcome o;
     auto failed = [&d](const db::Outcome& out) {
         d.ending = app::Ending::plain_failure(out);
@@ -486,6 +491,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
         d.ending = app::Ending::refusal(kNothing);
         return d;
     };
+    if (!c.is_open()) return failed(db::open_failure(c));
     {
         QVariantList p;
         QString q = QStringLiteral("select distinct StsID, StsName from KIV3_Status where 1 = 1");
@@ -506,7 +512,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
         if (!o) return failed(o);
         if (sts_ids.isEmpty()) return nothing();
     }
-    const ItemTable table = select_cls_item(cr, sts_ids);
+    const ItemTable table = select_cls_item(c, cr, sts_ids);
     if (!table.ending) {
         d.ending = table.ending;
         return d;

@@ -35,7 +35,7 @@ struct IdentityPage {
     qint64 next_first = 0;  // the id that opens the next page
     db::Outcome outcome;
 };
-IdentityPage read_identity_page(qint64 first_id);
+IdentityPage read_identity_page(db::Connection& c, qint64 first_id);
 
 // Which students a search lists: a grade above 0 limits to that grade, and a
 // class of at least 1 limits further, but only together with a grade.
@@ -60,7 +60,7 @@ struct PageBuild {
 };
 // The live students of the filter, ordered by grade, class and seat, each with
 // its marks for the page's identities; also rewrites KIV1800_tmp in one transaction.
-PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids);
+PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids);
 
 // KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
 db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size);
@@ -121,7 +121,7 @@ struct ItemTable {
 // The change of every item of the group per class and identity (limited to
 // `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
 // transaction; nothing found or a failure leaves the table as it was.
-ItemTable select_cls_item(const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
+ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
 
 struct RegisterStudent {
     QString std_id;
@@ -142,7 +142,7 @@ struct RegisterData {
 };
 // The register run after the window's checks: identities, change table, students,
 // each item of a student given to the identity with the lowest change.
-RegisterData load_register(const RegisterCriteria& criteria);
+RegisterData load_register(db::Connection& c, const RegisterCriteria& criteria);
 
 // Writes the register into `w` (one section per identity that has students);
 // returns the number of pages begun.

@@ -196,7 +196,8 @@ void KIV2900F1::insert_Text() {
     n.title = titles.T_Title_kiv->text();
     n.second = titles.T_second_kiv->text();
     n.third = titles.T_third_kiv->text();
-    const QString message = save_notes(n, d.date);
+    db::Connection c;
+    const QString message = save_notes(c, n, d.date);
     if (message == kStored) modified_ = false;
     dialogs::inform(message, this);
 }
@@ -268,7 +269,7 @@ void KIV2900F1::select_data1() {
     if (in.convert) {
         if (in.serial_mode == slips::SerialMode::Computer) {
             QString error;
-            const auto start = start_computer_serial(&error);
+            const auto start = start_computer_serial(c, &error);
             if (!start) {
                 dialogs::inform(error == kNoSchoolSlip ? error : kDbError + error, this);
                 return;
@@ -283,7 +284,7 @@ void KIV2900F1::select_data1() {
     }
     in.prefix_box = serial->T_abc->text();
     in.number_box = serial->T_NUMBER->text();
-    const SlipFlow flow = write_counter_slips(in);
+    const SlipFlow flow = write_counter_slips(c, in);
     if (in.convert && in.serial_mode == slips::SerialMode::Computer) serial->show_run(flow.prefix_box, flow.number_box);
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
@@ -312,7 +313,8 @@ void KIV2900F1::select_data() {
     in.hide_reasons = Chk_Status->isChecked();
     in.listed_items = items_->ids();
     in.ticked_items = items_->ticked();
-    const FlowResult flow = write_failure_notices(in);
+    db::Connection c;
+    const FlowResult flow = write_failure_notices(c, in);
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
         return;

@@ -95,8 +95,7 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
     return {date, {}};
 }
 
-QString save_notes(const Notes& n, const std::optional<QDate>& deadline) {
-    db::Connection c;
+QString save_notes(db::Connection& c, const Notes& n, const std::optional<QDate>& deadline) {
     if (!c.is_open()) return kDbError + app::outcome_words(db::open_failure(c));
     db::Outcome out;
     if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + app::outcome_words(out);
@@ -124,9 +123,8 @@ QString report_for(ReportKind kind, bool split, bool use_cvs) {
 
 // ---- Failure notices
 
-FlowResult write_failure_notices(const NoticeInput& in) {
+FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     FlowResult r;
-    db::Connection c;
     const auto school = slips::print_school(c, kDbError, kNoSchoolNotice, &r.message);
     if (!school) return r;
     db::Outcome out;
@@ -319,8 +317,7 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
 
 // ---- Computer serial start
 
-std::optional<SerialStart> start_computer_serial(QString* error) {
-    db::Connection c;
+std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error) {
     auto fail = [&](const QString& why) -> std::optional<SerialStart> {
         if (error) *error = why;
         return std::nullopt;
@@ -432,11 +429,10 @@ bool flag_value(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; 
 
 }  // namespace
 
-SlipFlow write_counter_slips(const SlipInput& in) {
+SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     SlipFlow r;
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
-    db::Connection c;
     const auto school = slips::print_school(c, kDbError, kNoSchoolSlip, &r.message);
     if (!school) return r;
     db::Outcome out;

@@ -53,7 +53,7 @@ struct DeadlineEntry {
 DeadlineEntry read_deadline(const QString& year, const QString& month, const QString& day);
 
 // Stores the notes (the deadline already read). The message the window shows.
-QString save_notes(const Notes& notes, const std::optional<QDate>& deadline);
+QString save_notes(db::Connection& c, const Notes& notes, const std::optional<QDate>& deadline);
 
 // ---- Report choice.
 enum class ReportKind { Notice, Slip, SlipOverprint };
@@ -67,7 +67,7 @@ struct NoticeInput : slips::NoticeRequest {
 };
 
 using FlowResult = slips::NoticeFlow;
-FlowResult write_failure_notices(const NoticeInput& in);
+FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in);
 
 // ---- Conversion of failed transfers to counter payment.
 struct ConversionResult {
@@ -102,14 +102,14 @@ struct SlipFlow {
     QVariantMap school;
     int rows = 0;
 };
-SlipFlow write_counter_slips(const SlipInput& in);
+SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 
 // ---- The computer serial's start: the prefix and the next number from the
 // school row, moved to the next prefix past 99999, stored back.
 struct SerialStart {
     QString prefix, number;
 };
-std::optional<SerialStart> start_computer_serial(QString* error = nullptr);
+std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error = nullptr);
 
 // ---- The school row a slip prints from: every column on plain paper; on
 // pre-printed stock the overprint columns, the school name and the account

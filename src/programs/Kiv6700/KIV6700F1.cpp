@@ -248,7 +248,8 @@ void KIV6700F1::Cmd_confirm_Click() {
     for (int i = 0; i < r->data_rows(); ++i)
         rows.append({r->text(i, kStdid), r->text(i, kOldGrade), r->text(i, kOldClass), r->text(i, kOldSeat), r->text(i, kName),
                      r->text(i, kSeat)});
-    const app::Ending saved = save_class(new_grade(), new_class(), rows);
+    db::Connection c;
+    const app::Ending saved = save_class(c, new_grade(), new_class(), rows);
     if (saved.failed) {
         frame::show_ending(saved, this);
         return;

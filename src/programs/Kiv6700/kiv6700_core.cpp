@@ -58,8 +58,11 @@ db::Read<QList<QVariantList>> right_rows(db::Connection& c, int grade, int cls) 
     return rows;
 }
 
-app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
-    db::Connection c;
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows) {
+    if (!c.is_open()) {
+        const db::Outcome o = db::open_failure(c);
+        return said(app::outcome_text(o), o);
+    }
     const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
         for (const StagedRow& r : rows) {

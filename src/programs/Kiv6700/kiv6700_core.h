@@ -52,7 +52,7 @@ struct StagedRow {
 
 // Replaces the staged rows of the new grade and class by `rows`, in one transaction:
 // kSaved, or the box with the database's text.
-app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows);
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows);
 
 // "3 年 2 班 1 號" of a seat.
 QString seat_text(int grade, int cls, int seat);

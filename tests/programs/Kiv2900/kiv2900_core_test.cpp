@@ -14,6 +14,16 @@ using namespace kiv::p2900::testing;
 
 namespace {
 
+// The runs on a connection of their own, as a window action opens one.
+FlowResult write_failure_notices(const NoticeInput& in) {
+    db::Connection c;
+    return kiv::p2900::write_failure_notices(c, in);
+}
+std::optional<SerialStart> start_computer_serial(QString* error) {
+    db::Connection c;
+    return kiv::p2900::start_computer_serial(c, error);
+}
+
 // The school row on a connection of its own; a failed read fails the test.
 std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
     db::Connection c;

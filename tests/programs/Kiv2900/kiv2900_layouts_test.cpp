@@ -23,6 +23,12 @@ using report::forms::SlipSetupContext;
 
 namespace {
 
+// The runs on a connection of their own, as a window action opens one.
+SlipFlow write_counter_slips(const SlipInput& in) {
+    db::Connection c;
+    return kiv::p2900::write_counter_slips(c, in);
+}
+
 // The school row and the work rows on a connection of their own; a failed read fails the test.
 std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
     db::Connection c;
