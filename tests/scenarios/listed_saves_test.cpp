@@ -130,6 +130,19 @@ TEST_F(ListedSaves, ASaveActsOnlyOnAListingThatWasReadAndStillHolds) {
              for (int r = 0; r < g->grid()->data_rows(); ++r) test::double_click_cell(g, r, 6);  // identity 2 on
          },
          [this] { press("Cmd_confirm"); }, "insert into KIV14_StuStas (StdID, StsID) values ('30002', 1)", u("3-1-2 辛生")},
+        {"1800 every identity of the listed students",
+         [this] {
+             open<p1800::KIV1800F1>();
+             show_tab(1);
+             f<QComboBox>("CBO_Grade2")->setEditText(QStringLiteral("3"));
+         },
+         [this] { test::click(window.get(), QStringLiteral("Cmd_search")); }, [] {},
+         [this] {
+             // Asked only over a listing.
+             if (f<ui::CodeGrid>("Dgrd_item_group")->grid()->data_rows() > 0) dialogs::script::queue(dialogs::Answer::Yes);
+             press("cmd_delete");
+         },
+         "delete from KIV14_StuStas where StdID = '30001'", u("3-1-1 庚生")},
         {"6700 completion",
          [this] {
              auto* w = open<p6700::KIV6700F1>();
@@ -173,7 +186,9 @@ TEST_F(ListedSaves, ASaveActsOnlyOnAListingThatWasReadAndStillHolds) {
             const QByteArray before = test::database_bytes();
             dialogs::script::clear_shown();
             road.save();
-            EXPECT_EQ(dialogs::script::texts(), QStringList{app::Ending::changed_since_listed({road.named}).text});
+            QStringList shown = dialogs::script::texts();
+            shown.removeAll(u("請 確 定 要 刪 除 全 部 身 分 別 設 定 嗎?"));  // asked before the save
+            EXPECT_EQ(shown, QStringList{app::Ending::changed_since_listed({road.named}).text});
             EXPECT_EQ(test::database_bytes(), before);
         }
         window.reset();
