@@ -110,7 +110,8 @@ void BM_CashPosting(benchmark::State& state) {
         state.PauseTiming();
         unpay();
         state.ResumeTiming();
-        if (!p4100::post_cash(rows, day).ok()) state.SkipWithError("posting failed");
+        db::Connection c;
+        if (!p4100::post_cash(c, rows, day).ok()) state.SkipWithError("posting failed");
     }
 }
 
@@ -170,10 +171,9 @@ void BM_ReceiptComposition(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         pay_all();
-        db::Outcome out;
         {
             db::Connection c;
-            rows = p4100::select_receipts(c, in, &out);
+            rows = p4100::select_receipts(c, in).value_or({});
         }
         if (rows.size() != students * items) state.SkipWithError("selection failed");
         state.ResumeTiming();

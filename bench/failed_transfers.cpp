@@ -23,6 +23,20 @@ namespace {
 
 using namespace kiv;
 
+// The runs as a window action runs them: each on a connection of its own.
+p2900::FlowResult notices(const p2900::NoticeInput& in) {
+    db::Connection c;
+    return p2900::write_failure_notices(c, in);
+}
+p2900::SlipFlow slips_of(const p2900::SlipInput& in) {
+    db::Connection c;
+    return p2900::write_counter_slips(c, in);
+}
+p2900::ConversionResult convert(const slips::Selection& s) {
+    db::Connection c;
+    return p2900::convert_failed_transfers(c, s);
+}
+
 constexpr int students = 3000;
 constexpr int items = 15;
 const QDate day(2024, 9, 1);
@@ -85,11 +99,11 @@ void BM_ConversionAndNotices(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
+        const p2900::ConversionResult r = convert(selection());
         if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::NoticeInput in;
         in.selection = selection();
-        const p2900::FlowResult f = p2900::write_failure_notices(in);
+        const p2900::FlowResult f = notices(in);
         if (!f.ready || f.rows != students) state.SkipWithError("notices failed");
     }
 }
@@ -262,7 +276,7 @@ void BM_ConversionAndFirstRoad(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        const p2900::ConversionResult r = p2900::convert_failed_transfers(selection());
+        const p2900::ConversionResult r = convert(selection());
         if (!r.ok() || r.converted != students) state.SkipWithError("conversion failed");
         p2900::SlipInput in;
         in.selection = selection();
@@ -270,7 +284,7 @@ void BM_ConversionAndFirstRoad(benchmark::State& state) {
         in.serial_mode = slips::SerialMode::Computer;
         in.prefix_box = QStringLiteral("A");
         in.number_box = QStringLiteral("1");
-        const p2900::SlipFlow f = p2900::write_counter_slips(in);
+        const p2900::SlipFlow f = slips_of(in);
         if (!f.ready || f.rows != students) state.SkipWithError(qPrintable(f.message));
     }
 }
@@ -331,7 +345,7 @@ void BM_Conversion(benchmark::State& state) {
         state.PauseTiming();
         reset();
         state.ResumeTiming();
-        p2900::convert_failed_transfers(selection());
+        convert(selection());
     }
 }
 void BM_Notices(benchmark::State& state) {
@@ -340,7 +354,7 @@ void BM_Notices(benchmark::State& state) {
         p2900::NoticeInput in;
         in.selection = selection();
         in.hide_reasons = state.range(0);
-        p2900::write_failure_notices(in);
+        notices(in);
     }
 }
 BENCHMARK(BM_Conversion)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -77,12 +77,17 @@ void seed() {
 }
 
 void layer_build() {
-    const p1800::PageBuild b = p1800::build_page({}, page_ids);
+    kiv::db::Connection c;
+    const p1800::PageBuild b = p1800::build_page(c, {}, page_ids);
     if (!b.outcome || b.rows.size() != kStudents) std::abort();
 }
 
 void layer_save() {
-    if (!p1800::save_page(students, page_ids, links)) std::abort();
+    // Listed once; each save leaves the links it wrote, which the next one finds.
+    kiv::db::Connection c;
+    static p1800::ListedPage listed = p1800::listed_page(p1800::build_page(c, {}, page_ids), page_ids);
+    if (p1800::save_page(c, listed, page_ids, links).failed) std::abort();
+    listed.links = links;
 }
 
 // The floor: the same 3,000 work rows with their 20 marks in one prepared loop.
@@ -109,7 +114,8 @@ void bare_work_rows() {
 int register_file() {
     p1800::RegisterCriteria cr;
     cr.group = 1;
-    const p1800::RegisterData data = p1800::load_register(cr);
+    kiv::db::Connection c;
+    const p1800::RegisterData data = p1800::load_register(c, cr);
     if (!data.ending || data.students.size() != kStudents) std::abort();
     print::ReportWriter w(QStringLiteral("1800"));
     const int pages = p1800::write_register(w, data, QStringLiteral("註冊費"), app::today());

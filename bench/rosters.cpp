@@ -108,7 +108,8 @@ void BM_survey_3000_students_12_identities(benchmark::State& state) {
         kiv::p1800::SurveyCriteria c;
         c.all = false;
         for (int s = 1; s <= 12; ++s) c.chosen << s;
-        const auto s = kiv::p1800::select_survey(c);
+        kiv::db::Connection conn;
+        const auto s = kiv::p1800::select_survey(conn, c);
         kiv::p1800::write_survey(w, s, false, {false, QStringLiteral("請核對後交回")}, QDate(2025, 3, 5));
         return w.bytes();
     });
@@ -116,7 +117,8 @@ void BM_survey_3000_students_12_identities(benchmark::State& state) {
 
 void BM_statistics_100_classes_20_identities(benchmark::State& state) {
     run(state, [](kiv::print::ReportWriter& w) {
-        const auto s = kiv::p1800::select_statistics({});
+        kiv::db::Connection conn;
+        const auto s = kiv::p1800::select_statistics(conn, {});
         kiv::p1800::write_statistics(w, s, {false, QStringLiteral("請核對後交回")}, QDate(2025, 3, 5));
         return w.bytes();
     });

@@ -202,7 +202,8 @@ void complete_once(benchmark::State& state) {
     restore();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    const p6700::Completion done = p6700::complete();
+    kiv::db::Connection c;
+    const p6700::Completion done = p6700::complete(c);
     if (!done.ending || done.students != per_grade * 6) state.SkipWithError("completion failed");
     keep("complete", std::chrono::steady_clock::now() - start);
 }

@@ -983,3 +983,47 @@ case_add_student_empty_fees() {
   close_to_menu Kiv2210P1
   leave_the_suite
 }
+
+# Program 4100 lists the unpaid payments of a date on 現金繳費 and everything is
+# ticked with 全選; meanwhile the post office's result file is written off by
+# another program (its statements given through sqlite3, as the write-off of
+# 2700 runs them), three of the five debited. Alt+S then shows one box, the
+# database keeps the write-offs and nothing is posted as cash.
+case_cash_over_written_off() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  local i
+  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2024-09-01', 1, 0);"
+  for i in 1 2 3 4 5; do
+    rows="$rows
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas)
+         VALUES ('4000$i', '2024-09-01', 1, 800, 0, '2', 0);
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '2024-09-01', 1, 1, 800);"
+  done
+  sql "$rows"
+  start_program Kiv4100P1 SUP001 PW1234
+  keys Tab Down                               # from the tab strip to the date list: its only date
+  click_design 1016 735 502 123               # 現金繳費
+  keys alt+q
+  answer_box Return                           # 你要顯示全校名冊嗎? Yes
+  click_design 1016 735 305 100               # 全選
+  "$SHOT" "$work/ticked.png" || fail "no screenshot"
+  sql "UPDATE KIV8_Payment SET PayWay = '1', PayDay = '2024-09-05', Pay_record = '1', PayStas = 1, FailFac = ''
+         WHERE StdID IN ('40002', '40004', '40005') AND TranDay = '2024-09-01' AND GrpID = 1;
+       UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = '2024-09-01' AND GrpID = 1;"
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  keys alt+s
+  wait_box
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return                           # 資料在查詢後已被其他程式異動 ... 3-5-2 學生2、3-5-4 學生4、3-5-5 學生5
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
+  expect_eq "$(sql "SELECT group_concat(StdID || ':' || PayStas || coalesce(PayWay, ''), ' ') FROM (SELECT * FROM KIV8_Payment ORDER BY StdID)")" \
+    "40001:0 40002:11 40003:0 40004:11 40005:11" "the payments"
+  close_to_menu Kiv4100P1
+  leave_the_suite
+}

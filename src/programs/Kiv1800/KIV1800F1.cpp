@@ -277,10 +277,10 @@ void KIV1800F1::Clear_Text() {
 
     for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) l->clear();
     status_id_array_.clear();
-    db::Outcome read;
-    const QList<Identity> identities = all_identities(&read);
-    if (!read) frame::show_ending(app::Ending::told(read), this);
-    for (const Identity& s : identities) {
+    db::Connection c;
+    const auto identities = all_identities(c);
+    if (!identities) frame::show_ending(app::Ending::told(identities.outcome()), this);
+    for (const Identity& s : identities.value_or({})) {
         for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
             auto* item = new QListWidgetItem(s.name, l);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -300,6 +300,7 @@ void KIV1800F1::Clear_Text() {
     g_.page_size = 0;
     g_.page_identities.clear();
     g_.student_id_list.clear();
+    g_.listed = {};
     Cmd_left->setEnabled(false);
     Cmd_right->setEnabled(false);
     CommandUpload->setEnabled(false);
@@ -376,9 +377,11 @@ bool KIV1800F1::select_item_group() {
     g_.shown_columns = 0;
     g_.page_identities.clear();
     g_.student_id_list.clear();
+    g_.listed = {};
     show_page(0);
 
-    const IdentityPage page = read_identity_page(g_.page_start[g_.page_no]);
+    db::Connection c;
+    const IdentityPage page = read_identity_page(c, g_.page_start[g_.page_no]);
     if (!page.outcome) {
         frame::show_ending(app::Ending::told(page.outcome), this);
         return false;
@@ -397,22 +400,31 @@ bool KIV1800F1::select_item_group() {
 
     QList<qint64> ids;
     for (const Identity& s : page.identities) ids << s.id;
-    const PageBuild built = build_page(filter, ids);
+    const PageBuild built = build_page(c, filter, ids);
     if (!built.outcome) {
         frame::show_ending(app::Ending::told(built.outcome), this);
         return false;
     }
     g_.page_identities = page.identities;
     for (const GridRow& r : built.rows) g_.student_id_list << r.std_id;
+    g_.listed = listed_page(built, ids);
     Label3->setText(QStringLiteral("共 ") + QStringLiteral(" %1").arg(built.rows.size()) + QStringLiteral(" 人"));
     g_.page_size = int(page.identities.size());
-    show_page(g_.page_size);
+    if (!show_page(g_.page_size)) {
+        // The grid could not be read: nothing is listed, so nothing can be saved from it.
+        g_.page_size = 0;
+        g_.page_identities.clear();
+        g_.student_id_list.clear();
+        g_.listed = {};
+        show_page(0);
+        return false;
+    }
     g_.shown_columns = g_.page_size;
     set_scroll_buttons();
     return true;
 }
 
-void KIV1800F1::show_page(int page_size) {
+bool KIV1800F1::show_page(int page_size) {
     GridSetup setup;
     setup.double_click_edits = false;
     if (page_size > 0) {
@@ -432,11 +444,13 @@ void KIV1800F1::show_page(int page_size) {
     Dgrd_item_group->set_setup(setup);
     if (page_size == 0) {
         Dgrd_item_group->grid()->load({});
-        return;
+        return true;
     }
-    db::Outcome out;
-    const auto rows = work_rows(page_size, &out);
-    Dgrd_item_group->grid()->load(rows);
+    db::Connection c;
+    const auto rows = work_rows(c, page_size);
+    Dgrd_item_group->grid()->load(rows.value_or({}));
+    if (!rows) frame::show_ending(app::Ending::told(rows.outcome()), this);
+    return rows.ok();
 }
 
 void KIV1800F1::set_scroll_buttons() {
@@ -480,11 +494,13 @@ void KIV1800F1::Cmd_confirm_Click() {
     for (int r = 0; r < m->data_rows(); ++r)
         for (int i = 0; i < g_.page_size; ++i)
             if (db::text(m->value(r, kFirstMark + i)) == QLatin1String("V")) links.append({db::text(m->value(r, 0)), ids[i]});
-    const db::Outcome o = save_page(g_.student_id_list, ids, links);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    db::Connection c;
+    const app::Ending saved = save_page(c, g_.listed, ids, links);
+    if (saved.failed) {
+        frame::show_ending(saved, this);
         return;
     }
+    g_.listed.links = links;
     m->accept_all();
     g_.modified_flag = false;
     dialogs::inform(kSaved, this);
@@ -504,9 +520,12 @@ void KIV1800F1::cmd_delete_Click() {
         return;
     }
     if (!dialogs::ask_yes_no(kDeleteAll, QString(), this, 1)) return;
-    const db::Outcome o = delete_links(g_.student_id_list);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    QList<qint64> ids;
+    for (int i = 0; i < g_.page_size; ++i) ids << g_.page_identities[i].id;
+    db::Connection c;
+    const app::Ending deleted = delete_links(c, g_.listed, ids);
+    if (deleted.failed) {
+        frame::show_ending(deleted, this);
         return;
     }
     Cmd_search_Click();
@@ -542,7 +561,8 @@ void KIV1800F1::select_data_999Status() {
     survey_->fill(cr);
     Label5->setText(kRunning);
     QApplication::processEvents();
-    const Selection s = select_survey(cr);
+    db::Connection c;
+    const Selection s = select_survey(c, cr);
     if (!s.outcome) {
         Label5->clear();
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
@@ -572,7 +592,8 @@ void KIV1800F1::select_data2() {
     }
     cr.grade = CBO_grade3->currentText().trimmed();
     cr.cls = CBO_Clsid3->currentText().trimmed();
-    const Selection s = select_statistics(cr);
+    db::Connection c;
+    const Selection s = select_statistics(c, cr);
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
@@ -587,7 +608,8 @@ void KIV1800F1::select_data2() {
 }
 
 void KIV1800F1::get_Note() {
-    const NoteLoad l = load_note();
+    db::Connection c;
+    const NoteLoad l = load_note(c);
     if (!l.outcome) {
         frame::show_ending(app::Ending::plain_failure(l.outcome), this);
         return;
@@ -602,13 +624,13 @@ void KIV1800F1::get_Note() {
 }
 
 void KIV1800F1::insert_Note() {
-    db::Outcome o;
-    const bool school = school_row_exists(&o);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), this);
+    db::Connection c;
+    const db::Check school = school_row_exists(c);
+    if (!school) {
+        frame::show_ending(app::Ending::plain_failure(school.outcome()), this);
         return;
     }
-    if (!school) {
+    if (!*school) {
         dialogs::inform(kNoSchool, this);
         return;
     }
@@ -617,7 +639,7 @@ void KIV1800F1::insert_Note() {
         dialogs::inform(QStringLiteral("輸入字數超出限制"), this);
         Txt_SIDChgNote->setPlainText(typed.left(kNoteLimit));
     }
-    const NoteSave s = save_note(typed);
+    const NoteSave s = save_note(c, typed);
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
         return;
@@ -656,7 +678,8 @@ void KIV1800F1::select_bookdata() {
     }
     register_->fill(cr);
 
-    const RegisterData data = load_register(cr);
+    db::Connection c;
+    const RegisterData data = load_register(c, cr);
     if (!data.ending) {
         Label11->clear();
         frame::show_ending(data.ending, this);

@@ -25,6 +25,7 @@ struct GridState {
     QList<Identity> page_identities;
     int page_size = 0;  // 0: no search on this tab (or forgotten by a clear)
     QStringList student_id_list;
+    ListedPage listed;  // what the grid showed when it was listed
     int shown_columns = 0;
     int hidden_columns = 0;
     bool modified_flag = false;
@@ -108,7 +109,7 @@ private:
     // Identity grid
     void Cmd_search_Click();
     bool select_item_group();
-    void show_page(int page_size);
+    bool show_page(int page_size);
     void set_scroll_buttons();
     void Cmd_left_Click();
     void Cmd_right_Click();

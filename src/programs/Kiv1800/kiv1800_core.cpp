@@ -1,4 +1,5 @@
 #include "kiv1800_core.h"
+#include "db/read.h"
 #include "db/text_cache.h"
 
 #include "text/big5.h"
@@ -10,6 +11,8 @@
 #include <cmath>
 
 #include <QHash>
+#include <QSet>
+#include <functional>
 
 namespace kiv::p1800 {
 
@@ -48,18 +51,23 @@ qint64 leading_number(const QString& text) {
 
 }  // namespace
 
-QList<Identity> all_identities(db::Outcome* out) {
-    db::Connection c;
+db::Read<QList<Identity>> all_identities(db::Connection& c) {
+    if (!c.is_open()) return db::Read<QList<Identity>>::failed(db::open_failure(c));
+    db::Outcome out;
     QList<Identity> list;
     for (const QVariantList& r :
-         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status order by rowid"), {}, *out))
+         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status order by rowid"), {}, out))
         list.append({db::number(r[0]), db::text(r[1])});
+    if (!out) return db::Read<QList<Identity>>::failed(out);
     return list;
 }
 
-IdentityPage read_identity_page(qint64 first_id) {
+IdentityPage read_identity_page(db::Connection& c, qint64 first_id) {
     IdentityPage page;
-    db::Connection c;
+    if (!c.is_open()) {
+        page.outcome = db::open_failure(c);
+        return page;
+    }
     const auto rows =
         db::select_rows(c, QStringLiteral("select StsID, StsName from KIV3_Status where StsID >= ? order by StsID limit ?"),
                         {first_id, kPageColumns + 1}, page.outcome);
@@ -86,9 +94,12 @@ StudentFilter student_filter(const QString& grade_text, const QString& class_tex
     return f;
 }
 
-PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids) {
+PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids) {
     PageBuild b;
-    db::Connection c;
+    if (!c.is_open()) {
+        b.outcome = db::open_failure(c);
+        return b;
+    }
     QString sql = QStringLiteral(
         "select s.StdID, s.SeatNo, s.StdName, s.Grade, s.ClsID, l.StsID from KIV7_Student s "
         "left join KIV14_StuStas l on l.StdID = s.StdID where s.DelMark = 0 and s.Grade >= ?");
@@ -164,23 +175,85 @@ PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids)
     return b;
 }
 
-QList<QVariantList> work_rows(int page_size, db::Outcome* out) {
+db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size) {
     QString columns = QStringLiteral("StdID, Str_Grade, ClsID, SeatNo, StdName");
     for (int i = 1; i <= page_size; ++i) columns += QStringLiteral(", Stsid%1").arg(i);
-    db::Connection c;
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    db::Outcome out;
     // rowid keeps the build's order among students of the same seat.
-    return db::select_rows(c, QStringLiteral("select %1 from KIV1800_tmp order by Grade, ClsID, SeatNo, rowid").arg(columns), {},
-                           *out);
+    QList<QVariantList> rows = db::select_rows(
+        c, QStringLiteral("select %1 from KIV1800_tmp order by Grade, ClsID, SeatNo, rowid").arg(columns), {}, out);
+    if (!out) return db::Read<QList<QVariantList>>::failed(out);
+    return rows;
 }
 
-db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links) {
-    db::Connection c;
-    return db::in_transaction(c, [&]() -> db::Outcome {
+ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids) {
+    ListedPage l;
+    for (const GridRow& r : built.rows) {
+        l.students << r.std_id;
+        l.labels.insert(r.std_id,
+                        QStringLiteral("%1-%2-%3 %4").arg(text::grade_text(r.grade)).arg(r.cls).arg(r.seat).arg(r.name));
+        for (int i = 0; i < r.marks.size() && i < page_ids.size(); ++i)
+            if (r.marks[i]) l.links.append({r.std_id, page_ids[i]});
+    }
+    return l;
+}
+
+namespace {
+
+// The listed students whose links to the page are no longer those listed, as the box names them.
+db::Read<QStringList> changed_students(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {
+    if (page_ids.isEmpty()) return QStringList{};
+    QHash<QString, QSet<qint64>> now, then;
+    for (const Link& l : listed.links) then[l.std_id.toUpper()].insert(l.sts_id);
+    QVariantList ids;
+    for (qint64 id : page_ids) ids << id;
+    for (qsizetype from = 0; from < listed.students.size(); from += kChunk) {
+        const QStringList part = listed.students.mid(from, kChunk);
+        QVariantList params;
+        for (const QString& s : part) params << s;
+        params << ids;
+        db::Outcome o;
+        const auto rows =
+            db::select_rows(c,
+                            QStringLiteral("select StdID, StsID from KIV14_StuStas where StdID in (%1) and StsID in (%2)")
+                                .arg(placeholders(int(part.size())), placeholders(int(ids.size()))),
+                            params, o);
+        if (!o) return db::Read<QStringList>::failed(o);
+        for (const QVariantList& r : rows) now[db::text(r[0]).toUpper()].insert(db::number(r[1]));
+    }
+    QStringList changed;
+    for (const QString& s : listed.students)
+        if (now.value(s.toUpper()) != then.value(s.toUpper())) changed << listed.labels.value(s, s);
+    return changed;
+}
+
+// `work` in one transaction, while the listed links still stand.
+app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids,
+                         const std::function<db::Outcome()>& work) {
+    if (!c.is_open()) return app::Ending::told(db::open_failure(c));
+    QStringList changed;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        const auto found = changed_students(c, listed, page_ids);
+        if (!found) return found.outcome();
+        changed = found.value();
+        if (!changed.isEmpty()) return {false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
+        return work();
+    });
+    if (!changed.isEmpty()) return app::Ending::changed_since_listed(changed);
+    if (!o) return app::Ending::told(o);
+    return app::Ending::silent();
+}
+
+}  // namespace
+
+app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
+    return while_listed(c, listed, page_ids, [&]() -> db::Outcome {
         if (!page_ids.isEmpty()) {
             QVariantList ids;
             for (qint64 id : page_ids) ids << id;
             const db::Outcome o =
-                for_student_chunks(c, students,
+                for_student_chunks(c, listed.students,
                                    QStringLiteral("delete from KIV14_StuStas where StdID in (%1) and StsID in (") +
                                        placeholders(int(page_ids.size())) + QStringLiteral(")"),
                                    ids);
@@ -195,10 +268,9 @@ db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids
     });
 }
 
-db::Outcome delete_links(const QStringList& students) {
-    db::Connection c;
-    return db::in_transaction(c, [&]() {
-        return for_student_chunks(c, students, QStringLiteral("delete from KIV14_StuStas where StdID in (%1)"), {});
+app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {
+    return while_listed(c, listed, page_ids, [&]() {
+        return for_student_chunks(c, listed.students, QStringLiteral("delete from KIV14_StuStas where StdID in (%1)"), {});
     });
 }
 
@@ -308,13 +380,13 @@ const QString kNothing = QStringLiteral("查無資料");
 
 }  // namespace
 
-ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
+ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
     ItemTable t;
-    db::Connection c;
     auto failed = [&t](const db::Outcome& o) {
         t.ending = app::Ending::plain_failure(o);
         return t;
     };
+    if (!c.is_open()) return failed(db::open_failure(c));
     db::Outcome o;
     const auto items = db::select_rows(c,
                                        QStringLiteral("select gi.ItemID, i.ItemName from KIV16_Group_Item gi join KIV4_Item i on "
@@ -408,9 +480,8 @@ ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_i
     return t;
 }
 
-RegisterData load_register(const RegisterCriteria& cr) {
+RegisterData load_register(db::Connection& c, const RegisterCriteria& cr) {
     RegisterData d;
-    db::Connection c;
     db::Outcome o;
     auto failed = [&d](const db::Outcome& out) {
         d.ending = app::Ending::plain_failure(out);
@@ -420,6 +491,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
         d.ending = app::Ending::refusal(kNothing);
         return d;
     };
+    if (!c.is_open()) return failed(db::open_failure(c));
     {
         QVariantList p;
         QString q = QStringLiteral("select distinct StsID, StsName from KIV3_Status where 1 = 1");
@@ -440,7 +512,7 @@ RegisterData load_register(const RegisterCriteria& cr) {
         if (!o) return failed(o);
         if (sts_ids.isEmpty()) return nothing();
     }
-    const ItemTable table = select_cls_item(cr, sts_ids);
+    const ItemTable table = select_cls_item(c, cr, sts_ids);
     if (!table.ending) {
         d.ending = table.ending;
         return d;

@@ -5,9 +5,11 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,7 @@ struct Identity {
 };
 
 // Every identity in the order the table holds them (the identity lists).
-QList<Identity> all_identities(db::Outcome* out);
+db::Read<QList<Identity>> all_identities(db::Connection& c);
 
 // The identities of a page: at most 21 from `first_id` up, in id order; a 21st
 // only tells that a next page exists.
@@ -33,7 +35,7 @@ struct IdentityPage {
     qint64 next_first = 0;  // the id that opens the next page
     db::Outcome outcome;
 };
-IdentityPage read_identity_page(qint64 first_id);
+IdentityPage read_identity_page(db::Connection& c, qint64 first_id);
 
 // Which students a search lists: a grade above 0 limits to that grade, and a
 // class of at least 1 limits further, but only together with a grade.
@@ -58,21 +60,32 @@ struct PageBuild {
 };
 // The live students of the filter, ordered by grade, class and seat, each with
 // its marks for the page's identities; also rewrites KIV1800_tmp in one transaction.
-PageBuild build_page(const StudentFilter& filter, const QList<qint64>& page_ids);
+PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids);
 
 // KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
-QList<QVariantList> work_rows(int page_size, db::Outcome* out);
+db::Read<QList<QVariantList>> work_rows(db::Connection& c, int page_size);
 
 struct Link {
     QString std_id;
     qint64 sts_id = 0;
 };
-// Replaces the links of `students` to the page's identities by `links`, in one
-// transaction; links to other identities and of other students stay.
-db::Outcome save_page(const QStringList& students, const QList<qint64>& page_ids, const QList<Link>& links);
+// A page as it was listed: its students, how a box names them, and their links to
+// the page's identities then. A save writes only while those links still stand.
+struct ListedPage {
+    QStringList students;
+    QHash<QString, QString> labels;  // by student id: "3-2-5 王小明"
+    QList<Link> links;
+};
+ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids);
 
-// Deletes every identity link of `students`, in one transaction.
-db::Outcome delete_links(const QStringList& students);
+// Replaces the links of the listed students to the page's identities by `links`, in
+// one transaction; links to other identities and of other students stay. A student
+// whose links to the page changed since the listing writes nothing and is named.
+app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links);
+
+// Deletes every identity link of the listed students, in one transaction, under the
+// same condition.
+app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids);
 
 // ---------------------------------------------------------------- register changes
 
@@ -108,7 +121,7 @@ struct ItemTable {
 // The change of every item of the group per class and identity (limited to
 // `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
 // transaction; nothing found or a failure leaves the table as it was.
-ItemTable select_cls_item(const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
+ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
 
 struct RegisterStudent {
     QString std_id;
@@ -129,7 +142,7 @@ struct RegisterData {
 };
 // The register run after the window's checks: identities, change table, students,
 // each item of a student given to the identity with the lowest change.
-RegisterData load_register(const RegisterCriteria& criteria);
+RegisterData load_register(db::Connection& c, const RegisterCriteria& criteria);
 
 // Writes the register into `w` (one section per identity that has students);
 // returns the number of pages begun.

@@ -137,9 +137,12 @@ int column_of(const QStringList& columns, int set, const QString& identity) {
 }
 
 // Both selections: the identity columns, then the rows of the join.
-Selection select(const Join& j, bool all, const QList<qint64>& chosen) {
+Selection select(db::Connection& c, const Join& j, bool all, const QList<qint64>& chosen) {
     Selection s;
-    db::Connection c;
+    if (!c.is_open()) {
+        s.outcome = db::open_failure(c);
+        return s;
+    }
     if (!fill_columns(c, all, chosen, j, s)) return s;
     read_rows(c, j, s);
     return s;
@@ -149,17 +152,22 @@ Selection select(const Join& j, bool all, const QList<qint64>& chosen) {
 
 // ---------------------------------------------------------------- selections
 
-Selection select_survey(const SurveyCriteria& criteria) { return select(survey_join(criteria), criteria.all, criteria.chosen); }
+Selection select_survey(db::Connection& c, const SurveyCriteria& criteria) {
+    return select(c, survey_join(criteria), criteria.all, criteria.chosen);
+}
 
-Selection select_statistics(const StatsCriteria& criteria) {
-    return select(statistics_join(criteria), criteria.all, criteria.chosen);
+Selection select_statistics(db::Connection& c, const StatsCriteria& criteria) {
+    return select(c, statistics_join(criteria), criteria.all, criteria.chosen);
 }
 
 // ---------------------------------------------------------------- note
 
-NoteLoad load_note() {
+NoteLoad load_note(db::Connection& c) {
     NoteLoad l;
-    db::Connection c;
+    if (!c.is_open()) {
+        l.outcome = db::open_failure(c);
+        return l;
+    }
     const auto rows = db::select_rows(c, QStringLiteral("select SIDChgNote from KIV2_School limit 1"), {}, l.outcome);
     if (!l.outcome || rows.isEmpty()) return l;
     l.has_school = true;
@@ -168,16 +176,22 @@ NoteLoad load_note() {
     return l;
 }
 
-bool school_row_exists(db::Outcome* out) {
-    db::Connection c;
-    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, *out)) > 0;
+db::Check school_row_exists(db::Connection& c) {
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
+    db::Outcome out;
+    const qint64 n = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, out));
+    if (!out) return db::Check::failed(out);
+    return n > 0;
 }
 
-NoteSave save_note(const QString& text) {
+NoteSave save_note(db::Connection& c, const QString& text) {
     NoteSave s;
     s.stored = text.left(kNoteLimit);
     if (s.stored.isNull()) s.stored = QStringLiteral("");  // an empty note, not a missing one
-    db::Connection c;
+    if (!c.is_open()) {
+        s.outcome = db::open_failure(c);
+        return s;
+    }
     const qint64 rows = db::number(db::scalar(c, QStringLiteral("select count(*) from KIV2_School"), {}, s.outcome));
     if (!s.outcome) return s;
     s.has_school = rows > 0;

@@ -5,6 +5,7 @@
 
 #include "collection/student_texts.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -52,8 +53,8 @@ struct Selection {
     db::Outcome outcome;
 };
 
-Selection select_survey(const SurveyCriteria& criteria);
-Selection select_statistics(const StatsCriteria& criteria);
+Selection select_survey(db::Connection& c, const SurveyCriteria& criteria);
+Selection select_statistics(db::Connection& c, const StatsCriteria& criteria);
 
 // The survey note of the school row: null (no note) differs from empty.
 struct Note {
@@ -66,16 +67,16 @@ struct NoteLoad {
     Note note;
     db::Outcome outcome;
 };
-NoteLoad load_note();
+NoteLoad load_note(db::Connection& c);
 
 struct NoteSave {
     bool has_school = false;
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
 };
-bool school_row_exists(db::Outcome* out);
+db::Check school_row_exists(db::Connection& c);
 // Stores the first 255 characters of `text`, untrimmed.
-NoteSave save_note(const QString& text);
+NoteSave save_note(db::Connection& c, const QString& text);
 
 // The note block of a page foot: nothing for a null note.
 void write_note(print::ReportWriter& w, const Note& note);

@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
+#include "frame/show_ending.h"
 #include "kiv1900_core.h"
 #include "print/print_module.h"
 #include "print/report_writer.h"
@@ -68,18 +69,20 @@ bool KIV1900F1::Check_Text() {
     trim(r.seat_from);
     const QString grade = r.grade->currentText();
     const QString cls = r.cls->currentText();
-    // A seat no student of the class holds sends the focus back to it, silently.
-    if (!grade.isEmpty() && !cls.isEmpty() && !r.seat_from->currentText().isEmpty() &&
-        !seat_taken(grade, cls, r.seat_from->currentText())) {
-        r.seat_from->setFocus();
+    db::Connection c;
+    // A seat no student of the class holds sends the focus back to it, silently; a
+    // seat that could not be looked up is told.
+    const auto held = [&](QComboBox* seat) {
+        if (grade.isEmpty() || cls.isEmpty() || seat->currentText().isEmpty()) return true;
+        const db::Check taken = seat_taken(c, grade, cls, seat->currentText());
+        if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), QStringLiteral("錯誤:")), this);
+        if (taken.ok() && *taken) return true;
+        seat->setFocus();
         return false;
-    }
+    };
+    if (!held(r.seat_from)) return false;
     trim(r.seat_to);
-    if (!grade.isEmpty() && !cls.isEmpty() && !r.seat_to->currentText().isEmpty() &&
-        !seat_taken(grade, cls, r.seat_to->currentText())) {
-        r.seat_to->setFocus();
-        return false;
-    }
+    if (!held(r.seat_to)) return false;
     trim(r.name);
     r.no_from->setText(r.no_from->text().trimmed());
     r.no_to->setText(r.no_to->text().trimmed());
@@ -91,10 +94,11 @@ void KIV1900F1::select_data() {
     if (!Check_Text()) return;
     SurveyCriteria cr;
     range_->fill(cr);
-    const Survey s = select_survey(cr);
-    if (!rows_found(s.outcome, s.rows.isEmpty(), this)) return;
+    db::Connection c;
+    const auto s = select_survey(c, cr);
+    if (!rows_found(s.outcome(), s.ok() && s->isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
-    const int pages = write_survey(w, s.rows, app::today());
+    const int pages = write_survey(w, *s, app::today());
     if (!w.finish()) return;
     print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }

@@ -42,16 +42,17 @@ const QString kBlankBottom = QStringLiteral("└─┴─┴──┴───�
 
 }  // namespace
 
-bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
-    db::Connection c;
+db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome out;
     const QVariant v =
         db::scalar(c, QStringLiteral("select count(*) from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ?"),
                    {int(text::grade_num(grade)), collection::typed_number(cls), collection::typed_number(seat)}, out);
-    return out.ok && db::number(v) > 0;  // a failing lookup counts as a miss
+    if (!out) return db::Check::failed(out);
+    return db::number(v) > 0;
 }
 
-Survey select_survey(const SurveyCriteria& cr) {
+db::Read<QList<SurveyRow>> select_survey(db::Connection& c, const SurveyCriteria& cr) {
     QString sql = QStringLiteral(
         "select A.Grade, A.ClsID, A.SeatNo, A.StdName, E.Grade_name, D.ClsID_name"
         " from KIV7_Student A inner join KIV11_Class D on D.Grade = A.Grade and D.ClsID = A.ClsID"
@@ -59,12 +60,13 @@ Survey select_survey(const SurveyCriteria& cr) {
     QVariantList params;
     sql += collection::student_text_conditions(cr, params, true);
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
-    Survey s;
-    db::Connection c;
-    for (const QVariantList& v : db::select_rows(c, sql, params, s.outcome))
-        s.rows.append(
-            {int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::text(v[4]), db::text(v[5])});
-    return s;
+    if (!c.is_open()) return db::Read<QList<SurveyRow>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<SurveyRow> rows;
+    for (const QVariantList& v : db::select_rows(c, sql, params, out))
+        rows.append({int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::text(v[4]), db::text(v[5])});
+    if (!out) return db::Read<QList<SurveyRow>>::failed(out);
+    return rows;
 }
 
 int write_survey(print::ReportWriter& w, const QList<SurveyRow>& rows, const QDate& today) {

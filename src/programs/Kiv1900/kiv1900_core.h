@@ -5,6 +5,7 @@
 
 #include "collection/student_texts.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ namespace kiv::p1900 {
 inline constexpr int kPageRows = 40;
 
 // Whether any student row (deleted ones too) sits at that grade, class and seat.
-bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
+db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
 
 // One class, the one cls_from names (cls_to is not read).
 using SurveyCriteria = collection::StudentCriteria;
@@ -28,11 +29,7 @@ struct SurveyRow {
     QString name, grade_name, cls_name;
 };
 
-struct Survey {
-    QList<SurveyRow> rows;
-    db::Outcome outcome;
-};
-Survey select_survey(const SurveyCriteria& criteria);
+db::Read<QList<SurveyRow>> select_survey(db::Connection& c, const SurveyCriteria& criteria);
 
 // The filled survey; returns the pages written.
 int write_survey(print::ReportWriter& w, const QList<SurveyRow>& rows, const QDate& today);

@@ -63,9 +63,7 @@ KIV2900F1::KIV2900F1(QWidget* parent)
     build_notes_tab(page(1));
     start([this] {
         // save_text has told a failed read; the prefix box then stays empty.
-        db::Outcome ignored;
-        save_text();
-        serial->T_abc->setText(load_notes(&ignored).flow_abc);
+        if (const auto notes = save_text()) serial->T_abc->setText(notes->flow_abc);
         modified_ = false;
     });
 }
@@ -158,21 +156,26 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { leave(); });
 }
 
-void KIV2900F1::save_text() {
-    db::Outcome out;
-    const Notes n = load_notes(&out);
-    if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
+std::optional<Notes> KIV2900F1::save_text() {
+    db::Connection c;
+    const auto read = load_notes(c);
+    if (!read) frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+    // A failed read shows empty boxes, and nothing is taken from them.
+    const Notes n = read.value_or({});
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
     Txt_Deadline_yy->setText(n.year);
     CBO_Deadline_mm->setEditText(n.month);
     CBO_Deadline_dd->setEditText(n.day);
-    if (!n.found) return;
-    titles.T_Title_kiv->setText(n.title);
-    titles.T_second_kiv->setText(n.second);
-    titles.T_third_kiv->setText(n.third);
-    use_cvs_ = n.use_cvs;
+    if (!read) return std::nullopt;
+    if (n.found) {
+        titles.T_Title_kiv->setText(n.title);
+        titles.T_second_kiv->setText(n.second);
+        titles.T_third_kiv->setText(n.third);
+        use_cvs_ = n.use_cvs;
+    }
+    return n;
 }
 
 void KIV2900F1::insert_Text() {
@@ -193,7 +196,8 @@ void KIV2900F1::insert_Text() {
     n.title = titles.T_Title_kiv->text();
     n.second = titles.T_second_kiv->text();
     n.third = titles.T_third_kiv->text();
-    const QString message = save_notes(n, d.date);
+    db::Connection c;
+    const QString message = save_notes(c, n, d.date);
     if (message == kStored) modified_ = false;
     dialogs::inform(message, this);
 }
@@ -230,23 +234,24 @@ bool KIV2900F1::Check_Text1() {
 void KIV2900F1::select_data1() {
     if (!Check_Text1()) return;
     const bool overprint = Opt_giro2->isChecked();
-    db::Outcome out;
-    const auto print_row = print_school_row(overprint, Chk_school->isChecked(), Chk_giro->isChecked(), &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    db::Connection c;
+    const auto school = print_school_row(c, overprint, Chk_school->isChecked(), Chk_giro->isChecked());
+    if (!school) {
+        frame::show_ending(app::Ending::told(school.outcome(), kDbError), this);
         return;
     }
+    const std::optional<QVariantMap>& print_row = *school;
     if (!print_row) {
         dialogs::inform(kNoSchoolSlip, this);
         return;
     }
     // The store barcodes print the stored deadline: without one nothing is converted or printed.
-    const Notes notes = use_cvs_ ? load_notes(&out) : Notes();
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    const auto notes_read = use_cvs_ ? load_notes(c) : db::Read<Notes>(Notes());
+    if (!notes_read) {
+        frame::show_ending(app::Ending::told(notes_read.outcome(), kDbError), this);
         return;
     }
-    if (use_cvs_ && notes.year.isEmpty()) {
+    if (use_cvs_ && notes_read->year.isEmpty()) {
         dialogs::inform(kDeadlineRequired, this);
         SSTab1->setCurrentIndex(1);
         Txt_Deadline_yy->setFocus();
@@ -264,14 +269,14 @@ void KIV2900F1::select_data1() {
     if (in.convert) {
         if (in.serial_mode == slips::SerialMode::Computer) {
             QString error;
-            const auto start = start_computer_serial(&error);
+            const auto start = start_computer_serial(c, &error);
             if (!start) {
                 dialogs::inform(error == kNoSchoolSlip ? error : kDbError + error, this);
                 return;
             }
             serial->show_run(start->prefix, start->number);
         }
-        const ConversionResult conversion = convert_failed_transfers(in.selection);
+        const ConversionResult conversion = convert_failed_transfers(c, in.selection);
         if (!conversion.ok()) {
             frame::show_ending(conversion.ending, this);
             return;
@@ -279,7 +284,7 @@ void KIV2900F1::select_data1() {
     }
     in.prefix_box = serial->T_abc->text();
     in.number_box = serial->T_NUMBER->text();
-    const SlipFlow flow = write_counter_slips(in);
+    const SlipFlow flow = write_counter_slips(c, in);
     if (in.convert && in.serial_mode == slips::SerialMode::Computer) serial->show_run(flow.prefix_box, flow.number_box);
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
@@ -308,7 +313,8 @@ void KIV2900F1::select_data() {
     in.hide_reasons = Chk_Status->isChecked();
     in.listed_items = items_->ids();
     in.ticked_items = items_->ticked();
-    const FlowResult flow = write_failure_notices(in);
+    db::Connection c;
+    const FlowResult flow = write_failure_notices(c, in);
     if (!flow.ready) {
         if (!flow.message.isEmpty()) dialogs::inform(flow.message, this);
         return;
@@ -323,8 +329,10 @@ void KIV2900F1::print_data(const FlowResult& flow) {
 }
 
 void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {
-    db::Outcome out;
-    const QList<QVariantMap> rows = work_rows(&out);
+    db::Connection c;
+    const auto read = work_rows(c);
+    const db::Outcome out = read.outcome();
+    const QList<QVariantMap> rows = read.value_or({});
     report::forms::RowsPrint p;
     p.preview = preview();
     p.parent = this;

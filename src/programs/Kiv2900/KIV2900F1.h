@@ -49,7 +49,8 @@ public:
 private:
     void build_print_tab(QWidget* page);
     void build_notes_tab(QWidget* page);
-    void save_text();
+    // Shows the stored notes; nothing when they could not be read (told).
+    std::optional<Notes> save_text();
     void insert_Text();
     bool Check_Text();
     Selection selection_values() const;

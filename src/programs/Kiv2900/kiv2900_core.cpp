@@ -56,9 +56,12 @@ QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s
 
 // ---- Notes
 
-Notes load_notes(db::Outcome* out) {
+db::Read<Notes> load_notes(db::Connection& c) {
     Notes n;
-    const auto row = school_row(out);
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
+    const auto row = school_row(c, &out);
+    if (!out) return db::Read<Notes>::failed(out);
     if (!row) return n;
     n.found = true;
     n.fail_note = db::text(school_column(*row, QStringLiteral("FailNote")));
@@ -92,8 +95,7 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
     return {date, {}};
 }
 
-QString save_notes(const Notes& n, const std::optional<QDate>& deadline) {
-    db::Connection c;
+QString save_notes(db::Connection& c, const Notes& n, const std::optional<QDate>& deadline) {
     if (!c.is_open()) return kDbError + app::outcome_words(db::open_failure(c));
     db::Outcome out;
     if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + app::outcome_words(out);
@@ -121,9 +123,8 @@ QString report_for(ReportKind kind, bool split, bool use_cvs) {
 
 // ---- Failure notices
 
-FlowResult write_failure_notices(const NoticeInput& in) {
+FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     FlowResult r;
-    db::Connection c;
     const auto school = slips::print_school(c, kDbError, kNoSchoolNotice, &r.message);
     if (!school) return r;
     db::Outcome out;
@@ -235,14 +236,14 @@ FlowResult write_failure_notices(const NoticeInput& in) {
 
 // ---- Conversion
 
-ConversionResult convert_failed_transfers(const Selection& s) {
+ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s) {
     ConversionResult r;
-    db::Connection c;
     if (!c.is_open()) {
         r.ending = app::Ending::refusal(app::outcome_words(db::open_failure(c)));
         return r;
     }
     QString refusal;
+    QStringList changed;
     const db::Outcome out = db::in_transaction(c, [&]() -> db::Outcome {
         QVariantList params;
         const QString where = conditions(s, Take::Conversion, params);
@@ -253,15 +254,25 @@ ConversionResult convert_failed_transfers(const Selection& s) {
         struct Payment {
             QVariant stdid;
             qint64 group = 0, total = 0;
+            QString label;  // "2-1-5 王小明"
         };
         QList<Payment> payments;
         {
             db::Rows rows(c,
-                          QStringLiteral("select p.StdID, p.GrpID, sum(i.ItemAmt)") + kPaymentItemJoins + where +
+                          QStringLiteral("select p.StdID, p.GrpID, sum(i.ItemAmt), s.Grade, s.ClsID, s.SeatNo, s.StdName") +
+                              kPaymentItemJoins + where +
                               QStringLiteral(" group by p.GrpID, p.rowid order by p.GrpID, s.Grade, s.ClsID, s.SeatNo,"
                                              " p.StdID"),
                           params);
-            while (rows.next()) payments.append({rows.view().value(0), rows.number(1), rows.number(2)});
+            while (rows.next()) {
+                const db::RowView& v = rows.view();
+                payments.append({v.value(0), rows.number(1), rows.number(2),
+                                 QStringLiteral("%1-%2-%3 %4")
+                                     .arg(text::grade_text(int(v.number(3))))
+                                     .arg(v.number(4))
+                                     .arg(v.number(5))
+                                     .arg(v.text(6))});
+            }
             if (!rows.outcome()) return rows.outcome();
         }
         QHash<qint64, collection::FeeSchedule> schedules;
@@ -283,24 +294,30 @@ ConversionResult convert_failed_transfers(const Selection& s) {
                 QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
                                " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
                                " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
-                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"),
+                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"
+                               // still the failed transfer the selection took
+                               " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '1'"),
                 {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, row.stdid, s.tranday, group});
             if (!o) return o;
+            if (o.rows_affected != 1) changed << row.label;
             ++r.converted;
         }
+        if (!changed.isEmpty()) return failed(QStringLiteral("changed since listed"));
         return {};
     });
     if (!out) {
         r.converted = 0;
-        r.ending = app::Ending::refusal(refusal.isEmpty() ? app::outcome_words(out) : refusal);
+        if (!changed.isEmpty() && !out.stops_run())
+            r.ending = app::Ending::changed_since_listed(changed);
+        else
+            r.ending = app::Ending::refusal(refusal.isEmpty() ? app::outcome_words(out) : refusal);
     }
     return r;
 }
 
 // ---- Computer serial start
 
-std::optional<SerialStart> start_computer_serial(QString* error) {
-    db::Connection c;
+std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error) {
     auto fail = [&](const QString& why) -> std::optional<SerialStart> {
         if (error) *error = why;
         return std::nullopt;
@@ -412,11 +429,10 @@ bool flag_value(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; 
 
 }  // namespace
 
-SlipFlow write_counter_slips(const SlipInput& in) {
+SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     SlipFlow r;
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
-    db::Connection c;
     const auto school = slips::print_school(c, kDbError, kNoSchoolSlip, &r.message);
     if (!school) return r;
     db::Outcome out;
@@ -543,8 +559,12 @@ SlipFlow write_counter_slips(const SlipInput& in) {
 
 // ---- The slips' school row
 
-std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out) {
-    auto row = school_row(out);
+db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account) {
+    using Row = db::Read<std::optional<QVariantMap>>;
+    if (!c.is_open()) return Row::failed(db::open_failure(c));
+    db::Outcome out;
+    auto row = school_row(c, &out);
+    if (!out) return Row::failed(out);
     if (!row || !overprint) return row;
     static const QStringList kOverprint{"SchName",    "Presidet",   "Treasure",     "Cashier",       "GiroName",    "Girono",
                                         "Mast11",     "Mast12",     "Mast13",       "Mast11_Name",   "Mast12_Name", "Mast13_Name",
@@ -559,16 +579,15 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
         kept.insert(QStringLiteral("GiroName"), QString());
         kept.insert(QStringLiteral("Girono"), QString());
     }
-    return kept;
+    return std::optional<QVariantMap>(kept);
 }
 
-QList<QVariantMap> work_rows(db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, *out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
+    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<QVariantMap> rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno"), {}, out);
+    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
+    return rows;
 }
 
 }  // namespace kiv::p2900

@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
 
@@ -42,7 +43,7 @@ struct Notes {
     bool use_cvs = false;
     QString flow_abc;  // the serial prefix box starts with it
 };
-Notes load_notes(db::Outcome* out);
+db::Read<Notes> load_notes(db::Connection& c);
 
 struct DeadlineEntry {
     std::optional<QDate> date;  // nullopt: none (all three boxes empty)
@@ -52,7 +53,7 @@ struct DeadlineEntry {
 DeadlineEntry read_deadline(const QString& year, const QString& month, const QString& day);
 
 // Stores the notes (the deadline already read). The message the window shows.
-QString save_notes(const Notes& notes, const std::optional<QDate>& deadline);
+QString save_notes(db::Connection& c, const Notes& notes, const std::optional<QDate>& deadline);
 
 // ---- Report choice.
 enum class ReportKind { Notice, Slip, SlipOverprint };
@@ -66,7 +67,7 @@ struct NoticeInput : slips::NoticeRequest {
 };
 
 using FlowResult = slips::NoticeFlow;
-FlowResult write_failure_notices(const NoticeInput& in);
+FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in);
 
 // ---- Conversion of failed transfers to counter payment.
 struct ConversionResult {
@@ -74,7 +75,9 @@ struct ConversionResult {
     int converted = 0;
     bool ok() const { return bool(ending); }
 };
-ConversionResult convert_failed_transfers(const Selection& selection);
+// Each payment is converted only while it is still the failed transfer it was taken
+// as; one that another program changed meanwhile is named and nothing is written.
+ConversionResult convert_failed_transfers(db::Connection& c, const Selection& selection);
 
 // ---- Counter slips. The first road (the failed transfers converted) prints the
 // converted payments with their fees and receipt serials, stores new computer
@@ -99,21 +102,21 @@ struct SlipFlow {
     QVariantMap school;
     int rows = 0;
 };
-SlipFlow write_counter_slips(const SlipInput& in);
+SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 
 // ---- The computer serial's start: the prefix and the next number from the
 // school row, moved to the next prefix past 99999, stored back.
 struct SerialStart {
     QString prefix, number;
 };
-std::optional<SerialStart> start_computer_serial(QString* error = nullptr);
+std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error = nullptr);
 
 // ---- The school row a slip prints from: every column on plain paper; on
 // pre-printed stock the overprint columns, the school name and the account
 // blanked unless their boxes are ticked. nullopt without a school row.
-std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account, db::Outcome* out);
+db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account);
 
 // ---- The rows the layouts print, by grade, class and seat.
-QList<QVariantMap> work_rows(db::Outcome* out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2900

@@ -351,13 +351,14 @@ void KIV4100F1::Cmd_search_Click() {
     const Page page = Opt_cash->isChecked() ? Page::Cash : Opt_cancel_cash->isChecked() ? Page::Cancel : Page::Abnormal;
     const Selection sel = typed_selection(selection);
     last_search_ = sel;
-    db::Outcome out = refresh_str_grade(sel);
-    QList<QVariantList> rows;
-    if (out) rows = search(page, sel, &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    db::Connection c;
+    db::Outcome out = refresh_str_grade(c, sel);
+    const auto found = out ? search(c, page, sel) : db::Read<QList<QVariantList>>::failed(out);
+    if (!found) {
+        frame::show_ending(app::Ending::told(found.outcome(), kDbError), this);
         return;
     }
+    const QList<QVariantList>& rows = found.value();
     data_changed_ = false;
     if (rows.isEmpty()) {
         dialogs::inform(kNothingFound, this);
@@ -427,6 +428,9 @@ QList<PostRow> KIV4100F1::ticked_rows(Page page, QList<int>* positions) const {
         p.group = db::number(m->value(r, QStringLiteral("GrpID")));
         p.pre_way = m->text(r, QStringLiteral("PreWay"));
         p.pay_amt = m->value(r, QStringLiteral("PayAmt"));
+        p.label = QStringLiteral("%1-%2-%3 %4")
+                      .arg(m->text(r, QStringLiteral("Str_Grade")).trimmed(), m->text(r, QStringLiteral("ClsID")).trimmed(),
+                           m->text(r, QStringLiteral("SeatNo")).trimmed(), m->text(r, QStringLiteral("StdName")).trimmed());
         if (page == Page::Abnormal) {
             p.real_amt = m->value(r, QStringLiteral("RealAmt"));
             p.fee_cell = m->value(r, kFeeColumn).toString();
@@ -448,12 +452,7 @@ void KIV4100F1::confirm(Page page) {
     QList<int> positions;
     QList<PostRow> rows = ticked_rows(page, &positions);
     PostResult r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (page == Page::Cash) {
-        r = post_cash(rows, app::today());
-    } else if (page == Page::Cancel) {
-        r = cancel_cash(rows);
-    } else {
+    if (page == Page::Abnormal) {
         r = check_abnormal(rows);
         // Blank cells of the rows checked became 0.
         for (int i = 0; i < rows.size(); ++i) {
@@ -465,19 +464,30 @@ void KIV4100F1::confirm(Page page) {
             if (r.bad_row >= 0) g->focus_cell(positions[r.bad_row], 0);
             return;
         }
-        r = write_off_abnormal(rows);
     }
+    db::Connection c;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (page == Page::Cash)
+        r = post_cash(c, rows, app::today());
+    else if (page == Page::Cancel)
+        r = cancel_cash(c, rows);
+    else
+        r = write_off_abnormal(c, rows);
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
         frame::show_ending(r.ending, this);
         return;
     }
-    db::Outcome out;
     // The last search's query again: the posted rows drop out.
-    const auto again = search(page, last_search_, &out);
-    g->grid()->load(again);
+    const auto again = search(c, page, last_search_);
+    g->grid()->load(again.value_or({}));
     reset_ticks(g);
     dialogs::inform(page == Page::Cash ? kCashDone : page == Page::Cancel ? kCancelDone : kAbnormalDone, this);
+    // Stored; only the listing that follows could not be read: nothing is left to save from it.
+    if (!again) {
+        search_mode_ = Page::None;
+        frame::show_ending(app::Ending::told(again.outcome(), kDbError), this);
+    }
 }
 
 void KIV4100F1::exit_selection() { frame::exit_button_handler(this, data_changed_, kUnsaved); }

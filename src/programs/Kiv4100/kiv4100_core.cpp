@@ -16,15 +16,19 @@ namespace {
 
 db::Outcome failure(const QString& description) { return {false, db::ErrorKind::Other, 0, description}; }
 
-QString page_condition(Page page) {
+// The state a page lists its payments in; the postings write a row only while it holds.
+QString page_state(Page page, const QString& table) {
+    const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
     switch (page) {
         case Page::Cash:
-            return QStringLiteral(" and coalesce(p.PayStas, 0) = 0 and coalesce(p.Unequal, 0) = 0 and p.PreWay <> '3'");
+            return QStringLiteral(" and coalesce(%1PayStas, 0) = 0 and coalesce(%1Unequal, 0) = 0 and %1PreWay <> '3'").arg(t);
         case Page::Cancel:
-            return QStringLiteral(" and coalesce(p.PayStas, 0) <> 0 and coalesce(p.Unequal, 0) = 0 and p.PayWay = '3'");
+            return QStringLiteral(" and coalesce(%1PayStas, 0) <> 0 and coalesce(%1Unequal, 0) = 0 and %1PayWay = '3'").arg(t);
         case Page::Abnormal:
             return QStringLiteral(
-                " and coalesce(p.PayStas, 0) = 0 and coalesce(p.Unequal, 0) <> 0 and p.PayWay in ('1', '2', '4', '5', '6', '7')");
+                       " and coalesce(%1PayStas, 0) = 0 and coalesce(%1Unequal, 0) <> 0 and %1PayWay in ('1', '2', '4', '5', '6',"
+                       " '7')")
+                .arg(t);
         case Page::None: break;
     }
     return QStringLiteral(" and 0");
@@ -39,20 +43,66 @@ bool whole(const QVariant& v, qint64* n) {
     return ok;
 }
 
+// The listed amount as a condition on `column`, its value appended to `params`.
+QString amount_condition(const char* column, const QVariant& listed, QVariantList& params) {
+    qint64 n = 0;
+    if (!whole(listed, &n)) return QStringLiteral(" and %1 is null").arg(QLatin1String(column));
+    params << n;
+    return QStringLiteral(" and %1 = ?").arg(QLatin1String(column));
+}
+
+// The key of a listed row and the state its page listed it in: the end of an
+// update's where, its values appended to `params`.
+QString listed_row(Page page, const PostRow& r, QVariantList& params) {
+    params << r.stdid.trimmed() << r.day << r.group;
+    QString w = QStringLiteral(" where StdID = ? and TranDay = ? and GrpID = ?") + page_state(page, {});
+    w += amount_condition("PayAmt", r.pay_amt, params);
+    if (page == Page::Abnormal) w += amount_condition("RealAmt", r.real_amt, params);
+    return w;
+}
+
+QString label_of(const PostRow& r) { return r.label.isEmpty() ? r.stdid.trimmed() : r.label; }
+
 // A payment's amount without value.
 QString empty_amount(const char* column) {
     return app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, QLatin1String(column));
 }
 
+// The rows a posting found changed since they were listed.
+using Changed = QStringList;
+
 // A posting: its statements over the rows in one transaction. The cash and
 // cancel pages ask for a ticked row; their work runs (and does nothing) first.
-PostResult posting(const QList<PostRow>& rows, bool needs_rows, const std::function<db::Outcome(db::Connection&)>& work) {
-    db::Connection c;
+// A row that no longer matches rolls the whole posting back.
+PostResult posting(db::Connection& c, const QList<PostRow>& rows, bool needs_rows,
+                   const std::function<db::Outcome(Changed&)>& work) {
     if (!c.is_open()) return {app::Ending::refusal(app::outcome_words(db::open_failure(c)))};
-    const db::Outcome o = db::in_transaction(c, [&] { return work(c); });
+    Changed changed;
+    bool refused = false;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        const db::Outcome w = work(changed);
+        if (w && !changed.isEmpty()) {
+            refused = true;
+            return failure(QStringLiteral("changed since listed"));  // rolls back; never shown
+        }
+        return w;
+    });
+    if (refused && !o.stops_run() && !changed.isEmpty()) {
+        changed.removeDuplicates();
+        return {app::Ending::changed_since_listed(changed)};
+    }
     if (!o) return {app::Ending::refusal(app::outcome_words(o))};
     if (needs_rows && rows.isEmpty()) return {app::Ending::refusal(kTickFirst)};
     return {};
+}
+
+// Runs `update` (whose where is the listed row's) for `r`; a row it did not change is named.
+db::Outcome update_listed(db::Connection& c, Page page, const QString& update, QVariantList params, const PostRow& r,
+                          Changed& changed) {
+    const QString sql = update + listed_row(page, r, params);
+    const db::Outcome o = db::exec(c, sql, params);
+    if (o && o.rows_affected != 1) changed << label_of(r);
+    return o;
 }
 
 }  // namespace
@@ -74,8 +124,7 @@ QStringList grid_columns(Page page) {
             QStringLiteral("PayAmt"),    QStringLiteral("StdID"),   QStringLiteral("PreWay")};
 }
 
-db::Outcome refresh_str_grade(const Selection& s) {
-    db::Connection c;
+db::Outcome refresh_str_grade(db::Connection& c, const Selection& s) {
     if (!c.is_open()) return db::open_failure(c);
     QString sql = QStringLiteral("select StdID, Grade from KIV7_Student where coalesce(DelMark, 0) = 0");
     QVariantList params;
@@ -101,7 +150,7 @@ db::Outcome refresh_str_grade(const Selection& s) {
     });
 }
 
-QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out) {
+db::Read<QList<QVariantList>> search(db::Connection& c, Page page, const Selection& s) {
     QStringList cols;
     for (const QString& name : grid_columns(page)) {
         if (name == QLatin1String("Check_Box") || name == QLatin1String("Str_Grade") || name == QLatin1String("ClsID") ||
@@ -119,27 +168,27 @@ QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out) {
                         QStringLiteral(
                             " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
                             " left join KIV6_Group g on g.GrpID = p.GrpID") +
-                        where + page_condition(page) + QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
-    return db::select_rows(c, sql, params, *out);
+                        where + page_state(page, QStringLiteral("p")) +
+                        QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, out);
+    if (!out) return db::Read<QList<QVariantList>>::failed(out);
+    return rows;
 }
 
 // ---- postings ------------------------------------------------------------------
 
-PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
-    return posting(rows, true, [&](db::Connection& c) {
+PostResult post_cash(db::Connection& c, const QList<PostRow>& rows, const QDate& today) {
+    return posting(c, rows, true, [&](Changed& changed) {
         const QString pay = QStringLiteral(
             "update KIV8_Payment set PayStas = 1, Pay_record = '1', PayWay = '3', PayDay = ?, Fee = 0, NetFee = 0, CVSFee = 0,"
-            " NetATMfee = 0, CanUseCVS = 0, CVSItem = '' where StdID = ? and TranDay = ? and GrpID = ?");
+            " NetATMfee = 0, CanUseCVS = 0, CVSItem = ''");
         const QString agency = QStringLiteral("update KIV10_Agency set PayStas = 1 where TranDay = ? and GrpID = ?");
         // Each collection touched is marked once: the same end state as marking it per row.
         QSet<QPair<QDate, qint64>> marked;
         for (const PostRow& r : rows) {
-            db::Outcome out = db::exec(c, pay, {today, r.stdid.trimmed(), r.day, r.group});
+            db::Outcome out = update_listed(c, Page::Cash, pay, {today}, r, changed);
             if (!out) return out;
             if (marked.contains({r.day, r.group})) continue;
             marked.insert({r.day, r.group});
@@ -150,11 +199,11 @@ PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
     });
 }
 
-PostResult cancel_cash(const QList<PostRow>& rows) {
-    return posting(rows, true, [&](db::Connection& c) {
+PostResult cancel_cash(db::Connection& c, const QList<PostRow>& rows) {
+    return posting(c, rows, true, [&](Changed& changed) {
         const QString pay = QStringLiteral(
             "update KIV8_Payment set PayStas = 0, Pay_record = '0', PayWay = null, PayDay = null, NetFee = ?, NetATMfee = ?,"
-            " CVSFee = ?, CanUseCVS = ?, CVSItem = ?, Fee = ? where StdID = ? and TranDay = ? and GrpID = ?");
+            " CVSFee = ?, CanUseCVS = ?, CVSItem = ?, Fee = ?");
         const QString paid =
             QStringLiteral("select count(*) from KIV8_Payment where TranDay = ? and GrpID = ? and coalesce(PayStas, 0) <> 0");
         const QString agency = QStringLiteral("update KIV10_Agency set PayStas = 0 where TranDay = ? and GrpID = ?");
@@ -168,9 +217,8 @@ PostResult cancel_cash(const QList<PostRow>& rows) {
             if (!whole(r.pay_amt, &amount)) return failure(empty_amount("PayAmt"));
             const bool transfer = r.pre_way.trimmed() == QLatin1String("1");
             const collection::PaymentFees f = collection::payment_fees(amount, !transfer, s.table);
-            out = db::exec(
-                c, pay,
-                {f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, f.fee, r.stdid.trimmed(), r.day, r.group});
+            out = update_listed(c, Page::Cancel, pay,
+                                {f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, f.fee}, r, changed);
             if (!out) return out;
             const qint64 left = db::number(db::scalar(c, paid, {r.day, r.group}, out));
             if (!out) return out;
@@ -200,16 +248,15 @@ PostResult check_abnormal(QList<PostRow>& rows) {
     return {};
 }
 
-PostResult write_off_abnormal(const QList<PostRow>& rows) {
-    return posting(rows, false, [&](db::Connection& c) {
-        const QString sql = QStringLiteral(
-            "update KIV8_Payment set PayStas = 1, Unequal = 0, FailFac = '', Unusual = '', RealAmt = ?, Fee = ?"
-            " where StdID = ? and TranDay = ? and GrpID = ?");
+PostResult write_off_abnormal(db::Connection& c, const QList<PostRow>& rows) {
+    return posting(c, rows, false, [&](Changed& changed) {
+        const QString sql =
+            QStringLiteral("update KIV8_Payment set PayStas = 1, Unequal = 0, FailFac = '', Unusual = '', RealAmt = ?, Fee = ?");
         for (const PostRow& r : rows) {
             qint64 real = 0;
             if (!whole(r.real_amt, &real)) return failure(empty_amount("RealAmt"));
-            const db::Outcome out = db::exec(
-                c, sql, {real + leading_value(r.adjustment_cell), leading_value(r.fee_cell), r.stdid.trimmed(), r.day, r.group});
+            const db::Outcome out = update_listed(
+                c, Page::Abnormal, sql, {real + leading_value(r.adjustment_cell), leading_value(r.fee_cell)}, r, changed);
             if (!out) return out;
         }
         return db::Outcome{};

@@ -1,12 +1,13 @@
 #pragma once
 // Program 4100's work: the payments of a collection date as the cash,
 // cancellation and abnormal pages list them; the three postings, each one
-// transaction on its own connection; the receipt rows of cash payments with
-// their serials; the school's cash note.
+// transaction on the window's connection, each over the state its page listed;
+// the receipt rows of cash payments with their serials; the school's cash note.
 
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "slips/cash_receipts.h"
 #include "slips/serial.h"
 
@@ -64,10 +65,10 @@ QStringList grid_columns(Page page);
 
 // Str_Grade of the live students of the grade (and class), or of the whole school
 // without a grade: one transaction.
-db::Outcome refresh_str_grade(const Selection& s);
+db::Outcome refresh_str_grade(db::Connection& c, const Selection& s);
 
 // The payments the page lists, rows in grid_columns order.
-QList<QVariantList> search(Page page, const Selection& s, db::Outcome* out);
+db::Read<QList<QVariantList>> search(db::Connection& c, Page page, const Selection& s);
 
 // A ticked grid row as the postings read it.
 struct PostRow {
@@ -75,8 +76,9 @@ struct PostRow {
     QDate day;
     qint64 group = 0;
     QString pre_way;
-    QVariant pay_amt, real_amt;
+    QVariant pay_amt, real_amt;         // as listed: a posting takes the row only while they still hold
     QString fee_cell, adjustment_cell;  // abnormal page: 手續費, 差額調整 as typed
+    QString label;                      // "2-1-5 王小明": how the box names the row (empty: the student id)
 };
 
 struct PostResult {
@@ -85,17 +87,21 @@ struct PostResult {
     bool ok() const { return bool(ending); }
 };
 
+// Each posting changes a row only while it is still in the state its page listed it
+// in (the page's condition and the amounts shown). Another program may have written
+// a row since: then nothing is written and the ending names the rows that changed.
+
 // Marks the rows paid in cash today; every collection touched is marked paid.
-PostResult post_cash(const QList<PostRow>& rows, const QDate& today);
+PostResult post_cash(db::Connection& c, const QList<PostRow>& rows, const QDate& today);
 // Cancels the rows' cash payments with their fees recomputed from the collection's
 // snapshot; a collection left without a paid payment loses its paid mark.
-PostResult cancel_cash(const QList<PostRow>& rows);
+PostResult cancel_cash(db::Connection& c, const QList<PostRow>& rows);
 
 // The abnormal page's check, from the last row to the first: blank cells become
 // "0" in `rows`; the first refused row stops it.
 PostResult check_abnormal(QList<PostRow>& rows);
 // Writes the checked rows off.
-PostResult write_off_abnormal(const QList<PostRow>& rows);
+PostResult write_off_abnormal(db::Connection& c, const QList<PostRow>& rows);
 
 // ---- receipt page --------------------------------------------------------------
 
@@ -108,14 +114,16 @@ using slips::store_flow_abc;
 using ReceiptInput = slips::CashReceiptInput;
 using ComposeResult = slips::CashComposeResult;
 using ReceiptItem = slips::CashReceiptItem;
-inline QList<ReceiptItem> select_receipts(db::Connection& c, const ReceiptInput& in, db::Outcome* out) {
-    return slips::select_cash_receipts(c, in, out);
+inline db::Read<QList<ReceiptItem>> select_receipts(db::Connection& c, const ReceiptInput& in) {
+    db::Outcome out;
+    QList<ReceiptItem> rows = slips::select_cash_receipts(c, in, &out);
+    if (!out) return db::Read<QList<ReceiptItem>>::failed(out);
+    return rows;
 }
 inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
 inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<ReceiptItem>& rows, const QString& note) {
     return slips::compose_cash_receipts(in, rows, note);
 }
 inline QString receipt_layout(int parts, int mode) { return slips::cash_receipt_layout(parts, mode); }
-inline QList<QVariantMap> receipt_rows(db::Outcome* out) { return slips::cash_receipt_rows(out); }
 
 }  // namespace kiv::p4100

@@ -181,13 +181,19 @@ void KIV6700F1::insert_CBO_ClsID4() {
 }
 
 bool KIV6700F1::load_lists(bool grade_texts) {
-    db::Outcome out;
-    const QList<QVariantList> left = left_rows(CBO_Grade3->currentText(), CBO_ClsID3->currentText(), grade_texts, &out);
-    if (!out) return false;
-    const QList<QVariantList> right = right_rows(new_grade(), new_class(), &out);
-    if (!out) return false;
-    lists_->load(QVariant(), left, right);
-    seat_counter_ = int(right.size());
+    db::Connection c;
+    const auto left = left_rows(c, CBO_Grade3->currentText(), CBO_ClsID3->currentText(), grade_texts);
+    const auto right = left ? right_rows(c, new_grade(), new_class()) : db::Read<QList<QVariantList>>::failed(left);
+    if (!right) {
+        // Nothing is listed from a read that failed, so nothing can be saved from it.
+        lists_->clear();
+        seat_counter_ = 0;
+        query_flag_ = 0;
+        frame::show_ending(app::Ending::told(right.outcome()), this);
+        return false;
+    }
+    lists_->load(QVariant(), *left, *right);
+    seat_counter_ = int(right->size());
     return true;
 }
 
@@ -198,7 +204,6 @@ void KIV6700F1::Cmd_select2_Click() {
     }
     query_flag_ = 0;
     seat_counter_ = 0;
-    // A failed query ends without a message, as the lists were.
     if (!load_lists(true)) return;
     query_flag_ = 1;
     CBO_Grade4->setEnabled(false);
@@ -210,10 +215,11 @@ void KIV6700F1::Cmd_select2_Click() {
 void KIV6700F1::note_taken_seats() {
     const QList<int> proposed = std::exchange(proposed_, {});
     if (proposed.isEmpty()) return;
-    db::Outcome out;
-    QList<SeatHolder> holders = seat_holders(new_grade(), new_class(), &out);
-    // The note is a help, not a step: a failed read leaves the move as it is.
-    if (!out) return;
+    db::Connection c;
+    const auto read = seat_holders(c, new_grade(), new_class());
+    // The note is a help, not a step: a failed read is told and leaves the move as it is.
+    if (!read) return frame::show_ending(app::Ending::told(read.outcome()), this);
+    QList<SeatHolder> holders = *read;
     const GridModel* r = Dgrd_Stsitem->grid();
     QSet<QString> moving;
     for (int i = 0; i < r->data_rows(); ++i) moving.insert(r->text(i, kStdid).toUpper());
@@ -242,7 +248,8 @@ void KIV6700F1::Cmd_confirm_Click() {
     for (int i = 0; i < r->data_rows(); ++i)
         rows.append({r->text(i, kStdid), r->text(i, kOldGrade), r->text(i, kOldClass), r->text(i, kOldSeat), r->text(i, kName),
                      r->text(i, kSeat)});
-    const app::Ending saved = save_class(new_grade(), new_class(), rows);
+    db::Connection c;
+    const app::Ending saved = save_class(c, new_grade(), new_class(), rows);
     if (saved.failed) {
         frame::show_ending(saved, this);
         return;
@@ -253,7 +260,8 @@ void KIV6700F1::Cmd_confirm_Click() {
 
 void KIV6700F1::Cmd_confirm2_Click() {
     Cmd_confirm2->setEnabled(false);
-    frame::show_ending(complete().ending, this);
+    db::Connection c;
+    frame::show_ending(complete(c).ending, this);
     Cmd_confirm2->setEnabled(true);
 }
 

@@ -23,7 +23,7 @@ int number_of(const QString& text) { return int(text::leading_whole(text, 214748
 
 }  // namespace
 
-QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class, bool grade_texts, db::Outcome* out) {
+db::Read<QList<QVariantList>> left_rows(db::Connection& c, const QString& old_grade, const QString& old_class, bool grade_texts) {
     QString sql = QStringLiteral(
         "select Str_Grade, ClsID, SeatNo, StdName, Grade, StdID from KIV7_Student "
         "where StdID not in (select Stdid from KIV6700_tmp where Stdid is not null)");
@@ -37,23 +37,32 @@ QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class
         }
     }
     sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
-    db::Connection c;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, out);
+    if (!out) return db::Read<QList<QVariantList>>::failed(out);
     if (grade_texts)
         for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
     return rows;
 }
 
-QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out) {
-    db::Connection c;
-    return db::select_rows(c,
-                           QStringLiteral("select Str_Old_grade, Old_clsid, Old_seatno, Stdname, Seatno, Stdid, Grade, Clsid, "
-                                          "Old_grade from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid"),
-                           {grade, cls}, *out);
+db::Read<QList<QVariantList>> right_rows(db::Connection& c, int grade, int cls) {
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    db::Outcome out;
+    QList<QVariantList> rows =
+        db::select_rows(c,
+                        QStringLiteral("select Str_Old_grade, Old_clsid, Old_seatno, Stdname, Seatno, Stdid, Grade, Clsid, "
+                                       "Old_grade from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid"),
+                        {grade, cls}, out);
+    if (!out) return db::Read<QList<QVariantList>>::failed(out);
+    return rows;
 }
 
-app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows) {
-    db::Connection c;
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows) {
+    if (!c.is_open()) {
+        const db::Outcome o = db::open_failure(c);
+        return said(app::outcome_text(o), o);
+    }
     const db::Outcome out = db::in_transaction(c, [&] {
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
         for (const StagedRow& r : rows) {
@@ -75,16 +84,18 @@ QString seat_text(int grade, int cls, int seat) {
     return QStringLiteral("%1 年 %2 班 %3 號").arg(text::grade_text(grade)).arg(cls).arg(seat);
 }
 
-QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out) {
-    db::Connection c;
+db::Read<QList<SeatHolder>> seat_holders(db::Connection& c, int grade, int cls) {
+    if (!c.is_open()) return db::Read<QList<SeatHolder>>::failed(db::open_failure(c));
+    db::Outcome out;
     QList<SeatHolder> holders;
     for (const QVariantList& r :
          db::select_rows(c,
                          QStringLiteral("select StdID, StdName, SeatNo from KIV7_Student where Grade = ? and ClsID = ? and "
                                         "DelMark = 0 and StdID not in (select trim(Stdid) from KIV6700_tmp where Stdid is not "
                                         "null) order by SeatNo, StdID"),
-                         {grade, cls}, *out))
+                         {grade, cls}, out))
         holders.append({db::text(r.at(0)), db::text(r.at(1)), int(db::number(r.at(2)))});
+    if (!out) return db::Read<QList<SeatHolder>>::failed(out);
     return holders;
 }
 
@@ -100,7 +111,7 @@ QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const Q
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QStringList shared_seats(db::Connection& c, db::Outcome* out) {
+db::Read<QStringList> shared_seats(db::Connection& c) {
     struct Place {
         int grade = 0;
         int cls = 0;
@@ -114,8 +125,7 @@ QStringList shared_seats(db::Connection& c, db::Outcome* out) {
          db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, o))
         staged.insert(db::text(r.at(0)).toUpper(),
                       {int(db::number(r.at(1))), int(db::number(r.at(2))), int(db::number(r.at(3)))});
-    if (out) *out = o;
-    if (!o) return {};
+    if (!o) return db::Read<QStringList>::failed(o);
     struct Seated {
         QStringList names;  // by student id
         bool moved = false;
@@ -132,8 +142,7 @@ QStringList shared_seats(db::Connection& c, db::Outcome* out) {
         s.names << db::text(r.at(1));
         s.moved = s.moved || moved;
     }
-    if (out) *out = o;
-    if (!o) return {};
+    if (!o) return db::Read<QStringList>::failed(o);
     QStringList lines;
     for (const auto& [place, s] : seats)
         if (s.moved && s.names.size() > 1)
@@ -141,38 +150,44 @@ QStringList shared_seats(db::Connection& c, db::Outcome* out) {
     return lines;
 }
 
-Completion complete() {
+Completion complete(db::Connection& c) {
     Completion result;
-    db::Connection c;
-    db::Outcome o;
-    const qint64 unnumbered =
-        db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, o));
-    if (!o) {
+    if (!c.is_open()) {
+        const db::Outcome o = db::open_failure(c);
         result.ending = said(app::outcome_words(o), o);
         return result;
     }
-    if (unnumbered > 0) {
-        result.ending = app::Ending::refusal(kUnnumbered);
-        return result;
-    }
-    // A class rebuilt only in part would leave two students on one seat.
-    const QStringList shared = shared_seats(c, &o);
-    if (!o) {
-        result.ending = said(app::outcome_words(o), o);
-        return result;
-    }
-    if (!shared.isEmpty()) {
-        result.ending = app::Ending::refusal(kSharedSeats + QStringLiteral("\r\n") + shared.join(QStringLiteral("\r\n")));
-        return result;
-    }
-    o = db::in_transaction(c, [&] {
+    // The checks read inside the write, so what they passed is what is written.
+    QStringList changed;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
         db::Outcome w;
-        const QList<QVariantList> staged =
-            db::select_rows(c, QStringLiteral("select Stdid, Grade, Clsid, Seatno from KIV6700_tmp order by rowid"), {}, w);
+        const qint64 unnumbered =
+            db::number(db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where Seatno = 0"), {}, w));
         if (!w) return w;
+        if (unnumbered > 0) {
+            result.ending = app::Ending::refusal(kUnnumbered);
+            return {false, db::ErrorKind::Other, 0, kUnnumbered};
+        }
+        // A class rebuilt only in part would leave two students on one seat.
+        const auto shared = shared_seats(c);
+        if (!shared) return shared.outcome();
+        if (!shared->isEmpty()) {
+            result.ending = app::Ending::refusal(kSharedSeats + QStringLiteral("\r\n") + shared->join(QStringLiteral("\r\n")));
+            return {false, db::ErrorKind::Other, 0, kSharedSeats};
+        }
+        const QList<QVariantList> staged = db::select_rows(
+            c,
+            QStringLiteral("select Stdid, Grade, Clsid, Seatno, Old_clsid, Old_seatno, Str_Old_grade, Stdname from KIV6700_tmp"
+                           " order by rowid"),
+            {}, w);
+        if (!w) return w;
+        // A student staged twice takes the place written last.
+        QHash<QString, qsizetype> last_of;
+        for (qsizetype i = 0; i < staged.size(); ++i) last_of.insert(db::text(staged[i].at(0)).toUpper(), i);
         int last_grade = -1;
         int last_class = -1;
-        for (const QVariantList& r : staged) {
+        for (qsizetype i = 0; i < staged.size(); ++i) {
+            const QVariantList& r = staged[i];
             const int grade = int(db::number(r.at(1)));
             const int cls = int(db::number(r.at(2)));
             if (grade != last_grade || cls != last_class) {
@@ -184,20 +199,36 @@ Completion complete() {
                 last_grade = grade;
                 last_class = cls;
             }
-            w = db::exec(c, QStringLiteral("update KIV7_Student set Grade = ?, ClsID = ?, SeatNo = ? where StdID = ?"),
-                         {grade, cls, db::number(r.at(3)), db::text(r.at(0))});
+            if (last_of.value(db::text(r.at(0)).toUpper()) != i) continue;
+            // The student moves only from the class and seat the list showed when it was staged
+            // (a row staged without them, not by this program, moves as it stands).
+            const QVariant old_class = r.at(4), old_seat = r.at(5);
+            w = db::exec(c,
+                         QStringLiteral("update KIV7_Student set Grade = ?, ClsID = ?, SeatNo = ? where StdID = ? and "
+                                        "(? is null or coalesce(ClsID, 0) = ?) and (? is null or coalesce(SeatNo, 0) = ?)"),
+                         {grade, cls, db::number(r.at(3)), db::text(r.at(0)), old_class, old_class, old_seat, old_seat});
             if (!w) return w;
+            if (w.rows_affected != 1)
+                changed << QStringLiteral("%1-%2-%3 %4")
+                               .arg(db::text(r.at(6)))
+                               .arg(db::number(r.at(4)))
+                               .arg(db::number(r.at(5)))
+                               .arg(db::text(r.at(7)));
             result.students += w.rows_affected;
         }
+        if (!changed.isEmpty()) return {false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
         if (!staged.isEmpty()) w = db::exec(c, QStringLiteral("delete from KIV6700_tmp"));
         return w;
     });
-    if (!o) {
-        result.ending = said(app::outcome_words(o), o);
-        result.students = 0;
-    } else {
+    if (o) {
         result.ending = app::Ending::done(kCompleted);
+        return result;
     }
+    result.students = 0;
+    if (!changed.isEmpty() && !o.stops_run())
+        result.ending = app::Ending::changed_since_listed(changed);
+    else if (!result.ending.failed || o.stops_run())
+        result.ending = said(app::outcome_words(o), o);
     return result;
 }
 

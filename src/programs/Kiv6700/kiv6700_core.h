@@ -4,6 +4,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QString>
@@ -35,9 +36,9 @@ inline const QString kNewClassesSql = QStringLiteral(
 // Students not staged anywhere, of an old grade (empty: all) and class (empty: all
 // of the grade), deleted ones included, by grade, class and seat. With
 // `grade_texts` the grade column shows the current grade, else the stored text.
-QList<QVariantList> left_rows(const QString& old_grade, const QString& old_class, bool grade_texts, db::Outcome* out);
+db::Read<QList<QVariantList>> left_rows(db::Connection& c, const QString& old_grade, const QString& old_class, bool grade_texts);
 // The staged rows of one new grade and class.
-QList<QVariantList> right_rows(int grade, int cls, db::Outcome* out);
+db::Read<QList<QVariantList>> right_rows(db::Connection& c, int grade, int cls);
 
 // A right-list row as the grid shows it.
 struct StagedRow {
@@ -51,7 +52,7 @@ struct StagedRow {
 
 // Replaces the staged rows of the new grade and class by `rows`, in one transaction:
 // kSaved, or the box with the database's text.
-app::Ending save_class(int grade, int cls, const QList<StagedRow>& rows);
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows);
 
 // "3 年 2 班 1 號" of a seat.
 QString seat_text(int grade, int cls, int seat);
@@ -63,14 +64,14 @@ struct SeatHolder {
     int seat = 0;
 };
 // The live students of a grade and class that no staged row moves, by seat.
-QList<SeatHolder> seat_holders(int grade, int cls, db::Outcome* out);
+db::Read<QList<SeatHolder>> seat_holders(db::Connection& c, int grade, int cls);
 // The note on seats proposed for students moved into a class that students who stay
 // there already hold: "3 年 2 班 1 號已有學生:王小明", one line a seat; empty when none.
 QString taken_seats_note(int grade, int cls, const QList<int>& proposed, const QList<SeatHolder>& holders);
 
 // The seats two or more live students would share once the staged rows are written,
 // each seat with a staged student on it: "3 年 2 班 1 號:陳佳穎、王小明", one a seat.
-QStringList shared_seats(db::Connection& c, db::Outcome* out);
+db::Read<QStringList> shared_seats(db::Connection& c);
 
 struct Completion {
     // kCompleted; kUnnumbered when a staged row has seat 0, or kSharedSeats over the shared seats
@@ -79,7 +80,8 @@ struct Completion {
     int students = 0;
 };
 // Writes every staged grade, class and seat into KIV7_Student, adds the class rows
-// that are missing and empties the work table, in one transaction.
-Completion complete();
+// that are missing and empties the work table, in one transaction. A student no
+// longer in the class and seat the list showed when staged is named, nothing written.
+Completion complete(db::Connection& c);
 
 }  // namespace kiv::p6700

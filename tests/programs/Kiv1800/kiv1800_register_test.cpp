@@ -31,6 +31,11 @@ using kiv::p1800::RegisterCriteria;
 
 namespace {
 
+p1800::ItemTable select_cls_item(const RegisterCriteria& cr, const QList<qint64>& sts_ids) {
+    db::Connection c;
+    return p1800::select_cls_item(c, cr, sts_ids);
+}
+
 const QString kNothing = QStringLiteral("查無資料");
 
 class Kiv1800RegisterTest : public test::ProgramTest<KIV1800F1> {
@@ -114,12 +119,12 @@ TEST_F(Kiv1800RegisterTest, ChangeTableFollowsTheAmountsOfEachClass) {
 
     RegisterCriteria cr;
     cr.group = 1;
-    auto t = p1800::select_cls_item(cr, {3, 5});
+    auto t = select_cls_item(cr, {3, 5});
     ASSERT_TRUE(t.ending) << t.ending.text.toStdString();
     EXPECT_EQ(change_rows(), (QStringList{"3/1/1/3:-800", "3/1/1/5:-750", "3/1/2/3:-500", "3/2/1/3:-800", "3/2/1/5:-900",
                                           "4/1/1/3:0", "4/1/1/5:0", "4/1/2/3:0"}));
 
-    t = p1800::select_cls_item(cr, {});
+    t = select_cls_item(cr, {});
     ASSERT_TRUE(t.ending) << t.ending.text.toStdString();
     // "v" is no waiver: the rate 70 applies; the surcharge stands without an amount too.
     EXPECT_TRUE(change_rows().contains(QStringLiteral("3/1/1/7:-300")));
@@ -132,11 +137,11 @@ TEST_F(Kiv1800RegisterTest, ChangeTableFollowsTheAmountsOfEachClass) {
     // Nothing found leaves the table as it was.
     RegisterCriteria none = cr;
     none.group = 9;
-    EXPECT_EQ(p1800::select_cls_item(none, {}).ending.text, kNothing);
+    EXPECT_EQ(select_cls_item(none, {}).ending.text, kNothing);
     RegisterCriteria no_class = cr;
     no_class.grade = QStringLiteral("5");
-    EXPECT_EQ(p1800::select_cls_item(no_class, {}).ending.text, kNothing);
-    EXPECT_EQ(p1800::select_cls_item(cr, {42}).ending.text, kNothing);
+    EXPECT_EQ(select_cls_item(no_class, {}).ending.text, kNothing);
+    EXPECT_EQ(select_cls_item(cr, {42}).ending.text, kNothing);
     EXPECT_EQ(change_rows(), before);
 }
 

@@ -32,6 +32,15 @@ using namespace kiv::p1800;
 
 namespace {
 
+Selection select_survey(const SurveyCriteria& cr) {
+    db::Connection c;
+    return p1800::select_survey(c, cr);
+}
+Selection select_statistics(const StatsCriteria& cr) {
+    db::Connection c;
+    return p1800::select_statistics(c, cr);
+}
+
 const QDate kDay(2025, 3, 5);
 
 QByteArray golden(const char* name, const QByteArray& got) {

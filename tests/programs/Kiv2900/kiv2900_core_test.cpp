@@ -14,6 +14,29 @@ using namespace kiv::p2900::testing;
 
 namespace {
 
+// The runs on a connection of their own, as a window action opens one.
+FlowResult write_failure_notices(const NoticeInput& in) {
+    db::Connection c;
+    return kiv::p2900::write_failure_notices(c, in);
+}
+std::optional<SerialStart> start_computer_serial(QString* error) {
+    db::Connection c;
+    return kiv::p2900::start_computer_serial(c, error);
+}
+
+// The school row on a connection of its own; a failed read fails the test.
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
+    db::Connection c;
+    const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
+    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
+    return r.value_or(std::nullopt);
+}
+
+ConversionResult convert(const Selection& s) {
+    db::Connection c;
+    return convert_failed_transfers(c, s);
+}
+
 class Kiv2900Core : public test::ProgramTest<KIV2900F1> {
 protected:
     Selection day() {
@@ -91,7 +114,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     other.insert("SmallFee", 30);
     other.insert("BtwnFee", 40);
     collection(kOtherGroup, {failed("10425", {{3, 700}})}, other);
-    const ConversionResult r = convert_failed_transfers(day());
+    const ConversionResult r = convert(day());
     ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
     EXPECT_EQ(r.converted, 4);
     const QVariantMap a = payment("10425");
@@ -108,7 +131,7 @@ TEST_F(Kiv2900Core, ConversionUsesEachGroupsSnapshot) {
     EXPECT_EQ(payment("10427").value("Fee").toInt(), 10);                         // a total of 0: the small fee
     EXPECT_EQ(payment("10427").value("CanUseCVS").toInt(), 0);
 
-    const ConversionResult again = convert_failed_transfers(day());
+    const ConversionResult again = convert(day());
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.converted, 0);
 }
@@ -123,7 +146,7 @@ TEST_F(Kiv2900Core, MissingSnapshotRollsTheConversionBack) {
         db::Connection c;
         ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV10_Agency where GrpID = ?"), {kOtherGroup}));
     }
-    const ConversionResult r = convert_failed_transfers(day());
+    const ConversionResult r = convert(day());
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.ending.text, u("查無手續費"));
     EXPECT_EQ(payment("10425").value("PreWay").toString(), QStringLiteral("1"));
@@ -163,17 +186,17 @@ TEST_F(Kiv2900Core, ComputerSerialStart) {
 
 TEST_F(Kiv2900Core, OverprintSchoolRowBlanksWhatIsNotTicked) {
     school({{"SchName", u("郵政國小")}, {"GiroName", u("郵政國小代收")}, {"Girono", QStringLiteral("12345678")}});
-    auto plain = print_school_row(false, false, false, test::read_ok());
+    auto plain = print_school_row(false, false, false);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->value("SchName").toString(), u("郵政國小"));
     EXPECT_TRUE(plain->contains("FailNote"));
-    auto over = print_school_row(true, true, false, test::read_ok());
+    auto over = print_school_row(true, true, false);
     ASSERT_TRUE(over);
     EXPECT_EQ(over->value("SchName").toString(), u("郵政國小"));
     EXPECT_EQ(over->value("Girono").toString(), QString());
     EXPECT_EQ(over->value("GiroName").toString(), QString());
     EXPECT_FALSE(over->contains("FailNote"));
-    over = print_school_row(true, false, true, test::read_ok());
+    over = print_school_row(true, false, true);
     EXPECT_EQ(over->value("SchName").toString(), QString());
     EXPECT_EQ(over->value("Girono").toString(), QStringLiteral("12345678"));
 }

@@ -23,6 +23,26 @@ using report::forms::SlipSetupContext;
 
 namespace {
 
+// The runs on a connection of their own, as a window action opens one.
+SlipFlow write_counter_slips(const SlipInput& in) {
+    db::Connection c;
+    return kiv::p2900::write_counter_slips(c, in);
+}
+
+// The school row and the work rows on a connection of their own; a failed read fails the test.
+std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bool with_account) {
+    db::Connection c;
+    const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
+    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
+    return r.value_or(std::nullopt);
+}
+QList<QVariantMap> work_rows() {
+    db::Connection c;
+    const auto r = kiv::p2900::work_rows(c);
+    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
+    return r.value_or({});
+}
+
 report::Report opened(const QString& name, const SlipSetupContext& cx) {
     QString error;
     auto r = open_slip(name, cx, &error);
@@ -95,7 +115,7 @@ class Kiv2900Overprint : public test::ProgramTest<KIV2900F1> {};
 
 TEST_F(Kiv2900Overprint, ShowsOnlyWhatIsTicked) {
     school({{"SchName", u("示範國小")}, {"Girono", QStringLiteral("12345678")}, {"GiroName", u("代收專戶")}});
-    const auto row = print_school_row(true, true, false, test::read_ok());
+    const auto row = print_school_row(true, true, false);
     ASSERT_TRUE(row);
     report::Report r = opened(QStringLiteral("Kiv2900R6"), {*row, *row, {}, {}});
     EXPECT_EQ(caption(r, "Label82"), u("示範國小"));
@@ -140,9 +160,9 @@ TEST_F(Kiv2900Scan, EveryCode39OfTheSlipsReadsAsTheRowValue) {
     in.selection.tranday = kDay;
     in.convert = true;
     ASSERT_TRUE(write_counter_slips(in).ready);
-    const QList<QVariantMap> work = work_rows(test::read_ok());
+    const QList<QVariantMap> work = work_rows();
     ASSERT_EQ(work.size(), 2);
-    const QVariantMap school_row = *print_school_row(false, true, true, test::read_ok());
+    const QVariantMap school_row = *print_school_row(false, true, true);
     for (const char* name : {"Kiv2900R1", "Kiv2900R3"}) {
         const bool store = QLatin1String(name) == QLatin1String("Kiv2900R3");
         report::Report r = opened(QLatin1String(name), SlipSetupContext::of_school(school_row));

@@ -17,6 +17,12 @@ using namespace kiv::p2900::testing;
 
 namespace {
 
+// The runs on a connection of their own, as a window action opens one.
+SlipFlow write_counter_slips(const SlipInput& in) {
+    db::Connection c;
+    return kiv::p2900::write_counter_slips(c, in);
+}
+
 const QChar cr(13);
 
 class Kiv2900Slips : public test::ProgramTest<KIV2900F1> {

@@ -17,6 +17,20 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// The postings on a connection of their own, as a window action opens one.
+PostResult post_cash(const QList<PostRow>& rows, const QDate& today) {
+    db::Connection c;
+    return p4100::post_cash(c, rows, today);
+}
+PostResult cancel_cash(const QList<PostRow>& rows) {
+    db::Connection c;
+    return p4100::cancel_cash(c, rows);
+}
+PostResult write_off_abnormal(const QList<PostRow>& rows) {
+    db::Connection c;
+    return p4100::write_off_abnormal(c, rows);
+}
+
 class Kiv4100Core : public ProgramTest<QWidget> {
 protected:
     void SetUp() override {
@@ -260,11 +274,12 @@ TEST_F(Kiv4100Core, PagesListTheirPaymentsAndRefreshGradeTexts) {
     Selection s;
     s.day = kDay;
     auto ids = [&](Page p) {
-        db::Outcome out;
         QStringList l;
         const int at = int(grid_columns(p).indexOf(QStringLiteral("StdID")));
-        for (const QVariantList& r : search(p, s, &out)) l << r.value(at).toString();
-        EXPECT_TRUE(out.ok) << out.description.toStdString();
+        db::Connection c;
+        const auto found = search(c, p, s);
+        EXPECT_TRUE(found.ok()) << found.outcome().description.toStdString();
+        for (const QVariantList& r : found.value_or({})) l << r.value(at).toString();
         return l;
     };
     EXPECT_EQ(ids(Page::Cash), (QStringList{QStringLiteral("50005"), QStringLiteral("50001")}));
@@ -279,7 +294,8 @@ TEST_F(Kiv4100Core, PagesListTheirPaymentsAndRefreshGradeTexts) {
     s.name = u("學生50001");
     EXPECT_EQ(ids(Page::Cash), QStringList{QStringLiteral("50001")});
 
-    ASSERT_TRUE(refresh_str_grade(Selection{}).ok);
+    db::Connection c;
+    ASSERT_TRUE(refresh_str_grade(c, Selection{}).ok);
     EXPECT_EQ(rows(QStringLiteral("select Str_Grade from KIV7_Student where StdID = '50001'")).value(0).value(0).toString(),
               u("幼小"));
     EXPECT_EQ(rows(QStringLiteral("select Str_Grade from KIV7_Student where StdID = '50003'")).value(0).value(0).toString(),
@@ -307,10 +323,9 @@ protected:
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         db::Connection c;
-        db::Outcome out;
-        const auto r = select_receipts(c, in, &out);
-        EXPECT_TRUE(out.ok);
-        return compose_receipts(in, r, u("請妥善保存"));
+        const auto r = select_receipts(c, in);
+        EXPECT_TRUE(r.ok());
+        return compose_receipts(in, r.value_or({}), u("請妥善保存"));
     }
     QList<QVariantList> tmp(const QString& cols) {
         return rows(QStringLiteral("select ") + cols + QStringLiteral(" from KIV2800_tmp order by Grade, Clsid, Seatno"));
@@ -498,5 +513,61 @@ TEST_F(Kiv4100Core, AFaultOfTheFileEndsEveryPostingWholeAndIsTold) {
         }
         // Unhindered, the same posting goes through: the rows were fit to post.
         EXPECT_TRUE(road.run().ok()) << road.name;
+    }
+}
+
+TEST_F(Kiv4100Core, APostingOverARowChangedSinceItWasListedWritesNothingAndNamesIt) {
+    const QDate later = kDay.addDays(1);
+    student(QStringLiteral("10001"), 1, 1, 1);
+    student(QStringLiteral("10002"), 1, 1, 2);
+    student(QStringLiteral("20001"), 2, 1, 1);
+    student(QStringLiteral("20002"), 2, 1, 2);
+    student(QStringLiteral("40001"), 4, 1, 1);
+    student(QStringLiteral("40002"), 4, 1, 2);
+    cash_collection(kGroup, {due(QStringLiteral("10001"), 800), due(QStringLiteral("10002"), 800)});
+    cash_collection(kGroup2, {cash(QStringLiteral("20001"), {{1, 500}}), cash(QStringLiteral("20002"), {{1, 500}})}, {}, true);
+    const QVariantMap odd{
+        {QStringLiteral("Unequal"), true}, {QStringLiteral("PayWay"), QStringLiteral("2")}, {QStringLiteral("RealAmt"), 700}};
+    cash_collection(kGroup, {due(QStringLiteral("40001"), 700, odd), due(QStringLiteral("40002"), 700, odd)}, {}, false, later);
+    auto listed = [&](const QString& a, const QString& b, int group, const QDate& day) {
+        QList<PostRow> l;
+        for (const QString& id : {a, b}) {
+            PostRow r = row(id, group);
+            r.day = day;
+            r.fee_cell = QStringLiteral("0");
+            r.adjustment_cell = QStringLiteral("0");
+            r.label = QStringLiteral("x-") + id;
+            l << r;
+        }
+        return l;
+    };
+    const QList<PostRow> due_rows = listed(QStringLiteral("10001"), QStringLiteral("10002"), kGroup, kDay);
+    const QList<PostRow> paid_rows = listed(QStringLiteral("20001"), QStringLiteral("20002"), kGroup2, kDay);
+    const QList<PostRow> odd_rows = listed(QStringLiteral("40001"), QStringLiteral("40002"), kGroup, later);
+    const struct {
+        const char* name;
+        const char* changed;    // the second row, which another program wrote after the listing
+        const char* meanwhile;  // what it wrote
+        std::function<PostResult()> run;
+    } roads[] = {
+        {"cash over a transfer written off", "10002",
+         "update KIV8_Payment set PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = '2024-03-02' where StdID = ?",
+         [&] { return post_cash(due_rows, QDate(2024, 3, 4)); }},
+        {"cancel of a cash payment cancelled elsewhere", "20002",
+         "update KIV8_Payment set PayStas = 0, PayWay = null, Pay_record = '0' where StdID = ?",
+         [&] { return cancel_cash(paid_rows); }},
+        {"abnormal row whose received amount changed", "40002", "update KIV8_Payment set RealAmt = 650 where StdID = ?",
+         [&] { return write_off_abnormal(odd_rows); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        sql(QString::fromUtf8(road.meanwhile), {QString::fromUtf8(road.changed)});
+        const QByteArray before = database_bytes();
+        const PostResult r = road.run();
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.ending.text,
+                  app::Ending::changed_since_listed({QStringLiteral("x-") + QString::fromUtf8(road.changed)}).text);
+        EXPECT_EQ(r.ending.box, app::Ending::changed_since_listed({}).box);
+        EXPECT_EQ(database_bytes(), before);
     }
 }

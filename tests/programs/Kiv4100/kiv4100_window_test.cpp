@@ -4,6 +4,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "report/window/printing.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/widgets.h"
@@ -371,4 +372,36 @@ TEST_F(Kiv4100Window, TwoAndThreePartReceiptsPrintThroughTheSharedLayouts) {
     ASSERT_NE(plain.pages[0].find(QStringLiteral("Label30")), nullptr);
     EXPECT_EQ(plain.pages[0].find(QStringLiteral("Label30"))->text(), u("校長:"));
     EXPECT_EQ(plain.pages[0].find(QStringLiteral("Label47"))->text(), u("校長"));
+}
+
+// The cash page listed, everything ticked; meanwhile the post office's result file is
+// written off by another program. The posting then writes nothing and names the rows.
+TEST_F(Kiv4100Window, CashPostingLeavesTheTransfersWrittenOffSinceTheListing) {
+    QList<test::PaymentSeed> dues;
+    for (int seat = 1; seat <= 5; ++seat) {
+        const QString id = QStringLiteral("2000%1").arg(seat);
+        // Two students share a name: the box tells them apart by class and seat.
+        student(id, 2, 1, seat, seat >= 4 ? QVariantMap{{QStringLiteral("StdName"), u("王小明")}} : QVariantMap{});
+        dues << due(id, 500 + seat);
+    }
+    cash_collection(kGroup, dues);
+    auto* w = open();
+    search(w, "Opt_cash");
+    ASSERT_EQ(grid(w, "DGRD_student")->grid()->data_rows(), 5);
+    click(w, QStringLiteral("Command1"));
+
+    for (const char* id : {"20002", "20004", "20005"})
+        sql(QStringLiteral("update KIV8_Payment set PayWay = '1', PayDay = ?, Pay_record = '1', PayStas = 1, FailFac = ''"
+                           " where StdID = ? and TranDay = ? and GrpID = ?"),
+            {QDate(2024, 3, 5), QString::fromLatin1(id), kDay, kGroup});
+    sql(QStringLiteral("update KIV10_Agency set PayStas = 1 where TranDay = ? and GrpID = ?"), {kDay, kGroup});
+    const QByteArray before = database_bytes();
+    dialogs::script::clear_shown();
+    key(w, Qt::Key_S, Qt::AltModifier);
+
+    EXPECT_EQ(shown(),
+              QStringList{app::Ending::changed_since_listed({u("2-1-2 學生20002"), u("2-1-4 王小明"), u("2-1-5 王小明")}).text});
+    EXPECT_EQ(database_bytes(), before);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PayWay = '1' and PayStas = 1")).value(0).value(0), 3);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PayWay = '3'")).value(0).value(0), 0);
 }
