@@ -79,8 +79,8 @@ protected:
 // alone and the first two as well; the page's example of another one is refused.
 TEST_F(StorePage, TheListedCombinationsAreAcceptedAndTheOtherOneIsNot) {
     const QString listed = section(page("Kiv1410.htm"), QStringLiteral("<h2>可以設定的組合</h2>"));
-    const QList<QStringList> combination =
-        matches(listed, QStringLiteral("<tr><td>第.組</td><td>([0-9A-Z]{3})</td><td>[^<]*</td><td>(\\d+) 元</td><td>(\\d+) 元</td>"));
+    const QList<QStringList> combination = matches(
+        listed, QStringLiteral("<tr><td>第.組</td><td>([0-9A-Z]{3})</td><td>[^<]*</td><td>(\\d+) 元</td><td>(\\d+) 元</td>"));
     ASSERT_EQ(combination.size(), 3) << listed.toStdString();
     for (qsizetype n = 1; n <= combination.size(); ++n) {
         const QList<QStringList> tiers = combination.mid(0, n);
@@ -117,8 +117,8 @@ TEST(CheckDigitPage, TheExamplesAreAcceptedOrRefusedAsThePageSays) {
 
 // The page's failure codes are every code the listings explain, with the same words.
 TEST(ResultPage, TheFailureCodesAreTheOnesTheListingsExplain) {
-    const QList<QStringList> rows =
-        matches(section(page("Kiv2700.htm"), QStringLiteral("扣款結果代號（")), QStringLiteral("<td>(\\d\\d)</td><td>([^<]+)</td>"));
+    const QList<QStringList> rows = matches(section(page("Kiv2700.htm"), QStringLiteral("扣款結果代號（")),
+                                            QStringLiteral("<td>(\\d\\d)</td><td>([^<]+)</td>"));
     QStringList listed;
     for (const QStringList& r : rows) {
         listed << r[0];
@@ -140,8 +140,9 @@ TEST_F(CounterPage, TheDaysOfTheYearAreThoseOfThePage) {
     ASSERT_EQ(dates.size(), numbers.size());
     ASSERT_GE(dates.size(), 5);
     for (qsizetype i = 0; i < dates.size(); ++i) {
-        const QString mmdd =
-            QStringLiteral("%1%2").arg(dates[i][0].toInt(), 2, 10, QLatin1Char('0')).arg(dates[i][1].toInt(), 2, 10, QLatin1Char('0'));
+        const QString mmdd = QStringLiteral("%1%2")
+                                 .arg(dates[i][0].toInt(), 2, 10, QLatin1Char('0'))
+                                 .arg(dates[i][1].toInt(), 2, 10, QLatin1Char('0'));
         EXPECT_EQ(text::julian_mmdd(numbers[i][0]), mmdd);
         EXPECT_EQ(text::mmdd_julian(mmdd), numbers[i][0]);
     }
@@ -150,16 +151,20 @@ TEST_F(CounterPage, TheDaysOfTheYearAreThoseOfThePage) {
 // The page's example line, written to a file as it stands, writes off the payment it describes:
 // collection 113/05/13 of group 01, student 00001, 1200 due and a counter fee of 30.
 TEST_F(CounterPage, TheExampleLineWritesOffThePaymentItDescribes) {
-    const QList<QStringList> line = matches(section(page("Kiv3700.htm"), QStringLiteral("<h3>例子</h3>")), QStringLiteral("<pre>([^<]+)</pre>"));
+    const QList<QStringList> line =
+        matches(section(page("Kiv3700.htm"), QStringLiteral("<h3>例子</h3>")), QStringLiteral("<pre>([^<]+)</pre>"));
     ASSERT_EQ(line.size(), 1);
     const QDate day(2024, 5, 13);
     test::seed_school();
     test::seed_student({.id = "00001", .grade = 1, .cls = 1, .seat = 1});
     test::seed_row(QStringLiteral("KIV10_Agency"), {{QStringLiteral("TranDay"), day}, {QStringLiteral("GrpID"), 1}});
-    test::seed_row(QStringLiteral("KIV8_Payment"),
-                   {{QStringLiteral("StdID"), QStringLiteral("00001")}, {QStringLiteral("TranDay"), day},
-                    {QStringLiteral("GrpID"), 1}, {QStringLiteral("PayAmt"), 1200}, {QStringLiteral("Fee"), 30},
-                    {QStringLiteral("PreWay"), QStringLiteral("2")}, {QStringLiteral("PayStas"), false}});
+    test::seed_row(QStringLiteral("KIV8_Payment"), {{QStringLiteral("StdID"), QStringLiteral("00001")},
+                                                    {QStringLiteral("TranDay"), day},
+                                                    {QStringLiteral("GrpID"), 1},
+                                                    {QStringLiteral("PayAmt"), 1200},
+                                                    {QStringLiteral("Fee"), 30},
+                                                    {QStringLiteral("PreWay"), QStringLiteral("2")},
+                                                    {QStringLiteral("PayStas"), false}});
     const QString path = root_.path() + QStringLiteral("/counter.TXT");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -171,8 +176,8 @@ TEST_F(CounterPage, TheExampleLineWritesOffThePaymentItDescribes) {
     EXPECT_EQ(r.counters.written, 1);
     EXPECT_EQ(r.counters.mismatched, 0);
     EXPECT_EQ(r.counters.unsuccessful, 0);
-    const QList<QVariantList> paid = rows(
-        QStringLiteral("SELECT Pay_record, PayStas, PayWay, substr(PayDay, 1, 10), RealAmt FROM KIV8_Payment WHERE StdID = '00001'"));
+    const QList<QVariantList> paid = rows(QStringLiteral(
+        "SELECT Pay_record, PayStas, PayWay, substr(PayDay, 1, 10), RealAmt FROM KIV8_Payment WHERE StdID = '00001'"));
     ASSERT_EQ(paid.size(), 1);
     EXPECT_EQ(paid[0][0].toString(), QStringLiteral("1"));
     EXPECT_EQ(paid[0][1].toInt(), 1);

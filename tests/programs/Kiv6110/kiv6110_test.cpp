@@ -9,6 +9,7 @@
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
+#include "ui/place.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -203,6 +204,7 @@ TEST_F(Export, TheWindowIsAsDesignedWithTheOutsideProgramButtonFirst) {
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("郵匯局Morvane"));
     auto* command1 = test::find<QPushButton>(w_.get(), QStringLiteral("Command1"));
     EXPECT_EQ(command1->text(), QStringLiteral("Command1"));
+    EXPECT_EQ(command1->geometry(), ui::twips_rect(600, 360, 972, 372));
     EXPECT_EQ(test::focused(), command1);
     test::key(command1, Qt::Key_Tab);
     EXPECT_EQ(test::focused(), test::find<QPushButton>(w_.get(), QStringLiteral("Cmd_confirm")));
