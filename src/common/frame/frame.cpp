@@ -297,16 +297,16 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
 }
 
 void use_taiwan_locale() {
-    // The C library and fontconfig keep the machine's locale (the faces a window is drawn
-    // in stay as they were); Qt takes its system locale from the environment once, as the
-    // application is made. Taiwan's short time pattern holds a day-period letter this Qt
-    // prints as it stands ("B1:05"): times take the mainland's, the same but for it.
+    // The C library's character set and fontconfig's language stay the machine's (the faces
+    // a window is drawn in are the same); Qt takes its system locale from the environment
+    // once, as the application is made. Taiwan's short time pattern holds a day-period
+    // letter this Qt prints as it stands ("B1:05"): times take the mainland's, the same but for it.
     std::setlocale(LC_ALL, "");
     QByteArray ctype;
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
         if (ctype.isEmpty()) ctype = qgetenv(name);
     qunsetenv("LC_ALL");
-    if (!ctype.isEmpty()) qputenv("LC_CTYPE", ctype);
+    qputenv("LC_CTYPE", ctype.isEmpty() ? QByteArray("C") : ctype);
     for (const char* name : {"LANG", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT"}) qputenv(name, "zh_TW.UTF-8");
     qputenv("LANGUAGE", "zh_TW");
     qputenv("LC_TIME", "zh_CN.UTF-8");
