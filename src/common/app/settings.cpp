@@ -14,8 +14,11 @@ const char* const kBootstrapId = "accounts/bootstrap_id";
 const char* const kBootstrapPassword = "accounts/bootstrap_password";
 const char* const kSpecialUser = "accounts/special_user_id";
 const char* const kRemovable = "media/removable_dir";
+const char* const kExcelTry = "programs/excel_try";
 
 QString default_removable(const QString& root) { return root + QStringLiteral("/a"); }
+// c:\temp of the old platform is the folder temp of the root, as c:\kiv is the root.
+QString default_excel_try(const QString& root) { return root + QStringLiteral("/temp/excel_try.exe"); }
 
 // A key as the office wrote it by hand: a value with a comma reads as a list, one left
 // blank or holding something that is no text at all reads as its default.
@@ -38,6 +41,7 @@ Settings read_settings(const QString& ini_path, const QString& root) {
     s.bootstrap_password = text_value(ini, kBootstrapPassword, QStringLiteral("8647"));
     s.special_user_id = text_value(ini, kSpecialUser, QStringLiteral("740529"));
     s.removable_dir = text_value(ini, kRemovable, default_removable(root));
+    s.excel_try = text_value(ini, kExcelTry, default_excel_try(root));
     return s;
 }
 
@@ -50,6 +54,7 @@ void write_default_settings(const QString& ini_path, const QString& root) {
     ini.setValue(kBootstrapPassword, QStringLiteral("8647"));
     ini.setValue(kSpecialUser, QStringLiteral("740529"));
     ini.setValue(kRemovable, default_removable(root));
+    ini.setValue(kExcelTry, default_excel_try(root));
     ini.sync();
     QFile::setPermissions(ini_path, QFile::ReadOwner | QFile::WriteOwner);
 }

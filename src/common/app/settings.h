@@ -12,6 +12,7 @@ struct Settings {
     QString bootstrap_password;  // default "8647"
     QString special_user_id;     // default "740529"
     QString removable_dir;       // the folder that stands for drive A:
+    QString excel_try;           // the outside program of 6110's Command1 (c:\temp\excel_try.exe: root/temp/excel_try.exe)
 };
 
 // Reads root/exe/kiv.ini of the session's root.

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -295,6 +296,26 @@ bool exit_button_handler(QWidget* window, bool modified, const QString& question
     return call_exe(window, QStringLiteral("Kiv0000P1"), options);
 }
 
+void use_taiwan_locale() {
+    // The C library's character set and fontconfig's language stay the machine's (the faces
+    // a window is drawn in are the same); Qt takes its system locale from the environment
+    // once, as the application is made. Taiwan's short time pattern holds a day-period
+    // letter this Qt prints as it stands ("B1:05"): times take the mainland's, the same but for it.
+    std::setlocale(LC_ALL, "");
+    QByteArray ctype;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (ctype.isEmpty()) ctype = qgetenv(name);
+    qunsetenv("LC_ALL");
+    qputenv("LC_CTYPE", ctype.isEmpty() ? QByteArray("C") : ctype);
+    for (const char* name : {"LANG", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES", "LC_MEASUREMENT"}) qputenv(name, "zh_TW.UTF-8");
+    qputenv("LANGUAGE", "zh_TW");
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+    // Numbers without group separators, as the suite has always shown them.
+    QLocale taiwan(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    taiwan.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(taiwan);
+}
+
 void install_translations() {
     auto* qt = new QTranslator(qApp);
     if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
@@ -378,6 +399,7 @@ namespace {
 int run_window(int argc, char** argv, const std::function<QWidget*()>& make_window, bool may_restore, const StartWork& work) {
     // Everything a program writes may hold personal data: owner only from the first byte.
     owner_only_files();
+    use_taiwan_locale();  // before the font thread reads the environment
     FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.application_made();

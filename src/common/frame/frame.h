@@ -120,6 +120,10 @@ QString failed_start_text(const QString& program, const QString& reason);
 // window then takes the screen's available area itself).
 void show_maximized(QWidget* window);
 
+// Before the application object is made: the programs run in Taiwan's locale for Qt's
+// own numbers and dates (the file dialogs' sizes, kinds and dates), whatever the machine's.
+void use_taiwan_locale();
+
 // Qt's own texts (message box buttons, file and print dialogs) in Traditional Chinese.
 void install_translations();
 

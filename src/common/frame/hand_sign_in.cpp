@@ -98,6 +98,7 @@ bool sign_in_by_hand(QWidget* parent) {
 
 int run_hand_program(int argc, char** argv, const std::function<QWidget*()>& make_window, bool maximized) {
     owner_only_files();
+    use_taiwan_locale();
     QApplication app(argc, argv);
     install_translations();
     app::set_root(app::root_of_program_dir(QApplication::applicationDirPath()));

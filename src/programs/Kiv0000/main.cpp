@@ -36,6 +36,7 @@ bool first_copy() {
 
 int main(int argc, char** argv) {
     kiv::frame::owner_only_files();
+    kiv::frame::use_taiwan_locale();
     kiv::frame::FontWarmUp fonts;
     QApplication app(argc, argv);
     fonts.application_made();

@@ -13,12 +13,15 @@ public:
     explicit KIV6110F1(const QString& command_line = QString(), QWidget* parent = nullptr);
 
     QGroupBox* fra_00 = nullptr;
+    QPushButton* Command1 = nullptr;
     QLabel* L_cnt = nullptr;
     QPushButton* Cmd_confirm = nullptr;
     QPushButton* Cmd_exit = nullptr;
 
     void Cmd_confirm_Click();
     void Cmd_exit_Click();
+    // Starts the outside program of the settings with its argument; the window stays.
+    void Command1_Click();
 
 private:
     void end_program();

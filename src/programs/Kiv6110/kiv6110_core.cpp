@@ -2,10 +2,12 @@
 #include "app/sql_messages.h"
 
 #include "app/paths.h"
+#include "app/settings.h"
 #include "db/database.h"
 #include "office/workbook.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -120,6 +122,24 @@ ExportResult export_chunk(double chunk, const Progress& progress) {
     const QString error = book.save();
     result.ending = error.isEmpty() ? app::Ending::silent().written() : app::Ending::error(error, 0);
     return result;
+}
+
+QString outside_program() { return app::settings().excel_try; }
+
+QString outside_program_problem(const QString& program) {
+    const QFileInfo f(program);
+    const QString where = QDir::toNativeSeparators(program);
+    if (!f.exists())
+        return QStringLiteral("找不到外部程式:\r\n") + where +
+               QStringLiteral("\r\n\r\n請把程式放在這裡，或在 kiv.ini 的 [programs] excel_try 設定程式的位置");
+    if (!f.isFile() || !f.isExecutable()) return outside_start_failed_text(program);
+    return QString();
+}
+
+QString outside_start_failed_text(const QString& program) {
+    // The system's own reason is English: the box says what to look at instead.
+    return QStringLiteral("外部程式無法啟動:\r\n") + QDir::toNativeSeparators(program) +
+           QStringLiteral("\r\n\r\n這個檔案不是可以執行的程式，或沒有執行的權限");
 }
 
 }  // namespace kiv::p6110

@@ -40,6 +40,17 @@ struct ExportResult {
 // false abandons the export before anything is saved.
 using Progress = std::function<bool(int n, int total)>;
 
+// The outside program that Command1 starts, from the settings, and its one argument.
+QString outside_program();
+inline const QString kOutsideArgument = QStringLiteral("123");
+
+// What stands in the way of starting `program` before it is tried: the box text when
+// it is missing or no program file; empty when it may be started.
+QString outside_program_problem(const QString& program);
+
+// The box of a start that failed or of a file that is no program.
+QString outside_start_failed_text(const QString& program);
+
 // Writes chunk `chunk` of the live students, in StdID order, into the exchange
 // folder of the root. Reads the database only.
 ExportResult export_chunk(double chunk, const Progress& progress = {});

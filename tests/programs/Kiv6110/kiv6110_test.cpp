@@ -2,16 +2,22 @@
 #include "kiv6110_core.h"
 
 #include "app/paths.h"
+#include "app/settings.h"
+#include "dialogs/process.h"
+#include "frame/frame.h"
 #include "office/workbook.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
+#include "ui/place.h"
 
 #include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 
 using namespace kiv;
 using p6110::KIV6110F1;
@@ -193,13 +199,83 @@ TEST_F(Export, AFailedSaveShowsTheErrorAndEnds) {
     EXPECT_FALSE(w_->isVisible());
 }
 
-TEST_F(Export, TheWindowIsAsDesignedWithoutTheOutsideProgramButton) {
+TEST_F(Export, TheWindowIsAsDesignedWithTheOutsideProgramButtonFirst) {
     open_with({});
     EXPECT_EQ(w_->windowTitle(), QStringLiteral("郵匯局Morvane"));
-    EXPECT_EQ(w_->findChild<QWidget*>(QStringLiteral("Command1")), nullptr);
+    auto* command1 = test::find<QPushButton>(w_.get(), QStringLiteral("Command1"));
+    EXPECT_EQ(command1->text(), QStringLiteral("Command1"));
+    EXPECT_EQ(command1->geometry(), ui::twips_rect(600, 360, 972, 372));
+    EXPECT_EQ(test::focused(), command1);
+    test::key(command1, Qt::Key_Tab);
     EXPECT_EQ(test::focused(), test::find<QPushButton>(w_.get(), QStringLiteral("Cmd_confirm")));
     test::click(w_.get(), QStringLiteral("Cmd_exit"));
     EXPECT_FALSE(w_->isVisible());
+}
+
+// Command1 starts the program the settings name (by default temp/excel_try.exe of the root,
+// as c:\temp was beside c:\kiv) with "123" and no password; one that is not there or does
+// not start is told in one box, and the window stays either way.
+TEST_F(Export, Command1StartsTheOutsideProgramOrSaysWhyNot) {
+    const QString standard = app::root() + QStringLiteral("/temp/excel_try.exe");
+    const QString other = app::root() + QStringLiteral("/tools/try");
+    const auto make = [](const QString& path, bool executable) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner : QFile::ReadOwner);
+    };
+    const struct {
+        const char* name;
+        const char* setting;  // kiv.ini's value; null: the key is missing
+        bool exists, executable, start_fails;
+        const char* box;  // how the box begins; null: started, no box
+    } cases[] = {
+        {"default", nullptr, true, true, false, nullptr},
+        {"set", "tools/try", true, true, false, nullptr},
+        {"missing", nullptr, false, false, false, "找不到外部程式:"},
+        {"not a program", nullptr, true, false, false, "外部程式無法啟動:"},
+        {"refused", nullptr, true, true, true, "外部程式無法啟動:"},
+    };
+    qputenv(frame::kPasswordVariable, "secret");
+    for (const auto& c : cases) {
+        QFile::remove(standard);
+        QFile::remove(other);
+        const QString program = c.setting ? other : standard;
+        {
+            QSettings ini(app::settings_file(), QSettings::IniFormat);
+            if (c.setting)
+                ini.setValue(QStringLiteral("programs/excel_try"), other);
+            else
+                ini.remove(QStringLiteral("programs/excel_try"));
+        }
+        if (c.exists) make(program, c.executable);
+        if (c.start_fails) dialogs::process_script::fail_next_start(QStringLiteral("execve: Exec format error"));
+        dialogs::script::clear_shown();
+        const qsizetype before = dialogs::process_script::started().size();
+        open_with({});
+        test::click(w_.get(), QStringLiteral("Command1"));
+        EXPECT_TRUE(w_->isVisible()) << c.name;
+        if (!c.box) {
+            EXPECT_TRUE(dialogs::script::shown().isEmpty()) << c.name;
+            ASSERT_EQ(dialogs::process_script::started().size(), before + 1) << c.name;
+            const dialogs::StartRequest& r = dialogs::process_script::started().last();
+            EXPECT_EQ(r.program, program) << c.name;
+            EXPECT_EQ(r.arguments, QStringList{QStringLiteral("123")}) << c.name;
+            EXPECT_FALSE(r.environment.contains(QString::fromLatin1(frame::kPasswordVariable))) << c.name;
+            continue;
+        }
+        EXPECT_EQ(dialogs::process_script::started().size(), before) << c.name;
+        ASSERT_EQ(dialogs::script::shown().size(), 1) << c.name;
+        const dialogs::Shown& box = dialogs::script::shown()[0];
+        EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(c.box))) << c.name << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(program)) << c.name;
+        EXPECT_FALSE(box.text.contains(QStringLiteral("exec"), Qt::CaseInsensitive)) << c.name;
+        EXPECT_EQ(box.icon, dialogs::Icon::Critical) << c.name;
+        EXPECT_EQ(box.title, QStringLiteral("Morvane")) << c.name;
+    }
+    qunsetenv(frame::kPasswordVariable);
 }
 
 }  // namespace
