@@ -73,7 +73,7 @@ private:
     void acct_id_lost_focus();
     void fill_statuses(const QList<Status>& list, bool let_events_run);
     void insert_Text2(const ui::GridModel* g, int row, const QString& grade_name, const QString& class_name);
-    bool check_Text();
+    bool check_Text(db::Connection& c);
     void Cmd_confirm_Click();
     void confirm();
     void Cmd_delete_Click();
