@@ -24,8 +24,8 @@ namespace kiv::p1200 {
 
 KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV1200F1");
-    ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60,
-                               14880, 780);
+    ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60, 14880,
+                      780);
     Label7 = ui::label(this, QStringLiteral("請勿以修改姓名及座號的方式,將該學生改成另一學生, 以免發生<資料或帳款>的嚴重錯誤"),
                        5400, 390, 9500, 330, {.red = true}, "Label7");
     SST_Single = ui::control<QTabWidget>(this, "SST_Single", 120, 900, 14880, 9600);
@@ -85,10 +85,12 @@ KIV1200F1::~KIV1200F1() {
 }
 
 void KIV1200F1::Form_Load() {
-    clear_Text();
-    if (st_.status_list.isEmpty())
+    // A list that could not be read is told once; it is no empty list, and the file's
+    // fault is not told again by the next read.
+    const bool read = clear_Text();
+    if (read && st_.status_list.isEmpty())
         dialogs::inform(QStringLiteral("無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別"), this);
-    insert_CBO();
+    insert_CBO(read);
     st_.cell_edit_flag = false;
     st_.query_done = false;
     query_tab->Txt_path->setText(QDir(app::exchange_dir()).filePath(QStringLiteral("std.xlsx")));
@@ -96,7 +98,7 @@ void KIV1200F1::Form_Load() {
     single_tab->CBO_Grade->setFocus(Qt::OtherFocusReason);
 }
 
-void KIV1200F1::insert_CBO() {
+void KIV1200F1::insert_CBO(bool check_school) {
     const QScopedValueRollback<bool> filling(st_.loading, true);
     for (QComboBox* c : {static_cast<QComboBox*>(single_tab->CBO_Grade), static_cast<QComboBox*>(batch_tab->CBO_Grade2),
                          static_cast<QComboBox*>(query_tab->CBO_Grade3)}) {
@@ -110,6 +112,7 @@ void KIV1200F1::insert_CBO() {
     sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     sex->setCurrentIndex(-1);
     sex->setEditText(QString());
+    if (!check_school) return;
     db::Connection c;
     const db::Check school = school_exists(c);
     if (!school)
@@ -118,16 +121,17 @@ void KIV1200F1::insert_CBO() {
         dialogs::inform(tabs::kNoSchool, this);
 }
 
-void KIV1200F1::clear_Text1() {
-    single_tab->reset();
+bool KIV1200F1::clear_Text1() {
+    const bool read = single_tab->reset();
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
+    return read;
 }
 
-void KIV1200F1::clear_Text() {
-    clear_Text1();
+bool KIV1200F1::clear_Text() {
+    bool read = clear_Text1();
     single_tab->Txt_Grade_name->clear();
     single_tab->Txt_Clsid_name->clear();
     query_tab->clear();
@@ -137,11 +141,13 @@ void KIV1200F1::clear_Text() {
     st_.cur_row_pos = 0;
     st_.acct_id_changed = false;
     // Loading the identity list lets pending events run after each entry.
-    single_tab->load_statuses(true);
+    // The file's fault is told once: a list that could not be read is not read again.
+    if (read) read = single_tab->load_statuses(true);
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
+    return read;
 }
 
 void KIV1200F1::tab_changed(int index) {

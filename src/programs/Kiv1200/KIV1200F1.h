@@ -32,14 +32,14 @@ public:
 
     const WorkState& state() const { return st_; }
 
-    // Every tab emptied.
-    void clear_Text();
-    // The first tab emptied and nothing loaded.
-    void clear_Text1();
+    // Every tab emptied; false when the identity list could not be read (told).
+    bool clear_Text();
+    // The first tab emptied and nothing loaded; false as clear_Text.
+    bool clear_Text1();
 
 private:
     void Form_Load();
-    void insert_CBO();
+    void insert_CBO(bool check_school);
     void tab_changed(int index);
     void exit_click();
 

@@ -191,10 +191,10 @@ void BatchTab::Cmd_search_Click() {
         if (st_.loaded_grid == LoadedGrid::None) dialogs::inform(QStringLiteral("請 輸 入 年 級 及 班 級"), &w_);
         return;
     }
-    w_.clear_Text1();
     // Whatever was listed before goes: a save takes only what this search lists.
     DGrd_Student->grid()->clear();
     listed_.clear();
+    if (!w_.clear_Text1()) return;  // the file's fault is told; the search would meet it again
     db::Connection c;
     const auto found = load_class(c, text::grade_num(grade), leading(cls));
     if (!found) {

@@ -162,9 +162,9 @@ db::Outcome exe_delete(db::Connection& c, const QString& stdid) {
 }
 
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat) {
-    const auto n = count(
-        c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-        {grade, cls, seat});
+    const auto n =
+        count(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+              {grade, cls, seat});
     if (!n) return db::Check::failed(n);
     return *n > 0;
 }

@@ -99,8 +99,7 @@ db::Read<QStringList> student_statuses(db::Connection& c, const QString& stdid);
 // The message telling the other live students whose holder has
 // `acct_id` ("與  3- 2- 15 ," ... "身分證編號重覆"); empty when there is none. Mode
 // "1" lists every such student, any other mode leaves `stdid` out.
-db::Read<QString> select_id_message(db::Connection& c, const QString& mode, const QString& acct_id,
-                                    const QString& stdid = {});
+db::Read<QString> select_id_message(db::Connection& c, const QString& mode, const QString& acct_id, const QString& stdid = {});
 
 db::Check school_exists(db::Connection& c);
 
@@ -190,9 +189,9 @@ db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, 
 IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QString&)>& taken);
 
 struct BatchSave {
-    QList<Student> rows;           // the new rows in grid order (trimmed, empty ones dropped)
-    QList<QVariantList> listed;    // the class's rows as the grid listed them (batch columns)
-    IssuedId first;       // the identifier the first new row takes
+    QList<Student> rows;         // the new rows in grid order (trimmed, empty ones dropped)
+    QList<QVariantList> listed;  // the class's rows as the grid listed them (batch columns)
+    IssuedId first;              // the identifier the first new row takes
     int grade = 0;
     int cls = 0;
     QString grade_name;

@@ -176,11 +176,12 @@ void QueryTab::Cmd_select_Click() {
     const Criteria k = criteria();
     if (k.empty() && !dialogs::ask_yes_no(QStringLiteral("你 要 查 詢 全 校 資 料 嗎?"), QString(), &w_)) return;
     Cmd_select->setEnabled(false);
-    w_.clear_Text1();
+    // A list the file refused is told by the emptying already; the search would meet the same fault.
+    const bool read = w_.clear_Text1();
     db::Connection c;
-    const auto found = search(c, k);
-    if (!found) {
-        frame::show_ending(app::Ending::told(found.outcome()), &w_);
+    const auto found = read ? search(c, k) : db::Read<QList<QVariantList>>(QList<QVariantList>());
+    if (!read || !found) {
+        if (!found) frame::show_ending(app::Ending::told(found.outcome()), &w_);
         // Nothing listed: what the last search showed is no ground for a save.
         DGRD_student2->grid()->clear();
         kept_query_.clear();

@@ -175,11 +175,12 @@ void SingleTab::build() {
                    Txt_StdTel, Txt_StdAddr,    Lst_status, Cmd_confirm,    Cmd_delete,    Cmd_clear,   Cmd_exit});
 }
 
-void SingleTab::load_statuses(bool let_events_run) {
+bool SingleTab::load_statuses(bool let_events_run) {
     db::Connection c;
     const auto list = statuses(c);
     fill_statuses(list.value_or({}), let_events_run);
     if (!list) frame::show_ending(app::Ending::plain_failure(list.outcome()), &w_);
+    return list.ok();
 }
 
 void SingleTab::fill_statuses(const QList<Status>& list, bool let_events_run) {
@@ -724,11 +725,11 @@ void SingleTab::Cmd_delete_Click() {
     st_.edit_state = EditState::None;
 }
 
-void SingleTab::reset() {
+bool SingleTab::reset() {
     empty_single_fields();
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(Txt_SeatNo)})
         w->setEnabled(true);
-    load_statuses(false);
+    return load_statuses(false);
 }
 
 bool SingleTab::show_student(const ui::GridModel* g, int row) {

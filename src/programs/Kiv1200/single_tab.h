@@ -49,9 +49,9 @@ public:
 
     void build();
     void wire();
-    void load_statuses(bool let_events_run);
+    bool load_statuses(bool let_events_run);  // false: the read failed and was told
     // Every field empty, the grade, class and seat open again, the identities unticked.
-    void reset();
+    bool reset();  // false: the identity list could not be read (told)
     void empty_single_fields();
     // The query grid's row in the fields, its identities ticked. When its identities or
     // names cannot be read the fault is shown and nothing is loaded (false), so a save
