@@ -81,6 +81,7 @@ KIV1200F1::~KIV1200F1() {
         g->on_key = {};
         g->on_enter = {};
         g->key_rules_active = {};
+        g->add_row = {};
     }
 }
 

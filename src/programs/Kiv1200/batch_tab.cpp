@@ -135,6 +135,8 @@ void BatchTab::wire() {
     g->before_col_update = [this](int row, int column, QString& text) { return batch_before_col_update(row, column, text); };
     g->after_col_edit = [this](int row, int column) { batch_after_col_edit(row, column); };
     g->on_cell_change = [this](int row, int column) { batch_cell_change(row, column); };
+    // A pasted line past the last row begins a new row as Enter does.
+    g->add_row = [this] { return st_.loaded_grid == LoadedGrid::Batch ? add_batch_row() : -1; };
     connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { batch_double_click(row, column); });
     connect(g->grid(), &ui::GridModel::edited, this, [this](int row) {
         st_.edit_state = EditState::Grid;
@@ -353,7 +355,9 @@ bool BatchTab::batch_before_col_update(int row, int column, QString& text) {
         case bOffNo: return keep_account_number(st_, &w_, text, QStringLiteral("局 號 錯 誤"));
         case bAcctNo:
             if (!keep_account_number(st_, &w_, text, QStringLiteral("帳 號 錯 誤"))) return false;
-            // As if Enter were pressed in the cell, once the grid has kept the value.
+            // As if Enter were pressed in the cell, once the grid has kept the value;
+            // a paste goes on to its own next cell instead.
+            if (DGrd_Student->pasting()) return true;
             pending_enter_ = true;
             QTimer::singleShot(0, this, [this, row] {
                 if (!pending_enter_) return;
