@@ -39,7 +39,7 @@ QList<QStringList> clipboard_fields(const QString& clipboard) {
     QString text = clipboard;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // a copied range ends with its line end
     QList<QStringList> lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) lines << line.split(QLatin1Char('\t'));
     return lines;

@@ -25,8 +25,8 @@ namespace kiv::ui {
 // a line end), without the blanks around it.
 QString first_cell(const QString& clipboard);
 
-// The fields of a paste, line by line: lines end at a line end (a last one ends
-// no further line), fields at a tab.
+// The fields of a paste, line by line: lines end at a line end (the line ends at
+// its end begin no further line), fields at a tab.
 QList<QStringList> clipboard_fields(const QString& clipboard);
 // A paste of more than one field.
 bool several_fields(const QList<QStringList>& lines);
