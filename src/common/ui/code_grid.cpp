@@ -53,6 +53,35 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
     return s;
 }
 
+namespace {
+
+class SpaceDoubleClicks : public QObject {
+public:
+    explicit SpaceDoubleClicks(CodeGrid* grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier) ||
+            grid_->open_editor())
+            return false;
+        const QModelIndex at = grid_->currentIndex();
+        if (!at.isValid() || (grid_->model()->flags(at) & Qt::ItemIsEditable)) return false;
+        const GridModel* m = grid_->grid();
+        emit grid_->double_clicked(at.row() < m->data_rows() ? at.row() : -1, at.column());
+        emit grid_->doubleClicked(at);
+        return true;
+    }
+
+private:
+    CodeGrid* grid_;
+};
+
+}  // namespace
+
+void space_double_clicks(CodeGrid* grid) { new SpaceDoubleClicks(grid); }
+
 bool digit_key_passes(QChar c) { return digit_keys(c); }
 bool signed_amount_key_passes(QChar c) { return digit_keys(c) || c == QLatin1Char('-'); }
 

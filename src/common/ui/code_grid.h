@@ -262,6 +262,11 @@ private:
     std::optional<Reopen> reopen_;  // a cancelled update: the cell to enter again
 };
 
+// Space on a cell of `grid` that takes no typing does what a double-click on it
+// does (both double-click signals), so a row is ticked by keyboard alone; in a
+// cell that takes typing Space stays a typed character.
+void space_double_clicks(CodeGrid* grid);
+
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
 bool digit_key_passes(QChar c);
 // The rule of signed amount columns: digits and "-", Backspace, Tab and Enter pass.

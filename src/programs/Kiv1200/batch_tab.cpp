@@ -138,6 +138,7 @@ void BatchTab::wire() {
     // A pasted line past the last row begins a new row as Enter does.
     g->add_row = [this] { return st_.loaded_grid == LoadedGrid::Batch ? add_batch_row() : -1; };
     connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { batch_double_click(row, column); });
+    ui::space_double_clicks(g);
     connect(g->grid(), &ui::GridModel::edited, this, [this](int row) {
         st_.edit_state = EditState::Grid;
         // A row begun by typing on the new-record line takes the defaults of a new row.

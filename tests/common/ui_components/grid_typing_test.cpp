@@ -411,3 +411,40 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Space on a cell that takes no typing is the double-click a tick column waits for;
+// in a cell that takes typing it is a typed blank.
+TEST_F(GridTyping, SpaceOnACellThatTakesNoTypingIsADoubleClick) {
+    GridColumn tick{"Tick", "選取"};
+    tick.editable = false;
+    GridSetup s;
+    s.columns = {tick, {"Name", "姓名"}};
+    s.key_column = "Name";
+    CodeGrid g;
+    g.set_setup(s);
+    g.grid()->load({{" ", "甲"}, {" ", "乙"}});
+    ui::space_double_clicks(&g);
+    QList<std::pair<int, int>> clicks;
+    int view_clicks = 0;
+    QObject::connect(&g, &CodeGrid::double_clicked, &g, [&](int r, int c) { clicks.append({r, c}); });
+    QObject::connect(&g, &QAbstractItemView::doubleClicked, &g, [&] { ++view_clicks; });
+    g.show();
+    g.activateWindow();
+    g.setFocus(Qt::OtherFocusReason);
+    g.set_current(0, 0);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(clicks, (QList<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(view_clicks, 1);
+    EXPECT_EQ(g.open_editor(), nullptr);
+    // A cell that takes typing: Space is typed there.
+    g.set_current(1, 1);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(clicks.size(), 1);
+    ASSERT_NE(g.open_editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(g.open_editor())->text(), " ");
+}
+
+}  // namespace
