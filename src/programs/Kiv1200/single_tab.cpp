@@ -460,8 +460,7 @@ void SingleTab::account_lost_focus(QLineEdit* field, int length, const QString& 
     if (field == Msk_OffNo) st_.off_no_value = d;
     if (field == Msk_AcctNo) st_.acct_no_value = d;
     if (field == Msk_GiroNo) st_.giro_no_value = d;
-    if (text::chk_acctno(d, length)) return;
-    dialogs::inform(message, &w_);
+    if (account_number_ok(&w_, d, length, message)) return;
     QApplication::processEvents();
     // The field losing the focus now is not checked, so two wrong fields do not trade it for ever.
     refocusing_ = true;

@@ -147,12 +147,17 @@ bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& 
     return true;
 }
 
+bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message) {
+    if (text::chk_acctno(digits, length)) return true;
+    dialogs::inform(wrong_message, parent);
+    return false;
+}
+
 bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message) {
-    if (text::chk_acctno(text, 7)) {
+    if (account_number_ok(parent, text, 7, wrong_message)) {
         st.cell_edit_flag = false;
         return true;
     }
-    dialogs::inform(wrong_message, parent);
     text.clear();
     st.cell_edit_flag = true;
     return false;

@@ -58,6 +58,8 @@ void tell_id_holders(QWidget* parent, const QString& mode, const QString& id, co
 // Both grids keep an account holder's id only when it is valid or the clerk says to
 // keep it; the message about other students with that id follows either way.
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id);
+// An office or account number of `length` digits and its check digit; a wrong one is told with `wrong_message`.
+bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message);
 // An office or account number cell: a wrong check digit empties it and keeps the cell.
 bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message);
 
