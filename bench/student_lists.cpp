@@ -91,7 +91,8 @@ p1200::BatchSave batch() {
 
 void layer_batch() {
     static const p1200::BatchSave s = batch();
-    if (!p1200::exe_insert_grid(s).out) std::abort();
+    db::Connection c;
+    if (!p1200::exe_insert_grid(c, s).out) std::abort();
 }
 
 void bare_batch() {
@@ -158,10 +159,10 @@ void layer_roster_file() {
 // ---- duplicate list
 
 void layer_duplicates() {
-    db::Outcome out;
-    const auto rows = p1200::search_duplicates(p1200::DuplicateKind::Name, &out);
-    if (!out || rows.size() < kStudents - 2) std::abort();
-    if (!p1200::write_duplicates(p1200::DuplicateKind::Name, rows, app::today()).written) std::abort();
+    db::Connection c;
+    const auto rows = p1200::search_duplicates(c, p1200::DuplicateKind::Name);
+    if (!rows || rows->size() < kStudents - 2) std::abort();
+    if (!p1200::write_duplicates(p1200::DuplicateKind::Name, *rows, app::today()).written) std::abort();
 }
 
 // ---- export
@@ -223,9 +224,10 @@ int main(int argc, char** argv) {
     make_model();
     fresh();
     {
-        db::Outcome out;
-        query_rows = p1200::search(p1200::Criteria{}, &out);
-        if (!out || query_rows.size() != kStudents) return 2;
+        db::Connection c;
+        const auto found = p1200::search(c, p1200::Criteria{});
+        if (!found || found->size() != kStudents) return 2;
+        query_rows = *found;
     }
     print::set_printer_provider(print::pdf_printer(root->file(QStringLiteral("rpt/roster.pdf"))));
     benchmark::Initialize(&argc, argv);

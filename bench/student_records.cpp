@@ -55,9 +55,9 @@ void fresh() {
 }
 
 void layer_query() {
-    kiv::db::Outcome out;
-    const auto rows = kiv::p1200::search(kiv::p1200::Criteria{}, &out);
-    if (!out || rows.size() != kStudents) std::abort();
+    kiv::db::Connection c;
+    const auto rows = kiv::p1200::search(c, kiv::p1200::Criteria{});
+    if (!rows || rows->size() != kStudents) std::abort();
 }
 
 void bare_query() {
@@ -92,7 +92,8 @@ QStringList all_ids() {
 
 void layer_delete() {
     static const QStringList ids = all_ids();
-    if (!kiv::p1200::delete_students(ids)) std::abort();
+    kiv::db::Connection c;
+    if (!kiv::p1200::delete_students(c, ids)) std::abort();
 }
 
 void bare_delete() {

@@ -849,6 +849,38 @@ case_batch_grid_paste() {
   wait_none_running
 }
 
+# The office's rows copied from a sheet (tab-separated fields, one line a student)
+# and pasted once into 1200's batch grid: each field lands in its own cell to the
+# right and each line in a new row below, under the cells' rules; the field past
+# the last column is told in one box, and the three students are saved.
+case_batch_grid_paste_rows() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
+       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab                 # the batch tab, on its grade
+  type_text 3; keys Tab Tab     # past the grade's name to the class
+  type_text 5; keys alt+q       # an empty class: its blank line
+  local seat=120 name=173 row1=174
+  click_design 1008 1024 $seat $row1
+  click_design 1008 1024 $name $row1   # the name cell current, not open
+  local t=$'\t' n=$'\r\n'
+  clipboard "王小明${t}1${t}S1130001${t}王小明${t}K204813578${t}0001236${t}1234569${n}李小華${t}2${t}S1130002${t}李大同${t}K204813578${t}0001236${t}1234569${n}陳美玲${t}2${t}S1130003${t}陳大文${t}K204813578${t}0001236${t}1234569${t}多餘"
+  keys ctrl+v
+  answer_box Return             # the one field past the last column
+  keys alt+s
+  answer_box Return             # 新 增 成 功
+  expect_eq "$(sql "SELECT SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, OffNo, AcctNo FROM KIV7_Student ORDER BY SeatNo")" \
+    "1|王小明|男|S1130001|王小明|K204813578|0001236|1234569
+2|李小華|女|S1130002|李大同|K204813578|0001236|1234569
+3|陳美玲|女|S1130003|陳大文|K204813578|0001236|1234569" "the three pasted rows saved"
+  close_to_menu Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Another program writing KIV.mdb through a whole student import (6100): the run
 # waits, then stops with one box that names the held file; nothing is stored and
 # no success follows. Once the file is free the same import goes through.

@@ -4,19 +4,17 @@
 
 namespace kiv::app {
 
-bool select_CBO(const QString& sql, const QVariantList& params, QString* lookup_value) {
-    if (lookup_value) lookup_value->clear();
-    db::Connection c;
-    if (!c.is_open()) return false;
+db::Read<std::optional<QString>> select_CBO(db::Connection& c, const QString& sql, const QVariantList& params) {
     db::Outcome out;
     const QList<QVariantList> rows = db::select_rows(c, sql, params, out);
-    if (!out || rows.isEmpty() || rows.first().isEmpty()) return false;
+    if (!out) return db::Read<std::optional<QString>>::failed(out);
+    if (rows.isEmpty() || rows.first().isEmpty()) return std::optional<QString>();
     const QVariant v = rows.first().first();
     const int type = v.typeId();
-    if (v.isNull() || !(type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)) return false;
-    if (lookup_value)
-        *lookup_value = type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : QString::number(v.toLongLong());
-    return true;
+    if (v.isNull() || !(type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double))
+        return std::optional<QString>();
+    return std::optional<QString>(type == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                            : QString::number(v.toLongLong()));
 }
 
 }  // namespace kiv::app

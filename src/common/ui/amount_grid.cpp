@@ -1,10 +1,13 @@
 #include "ui/amount_grid.h"
 
+#include "dialogs/message_box.h"
+
 #include "ui/byte_limit.h"
 #include "ui/grid_typing.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -140,8 +143,33 @@ OpenEditor AmountGrid::typing_target() {
 }
 
 void AmountGrid::paste(QClipboard::Mode mode) {
+    const QList<QStringList> lines = clipboard_fields(QGuiApplication::clipboard()->text(mode));
+    if (several_fields(lines)) return paste_several(lines);
     // A cell not typed in takes no paste (a typed key there would only look for a row).
     if (open_editor() || current_takes_typing()) paste_into(this, typing_target(), mode);
+}
+
+void AmountGrid::paste_several(const QList<QStringList>& lines) {
+    const int row = currentRow();
+    const int column = currentColumn();
+    if (row < 0 || column < 0) return;
+    commit();
+    PasteCells cells;
+    cells.next_column = [this](int c) { return c + 1 < columnCount() ? c + 1 : -1; };
+    cells.take_row = [this](int r) { return r < rowCount(); };
+    cells.put = [this](int r, int c, const QString& text) {
+        setCurrentCell(r, c);
+        if (!current_takes_typing()) return QString();
+        type_keys(this, typing_target(), big5_only(text));
+        QLineEdit* e = delegate_->editor();
+        if (!e || !open_editor()) return QString();
+        const QString took = e->text();
+        commit();
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+        return took;
+    };
+    const QList<LeftOut> left = paste_fields(lines, row, column, cells);
+    if (!left.isEmpty()) dialogs::inform(left_out_text(left), window());
 }
 
 void AmountGrid::keyPressEvent(QKeyEvent* event) {

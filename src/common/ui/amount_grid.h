@@ -87,7 +87,8 @@ private:
     QWidget* open_editor() const;
     bool current_takes_typing() const;  // the current cell is an amount typed in
     void paste(QClipboard::Mode mode);
-    std::function<QWidget*()> typing_target();  // the open editor, as typing reaches it
+    void paste_several(const QList<QStringList>& lines);  // fields from the current cell on (ui/grid_typing.h)
+    std::function<QWidget*()> typing_target();            // the open editor, as typing reaches it
     AmountDelegate* delegate_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/code_grid.h"
 
 #include "db/schema.h"
+#include "dialogs/message_box.h"
 #include "ui/key_set.h"
 
 #include "text/big5.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -50,6 +52,35 @@ GridSetup code_table(const TableColumn& code, const TableColumn& name, int max_r
     s.enter_adds_rows = true;
     return s;
 }
+
+namespace {
+
+class SpaceDoubleClicks : public QObject {
+public:
+    explicit SpaceDoubleClicks(CodeGrid* grid) : QObject(grid), grid_(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier) ||
+            grid_->open_editor())
+            return false;
+        const QModelIndex at = grid_->currentIndex();
+        if (!at.isValid() || (grid_->model()->flags(at) & Qt::ItemIsEditable)) return false;
+        const GridModel* m = grid_->grid();
+        emit grid_->double_clicked(at.row() < m->data_rows() ? at.row() : -1, at.column());
+        emit grid_->doubleClicked(at);
+        return true;
+    }
+
+private:
+    CodeGrid* grid_;
+};
+
+}  // namespace
+
+void space_double_clicks(CodeGrid* grid) { new SpaceDoubleClicks(grid); }
 
 bool digit_key_passes(QChar c) { return digit_keys(c); }
 bool signed_amount_key_passes(QChar c) { return digit_keys(c) || c == QLatin1Char('-'); }
@@ -667,7 +698,51 @@ OpenEditor CodeGrid::typing_target() {
     return [this] { return open_editor(); };
 }
 
-void CodeGrid::paste(QClipboard::Mode mode) { paste_into(this, typing_target(), mode); }
+void CodeGrid::paste(QClipboard::Mode mode) {
+    const QList<QStringList> lines = clipboard_fields(QGuiApplication::clipboard()->text(mode));
+    if (several_fields(lines))
+        paste_several(lines);
+    else
+        paste_into(this, typing_target(), mode);
+}
+
+void CodeGrid::paste_several(const QList<QStringList>& lines) {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    commit_edit();  // what is typed so far is kept; the paste then fills the cells
+    const QScopedValueRollback<bool> pasting(pasting_, true);
+    PasteCells cells;
+    cells.next_column = [this](int column) {
+        for (int c = column + 1; c < model_->columnCount(); ++c)
+            if (!isColumnHidden(c)) return c;
+        return -1;
+    };
+    cells.take_row = [this](int row) {
+        if (row < model_->data_rows()) return true;
+        if (row > model_->data_rows() || !model_->adding()) return false;
+        return !add_row || add_row() == row;
+    };
+    cells.put = [this](int row, int column, const QString& text) { return put_pasted(row, column, text); };
+    const QList<LeftOut> left = paste_fields(lines, at.row(), at.column(), cells);
+    if (!left.isEmpty()) dialogs::inform(left_out_text(left), window());
+}
+
+QString CodeGrid::put_pasted(int row, int column, const QString& text) {
+    set_current(row, column);
+    if (current_row() != row && !(row == model_->data_rows() && model_->adding())) return {};
+    if (!(model_->flags(model_->index(row, column)) & Qt::ItemIsEditable)) return {};
+    type_keys(this, typing_target(), big5_only(text));
+    auto* editor = qobject_cast<QLineEdit*>(open_editor());
+    if (!editor) return {};
+    const QString took = editor->text();
+    commitData(editor);
+    // A cell whose rule refused the text keeps its value; the paste goes on to the next cell.
+    const bool refused = reopen_.has_value();
+    reopen_.reset();
+    enter_in_editor_ = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return refused ? QString() : took;
+}
 
 void CodeGrid::inputMethodEvent(QInputMethodEvent* event) {
     if (state() == EditingState) {

@@ -200,6 +200,12 @@ public:
     std::function<bool(QKeyEvent* key)> on_key;
     // The columns' character sets and full rule apply only while this holds (unset: always).
     std::function<bool()> key_rules_active;
+    // A new row for a line of a paste that goes onto the blank line for new rows:
+    // the row begun, or -1 when the grid takes no more (unset: the row a typed cell begins).
+    std::function<int()> add_row;
+
+    // A paste of several fields is being put into its cells.
+    bool pasting() const { return pasting_; }
 
     // Puts the cursor back into a cell and opens it showing `text`.
     void reenter_cell(int row, int column, const QString& text);
@@ -234,8 +240,10 @@ private:
     void apply_ime(int column);
     void enter_key();
     void editor_pressed(QWidget* editor);  // a mouse press on the open cell editor
-    // A paste into the current cell, typed (see ui/grid_typing.h).
+    // A paste into the current cell, typed; several fields into the cells from it on (see ui/grid_typing.h).
     void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+    void paste_several(const QList<QStringList>& lines);
+    QString put_pasted(int row, int column, const QString& text);
     std::function<QWidget*()> typing_target();  // the open editor, as typing reaches it
     // A typed character the current column's set or full rule refuses.
     bool refuses(int column, const QKeyEvent* key, const QLineEdit* editor) const;
@@ -246,12 +254,18 @@ private:
     bool pressed_current_ = false;  // the last press fell on the cell that was already current
     int ime_column_ = -2;           // none seen
     bool updating_ = false;         // inside before_col_update (a message box may take the focus)
+    bool pasting_ = false;
     struct Reopen {
         QPersistentModelIndex index;
         QString text;
     };
     std::optional<Reopen> reopen_;  // a cancelled update: the cell to enter again
 };
+
+// Space on a cell of `grid` that takes no typing does what a double-click on it
+// does (both double-click signals), so a row is ticked by keyboard alone; in a
+// cell that takes typing Space stays a typed character.
+void space_double_clicks(CodeGrid* grid);
 
 // The typed-character rule of digit columns: digits, Backspace, Tab and Enter pass.
 bool digit_key_passes(QChar c);

@@ -35,6 +35,70 @@ QString first_cell(const QString& clipboard) {
     return clipboard.left(end).trimmed();
 }
 
+QList<QStringList> clipboard_fields(const QString& clipboard) {
+    QString text = clipboard;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // a copied range ends with its line end
+    QList<QStringList> lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) lines << line.split(QLatin1Char('\t'));
+    return lines;
+}
+
+bool several_fields(const QList<QStringList>& lines) {
+    return lines.size() > 1 || (!lines.isEmpty() && lines.first().size() > 1);
+}
+
+QString left_out_text(const QList<LeftOut>& left) {
+    if (left.isEmpty()) return {};
+    constexpr int kShown = 10;
+    QString t = QStringLiteral("貼上的資料有 %1 欄未能放入:").arg(left.size());
+    for (int i = 0; i < left.size() && i < kShown; ++i) {
+        const LeftOut& l = left.at(i);
+        QString why;
+        switch (l.why) {
+            case LeftOut::Why::PastLastColumn: why = QStringLiteral("超過最後一欄"); break;
+            case LeftOut::Why::PastLastRow: why = QStringLiteral("超過最後一列"); break;
+            case LeftOut::Why::Refused:
+                why = l.kept.isEmpty() ? QStringLiteral("此欄不收") : QStringLiteral("此欄只收「%1」").arg(l.kept);
+                break;
+        }
+        t += QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(l.text, why);
+    }
+    if (left.size() > kShown) t += QStringLiteral("\n……另有 %1 欄").arg(left.size() - kShown);
+    return t;
+}
+
+QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells) {
+    QList<LeftOut> left;
+    const auto rest = [&](int line, int from, LeftOut::Why why) {
+        for (int f = from; f < lines.at(line).size(); ++f) {
+            const QString t = lines.at(line).at(f).trimmed();
+            if (!t.isEmpty()) left.append({line, f, t, why, {}});
+        }
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const int r = row + i;
+        if (!cells.take_row(r)) {
+            for (int k = i; k < lines.size(); ++k) rest(k, 0, LeftOut::Why::PastLastRow);
+            break;
+        }
+        int c = column;
+        for (int j = 0; j < lines.at(i).size(); ++j) {
+            if (j > 0) c = cells.next_column(c);
+            if (c < 0) {
+                rest(i, j, LeftOut::Why::PastLastColumn);
+                break;
+            }
+            const QString t = lines.at(i).at(j).trimmed();
+            if (t.isEmpty()) continue;
+            const QString took = cells.put(r, c, t);
+            if (took != t) left.append({i, j, t, LeftOut::Why::Refused, took});
+        }
+    }
+    return left;
+}
+
 bool is_paste(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods =
         key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -50,6 +114,10 @@ void type_into(QAbstractItemView* view, const OpenEditor& editor, const QString&
         // After the typing, as for a typed character: the cell may close while the box is up.
         QTimer::singleShot(0, qApp, [why, window = QPointer<QWidget>(view->window())] { dialogs::inform(why, window); });
     }
+    type_keys(view, editor, kept);
+}
+
+void type_keys(QAbstractItemView* view, const OpenEditor& editor, const QString& kept) {
     const QPointer<QAbstractItemView> grid(view);
     for (qsizetype i = 0; i < kept.size() && grid;) {
         const qsizetype units = kept.at(i).isHighSurrogate() && i + 1 < kept.size() ? 2 : 1;

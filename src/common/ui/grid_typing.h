@@ -4,10 +4,14 @@
 // method commits while no cell is open. Both go in as typing would, one key a
 // character: every key rule of the cell and of its window judges each one, the
 // cell opens on the first character it takes, and what a cell refuses when typed
-// it refuses when pasted. A paste fills one cell only: a cell holds one value.
+// it refuses when pasted. A paste of several fields (tab-separated, in lines)
+// fills the cells to the right and the rows below, as a spreadsheet does, each
+// cell under its own rules; what does not go in is told in one box.
 
 #include <QClipboard>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAbstractItemView;
@@ -21,6 +25,38 @@ namespace kiv::ui {
 // a line end), without the blanks around it.
 QString first_cell(const QString& clipboard);
 
+// The fields of a paste, line by line: lines end at a line end (the line ends at
+// its end begin no further line), fields at a tab.
+QList<QStringList> clipboard_fields(const QString& clipboard);
+// A paste of more than one field.
+bool several_fields(const QList<QStringList>& lines);
+
+// A field of a paste that did not go in: its line and field (from 0), its text, and
+// why; for a cell that took part of it, what the cell holds.
+struct LeftOut {
+    enum class Why { PastLastColumn, PastLastRow, Refused };
+    int line = 0;
+    int field = 0;
+    QString text;
+    Why why = Why::Refused;
+    QString kept;
+};
+// The box over the fields that did not go in; empty when all did.
+QString left_out_text(const QList<LeftOut>& left);
+
+// How a grid takes a paste of several fields.
+struct PasteCells {
+    // The column a further field goes to after `column`; -1 past the last.
+    std::function<int(int column)> next_column;
+    // Whether `row` takes a line (a new row begun for it where the grid adds rows).
+    std::function<bool(int row)> take_row;
+    // Types `text` into the cell and keeps it; what the cell took of it.
+    std::function<QString(int row, int column, const QString& text)> put;
+};
+// Fills from (row, column) on: line i into the i-th row from there, field j into
+// the j-th column from there. Empty fields leave their cells as they are.
+QList<LeftOut> paste_fields(const QList<QStringList>& lines, int row, int column, const PasteCells& cells);
+
 // The paste keys: Ctrl+V and Shift+Insert.
 bool is_paste(const QKeyEvent* key);
 
@@ -31,6 +67,9 @@ using OpenEditor = std::function<QWidget*()>;
 // while none is open (the view opens the current cell as for a typed key).
 // Characters Big5 cannot hold are left out first, with one message for them all.
 void type_into(QAbstractItemView* view, const OpenEditor& editor, const QString& text);
+// The same without the message: a cell of a paste of several fields, whose
+// refusals are told together.
+void type_keys(QAbstractItemView* view, const OpenEditor& editor, const QString& text);
 
 // A paste into the grid: the first cell of the clipboard typed into it. Nothing
 // happens while the current cell cannot be typed in.

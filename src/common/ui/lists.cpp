@@ -60,8 +60,9 @@ std::optional<QList<QVariantList>> refill_rows(db::Connection& con, std::initial
                                                const QVariantList& params, QString* error, int* number) {
     for (QComboBox* c : combos) empty_combo(c);
     if (!con.is_open()) {
-        if (error) *error = con.error_text();
-        if (number) *number = 0;
+        const db::Outcome o = db::open_failure(con);
+        if (error) *error = o.description;
+        if (number) *number = o.number;
         return std::nullopt;
     }
     db::Outcome out;
@@ -131,8 +132,9 @@ bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> com
                      QString (*text)(const QDate&), QString* error, const QVariantList& params, int* number) {
     db::Connection con;
     if (!con.is_open()) {  // the lists keep what they showed
-        if (error) *error = con.error_text();
-        if (number) *number = 0;
+        const db::Outcome o = db::open_failure(con);
+        if (error) *error = o.description;
+        if (number) *number = o.number;
         return false;
     }
     days.clear();

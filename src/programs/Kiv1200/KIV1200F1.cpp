@@ -3,6 +3,8 @@
 #include "app/paths.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
+#include "frame/show_ending.h"
+#include "tab_common.h"
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
@@ -17,14 +19,13 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace kiv::p1200 {
 
 KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV1200F1");
-    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60,
-                               14880, 780);
+    ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60, 14880,
+                      780);
     Label7 = ui::label(this, QStringLiteral("請勿以修改姓名及座號的方式,將該學生改成另一學生, 以免發生<資料或帳款>的嚴重錯誤"),
                        5400, 390, 9500, 330, {.red = true}, "Label7");
     SST_Single = ui::control<QTabWidget>(this, "SST_Single", 120, 900, 14880, 9600);
@@ -42,9 +43,6 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
     batch_tab->build();
     query_tab->build();
     duplicate_tab->build();
-
-    Timer1 = ui::named(new QTimer(this), "Timer1");  // ticks without work, as it always did
-    Timer1->setInterval(1000);
 
     for (QPushButton* b : {single_tab->Cmd_clear, batch_tab->Cmd_Clear2, query_tab->Cmd_clear3, duplicate_tab->Cmd_clear4})
         connect(b, &QPushButton::clicked, this, [this] { clear_Text(); });
@@ -65,7 +63,7 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
         {.uppercase = true, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = false, .enter_tab_enabled = [this] {
              return SST_Single->currentIndex() != 1;
          }});
-    form_load();
+    Form_Load();
 }
 
 KIV1200F1::~KIV1200F1() {
@@ -83,31 +81,30 @@ KIV1200F1::~KIV1200F1() {
         g->on_key = {};
         g->on_enter = {};
         g->key_rules_active = {};
+        g->add_row = {};
     }
 }
 
-void KIV1200F1::form_load() {
-    clear_Text();
-    if (st_.status_list.isEmpty())
+void KIV1200F1::Form_Load() {
+    // A list that could not be read is told once; it is no empty list, and the file's
+    // fault is not told again by the next read.
+    const bool read = clear_Text();
+    if (read && st_.status_list.isEmpty())
         dialogs::inform(QStringLiteral("無 身 分 別 資 料 ,\n請 到 1.5 各 項 身 分 別 減 免 設 定 增 加 身 分 別"), this);
-    insert_CBO();
+    insert_CBO(read);
     st_.cell_edit_flag = false;
     st_.query_done = false;
     query_tab->Txt_path->setText(QDir(app::exchange_dir()).filePath(QStringLiteral("std.xlsx")));
     SST_Single->setCurrentIndex(0);
     single_tab->CBO_Grade->setFocus(Qt::OtherFocusReason);
-    Timer1->start();
 }
 
-void KIV1200F1::insert_CBO() {
+void KIV1200F1::insert_CBO(bool check_school) {
     const QScopedValueRollback<bool> filling(st_.loading, true);
-    // This program lists the kindergarten years first.
-    QStringList grades = {QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
-    for (int g = 1; g <= 12; ++g) grades << QString::number(g);
     for (QComboBox* c : {static_cast<QComboBox*>(single_tab->CBO_Grade), static_cast<QComboBox*>(batch_tab->CBO_Grade2),
                          static_cast<QComboBox*>(query_tab->CBO_Grade3)}) {
         c->clear();
-        c->addItems(grades);
+        c->addItems(tabs::grade_texts());
         c->setCurrentIndex(-1);
         c->setEditText(QString());
     }
@@ -116,22 +113,26 @@ void KIV1200F1::insert_CBO() {
     sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     sex->setCurrentIndex(-1);
     sex->setEditText(QString());
-    if (!school_exists())
-        dialogs::inform(
-            QStringLiteral("查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料"),
-            this);
+    if (!check_school) return;
+    db::Connection c;
+    const db::Check school = school_exists(c);
+    if (!school)
+        frame::show_ending(app::Ending::plain_failure(school.outcome()), this);
+    else if (!*school)
+        dialogs::inform(tabs::kNoSchool, this);
 }
 
-void KIV1200F1::clear_Text1() {
-    single_tab->reset();
+bool KIV1200F1::clear_Text1() {
+    const bool read = single_tab->reset();
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
+    return read;
 }
 
-void KIV1200F1::clear_Text() {
-    clear_Text1();
+bool KIV1200F1::clear_Text() {
+    bool read = clear_Text1();
     single_tab->Txt_Grade_name->clear();
     single_tab->Txt_Clsid_name->clear();
     query_tab->clear();
@@ -141,11 +142,13 @@ void KIV1200F1::clear_Text() {
     st_.cur_row_pos = 0;
     st_.acct_id_changed = false;
     // Loading the identity list lets pending events run after each entry.
-    single_tab->load_statuses(true);
+    // The file's fault is told once: a list that could not be read is not read again.
+    if (read) read = single_tab->load_statuses(true);
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.loaded_rows = 0;
     st_.cur_stdid.clear();
+    return read;
 }
 
 void KIV1200F1::tab_changed(int index) {

@@ -23,25 +23,23 @@ public:
     explicit KIV1200F1(QWidget* parent = nullptr);
     ~KIV1200F1() override;
 
-    QGroupBox* Frame1;
     QLabel* Label7;
     QTabWidget* SST_Single;
     SingleTab* single_tab;        // "單筆資料登錄"
     BatchTab* batch_tab;          // "多筆資料登錄"
     QueryTab* query_tab;          // "資料查詢及修改"
     DuplicateTab* duplicate_tab;  // "異常資料查詢"
-    QTimer* Timer1;
 
     const WorkState& state() const { return st_; }
 
-    // Every tab emptied.
-    void clear_Text();
-    // The first tab emptied and nothing loaded.
-    void clear_Text1();
+    // Every tab emptied; false when the identity list could not be read (told).
+    bool clear_Text();
+    // The first tab emptied and nothing loaded; false as clear_Text.
+    bool clear_Text1();
 
 private:
-    void form_load();
-    void insert_CBO();
+    void Form_Load();
+    void insert_CBO(bool check_school);
     void tab_changed(int index);
     void exit_click();
 

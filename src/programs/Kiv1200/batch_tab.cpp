@@ -17,6 +17,7 @@
 #include "ui/lists.h"
 #include "ui/maxlen3.h"
 #include "ui/refill_combo.h"
+#include "ui/seat_no.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -134,7 +135,10 @@ void BatchTab::wire() {
     g->before_col_update = [this](int row, int column, QString& text) { return batch_before_col_update(row, column, text); };
     g->after_col_edit = [this](int row, int column) { batch_after_col_edit(row, column); };
     g->on_cell_change = [this](int row, int column) { batch_cell_change(row, column); };
+    // A pasted line past the last row begins a new row as Enter does.
+    g->add_row = [this] { return st_.loaded_grid == LoadedGrid::Batch ? add_batch_row() : -1; };
     connect(g, &CodeGrid::double_clicked, this, [this](int row, int column) { batch_double_click(row, column); });
+    ui::space_double_clicks(g);
     connect(g->grid(), &ui::GridModel::edited, this, [this](int row) {
         st_.edit_state = EditState::Grid;
         // A row begun by typing on the new-record line takes the defaults of a new row.
@@ -159,6 +163,7 @@ void BatchTab::wire() {
 void BatchTab::header_reset() {
     if (st_.loading) return;
     DGrd_Student->grid()->clear();
+    listed_.clear();
     st_.loaded_grid = LoadedGrid::None;
     st_.edit_state = EditState::None;
     st_.cur_row_pos = 0;
@@ -166,15 +171,13 @@ void BatchTab::header_reset() {
 
 void BatchTab::batch_name_lookup(bool grade) {
     const QString g = CBO_Grade2->currentText();
-    db::Outcome o;
-    if (grade) {
-        Txt_Grade_name2->setText(g.isEmpty() ? QString() : grade_name(text::grade_num(g), o).trimmed());
-        if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
-        return;
-    }
-    const QString c = CBO_ClsID2->currentText();
-    Txt_Clsid_name2->setText(c.isEmpty() || g.isEmpty() ? QString() : class_name(text::grade_num(g), leading(c), o).trimmed());
-    if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const QString cls = CBO_ClsID2->currentText();
+    QLineEdit* box = grade ? Txt_Grade_name2 : Txt_Clsid_name2;
+    if (g.isEmpty() || (!grade && cls.isEmpty())) return box->clear();
+    db::Connection c;
+    const auto name = grade ? grade_name(c, text::grade_num(g)) : class_name(c, text::grade_num(g), leading(cls));
+    box->setText(name.value_or({}).trimmed());
+    if (!name) frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
 }
 
 void BatchTab::show_class(const QList<QVariantList>& rows) {
@@ -191,13 +194,17 @@ void BatchTab::Cmd_search_Click() {
         if (st_.loaded_grid == LoadedGrid::None) dialogs::inform(QStringLiteral("請 輸 入 年 級 及 班 級"), &w_);
         return;
     }
-    w_.clear_Text1();
-    db::Outcome out;
-    const QList<QVariantList> rows = load_class(text::grade_num(grade), leading(cls), &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), &w_);
+    // Whatever was listed before goes: a save takes only what this search lists.
+    DGrd_Student->grid()->clear();
+    listed_.clear();
+    if (!w_.clear_Text1()) return;  // the file's fault is told; the search would meet it again
+    db::Connection c;
+    const auto found = load_class(c, text::grade_num(grade), leading(cls));
+    if (!found) {
+        frame::show_ending(app::Ending::told(found.outcome()), &w_);
         return;
     }
+    const QList<QVariantList>& rows = *found;
     if (rows.size() > kMaxBatchRows) {
         dialogs::inform(QStringLiteral("本 班 學 生 超 過 150 人 , 無 法 載 入"), &w_);
         return;
@@ -206,6 +213,7 @@ void BatchTab::Cmd_search_Click() {
     st_.seat_count = 0;
     for (const QVariantList& r : rows) st_.seat_list[++st_.seat_count] = int(db::number(r.at(bSeatNo)));
     show_class(rows);
+    listed_ = rows;
     st_.loaded_rows = int(rows.size());
     st_.cur_row_pos = st_.loaded_rows;
     st_.loaded_grid = LoadedGrid::Batch;
@@ -348,7 +356,9 @@ bool BatchTab::batch_before_col_update(int row, int column, QString& text) {
         case bOffNo: return keep_account_number(st_, &w_, text, QStringLiteral("局 號 錯 誤"));
         case bAcctNo:
             if (!keep_account_number(st_, &w_, text, QStringLiteral("帳 號 錯 誤"))) return false;
-            // As if Enter were pressed in the cell, once the grid has kept the value.
+            // As if Enter were pressed in the cell, once the grid has kept the value;
+            // a paste goes on to its own next cell instead.
+            if (DGrd_Student->pasting()) return true;
             pending_enter_ = true;
             QTimer::singleShot(0, this, [this, row] {
                 if (!pending_enter_) return;
@@ -427,7 +437,7 @@ int BatchTab::Check_grid(int row) {
     const QString seat_text = m->text(row, bSeatNo);
     bool number = false;
     const double seat = seat_text.toDouble(&number);
-    if (!number || seat < 0 || seat > 255) return refuse("座 號 錯 誤");
+    if (!number || seat < 0 || seat > ui::kMaxSeat) return refuse("座 號 錯 誤");
     // The values are kept trimmed in the row and so in the save.
     for (int c : {bStdName, bStdSex, bStdNo, bAcctName, bAcctID, bOffNo, bAcctNo}) {
         const QString raw = m->value(row, c).toString();
@@ -469,13 +479,19 @@ void BatchTab::Cmd_confirm2_Click() {
         }
         QApplication::processEvents();
     }
-    const std::optional<IssuedId> first = select_number();
-    if (!first) {
+    db::Connection c;
+    const auto issued = select_number(c);
+    if (!issued) {
+        frame::show_ending(app::Ending::plain_failure(issued.outcome()), &w_);
+        return;
+    }
+    if (!issued->has_value()) {
         dialogs::inform(QStringLiteral("學 生 代 號 查 詢 失 敗"), &w_);
         return;
     }
-    st_.cur_stdid = first->stdid;
-    st_.cur_stdyr1 = first->yr1;
+    const IssuedId& first = **issued;
+    st_.cur_stdid = first.stdid;
+    st_.cur_stdyr1 = first.yr1;
     // Rows empty in name, sex and number leave the grid.
     for (int r = m->data_rows() - 1; r >= 0; --r) {
         if (!is_new(r) || !empty_row(r)) continue;
@@ -484,7 +500,8 @@ void BatchTab::Cmd_confirm2_Click() {
         st_.edit_state = EditState::Grid;
     }
     BatchSave save;
-    save.first = *first;
+    save.first = first;
+    save.listed = listed_;
     save.grade = text::grade_num(CBO_Grade2->currentText());
     save.cls = leading(CBO_ClsID2->currentText());
     save.grade_name = Txt_Grade_name2->text();
@@ -509,10 +526,12 @@ void BatchTab::Cmd_confirm2_Click() {
         grid_rows << r;
     }
     Cmd_confirm2->setEnabled(false);
-    const BatchOutcome done = exe_insert_grid(save);
+    const BatchOutcome done = exe_insert_grid(c, save);
     Cmd_confirm2->setEnabled(true);
     if (!done.out) {
-        if (done.seat_taken >= 0) {
+        if (!done.changed.isEmpty()) {
+            frame::show_ending(app::Ending::changed_since_listed(done.changed), &w_);
+        } else if (done.seat_taken >= 0) {
             dialogs::inform(QStringLiteral("新 增 重 複"), &w_);
             back_into(grid_rows.value(done.seat_taken), bSeatNo);
         } else {
@@ -524,12 +543,17 @@ void BatchTab::Cmd_confirm2_Click() {
         st_.cur_stdid = done.last.stdid;
         st_.cur_stdyr1 = done.last.yr1;
     }
-    db::Outcome out;
-    const QList<QVariantList> rows = load_class(save.grade, save.cls, &out, false);
-    m->load(rows);
-    st_.loaded_rows = int(rows.size());
+    // The class as it now stands is the new listing; a failed read leaves nothing to save over.
+    const auto now = load_class(c, save.grade, save.cls, false);
+    listed_ = now.value_or({});
+    m->load(listed_);
+    st_.loaded_rows = int(listed_.size());
     st_.edit_state = EditState::None;
     dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
+    if (!now) {
+        st_.loaded_grid = LoadedGrid::None;
+        frame::show_ending(app::Ending::told(now.outcome()), &w_);
+    }
 }
 
 void BatchTab::del_seatno(int pos) {
@@ -571,6 +595,7 @@ void BatchTab::clear() {
         Txt_Clsid_name2->clear();
     }
     DGrd_Student->grid()->clear();
+    listed_.clear();
 }
 
 }  // namespace kiv::p1200

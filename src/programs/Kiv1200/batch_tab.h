@@ -62,6 +62,7 @@ private:
     KIV1200F1& w_;
     WorkState& st_;
     bool pending_enter_ = false;  // an accepted account number moves on as Enter once
+    QList<QVariantList> listed_;  // the class as the last search read it: what a save stands on
 };
 
 }  // namespace kiv::p1200

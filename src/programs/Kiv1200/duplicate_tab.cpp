@@ -78,11 +78,13 @@ void DuplicateTab::Cmd_selectsame_Click() {
     QApplication::processEvents();
     st_.loaded_grid = LoadedGrid::None;
     const DuplicateKind kind = duplicate_kind();
-    db::Outcome out;
-    const QList<QVariantList> rows = search_duplicates(kind, &out);
+    db::Connection c;
+    const auto found = search_duplicates(c, kind);
     QApplication::restoreOverrideCursor();
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), &w_);
+    const QList<QVariantList> rows = found.value_or({});
+    if (!found) {
+        frame::show_ending(app::Ending::told(found.outcome()), &w_);
+        DGRD_student3->grid()->clear();
     } else if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), &w_);
         DGRD_student3->grid()->clear();

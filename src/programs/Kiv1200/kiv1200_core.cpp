@@ -4,9 +4,10 @@
 #include "app/lists.h"
 #include "print/report_writer.h"
 #include "text/grades.h"
+#include "text/number.h"
 #include "text/roc_date.h"
 
-#include <QRegularExpression>
+#include <climits>
 #include <functional>
 
 namespace kiv::p1200 {
@@ -20,29 +21,20 @@ db::Outcome failed(const QString& why) {
     return o;
 }
 
-// Runs `write` in one transaction on a connection of its own; on any failure
-// nothing is written and the failure is returned.
-db::Outcome in_transaction(const std::function<db::Outcome(db::Connection&)>& write) {
-    db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    return db::in_transaction(c, [&] { return write(c); });
+// The rows of a query, or its failure.
+db::Read<QList<QVariantList>> select_all(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
+    db::Outcome o;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
+    return rows;
 }
 
-// The rows of a query on a connection of its own; one that cannot open fails with its reason.
-QList<QVariantList> select_all(const QString& sql, const QVariantList& params, db::Outcome& o) {
-    db::Connection c;
-    if (!c.is_open()) {
-        o = db::open_failure(c);
-        return {};
-    }
-    return db::select_rows(c, sql, params, o);
-}
-
-// The number at the start of a text, 0 when there is none ("07" 7, "3B" 3, "B3" 0).
-qint64 leading(const QString& t) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
-    const QRegularExpressionMatch m = number.match(t);
-    return m.hasMatch() ? m.captured(0).trimmed().toLongLong() : 0;
+// A count of rows, or its failure.
+db::Read<qint64> count(db::Connection& c, const QString& sql, const QVariantList& params) {
+    db::Outcome o;
+    const QVariant n = db::scalar(c, sql, params, o);
+    if (!o) return db::Read<qint64>::failed(o);
+    return db::number(n);
 }
 
 // A number as the system writes it into a message: a blank (or the sign) before it.
@@ -87,22 +79,22 @@ db::Outcome write_names(db::Connection& c, int grade, int cls, const QString& gr
 
 }  // namespace
 
-std::optional<IssuedId> select_number() {
-    db::Connection c;
-    if (!c.is_open()) return std::nullopt;
+int leading(const QString& t) { return int(text::leading_whole(t, INT_MAX).value_or(0)); }
+
+db::Read<std::optional<IssuedId>> select_number(db::Connection& c) {
+    using Issued = db::Read<std::optional<IssuedId>>;
     const int year = app::today().year();
     const QString units = QString::number(year % 10);
     const QString tens = QString::number(year / 10 % 10);
     const int y = year % 100;
     // Every skip advances the counter, so the loop ends; the bound only guards a database gone wrong.
     for (int pass = 0; pass < 200000; ++pass) {
-        db::Outcome out;
-        const QList<QVariantList> school =
-            db::select_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, out);
-        if (!out || school.isEmpty()) return std::nullopt;
-        const QString a = db::text(school.first().value(0));
-        const QString b = db::text(school.first().value(1));
-        const QString cc = db::text(school.first().value(2));
+        const auto school = select_all(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"));
+        if (!school) return Issued::failed(school);
+        if (school->isEmpty()) return std::optional<IssuedId>();
+        const QString a = db::text(school->first().value(0));
+        const QString b = db::text(school->first().value(1));
+        const QString cc = db::text(school->first().value(2));
         IssuedId id;
         if (a.isEmpty() || b.isEmpty() || y > leading(cc + a)) {
             id.stdid = units + QStringLiteral("0001");
@@ -118,19 +110,16 @@ std::optional<IssuedId> select_number() {
                 id.yr1 = cc.isEmpty() ? tens : cc;
             }
         }
-        const QVariant taken =
-            db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid}, out);
-        if (!out) return std::nullopt;
-        if (db::number(taken) == 0) return id;
-        if (!db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?, StdYr1 = ?"),
-                      {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1}))
-            return std::nullopt;
+        const auto taken = count(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID = ?"), {id.stdid});
+        if (!taken) return Issued::failed(taken);
+        if (*taken == 0) return std::optional<IssuedId>(id);
+        if (const db::Outcome o = write_counter(c, id); !o) return Issued::failed(o);
     }
-    return std::nullopt;
+    return Issued::failed(failed(QStringLiteral("學 生 代 號 查 詢 失 敗")));
 }
 
-db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& with) {
-    return in_transaction([&](db::Connection& c) {
+db::Outcome exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with) {
+    return db::in_transaction(c, [&] {
         db::Outcome o;
         QVariantList params{s.stdid};
         params += row_params(s);
@@ -145,8 +134,8 @@ db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& w
     });
 }
 
-db::Outcome exe_update(const Student& s, const Companions& with) {
-    return in_transaction([&](db::Connection& c) {
+db::Outcome exe_update(db::Connection& c, const Student& s, const Companions& with) {
+    return db::in_transaction(c, [&] {
         db::Outcome o;
         QStringList sets;
         for (const QString& col : kRowColumns.split(QLatin1Char(','))) sets << col + QStringLiteral(" = ?");
@@ -164,69 +153,74 @@ db::Outcome exe_update(const Student& s, const Companions& with) {
     });
 }
 
-db::Outcome exe_delete(const QString& stdid) {
-    return in_transaction([&](db::Connection& c) {
+db::Outcome exe_delete(db::Connection& c, const QString& stdid) {
+    return db::in_transaction(c, [&] {
         db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?"), {stdid});
         if (!o) return o;
         return db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
     });
 }
 
-bool select_repeat(int grade, int cls, int seat) {
-    db::Connection c;
-    db::Outcome out;
-    const QVariant n = db::scalar(
-        c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-        {grade, cls, seat}, out);
-    if (!c.is_open() || !out || !n.isValid()) return true;  // a seat that cannot be looked up counts as taken
-    return db::number(n) > 0;
+db::Check select_repeat(db::Connection& c, int grade, int cls, int seat) {
+    const auto n =
+        count(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+              {grade, cls, seat});
+    if (!n) return db::Check::failed(n);
+    return *n > 0;
 }
 
-std::optional<QString> select_cbo(const QString& sql, const QVariantList& params) {
-    QString value;
-    if (!app::select_CBO(sql, params, &value)) return std::nullopt;
-    return value;
+db::Read<std::optional<QString>> select_cbo(db::Connection& c, const QString& sql, const QVariantList& params) {
+    return app::select_CBO(c, sql, params);
 }
 
-bool class_exists(int grade, int cls) {
-    return select_cbo(QStringLiteral("SELECT ClsID FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}).has_value();
+db::Check class_exists(db::Connection& c, int grade, int cls) {
+    const auto v = select_cbo(c, QStringLiteral("SELECT ClsID FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls});
+    if (!v) return db::Check::failed(v);
+    return v->has_value();
 }
 
-QString grade_name(int grade, db::Outcome& out) {
-    db::Connection c;
-    return db::text(db::scalar(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade}, out));
+namespace {
+
+db::Read<QString> name_of(db::Connection& c, const QString& sql, const QVariantList& params) {
+    db::Outcome o;
+    const QVariant v = db::scalar(c, sql, params, o);
+    if (!o) return db::Read<QString>::failed(o);
+    return db::text(v);
 }
 
-QString class_name(int grade, int cls, db::Outcome& out) {
-    db::Connection c;
-    return db::text(
-        db::scalar(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, out));
+}  // namespace
+
+db::Read<QString> grade_name(db::Connection& c, int grade) {
+    return name_of(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade});
 }
 
-QList<Status> statuses(db::Outcome& out) {
-    db::Connection c;
+db::Read<QString> class_name(db::Connection& c, int grade, int cls) {
+    return name_of(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls});
+}
+
+db::Read<QList<Status>> statuses(db::Connection& c) {
+    const auto rows = select_all(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"));
+    if (!rows) return db::Read<QList<Status>>::failed(rows);
     QList<Status> list;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"), {}, out)) {
+    for (const QVariantList& r : *rows) {
         if (list.size() >= kMaxStatuses) break;
         list.append({db::text(r.value(0)), db::text(r.value(1))});
     }
     return list;
 }
 
-QStringList student_statuses(const QString& stdid, db::Outcome& out) {
-    db::Connection c;
+db::Read<QStringList> student_statuses(db::Connection& c, const QString& stdid) {
+    const auto rows = select_all(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
+    if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList codes;
-    for (const QVariantList& r :
-         db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid}, out)) {
+    for (const QVariantList& r : *rows) {
         if (codes.size() >= kMaxStatuses) break;
         codes.append(db::text(r.value(0)));
     }
     return codes;
 }
 
-QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid) {
-    db::Connection c;
-    if (!c.is_open()) return {};
+db::Read<QString> select_id_message(db::Connection& c, const QString& mode, const QString& acct_id, const QString& stdid) {
     const bool single = mode == QLatin1String("1");
     QString sql = QStringLiteral("SELECT Grade, ClsID, SeatNo FROM KIV7_Student WHERE DelMark = 0 AND AcctID = ?");
     QVariantList params{acct_id};
@@ -234,21 +228,20 @@ QString select_id_message(const QString& mode, const QString& acct_id, const QSt
         sql += QStringLiteral(" AND StdID <> ?");
         params << stdid;
     }
-    db::Outcome out;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, out);
-    if (!out || rows.isEmpty()) return {};
+    const auto rows = select_all(c, sql, params);
+    if (!rows) return db::Read<QString>::failed(rows);
+    if (rows->isEmpty()) return QString();
     QString m = single ? QStringLiteral("與 ") : QString();
-    for (const QVariantList& r : rows)
+    for (const QVariantList& r : *rows)
         m += signed_number(db::number(r.value(0))) + QLatin1Char('-') + signed_number(db::number(r.value(1))) + QLatin1Char('-') +
              signed_number(db::number(r.value(2))) + QStringLiteral(" ,");
     return m + QStringLiteral("\r\r身分證編號重覆");
 }
 
-bool school_exists() {
-    db::Connection c;
-    db::Outcome out;
-    const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV2_School"), {}, out);
-    return out && db::number(n) > 0;
+db::Check school_exists(db::Connection& c) {
+    const auto n = count(c, QStringLiteral("SELECT count(*) FROM KIV2_School"), {});
+    if (!n) return db::Check::failed(n);
+    return *n > 0;
 }
 
 // ---- the query tab
@@ -267,7 +260,7 @@ QStringList query_column_names() {
             QStringLiteral("StdTel"),     QStringLiteral("StdAddr")};
 }
 
-QList<QVariantList> query(const Criteria& k, db::Outcome* out) {
+db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k) {
     QString sql =
         QStringLiteral("SELECT %1 FROM KIV7_Student WHERE DelMark = 0").arg(query_column_names().join(QLatin1Char(',')));
     QVariantList params;
@@ -288,22 +281,19 @@ QList<QVariantList> query(const Criteria& k, db::Outcome* out) {
     add(k.stdid_from, "StdID >= ?", k.stdid_from.value_or(QString()));
     add(k.stdid_to, "StdID <= ?", k.stdid_to.value_or(QString()));
     sql += QStringLiteral(" ORDER BY Grade, ClsID, SeatNo");
-    db::Outcome o;
-    const QList<QVariantList> rows = select_all(sql, params, o);
-    if (out) *out = o;
-    return rows;
+    return select_all(c, sql, params);
 }
 
 namespace {
 
 // Sets the derived columns of found rows and stores them, all rows or none.
-db::Outcome write_back_derived(QList<QVariantList>& rows) {
+db::Outcome write_back_derived(db::Connection& c, QList<QVariantList>& rows) {
     if (rows.isEmpty()) return {};
     for (QVariantList& r : rows) {
         r[kCheckGiro] = db::number(r.at(kGiro)) != 0 ? QStringLiteral("V") : QString();
         r[kStrGrade] = text::grade_text(int(db::number(r.at(kGrade))));
     }
-    return in_transaction([&](db::Connection& c) {
+    return db::in_transaction(c, [&] {
         db::Outcome w;
         db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ?, Str_Grade = ? WHERE StdID = ?"));
         for (const QVariantList& r : rows)
@@ -314,18 +304,23 @@ db::Outcome write_back_derived(QList<QVariantList>& rows) {
 
 }  // namespace
 
-QList<QVariantList> search(const Criteria& k, db::Outcome* out) {
-    db::Outcome o;
-    QList<QVariantList> rows = query(k, &o);
-    if (o) o = write_back_derived(rows);
-    if (out) *out = o;
-    if (!o) rows.clear();
+namespace {
+
+// Found rows with their derived columns stored; a failed store is the read's failure.
+db::Read<QList<QVariantList>> with_derived(db::Connection& c, db::Read<QList<QVariantList>> found) {
+    if (!found) return found;
+    QList<QVariantList> rows = std::move(found).value();
+    if (const db::Outcome o = write_back_derived(c, rows); !o) return db::Read<QList<QVariantList>>::failed(o);
     return rows;
 }
 
-db::Outcome save_corrections(const QList<Correction>& rows) {
+}  // namespace
+
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) { return with_derived(c, query(c, k)); }
+
+db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows) {
     static const QStringList writable = query_column_names();
-    return in_transaction([&](db::Connection& c) {
+    return db::in_transaction(c, [&] {
         db::Outcome o;
         for (const Correction& r : rows) {
             if (r.columns.isEmpty()) continue;
@@ -345,23 +340,18 @@ db::Outcome save_corrections(const QList<Correction>& rows) {
     });
 }
 
-QString select_repeat2() {
-    db::Connection c;
-    if (!c.is_open()) return {};
-    db::Outcome out;
-    const QList<QVariantList> rows =
-        db::select_rows(c,
-                        QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
-                                       "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"),
-                        {}, out);
-    if (!out || rows.isEmpty() || rows.first().value(0).isNull()) return {};
-    const QVariantList& r = rows.first();
+db::Read<QString> select_repeat2(db::Connection& c) {
+    const auto rows = select_all(c, QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
+                                                   "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"));
+    if (!rows) return db::Read<QString>::failed(rows);
+    if (rows->isEmpty() || rows->first().value(0).isNull()) return QString();
+    const QVariantList& r = rows->first();
     return signed_number(db::number(r.value(0))) + QStringLiteral("年") + signed_number(db::number(r.value(1))) +
            QStringLiteral("班") + signed_number(db::number(r.value(2))) + QStringLiteral("號重複");
 }
 
-db::Outcome delete_students(const QStringList& ids) {
-    return in_transaction([&](db::Connection& c) {
+db::Outcome delete_students(db::Connection& c, const QStringList& ids) {
+    return db::in_transaction(c, [&] {
         db::Outcome o;
         const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, o);
         if (!o) return o;
@@ -387,26 +377,25 @@ QStringList batch_column_names() {
             QStringLiteral("StdID")};
 }
 
-QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_back) {
-    db::Outcome o;
-    QList<QVariantList> rows =
-        select_all(QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
-                                  "ORDER BY Grade, ClsID, SeatNo")
-                       .arg(batch_column_names().join(QLatin1Char(','))),
-                   {grade, cls}, o);
-    if (o && !rows.isEmpty()) {
-        for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
-        if (write_back)
-            o = in_transaction([&](db::Connection& c) {
-                db::Outcome w;
-                db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"));
-                for (const QVariantList& r : rows)
-                    if (!(w = update.bind(1, r.at(bCheckGiro)).bind(2, r.at(bStdID)).run())) return w;
-                return w;
-            });
+db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back) {
+    auto found = select_all(c,
+                            QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
+                                           "ORDER BY Grade, ClsID, SeatNo")
+                                .arg(batch_column_names().join(QLatin1Char(','))),
+                            {grade, cls});
+    if (!found) return found;
+    QList<QVariantList> rows = std::move(found).value();
+    for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
+    if (write_back && !rows.isEmpty()) {
+        const db::Outcome o = db::in_transaction(c, [&] {
+            db::Outcome w;
+            db::Statement update(c, QStringLiteral("UPDATE KIV7_Student SET Check_Giro = ? WHERE StdID = ?"));
+            for (const QVariantList& r : rows)
+                if (!(w = update.bind(1, r.at(bCheckGiro)).bind(2, r.at(bStdID)).run())) return w;
+            return w;
+        });
+        if (!o) return db::Read<QList<QVariantList>>::failed(o);
     }
-    if (out) *out = o;
-    if (!o) rows.clear();
     return rows;
 }
 
@@ -427,13 +416,47 @@ IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QStrin
     return next;
 }
 
-BatchOutcome exe_insert_grid(const BatchSave& s) {
+namespace {
+
+bool same_value(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a.toString() == b.toString();
+}
+
+// Whether the class's listed rows still stand as listed; the ones that do not are named in *changed.
+db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList* changed) {
+    if (s.listed.isEmpty()) return {};
+    db::Outcome o;
+    const QString read = QStringLiteral("SELECT %1 FROM KIV7_Student WHERE StdID = ? AND DelMark = 0")
+                             .arg(batch_column_names().join(QLatin1Char(',')));
+    for (const QVariantList& was : s.listed) {
+        const QList<QVariantList> now = db::select_rows(c, read, {was.value(bStdID)}, o);
+        if (!o) return o;
+        bool same = now.size() == 1;
+        // The counter mark follows Giro; every other column is compared as listed.
+        for (int col = bGrade; same && col < kBatchColumns; ++col) same = same_value(now.first().value(col), was.value(col));
+        if (!same)
+            *changed << QStringLiteral("%1-%2-%3 %4")
+                            .arg(db::number(was.value(bGrade)))
+                            .arg(db::number(was.value(bClsID)))
+                            .arg(db::number(was.value(bSeatNo)))
+                            .arg(db::text(was.value(bStdName)));
+    }
+    if (changed->isEmpty()) return o;
+    return failed(QStringLiteral("資料在查詢後已被其他程式異動"));
+}
+
+}  // namespace
+
+BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
     BatchOutcome result;
     const QString insert = QStringLiteral(
         "INSERT INTO KIV7_Student (StdID,Grade,ClsID,SeatNo,StdName,StdSex,StdNo,Giro,AcctName,AcctID,OffNo,AcctNo,Check_Giro,"
         "Deposit) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,'P')");
-    result.out = in_transaction([&](db::Connection& c) {
+    result.out = db::in_transaction(c, [&] {
         db::Outcome o;
+        // The class as the grid listed it: a row another program changed or removed since stops the save.
+        if (!(o = listed_unchanged(c, s, &result.changed))) return o;
         IssuedId next = s.first;
         IssuedId last;
         const auto taken = [&](const QString& id) {
@@ -583,7 +606,7 @@ QString duplicate_title(DuplicateKind kind) {
     return {};
 }
 
-QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out) {
+db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind kind) {
     // The group value, the rows that take part, and the order, in the order of the kinds: fixed texts only.
     struct Query {
         const char *value, *takes_part, *order;
@@ -602,12 +625,7 @@ QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out) {
                             "ORDER BY %4")
                             .arg(query_column_names().join(QLatin1Char(',')), QLatin1String(q.value), QLatin1String(q.takes_part),
                                  QLatin1String(q.order));
-    db::Outcome o;
-    QList<QVariantList> rows = select_all(sql, {}, o);
-    if (o) o = write_back_derived(rows);
-    if (out) *out = o;
-    if (!o) rows.clear();
-    return rows;
+    return with_derived(c, select_all(c, sql));
 }
 
 ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today) {

@@ -5,6 +5,7 @@
 // query tab's search, write-back, corrections and deletions. No widgets here.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 
@@ -23,11 +24,16 @@ struct IssuedId {
     QString yr1;
 };
 
+// Every reader and writer below runs on the connection of the window's action.
+
+// The number at the start of a typed text as a whole number (0 when there is none).
+int leading(const QString& t);
+
 // The next free identifier. Identifiers that already exist (deleted students
 // too) are skipped, each skip writing the counter at once; the identifier
 // returned is not written (the save writes it). Nothing when there is no
-// school row or the database fails.
-std::optional<IssuedId> select_number();
+// school row.
+db::Read<std::optional<IssuedId>> select_number(db::Connection& c);
 
 // The student row as the single-entry save writes it.
 struct Student {
@@ -60,25 +66,24 @@ struct Companions {
 
 // Adds a student: the row, the counter, the class row (added or renamed), the
 // grade name and the identity rows, in one transaction.
-db::Outcome exe_insert(const Student& s, const QString& yr1, const Companions& with);
+db::Outcome exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with);
 // Rewrites a student: the row (by its StdID), its identity rows, the class and grade names.
-db::Outcome exe_update(const Student& s, const Companions& with);
+db::Outcome exe_update(db::Connection& c, const Student& s, const Companions& with);
 // Marks the student deleted and removes its identity rows.
-db::Outcome exe_delete(const QString& stdid);
+db::Outcome exe_delete(db::Connection& c, const QString& stdid);
 
-// A live student holds the seat; true also when the lookup fails, so no seat is taken twice.
-bool select_repeat(int grade, int cls, int seat);
+// A live student holds the seat.
+db::Check select_repeat(db::Connection& c, int grade, int cls, int seat);
 
-// The first column of the first row as a decimal number; nothing
-// when there is no row, the value is no number or the database fails.
-std::optional<QString> select_cbo(const QString& sql, const QVariantList& params = {});
+// The first column of the first row as a decimal number; nothing when there
+// is no row or the value is no number.
+db::Read<std::optional<QString>> select_cbo(db::Connection& c, const QString& sql, const QVariantList& params = {});
 // The class exists (the single-entry correction's check).
-bool class_exists(int grade, int cls);
+db::Check class_exists(db::Connection& c, int grade, int cls);
 
-// Display names; empty when there is none. A save writes them back, so a failed
-// lookup is told through `out`.
-QString grade_name(int grade, db::Outcome& out);
-QString class_name(int grade, int cls, db::Outcome& out);
+// Display names; empty when there is none. A save writes them back.
+db::Read<QString> grade_name(db::Connection& c, int grade);
+db::Read<QString> class_name(db::Connection& c, int grade, int cls);
 
 // An identity category of the list: code and name, as the table returns them.
 struct Status {
@@ -86,17 +91,17 @@ struct Status {
     QString name;
 };
 inline constexpr int kMaxStatuses = 1000;
-QList<Status> statuses(db::Outcome& out);
+db::Read<QList<Status>> statuses(db::Connection& c);
 // The identity codes of a student, in the order read. A save rewrites them from
 // what is shown, so a failed read must stop the student being loaded.
-QStringList student_statuses(const QString& stdid, db::Outcome& out);
+db::Read<QStringList> student_statuses(db::Connection& c, const QString& stdid);
 
 // The message telling the other live students whose holder has
 // `acct_id` ("與  3- 2- 15 ," ... "身分證編號重覆"); empty when there is none. Mode
 // "1" lists every such student, any other mode leaves `stdid` out.
-QString select_id_message(const QString& mode, const QString& acct_id, const QString& stdid = {});
+db::Read<QString> select_id_message(db::Connection& c, const QString& mode, const QString& acct_id, const QString& stdid = {});
 
-bool school_exists();
+db::Check school_exists(db::Connection& c);
 
 // ---- the query tab
 
@@ -131,10 +136,10 @@ enum QueryColumn {
 QStringList query_column_names();
 
 // Live students meeting the criteria, by grade, class and seat.
-QList<QVariantList> query(const Criteria& c, db::Outcome* out);
+db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
 // The search: the rows found, with Check_Giro and Str_Grade set and written back
 // for all of them in one transaction.
-QList<QVariantList> search(const Criteria& c, db::Outcome* out);
+db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k);
 
 // A changed query row: its identifier and the columns to write.
 struct Correction {
@@ -143,15 +148,15 @@ struct Correction {
     QVariantList values;
 };
 // Writes every correction in one transaction; on a failure nothing is written.
-db::Outcome save_corrections(const QList<Correction>& rows);
+db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows);
 
 // " 3年 5班 12號重複" for the first grade, class and seat
 // held by more than one live student; empty when there is none.
-QString select_repeat2();
+db::Read<QString> select_repeat2(db::Connection& c);
 
 // Marks the students deleted when any collection exists (its payments may
 // name them), else removes them; their identity rows go in both cases.
-db::Outcome delete_students(const QStringList& ids);
+db::Outcome delete_students(db::Connection& c, const QStringList& ids);
 
 // ---- the class batch tab
 
@@ -176,7 +181,7 @@ QStringList batch_column_names();
 
 // The live students of a class by seat, each Check_Giro set from its Giro and
 // (with `write_back`) written back for all of them in one transaction.
-QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_back = true);
+db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back = true);
 
 // The identifier a further new row of a batch takes after `id`: the next serial,
 // rolling over into the next year digit after 9999 (the tens digit follows), and
@@ -184,8 +189,9 @@ QList<QVariantList> load_class(int grade, int cls, db::Outcome* out, bool write_
 IssuedId advance_stdid(const IssuedId& id, const std::function<bool(const QString&)>& taken);
 
 struct BatchSave {
-    QList<Student> rows;  // the new rows in grid order (trimmed, empty ones dropped)
-    IssuedId first;       // the identifier the first new row takes
+    QList<Student> rows;         // the new rows in grid order (trimmed, empty ones dropped)
+    QList<QVariantList> listed;  // the class's rows as the grid listed them (batch columns)
+    IssuedId first;              // the identifier the first new row takes
     int grade = 0;
     int cls = 0;
     QString grade_name;
@@ -193,13 +199,15 @@ struct BatchSave {
 };
 struct BatchOutcome {
     db::Outcome out;
+    QStringList changed;  // listed rows another program changed since the listing; nothing was written
     int seat_taken = -1;  // the row whose seat a live student holds; nothing was written
     QString failed_sql;   // the statement that failed, for the message
     IssuedId last;        // the last identifier issued (empty when no row was new)
 };
 // Saves a batch: the new students with consecutive identifiers, the
-// counter once, the class and grade names, all in one transaction.
-BatchOutcome exe_insert_grid(const BatchSave& s);
+// counter once, the class and grade names, all in one transaction; refused
+// whole when a listed row is no longer as it was listed.
+BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s);
 
 // Text forms of the window.
 QString count_label(int rows);  // "總共  25 筆"
@@ -226,7 +234,7 @@ QString duplicate_title(DuplicateKind kind);  // "(身分證相同)"
 // Live students sharing the kind's value with another live student, each group
 // together; Check_Giro and Str_Grade are set and written back for all of them
 // in one transaction.
-QList<QVariantList> search_duplicates(DuplicateKind kind, db::Outcome* out);
+db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind kind);
 // print_date2: rep_1201.TXT, the duplicate list.
 ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today);
 

@@ -176,15 +176,20 @@ void QueryTab::Cmd_select_Click() {
     const Criteria k = criteria();
     if (k.empty() && !dialogs::ask_yes_no(QStringLiteral("你 要 查 詢 全 校 資 料 嗎?"), QString(), &w_)) return;
     Cmd_select->setEnabled(false);
-    w_.clear_Text1();
-    db::Outcome out;
-    const QList<QVariantList> rows = search(k, &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), &w_);
+    // A list the file refused is told by the emptying already; the search would meet the same fault.
+    const bool read = w_.clear_Text1();
+    db::Connection c;
+    const auto found = read ? search(c, k) : db::Read<QList<QVariantList>>(QList<QVariantList>());
+    if (!read || !found) {
+        if (!found) frame::show_ending(app::Ending::told(found.outcome()), &w_);
+        // Nothing listed: what the last search showed is no ground for a save.
+        DGRD_student2->grid()->clear();
+        kept_query_.clear();
         st_.cur_stdid.clear();
         Cmd_select->setEnabled(true);
         return;
     }
+    const QList<QVariantList>& rows = *found;
     if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查 無 資 料"), &w_);
         DGRD_student2->grid()->clear();
@@ -280,7 +285,8 @@ void QueryTab::Cmd_confirm3_Click() {
         changes << c;
     }
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
-    const db::Outcome o = save_corrections(changes);
+    db::Connection c;
+    const db::Outcome o = save_corrections(c, changes);
     if (!o) {
         frame::show_ending(app::Ending::plain_failure(o), &w_);
         Cmd_confirm3->setEnabled(true);
@@ -288,8 +294,11 @@ void QueryTab::Cmd_confirm3_Click() {
     }
     g->accept_all();
     dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-    const QString twice = select_repeat2();
-    if (!twice.isEmpty()) dialogs::inform(twice, &w_);
+    const auto twice = select_repeat2(c);
+    if (!twice)
+        frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
+    else if (!twice->isEmpty())
+        dialogs::inform(*twice, &w_);
     DGRD_student2->setFocus(Qt::OtherFocusReason);
     DGRD_student2->press_tab();
     Cmd_confirm3->setEnabled(true);
@@ -318,20 +327,20 @@ void QueryTab::delete_query_rows(bool all) {
     const QString question =
         all ? QStringLiteral("請 確 定 要 刪 除 全 部 資 料 嗎?") : QStringLiteral("請 確 定 要 刪 除 此 筆 資 料 嗎?");
     if (!dialogs::ask_yes_no(question, QString(), &w_, 1)) return;
-    const db::Outcome o = delete_students(ids);
+    db::Connection c;
+    const db::Outcome o = delete_students(c, ids);
     if (!o) {
         frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
     }
-    db::Outcome out;
-    const QList<QVariantList> rows = query(last_criteria_, &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), &w_);
+    const auto rows = query(c, last_criteria_);
+    if (!rows) {
+        frame::show_ending(app::Ending::told(rows.outcome()), &w_);
         return;
     }
-    show_rows(rows);
+    show_rows(*rows);
     st_.edit_state = EditState::None;
-    Label3->setText(count_label(int(rows.size())));
+    Label3->setText(count_label(int(rows->size())));
     dialogs::inform(QStringLiteral("刪 除 成 功"), &w_);
 }
 
@@ -517,10 +526,10 @@ void QueryTab::clear() {
 
 void QueryTab::refresh() {
     if (st_.loaded_grid != LoadedGrid::Query) return;
-    db::Outcome out;
-    const QList<QVariantList> rows = query(last_criteria_, &out);
-    if (!out) return frame::show_ending(app::Ending::plain_failure(out), &w_);
-    show_rows(rows);
+    db::Connection c;
+    const auto rows = query(c, last_criteria_);
+    if (!rows) return frame::show_ending(app::Ending::plain_failure(rows.outcome()), &w_);
+    show_rows(*rows);
 }
 
 }  // namespace kiv::p1200

@@ -175,11 +175,12 @@ void SingleTab::build() {
                    Txt_StdTel, Txt_StdAddr,    Lst_status, Cmd_confirm,    Cmd_delete,    Cmd_clear,   Cmd_exit});
 }
 
-void SingleTab::load_statuses(bool let_events_run) {
-    db::Outcome o;
-    const QList<Status> list = statuses(o);
-    fill_statuses(list, let_events_run);
-    if (!o) frame::show_ending(app::Ending::plain_failure(o), &w_);
+bool SingleTab::load_statuses(bool let_events_run) {
+    db::Connection c;
+    const auto list = statuses(c);
+    fill_statuses(list.value_or({}), let_events_run);
+    if (!list) frame::show_ending(app::Ending::plain_failure(list.outcome()), &w_);
+    return list.ok();
 }
 
 void SingleTab::fill_statuses(const QList<Status>& list, bool let_events_run) {
@@ -262,7 +263,7 @@ void SingleTab::wire() {
         if (t.size() > 2) CBO_ClsID->setEditText(t.left(2));
         track();
     });
-    ui::seat_no_change(Txt_SeatNo, QStringLiteral("不能超過255號"), tracked);
+    ui::seat_no_change(Txt_SeatNo, QStringLiteral("不能超過%1號").arg(ui::kMaxSeat), tracked);
     connect(MSK_AcctID, &QLineEdit::textChanged, this, [this] {
         track();
         st_.acct_id_changed = true;
@@ -357,9 +358,10 @@ void SingleTab::grade_lost_focus() {
     const QString g = CBO_Grade->currentText();
     Txt_Grade_name->clear();
     if (g.isEmpty()) return;
-    db::Outcome o;
-    Txt_Grade_name->setText(grade_name(text::grade_num(g), o));
-    if (!o) return frame::show_ending(app::Ending::plain_failure(o), &w_);
+    db::Connection con;
+    const auto name = grade_name(con, text::grade_num(g));
+    if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
+    Txt_Grade_name->setText(*name);
     QApplication::processEvents();
 }
 
@@ -368,9 +370,10 @@ void SingleTab::class_lost_focus() {
     const QString g = CBO_Grade->currentText();
     Txt_Clsid_name->clear();
     if (c.isEmpty() || g.isEmpty()) return;
-    db::Outcome o;
-    Txt_Clsid_name->setText(class_name(text::grade_num(g), leading(c), o));
-    if (!o) return frame::show_ending(app::Ending::plain_failure(o), &w_);
+    db::Connection con;
+    const auto name = class_name(con, text::grade_num(g), leading(c));
+    if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
+    Txt_Clsid_name->setText(*name);
     QApplication::processEvents();
 }
 
@@ -457,8 +460,7 @@ void SingleTab::account_lost_focus(QLineEdit* field, int length, const QString& 
     if (field == Msk_OffNo) st_.off_no_value = d;
     if (field == Msk_AcctNo) st_.acct_no_value = d;
     if (field == Msk_GiroNo) st_.giro_no_value = d;
-    if (text::chk_acctno(d, length)) return;
-    dialogs::inform(message, &w_);
+    if (account_number_ok(&w_, d, length, message)) return;
     QApplication::processEvents();
     // The field losing the focus now is not checked, so two wrong fields do not trade it for ever.
     refocusing_ = true;
@@ -471,16 +473,13 @@ void SingleTab::acct_id_lost_focus() {
     if (MSK_AcctID->text().isEmpty() || !st_.acct_id_changed) return;
     st_.acct_id_changed = false;  // leaving it again unchanged passes without a word
     st_.acct_id_value = MSK_AcctID->text();
-    const bool valid = st_.acct_id_value.size() >= 10 && text::chk_idno(st_.acct_id_value);
-    if (!valid &&
-        !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), &w_)) {
+    if (!acct_id_kept(&w_, st_.acct_id_value)) {
         refocusing_ = true;
         MSK_AcctID->setFocus(Qt::OtherFocusReason);
         refocusing_ = false;
         return;
     }
-    const QString m = select_id_message(QStringLiteral("1"), st_.acct_id_value);
-    if (!m.isEmpty()) dialogs::inform(m, &w_);
+    tell_id_holders(&w_, QStringLiteral("1"), st_.acct_id_value);
 }
 
 // ---------------------------------------------------------------- tab 0: load, check, save, delete
@@ -518,7 +517,7 @@ void SingleTab::insert_Text2(const ui::GridModel* g, int row, const QString& gra
     st_.acct_id_changed = false;
 }
 
-bool SingleTab::check_Text() {
+bool SingleTab::check_Text(db::Connection& c) {
     const auto stop = [this](const QString& message, QWidget* focus) {
         dialogs::inform(message, &w_);
         if (focus && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
@@ -527,12 +526,7 @@ bool SingleTab::check_Text() {
     trim(CBO_Grade);
     const QString grade = CBO_Grade->currentText();
     if (grade.isEmpty()) return stop(QStringLiteral("年 級 必 須 輸 入"), CBO_Grade);
-    static const QStringList grades = [] {
-        QStringList l{QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
-        for (int g = 1; g <= 12; ++g) l << QString::number(g);
-        return l;
-    }();
-    if (!grades.contains(grade)) {
+    if (!grade_texts().contains(grade)) {
         // A number the suite knows no grade for is not stored; "13" to "15" are the kindergarten years.
         const int g = text::grade_num(grade);
         if (g < 1 || g > 15) return stop(QStringLiteral("年 級 輸 入 錯 誤"), CBO_Grade);
@@ -542,8 +536,14 @@ bool SingleTab::check_Text() {
     trim(CBO_ClsID);
     if (CBO_ClsID->currentText().isEmpty()) return stop(QStringLiteral("班 別 必 須 輸 入"), CBO_ClsID);
     trim(Txt_Clsid_name);
-    if (st_.loaded_grid != LoadedGrid::None && !class_exists(text::grade_num(grade), leading(CBO_ClsID->currentText())))
-        return stop(QStringLiteral("班 別 輸 入 錯 誤"), nullptr);
+    if (st_.loaded_grid != LoadedGrid::None) {
+        const db::Check known = class_exists(c, text::grade_num(grade), leading(CBO_ClsID->currentText()));
+        if (!known) {
+            frame::show_ending(app::Ending::plain_failure(known.outcome()), &w_);
+            return false;
+        }
+        if (!*known) return stop(QStringLiteral("班 別 輸 入 錯 誤"), nullptr);
+    }
     trim(Txt_SeatNo);
     if (Txt_SeatNo->text().isEmpty()) return stop(QStringLiteral("座 號 必 須 輸 入"), Txt_SeatNo);
     trim(Txt_StdName);
@@ -594,13 +594,14 @@ bool SingleTab::check_Text() {
     trim(Txt_StdTel);
     trim(Txt_StdAddr);
     if (st_.loaded_grid == LoadedGrid::None) {
-        const std::optional<IssuedId> id = select_number();
+        const auto id = select_number(c);
         if (!id) {
-            if (CBO_Grade->isEnabled()) CBO_Grade->setFocus(Qt::OtherFocusReason);
+            frame::show_ending(app::Ending::plain_failure(id.outcome()), &w_);
             return false;
         }
-        st_.cur_stdid = id->stdid;
-        st_.cur_stdyr1 = id->yr1;
+        if (!id->has_value()) return stop(kNoSchool, CBO_Grade);
+        st_.cur_stdid = (*id)->stdid;
+        st_.cur_stdyr1 = (*id)->yr1;
     }
     return true;
 }
@@ -643,22 +644,27 @@ void SingleTab::Cmd_confirm_Click() {
 }
 
 void SingleTab::confirm() {
+    db::Connection c;
     const bool new_student = st_.loaded_grid == LoadedGrid::None || st_.loaded_grid == LoadedGrid::Batch ||
                              (st_.cur_stdid.isEmpty() && !CBO_Grade->isEnabled());
     if (new_student) {
         st_.cur_stdid.clear();
         st_.loaded_grid = LoadedGrid::None;
-        if (!check_Text()) {
+        if (!check_Text(c)) {
             st_.cur_stdid.clear();
             return;
         }
         const Student s = student_values();
-        if (select_repeat(s.grade, s.cls, s.seat)) {
-            dialogs::inform(QStringLiteral("此 年 班 座 號 重 複, 不 能 新 增"), &w_);
+        const db::Check held = select_repeat(c, s.grade, s.cls, s.seat);
+        if (!held || *held) {
+            if (!held)
+                frame::show_ending(app::Ending::plain_failure(held.outcome()), &w_);
+            else
+                dialogs::inform(QStringLiteral("此 年 班 座 號 重 複, 不 能 新 增"), &w_);
             st_.cur_stdid.clear();
             return;
         }
-        const db::Outcome o = exe_insert(s, st_.cur_stdyr1, companions());
+        const db::Outcome o = exe_insert(c, s, st_.cur_stdyr1, companions());
         if (!o) {
             frame::show_ending(app::Ending::plain_failure(o), &w_);
             st_.cur_stdid.clear();
@@ -674,14 +680,14 @@ void SingleTab::confirm() {
         dialogs::inform(QStringLiteral("現 為 修 改 狀 態,請 先 清 除 資 料 再 新 增"), &w_);
         return;
     }
-    if (!check_Text()) return;
+    if (!check_Text(c)) return;
     if (st_.edit_state == EditState::None) {
         dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
         Txt_StdName->setFocus(Qt::OtherFocusReason);
         st_.edit_state = EditState::None;
         return;
     }
-    const db::Outcome o = exe_update(student_values(), companions());
+    const db::Outcome o = exe_update(c, student_values(), companions());
     if (!o) {
         frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
@@ -698,7 +704,8 @@ void SingleTab::Cmd_delete_Click() {
         dialogs::inform(QStringLiteral("請先查詢資料再刪除"), &w_);
         return;
     }
-    const db::Outcome o = exe_delete(st_.cur_stdid);
+    db::Connection c;
+    const db::Outcome o = exe_delete(c, st_.cur_stdid);
     if (!o) {
         frame::show_ending(app::Ending::plain_failure(o), &w_);
         return;
@@ -717,34 +724,38 @@ void SingleTab::Cmd_delete_Click() {
     st_.edit_state = EditState::None;
 }
 
-void SingleTab::reset() {
+bool SingleTab::reset() {
     empty_single_fields();
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(Txt_SeatNo)})
         w->setEnabled(true);
-    load_statuses(false);
+    return load_statuses(false);
 }
 
 bool SingleTab::show_student(const ui::GridModel* g, int row) {
-    // Everything the save writes back is read before anything is shown.
-    db::Outcome o;
-    const QStringList mine = student_statuses(g->text(row, kStdID), o);
-    const QList<Status> list = o ? statuses(o) : QList<Status>();
-    const int grade = int(db::number(g->value(row, kGrade)));
-    const QString cls = g->text(row, kClsID);
-    const QString gname = o ? grade_name(grade, o) : QString();
-    const QString cname = o && !cls.isEmpty() ? class_name(grade, leading(cls), o) : QString();
-    if (!o) {
+    // Everything the save writes back is read before anything is shown, on one connection.
+    db::Connection c;
+    const auto failed = [this](const db::Outcome& o) {
         frame::show_ending(app::Ending::plain_failure(o), &w_);
         return false;
-    }
-    fill_statuses(list, false);
+    };
+    const auto mine = student_statuses(c, g->text(row, kStdID));
+    if (!mine) return failed(mine.outcome());
+    const auto list = statuses(c);
+    if (!list) return failed(list.outcome());
+    const int grade = int(db::number(g->value(row, kGrade)));
+    const QString cls = g->text(row, kClsID);
+    const auto gname = grade_name(c, grade);
+    if (!gname) return failed(gname.outcome());
+    const auto cname = cls.isEmpty() ? db::Read<QString>(QString()) : class_name(c, grade, leading(cls));
+    if (!cname) return failed(cname.outcome());
+    fill_statuses(*list, false);
     st_.loading = true;
-    for (const QString& code : mine) {
+    for (const QString& code : *mine) {
         const int i = int(st_.status_list.indexOf(code));
         if (i >= 0) Lst_status->item(i)->setCheckState(Qt::Checked);
     }
     st_.loading = false;
-    insert_Text2(g, row, gname, cname);
+    insert_Text2(g, row, *gname, *cname);
     st_.edit_state = EditState::None;
     return true;
 }

@@ -49,9 +49,9 @@ public:
 
     void build();
     void wire();
-    void load_statuses(bool let_events_run);
+    bool load_statuses(bool let_events_run);  // false: the read failed and was told
     // Every field empty, the grade, class and seat open again, the identities unticked.
-    void reset();
+    bool reset();  // false: the identity list could not be read (told)
     void empty_single_fields();
     // The query grid's row in the fields, its identities ticked. When its identities or
     // names cannot be read the fault is shown and nothing is loaded (false), so a save
@@ -73,7 +73,7 @@ private:
     void acct_id_lost_focus();
     void fill_statuses(const QList<Status>& list, bool let_events_run);
     void insert_Text2(const ui::GridModel* g, int row, const QString& grade_name, const QString& class_name);
-    bool check_Text();
+    bool check_Text(db::Connection& c);
     void Cmd_confirm_Click();
     void confirm();
     void Cmd_delete_Click();

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace kiv::p1200::tabs {
@@ -27,12 +26,6 @@ QString digits_of(const QLineEdit* field) {
     for (QChar c : field->text())
         if (c.isDigit()) d += c;
     return d;
-}
-
-int leading(const QString& t) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+"));
-    const QRegularExpressionMatch m = number.match(t);
-    return m.hasMatch() ? m.captured(0).trimmed().toInt() : 0;
 }
 
 void trim(QLineEdit* field) {
@@ -113,6 +106,15 @@ QList<ui::GridColumn> student_columns(bool editable) {
     };
 }
 
+const QStringList& grade_texts() {
+    static const QStringList grades = [] {
+        QStringList l{QStringLiteral("幼小"), QStringLiteral("幼中"), QStringLiteral("幼大")};
+        for (int g = 1; g <= 12; ++g) l << QString::number(g);
+        return l;
+    }();
+    return grades;
+}
+
 bool is_digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
 QString sex_text(const QString& typed) {
@@ -121,26 +123,41 @@ QString sex_text(const QString& typed) {
     return QString();
 }
 
+bool acct_id_kept(QWidget* parent, QString& id) {
+    const bool valid = id.size() >= 10 && text::chk_idno(id);
+    return valid ||
+           dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), parent);
+}
+
+void tell_id_holders(QWidget* parent, const QString& mode, const QString& id, const QString& std_id) {
+    db::Connection c;
+    const auto m = select_id_message(c, mode, id, std_id);
+    if (!m) return frame::show_ending(app::Ending::plain_failure(m.outcome()), parent);
+    if (!m->isEmpty()) dialogs::inform(*m, parent);
+}
+
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id) {
     st.acct_id_value = text;
-    const bool valid = text.size() >= 10 && text::chk_idno(st.acct_id_value);
-    if (!valid &&
-        !dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), parent)) {
+    if (!acct_id_kept(parent, st.acct_id_value)) {
         text.clear();
         st.cell_edit_flag = true;
         return false;
     }
-    const QString m = select_id_message(kind, st.acct_id_value, std_id);
-    if (!m.isEmpty()) dialogs::inform(m, parent);
+    tell_id_holders(parent, kind, st.acct_id_value, std_id);
     return true;
 }
 
+bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message) {
+    if (text::chk_acctno(digits, length)) return true;
+    dialogs::inform(wrong_message, parent);
+    return false;
+}
+
 bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message) {
-    if (text::chk_acctno(text, 7)) {
+    if (account_number_ok(parent, text, 7, wrong_message)) {
         st.cell_edit_flag = false;
         return true;
     }
-    dialogs::inform(wrong_message, parent);
     text.clear();
     st.cell_edit_flag = true;
     return false;

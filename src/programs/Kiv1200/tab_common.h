@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -26,8 +27,6 @@ inline const QColor kClosedText(128, 128, 128);
 
 void paint(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::WindowText);
 QString digits_of(const QLineEdit* field);
-// The number at the start of a text, 0 when there is none.
-int leading(const QString& t);
 void trim(QLineEdit* field);
 void trim(QComboBox* combo);
 
@@ -41,13 +40,26 @@ ui::GridColumn held(const char* name, bool numeric = false);
 // The student columns of the query grid and, every one locked, of the duplicate list.
 QList<ui::GridColumn> student_columns(bool editable);
 
+// The grade list of this program, the kindergarten years first: "幼小" ... "12".
+const QStringList& grade_texts();
+// A new student needs the school row.
+inline const QString kNoSchool =
+    QStringLiteral("查 無 學 校 基 本 資 料 不 能 新 增 資 料 存 檔,\n請 到 Kiv1100 學 校 基 本 設 定 去 新 增 資 料");
+
 bool is_digit(QChar c);
 // "1" and "2" are typed for the two sexes; anything else leaves the cell empty.
 QString sex_text(const QString& typed);
 
+// An account holder's id (cleaned in place) is kept when it is valid or the clerk says to keep it.
+bool acct_id_kept(QWidget* parent, QString& id);
+// Tells the other live students whose holder has `id` (see select_id_message), or a failed read.
+void tell_id_holders(QWidget* parent, const QString& mode, const QString& id, const QString& std_id = {});
+
 // Both grids keep an account holder's id only when it is valid or the clerk says to
 // keep it; the message about other students with that id follows either way.
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id);
+// An office or account number of `length` digits and its check digit; a wrong one is told with `wrong_message`.
+bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message);
 // An office or account number cell: a wrong check digit empties it and keeps the cell.
 bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message);
 

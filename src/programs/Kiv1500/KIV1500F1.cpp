@@ -174,6 +174,7 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
             [this] { cell_rule(Dgrd_Stsitem->current_row(), Dgrd_Stsitem->current_column()); });
     connect(Dgrd_Stsitem, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { double_click(i.row(), i.column()); });
+    space_double_clicks(Dgrd_Stsitem);
     // A typed amount is a change of the list: it is remembered as the row's adjustment.
     connect(Dgrd_Stsitem->grid(), &kiv::ui::GridModel::edited, this, [this](int row, int col) {
         Dgrd_Stsitem->grid()->set_value(row, kKind, col);

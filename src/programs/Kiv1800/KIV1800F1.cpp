@@ -158,6 +158,7 @@ void KIV1800F1::build_tab1(QWidget* page) {
     setup.double_click_edits = false;
     Dgrd_item_group->set_setup(setup);
     connect(Dgrd_item_group, &CodeGrid::double_clicked, this, [this](int row, int column) { grid_double_click(row, column); });
+    space_double_clicks(Dgrd_item_group);
     connect(Cmd_search, &QPushButton::clicked, this, [this] { Cmd_search_Click(); });
     connect(Cmd_confirm, &QPushButton::clicked, this, [this] { Cmd_confirm_Click(); });
     connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });

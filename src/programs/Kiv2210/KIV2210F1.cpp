@@ -111,6 +111,7 @@ KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
     connect(Chk_allselect2, &QCheckBox::toggled, this, [this](bool on) { tick_all(DGRD_student2, 2, on); });
     connect(DGRD_student, &CodeGrid::double_clicked, this, [this](int r, int c) { toggle(DGRD_student, r, c); });
     connect(DGRD_student2, &CodeGrid::double_clicked, this, [this](int r, int c) { toggle(DGRD_student2, r, c); });
+    for (CodeGrid* g : {DGRD_student, DGRD_student2}) space_double_clicks(g);
     // The add list belongs to the collection it was searched for: its locks were
     // tested there, so another date or group drops it.
     connect(DTP_TranDay, &QDateEdit::dateChanged, this, [this] { drop_add_list(); });

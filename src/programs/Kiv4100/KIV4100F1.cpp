@@ -175,6 +175,7 @@ void KIV4100F1::build_grid_page(QWidget* page, int index) {
     connect(ok, &QPushButton::clicked, this, [this, p] { confirm(p); });
     connect(leave, &QPushButton::clicked, this, [this] { exit_selection(); });
     connect(g, &CodeGrid::double_clicked, this, [this, g](int, int) { toggle_tick(g); });
+    space_double_clicks(g);
     if (p == Page::Abnormal) {
         label(page, QStringLiteral("繳費金額 + 手續費"), 3400, 300, 2200);
         label(page, QStringLiteral("="), 5650, 300, 300);

@@ -1,5 +1,6 @@
 #include "ui/lists.h"
 
+#include "support/held_file.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
@@ -230,9 +231,19 @@ TEST(StudentLists, SeatsAndNamesOfAClass) {
     EXPECT_EQ(name.count(), 3);
     EXPECT_TRUE(name.currentText().isEmpty());
 
-    QString value = QStringLiteral("old");
-    EXPECT_TRUE(ui::select_CBO(QStringLiteral("select ClsID from KIV11_Class where Grade = ? and ClsID = ?"), {13, 3}, &value));
-    EXPECT_EQ(value, QStringLiteral("3"));
-    EXPECT_FALSE(ui::select_CBO(QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {1}, &value));
-    EXPECT_TRUE(value.isEmpty());
+    db::Connection c;
+    const auto found = ui::select_CBO(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ? and ClsID = ?"), {13, 3});
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(*found, std::optional<QString>(QStringLiteral("3")));
+    const auto none = ui::select_CBO(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {1});
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none->has_value());
+    // A read that fails is no "nothing there".
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        db::Connection other;
+        const auto failed = ui::select_CBO(other, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {13});
+        EXPECT_FALSE(failed.ok());
+        EXPECT_TRUE(failed.outcome().file_fault);
+    }
 }

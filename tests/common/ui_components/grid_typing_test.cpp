@@ -119,7 +119,7 @@ const char* name_of(Way w) {
 }
 
 // Puts `text` into the current cell the way a clerk would, at the widget with the focus.
-// A paste carries a second line and a second cell, as a copied range does.
+// A paste carries the line end a copied cell has.
 void put(Driven& d, Way way, const QString& text) {
     switch (way) {
         case Way::Type:
@@ -130,7 +130,7 @@ void put(Driven& d, Way way, const QString& text) {
             break;
         case Way::Paste:
         case Way::ShiftInsert:
-            QGuiApplication::clipboard()->setText(text + "\t第二格\r\n第二行\r\n");
+            QGuiApplication::clipboard()->setText(text + "\r\n");
             if (way == Way::Paste)
                 QTest::keyClick(d.focused(), Qt::Key_V, Qt::ControlModifier);
             else
@@ -266,7 +266,7 @@ TEST_F(GridTyping, TheCellMenusPasteKeepsTheCellsRules) {
         auto* editor = qobject_cast<QLineEdit*>(d.editor());
         ASSERT_NE(editor, nullptr);
         editor->clear();
-        QGuiApplication::clipboard()->setText("1x2\n3");
+        QGuiApplication::clipboard()->setText("1x2\n");
         QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(editor, &menu_event);
         QMenu* menu = nullptr;
@@ -310,6 +310,141 @@ TEST_F(GridTyping, APasteTakesOneCellAndCharactersBig5CannotHoldWithOneMessage) 
     QTest::keyClick(d.view, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d.editor(), nullptr);
     EXPECT_EQ(d.text(2), "S0");
+}
+
+// A copied range: several fields and lines fill the cells to the right (passing over
+// hidden columns) and the rows below, each under its cell's rules, as a spreadsheet
+// does; what cannot go in is told in one box, nothing is dropped without a word.
+TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
+    const auto grid = [](bool adds, int rows) {
+        GridColumn hidden{"Held", ""};
+        hidden.hidden = true;
+        GridColumn code{"Code", "代號"};
+        code.digits_only = true;
+        GridSetup s;
+        s.columns = {{"A", "甲"}, hidden, code, {"C", "丙"}, {"D", "丁"}};
+        s.key_column = "A";
+        s.allow_add = adds;
+        auto g = std::make_unique<CodeGrid>();
+        g->set_setup(s);
+        QList<QVariantList> loaded;
+        for (int r = 0; r < rows; ++r) loaded << QVariantList{"a", "h", "0", "c", "d"};
+        g->grid()->load(loaded);
+        return g;
+    };
+    const auto cells = [](CodeGrid* g) {
+        QStringList out;
+        for (int r = 0; r < g->grid()->data_rows(); ++r) {
+            QStringList row;
+            for (int c = 0; c < g->grid()->columnCount(); ++c) row << g->grid()->text(r, c);
+            out << row.join(",");
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        bool adds;
+        int rows;
+        int column;  // where the paste begins, on the first row
+        const char* clipboard;
+        QStringList after;
+        const char* told;  // the one box, or none
+    } cases[] = {
+        {"3 lines of 4 fields into 12 cells, rows added below",
+         true,
+         1,
+         0,
+         "甲1\t11\t丙1\t丁1\r\n甲2\t22\t丙2\t丁2\r\n甲3\t33\t丙3\t丁3\r\n",
+         {"甲1,h,11,丙1,丁1", "甲2,,22,丙2,丁2", "甲3,,33,丙3,丁3"},
+         nullptr},
+        {"past the last column, an empty field leaves its cell",
+         false,
+         2,
+         3,
+         "x1\ty1\tz1\n\ty2\tz2",
+         {"a,h,0,x1,y1", "a,h,0,c,y2"},
+         "貼上的資料有 2 欄未能放入:\n第 1 行第 3 欄「z1」:超過最後一欄\n第 2 行第 3 欄「z2」:超過最後一欄"},
+        {"past the last row of a grid that adds none",
+         false,
+         1,
+         3,
+         "x1\ty1\nx2\ty2\n",
+         {"a,h,0,x1,y1"},
+         "貼上的資料有 2 欄未能放入:\n第 2 行第 1 欄「x2」:超過最後一列\n第 2 行第 2 欄「y2」:超過最後一列"},
+        {"a cell's rule takes part of a field",
+         false,
+         1,
+         0,
+         "b\t1a2\tc",
+         {"b,h,12,c,d"},
+         "貼上的資料有 1 欄未能放入:\n第 1 行第 2 欄「1a2」:此欄只收「12」"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto g = grid(k.adds, k.rows);
+        g->show();
+        g->activateWindow();
+        g->setFocus(Qt::OtherFocusReason);
+        g->set_current(0, k.column);
+        QApplication::processEvents();
+        dialogs::script::clear_shown();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(k.clipboard));
+        QTest::keyClick(g.get(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        g->commit_edit();
+        EXPECT_EQ(cells(g.get()), k.after);
+        EXPECT_EQ(dialogs::script::texts(), k.told ? QStringList{QString::fromUtf8(k.told)} : QStringList{});
+    }
+
+    // The amount grid alike: its rows are fixed, its amounts take no comma.
+    Driven d = amount_grid();
+    d.show();
+    d.current(1);
+    dialogs::script::clear_shown();
+    QGuiApplication::clipboard()->setText("250\t1,2\t9\n1\n");
+    QTest::keyClick(d.view, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ((QStringList{d.text(0), d.text(1), d.text(2)}), (QStringList{"100", "250", "12"}));
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{"貼上的資料有 3 欄未能放入:\n第 1 行第 2 欄「1,2」:此欄只收「12」\n第 1 行第 3 欄「9」:超過最後一欄"
+                          "\n第 2 行第 1 欄「1」:超過最後一列"});
+}
+
+}  // namespace
+
+namespace {
+
+// Space on a cell that takes no typing is the double-click a tick column waits for;
+// in a cell that takes typing it is a typed blank.
+TEST_F(GridTyping, SpaceOnACellThatTakesNoTypingIsADoubleClick) {
+    GridColumn tick{"Tick", "選取"};
+    tick.editable = false;
+    GridSetup s;
+    s.columns = {tick, {"Name", "姓名"}};
+    s.key_column = "Name";
+    CodeGrid g;
+    g.set_setup(s);
+    g.grid()->load({{" ", "甲"}, {" ", "乙"}});
+    ui::space_double_clicks(&g);
+    QList<std::pair<int, int>> clicks;
+    int view_clicks = 0;
+    QObject::connect(&g, &CodeGrid::double_clicked, &g, [&](int r, int c) { clicks.append({r, c}); });
+    QObject::connect(&g, &QAbstractItemView::doubleClicked, &g, [&] { ++view_clicks; });
+    g.show();
+    g.activateWindow();
+    g.setFocus(Qt::OtherFocusReason);
+    g.set_current(0, 0);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(clicks, (QList<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(view_clicks, 1);
+    EXPECT_EQ(g.open_editor(), nullptr);
+    // A cell that takes typing: Space is typed there.
+    g.set_current(1, 1);
+    QTest::keyClick(&g, Qt::Key_Space);
+    EXPECT_EQ(clicks.size(), 1);
+    ASSERT_NE(g.open_editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(g.open_editor())->text(), " ");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "KIV1200F1.h"
 
 #include "app/clock.h"
+#include "app/ending.h"
 #include "dialogs/message_box.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -206,6 +209,47 @@ TEST_F(Kiv1200Batch, ASeatTakenSinceTheLoadStoresNoneOfTheNewRows) {
     EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 3);
     EXPECT_EQ(grid()->current_row(), 3);
     EXPECT_EQ(w_->state().edit_state, EditState::Grid);
+}
+
+// A save stands on the class as the search listed it: a listing the file refused
+// lists nothing to save over, and a listed student another program changed since
+// stops the whole save.
+TEST_F(Kiv1200Batch, ASaveStandsOnTheClassAsItWasListed) {
+    load();
+    append_first();
+    type_row(2, "丙", "1");
+    QStringList shown;
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        shown = press("Cmd_search");
+    }
+    ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("資料庫正由其他程式使用中"))) << shown.first().toStdString();
+    EXPECT_EQ(model()->data_rows(), 0);
+    QByteArray before = test::database_bytes();
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"請 先 查 出 再 確 認"});
+    EXPECT_EQ(test::database_bytes(), before);
+
+    const struct {
+        const char* what;
+        const char* change;
+    } changes[] = {
+        {"renamed", "update KIV7_Student set StdName = '甲乙' where StdID = '40001'"},
+        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = '40001'"},
+        {"moved to another seat", "update KIV7_Student set SeatNo = 9 where StdID = '40001'"},
+        {"made a counter payer", "update KIV7_Student set Giro = 1 where StdID = '40001'"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        sql("update KIV7_Student set StdName = '甲', DelMark = 0, SeatNo = 1, Giro = 0 where StdID = '40001'");
+        load();
+        append_first();
+        type_row(2, "丙", "1");
+        sql(c.change);
+        before = test::database_bytes();
+        EXPECT_EQ(press("Cmd_confirm2"), QStringList{app::Ending::changed_since_listed({"3-5-1 甲"}).text});
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 TEST_F(Kiv1200Batch, RemovingANewRowFreesItsSeat) {

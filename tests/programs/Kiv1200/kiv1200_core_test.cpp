@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_F(Kiv1200Core, IdentifiersComeFromTheCounterAndSkipEveryTakenOne) {
+    db::Connection con;
     struct Case {
         const char* what;
         int year;
@@ -54,15 +55,16 @@ TEST_F(Kiv1200Core, IdentifiersComeFromTheCounterAndSkipEveryTakenOne) {
         counter(c.yr, c.num, c.yr1);
         for (int i = 0; i < c.taken.size(); ++i) test::seed_student({.id = c.taken[i], .seat = i + 1, .deleted = i == 0});
         app::clock::set(QDateTime(QDate(c.year, 3, 1), QTime(9, 0)));
-        const auto id = select_number();
-        ASSERT_TRUE(id.has_value()) << c.what;
-        EXPECT_EQ(id->stdid, c.id) << c.what;
-        EXPECT_EQ(id->yr1, c.tens) << c.what;
+        const auto id = select_number(con);
+        ASSERT_TRUE(id.ok() && id->has_value()) << c.what;
+        EXPECT_EQ((*id)->stdid, c.id) << c.what;
+        EXPECT_EQ((*id)->yr1, c.tens) << c.what;
         EXPECT_EQ(counter_now(), c.counter_after) << c.what;
     }
 }
 
 TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
+    db::Connection con;
     app::clock::set(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     Student s;
     s.grade = 3;
@@ -71,65 +73,71 @@ TEST_F(Kiv1200Core, ASavedStudentTakesItsIdentifierAndAFailedSaveLeavesItFree) {
     s.name = "陳小華";
     s.deposit = "P";
     s.check_giro = " ";
-    s.stdid = select_number()->stdid;
+    s.stdid = select_number(con).value()->stdid;
     ASSERT_EQ(s.stdid, "40001");
     // A name too long for its column is refused by the table: nothing is written.
     Student bad = s;
     bad.addr = QString(81, QLatin1Char('x'));
-    EXPECT_FALSE(exe_insert(bad, "2", {"三年級", "忠班", {1}}));
+    EXPECT_FALSE(exe_insert(con, bad, "2", {"三年級", "忠班", {1}}));
     EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 0);
     EXPECT_EQ(rows("select count(*) from KIV11_Class")[0][0].toInt(), 0);
     EXPECT_EQ(counter_now(), ",,");
-    EXPECT_EQ(select_number()->stdid, "40001");
+    EXPECT_EQ(select_number(con).value()->stdid, "40001");
 
     sql("insert into KIV3_Status (StsID, StsName) values (1,'原住民'),(2,'低收入戶')");
-    ASSERT_TRUE(exe_insert(s, "2", {"三年級", "忠班", {1, 2}}));
+    ASSERT_TRUE(exe_insert(con, s, "2", {"三年級", "忠班", {1, 2}}));
     EXPECT_EQ(counter_now(), "4,0001,2");
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{"忠班"}}));
     EXPECT_EQ(rows("select Grade_name from KIV15_Grade where Grade=3"), (QList<QVariantList>{{"三年級"}}));
     EXPECT_EQ(rows("select StsID from KIV14_StuStas where StdID='40001' order by 1"), (QList<QVariantList>{{1}, {2}}));
-    EXPECT_EQ(select_number()->stdid, "40002");
+    EXPECT_EQ(select_number(con).value()->stdid, "40002");
     // Saving into an existing class renames it, an empty name too.
     s.stdid = "40002";
     s.seat = 16;
-    ASSERT_TRUE(exe_insert(s, "2", {"", "", {}}));
+    ASSERT_TRUE(exe_insert(con, s, "2", {"", "", {}}));
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade=3 and ClsID=2"), (QList<QVariantList>{{""}}));
 }
 
 TEST_F(Kiv1200Core, TheSeatLookupCountsLiveStudentsOnly) {
+    db::Connection con;
     test::seed_student({.id = "40001", .grade = 3, .cls = 2, .seat = 15});
     test::seed_student({.id = "40002", .grade = 3, .cls = 2, .seat = 16, .deleted = true});
-    EXPECT_TRUE(select_repeat(3, 2, 15));
-    EXPECT_FALSE(select_repeat(3, 2, 16));
-    EXPECT_FALSE(select_repeat(3, 2, 17));
+    EXPECT_TRUE(select_repeat(con, 3, 2, 15).value());
+    EXPECT_FALSE(select_repeat(con, 3, 2, 16).value());
+    EXPECT_FALSE(select_repeat(con, 3, 2, 17).value());
 }
 
 TEST_F(Kiv1200Core, TheIdentityLookupNamesTheOtherLiveHolders) {
+    db::Connection con;
     test::seed_student({.id = "40001", .grade = 3, .cls = 2, .seat = 15, .more = {{"AcctID", "K204813578"}}});
     test::seed_student({.id = "40002", .grade = 14, .cls = 1, .seat = 4, .more = {{"AcctID", "K204813578"}}});
     test::seed_student({.id = "40003", .grade = 5, .cls = 1, .seat = 4, .deleted = true, .more = {{"AcctID", "K204813578"}}});
-    EXPECT_EQ(select_id_message("1", "k204813578"), "與  3- 2- 15 , 14- 1- 4 ,\r\r身分證編號重覆");
-    EXPECT_EQ(select_id_message("2", "K204813578", "40001"), " 14- 1- 4 ,\r\r身分證編號重覆");
-    EXPECT_EQ(select_id_message("1", "A123456789"), "");
+    EXPECT_EQ(select_id_message(con, "1", "k204813578").value(), "與  3- 2- 15 , 14- 1- 4 ,\r\r身分證編號重覆");
+    EXPECT_EQ(select_id_message(con, "2", "K204813578", "40001").value(), " 14- 1- 4 ,\r\r身分證編號重覆");
+    EXPECT_EQ(select_id_message(con, "1", "A123456789").value(), "");
 }
 
 TEST_F(Kiv1200Core, TheOneValueLookupReadsNumbersOnly) {
+    db::Connection con;
     sql("insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 3, '孝班')");
-    EXPECT_EQ(select_cbo("select ClsID from KIV11_Class where Grade = ?", {3}), std::optional<QString>("3"));
-    EXPECT_FALSE(select_cbo("select ClsID_name from KIV11_Class where Grade = ?", {3}).has_value());
-    EXPECT_FALSE(select_cbo("select ClsID from KIV11_Class where Grade = ?", {4}).has_value());
-    EXPECT_FALSE(select_cbo("select nothing from nowhere").has_value());
+    EXPECT_EQ(select_cbo(con, "select ClsID from KIV11_Class where Grade = ?", {3}).value(), std::optional<QString>("3"));
+    EXPECT_FALSE(select_cbo(con, "select ClsID_name from KIV11_Class where Grade = ?", {3}).value().has_value());
+    EXPECT_FALSE(select_cbo(con, "select ClsID from KIV11_Class where Grade = ?", {4}).value().has_value());
+    // A statement that fails is a failed read, not "no number".
+    EXPECT_FALSE(select_cbo(con, "select nothing from nowhere").ok());
 }
 
 TEST_F(Kiv1200Core, SearchCriteriaAreBoundAndStudentNumbersCompareAsText) {
+    db::Connection con;
     test::seed_student({.id = "40001", .grade = 3, .cls = 1, .seat = 1, .more = {{"StdNo", "10"}}});
     test::seed_student({.id = "40002", .grade = 3, .cls = 1, .seat = 2, .more = {{"StdNo", "1999"}}});
     test::seed_student({.id = "40003", .grade = 3, .cls = 1, .seat = 3, .more = {{"StdNo", "3"}}});
     test::seed_student({.id = "40004", .grade = 13, .cls = 1, .seat = 3, .name = "林'%", .more = {{"StdNo", "1"}}});
     test::seed_student({.id = "40005", .grade = 3, .cls = 1, .seat = 4, .deleted = true, .more = {{"StdNo", "1"}}});
-    const auto ids = [](const Criteria& k) {
+    const auto ids = [&con](const Criteria& k) {
         QStringList out;
-        for (const QVariantList& r : query(k, test::read_ok())) out << db::text(r[kStdID]);
+        const auto found = query(con, k);
+        for (const QVariantList& r : found.value()) out << db::text(r[kStdID]);
         return out;
     };
     EXPECT_EQ(ids({.std_no_from = "1", .std_no_to = "2"}), (QStringList{"40001", "40002", "40004"}));
@@ -141,43 +149,47 @@ TEST_F(Kiv1200Core, SearchCriteriaAreBoundAndStudentNumbersCompareAsText) {
 
     // The search writes the derived columns back for every row it found.
     sql("update KIV7_Student set Giro = 1 where StdID = '40004'");
-    db::Outcome out;
-    EXPECT_EQ(search({.cls = "1"}, &out).size(), 4);
-    EXPECT_TRUE(out);
+    const auto found = search(con, {.cls = "1"});
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found->size(), 4);
     EXPECT_EQ(rows("select StdID, Check_Giro, Str_Grade from KIV7_Student where DelMark = 0 order by StdID"),
               (QList<QVariantList>{{"40001", "", "3"}, {"40002", "", "3"}, {"40003", "", "3"}, {"40004", "V", "幼小"}}));
 }
 
 TEST_F(Kiv1200Core, DeletionsMarkWhileACollectionExistsAndRemoveOtherwise) {
+    db::Connection con;
     for (int i = 1; i <= 3; ++i) test::seed_student({.id = QString("4000%1").arg(i), .seat = i});
     sql("insert into KIV14_StuStas (StdID, StsID) values ('40001', 1), ('40002', 1), ('40003', 1)");
-    ASSERT_TRUE(delete_students({"40001 "}));
+    ASSERT_TRUE(delete_students(con, {"40001 "}));
     EXPECT_EQ(rows("select StdID from KIV7_Student order by 1"), (QList<QVariantList>{{"40002"}, {"40003"}}));
     sql("insert into KIV10_Agency (TranDay, GrpID) values ('2024-09-01', 1)");
-    ASSERT_TRUE(delete_students({"40002", "40003"}));
+    ASSERT_TRUE(delete_students(con, {"40002", "40003"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
 }
 
 TEST_F(Kiv1200Core, CorrectionsAreWrittenAllOrNone) {
+    db::Connection con;
     for (int i = 1; i <= 2; ++i) test::seed_student({.id = QString("4000%1").arg(i), .seat = i});
     sql("create trigger refuse before update of StdName on KIV7_Student when new.StdName = 'X' "
         "begin select raise(abort, 'refused'); end");
-    const db::Outcome o = save_corrections({{"40001", {"StdName"}, {"甲"}}, {"40002", {"StdName"}, {"X"}}});
+    const db::Outcome o = save_corrections(con, {{"40001", {"StdName"}, {"甲"}}, {"40002", {"StdName"}, {"X"}}});
     EXPECT_FALSE(o);
     EXPECT_EQ(rows("select StdName from KIV7_Student order by StdID"), (QList<QVariantList>{{"王小明"}, {"王小明"}}));
-    EXPECT_FALSE(save_corrections({{"40001", {"DelMark = 0, StdName"}, {"甲"}}}));  // no column name from outside
+    EXPECT_FALSE(save_corrections(con, {{"40001", {"DelMark = 0, StdName"}, {"甲"}}}));  // no column name from outside
 }
 
 TEST_F(Kiv1200Core, TheSeatWarningNamesTheFirstSharedSeat) {
-    EXPECT_EQ(select_repeat2(), "");
+    db::Connection con;
+    EXPECT_EQ(select_repeat2(con).value(), "");
     test::seed_student({.id = "40001", .grade = 3, .cls = 5, .seat = 12});
     test::seed_student({.id = "40002", .grade = 3, .cls = 5, .seat = 12});
-    EXPECT_EQ(select_repeat2(), " 3年 5班 12號重複");
+    EXPECT_EQ(select_repeat2(con).value(), " 3年 5班 12號重複");
     EXPECT_EQ(count_label(25), "總共  25 筆");
 }
 
 TEST_F(Kiv1200Core, FurtherBatchIdentifiersFollowInOrderAndPassOverTakenOnes) {
+    db::Connection con;
     struct Case {
         const char* what;
         IssuedId after;
@@ -216,6 +228,7 @@ Student batch_row(int seat, const QString& name) {
 }  // namespace
 
 TEST_F(Kiv1200Core, ABatchSaveWritesItsRowsTheCounterOnceAndTheNamesOrNothing) {
+    db::Connection con;
     sql("delete from KIV15_Grade where Grade = 3");
     sql("insert into KIV15_Grade (Grade, Grade_name) values (3, '')");
     test::seed_student({.id = "30018", .grade = 1, .seat = 9, .deleted = true});  // taken, though deleted
@@ -226,7 +239,7 @@ TEST_F(Kiv1200Core, ABatchSaveWritesItsRowsTheCounterOnceAndTheNamesOrNothing) {
     save.grade_name = "三年級";
     save.class_name = "忠班";
     save.rows = {batch_row(1, "甲"), batch_row(2, "乙"), batch_row(3, "丙")};
-    BatchOutcome done = exe_insert_grid(save);
+    BatchOutcome done = exe_insert_grid(con, save);
     ASSERT_TRUE(done.out) << done.out.description.toStdString();
     EXPECT_EQ(done.last.stdid, "30020");
     EXPECT_EQ(rows("select StdID, SeatNo, StdName, StdNo, Deposit from KIV7_Student where DelMark = 0 order by StdID"),
@@ -240,7 +253,7 @@ TEST_F(Kiv1200Core, ABatchSaveWritesItsRowsTheCounterOnceAndTheNamesOrNothing) {
     save.first = {"30021", "2"};
     save.class_name = "孝班";
     save.rows = {batch_row(4, "丁"), batch_row(2, "戊")};
-    done = exe_insert_grid(save);
+    done = exe_insert_grid(con, save);
     EXPECT_FALSE(done.out);
     EXPECT_EQ(done.seat_taken, 1);
     EXPECT_EQ(rows("select count(*) from KIV7_Student")[0][0].toInt(), 4);
@@ -249,31 +262,33 @@ TEST_F(Kiv1200Core, ABatchSaveWritesItsRowsTheCounterOnceAndTheNamesOrNothing) {
 
     // No new row: the names only, no counter.
     save.rows.clear();
-    done = exe_insert_grid(save);
+    done = exe_insert_grid(con, save);
     EXPECT_TRUE(done.out);
     EXPECT_EQ(counter_now(), "3,0020,2");
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"孝班"}}));
 }
 
 TEST_F(Kiv1200Core, ABatchAcrossTheLastSerialRollsTheYearOver) {
+    db::Connection con;
     BatchSave save;
     save.first = {"39999", "1"};
     save.grade = 3;
     save.cls = 5;
     save.rows = {batch_row(1, "甲"), batch_row(2, "乙"), batch_row(3, "丙")};
-    const BatchOutcome done = exe_insert_grid(save);
+    const BatchOutcome done = exe_insert_grid(con, save);
     ASSERT_TRUE(done.out);
     EXPECT_EQ(rows("select StdID from KIV7_Student order by StdID"), (QList<QVariantList>{{"39999"}, {"40001"}, {"40002"}}));
     EXPECT_EQ(counter_now(), "4,0002,1");
 }
 
 TEST_F(Kiv1200Core, LoadingAClassWritesTheCounterMarkBack) {
+    db::Connection con;
     test::seed_student({.id = "30001", .grade = 3, .cls = 5, .seat = 2, .giro = true, .more = {{"Check_Giro", ""}}});
     test::seed_student({.id = "30002", .grade = 3, .cls = 5, .seat = 1, .more = {{"Check_Giro", "V"}}});
     test::seed_student({.id = "30003", .grade = 3, .cls = 5, .seat = 3, .deleted = true});
-    db::Outcome out;
-    const QList<QVariantList> got = load_class(3, 5, &out);
-    ASSERT_TRUE(out);
+    const auto read = load_class(con, 3, 5);
+    ASSERT_TRUE(read.ok());
+    const QList<QVariantList>& got = *read;
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0][bStdID], "30002");
     EXPECT_EQ(rows("select StdID, Check_Giro from KIV7_Student where DelMark = 0 order by StdID"),

@@ -240,11 +240,11 @@ TEST_F(Kiv1200Kinds, EachKindListsExactlyTheLiveDuplicates) {
         {DuplicateKind::Name, {"40001", "40002"}},
     };
     for (const Case& c : cases) {
-        db::Outcome out;
-        const QList<QVariantList> found = search_duplicates(c.kind, &out);
-        ASSERT_TRUE(out.ok);
+        db::Connection con;
+        const auto found = search_duplicates(con, c.kind);
+        ASSERT_TRUE(found.ok());
         QStringList ids;
-        for (const QVariantList& r : found) ids << r[kStdID].toString();
+        for (const QVariantList& r : *found) ids << r[kStdID].toString();
         // Members of one seat group stand in no further order.
         if (c.kind == DuplicateKind::Seat) ids.sort();
         EXPECT_EQ(ids, c.ids) << int(c.kind);

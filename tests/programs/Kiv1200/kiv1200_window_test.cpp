@@ -297,6 +297,50 @@ TEST_F(Kiv1200, AStudentWhoseIdentitiesCannotBeReadIsNotLoadedForASave) {
     EXPECT_EQ(rows("select StdAddr from KIV7_Student"), (QList<QVariantList>{{""}}));
 }
 
+// A read the file refuses is told once, as the file's fault: never as no school, no
+// class or no other holder, and nothing goes on from it.
+TEST_F(Kiv1200, AReadTheFileRefusesIsToldOnceAndNothingGoesOn) {
+    test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .more = {{"AcctID", kId}}});
+    const struct Case {
+        const char* what;
+        std::function<void()> prepare;  // before the file is held
+        std::function<void()> act;      // while another program holds it
+    } cases[] = {
+        {"the identifier of a new student",
+         [&] {
+             start();
+             type_student("3", "2", "16", "陳小華");
+         },
+         [&] { press("Cmd_confirm"); }},
+        {"the class of a loaded student",
+         [&] {
+             start();
+             query_all();
+             test::double_click_cell(grid(), 0, kStdName);
+             enter("Txt_StdAddr", "台北市和平東路一段1號");
+         },
+         [&] { press("Cmd_confirm"); }},
+        {"the other holders of an identity number", [&] { start(); }, [&] { enter("MSK_AcctID", kId); }},
+        {"the identities and the school at the start", [] {}, [&] { open(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const QByteArray before = test::database_bytes();
+        QStringList shown;
+        {
+            test::HeldFile held(test::HeldFile::By::Exclusive);
+            dialogs::script::clear_shown();
+            c.act();
+            shown = dialogs::script::texts();
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("資料庫正由其他程式使用中"))) << shown.first().toStdString();
+        EXPECT_EQ(test::database_bytes(), before);
+    }
+    EXPECT_EQ(students(), 1);
+}
+
 TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {
     test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15});
     sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");

@@ -120,6 +120,32 @@ TEST_F(Kiv4100Window, SearchLoadsTheChosenPageWithEveryTickBlank) {
     EXPECT_EQ(g->grid()->value(0, 0).toString(), QStringLiteral(" "));
 }
 
+// A single cash payment by keyboard alone: the arrows to its row, Space ticks it as a
+// double-click does, Alt+S posts it.
+TEST_F(Kiv4100Window, SpaceTicksTheCurrentRowAsADoubleClickDoes) {
+    student(QStringLiteral("20001"), 2, 1, 1);
+    student(QStringLiteral("20002"), 2, 1, 2);
+    cash_collection(kGroup, {due(QStringLiteral("20001"), 500), due(QStringLiteral("20002"), 600)});
+    auto* w = open();
+    search(w, "Opt_cash");
+    ui::CodeGrid* g = grid(w, "DGRD_student");
+    ASSERT_EQ(g->grid()->data_rows(), 2);
+    g->setFocus(Qt::OtherFocusReason);
+    g->set_current(0, 0);
+    key(g, Qt::Key_Down);
+    key(g, Qt::Key_Space);
+    EXPECT_EQ(g->grid()->text(0, 0), QString());
+    EXPECT_EQ(g->grid()->text(1, 0), QStringLiteral("V"));
+    key(g, Qt::Key_Space);
+    EXPECT_EQ(g->grid()->text(1, 0), QString());
+    key(g, Qt::Key_Space);
+    dialogs::script::clear_shown();
+    key(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(shown(), QStringList{u("繳 費 成 功")});
+    EXPECT_EQ(payment(QStringLiteral("20001"), QStringLiteral("PayStas")).value(0).toInt(), 0);
+    EXPECT_EQ(payment(QStringLiteral("20002"), QStringLiteral("PayStas")).value(0).toInt(), 1);
+}
+
 TEST_F(Kiv4100Window, CashPostingOfTwoGroupsAndItsCancellation) {
     student(QStringLiteral("20001"), 2, 1, 1);
     student(QStringLiteral("20002"), 2, 1, 2);
