@@ -117,7 +117,8 @@ kiv::p5200::Selection stats_selection(kiv::p5200::Level level, bool open) {
 }
 
 qsizetype stats_rows(kiv::p5200::Level level, bool open) {
-    return kiv::p5200::select_statistics(stats_selection(level, open)).rows.size();
+    kiv::db::Connection c;
+    return kiv::p5200::select_statistics(c, stats_selection(level, open)).rows.size();
 }
 
 void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
@@ -127,10 +128,12 @@ void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
     h.payday_from = h.payday_to = QStringLiteral("___/__/__");
     h.today = kToday;
     for (auto _ : state) {
-        const auto r = kiv::p5200::select_statistics(stats_selection(level, open));
-        const auto names = kiv::p5200::item_names(kiv::bench::read_ok());
+        kiv::db::Connection c;
+        const auto r = kiv::p5200::select_statistics(c, stats_selection(level, open));
+        const auto names = kiv::p5200::item_names(c);
+        if (!names) state.SkipWithError("item names");
         kiv::print::ReportWriter w(QStringLiteral("5200"));
-        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names);
+        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names.value_or({}));
         if (r.rows.isEmpty() || pages < 1 || !w.finish()) state.SkipWithError("statistics");
     }
 }

@@ -6,8 +6,8 @@
 #include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
-#include <QGuiApplication>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 

@@ -195,15 +195,13 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
 void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
-    kiv::db::Outcome read;
-    QList<QVariantList> rows = read_statuses(c, &read);
-    const QList<QVariantList> used = read ? statuses_in_use(c, read) : QList<QVariantList>();
+    const Rows rows = read_statuses(c);
+    const Rows used = rows ? statuses_in_use(c) : Rows::failed(rows);
     // A row whose use could not be read is not shown: unmarked, it could be deleted.
-    if (!read) rows.clear();
-    m->load(rows);
+    m->load(used ? rows.value() : QList<QVariantList>());
     // A list that cannot be read is not shown as an empty one without a word.
-    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
-    m->mark_in_use(used);
+    if (!used) kiv::frame::show_ending(kiv::app::Ending::plain_failure(used.outcome()), this);
+    m->mark_in_use(used.value_or({}));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
@@ -261,12 +259,12 @@ void KIV1500F1::insert_CBO_StsID() {
     CBO_StsID->clear();
     status_codes_.clear();
     kiv::db::Connection c;
-    kiv::db::Outcome read;
-    for (const QVariantList& r : status_choices(c, read)) {
+    const Rows choices = status_choices(c);
+    for (const QVariantList& r : choices.value_or({})) {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }
-    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
+    if (!choices) kiv::frame::show_ending(kiv::app::Ending::plain_failure(choices.outcome()), this);
     // Opening the list keeps the identity chosen, so the rows shown are not dropped.
     const int keep = chosen.isEmpty() ? -1 : int(status_codes_.indexOf(chosen));
     CBO_StsID->setCurrentIndex(keep);
@@ -283,14 +281,14 @@ void KIV1500F1::follow_choice() {
     if (chosen.isEmpty()) return;
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
-    const Adjustments a = read_adjustments(c, code);
-    if (!a.read) {
+    const kiv::db::Read<Adjustments> a = read_adjustments(c, code);
+    if (!a) {
         // Nothing is loaded, so nothing can be saved over the rows that could not be read.
         read_failed_ = true;
-        kiv::frame::show_ending(kiv::app::Ending::plain_failure(a.read), this);
+        kiv::frame::show_ending(kiv::app::Ending::plain_failure(a.outcome()), this);
         return;
     }
-    lists_->load(code, a.free, a.adjusted);
+    lists_->load(code, a->free, a->adjusted);
     keep_off_fixed_columns();
 }
 

@@ -164,11 +164,11 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     const QString typed = list->currentText();
     list->clear();
     db::Connection c;
-    db::Outcome o;
-    list->addItems(user_ids(c, clerk(), app::session().user_id, o));
+    const db::Read<QStringList> ids = user_ids(c, clerk(), app::session().user_id);
+    list->addItems(ids.value_or({}));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
-    if (!o) frame::show_ending(app::Ending::failure(o), this);
+    if (!ids) frame::show_ending(app::Ending::failure(ids.outcome()), this);
 }
 
 void KIV6500F1::clear_Text() {
