@@ -283,10 +283,10 @@ void KIV1600F1::build_tab0(QWidget* page) {
 
 void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
-    ItemLists lists;
-    const kiv::db::Outcome out = read_item_lists(group, &lists);
-    if (!out) return frame::show_ending(app::Ending::told(out), this);
-    item_lists_->load(group, lists.left, lists.right);
+    kiv::db::Connection con;
+    const kiv::db::Read<ItemLists> lists = read_item_lists(con, group);
+    if (!lists) return frame::show_ending(app::Ending::told(lists.outcome()), this);
+    item_lists_->load(group, lists->left, lists->right);
 }
 
 void KIV1600F1::Timer2_Timer() {
@@ -389,10 +389,12 @@ void KIV1600F1::Timer1_Timer() {
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID, group_id_array);
     if (group_id.isEmpty()) return;
 
-    GradeGrid loaded;
-    const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
+    kiv::db::Connection con;
+    const kiv::db::Read<GradeGrid> read = load_grade_grid(con, group_id.toLongLong());
+    item_list.clear();
+    if (!read) return frame::show_ending(app::Ending::told(read.outcome()), this);
+    const GradeGrid& loaded = *read;
     item_list = loaded.items;
-    if (!out) return frame::show_ending(app::Ending::told(out), this);
     if (item_list.empty()) {
         grid_group_id_ = group_id;
         grid_bound_ = true;
@@ -443,7 +445,8 @@ void KIV1600F1::Cmd_confirm_Click() {
     if (const QString refused = check_grade_rows(amounts); !refused.isEmpty()) return inform(refused, this);
     QStringList grades;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
-    if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
+    kiv::db::Connection con;
+    if (const kiv::db::Outcome out = save_grade_amounts(con, grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
         return frame::show_ending(app::Ending::told(out), this);
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
@@ -534,7 +537,8 @@ void KIV1600F1::Cmd_select_Click() {
         frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return;
     }
-    const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
+    kiv::db::Connection con;
+    const ClassQuery q = query_classes(con, grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
     switch (q.result) {
         case ClassQuery::Failed: return frame::show_ending(app::Ending::told(q.out), this);
         case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
@@ -583,7 +587,8 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         amounts.append({DGRD_ClsGrpItm2->text(r, 0), DGRD_ClsGrpItm2->text(r, 2)});
         names << DGRD_ClsGrpItm2->text(r, 1);
     }
-    const kiv::db::Outcome out = save_class_amounts(amounts, CBO_Grade->currentText(), names);
+    kiv::db::Connection con;
+    const kiv::db::Outcome out = save_class_amounts(con, amounts, CBO_Grade->currentText(), names);
     if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }
@@ -622,7 +627,8 @@ bool KIV1600F1::Kiv1600exe_delete() {
         frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return false;
     }
-    const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
+    kiv::db::Connection con;
+    const kiv::db::Outcome out = clear_amounts(con, group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
     if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }
