@@ -166,7 +166,8 @@ kiv::p5300::Selection detail_selection() {
 
 void BM_DetailListing(benchmark::State& state) {
     for (auto _ : state) {
-        const auto d = kiv::p5300::select_detail(detail_selection());
+        kiv::db::Connection c;
+        const auto d = kiv::p5300::select_detail(c, detail_selection());
         kiv::print::ReportWriter w(QStringLiteral("5300"));
         const int pages = kiv::p5300::write_listing(w, d, false, kToday);
         if (d.rows.size() != kStudents * kItems || pages < 100 || !w.finish()) state.SkipWithError("detail listing");
@@ -189,7 +190,8 @@ void BM_DetailListingFloor(benchmark::State& state) {
 }
 
 void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
-    const auto d = kiv::p5300::select_detail(detail_selection());
+    kiv::db::Connection c;
+    const auto d = kiv::p5300::select_detail(c, detail_selection());
     kiv::print::ReportWriter w(QStringLiteral("5300"));
     kiv::p5300::write_listing(w, d, false, kToday);
     w.finish();
@@ -213,7 +215,8 @@ void BM_PaymentList(benchmark::State& state) {
     s.tranday_from = kDay;
     kiv::p5100::Heading h{QStringLiteral("113/05/13"), QString(), kToday};
     for (auto _ : state) {
-        const auto p = kiv::p5100::select_payments(s);
+        kiv::db::Connection c;
+        const auto p = kiv::p5100::select_payments(c, s);
         kiv::print::ReportWriter w(QStringLiteral("5100"));
         const int pages = kiv::p5100::write_list(w, p.rows, false, h);
         if (p.rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");

@@ -78,7 +78,8 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     CBO_giro->setCurrentIndex(0);
     is_preview_ = false;
     // The window opens whether or not the class rows could be added.
-    const db::Outcome repaired = add_missing_classes();
+    db::Connection c;
+    const db::Outcome repaired = add_missing_classes(c);
     if (!repaired) frame::show_ending(app::Ending::told(repaired), this);
 }
 
@@ -98,7 +99,8 @@ void KIV1700F1::select_data() {
     RosterCriteria cr;
     range_->fill(cr);
     cr.giro = CBO_giro->currentText().isEmpty() ? 1 : giro_filter_;
-    const Roster r = select_roster(cr);
+    db::Connection c;
+    const Roster r = select_roster(c, cr);
     if (!rows_found(r.outcome, r.rows.isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
     const int pages =

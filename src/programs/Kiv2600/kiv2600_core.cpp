@@ -186,9 +186,8 @@ void read_listed_identities(db::Connection& c, const Source& src, Data* d) {
 
 }  // namespace
 
-DetailData select_detail(const Selection& s) {
+DetailData select_detail(db::Connection& c, const Selection& s) {
     DetailData d;
-    db::Connection c;  // one that did not open fails the first read with its reason
     const Source src = source(s, QStringLiteral(" and p.PreWay = '1'"), QStringLiteral(" and p.PreWay = '2'"));
     const QString& from = src.from;
     const QString& where = src.where;
@@ -245,9 +244,8 @@ DetailData select_detail(const Selection& s) {
     return d;
 }
 
-TotalsData select_totals(const Selection& s) {
+TotalsData select_totals(db::Connection& c, const Selection& s) {
     TotalsData d;
-    db::Connection c;  // one that did not open fails the first read with its reason
     const Source src = source(s, QStringLiteral(" and coalesce(s.Giro, 0) = 0"), QStringLiteral(" and coalesce(s.Giro, 0) <> 0"));
     const QString& from = src.from;
     const QString& where = src.where;

@@ -184,7 +184,8 @@ void KIV2710F1::command(bool preview) {
 void KIV2710F1::select_data(bool unpaid) {
     if (!Check_Text()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Rows r = unpaid ? select_unpaid(chosen_) : select_anomalies(chosen_);
+    db::Connection c;
+    const Rows r = unpaid ? select_unpaid(c, chosen_) : select_anomalies(c, chosen_);
     QApplication::restoreOverrideCursor();
     if (!r.outcome) {
         frame::show_ending(app::Ending::plain_failure(r.outcome), this);

@@ -46,9 +46,9 @@ struct Rows {
 };
 
 // The anomaly rows: not paid, something due, marked unequal.
-Rows select_anomalies(const Selection& s);
+Rows select_anomalies(db::Connection& c, const Selection& s);
 // The open rows: not paid, something due, not marked unequal.
-Rows select_unpaid(const Selection& s);
+Rows select_unpaid(db::Connection& c, const Selection& s);
 
 // The listings into `w`; each returns the page count for the print module.
 int write_anomalies(print::ReportWriter& w, const QList<Row>& rows, const Selection& s, const QDate& today);

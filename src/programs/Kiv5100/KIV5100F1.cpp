@@ -185,7 +185,8 @@ void KIV5100F1::select_data() {
     if (!s->CBO_GrpID->currentText().isEmpty()) sel.group = s->chosen_group();
     if (!statuses->all_chosen()) sel.statuses = statuses->ticked_ids();
     payments->read(*s, &sel);
-    const Payments p = select_payments(sel);
+    db::Connection c;
+    const Payments p = select_payments(c, sel);
     if (!p.outcome) return show_db_error(p.outcome);
     if (p.rows.isEmpty()) return dialogs::inform(kNothing, this);
     Heading h;

@@ -22,7 +22,7 @@ std::optional<QDate> read_date(const QString& text) {
     return day;
 }
 
-Payments select_payments(const Selection& s) {
+Payments select_payments(db::Connection& c, const Selection& s) {
     Payments out;
     QString sql = QStringLiteral(
         "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, p.PayDay, "
@@ -41,7 +41,6 @@ Payments select_payments(const Selection& s) {
     }
     sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
 
-    db::Connection c;
     const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
     for (const QVariantList& v : db::select_rows(c, sql, params, out.outcome)) {
         PaymentRow r;

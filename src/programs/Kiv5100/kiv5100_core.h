@@ -43,7 +43,7 @@ struct Payments {
     QList<PaymentRow> rows;
     db::Outcome outcome;
 };
-Payments select_payments(const Selection& s);
+Payments select_payments(db::Connection& c, const Selection& s);
 
 // What the page heads show besides the rows.
 struct Heading {

@@ -177,7 +177,8 @@ protected:
     }
     QStringList listed(const RosterCriteria& c) {
         QStringList out;
-        for (const RosterRow& r : select_roster(c).rows) out << r.name;
+        db::Connection con;
+        for (const RosterRow& r : select_roster(con, c).rows) out << r.name;
         return out;
     }
     QStringList report() {
@@ -211,7 +212,8 @@ TEST_F(Kiv1700Test, StartRepairFailureLeavesNoRowAndOpens) {
 }
 
 TEST_F(Kiv1700Test, SelectionFollowsTheInputs) {
-    add_missing_classes();
+    db::Connection con;
+    ASSERT_TRUE(add_missing_classes(con).ok);
     struct Case {
         const char* what;
         RosterCriteria c;
