@@ -90,7 +90,6 @@ KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
 void KIV1600F1::build_frame() {
     fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
                                     12120, 9000, {.caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
@@ -242,7 +241,7 @@ void KIV1600F1::insert_CBO_ClsID3() {
 // Tab 0: fee items of a group
 
 void KIV1600F1::build_tab0(QWidget* page) {
-    Label11 = label(page, kGroupLabel, 360, 300, 1000, 300, {}, "Label11");
+    label(page, kGroupLabel, 360, 300, 1000, 300, {}, "Label11");
     CBO_GrpID4 = list_combo(page, "CBO_GrpID4", 1440, 240, 3600);
     kiv::ui::field_ime(CBO_GrpID4, kiv::ui::Ime::Off);
 
@@ -344,7 +343,7 @@ void KIV1600F1::build_tab1(QWidget* page) {
     Dgrd_item_group = amount_grid(Frame1, "Dgrd_item_group", kiv::ui::MinusSign::AfterNumber, &KIV1600F1::grade_grid_enter);
     // The grade stays in view while the items scroll sideways.
     kiv::ui::freeze_first_column(Dgrd_item_group);
-    lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
+    label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
     bottom_buttons(page,
@@ -496,7 +495,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
     DGRD_ClsGrpItm2->setHorizontalHeaderLabels(
         {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱"), QStringLiteral("金   額")});
     DGRD_ClsGrpItm2->horizontalHeader()->setStretchLastSection(true);
-    lbl_note2 = label(Frame4, kNegativeNote, 120, 5940, 6000, 300, {.red = true}, "lbl_note2");
+    label(Frame4, kNegativeNote, 120, 5940, 6000, 300, {.red = true}, "lbl_note2");
 
     bottom_buttons(page, {{&KIV1600F1::Cmd_conform2, "Cmd_conform2", kConfirm, kLeftButton, &KIV1600F1::Cmd_conform2_Click},
                           {&KIV1600F1::Cmd_clear2, "Cmd_clear2", kClearX, kMiddleButton, &KIV1600F1::Cmd_clear_Click},

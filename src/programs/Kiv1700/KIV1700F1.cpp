@@ -37,8 +37,7 @@ QCheckBox* ticked_box(QWidget* parent, const char* name, const QString& caption,
 
 KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1700F1");
-    Frame1 =
-        program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), 120, 60, 14880, 780);
+    program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), 120, 60, 14880, 780);
     // Created in the tab order of the inputs.
     range_ = std::make_unique<StudentRange>(
         this, StudentRangePlace{.left = 600, .top = 1280, .boxes = 1920, .number_width = 1500, .number_length = 10},
