@@ -180,8 +180,15 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
 KIV5200F1::~KIV5200F1() { disconnect_controls(this); }
 
 void KIV5200F1::Form_Load(const FirstLists& first) {
-    insert_CBO(first.grades, first.grades_read);
-    get_tranday(first.dates, first.dates_read);
+    // A file that cannot be read fails every list: the fault is told once.
+    const db::Outcome told{};
+    for (const db::Outcome* read : {&first.grades_read, &first.dates_read, &first.items_read, &first.identities_read})
+        if (!*read) {
+            show_db_error(*read);
+            break;
+        }
+    insert_CBO(first.grades, told);
+    get_tranday(first.dates, told);
     med_payday1->show_date(QString());
     med_payday2->show_date(QString());
     cmb_type->clear();
@@ -191,8 +198,8 @@ void KIV5200F1::Form_Load(const FirstLists& first) {
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
-    list_every(items, first.items, first.items_read, this);
-    list_every(statuses, first.identities, first.identities_read, this);
+    list_every(items, first.items, told, this);
+    list_every(statuses, first.identities, told, this);
     groups->choose_none();  // filled by the first refresh
     Timer1->start();
     cmb_tranday1->setFocus();

@@ -470,6 +470,18 @@ TEST_F(Kiv5200Test, AFromDateFillsTheToDateAndAtTheNextTickTheGroups) {
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
 }
 
+// Opened while another program holds the file: one box for the four lists it could not read.
+TEST_F(Kiv5200Test, AHeldFileAtTheStartIsToldOnce) {
+    two_collections();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中"))) << dialogs::script::texts()[0].toStdString();
+    EXPECT_EQ(box("cmb_tranday1")->count(), 0);
+}
+
 // The groups of a range that cannot be read are told once, not shown as a range without groups.
 TEST_F(Kiv5200Test, AHeldFileIsToldWhenTheGroupsOfARangeAreRead) {
     two_collections();
