@@ -185,8 +185,9 @@ void BM_UnpaidListing(benchmark::State& state) {
         kiv::db::Connection c;
         const auto r = kiv::p2710::select_unpaid(c, unpaid_selection());
         kiv::print::ReportWriter w(QStringLiteral("2710"));
-        kiv::p2710::write_unpaid(w, r.rows, unpaid_selection(), kToday);
-        if (r.rows.size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
+        if (!r) state.SkipWithError("unpaid listing");
+        kiv::p2710::write_unpaid(w, r.value_or({}), unpaid_selection(), kToday);
+        if (r.value_or({}).size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
     }
 }
 

@@ -218,8 +218,9 @@ void BM_PaymentList(benchmark::State& state) {
         kiv::db::Connection c;
         const auto p = kiv::p5100::select_payments(c, s);
         kiv::print::ReportWriter w(QStringLiteral("5100"));
-        const int pages = kiv::p5100::write_list(w, p.rows, false, h);
-        if (p.rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");
+        const QList<kiv::p5100::PaymentRow> rows = p.value_or({});
+        const int pages = kiv::p5100::write_list(w, rows, false, h);
+        if (!p || rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");
     }
 }
 

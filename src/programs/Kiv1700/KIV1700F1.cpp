@@ -100,10 +100,9 @@ void KIV1700F1::select_data() {
     cr.giro = CBO_giro->currentText().isEmpty() ? 1 : giro_filter_;
     db::Connection c;
     const Roster r = select_roster(c, cr);
-    if (!rows_found(r.outcome, r.rows.isEmpty(), this)) return;
+    if (!rows_found(r.outcome(), r.ok() && r->isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
-    const int pages =
-        write_roster(w, r.rows, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
+    const int pages = write_roster(w, *r, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
     if (!w.finish()) return;
     print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }

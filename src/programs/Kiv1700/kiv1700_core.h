@@ -5,6 +5,7 @@
 
 #include "collection/student_texts.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -37,10 +38,7 @@ struct RosterRow {
     QString grade_name, cls_name;
 };
 
-struct Roster {
-    QList<RosterRow> rows;
-    db::Outcome outcome;
-};
+using Roster = db::Read<QList<RosterRow>>;
 Roster select_roster(db::Connection& c, const RosterCriteria& criteria);
 
 // The account as the roster shows it: giro "1234567-8", passbook

@@ -23,7 +23,7 @@ QString spaces(int n) { return QString(qMax(0, n), u' '); }
 QString right(const QString& t, int w) { return big5_pad(t, w, Align::Right); }
 
 Rows select_rows(db::Connection& c, const Selection& s, const QString& own_conditions) {
-    Rows out;
+    QList<Row> rows;
     QVariantList params;
     QString where;
     if (s.date_to) {
@@ -97,11 +97,10 @@ Rows select_rows(db::Connection& c, const Selection& s, const QString& own_condi
         x.fail_fac = failures.text(r, 20);
         x.acctid2 = acctids.text(r, 21);
         x.grpname = groups.text(r, 22);
-        out.rows.push_back(std::move(x));
+        rows.push_back(std::move(x));
     }
-    out.outcome = q.outcome();
-    if (!out.outcome) out.rows.clear();
-    return out;
+    if (!q.outcome()) return Rows::failed(q.outcome());
+    return rows;
 }
 
 // Grade, class and seat: the first 13 bytes of a row (14 for a kindergarten grade).

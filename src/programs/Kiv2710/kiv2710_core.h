@@ -4,6 +4,7 @@
 // unpaid listing), both written to rep_2710.TXT.
 
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -40,10 +41,7 @@ struct Row {
     QString unusual, fail_fac, acctid2, grpname;
 };
 
-struct Rows {
-    QList<Row> rows;
-    db::Outcome outcome;
-};
+using Rows = db::Read<QList<Row>>;
 
 // The anomaly rows: not paid, something due, marked unequal.
 Rows select_anomalies(db::Connection& c, const Selection& s);

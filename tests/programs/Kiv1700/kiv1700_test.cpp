@@ -178,7 +178,7 @@ protected:
     QStringList listed(const RosterCriteria& c) {
         QStringList out;
         db::Connection con;
-        for (const RosterRow& r : select_roster(con, c).rows) out << r.name;
+        for (const RosterRow& r : select_roster(con, c).value()) out << r.name;
         return out;
     }
     QStringList report() {
