@@ -178,7 +178,8 @@ protected:
     QStringList listed(const RosterCriteria& c) {
         QStringList out;
         db::Connection con;
-        for (const RosterRow& r : select_roster(con, c).value()) out << r.name;
+        const Roster roster = select_roster(con, c);
+        for (const RosterRow& r : roster.value()) out << r.name;
         return out;
     }
     QStringList report() {
