@@ -77,7 +77,8 @@ kiv::p2600::Selection detail_selection() {
 
 void BM_DetailListing(benchmark::State& state) {
     for (auto _ : state) {
-        const auto data = kiv::p2600::select_detail(detail_selection());
+        kiv::db::Connection c;
+        const auto data = kiv::p2600::select_detail(c, detail_selection());
         kiv::print::ReportWriter w(QStringLiteral("2600"));
         const int pages = kiv::p2600::write_detail(w, data, false, kToday);
         if (data.rows.size() != kStudents * kItems || pages < 100 || !w.finish()) state.SkipWithError("detail listing");
@@ -123,7 +124,8 @@ void BM_DetailListingFloor(benchmark::State& state) {
 }
 
 void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
-    const auto data = kiv::p2600::select_detail(detail_selection());
+    kiv::db::Connection c;
+    const auto data = kiv::p2600::select_detail(c, detail_selection());
     kiv::print::ReportWriter w(QStringLiteral("2600"));
     kiv::p2600::write_detail(w, data, false, kToday);
     w.finish();
@@ -143,7 +145,8 @@ void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
 }
 
 void BM_DetailWorkbook(benchmark::State& state) {
-    const auto data = kiv::p2600::select_detail(detail_selection());
+    kiv::db::Connection c;
+    const auto data = kiv::p2600::select_detail(c, detail_selection());
     const QString path = QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("KIV2600.xlsx"));
     for (auto _ : state) {
         const auto built = kiv::p2600::detail_workbook(data, kToday);
@@ -179,10 +182,12 @@ kiv::p2710::Selection unpaid_selection() {
 
 void BM_UnpaidListing(benchmark::State& state) {
     for (auto _ : state) {
-        const auto r = kiv::p2710::select_unpaid(unpaid_selection());
+        kiv::db::Connection c;
+        const auto r = kiv::p2710::select_unpaid(c, unpaid_selection());
         kiv::print::ReportWriter w(QStringLiteral("2710"));
-        kiv::p2710::write_unpaid(w, r.rows, unpaid_selection(), kToday);
-        if (r.rows.size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
+        if (!r) state.SkipWithError("unpaid listing");
+        kiv::p2710::write_unpaid(w, r.value_or({}), unpaid_selection(), kToday);
+        if (r.value_or({}).size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
     }
 }
 

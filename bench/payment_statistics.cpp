@@ -117,7 +117,8 @@ kiv::p5200::Selection stats_selection(kiv::p5200::Level level, bool open) {
 }
 
 qsizetype stats_rows(kiv::p5200::Level level, bool open) {
-    return kiv::p5200::select_statistics(stats_selection(level, open)).rows.size();
+    kiv::db::Connection c;
+    return kiv::p5200::select_statistics(c, stats_selection(level, open)).rows.size();
 }
 
 void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
@@ -127,10 +128,12 @@ void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
     h.payday_from = h.payday_to = QStringLiteral("___/__/__");
     h.today = kToday;
     for (auto _ : state) {
-        const auto r = kiv::p5200::select_statistics(stats_selection(level, open));
-        const auto names = kiv::p5200::item_names(kiv::bench::read_ok());
+        kiv::db::Connection c;
+        const auto r = kiv::p5200::select_statistics(c, stats_selection(level, open));
+        const auto names = kiv::p5200::item_names(c);
+        if (!names) state.SkipWithError("item names");
         kiv::print::ReportWriter w(QStringLiteral("5200"));
-        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names);
+        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names.value_or({}));
         if (r.rows.isEmpty() || pages < 1 || !w.finish()) state.SkipWithError("statistics");
     }
 }
@@ -163,7 +166,8 @@ kiv::p5300::Selection detail_selection() {
 
 void BM_DetailListing(benchmark::State& state) {
     for (auto _ : state) {
-        const auto d = kiv::p5300::select_detail(detail_selection());
+        kiv::db::Connection c;
+        const auto d = kiv::p5300::select_detail(c, detail_selection());
         kiv::print::ReportWriter w(QStringLiteral("5300"));
         const int pages = kiv::p5300::write_listing(w, d, false, kToday);
         if (d.rows.size() != kStudents * kItems || pages < 100 || !w.finish()) state.SkipWithError("detail listing");
@@ -186,7 +190,8 @@ void BM_DetailListingFloor(benchmark::State& state) {
 }
 
 void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
-    const auto d = kiv::p5300::select_detail(detail_selection());
+    kiv::db::Connection c;
+    const auto d = kiv::p5300::select_detail(c, detail_selection());
     kiv::print::ReportWriter w(QStringLiteral("5300"));
     kiv::p5300::write_listing(w, d, false, kToday);
     w.finish();
@@ -210,10 +215,12 @@ void BM_PaymentList(benchmark::State& state) {
     s.tranday_from = kDay;
     kiv::p5100::Heading h{QStringLiteral("113/05/13"), QString(), kToday};
     for (auto _ : state) {
-        const auto p = kiv::p5100::select_payments(s);
+        kiv::db::Connection c;
+        const auto p = kiv::p5100::select_payments(c, s);
         kiv::print::ReportWriter w(QStringLiteral("5100"));
-        const int pages = kiv::p5100::write_list(w, p.rows, false, h);
-        if (p.rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");
+        const QList<kiv::p5100::PaymentRow> rows = p.value_or({});
+        const int pages = kiv::p5100::write_list(w, rows, false, h);
+        if (!p || rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");
     }
 }
 

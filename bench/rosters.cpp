@@ -97,8 +97,9 @@ void run(benchmark::State& state, const std::function<QByteArray(kiv::print::Rep
 
 void BM_roster_3000_students(benchmark::State& state) {
     run(state, [](kiv::print::ReportWriter& w) {
-        const auto r = kiv::p1700::select_roster({});
-        kiv::p1700::write_roster(w, r.rows, {}, QDate(2025, 3, 5));
+        kiv::db::Connection c;
+        const auto r = kiv::p1700::select_roster(c, {});
+        kiv::p1700::write_roster(w, r.value(), {}, QDate(2025, 3, 5));
         return w.bytes();
     });
 }

@@ -1,12 +1,14 @@
 // Cores on their own, as another front end would use them: this executable
-// links no window layer and no Qt Widgets (ctest core.links_no_widgets reads
-// its libraries).
+// links every program's core whole and no window layer and no Qt Widgets
+// (ctest core.links_no_widgets reads its libraries).
 #include "kiv3600_layouts.h"
 #include "report/forms/slip_print.h"
 #include "support/slip_fixture.h"
 
 #include <gtest/gtest.h>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kiv;
@@ -59,6 +61,26 @@ TEST(CoreAlone, PrintEndingFollowsTheHostsPrinter) {
     }
     // No printer handed in: nothing to print to, nothing to say.
     EXPECT_FALSE(report::forms::print_ending({}, doc).failed);
+}
+
+// Every program folder with core sources (files named kiv…) is linked here, so
+// the libraries read by core.links_no_widgets are those of all the cores.
+TEST(CoreAlone, EveryProgramsCoreIsLinked) {
+    QStringList expected;
+    const QRegularExpression core_file(QStringLiteral("^kiv[^/]*\\.(cpp|h|qrc)$"));
+    for (const QFileInfo& folder : QDir(QStringLiteral(KIV_PROGRAMS)).entryInfoList({QStringLiteral("Kiv*")}, QDir::Dirs)) {
+        QDirIterator it(folder.filePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (core_file.match(it.nextFileInfo().fileName()).hasMatch()) {
+                expected << folder.fileName().toLower() + QStringLiteral("_core");
+                break;
+            }
+    }
+    QStringList linked = QStringLiteral(KIV_CORES).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    expected.sort();
+    linked.sort();
+    EXPECT_EQ(linked, expected);
+    EXPECT_FALSE(expected.isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -8,15 +8,13 @@ src=$1
 root=$2
 found=$(mktemp)
 trap 'rm -f "$found"' EXIT
-# The old paths in app/ that forward windows to frame/: they do not compile in a core.
-forwarders='/app/(compact|frame|hand_sign_in|help_key|show_ending)\.h$'
 pattern='\b(QWidget|QDialog|QMessageBox|QApplication|QMainWindow|QPrinter|QPrintDialog|QFileDialog)\b|QtWidgets|QtPrintSupport|#include "(dialogs|frame|ui|report/window)/|#include "print/(?!report_writer\.h|page_model\.h)'
 {
     find "$src/src/programs" -path '*/Kiv*/kiv*' -type f \( -name '*.h' -o -name '*.cpp' \)
     find -L "$root" -type f \( -name '*.h' -o -name '*.cpp' \)
     find "$src/src/common/report" -path "$src/src/common/report/window" -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print
     ls "$src"/src/common/print/report_writer.{h,cpp} "$src"/src/common/print/page_model.{h,cpp}
-} | grep -vP "$forwarders" | sort -u | xargs grep -nP "$pattern" >"$found" || true
+} | sort -u | xargs grep -nP "$pattern" >"$found" || true
 if [ -s "$found" ]; then
     echo "widgets named where a core builds:"
     cat "$found"

@@ -202,7 +202,7 @@ void KIV1100F1::build_second_tab(QWidget* tab) {
     Label9->setFrameShadow(QFrame::Sunken);
     cmd_flownumber = ui::button(fra_flow, "cmd_flownumber", QStringLiteral("流水號歸零"), 3300, 405, 1560, 420);
 
-    lbl_smallseal = label(tab, QStringLiteral("小官章"), 5760, 4500, 900, 300, {}, "lbl_smallseal");
+    label(tab, QStringLiteral("小官章"), 5760, 4500, 900, 300, {}, "lbl_smallseal");
     picture_controls(tab, 4, 6720, 4455, 8520, 4200, 1092, 972);
 }
 

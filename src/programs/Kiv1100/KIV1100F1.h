@@ -59,8 +59,7 @@ public:
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QRadioButton* Option3 = nullptr;
-    QLabel* lbl_stamp = nullptr;      // "收款章"
-    QLabel* lbl_smallseal = nullptr;  // "小官章"
+    QLabel* lbl_stamp = nullptr;  // "收款章"
     // Index 0..7 stand for Picture1..Picture8 and their buttons.
     std::array<QLabel*, 8> Picture{};
     std::array<QPushButton*, 8> Cmd_showpath{};

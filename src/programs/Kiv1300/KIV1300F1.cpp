@@ -53,9 +53,8 @@ KIV1300F1::KIV1300F1(QWidget* parent)
 
 KIV1300F1::KIV1300F1(Tables first, QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1300F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1300"), QStringLiteral("繳費項目資料設定"), 120, 60,
-                           11400, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
-    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
+    program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1300"), QStringLiteral("繳費項目資料設定"), 120, 60, 11400, 780,
+                  {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
 
     std::tie(Dgrd_Group, Cmd_confirm, Cmd_del_group, Cmd_exit) =

@@ -19,10 +19,6 @@ public:
     // With the tables already read (at the program's start, on the start check's connection).
     explicit KIV1300F1(Tables first, QWidget* parent = nullptr);
     ~KIV1300F1() override;
-
-    QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     kiv::ui::CodeGrid* Dgrd_Group = nullptr;
     kiv::ui::CodeGrid* Dgrd_item = nullptr;

@@ -4,39 +4,48 @@
 
 namespace kiv::p1300 {
 
-QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1"), {}, *out);
+namespace {
+
+Rows rows(db::Connection& c, const QString& sql) {
+    db::Outcome o;
+    QList<QVariantList> r = db::select_rows(c, sql, {}, o);
+    if (!o) return Rows::failed(o);
+    return r;
 }
 
-QList<QVariantList> read_items(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1"), {}, *out);
+}  // namespace
+
+Rows read_groups(db::Connection& c) { return rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1")); }
+
+Rows read_items(db::Connection& c) { return rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1")); }
+
+Rows groups_in_use(db::Connection& c) {
+    return rows(c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
 }
 
-QList<QVariantList> groups_in_use(db::Connection& c, db::Outcome& out) {
-    return db::select_rows(
-        c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"), {}, out);
-}
-
-QList<QVariantList> items_in_use(db::Connection& c, db::Outcome& out) {
+Rows items_in_use(db::Connection& c) {
     // Asked item by item, the small tables first: an item found there never
     // reads the payment items, which grow with every collection kept.
-    return db::select_rows(c,
-                           QStringLiteral("select ItemID from KIV4_Item i where "
-                                          "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
-                                          "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
-                                          "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"),
-                           {}, out);
+    return rows(c, QStringLiteral("select ItemID from KIV4_Item i where "
+                                  "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
+                                  "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
+                                  "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"));
 }
 
 Tables read_tables(db::Connection& c) {
     Tables t;
-    t.groups = read_groups(c, &t.groups_read);
-    t.items = read_items(c, &t.items_read);
-    // A row whose use could not be read is not shown: unmarked, it could be deleted.
-    if (t.groups_read) t.groups_used = groups_in_use(c, t.groups_read);
-    if (t.items_read) t.items_used = items_in_use(c, t.items_read);
-    if (!t.groups_read) t.groups.clear();
-    if (!t.items_read) t.items.clear();
+    // A table is shown with the codes it has in use or not at all: an unmarked
+    // row could be deleted.
+    const auto read = [&c](Rows table, Rows (*in_use)(db::Connection&), QList<QVariantList>& shown, QList<QVariantList>& used,
+                           db::Outcome& outcome) {
+        if (!table) return void(outcome = table.outcome());
+        Rows u = in_use(c);
+        if (!u) return void(outcome = u.outcome());
+        shown = std::move(table).value();
+        used = std::move(u).value();
+    };
+    read(read_groups(c), groups_in_use, t.groups, t.groups_used, t.groups_read);
+    read(read_items(c), items_in_use, t.items, t.items_used, t.items_read);
     return t;
 }
 

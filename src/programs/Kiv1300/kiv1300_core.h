@@ -4,6 +4,7 @@
 // failed save says. No widgets here.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QString>
@@ -12,15 +13,16 @@
 namespace kiv::p1300 {
 
 // The rows of a code table as its grid shows them: code, name, Can_del.
-QList<QVariantList> read_groups(db::Connection& c, db::Outcome* out);
-QList<QVariantList> read_items(db::Connection& c, db::Outcome* out);
+using Rows = db::Read<QList<QVariantList>>;
+Rows read_groups(db::Connection& c);
+Rows read_items(db::Connection& c);
 
 // Codes that other tables use (one code per row): those rows keep their code.
 // A group with amounts or with a collection is in use.
-QList<QVariantList> groups_in_use(db::Connection& c, db::Outcome& out);
+Rows groups_in_use(db::Connection& c);
 // Of the items on record, one with amounts, with collected item rows or with identity adjustments is in use:
 // deleting or re-coding it would leave those rows naming another item or none.
-QList<QVariantList> items_in_use(db::Connection& c, db::Outcome& out);
+Rows items_in_use(db::Connection& c);
 
 // What the window shows first, read on one connection: both tables, the outcome
 // of each read (its codes in use included), and the codes in use.

@@ -149,7 +149,9 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
     if (loaded == 0) {
         modified_ = false;
     } else {
-        dialogs::inform(loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
+        // A row that could not be read is told as such; the form is not left open
+        // with its initial texts, which a confirm would write over the row.
+        if (loaded != -3) dialogs::inform(loaded == -2 ? kNoUnit : kiv::app::no_school_text(), this);
         frame::call_exe(this, QStringLiteral("Kiv0000P1"));
     }
     Cmd_confirm->setFocus();
@@ -167,7 +169,12 @@ void Kiv1410F1::SetControls() { Frame1->setEnabled(IsUseCVSY->isChecked()); }
 
 int Kiv1410F1::Kiv1400select_sql() {
     db::Connection c;
-    const Loaded l = load(c);
+    const db::Read<Loaded> read = load(c);
+    if (!read) {
+        frame::show_ending(app::Ending::failure(read.outcome()), this);
+        return -3;
+    }
+    const Loaded& l = *read;
     if (l.result == Loaded::NoSchool) return -1;
     if (l.result == Loaded::NoUnit) return -2;
     (l.use ? IsUseCVSY : IsUseCVSN)->setChecked(true);

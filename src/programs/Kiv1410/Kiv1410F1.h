@@ -40,7 +40,7 @@ public:
 
     bool modified() const { return modified_; }
 
-    // 0 loaded, -2 the school has no ATM unit code, -1 no row or a database error.
+    // 0 loaded, -2 the school has no ATM unit code, -1 no row, -3 the row not read (told here).
     int Kiv1400select_sql();
     void clear_CVS_tiers();
     void SetControls();

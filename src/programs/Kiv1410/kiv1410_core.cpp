@@ -41,16 +41,16 @@ QVariantList values_of(const Store& s) {
 
 }  // namespace
 
-Loaded load(db::Connection& c) {
+db::Read<Loaded> load(db::Connection& c) {
     Loaded l;
-    if (!c.is_open()) return l;
     db::Outcome outcome;
     const auto rows = db::select(c,
                                  QStringLiteral("SELECT IsUseCVS, CVSName, CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, "
                                                 "CVSSmallUserFee, CVSSmallGiroFee, unitno, CVSBtwnAmt, CVSBtwnUserFee, "
                                                 "CVSBtwnGiroFee, CVSExcdUserFee, CVSExcdGiroFee FROM KIV2_School"),
                                  {}, outcome);
-    if (!outcome.ok || rows.isEmpty()) return l;
+    if (!outcome) return db::Read<Loaded>::failed(outcome);
+    if (rows.isEmpty()) return l;
     const QVariantMap& row = rows.first();
     auto text = [&row](const char* column) { return db::text(row.value(QLatin1String(column))); };
     auto shown = [&row](const char* column, const char* when_null) {
@@ -110,12 +110,12 @@ Refusal check_CVS(db::Connection& c, const Store& s) {
         add("CVSExcdUserFee", number_of(s.excd_user_fee));
         add("CVSExcdGiroFee", number_of(s.excd_giro_fee));
     }
-    if (!c.is_open()) return {{c.error_text(), wrong}};
     QString query = QStringLiteral("SELECT CVSNo FROM KIV12_CVS");
     if (!conditions.isEmpty()) query += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     db::Outcome outcome;
     const auto rows = db::select(c, query, params, outcome);
-    if (!outcome.ok) return {{app::outcome_words(outcome), wrong}};
+    // The table not read says nothing of the setting.
+    if (!outcome.ok) return {{app::outcome_words(outcome)}};
     if (rows.isEmpty()) return {{wrong}};
     return {};
 }

@@ -3,6 +3,7 @@
 // the reference table KIV12_CVS, and the write.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct Loaded {
     std::optional<QString> item1, item2, item3;
     QString small_user_fee, small_giro_fee, small_amt, btwn_amt, btwn_user_fee, btwn_giro_fee, excd_user_fee, excd_giro_fee;
 };
-Loaded load(db::Connection& c);
+db::Read<Loaded> load(db::Connection& c);
 
 // Why a confirm is refused: the messages to show in turn and the field to go to.
 struct Refusal {
@@ -41,7 +42,7 @@ struct Refusal {
 };
 
 // Whether the tiers in use match a row of KIV12_CVS (always true when the school
-// does not use stores). A database fault is a refusal with the engine's text.
+// does not use stores). A database fault is a refusal with its reason alone.
 Refusal check_CVS(db::Connection& c, const Store& s);
 
 // The checks of a confirm in their order: the item codes, the bounds of the

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <tuple>
 
 namespace kiv::p1500 {
 
@@ -72,9 +71,8 @@ private:
 
 KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1500F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1500"), QStringLiteral("各項身分調整費用設定"), 120, 60,
-                           13800, 780, {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
-    std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
+    program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1500"), QStringLiteral("各項身分調整費用設定"), 120, 60, 13800, 780,
+                  {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 13800, 8400);
 
     // Tab "身分設定"
@@ -89,7 +87,7 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
 
     // Tab "身分之調整費用設定"
     auto* tab1 = new QWidget;
-    Label1 = label(tab1, QStringLiteral("身分"), 240, 300, 600, 330, {}, "Label1");
+    label(tab1, QStringLiteral("身分"), 240, 300, 600, 330, {}, "Label1");
     CBO_StsID = control<kiv::ui::RefillComboBox>(tab1, "CBO_StsID", 900, 240, 3000, 360);
     Frame1 = control<QGroupBox>(tab1, "Frame1", 240, 780, 3600, 6300, QStringLiteral("所有繳費項目"));
     Dgrd_item = control<CodeGrid>(Frame1, "Dgrd_item", 120, 300, 3360, 5880);
@@ -99,8 +97,8 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     Cmd_delete_all = button(tab1, "Cmd_delete_all", QStringLiteral("<<"), 3960, 3780, 600, 450);
     Frame2 = control<QGroupBox>(tab1, "Frame2", 4680, 780, 8880, 6300, QStringLiteral("此項身分所調整之繳費項目"));
     Dgrd_Stsitem = control<CodeGrid>(Frame2, "Dgrd_Stsitem", 120, 300, 8640, 5400);
-    Label2 = label(Frame2, QStringLiteral("※多重身份增/減同一繳費項目時，採取對學生最優惠方式計算"), 120, 5820, 8640, 360,
-                   {.red = true}, "Label2");
+    label(Frame2, QStringLiteral("※多重身份增/減同一繳費項目時，採取對學生最優惠方式計算"), 120, 5820, 8640, 360, {.red = true},
+          "Label2");
     Cmd_confirm2 = button(tab1, "Cmd_confirm2", QStringLiteral("確認 S"), 240, 7320, 1300, 450);
     Cmd_exit2 = button(tab1, "Cmd_exit2", QStringLiteral("離開 E"), 2340, 7320, 1300, 450);
     // Not shown: reached only by Alt+X on this tab (a button without size keeps its accelerator).
@@ -196,15 +194,13 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
 void KIV1500F1::load_status() {
     kiv::db::Connection c;
     kiv::ui::GridModel* m = Dgrd_Status->grid();
-    kiv::db::Outcome read;
-    QList<QVariantList> rows = read_statuses(c, &read);
-    const QList<QVariantList> used = read ? statuses_in_use(c, read) : QList<QVariantList>();
+    const Rows rows = read_statuses(c);
+    const Rows used = rows ? statuses_in_use(c) : Rows::failed(rows);
     // A row whose use could not be read is not shown: unmarked, it could be deleted.
-    if (!read) rows.clear();
-    m->load(rows);
+    m->load(used ? rows.value() : QList<QVariantList>());
     // A list that cannot be read is not shown as an empty one without a word.
-    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
-    m->mark_in_use(used);
+    if (!used) kiv::frame::show_ending(kiv::app::Ending::plain_failure(used.outcome()), this);
+    m->mark_in_use(used.value_or({}));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
@@ -262,12 +258,12 @@ void KIV1500F1::insert_CBO_StsID() {
     CBO_StsID->clear();
     status_codes_.clear();
     kiv::db::Connection c;
-    kiv::db::Outcome read;
-    for (const QVariantList& r : status_choices(c, read)) {
+    const Rows choices = status_choices(c);
+    for (const QVariantList& r : choices.value_or({})) {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }
-    if (!read) kiv::frame::show_ending(kiv::app::Ending::plain_failure(read), this);
+    if (!choices) kiv::frame::show_ending(kiv::app::Ending::plain_failure(choices.outcome()), this);
     // Opening the list keeps the identity chosen, so the rows shown are not dropped.
     const int keep = chosen.isEmpty() ? -1 : int(status_codes_.indexOf(chosen));
     CBO_StsID->setCurrentIndex(keep);
@@ -284,14 +280,14 @@ void KIV1500F1::follow_choice() {
     if (chosen.isEmpty()) return;
     const qint64 code = chosen.toLongLong();
     kiv::db::Connection c;
-    const Adjustments a = read_adjustments(c, code);
-    if (!a.read) {
+    const kiv::db::Read<Adjustments> a = read_adjustments(c, code);
+    if (!a) {
         // Nothing is loaded, so nothing can be saved over the rows that could not be read.
         read_failed_ = true;
-        kiv::frame::show_ending(kiv::app::Ending::plain_failure(a.read), this);
+        kiv::frame::show_ending(kiv::app::Ending::plain_failure(a.outcome()), this);
         return;
     }
-    lists_->load(code, a.free, a.adjusted);
+    lists_->load(code, a->free, a->adjusted);
     keep_off_fixed_columns();
 }
 

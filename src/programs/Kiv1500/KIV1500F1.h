@@ -17,10 +17,6 @@ class KIV1500F1 : public QWidget {
 public:
     explicit KIV1500F1(QWidget* parent = nullptr);
     ~KIV1500F1() override;
-
-    QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     // Tab "身分設定"
     kiv::ui::CodeGrid* Dgrd_Status = nullptr;
@@ -28,13 +24,11 @@ public:
     QPushButton* Cmd_del_status = nullptr;
     QPushButton* Cmd_exit = nullptr;
     // Tab "身分之調整費用設定"
-    QLabel* Label1 = nullptr;
     kiv::ui::RefillComboBox* CBO_StsID = nullptr;
     QGroupBox* Frame1 = nullptr;
     kiv::ui::CodeGrid* Dgrd_item = nullptr;
     QGroupBox* Frame2 = nullptr;
     kiv::ui::CodeGrid* Dgrd_Stsitem = nullptr;
-    QLabel* Label2 = nullptr;
     QPushButton* Cmd_insert = nullptr;
     QPushButton* Cmd_insert_all = nullptr;
     QPushButton* Cmd_delete = nullptr;

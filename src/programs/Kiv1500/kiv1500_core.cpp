@@ -5,6 +5,17 @@
 
 namespace kiv::p1500 {
 
+namespace {
+
+Rows rows(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
+    db::Outcome o;
+    QList<QVariantList> r = db::select_rows(c, sql, params, o);
+    if (!o) return Rows::failed(o);
+    return r;
+}
+
+}  // namespace
+
 double leading_number(const QVariant& v) { return text::leading_number(v.toString()); }
 
 QVariant plain(double d) {
@@ -12,17 +23,16 @@ QVariant plain(double d) {
     return d;
 }
 
-QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out) {
-    return db::select_rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"), {}, *out);
+Rows read_statuses(db::Connection& c) {
+    return rows(c, QStringLiteral("select StsID,StsName,Can_del from KIV3_Status order by StsID"));
 }
 
-QList<QVariantList> statuses_in_use(db::Connection& c, db::Outcome& out) {
-    return db::select_rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"),
-                           {}, out);
+Rows statuses_in_use(db::Connection& c) {
+    return rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"));
 }
 
-QList<QVariantList> status_choices(db::Connection& c, db::Outcome& out) {
-    return db::select_rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"), {}, out);
+Rows status_choices(db::Connection& c) {
+    return rows(c, QStringLiteral("select distinct StsID,StsName from KIV3_Status order by StsID"));
 }
 
 QString check_status_row(const QString& code, const QString& name, bool* blank) {
@@ -36,20 +46,19 @@ QString status_save_failure_text(const db::Outcome& o) {
     return refused ? QStringLiteral("更 新 重 覆") : app::outcome_text(o);
 }
 
-Adjustments read_adjustments(db::Connection& c, qint64 status) {
-    Adjustments a;
-    db::Outcome read_right;
-    a.free =
-        db::select_rows(c,
-                        QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
-                                       "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
-                        {status}, a.read);
-    a.adjusted = db::select_rows(
-        c,
-        QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
-                       "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
-        {status}, read_right);
-    if (a.read) a.read = read_right;
+db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status) {
+    Rows free = rows(c,
+                     QStringLiteral("select ItemID,ItemName from KIV4_Item i where not exists "
+                                    "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
+                     {status});
+    if (!free) return db::Read<Adjustments>::failed(free);
+    Rows adjusted =
+        rows(c,
+             QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
+                            "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
+             {status});
+    if (!adjusted) return db::Read<Adjustments>::failed(adjusted);
+    Adjustments a{std::move(free).value(), std::move(adjusted).value()};
     for (QVariantList& r : a.adjusted) {
         for (int col : {kSubamt, kAddamt, kRate})
             if (r[col].isNull()) r[col] = 0;

@@ -4,6 +4,7 @@
 // an adjustment row and the values a row is saved with. No widgets here.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QPair>
@@ -24,12 +25,13 @@ QVariant plain(double d);
 
 // ---- identity categories
 
+using Rows = db::Read<QList<QVariantList>>;
 // Code, name, Can_del of every category.
-QList<QVariantList> read_statuses(db::Connection& c, db::Outcome* out);
+Rows read_statuses(db::Connection& c);
 // Categories with adjustments or with students are in use.
-QList<QVariantList> statuses_in_use(db::Connection& c, db::Outcome& out);
+Rows statuses_in_use(db::Connection& c);
 // Code and name of every category, for the identity list.
-QList<QVariantList> status_choices(db::Connection& c, db::Outcome& out);
+Rows status_choices(db::Connection& c);
 
 // A category row before a save: the message for a half-filled one, empty when
 // the row is fine or blank (`blank` tells which).
@@ -43,11 +45,10 @@ QString status_save_failure_text(const db::Outcome& o);
 struct Adjustments {
     QList<QVariantList> free;      // items without an adjustment: ItemID, ItemName
     QList<QVariantList> adjusted;  // the adjustment rows, columns as Adj up to kStsID
-    db::Outcome read;
 };
 // The two lists of an identity; the adjusted rows come with their waived-entirely
 // mark worked out and their amounts as numbers.
-Adjustments read_adjustments(db::Connection& c, qint64 status);
+db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status);
 
 // The one-kind rule of a row: a click or a change in `column` (kSubamt ... kTwoThirds)
 // keeps that adjustment and clears the others; the waived-entirely mark stands when

@@ -90,7 +90,6 @@ KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
 void KIV1600F1::build_frame() {
     fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
                                     12120, 9000, {.caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),
@@ -242,7 +241,7 @@ void KIV1600F1::insert_CBO_ClsID3() {
 // Tab 0: fee items of a group
 
 void KIV1600F1::build_tab0(QWidget* page) {
-    Label11 = label(page, kGroupLabel, 360, 300, 1000, 300, {}, "Label11");
+    label(page, kGroupLabel, 360, 300, 1000, 300, {}, "Label11");
     CBO_GrpID4 = list_combo(page, "CBO_GrpID4", 1440, 240, 3600);
     kiv::ui::field_ime(CBO_GrpID4, kiv::ui::Ime::Off);
 
@@ -283,10 +282,10 @@ void KIV1600F1::build_tab0(QWidget* page) {
 
 void KIV1600F1::load_item_lists(const QString& group_id) {
     const qint64 group = group_id.toLongLong();
-    ItemLists lists;
-    const kiv::db::Outcome out = read_item_lists(group, &lists);
-    if (!out) return frame::show_ending(app::Ending::told(out), this);
-    item_lists_->load(group, lists.left, lists.right);
+    kiv::db::Connection con;
+    const kiv::db::Read<ItemLists> lists = read_item_lists(con, group);
+    if (!lists) return frame::show_ending(app::Ending::told(lists.outcome()), this);
+    item_lists_->load(group, lists->left, lists->right);
 }
 
 void KIV1600F1::Timer2_Timer() {
@@ -344,7 +343,7 @@ void KIV1600F1::build_tab1(QWidget* page) {
     Dgrd_item_group = amount_grid(Frame1, "Dgrd_item_group", kiv::ui::MinusSign::AfterNumber, &KIV1600F1::grade_grid_enter);
     // The grade stays in view while the items scroll sideways.
     kiv::ui::freeze_first_column(Dgrd_item_group);
-    lbl_note1 = label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
+    label(Frame1, kNegativeNote, 120, 5340, 6000, 300, {.red = true}, "lbl_note1");
 
     // Cmd_search stays without an action: the grid is loaded by the group choice alone.
     bottom_buttons(page,
@@ -389,10 +388,12 @@ void KIV1600F1::Timer1_Timer() {
     const QString group_id = kiv::ui::chosen_id(CBO_GrpID, group_id_array);
     if (group_id.isEmpty()) return;
 
-    GradeGrid loaded;
-    const kiv::db::Outcome out = load_grade_grid(group_id.toLongLong(), &loaded);
+    kiv::db::Connection con;
+    const kiv::db::Read<GradeGrid> read = load_grade_grid(con, group_id.toLongLong());
+    item_list.clear();
+    if (!read) return frame::show_ending(app::Ending::told(read.outcome()), this);
+    const GradeGrid& loaded = *read;
     item_list = loaded.items;
-    if (!out) return frame::show_ending(app::Ending::told(out), this);
     if (item_list.empty()) {
         grid_group_id_ = group_id;
         grid_bound_ = true;
@@ -443,7 +444,8 @@ void KIV1600F1::Cmd_confirm_Click() {
     if (const QString refused = check_grade_rows(amounts); !refused.isEmpty()) return inform(refused, this);
     QStringList grades;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
-    if (const kiv::db::Outcome out = save_grade_amounts(grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
+    kiv::db::Connection con;
+    if (const kiv::db::Outcome out = save_grade_amounts(con, grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
         return frame::show_ending(app::Ending::told(out), this);
     modified_tab1 = false;
     inform(QStringLiteral("修 改 成 功"), this);
@@ -493,7 +495,7 @@ void KIV1600F1::build_tab2(QWidget* page) {
     DGRD_ClsGrpItm2->setHorizontalHeaderLabels(
         {QStringLiteral("繳費項目代號"), QStringLiteral("繳費項目名稱"), QStringLiteral("金   額")});
     DGRD_ClsGrpItm2->horizontalHeader()->setStretchLastSection(true);
-    lbl_note2 = label(Frame4, kNegativeNote, 120, 5940, 6000, 300, {.red = true}, "lbl_note2");
+    label(Frame4, kNegativeNote, 120, 5940, 6000, 300, {.red = true}, "lbl_note2");
 
     bottom_buttons(page, {{&KIV1600F1::Cmd_conform2, "Cmd_conform2", kConfirm, kLeftButton, &KIV1600F1::Cmd_conform2_Click},
                           {&KIV1600F1::Cmd_clear2, "Cmd_clear2", kClearX, kMiddleButton, &KIV1600F1::Cmd_clear_Click},
@@ -534,7 +536,8 @@ void KIV1600F1::Cmd_select_Click() {
         frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return;
     }
-    const ClassQuery q = query_classes(grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
+    kiv::db::Connection con;
+    const ClassQuery q = query_classes(con, grade, group_id.toLongLong(), CBO_ClsID->currentText(), CBO_ClsID_End->currentText());
     switch (q.result) {
         case ClassQuery::Failed: return frame::show_ending(app::Ending::told(q.out), this);
         case ClassQuery::NoClasses: return inform(QStringLiteral("查無資料"), this);
@@ -583,7 +586,8 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         amounts.append({DGRD_ClsGrpItm2->text(r, 0), DGRD_ClsGrpItm2->text(r, 2)});
         names << DGRD_ClsGrpItm2->text(r, 1);
     }
-    const kiv::db::Outcome out = save_class_amounts(amounts, CBO_Grade->currentText(), names);
+    kiv::db::Connection con;
+    const kiv::db::Outcome out = save_class_amounts(con, amounts, CBO_Grade->currentText(), names);
     if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }
@@ -622,7 +626,8 @@ bool KIV1600F1::Kiv1600exe_delete() {
         frame::show_ending(app::Ending::refusal(kNoSuchEntry), this);
         return false;
     }
-    const kiv::db::Outcome out = clear_amounts(group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
+    kiv::db::Connection con;
+    const kiv::db::Outcome out = clear_amounts(con, group_id.toLongLong(), kiv::text::grade_num(CBO_Grade2->currentText()));
     if (!out) frame::show_ending(app::Ending::told(out), this);
     return out.ok;
 }

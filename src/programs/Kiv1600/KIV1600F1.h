@@ -40,12 +40,10 @@ public:
 
     // Frame
     QGroupBox* fra_00 = nullptr;
-    QLabel *lbl_00 = nullptr, *lbl_01 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTimer *Timer1 = nullptr, *Timer2 = nullptr;
 
     // Tab 0: fee items of a group
-    QLabel* Label11 = nullptr;
     QComboBox* CBO_GrpID4 = nullptr;
     QGroupBox *Frame3 = nullptr, *Frame2_3 = nullptr;
     kiv::ui::CodeGrid *Dgrd_item = nullptr, *Dgrd_Stsitem = nullptr;
@@ -56,7 +54,6 @@ public:
     kiv::ui::RefillComboBox* CBO_GrpID = nullptr;
     QGroupBox* Frame1 = nullptr;
     kiv::ui::AmountGrid* Dgrd_item_group = nullptr;
-    QLabel* lbl_note1 = nullptr;
     QPushButton *Cmd_confirm = nullptr, *Cmd_exit = nullptr, *Cmd_search = nullptr, *Cmd_clear = nullptr;
 
     // Tab 2: amounts of special classes
@@ -64,7 +61,6 @@ public:
     QComboBox* CBO_ClsID_End = nullptr;
     QGroupBox* Frame4 = nullptr;
     kiv::ui::AmountGrid* DGRD_ClsGrpItm2 = nullptr;
-    QLabel* lbl_note2 = nullptr;
     QPushButton *Cmd_select = nullptr, *Cmd_conform2 = nullptr, *Cmd_clear2 = nullptr, *Cmd_exit2 = nullptr;
 
     // Tab 3: clearing amounts

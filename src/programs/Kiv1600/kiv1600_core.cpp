@@ -29,39 +29,40 @@ std::optional<qint64> leading_number(const QString& raw) {
     return text::leading_whole(raw, std::numeric_limits<qint32>::max());  // beyond what an amount column holds: none
 }
 
-db::Outcome read_item_lists(qint64 group, ItemLists* lists) {
-    db::Connection con;
+db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group) {
     db::Outcome out;
-    lists->left = read(con,
-                       QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
-                                      "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
+    ItemLists lists;
+    lists.left = read(con,
+                      QStringLiteral("select ItemID, ItemName from KIV4_Item where ItemID not in "
+                                     "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
+                      {group}, &out);
+    if (!out) return db::Read<ItemLists>::failed(out);
+    lists.right = read(con,
+                       QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
+                                      "from KIV16_Group_Item g inner join KIV4_Item i "
+                                      "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
                        {group}, &out);
-    if (!out) return out;
-    lists->right = read(con,
-                        QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                       "from KIV16_Group_Item g inner join KIV4_Item i "
-                                       "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                        {group}, &out);
-    return out;
+    if (!out) return db::Read<ItemLists>::failed(out);
+    return lists;
 }
 
-db::Outcome load_grade_grid(qint64 group, GradeGrid* grid) {
-    grid->items.clear();
-    grid->rows.clear();
-    db::Connection con;
+db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
+    using Read = db::Read<GradeGrid>;
+    GradeGrid g;
+    GradeGrid* grid = &g;
     db::Outcome out;
     const QList<QVariantList> items = read(con,
                                            QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
                                                           "inner join KIV4_Item i on g.ItemID = i.ItemID "
                                                           "where g.GrpID = ? order by g.ItemID"),
                                            {group}, &out);
-    if (!out) return out;
+    if (!out) return Read::failed(out);
     // The work table has room for thirty items.
     for (const auto& r : items) {
         if (int(grid->items.size()) == kWorkColumns) break;
         grid->items.emplace_back(db::text(r[0]), db::text(r[1]));
     }
-    if (grid->items.empty()) return out;
+    if (grid->items.empty()) return g;
 
     const QList<QVariantList> amounts = read(con,
                                              QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
@@ -69,7 +70,7 @@ db::Outcome load_grade_grid(qint64 group, GradeGrid* grid) {
                                                             "where c.ClsID = 0 and c.GrpID = ? "
                                                             "order by c.Grade, c.ItemID, i.ItemName"),
                                              {group}, &out);
-    if (!out) return out;
+    if (!out) return Read::failed(out);
     std::array<std::array<QString, kWorkColumns + 1>, 16> grade_amt{};
     for (const auto& r : amounts) {
         const qint64 grade = db::number(r[0]);
@@ -100,12 +101,13 @@ db::Outcome load_grade_grid(qint64 group, GradeGrid* grid) {
         }
         return o;
     });
-    if (!out) return out;
+    if (!out) return Read::failed(out);
 
     QString shown = QStringLiteral("Grade");
     for (int j = 1; j <= int(grid->items.size()); ++j) shown += QStringLiteral(", Item%1").arg(j);
     grid->rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(shown), {}, &out);
-    return out;
+    if (!out) return Read::failed(out);
+    return g;
 }
 
 QString check_grade_rows(const QList<QStringList>& amounts) {
@@ -122,10 +124,9 @@ QString overflow_text(const QString& grade, const QString& item) {
     return kOverflow + QStringLiteral(":") + grade.trimmed() + QLatin1Char(' ') + item.trimmed();
 }
 
-db::Outcome save_grade_amounts(qint64 group, const std::vector<Item>& items, const QList<QStringList>& amounts,
-                               const QStringList& grades) {
+db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vector<Item>& items,
+                               const QList<QStringList>& amounts, const QStringList& grades) {
     const int n = int(items.size());
-    db::Connection con;
     return db::in_transaction(con, [&] {
         auto out = db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
         for (int r = 0; out && r < amounts.size(); ++r) {
@@ -170,9 +171,8 @@ QString class_condition(const QString& col, const QString& from_text, const QStr
     return {};
 }
 
-ClassQuery query_classes(int grade, qint64 group, const QString& from, const QString& to) {
+ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QString& from, const QString& to) {
     ClassQuery q;
-    db::Connection con;
     QVariantList class_params;
     const QString cond = class_condition(QStringLiteral("ClsID"), from, to, &class_params);
     qint64 class_count = 0;
@@ -259,9 +259,8 @@ ClassQuery query_classes(int grade, qint64 group, const QString& from, const QSt
     return q;
 }
 
-db::Outcome save_class_amounts(const QList<QPair<QString, QString>>& amounts, const QString& grade,
+db::Outcome save_class_amounts(db::Connection& con, const QList<QPair<QString, QString>>& amounts, const QString& grade,
                                const QStringList& item_names) {
-    db::Connection con;
     return db::in_transaction(con, [&] {
         auto out = db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
                                                 "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
@@ -279,8 +278,7 @@ db::Outcome save_class_amounts(const QList<QPair<QString, QString>>& amounts, co
     });
 }
 
-db::Outcome clear_amounts(qint64 group, int grade) {
-    db::Connection con;
+db::Outcome clear_amounts(db::Connection& con, qint64 group, int grade) {
     return db::in_transaction(con, [&] {
         return db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and Grade = ?"), {group, grade});
     });

@@ -4,6 +4,7 @@
 // and clearing a grade's amounts. No widgets here.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QPair>
@@ -36,7 +37,7 @@ struct ItemLists {
     QList<QVariantList> left;   // items the group does not offer: ItemID, ItemName
     QList<QVariantList> right;  // items it offers: GrpID, ItemID, ItemName
 };
-db::Outcome read_item_lists(qint64 group, ItemLists* lists);
+db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group);
 
 // ---- tab 1: amounts per grade
 
@@ -48,7 +49,7 @@ struct GradeGrid {
 };
 // Reads the group's items and their amounts per grade, stages them in the work
 // table and reads them back. With no items nothing is staged and `rows` stays empty.
-db::Outcome load_grade_grid(qint64 group, GradeGrid* grid);
+db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group);
 
 // The first grade row with more than kMaxGroupItems positive amounts, as the
 // message refusing the save; empty when every row is within the limit.
@@ -58,8 +59,8 @@ QString check_grade_rows(const QList<QStringList>& amounts);
 // order, one amount text per item); a grade without a positive amount gets none,
 // and class amounts of items the grade no longer has go. One transaction.
 // `grades` names the rows for the overflow message (none: the bare "溢位").
-db::Outcome save_grade_amounts(qint64 group, const std::vector<Item>& items, const QList<QStringList>& amounts,
-                               const QStringList& grades = {});
+db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vector<Item>& items,
+                               const QList<QStringList>& amounts, const QStringList& grades = {});
 
 // ---- tab 2: amounts of a class range
 
@@ -74,16 +75,16 @@ struct ClassQuery {
 };
 // The group's items for the classes of the range, staged in the work table; the
 // stored amounts come along only when every class of the range has the same ones.
-ClassQuery query_classes(int grade, qint64 group, const QString& from, const QString& to);
+ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QString& from, const QString& to);
 
 // Rewrites the staged classes' amounts: (item code, amount text) per row. One transaction.
 // `grade` and `item_names` name an overflow for its message (none: the bare "溢位").
-db::Outcome save_class_amounts(const QList<QPair<QString, QString>>& amounts, const QString& grade = {},
+db::Outcome save_class_amounts(db::Connection& con, const QList<QPair<QString, QString>>& amounts, const QString& grade = {},
                                const QStringList& item_names = {});
 
 // ---- tab 3
 
 // Removes every amount of the group in the grade.
-db::Outcome clear_amounts(qint64 group, int grade);
+db::Outcome clear_amounts(db::Connection& con, qint64 group, int grade);
 
 }  // namespace kiv::p1600

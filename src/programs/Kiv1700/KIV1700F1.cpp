@@ -37,8 +37,7 @@ QCheckBox* ticked_box(QWidget* parent, const char* name, const QString& caption,
 
 KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     init_program_window(this, "KIV1700F1");
-    Frame1 =
-        program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), 120, 60, 14880, 780);
+    program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), 120, 60, 14880, 780);
     // Created in the tab order of the inputs.
     range_ = std::make_unique<StudentRange>(
         this, StudentRangePlace{.left = 600, .top = 1280, .boxes = 1920, .number_width = 1500, .number_length = 10},
@@ -78,7 +77,8 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     CBO_giro->setCurrentIndex(0);
     is_preview_ = false;
     // The window opens whether or not the class rows could be added.
-    const db::Outcome repaired = add_missing_classes();
+    db::Connection c;
+    const db::Outcome repaired = add_missing_classes(c);
     if (!repaired) frame::show_ending(app::Ending::told(repaired), this);
 }
 
@@ -98,11 +98,11 @@ void KIV1700F1::select_data() {
     RosterCriteria cr;
     range_->fill(cr);
     cr.giro = CBO_giro->currentText().isEmpty() ? 1 : giro_filter_;
-    const Roster r = select_roster(cr);
-    if (!rows_found(r.outcome, r.rows.isEmpty(), this)) return;
+    db::Connection c;
+    const Roster r = select_roster(c, cr);
+    if (!rows_found(r.outcome(), r.ok() && r->isEmpty(), this)) return;
     print::ReportWriter w(QStringLiteral("1700"));
-    const int pages =
-        write_roster(w, r.rows, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
+    const int pages = write_roster(w, *r, {Chk_id->isChecked(), Chk_tel->isChecked(), Chk_account->isChecked()}, app::today());
     if (!w.finish()) return;
     print::print_or_preview(is_preview_, w.file_name(), qint16(pages), QStringLiteral("A4"), 1, 1);
 }

@@ -17,8 +17,6 @@ class KIV1700F1 : public QWidget {
 public:
     explicit KIV1700F1(QWidget* parent = nullptr);
     ~KIV1700F1() override;
-
-    QGroupBox* Frame1;
     QPushButton* Cmd_print;
     QPushButton* Cmd_preprint;
     QPushButton* Cmd_clear;

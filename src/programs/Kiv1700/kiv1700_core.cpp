@@ -25,8 +25,7 @@ const QString kBottom = QStringLiteral("└──┴─┴──┴────�
 
 }  // namespace
 
-db::Outcome add_missing_classes() {
-    db::Connection c;
+db::Outcome add_missing_classes(db::Connection& c) {
     return db::in_transaction(c, [&c] {
         return db::exec(c, QStringLiteral("insert into KIV11_Class (Grade, ClsID, ClsID_name)"
                                           " select distinct S.Grade, S.ClsID, '' from KIV7_Student S"
@@ -41,7 +40,7 @@ int giro_filter(const QString& pay_kind) {
     return 1;
 }
 
-Roster select_roster(const RosterCriteria& cr) {
+Roster select_roster(db::Connection& c, const RosterCriteria& cr) {
     QString sql = QStringLiteral(
         "select A.Grade, A.ClsID, A.SeatNo, A.StdName, A.Giro, A.AcctID, A.Deposit, A.GiroNo, A.OffNo, A.AcctNo,"
         " A.AcctName, A.StdTel, E.Grade_name, D.ClsID_name"
@@ -54,12 +53,14 @@ Roster select_roster(const RosterCriteria& cr) {
         params << (cr.giro == -1 ? 1 : 0);
     }
     sql += QStringLiteral(" order by A.Grade, A.ClsID, A.SeatNo, A.StdName");
-    Roster r;
-    db::Connection c;
-    for (const QVariantList& v : db::select_rows(c, sql, params, r.outcome))
-        r.rows.append({int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::number(v[4]) != 0,
-                       db::text(v[5]), db::text(v[6]), db::text(v[7]), db::text(v[8]), db::text(v[9]), db::text(v[10]),
-                       db::text(v[11]), db::text(v[12]), db::text(v[13])});
+    db::Outcome read;
+    const QList<QVariantList> found = db::select_rows(c, sql, params, read);
+    if (!read) return Roster::failed(read);
+    QList<RosterRow> r;
+    for (const QVariantList& v : found)
+        r.append({int(db::number(v[0])), db::number(v[1]), db::number(v[2]), db::text(v[3]), db::number(v[4]) != 0,
+                  db::text(v[5]), db::text(v[6]), db::text(v[7]), db::text(v[8]), db::text(v[9]), db::text(v[10]),
+                  db::text(v[11]), db::text(v[12]), db::text(v[13])});
     return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include "collection/student_texts.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -17,7 +18,7 @@ inline constexpr int kPageRows = 40;
 
 // Adds a class row (empty name) for every class a live student sits in that
 // has none, all in one transaction.
-db::Outcome add_missing_classes();
+db::Outcome add_missing_classes(db::Connection& c);
 
 // The pay-kind filter of a pay-kind text: 0 transfer, -1 counter, 1 none.
 int giro_filter(const QString& pay_kind);
@@ -37,11 +38,8 @@ struct RosterRow {
     QString grade_name, cls_name;
 };
 
-struct Roster {
-    QList<RosterRow> rows;
-    db::Outcome outcome;
-};
-Roster select_roster(const RosterCriteria& criteria);
+using Roster = db::Read<QList<RosterRow>>;
+Roster select_roster(db::Connection& c, const RosterCriteria& criteria);
 
 // The account as the roster shows it: giro "1234567-8", passbook
 // "123456-7/123456-7" or either part alone; empty when incomplete.

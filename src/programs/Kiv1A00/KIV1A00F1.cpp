@@ -29,7 +29,6 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     ui::init_program_window(this, "KIV1A00F1");
     fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1A00"), QStringLiteral("測試檔案製作"), 240, 120,
                                11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     Opt1_1 = control<QRadioButton>(fra_00, "Opt1_1", 600, 1140, 7200, 360,
                                    QStringLiteral("使用業務資料傳輸系統 (資料及檔案格式檢核)"));

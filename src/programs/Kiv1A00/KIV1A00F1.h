@@ -18,8 +18,6 @@ public:
     ~KIV1A00F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QRadioButton* Opt1_1 = nullptr;
     QRadioButton* Opt1_2 = nullptr;
     QRadioButton* Opt1_3 = nullptr;

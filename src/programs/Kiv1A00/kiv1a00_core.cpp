@@ -269,7 +269,7 @@ bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kP
 Result generate(Kind kind, bool to_medium, const QString& path) {
     QDir().mkpath(app::medi_dir());
     db::Connection c;
-    if (!c.is_open()) return ended(app::Ending::error(c.error_text(), 0));
+    if (!c.is_open()) return ended(app::Ending::failure(db::open_failure(c)));
 
     db::Outcome o;
     const auto schools =

@@ -117,21 +117,18 @@ void KIV2500F1::select_data() {
 }
 
 void KIV2500F1::write_and_output() {
-    db::Outcome out;
-    const School school = load_school(&out);
-    if (!out) {
-        frame::show_ending(app::Ending::plain_failure(out), this);
-        return;
-    }
-    if (!school.found) {
+    db::Connection c;
+    const db::Read<School> school = load_school(c);
+    if (!school) return frame::show_ending(app::Ending::plain_failure(school.outcome()), this);
+    if (!school->found) {
         dialogs::inform(kNoSchool, this);
         return;
     }
-    db::Outcome read;
-    const MediaFigures figures = load_figures(day_, group_, &read);
-    if (!read) frame::show_ending(app::Ending::told(read), this);  // the sheet still goes out, without figures
+    // A sheet without the stored figures would go to the post office as if none were stored.
+    const db::Read<MediaFigures> figures = load_figures(c, day_, group_);
+    if (!figures) return frame::show_ending(app::Ending::told(figures.outcome()), this);
     print::ReportWriter w(QStringLiteral("2500"));
-    write_sheet(w, school, figures, day_, post_contact());
+    write_sheet(w, *school, *figures, day_, post_contact());
     if (!w.finish()) return;
     if (preview_)
         print::print_preview(QStringLiteral("rep_2500.txt"), 1, QStringLiteral("A4"), 1, 1);

@@ -23,17 +23,14 @@ QString formatted_acctno(const QString& acctno) {
     return t.size() == 7 ? t.left(6) + u'-' + t.right(1) : QString();
 }
 
-School load_school(db::Outcome* out) {
+db::Read<School> load_school(db::Connection& c) {
     School s;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return s;
-    }
+    db::Outcome o;
     const auto rows = db::select(c,
                                  QStringLiteral("select Acctoff, Acctno, Schid, SchName, Cashier, SchAdd, SchTel, SchFax, mast3, "
                                                 "Stopid from KIV2_School limit 1"),
-                                 {}, *out);
+                                 {}, o);
+    if (!o) return db::Read<School>::failed(o);
     if (rows.isEmpty()) return s;
     const QVariantMap& r = rows.first();
     s.found = true;
@@ -50,19 +47,14 @@ School load_school(db::Outcome* out) {
     return s;
 }
 
-MediaFigures load_figures(const QDate& day, std::optional<qint64> group, db::Outcome* out) {
+db::Read<MediaFigures> load_figures(db::Connection& c, const QDate& day, std::optional<qint64> group) {
     MediaFigures f;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return f;
-    }
     db::Outcome o;
     const auto rows = db::select_rows(
         c, QStringLiteral("select check_value, count_point, total_amt from KIV20_Chkvalue where Tranday = ? and grpid = ?"),
         {day, group.value_or(-1)}, o);
-    if (out) *out = o;
-    if (!o || rows.isEmpty()) return f;
+    if (!o) return db::Read<MediaFigures>::failed(o);
+    if (rows.isEmpty()) return f;
     f.check_value = db::text(rows.first()[0]);
     f.count = db::text(rows.first()[1]);
     f.total = db::text(rows.first()[2]);

@@ -4,6 +4,7 @@
 // the media program stored them.
 
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -17,7 +18,7 @@ struct School {
     QString acctoff, acctno, schid, schname, cashier, schadd, schtel, schfax, mast3, stopid;
 };
 // The school texts, trimmed; Acctno as "nnnnnn-n" only when it has exactly 7 characters.
-School load_school(db::Outcome* out);
+db::Read<School> load_school(db::Connection& c);
 QString formatted_acctno(const QString& acctno);
 
 struct MediaFigures {
@@ -26,8 +27,8 @@ struct MediaFigures {
     QString total = QStringLiteral("0");
 };
 // The stored figures of the media file of the date and group (-1: all groups);
-// zeros and no check value when none is stored or the reading fails (*out says why).
-MediaFigures load_figures(const QDate& day, std::optional<qint64> group, db::Outcome* out);
+// zeros and no check value when none is stored.
+db::Read<MediaFigures> load_figures(db::Connection& c, const QDate& day, std::optional<qint64> group);
 
 // The receiving department's contact block, from the [post] keys of the settings file.
 struct PostContact {

@@ -203,7 +203,8 @@ void KIV2600F1::show_report(const QString& file_name, int pages, int orientation
 
 void KIV2600F1::select_data() {
     if (!Check_Text()) return;
-    const DetailData data = select_detail(selection_values());
+    db::Connection c;
+    const DetailData data = select_detail(c, selection_values());
     const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
     if (found.failed) return frame::show_ending(found, this);
     if (!is_report_) {
@@ -218,7 +219,8 @@ void KIV2600F1::select_data() {
 
 void KIV2600F1::select_data1() {
     if (!Check_Text()) return;
-    const TotalsData data = select_totals(selection_values());
+    db::Connection c;
+    const TotalsData data = select_totals(c, selection_values());
     const app::Ending found = found_ending(data.outcome, data.rows.isEmpty());
     if (found.failed) return frame::show_ending(found, this);
     if (!is_report_) {

@@ -1,6 +1,7 @@
 #include "kiv2600_core.h"
 
 #include "collection/codes.h"
+#include "db/read.h"
 #include "db/text_cache.h"
 #include "text/big5.h"
 #include "text/grades.h"
@@ -59,8 +60,8 @@ QString where_clause(const Selection& s, QVariantList& params) {
 
 // The identities of the students `listed`, read over the payments of the
 // selection without their items: a student's identities are the same on each.
-Identities read_identities(db::Connection& c, const QString& from_where, const QVariantList& params, const QSet<QString>& listed,
-                           db::Outcome* out) {
+db::Read<Identities> read_identities(db::Connection& c, const QString& from_where, const QVariantList& params,
+                                     const QSet<QString>& listed) {
     Identities ids;
     db::TextCache names;
     db::Rows q(c,
@@ -71,8 +72,7 @@ Identities read_identities(db::Connection& c, const QString& from_where, const Q
         const QString id = q.text(0);
         if (listed.contains(id)) ids[id] << names.text(q.view(), 2);
     }
-    *out = q.outcome();
-    if (!*out) ids.clear();
+    if (!q.outcome()) return db::Read<Identities>::failed(q.outcome());
     return ids;
 }
 
@@ -168,32 +168,26 @@ Source source(const Selection& s, const QString& transfer, const QString& counte
     return r;
 }
 
-// A database that does not open is told by the engine's reason.
-bool opened(const db::Connection& c, db::Outcome* out) {
-    if (!c.is_open()) *out = db::open_failure(c);
-    return c.is_open();
-}
-
 // The identities of the listed students, read once rows were found.
 template <typename Data>
 void read_listed_identities(db::Connection& c, const Source& src, Data* d) {
     if (d->rows.isEmpty()) return;
     QSet<QString> listed;
     for (const auto& r : d->rows) listed.insert(r.std_id);
-    d->identities = read_identities(
+    const db::Read<Identities> ids = read_identities(
         c,
         src.payments +
             QStringLiteral(" left join KIV14_StuStas ss on ss.StdID = s.StdID left join KIV3_Status st on st.StsID = ss.StsID") +
             src.where,
-        src.params, listed, &d->outcome);
+        src.params, listed);
+    d->outcome = ids.outcome();
+    d->identities = ids.value_or({});
 }
 
 }  // namespace
 
-DetailData select_detail(const Selection& s) {
+DetailData select_detail(db::Connection& c, const Selection& s) {
     DetailData d;
-    db::Connection c;
-    if (!opened(c, &d.outcome)) return d;
     const Source src = source(s, QStringLiteral(" and p.PreWay = '1'"), QStringLiteral(" and p.PreWay = '2'"));
     const QString& from = src.from;
     const QString& where = src.where;
@@ -250,10 +244,8 @@ DetailData select_detail(const Selection& s) {
     return d;
 }
 
-TotalsData select_totals(const Selection& s) {
+TotalsData select_totals(db::Connection& c, const Selection& s) {
     TotalsData d;
-    db::Connection c;
-    if (!opened(c, &d.outcome)) return d;
     const Source src = source(s, QStringLiteral(" and coalesce(s.Giro, 0) = 0"), QStringLiteral(" and coalesce(s.Giro, 0) <> 0"));
     const QString& from = src.from;
     const QString& where = src.where;

@@ -84,8 +84,8 @@ struct TotalsData {
     db::Outcome outcome;
 };
 
-DetailData select_detail(const Selection& s);
-TotalsData select_totals(const Selection& s);
+DetailData select_detail(db::Connection& c, const Selection& s);
+TotalsData select_totals(db::Connection& c, const Selection& s);
 // How a selection ends when no report follows: "錯誤:" with the engine's reason,
 // or "查 無 資 料" for no rows, in a plain box; silent when rows were found.
 app::Ending found_ending(const db::Outcome& outcome, bool empty);

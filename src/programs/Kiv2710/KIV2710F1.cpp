@@ -184,18 +184,19 @@ void KIV2710F1::command(bool preview) {
 void KIV2710F1::select_data(bool unpaid) {
     if (!Check_Text()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Rows r = unpaid ? select_unpaid(chosen_) : select_anomalies(chosen_);
+    db::Connection c;
+    const Rows r = unpaid ? select_unpaid(c, chosen_) : select_anomalies(c, chosen_);
     QApplication::restoreOverrideCursor();
-    if (!r.outcome) {
-        frame::show_ending(app::Ending::plain_failure(r.outcome), this);
+    if (!r) {
+        frame::show_ending(app::Ending::plain_failure(r.outcome()), this);
         return;
     }
-    if (r.rows.isEmpty()) {
+    if (r->isEmpty()) {
         dialogs::inform(kNothing, this);
         return;
     }
     print::ReportWriter w(QStringLiteral("2710"));
-    const int pages = unpaid ? write_unpaid(w, r.rows, chosen_, app::today()) : write_anomalies(w, r.rows, chosen_, app::today());
+    const int pages = unpaid ? write_unpaid(w, *r, chosen_, app::today()) : write_anomalies(w, *r, chosen_, app::today());
     if (!w.finish()) return;  // the writer has said why; nothing half written is shown
     const qint16 orientation = unpaid ? 1 : 2;
     print::print_or_preview(preview_flag_, QStringLiteral("rep_2710.txt"), qint16(pages), QStringLiteral("A4"), 1, orientation);

@@ -22,13 +22,8 @@ const QString kUnpaid = QStringLiteral("未繳");
 QString spaces(int n) { return QString(qMax(0, n), u' '); }
 QString right(const QString& t, int w) { return big5_pad(t, w, Align::Right); }
 
-Rows select_rows(const Selection& s, const QString& own_conditions) {
-    Rows out;
-    db::Connection c;
-    if (!c.is_open()) {
-        out.outcome = db::open_failure(c);
-        return out;
-    }
+Rows select_rows(db::Connection& c, const Selection& s, const QString& own_conditions) {
+    QList<Row> rows;
     QVariantList params;
     QString where;
     if (s.date_to) {
@@ -102,11 +97,10 @@ Rows select_rows(const Selection& s, const QString& own_conditions) {
         x.fail_fac = failures.text(r, 20);
         x.acctid2 = acctids.text(r, 21);
         x.grpname = groups.text(r, 22);
-        out.rows.push_back(std::move(x));
+        rows.push_back(std::move(x));
     }
-    out.outcome = q.outcome();
-    if (!out.outcome) out.rows.clear();
-    return out;
+    if (!q.outcome()) return Rows::failed(q.outcome());
+    return rows;
 }
 
 // Grade, class and seat: the first 13 bytes of a row (14 for a kindergarten grade).
@@ -147,7 +141,7 @@ bool changes_class(const Row& r, qint64 grade, qint64 cls) { return r.grade != g
 
 }  // namespace
 
-Rows select_anomalies(const Selection& s) {
+Rows select_anomalies(db::Connection& c, const Selection& s) {
     // The rows an import adds for a record without a payment (b, d) have no amount
     // due, and they are what this listing is for.
     QString own = QStringLiteral(" and (p.PayAmt > 0 or p.Unusual in ('b', 'd')) and coalesce(p.Unequal, 0) <> 0");
@@ -155,16 +149,16 @@ Rows select_anomalies(const Selection& s) {
         own += QStringLiteral(" and p.PayWay = '1'");
     else if (s.giro == kCounter)
         own += QStringLiteral(" and p.PayWay in ('2', '4', '5', '6', '7')");
-    return select_rows(s, own);
+    return select_rows(c, s, own);
 }
 
-Rows select_unpaid(const Selection& s) {
+Rows select_unpaid(db::Connection& c, const Selection& s) {
     QString own = QStringLiteral(" and p.PayAmt > 0 and coalesce(p.Unequal, 0) = 0");
     if (s.giro == kTransfer)
         own += QStringLiteral(" and p.PreWay = '1'");
     else if (s.giro == kCounter)
         own += QStringLiteral(" and p.PreWay = '2'");
-    return select_rows(s, own);
+    return select_rows(c, s, own);
 }
 
 // ---------------------------------------------------------------- anomaly listing

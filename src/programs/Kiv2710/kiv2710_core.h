@@ -4,6 +4,7 @@
 // unpaid listing), both written to rep_2710.TXT.
 
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -40,15 +41,12 @@ struct Row {
     QString unusual, fail_fac, acctid2, grpname;
 };
 
-struct Rows {
-    QList<Row> rows;
-    db::Outcome outcome;
-};
+using Rows = db::Read<QList<Row>>;
 
 // The anomaly rows: not paid, something due, marked unequal.
-Rows select_anomalies(const Selection& s);
+Rows select_anomalies(db::Connection& c, const Selection& s);
 // The open rows: not paid, something due, not marked unequal.
-Rows select_unpaid(const Selection& s);
+Rows select_unpaid(db::Connection& c, const Selection& s);
 
 // The listings into `w`; each returns the page count for the print module.
 int write_anomalies(print::ReportWriter& w, const QList<Row>& rows, const Selection& s, const QDate& today);

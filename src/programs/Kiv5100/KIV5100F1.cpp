@@ -185,15 +185,16 @@ void KIV5100F1::select_data() {
     if (!s->CBO_GrpID->currentText().isEmpty()) sel.group = s->chosen_group();
     if (!statuses->all_chosen()) sel.statuses = statuses->ticked_ids();
     payments->read(*s, &sel);
-    const Payments p = select_payments(sel);
-    if (!p.outcome) return show_db_error(p.outcome);
-    if (p.rows.isEmpty()) return dialogs::inform(kNothing, this);
+    db::Connection c;
+    const Payments p = select_payments(c, sel);
+    if (!p) return show_db_error(p.outcome());
+    if (p->isEmpty()) return dialogs::inform(kNothing, this);
     Heading h;
     h.from_text = s->CBO_TranDay->currentText();
     h.to_text = s->CBO_TranDay2->currentText();
     h.today = app::today();
     print::ReportWriter w(QStringLiteral("5100"));
-    const int pages = write_list(w, p.rows, Check1->isChecked(), h);
+    const int pages = write_list(w, *p, Check1->isChecked(), h);
     if (!w.finish()) return;  // the writer said why; nothing half written is shown
     QApplication::restoreOverrideCursor();
     print::print_or_preview(preview_mode_, QStringLiteral("rep_5100.txt"), qint16(pages), QStringLiteral("A4"), 1, 1);

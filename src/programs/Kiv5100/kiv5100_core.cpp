@@ -22,8 +22,9 @@ std::optional<QDate> read_date(const QString& text) {
     return day;
 }
 
-Payments select_payments(const Selection& s) {
-    Payments out;
+Payments select_payments(db::Connection& c, const Selection& s) {
+    QList<PaymentRow> rows;
+    db::Outcome read;
     QString sql = QStringLiteral(
         "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, p.PayDay, "
         "p.Fee, p.FailFac, p.Unequal, p.Unusual, p.RealAmt, g.GrpName, gr.Grade_name, c.ClsID_name, s.DelMark, "
@@ -41,9 +42,10 @@ Payments select_payments(const Selection& s) {
     }
     sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
 
-    db::Connection c;
     const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
-    for (const QVariantList& v : db::select_rows(c, sql, params, out.outcome)) {
+    const QList<QVariantList> found = db::select_rows(c, sql, params, read);
+    if (!read) return Payments::failed(read);
+    for (const QVariantList& v : found) {
         PaymentRow r;
         r.grade = db::number(v[0]);
         r.clsid = db::number(v[1]);
@@ -65,9 +67,9 @@ Payments select_payments(const Selection& s) {
         r.cls_name = db::text(v[18]);
         r.deleted = db::number(v[19]) != 0;
         r.acctid2 = db::text(v[20]);
-        out.rows.push_back(r);
+        rows.push_back(r);
     }
-    return out;
+    return rows;
 }
 
 // ---------------------------------------------------------------- the list

@@ -6,6 +6,7 @@
 
 #include "collection/payment_conditions.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -39,11 +40,8 @@ struct PaymentRow {
     QString grpname, grade_name, cls_name, acctid2;
 };
 
-struct Payments {
-    QList<PaymentRow> rows;
-    db::Outcome outcome;
-};
-Payments select_payments(const Selection& s);
+using Payments = db::Read<QList<PaymentRow>>;
+Payments select_payments(db::Connection& c, const Selection& s);
 
 // What the page heads show besides the rows.
 struct Heading {

@@ -180,8 +180,15 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
 KIV5200F1::~KIV5200F1() { disconnect_controls(this); }
 
 void KIV5200F1::Form_Load(const FirstLists& first) {
-    insert_CBO(first.grades, first.grades_read);
-    get_tranday(first.dates, first.dates_read);
+    // A file that cannot be read fails every list: the fault is told once.
+    const db::Outcome told{};
+    for (const db::Outcome* read : {&first.grades_read, &first.dates_read, &first.items_read, &first.identities_read})
+        if (!*read) {
+            show_db_error(*read);
+            break;
+        }
+    insert_CBO(first.grades, told);
+    get_tranday(first.dates, told);
     med_payday1->show_date(QString());
     med_payday2->show_date(QString());
     cmb_type->clear();
@@ -191,8 +198,8 @@ void KIV5200F1::Form_Load(const FirstLists& first) {
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
-    list_every(items, first.items, first.items_read, this);
-    list_every(statuses, first.identities, first.identities_read, this);
+    list_every(items, first.items, told, this);
+    list_every(statuses, first.identities, told, this);
     groups->choose_none();  // filled by the first refresh
     Timer1->start();
     cmb_tranday1->setFocus();
@@ -217,24 +224,25 @@ void KIV5200F1::get_tranday(const QStringList& dates, const db::Outcome& o) {
 
 void KIV5200F1::insert_cmb_ClsID(QComboBox* list) {
     if (cmb_grade->currentText().isEmpty() && cmb_grade2->currentText().isEmpty()) dialogs::inform(kGradeNeeded, this);
-    db::Outcome o;
-    const QStringList classes = class_texts(cmb_grade->currentText(), cmb_grade2->currentText(), &o);
+    db::Connection c;
+    const db::Read<QStringList> classes = class_texts(c, cmb_grade->currentText(), cmb_grade2->currentText());
     list->clear();
     list->setEditText(QString());
-    if (!o) return show_db_error(o);
-    list->addItems(classes);
+    if (!classes) return show_db_error(classes.outcome());
+    list->addItems(*classes);
     list->setCurrentIndex(-1);
     list->setEditText(QString());
 }
 
 void KIV5200F1::insert_group() {
-    QList<QPair<QString, QString>> rows;
+    const auto rows = groups_in_range(cmb_tranday1->currentText(), cmb_tranday2->currentText());
     // A date being typed names no day yet: the list stays empty without a word.
-    if (!groups_in_range(cmb_tranday1->currentText(), cmb_tranday2->currentText(), &rows)) {
+    if (!rows || !rows->has_value()) {
         groups->clear();
+        if (!rows) show_db_error(rows.outcome());
         return;
     }
-    if (!groups->fill(rows, false)) {
+    if (!groups->fill(**rows, false)) {
         groups->clear();
         return;
     }
@@ -313,11 +321,10 @@ void KIV5200F1::payday_LostFocus(RocDateBox* box) {
 }
 
 void KIV5200F1::get_max_min_payday() {
-    db::Outcome o;
-    const PaydayBounds b = payday_bounds(cmb_tranday1->currentText(), cmb_tranday2->currentText(), &o);
-    if (!o) return show_db_error(o);
-    max_payday_ = b.max;
-    min_payday_ = b.min;
+    const db::Read<PaydayBounds> b = payday_bounds(cmb_tranday1->currentText(), cmb_tranday2->currentText());
+    if (!b) return show_db_error(b.outcome());
+    max_payday_ = b->max;
+    min_payday_ = b->min;
 }
 
 void KIV5200F1::med_payday1_GotFocus() {
@@ -437,7 +444,8 @@ void KIV5200F1::run(bool print) {
     h.today = app::today();
 
     set_busy(true);
-    const StatResult r = select_statistics(s);
+    db::Connection c;
+    const StatResult r = select_statistics(c, s);
     if (!r.outcome) {
         set_busy(false);
         show_db_error(r.outcome);
@@ -445,14 +453,13 @@ void KIV5200F1::run(bool print) {
         set_busy(false);
         dialogs::notify(s.not_written_off ? kNothingOpen : kNothing, this);
     } else {
-        db::Outcome names_out;
-        const ItemNames names = item_names(&names_out);
-        if (!names_out) {
+        const db::Read<ItemNames> names = item_names(c);
+        if (!names) {
             set_busy(false);
-            show_db_error(names_out);
+            show_db_error(names.outcome());
         } else {
             print::ReportWriter w(QStringLiteral("5200"));
-            const int pages = write_statistics(w, *level, s.not_written_off, r.rows, h, names, [this](qint64 n) {
+            const int pages = write_statistics(w, *level, s.not_written_off, r.rows, h, *names, [this](qint64 n) {
                 L_cnt->setText(QStringLiteral("目前執行第 ") + QString::number(n) + QStringLiteral(" 筆資料"));
                 L_cnt->repaint();
             });

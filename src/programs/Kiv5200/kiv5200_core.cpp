@@ -209,11 +209,10 @@ Query statistics_query(const Selection& s, QueryError* error) {
     return q;
 }
 
-StatResult select_statistics(const Selection& s) {
+StatResult select_statistics(db::Connection& c, const Selection& s) {
     StatResult r;
     const Query q = statistics_query(s, &r.error);
     if (r.error != QueryError::None) return r;
-    db::Connection c;
     QStringList names;
     const QList<QVariantList> rows = db::select_rows(c, q.sql, q.params, r.outcome, &names);
     const auto at = [&](const char* name) { return int(names.indexOf(QLatin1String(name))); };
@@ -234,11 +233,12 @@ StatResult select_statistics(const Selection& s) {
     return r;
 }
 
-ItemNames item_names(db::Outcome* out) {
-    db::Connection c;
+db::Read<ItemNames> item_names(db::Connection& c) {
+    db::Outcome o;
+    const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, o);
+    if (!o) return db::Read<ItemNames>::failed(o);
     ItemNames names;
-    for (const QVariantList& row : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, *out))
-        names.insert(db::number(row[0]), db::text(row[1]));
+    for (const QVariantList& row : rows) names.insert(db::number(row[0]), db::text(row[1]));
     return names;
 }
 
@@ -586,33 +586,50 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 // ---------------------------------------------------------------- lists
 
-QStringList collection_dates(db::Connection& c, db::Outcome* out) {
+namespace {
+
+db::Read<QList<QVariantList>> rows_of(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
+    db::Outcome o;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
+    return rows;
+}
+
+}  // namespace
+
+db::Read<QStringList> collection_dates(db::Connection& c) {
+    const auto rows = rows_of(c, collection::kAllCollectionDatesSql);
+    if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList dates;
-    for (const QVariantList& row : db::select_rows(c, collection::kAllCollectionDatesSql, {}, *out)) {
+    for (const QVariantList& row : *rows) {
         const QDate d = QDate::fromString(row[0].toString().left(10), Qt::ISODate);
         if (d.isValid()) dates << text::roc_format(d, u"eee/mm/dd");
     }
     return dates;
 }
 
-QStringList grade_texts(db::Connection& c, db::Outcome* out) {
+db::Read<QStringList> grade_texts(db::Connection& c) {
+    const auto rows = rows_of(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"));
+    if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList grades;
-    for (const QVariantList& row :
-         db::select_rows(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"), {}, *out))
-        grades << text::grade_text(int(db::number(row[0])));
+    for (const QVariantList& row : *rows) grades << text::grade_text(int(db::number(row[0])));
     return grades;
 }
 
 FirstLists read_first_lists(db::Connection& c) {
     FirstLists l;
-    l.grades = grade_texts(c, &l.grades_read);
-    l.dates = collection_dates(c, &l.dates_read);
+    const db::Read<QStringList> grades = grade_texts(c);
+    l.grades = grades.value_or({});
+    l.grades_read = grades.outcome();
+    const db::Read<QStringList> dates = collection_dates(c);
+    l.dates = dates.value_or({});
+    l.dates_read = dates.outcome();
     l.items = collection::fee_items(c, &l.items_read);
     l.identities = collection::identities(c, &l.identities_read);
     return l;
 }
 
-QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out) {
+db::Read<QStringList> class_texts(db::Connection& c, const QString& grade_from, const QString& grade_to) {
     QString sql = QStringLiteral("select distinct ClsID from KIV7_Student");
     QVariantList params;
     const QString g1 = grade_from.trimmed(), g2 = grade_to.trimmed();
@@ -627,9 +644,10 @@ QStringList class_texts(const QString& grade_from, const QString& grade_to, db::
         params << int(text::grade_num(g2));
     }
     sql += QStringLiteral(" order by ClsID");
-    db::Connection c;
+    const auto rows = rows_of(c, sql, params);
+    if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList classes;
-    for (const QVariantList& row : db::select_rows(c, sql, params, *out)) classes << QString::number(db::number(row[0]));
+    for (const QVariantList& row : *rows) classes << QString::number(db::number(row[0]));
     return classes;
 }
 
@@ -645,21 +663,23 @@ bool tranday_range(const QString& from, const QString& to, std::optional<QDate>*
 
 }  // namespace
 
-bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString, QString>>* groups) {
-    groups->clear();
+db::Read<std::optional<QList<QPair<QString, QString>>>> groups_in_range(const QString& from, const QString& to) {
+    using Groups = std::optional<QList<QPair<QString, QString>>>;
     std::optional<QDate> d1, d2;
-    if (!tranday_range(from, to, &d1, &d2)) return false;
+    if (!tranday_range(from, to, &d1, &d2)) return Groups();
     db::Outcome out;
-    *groups = collection::groups_in_range(d1, d2, &out);
-    if (!out) groups->clear();
-    return bool(out);
+    Groups groups = collection::groups_in_range(d1, d2, &out);
+    if (!out) return db::Read<Groups>::failed(out);
+    return groups;
 }
 
-PaydayBounds payday_bounds(const QString& from, const QString& to, db::Outcome* out) {
+db::Read<PaydayBounds> payday_bounds(const QString& from, const QString& to) {
     PaydayBounds b;
     std::optional<QDate> d1, d2;
     if (!tranday_range(from, to, &d1, &d2)) return b;
-    const collection::DateBounds days = collection::payday_bounds(d1, d2, out);
+    db::Outcome out;
+    const collection::DateBounds days = collection::payday_bounds(d1, d2, &out);
+    if (!out) return db::Read<PaydayBounds>::failed(out);
     if (!days.earliest.isValid()) return b;
     b.min = text::roc_format(days.earliest, u"eee/mm/dd");
     b.max = text::roc_format(days.latest, u"eee/mm/dd");

@@ -5,6 +5,7 @@
 
 #include "collection/range_lists.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "print/report_writer.h"
 
 #include <QDate>
@@ -65,11 +66,11 @@ struct StatResult {
     db::Outcome outcome;
     QueryError error = QueryError::None;
 };
-StatResult select_statistics(const Selection& s);
+StatResult select_statistics(db::Connection& c, const Selection& s);
 
 // The names of the fee items, by id.
 using ItemNames = QHash<qint64, QString>;
-ItemNames item_names(db::Outcome* out);
+db::Read<ItemNames> item_names(db::Connection& c);
 // An item's name; "代號" & id & "已刪除" for an item that is gone.
 QString item_name(const ItemNames& names, qint64 itemid);
 
@@ -92,9 +93,9 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 // ---- the lists of the window
 
 // Every collection date, newest first, as "yyy/mm/dd".
-QStringList collection_dates(db::Connection& c, db::Outcome* out);
+db::Read<QStringList> collection_dates(db::Connection& c);
 // Grade texts of the defined classes, ascending.
-QStringList grade_texts(db::Connection& c, db::Outcome* out);
+db::Read<QStringList> grade_texts(db::Connection& c);
 
 // The lists the window opens with, read on one connection, each with the outcome of its read.
 struct FirstLists {
@@ -104,15 +105,15 @@ struct FirstLists {
 };
 FirstLists read_first_lists(db::Connection& c);
 // Class numbers of the students whose grade lies in the range of the two grade texts.
-QStringList class_texts(const QString& grade_from, const QString& grade_to, db::Outcome* out);
-// (GrpID, GrpName) of the groups with a collection in the range; false when a
-// date text names no day or the database fails.
-bool groups_in_range(const QString& from, const QString& to, QList<QPair<QString, QString>>* groups);
+db::Read<QStringList> class_texts(db::Connection& c, const QString& grade_from, const QString& grade_to);
+// (GrpID, GrpName) of the groups with a collection in the range; none when a
+// date text names no day (yet).
+db::Read<std::optional<QList<QPair<QString, QString>>>> groups_in_range(const QString& from, const QString& to);
 // The earliest and latest debit date of the collections in the range, as
 // "yyy/mm/dd"; both empty when there is none.
 struct PaydayBounds {
     QString min, max;
 };
-PaydayBounds payday_bounds(const QString& from, const QString& to, db::Outcome* out);
+db::Read<PaydayBounds> payday_bounds(const QString& from, const QString& to);
 
 }  // namespace kiv::p5200

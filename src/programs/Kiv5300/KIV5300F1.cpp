@@ -222,7 +222,8 @@ void KIV5300F1::select_data() {
     sel.items = items->restriction();
     auto* s = selection;
     payments->read(*s, &sel);
-    const Detail d = select_detail(sel);
+    db::Connection c;
+    const Detail d = select_detail(c, sel);
     if (!d.outcome) return show_db_error(d.outcome);
     if (d.rows.isEmpty()) return dialogs::inform(kNothing, this);
     print::ReportWriter w(QStringLiteral("5300"));

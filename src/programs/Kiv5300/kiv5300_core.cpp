@@ -12,7 +12,7 @@
 
 namespace kiv::p5300 {
 
-Detail select_detail(const Selection& s) {
+Detail select_detail(db::Connection& c, const Selection& s) {
     Detail d;
     QString sql = QStringLiteral(
         "select p.TranDay, p.GrpID, g.GrpName, s.Grade, s.ClsID, s.SeatNo, s.StdID, s.StdName, s.DelMark, p.Fee, "
@@ -38,7 +38,6 @@ Detail select_detail(const Selection& s) {
     }
     sql += QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.DelMark, p.PreWay, i.ItemID");
 
-    db::Connection c;
     // A payment's columns repeat on each of its item rows, and the items' names
     // from payment to payment: each text is decoded once while it repeats.
     struct Day {

@@ -58,7 +58,7 @@ struct Detail {
 };
 
 // The rows of the selection in listing order, and their item headings.
-Detail select_detail(const Selection& s);
+Detail select_detail(db::Connection& c, const Selection& s);
 
 // Writes rep_5300.TXT's lines and returns the page count.
 int write_listing(print::ReportWriter& w, const Detail& d, bool merged, const QDate& today);

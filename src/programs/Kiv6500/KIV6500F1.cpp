@@ -53,18 +53,17 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
     names.name_object = "lbl_01";
     fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6500"), QStringLiteral("密碼維護作業"), 1200,
                                     600, 8880, 5640, names);
-    std::tie(lbl_00, lbl_01) = kiv::ui::frame_labels(fra_00);
 
-    lbl_04 = label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");
+    label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");
     CBO_Userid = control<kiv::ui::RefillComboBox>(fra_00, "CBO_Userid", 1920, 1200, 2055, 375);
     CBO_Userid->setEditable(true);
     CBO_Userid->setInsertPolicy(QComboBox::NoInsert);
     CBO_Userid->lineEdit()->setMaxLength(6);
     kiv::ui::field_ime(CBO_Userid, kiv::ui::Ime::Off);
 
-    Label1 = label(fra_00, QStringLiteral("密      碼"), 480, 1860, 1335, 300, {}, "Label1");
+    label(fra_00, QStringLiteral("密      碼"), 480, 1860, 1335, 300, {}, "Label1");
     T_passwd = control<QLineEdit>(fra_00, "T_passwd", 1920, 1800, 2055, 375);
-    Label3 = label(fra_00, QStringLiteral("密碼確認"), 480, 2460, 1335, 300, {}, "Label3");
+    label(fra_00, QStringLiteral("密碼確認"), 480, 2460, 1335, 300, {}, "Label3");
     T_conpass = control<QLineEdit>(fra_00, "T_conpass", 1920, 2400, 2055, 375);
     for (QLineEdit* e : {T_passwd, T_conpass}) {
         e->setMaxLength(6);
@@ -164,11 +163,11 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     const QString typed = list->currentText();
     list->clear();
     db::Connection c;
-    db::Outcome o;
-    list->addItems(user_ids(c, clerk(), app::session().user_id, o));
+    const db::Read<QStringList> ids = user_ids(c, clerk(), app::session().user_id);
+    list->addItems(ids.value_or({}));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
-    if (!o) frame::show_ending(app::Ending::failure(o), this);
+    if (!ids) frame::show_ending(app::Ending::failure(ids.outcome()), this);
 }
 
 void KIV6500F1::clear_Text() {

@@ -18,13 +18,8 @@ public:
     ~KIV6500F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
-    QLabel* lbl_04 = nullptr;
     kiv::ui::RefillComboBox* CBO_Userid = nullptr;
-    QLabel* Label1 = nullptr;
     QLineEdit* T_passwd = nullptr;
-    QLabel* Label3 = nullptr;
     QLineEdit* T_conpass = nullptr;
     QGroupBox* fra_01 = nullptr;
     QRadioButton* Opt_setype1 = nullptr;

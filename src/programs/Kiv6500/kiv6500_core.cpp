@@ -2,15 +2,13 @@
 
 namespace kiv::p6500 {
 
-QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id, db::Outcome& out) {
-    QStringList ids;
-    if (!c.is_open()) {
-        out = db::open_failure(c);
-        return ids;
-    }
+db::Read<QStringList> user_ids(db::Connection& c, bool clerk, const QString& own_id) {
+    db::Outcome out;
     const auto rows =
         clerk ? db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid WHERE Userid = ? ORDER BY Userid"), {own_id}, out)
               : db::select(c, QStringLiteral("SELECT Userid FROM KIV1_userid ORDER BY Userid"), {}, out);
+    if (!out) return db::Read<QStringList>::failed(out);
+    QStringList ids;
     for (const QVariantMap& r : rows) ids << db::text(r.value(QStringLiteral("Userid")));
     return ids;
 }

@@ -4,6 +4,7 @@
 
 #include "app/accounts.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@
 namespace kiv::p6500 {
 
 // The ids the id box offers: every account for a supervisor, the own one for a clerk.
-QStringList user_ids(db::Connection& c, bool clerk, const QString& own_id, db::Outcome& out);
+db::Read<QStringList> user_ids(db::Connection& c, bool clerk, const QString& own_id);
 
 // What the form holds when it is confirmed (texts already trimmed).
 struct Entry {

@@ -1,5 +1,6 @@
 #include "kiv1300_core.h"
 
+#include "support/held_file.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -49,14 +50,26 @@ TEST(Kiv1300Core, CodesInUseComeFromEveryTableThatNamesThem) {
     test::seed_row(QStringLiteral("KIV5_StsItem"), {{"StsID", 1}, {"ItemID", 3}, {"allsub", "V"}});
 
     db::Connection c;
-    db::Outcome o;
-    EXPECT_EQ(groups_in_use(c, o), (QList<QVariantList>{{1}, {2}}));
-    EXPECT_EQ(items_in_use(c, o), (QList<QVariantList>{{1}, {2}, {3}}));
-    EXPECT_TRUE(o.ok);
-    db::Outcome out;
-    EXPECT_EQ(read_groups(c, &out).size(), 3);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(read_items(c, &out).value(3).mid(0, 2), (QVariantList{4, QStringLiteral("項目4")}));
+    EXPECT_EQ(groups_in_use(c).value(), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(items_in_use(c).value(), (QList<QVariantList>{{1}, {2}, {3}}));
+    EXPECT_EQ(read_groups(c).value().size(), 3);
+    EXPECT_EQ(read_items(c).value().value(3).mid(0, 2), (QVariantList{4, QStringLiteral("項目4")}));
+}
+
+// With the file held, no table is shown, and each says why rather than passing for an empty one.
+TEST(Kiv1300Core, AHeldFileShowsNoTable) {
+    test::TempRoot root;
+    test::seed_group(1, QStringLiteral("群組1"));
+    test::seed_item(1, QStringLiteral("項目1"));
+    test::HeldFile held(test::HeldFile::By::Exclusive);
+    db::Connection c;
+    EXPECT_FALSE(read_groups(c).ok());
+    EXPECT_FALSE(items_in_use(c).ok());
+    const Tables t = read_tables(c);
+    EXPECT_FALSE(t.groups_read.ok);
+    EXPECT_FALSE(t.items_read.ok);
+    EXPECT_TRUE(t.groups.isEmpty());
+    EXPECT_TRUE(t.items.isEmpty());
 }
 
 }  // namespace

@@ -106,24 +106,25 @@ TEST_F(StoreChecks, ConfirmChecksRunInTheirOrder) {
     }
 }
 
-TEST_F(StoreChecks, AReferenceTableThatCannotBeReadIsToldBeforeTheSettingIsRefused) {
+// A reference table that cannot be read refuses with its reason alone: the setting is not called wrong.
+TEST_F(StoreChecks, AReferenceTableThatCannotBeReadIsToldAndTheSettingIsNotCalledWrong) {
     db::exec(c_, QStringLiteral("DROP TABLE KIV12_CVS"));
     const Refusal r = check(c_, three_tiers());
-    ASSERT_EQ(r.messages.size(), 2);
+    ASSERT_EQ(r.messages.size(), 1);
     EXPECT_FALSE(r.messages[0].isEmpty());
-    EXPECT_EQ(r.messages[1], kWrong);
+    EXPECT_NE(r.messages[0], kWrong);
 }
 
 TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
-    EXPECT_EQ(load(c_).result, Loaded::NoSchool);
+    EXPECT_EQ(load(c_).value().result, Loaded::NoSchool);
     test::seed_school({{QStringLiteral("unitno"), QStringLiteral("0000")}});
-    EXPECT_EQ(load(c_).result, Loaded::NoUnit);
+    EXPECT_EQ(load(c_).value().result, Loaded::NoUnit);
     db::exec(c_, QStringLiteral("UPDATE KIV2_School SET unitno = '1234'"));
 
     Store s = three_tiers();
     s.item1 = QStringLiteral("6pa");
     ASSERT_TRUE(save(c_, s).ok);
-    Loaded l = load(c_);
+    Loaded l = load(c_).value();
     EXPECT_EQ(l.result, Loaded::Ok);
     EXPECT_TRUE(l.use);
     EXPECT_EQ(l.item1, QStringLiteral("6PA"));
@@ -133,7 +134,7 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
 
     s.item2.clear();  // the third tier goes with the second
     ASSERT_TRUE(save(c_, s).ok);
-    l = load(c_);
+    l = load(c_).value();
     EXPECT_EQ(l.item1, QStringLiteral("6PA"));
     EXPECT_FALSE(l.item2.has_value());
     EXPECT_FALSE(l.item3.has_value());

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/scripted.h"
@@ -88,6 +89,19 @@ TEST_F(Stores, SchoolsWithoutARowOrAnAtmUnitCodeAreSentBack) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral(" 單 位 代 號(ATM) 為 0000 者\r\r 無 法 委 託 超 商 ")});
     EXPECT_EQ(dialogs::process_script::started().size(), 2);
     EXPECT_EQ(f("txtCVSItem1")->text(), QString());
+}
+
+// A school row that cannot be read is told once as such, not as a missing row, and
+// the form goes back without its initial texts to confirm over the row.
+TEST_F(Stores, ASchoolRowThatCannotBeReadIsToldAsSuch) {
+    seed(QStringLiteral("IsUseCVS = 1, CVSItem1 = '6PA'"));
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中"))) << dialogs::script::texts()[0].toStdString();
+    EXPECT_EQ(dialogs::process_script::started().size(), 1);
 }
 
 TEST_F(Stores, ANewRowOpensSwitchedOffWithTheInitialTexts) {

@@ -111,17 +111,16 @@ TEST(Kiv1500Core, AnIdentitysListsSplitTheItemsAndWorkOutTheWaivedMark) {
     test::seed_row(QStringLiteral("KIV5_StsItem"), {{"StsID", 1}, {"ItemID", 3}, {"addamt", 200}});
     test::seed_row(QStringLiteral("KIV14_StuStas"), {{"StdID", "00001"}, {"StsID", 1}});
     db::Connection c;
-    const Adjustments a = read_adjustments(c, 1);
-    ASSERT_TRUE(a.read.ok);
+    const db::Read<Adjustments> r = read_adjustments(c, 1);
+    ASSERT_TRUE(r.ok());
+    const Adjustments& a = r.value();
     EXPECT_EQ(a.free, (QList<QVariantList>{{2, QStringLiteral("項目2")}}));
     ASSERT_EQ(a.adjusted.size(), 2);
     EXPECT_EQ(a.adjusted[0].value(kAllsub), QStringLiteral("V"));
     EXPECT_EQ(a.adjusted[0].value(kSubamt), QVariant(0LL));
     EXPECT_EQ(a.adjusted[1].value(kAllsub), QString());
     EXPECT_EQ(a.adjusted[1].value(kAddamt), QVariant(200LL));
-    db::Outcome o;
-    EXPECT_EQ(statuses_in_use(c, o), (QList<QVariantList>{{1}}));
-    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(statuses_in_use(c).value(), (QList<QVariantList>{{1}}));
 }
 
 }  // namespace

@@ -83,8 +83,10 @@ protected:
 TEST_F(Kiv1600CoreDb, GradeAmountsAreStagedPerGradeAndWrittenBack) {
     test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
                    {{"Grade", 2}, {"ClsID", 0}, {"GrpID", 1}, {"ItemID", 2}, {"ItemAmt", 300}});
-    GradeGrid g;
-    ASSERT_TRUE(load_grade_grid(1, &g).ok);
+    db::Connection c;
+    const db::Read<GradeGrid> read = load_grade_grid(c, 1);
+    ASSERT_TRUE(read.ok());
+    const GradeGrid& g = *read;
     EXPECT_EQ(g.items, (std::vector<Item>{{"1", "項目1"}, {"2", "項目2"}}));
     ASSERT_EQ(g.rows.size(), 15);
     EXPECT_EQ(g.rows[1], (QVariantList{"2", 0, 300}));
@@ -92,12 +94,12 @@ TEST_F(Kiv1600CoreDb, GradeAmountsAreStagedPerGradeAndWrittenBack) {
     QList<QStringList> amounts(15, QStringList{"0", "0"});
     amounts[0] = {"100", "0"};
     amounts[2] = {"-20", "abc"};  // no positive amount: the grade gets none
-    ASSERT_TRUE(save_grade_amounts(1, g.items, amounts).ok);
+    ASSERT_TRUE(save_grade_amounts(c, 1, g.items, amounts).ok);
     EXPECT_EQ(rows("select Grade,ItemID,ItemAmt from KIV13_ClsGrpItem order by 1,2"),
               (QList<QVariantList>{{1, 1, 100}, {1, 2, 0}}));
 
     amounts[0] = {"99999999999", "0"};
-    const db::Outcome too_big = save_grade_amounts(1, g.items, amounts);
+    const db::Outcome too_big = save_grade_amounts(c, 1, g.items, amounts);
     EXPECT_FALSE(too_big.ok);
     EXPECT_EQ(too_big.description, kOverflow);
     EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), (QList<QVariantList>{{2}}));  // nothing written
@@ -107,31 +109,41 @@ TEST_F(Kiv1600CoreDb, AClassRangeOffersStoredAmountsOnlyWhenEveryClassHasTheSame
     for (int cls : {1, 2})
         test::seed_row(QStringLiteral("KIV13_ClsGrpItem"),
                        {{"Grade", 2}, {"ClsID", cls}, {"GrpID", 1}, {"ItemID", 1}, {"ItemAmt", 50}});
-    ClassQuery q = query_classes(2, 1, "1", "2");
+    db::Connection c;
+    ClassQuery q = query_classes(c, 2, 1, "1", "2");
     ASSERT_EQ(q.result, ClassQuery::Shown);
     EXPECT_EQ(q.rows, (QList<QStringList>{{"1", "項目1", "50"}, {"2", "項目2", ""}}));
 
-    q = query_classes(2, 1, "1", "3");  // class 3 has none
+    q = query_classes(c, 2, 1, "1", "3");  // class 3 has none
     ASSERT_EQ(q.result, ClassQuery::Shown);
     EXPECT_EQ(q.rows, (QList<QStringList>{{"1", "項目1", ""}, {"2", "項目2", ""}}));
 
-    ASSERT_TRUE(save_class_amounts({{"1", "70"}, {"2", ""}}).ok);
+    ASSERT_TRUE(save_class_amounts(c, {{"1", "70"}, {"2", ""}}).ok);
     EXPECT_EQ(rows("select ClsID,ItemID,ItemAmt from KIV13_ClsGrpItem order by 1,2"),
               (QList<QVariantList>{{1, 1, 70}, {1, 2, 0}, {2, 1, 70}, {2, 2, 0}, {3, 1, 70}, {3, 2, 0}}));
 
-    EXPECT_EQ(query_classes(2, 1, "7", "").result, ClassQuery::NoClasses);
-    EXPECT_EQ(query_classes(2, 1, "0", "3").result, ClassQuery::NoClasses);
-    EXPECT_EQ(query_classes(2, 9, "1", "").result, ClassQuery::NoItems);
+    EXPECT_EQ(query_classes(c, 2, 1, "7", "").result, ClassQuery::NoClasses);
+    EXPECT_EQ(query_classes(c, 2, 1, "0", "3").result, ClassQuery::NoClasses);
+    EXPECT_EQ(query_classes(c, 2, 9, "1", "").result, ClassQuery::NoItems);
 
-    ASSERT_TRUE(clear_amounts(1, 2).ok);
+    ASSERT_TRUE(clear_amounts(c, 1, 2).ok);
     EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), (QList<QVariantList>{{0}}));
 }
 
 TEST_F(Kiv1600CoreDb, AWriteRefusedByAnotherProgramSaysWhy) {
     test::HeldFile held(test::HeldFile::By::Writer);
-    const db::Outcome o = clear_amounts(1, 2);
+    db::Connection c;
+    const db::Outcome o = clear_amounts(c, 1, 2);
     EXPECT_FALSE(o.ok);
     EXPECT_FALSE(o.description.isEmpty());
+}
+
+// A group whose lists or amounts cannot be read gives no lists and no grid to save over.
+TEST_F(Kiv1600CoreDb, AHeldFileGivesNoListsAndNoGrid) {
+    test::HeldFile held(test::HeldFile::By::Exclusive);
+    db::Connection c;
+    EXPECT_FALSE(read_item_lists(c, 1).ok());
+    EXPECT_FALSE(load_grade_grid(c, 1).ok());
 }
 
 }  // namespace

@@ -177,7 +177,9 @@ protected:
     }
     QStringList listed(const RosterCriteria& c) {
         QStringList out;
-        for (const RosterRow& r : select_roster(c).rows) out << r.name;
+        db::Connection con;
+        const Roster roster = select_roster(con, c);
+        for (const RosterRow& r : roster.value()) out << r.name;
         return out;
     }
     QStringList report() {
@@ -211,7 +213,8 @@ TEST_F(Kiv1700Test, StartRepairFailureLeavesNoRowAndOpens) {
 }
 
 TEST_F(Kiv1700Test, SelectionFollowsTheInputs) {
-    add_missing_classes();
+    db::Connection con;
+    ASSERT_TRUE(add_missing_classes(con).ok);
     struct Case {
         const char* what;
         RosterCriteria c;

@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -202,4 +204,31 @@ TEST_F(Kiv2500Window, EnterStaysAndNoSchoolKeepsTheEarlierSheet) {
     dialogs::script::clear_shown();
     test::click(w_.get(), QStringLiteral("Cmd_Preprint"));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("收 款 日 期 必 須 輸 入")});
+}
+
+// A read that fails stops the sheet with one box: neither a missing school nor
+// zero figures go to the post office in its place.
+TEST_F(Kiv2500Window, AFailedReadIsToldOnceAndWritesNoSheet) {
+    test::seed_school({{"SchName", QStringLiteral("示範國小")}});
+    open();
+    w<QComboBox>("CBO_TranDay")->setCurrentIndex(0);
+    for (const bool held : {true, false}) {
+        QFile earlier(files::root() + QStringLiteral("/rpt/rep_2500.TXT"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        std::optional<test::HeldFile> hold;
+        if (held) {
+            hold.emplace(test::HeldFile::By::Exclusive);  // the school read fails
+        } else {
+            sql(QStringLiteral("drop table KIV20_Chkvalue"));  // the school reads, the figures do not
+        }
+        dialogs::script::clear_shown();
+        test::click(w_.get(), QStringLiteral("Cmd_Preprint"));
+        ASSERT_EQ(dialogs::script::texts().size(), 1) << held;
+        if (held) {
+            EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中")));
+        }
+        EXPECT_EQ(report(), QByteArray("earlier")) << held;
+    }
 }

@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -203,7 +204,8 @@ protected:
         test::seed_collection(c);
     }
     static qint64 taken(const Selection& s) {
-        const StatResult r = select_statistics(s);
+        db::Connection c;
+        const StatResult r = select_statistics(c, s);
         EXPECT_TRUE(r.outcome.ok) << r.outcome.description.toStdString();
         qint64 sum = 0;
         for (const StatRow& row : r.rows) sum += row.amt;
@@ -276,7 +278,8 @@ TEST_F(Kiv5200Ways, ListsAndRangesRestrictAndAreBound) {
     EXPECT_EQ(taken(s), 1535);
     // A debit date that names no day stops before any statement runs.
     s.payday_from = QStringLiteral("113/02/30");
-    const StatResult r = select_statistics(s);
+    db::Connection c;
+    const StatResult r = select_statistics(c, s);
     EXPECT_EQ(r.error, QueryError::BadDebitDate);
 }
 
@@ -465,6 +468,35 @@ TEST_F(Kiv5200Test, AFromDateFillsTheToDateAndAtTheNextTickTheGroups) {
     tick();
     EXPECT_EQ(lst->count(), 0);
     EXPECT_TRUE(dialogs::script::texts().isEmpty());
+}
+
+// Opened while another program holds the file: one box for the four lists it could not read.
+TEST_F(Kiv5200Test, AHeldFileAtTheStartIsToldOnce) {
+    two_collections();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中"))) << dialogs::script::texts()[0].toStdString();
+    EXPECT_EQ(box("cmb_tranday1")->count(), 0);
+}
+
+// The groups of a range that cannot be read are told once, not shown as a range without groups.
+TEST_F(Kiv5200Test, AHeldFileIsToldWhenTheGroupsOfARangeAreRead) {
+    two_collections();
+    open();
+    auto* lst = w<QListWidget>("Lst_group");
+    dialogs::script::clear_shown();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        choose_from(0);
+        tick();
+        tick();
+    }
+    EXPECT_EQ(lst->count(), 0);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中"))) << dialogs::script::texts()[0].toStdString();
 }
 
 TEST_F(Kiv5200Test, EnteringTheFromDebitBoxRefillsBothDebitBoxes) {

@@ -70,10 +70,8 @@ TEST(AccountChecks, WritesAndTheIdListFollowTheRights) {
         ASSERT_TRUE(insert_account(c, account_of({id, "x1y2z3", "x1y2z3", true, true}, when), QStringLiteral("h")).ok);
     EXPECT_EQ(insert_account(c, account_of({"AA0001", "p", "p", false, false}, when), QStringLiteral("h")).kind,
               db::ErrorKind::Duplicate);
-    db::Outcome o;
-    EXPECT_EQ(user_ids(c, false, QString(), o), (QStringList{QStringLiteral("AA0001"), QStringLiteral("ZZ0001")}));
-    EXPECT_EQ(user_ids(c, true, QStringLiteral("ZZ0001"), o), QStringList{QStringLiteral("ZZ0001")});
-    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(user_ids(c, false, QString()).value(), (QStringList{QStringLiteral("AA0001"), QStringLiteral("ZZ0001")}));
+    EXPECT_EQ(user_ids(c, true, QStringLiteral("ZZ0001")).value(), QStringList{QStringLiteral("ZZ0001")});
 
     app::Account a;
     ASSERT_TRUE(change_password(c, QStringLiteral("AA0001"), QStringLiteral("h2"), when.addDays(1)).ok);
