@@ -301,3 +301,63 @@ TEST(Render, ATextReportKeepsThePrintMargins) {
     EXPECT_GE(first_ink, 20);  // 10 points at 150 dpi
     EXPECT_LT(first_ink, 80);
 }
+
+// The store-section slips print the write-off number an ATM payer keys on one
+// line of their remarks, in every part that shows them.
+TEST(Render, StoreSlipsKeepTheWriteOffNumberOnOneLine) {
+    QTemporaryDir tmp;
+    QVariantMap r = row(7, "王小明");
+    r[QStringLiteral("Memo1")] =
+        u("另收手續費 20 元\r以ATM「一般繳費」功能繳款 :\r銷帳編號: 7123-4600-3035-9010\r輸入金額:  26456\r");
+    for (const char* name : {"Kiv3600R3", "Kiv3500R3", "Kiv2900R3", "Kiv2900R7", "Kiv2900R50"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        test::Scripted quiet;
+        const auto report = render::open_layout(QLatin1String(name), school(tmp.path(), 0), {}, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        const report::Document doc = report->run({r});
+        ASSERT_EQ(doc.pages.size(), 1);
+        int remarks = 0;
+        for (const report::Item& it : doc.pages[0].items) {
+            if (!it.text().contains(u("銷帳編號"))) continue;
+            ++remarks;
+            const qsizetype at = it.lines.indexOf(u("銷帳編號: "));
+            const bool moved = at >= 0 && at + 1 < it.lines.size() && it.lines[at + 1] == u("7123-4600-3035-9010");
+            EXPECT_TRUE(moved || it.lines.contains(u("銷帳編號: 7123-4600-3035-9010")))
+                << it.name.toStdString() << ": " << it.lines.join(QStringLiteral(" / ")).toStdString();
+        }
+        EXPECT_GE(remarks, 1);
+    }
+}
+
+// A filler row alone, as the receipts of a class of odd size end: the tool
+// draws its sheet, and the sheet is empty.
+TEST(Render, AFillerRowAloneDrawsAnEmptyPage) {
+    QTemporaryDir tmp;
+    const QString rows_file = tmp.filePath(QStringLiteral("filler.json"));
+    const QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
+    ASSERT_TRUE(write_json(rows_file, QJsonDocument(QJsonArray{QJsonObject::fromVariantMap(filler)})));
+    for (const char* name : {"Kiv2800R1", "Kiv2800R4", "Kiv4200R1", "Kiv4200R4"}) {
+        SCOPED_TRACE(name);
+        const QString school_file = tmp.filePath(QLatin1String(name) + QStringLiteral("-school.json"));
+        ASSERT_TRUE(write_json(school_file, QJsonDocument(QJsonObject::fromVariantMap(school(tmp.path(), 1)))));
+        const QString model = tmp.filePath(QLatin1String(name) + QStringLiteral(".txt"));
+        Outcome r = kiv_render({QStringLiteral("layout"), QLatin1String(name), model, rows_file, school_file});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();  // the paper and one page
+        EXPECT_EQ(lines[1], QStringLiteral("page 1"));
+        const QString png = tmp.filePath(QLatin1String(name) + QStringLiteral(".png"));
+        r = kiv_render({QStringLiteral("layout"), QLatin1String(name), png, rows_file, school_file});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QImage img(tmp.filePath(QLatin1String(name) + QStringLiteral("-1.png")));
+        ASSERT_FALSE(img.isNull());
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) ink += qGray(img.pixel(x, y)) < 250;
+        EXPECT_EQ(ink, 0);
+        EXPECT_FALSE(QFile::exists(tmp.filePath(QLatin1String(name) + QStringLiteral("-2.png"))));
+    }
+}

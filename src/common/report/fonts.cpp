@@ -51,6 +51,12 @@ double advance(Measured& m, QStringView unit) {
     return a;
 }
 
+// Latin letters, digits and hyphens make a run kept whole on a line.
+bool in_word(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'-';
+}
+
 }  // namespace
 
 Barcode barcode_face(const QString& name) {
@@ -110,12 +116,29 @@ QStringList wrap(const QString& text, const Font& f, double width) {
         const QStringView unit = QStringView(text).sliced(i, len);
         const double adv = advance(fm, unit);
         if (!line.isEmpty() && used + adv > width + 0.5) {
-            out.append(line);
-            line.clear();
-            used = 0;
-            if (blank) {
-                at_break = true;
-                continue;
+            // A code or number (a write-off number keyed at an ATM) moves to
+            // the next line whole when it fits there, as a word does.
+            int run = int(line.size());
+            if (in_word(c))
+                while (run > 0 && in_word(line.at(run - 1))) --run;
+            double head = 0, whole = 0;  // the run's width on this line, and in all
+            if (run > 0 && run < line.size()) {
+                for (int k = run; k < line.size(); ++k) head += advance(fm, QStringView(line).sliced(k, 1));
+                whole = head;
+                for (int k = i; k < n && in_word(text.at(k)); ++k) whole += advance(fm, QStringView(text).sliced(k, 1));
+            }
+            if (run > 0 && run < line.size() && whole <= width + 0.5) {
+                out.append(line.left(run));
+                line.remove(0, run);
+                used = head;
+            } else {
+                out.append(line);
+                line.clear();
+                used = 0;
+                if (blank) {
+                    at_break = true;
+                    continue;
+                }
             }
         }
         line += unit;

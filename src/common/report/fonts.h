@@ -20,7 +20,9 @@ const QFontMetricsF& metrics(const Font& f);  // cached per face, size and style
 double line_height(const Font& f);            // twips
 
 // Breaks text at carriage returns and line feeds, then wherever the next
-// character no longer fits the width; blanks at such a break are dropped.
+// character no longer fits the width; blanks at such a break are dropped. A
+// run of Latin letters, digits and hyphens moves to the next line whole when
+// it fits there; a longer one breaks where it no longer fits.
 QStringList wrap(const QString& text, const Font& f, double width);
 
 }  // namespace kiv::report

@@ -236,14 +236,12 @@ Document Report::run(const QList<QVariantMap>& rows) const {
         const Control* bound = nullptr;
         QString field;
         QList<Item> fixed;
-        bool left_out_bare = false;
     };
     QList<Slot> plan;
     plan.reserve(layout_.detail.controls.size());
     int fixed_count = 0;
     for (const Control& c : layout_.detail.controls) {
         Slot s;
-        s.left_out_bare = left_out_.contains(c.name.toLower());
         if (c.kind == Kind::TextBox) {
             s.bound = &c;
             s.field = c.field.toLower();
@@ -272,9 +270,12 @@ Document Report::run(const QList<QVariantMap>& rows) const {
         const QPointF origin(layout_.margin_left, y);
         page.items.reserve(page.items.size() + fixed_count + plan.size());
         const RowView view(row);
-        const bool bare = bare_rows_ && !left_out_.isEmpty() && bare_rows_(row);
+        // A blank row keeps its place, and so the page breaks, but draws nothing.
+        if (bare_rows_ && bare_rows_(row)) {
+            y += section;
+            continue;
+        }
         for (const Slot& s : plan) {
-            if (bare && s.left_out_bare) continue;
             if (s.bound) {
                 lay_out(page.items, *s.bound, origin, &view, s.field);
                 continue;

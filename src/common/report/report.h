@@ -6,7 +6,6 @@
 #include "report/page.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -38,12 +37,10 @@ public:
     // a missing file or one that holds no picture is an error.
     bool load_picture(const QString& name, const QString& path, QString* error = nullptr);
 
-    // Rows the test picks print their section without the controls left out
-    // here: a filler half of a sheet keeps the form but carries no marks.
+    // Rows the test picks take their section's place and print nothing in
+    // it: a filler half of a sheet stays blank.
     using RowTest = std::function<bool(const QVariantMap& row)>;
     void set_bare_rows(RowTest picks) { bare_rows_ = std::move(picks); }
-    void leave_out_on_bare_rows(const QString& control) { left_out_.insert(control.toLower()); }
-    bool left_out_on_bare_rows(const QString& control) const { return left_out_.contains(control.toLower()); }
 
     // Lays the rows out, one detail section per row, one page per row or
     // stacked down the page as the layout says.
@@ -54,7 +51,6 @@ private:
     Control scratch_;
     QStringList missing_;
     RowTest bare_rows_;
-    QSet<QString> left_out_;  // lower case
 };
 
 // Paper size in twips of the paper names the layouts use ("A4", "Letter", "B4").

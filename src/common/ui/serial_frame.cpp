@@ -13,11 +13,12 @@ SerialFrame::SerialFrame(QWidget* parent, int left, int top, SerialFrameOptions 
     : QGroupBox(QStringLiteral("收據流水號"), parent), options_(std::move(options)) {
     setObjectName(QStringLiteral("Frame5"));
     place(this, left, top, 3000, 1920);
-    label(this, QStringLiteral("前置碼(最多7位)"), 120, 270, 1500, 300, {}, "Label15");
-    T_abc = control<QLineEdit>(this, "T_abc", 1650, 240, 1200, 330);
+    // The first row stands below the frame's top edge, which runs under its title.
+    label(this, QStringLiteral("前置碼(最多7位)"), 120, 300, 1500, 300, {}, "Label15");
+    T_abc = control<QLineEdit>(this, "T_abc", 1650, 300, 1200, 300);
     T_abc->setMaxLength(7);
     Option1 = control<QRadioButton>(this, "Option1", 120, 630, 1200, 300, QStringLiteral("流水號"));
-    T_NUMBER = control<QLineEdit>(this, "T_NUMBER", 1650, 600, 1200, 330);
+    T_NUMBER = control<QLineEdit>(this, "T_NUMBER", 1650, 630, 1200, 300);
     T_NUMBER->setMaxLength(5);
     Option2 = control<QRadioButton>(this, "Option2", 120, 990, 1500, 300, QStringLiteral("學生識別碼"));
     Option3 = control<QRadioButton>(this, "Option3", 1650, 990, 1300, 300, QStringLiteral("不印流水號"));

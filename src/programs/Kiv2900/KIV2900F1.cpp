@@ -77,7 +77,7 @@ void KIV2900F1::build_print_tab(QWidget* page) {
     add_selection(page, 240, 240, options);
 
     const int x2 = 5400;
-    Frame1 = control<QGroupBox>(page, "Frame1", x2, 120, 3700, 1400, QStringLiteral("報表種類"));
+    Frame1 = control<QGroupBox>(page, "Frame1", x2, 120, 3700, 1400, QStringLiteral("報表別"));
     Opt_note = control<QRadioButton>(Frame1, "Opt_note", 120, 300, 3400, 300, QStringLiteral("通知單"));
     Opt_giro = control<QRadioButton>(Frame1, "Opt_giro", 120, 640, 3400, 300, QStringLiteral("臨櫃存款單"));
     Opt_giro2 = control<QRadioButton>(Frame1, "Opt_giro2", 120, 980, 3400, 300, QStringLiteral("臨櫃存款單(套印)"));

@@ -64,7 +64,8 @@ void KIV3600F1::build_print_tab(QWidget* page) {
     add_band_titles(page, x2, 4900, 3600);
     for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) hold_to_bytes(t, 200, LimitUnit::Characters);
     serial = new SerialFrame(page, 9400, 240);
-    Label11 = label(page, QString(), 9400, 2400, 5100, 3000, {}, "Label11");
+    // Narrow enough that line 4 breaks at its full-width blank, keeping 格式 whole.
+    Label11 = label(page, QString(), 9400, 2400, 4900, 3000, {}, "Label11");
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label11->setText(lock_notice());

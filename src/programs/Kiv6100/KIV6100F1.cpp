@@ -11,6 +11,7 @@
 #include "frame/show_ending.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
+#include "ui/read_only.h"
 #include "ui/tab_order.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     txt_path = control<QLineEdit>(fra_01, "txt_path", 480, 1140, 7560, 360);
     txt_path->setReadOnly(true);
     txt_path->setFocusPolicy(Qt::ClickFocus);
+    ui::show_read_only(txt_path, QStringLiteral("此欄不可輸入，請按「瀏覽」選擇檔案"));
     Cmd_showfile = ui::button(fra_01, "Cmd_showfile", QStringLiteral("瀏覽"), 8160, 1140, 960, 360);
     L_grade = label(fra_01, QStringLiteral("年級"), 480, 1860, 720, 360, {}, "L_grade");
     Cmb_grade = control<QComboBox>(fra_01, "Cmb_grade", 1260, 1860, 1200, 360);

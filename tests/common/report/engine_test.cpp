@@ -145,6 +145,33 @@ TEST(ReportText, LabelsBreakAtLineEndsAndWhereTheNextCharacterNoLongerFits) {
     EXPECT_EQ(wrap(QStringLiteral("一 二\n  三"), f, 10000), QStringList({"一 二", "  三"}));
 }
 
+// A code keyed by hand (a write-off number at an ATM) is read off one line:
+// its run of letters, digits and hyphens moves down whole when it fits there.
+TEST(ReportText, ARunOfLettersDigitsAndHyphensMovesToTheNextLineWhole) {
+    const Font f{QStringLiteral("新細明體"), 9.75, false, false, Qt::black};
+    // The width of a text, and a twip more than its measure.
+    auto width_of = [&f](const char* s) { return metrics(f).horizontalAdvance(QString::fromUtf8(s)) + 1; };
+    const struct {
+        const char* text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"銷帳編號: 7123-4600-3035-9010", width_of("銷帳編號: 7123-4600-3035-90"), {"銷帳編號: ", "7123-4600-3035-9010"}},
+        {"銷帳編號:7123-4600", width_of("銷帳編號:7123-"), {"銷帳編號:", "7123-4600"}},
+        {"收據備註 REF-2019-AB 請保存", width_of("收據備註 REF-2019-AB 請"), {"收據備註 REF-2019-AB 請", "保存"}},
+        // Chinese text breaks between any two characters.
+        {"一二三四五六", width_of("一二三四"), {"一二三四", "五六"}},
+        {"代號7123一二", width_of("代號7123一"), {"代號7123一", "二"}},
+        // A run longer than a line breaks where it no longer fits, from where it starts.
+        {"號 7123-4600-3035-9010", width_of("號 7123-4600"), {"號 7123-4600", "-3035-9010"}},
+        {"71234600303590", width_of("7123460"), {"7123460", "0303590"}},
+        // What fits stays on its line; only the run that does not fit moves.
+        {"代號 AB-12", width_of("代號 AB-12"), {"代號 AB-12"}},
+        {"代號 AB-12 CD-34", width_of("代號 AB-12 CD"), {"代號 AB-12 ", "CD-34"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrap(QString::fromUtf8(c.text), f, c.width), c.lines) << c.text;
+}
+
 TEST(ReportText, BoxesCutLinesBelowTheirHeightAndCondenseANearFit) {
     const Font f{QStringLiteral("新細明體"), 12, false, false, Qt::black};
     const double cjk = metrics(f).horizontalAdvance(QStringLiteral("國"));

@@ -153,47 +153,40 @@ TEST(Kiv2800R1, AmountsAreGroupedExceptTheEleventh) {
     EXPECT_EQ(text_of(p, "Label2"), u("102"));
 }
 
-// The free half after a class of odd size keeps the form, but is no receipt
-// anyone could fill in: no names or seals, no signature pictures, no dates, no
-// collection stamp, whatever the signatory mode.
-TEST(Kiv2800R1, AFillerRowPrintsTheFrameAndNoStudent) {
+// The free half after a class of odd size prints nothing at all, in the one-
+// and two-part receipts on plain paper, blank forms and overlays, whatever the
+// signatory mode: a form with a grade and seat 500 on it is a receipt for no
+// one. The next class still starts on a new sheet.
+TEST(Kiv2800R1, AFillerHalfPrintsNothingAndTheNextClassStartsANewSheet) {
     QTemporaryDir dir;
     QImage img(30, 30, QImage::Format_RGB32);
     img.fill(Qt::blue);
     const QString pic = dir.filePath("seal.png");
     img.save(pic);
-    const char* const marks[] = {"Label34", "Label35", "Label36", "Image1", "Image2",  "Image3", "Image4",
-                                 "Line28",  "Line29",  "Line30",  "Line31", "Line32",  "Line33", "Label37",
-                                 "Label38", "Label39", "Label12", "Text39", "Text118", "Label19"};
-    for (const char* mode : {"1", "2", "3"}) {
-        for (int pay_date : {0, 1}) {
-            SCOPED_TRACE(std::string(mode) + " " + std::to_string(pay_date));
-            QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
-            const report::Document doc = print(
+    const QVariantMap filler{{"Grade", 3}, {"grade_name", u("三")}, {"Clsid", 1}, {"Seatno", 500}};
+    QVariantMap next_class = receipt_row(1), next_seat = receipt_row(2);
+    next_class["Clsid"] = next_seat["Clsid"] = 2;
+    for (const char* name : {"Kiv2800R1", "Kiv2800R2", "Kiv2800R3", "Kiv2800R4", "Kiv2800R5", "Kiv2800R6"}) {
+        for (const char* mode : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(name) + " " + mode);
+            const OpenedReceipt o = open_receipt(
+                QLatin1String(name),
                 {school(
                      {{"print_select", u(mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
-                 u("102/06/26"), pay_date},
-                {receipt_row(1), filler});
-            ASSERT_EQ(doc.pages.size(), 1);
-            const report::Page& p = doc.pages[0];
-            const double half = 300 + 8085;  // the filler's section begins here
-            QMap<QString, int> student, blank;
-            for (const report::Item& it : p.items) (it.rect.top() < half ? student : blank)[it.name]++;
-            EXPECT_EQ(student.value("Text4"), 1);
-            EXPECT_EQ(blank.value("Text4"), 0);  // no student
-            EXPECT_EQ(student.value("Line1"), 1);
-            EXPECT_EQ(blank.value("Line1"), 1);    // the form's own rules stay
-            EXPECT_EQ(blank.value("Label30"), 1);  // and its titles
-            for (const char* m : marks) EXPECT_EQ(blank.value(QLatin1String(m)), 0) << m;
-            int marked = 0;
-            for (const char* m : marks) marked += student.value(QLatin1String(m));
-            EXPECT_GT(marked, 4);  // the student's receipt is signed and dated
-            for (const report::Item& it : p.items) {
-                if (it.rect.top() < half) continue;
-                EXPECT_NE(it.kind, report::ItemKind::Picture) << it.name.toStdString();
-                EXPECT_NE(it.font.color, QColor(255, 0, 0)) << it.name.toStdString();
-                for (const char* signed_text : {"王大明", "大明", "06月26日", "102-06-26", "6 月 26 日"})
-                    EXPECT_FALSE(it.text().contains(u(signed_text))) << it.name.toStdString();
+                 u("102/06/26"), 1});
+            ASSERT_TRUE(o.report) << o.error.toStdString();
+            const report::Document doc = o.report->run({receipt_row(1), filler, next_class, next_seat});
+            ASSERT_EQ(doc.pages.size(), 2);
+            const double half = o.report->layout().margin_top + o.report->layout().detail.height;
+            for (int page = 0; page < 2; ++page) {
+                int upper = 0, lower = 0;
+                for (const report::Item& it : doc.pages[page].items) ++(it.rect.top() < half ? upper : lower);
+                EXPECT_GT(upper, 10) << "page " << page + 1;
+                if (page == 0) {
+                    EXPECT_EQ(lower, 0);  // the filler's half
+                } else {
+                    EXPECT_GT(lower, 10);
+                }
             }
         }
     }

@@ -289,24 +289,18 @@ TEST(CashLayouts, CashPaymentWindowsCopiesDifferOnlyInTheirPlaces) {
 }
 
 // After a class of odd size the free half of the last sheet is a filler: it
-// keeps the form, but carries no signatory, seal, signature, stamp or date,
-// so it cannot pass for a receipt. Both windows, every signatory mode.
-TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
+// prints nothing at all, no form, grade or seat 500, so it cannot pass for a
+// receipt; the next class starts on a new sheet. Both windows, every
+// signatory mode, one and two parts.
+TEST(CashLayouts, AFillerHalfPrintsNothing) {
     QTemporaryDir dir;
     const QString pic = picture(dir, "p.png");
-    const QStringList one_part = {"Label34", "Label35", "Label36", "Image1", "Image2", "Image3",  "Image4", "Line28",
-                                  "Line29",  "Line30",  "Line31",  "Line32", "Line33", "Label37", "Label39"};
-    const QStringList two_part =
-        one_part + QStringList{"Label49", "Label50", "Label51", "Image5", "Image6", "Image7",  "Image8", "Line61",
-                               "Line62",  "Line63",  "Line64",  "Line65", "Line66", "Label52", "Label54"};
     const struct {
         const char* name;
         CashHost host;
-        const QStringList& marks;
-        bool plain;  // the form printed with the data
-    } cases[] = {{"Kiv4200R1", CashHost::Receipts, one_part, true}, {"Kiv4200R3", CashHost::Receipts, one_part, false},
-                 {"Kiv4200R4", CashHost::Receipts, two_part, true}, {"Kiv4200R6", CashHost::Receipts, two_part, false},
-                 {"Kiv4200R4", CashHost::Payments, two_part, true}, {"Kiv4200R6", CashHost::Payments, two_part, false}};
+    } cases[] = {{"Kiv4200R1", CashHost::Receipts}, {"Kiv4200R2", CashHost::Receipts}, {"Kiv4200R3", CashHost::Receipts},
+                 {"Kiv4200R4", CashHost::Receipts}, {"Kiv4200R6", CashHost::Receipts}, {"Kiv4200R4", CashHost::Payments},
+                 {"Kiv4200R6", CashHost::Payments}};
     const QVariantMap student{{QStringLiteral("Grade"), 3},
                               {QStringLiteral("Clsid"), 1},
                               {QStringLiteral("Seatno"), 7},
@@ -320,6 +314,8 @@ TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
                              {QStringLiteral("grade_name"), u("三")},
                              {QStringLiteral("Clsid"), 1},
                              {QStringLiteral("Seatno"), 500}};
+    QVariantMap next_class = student;
+    next_class[QStringLiteral("Clsid")] = 2;
     for (const auto& c : cases) {
         for (const char* mode : {"1", "2", "3"}) {
             SCOPED_TRACE(std::string(c.name) + (c.host == CashHost::Payments ? " 4100 " : " 4200 ") + mode);
@@ -332,33 +328,17 @@ TEST(CashLayouts, AFillerHalfPrintsTheFormUnsigned) {
                                                      {QStringLiteral("mast_pic4"), pic}}),
                                              &error, nullptr, c.host);
             ASSERT_TRUE(r) << error.toStdString();
-            const Document doc = r->run({student, filler});
-            ASSERT_EQ(doc.pages.size(), 1);  // two halves to a sheet
+            const Document doc = r->run({student, filler, next_class});
+            ASSERT_EQ(doc.pages.size(), 2);  // two halves to a sheet; the next class on the next
             const double half = r->layout().margin_top + r->layout().detail.height;
-            QMap<QString, int> signed_half, blank_half;
-            int blank_lines = 0;
-            for (const Item& it : doc.pages[0].items) {
-                const bool blank = it.rect.top() >= half;
-                (blank ? blank_half : signed_half)[it.name]++;
-                if (!blank) continue;
-                if (it.kind == ItemKind::Line) ++blank_lines;
-                EXPECT_NE(it.kind, ItemKind::Picture) << it.name.toStdString();
-                EXPECT_NE(it.font.color, QColor(255, 0, 0)) << it.name.toStdString();
-                EXPECT_NE(it.border_color, QColor(255, 0, 0)) << it.name.toStdString();
-                if (it.name == QLatin1String("Label1") || it.name == QLatin1String("Label17"))
-                    continue;  // the heads' school name
-                for (const char* name : {"王大明", "李四", "張三豐四", "測試國民小學", "113-03-05"})
-                    EXPECT_FALSE(it.text().contains(u(name))) << it.name.toStdString();
+            for (int page = 0; page < 2; ++page) {
+                int upper = 0, lower = 0;
+                for (const Item& it : doc.pages[page].items) ++(it.rect.top() < half ? upper : lower);
+                EXPECT_GT(upper, 5) << "page " << page + 1;  // a student's receipt
+                if (page == 0) {
+                    EXPECT_EQ(lower, 0);  // the filler's half
+                }
             }
-            for (const QString& m : c.marks) EXPECT_EQ(blank_half.value(m), 0) << m.toStdString();
-            if (c.plain) {
-                EXPECT_GT(blank_lines, 20);  // the form's rules stay
-            }
-            EXPECT_EQ(signed_half.value("Text4"), 1);  // the student's name
-            EXPECT_EQ(blank_half.value("Text4"), 0);
-            int marks = 0;
-            for (const QString& m : c.marks) marks += signed_half.value(m);
-            EXPECT_GT(marks, 3);  // the student's half is signed
         }
     }
 }

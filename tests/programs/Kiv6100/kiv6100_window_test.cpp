@@ -9,14 +9,17 @@
 #include "support/widgets.h"
 #include "text/big5.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 // Readable texts in failure messages.
 QT_BEGIN_NAMESPACE
@@ -99,6 +102,21 @@ TEST_F(Window6100, TheFiltersShowForExportOnlyAndClearReturnsToImport) {
     run(root_.file(QStringLiteral("exchange/ec.doc")), false);
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
     EXPECT_TRUE(w->L_cnt->text().isEmpty());
+}
+
+// The path box takes no typing: it looks read-only, and a key typed into it
+// tells why instead of vanishing, the path unchanged.
+TEST_F(Window6100, ThePathBoxTellsATypistItIsReadOnly) {
+    KIV6100F1* w = open();
+    const QString path = w->txt_path->text();
+    const QPalette p = w->txt_path->palette();
+    EXPECT_EQ(p.color(QPalette::Base), p.color(QPalette::Window));
+    EXPECT_FALSE(QToolTip::isVisible());
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(w->txt_path, &typed);
+    EXPECT_EQ(w->txt_path->text(), path);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("此欄不可輸入，請按「瀏覽」選擇檔案"));
 }
 
 // The chooser opens on the kind of the file in the path box, the other kind still offered,

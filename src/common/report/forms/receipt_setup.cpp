@@ -60,35 +60,6 @@ ReceiptSetup::ReceiptSetup(Report& report, const ReceiptContext& context) : repo
     report_.set_bare_rows(is_filler_row);
 }
 
-void ReceiptSetup::mark(const SignatoryMarks& m) {
-    for (const LabelColumn& n : m.names) mark(n.label);
-    for (const LabelColumn& p : m.pictures) mark(p.label);
-    mark(m.stamp_picture.label);
-    for (const QString& c : m.stamp_box) mark(c);
-    if (m.stamp_date) mark(*m.stamp_date);
-}
-
-// The places every later part or receipt names alike.
-template <class Places>
-void ReceiptSetup::mark_places(const Places& m) {
-    for (const QString& n : m.names) mark(n);
-    for (const QString& p : m.pictures) mark(p);
-    mark(m.stamp_picture);
-    for (const QString& c : m.stamp_box) mark(c);
-}
-
-void ReceiptSetup::mark(const SecondPartMarks& m) {
-    mark_places(m);
-    if (m.stamp_date) mark(*m.stamp_date);
-}
-
-void ReceiptSetup::mark(const PartMarks& m) { mark_places(m); }
-
-void ReceiptSetup::mark(const ItemizedReceipt& r) {
-    mark_places(r);
-    mark(r.stamp_date);
-}
-
 void ReceiptSetup::fail(const QString& error) {
     failed_ = true;
     error_ = error;
@@ -103,8 +74,6 @@ bool ReceiptSetup::need_school() {
 QString ReceiptSetup::mode() const { return school_text(cx_, QStringLiteral("print_select")); }
 
 ReceiptSetup& ReceiptSetup::collection_date_captions(const QString& date_label, const QString& stamp_date_label) {
-    mark(date_label);
-    mark(stamp_date_label);
     if (!running()) return *this;
     const QString& t = cx_.tranday_text;
     const qsizetype p = t.indexOf(QLatin1Char('/')) + 1;
@@ -120,9 +89,6 @@ ReceiptSetup& ReceiptSetup::collection_date_captions(const QString& date_label, 
 }
 
 ReceiptSetup& ReceiptSetup::date_switch_head(const DateHead& head) {
-    mark(head.date_label);
-    mark(head.caption);
-    mark(head.field);
     if (!running()) return *this;
     const bool collection = cx_.pay_date == 0;
     report_[head.date_label].visible = collection;
@@ -132,7 +98,6 @@ ReceiptSetup& ReceiptSetup::date_switch_head(const DateHead& head) {
 }
 
 ReceiptSetup& ReceiptSetup::date_switch_stamp(const StampDate& stamp) {
-    mark(stamp);
     if (!running()) return *this;
     if (cx_.pay_date != 1) return *this;
     report_[stamp.date_label].visible = false;
@@ -178,7 +143,6 @@ bool ReceiptSetup::load_picture(const QString& image, const QString& path) {
 }
 
 ReceiptSetup& ReceiptSetup::signatory_marks(const SignatoryMarks& m) {
-    mark(m);
     if (!running() || !need_school()) return *this;
     const QString how = mode();
     const auto hide_images = [&] {
@@ -224,8 +188,6 @@ void ReceiptSetup::seal_text(const QString& name, const QList<QString>& labels) 
 }
 
 ReceiptSetup& ReceiptSetup::two_part_marks(const SignatoryMarks& first, const SecondPartMarks& second) {
-    mark(first);
-    mark(second);
     if (!running() || !need_school()) return *this;
     const QString how = mode();
     const auto hide_images = [&] {
@@ -297,9 +259,6 @@ ReceiptSetup& ReceiptSetup::second_set_titles(const std::array<QString, 3>& part
 }
 
 ReceiptSetup& ReceiptSetup::three_part_marks(const ThreePartMarks& m) {
-    for (const PartMarks& p : m.parts) mark(p);
-    if (m.stamp_dates)
-        for (const StampDate& d : *m.stamp_dates) mark(d);
     if (!running() || !need_school()) return *this;
     static const std::array<QString, 4> kPictures = {QStringLiteral("mast_pic1"), QStringLiteral("mast_pic2"),
                                                      QStringLiteral("mast_pic3"), QStringLiteral("mast_pic4")};
@@ -348,7 +307,6 @@ void choose_second_set(QList<ItemizedReceipt>& receipts) {
 }
 
 ReceiptSetup& ReceiptSetup::itemized_marks(const QList<ItemizedReceipt>& receipts) {
-    for (const ItemizedReceipt& r : receipts) mark(r);
     if (!running() || !need_school() || receipts.isEmpty()) return *this;
     const ItemizedReceipt& first = receipts.first();
     const QList<ItemizedReceipt> others = receipts.mid(1);
@@ -433,8 +391,6 @@ ReceiptSetup& ReceiptSetup::group_titles(const QStringList& group1, const QStrin
 }
 
 ReceiptSetup& ReceiptSetup::copy_captions(const QList<CaptionCopy>& copies) {
-    for (const CaptionCopy& c : copies)
-        if (report_.left_out_on_bare_rows(c.from)) mark(c.to);
     if (!running()) return *this;
     for (const CaptionCopy& c : copies) report_[c.to].caption = report_[c.from].caption;
     return *this;
@@ -450,7 +406,6 @@ ReceiptSetup& ReceiptSetup::title_colon(const QStringList& labels) {
 }
 
 ReceiptSetup& ReceiptSetup::collection_stamp(const QString& school_label) {
-    mark(school_label);
     if (!running() || !need_school()) return *this;
     report_[school_label].caption = school_text(cx_, QStringLiteral("SchName"));
     return *this;

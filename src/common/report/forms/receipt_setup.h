@@ -134,10 +134,9 @@ void seal_box(Control& label, int top);
 QString school_text(const ReceiptContext& cx, const QString& column);
 
 // A filler row: the free half of a sheet after a class of odd size (the
-// filler seat and no student). It prints the form alone: the controls the
-// steps below mark as signing or dating a receipt (names and seals,
-// signature pictures, the dates and the collection stamp box) are left out of
-// it, so that no signed blank receipt leaves the office.
+// filler seat and no student). It keeps its half of the sheet, so that the
+// next class starts on a new one, and prints nothing there: no receipt for no
+// one leaves the office.
 bool is_filler_row(const QVariantMap& row);
 
 class ReceiptSetup {
@@ -220,20 +219,6 @@ private:
     QString mode() const;
     // IsUseSubTitle compared as the steps compare it: Null equals neither.
     bool sub_title_is(bool value) const;
-    // Marks signing or dating controls, to be left out of filler rows. A step
-    // marks its controls whether or not it runs: a set-up that stopped early
-    // must not leave a filler signed.
-    void mark(const QString& control) { report_.leave_out_on_bare_rows(control); }
-    void mark(const StampDate& d) {
-        mark(d.date_label);
-        mark(d.field);
-    }
-    void mark(const SignatoryMarks& m);
-    void mark(const SecondPartMarks& m);
-    void mark(const PartMarks& m);
-    void mark(const ItemizedReceipt& r);
-    template <class Places>
-    void mark_places(const Places& m);
     // A seal text into labels, centred first for a two-character name.
     void seal_text(const QString& name, const QList<QString>& labels);
 
