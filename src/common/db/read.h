@@ -42,7 +42,8 @@ public:
         require();
         return value_;
     }
-    T&& value() && {
+    // By value, so that `for (x : reader(...).value())` does not walk a temporary gone.
+    T value() && {
         require();
         return std::move(value_);
     }
@@ -65,5 +66,10 @@ private:
 
 // A read that only checks (a row exists, a code is free): the answer is the bool.
 using Check = Read<bool>;
+
+// select(), select_rows() and scalar() answering as a Read.
+Read<QList<QVariantMap>> read_maps(Connection& c, const QString& sql, const QVariantList& params = {});
+Read<QList<QVariantList>> read_rows(Connection& c, const QString& sql, const QVariantList& params = {});
+Read<QVariant> read_scalar(Connection& c, const QString& sql, const QVariantList& params = {});
 
 }  // namespace kiv::db

@@ -21,14 +21,6 @@ db::Outcome failed(const QString& why) {
     return o;
 }
 
-// The rows of a query, or its failure.
-db::Read<QList<QVariantList>> select_all(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
-    db::Outcome o;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
-    if (!o) return db::Read<QList<QVariantList>>::failed(o);
-    return rows;
-}
-
 // A count of rows, or its failure.
 db::Read<qint64> count(db::Connection& c, const QString& sql, const QVariantList& params) {
     db::Outcome o;
@@ -89,7 +81,7 @@ db::Read<std::optional<IssuedId>> select_number(db::Connection& c) {
     const int y = year % 100;
     // Every skip advances the counter, so the loop ends; the bound only guards a database gone wrong.
     for (int pass = 0; pass < 200000; ++pass) {
-        const auto school = select_all(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"));
+        const auto school = db::read_rows(c, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"));
         if (!school) return Issued::failed(school);
         if (school->isEmpty()) return std::optional<IssuedId>();
         const QString a = db::text(school->first().value(0));
@@ -199,7 +191,7 @@ db::Read<QString> class_name(db::Connection& c, int grade, int cls) {
 }
 
 db::Read<QList<Status>> statuses(db::Connection& c) {
-    const auto rows = select_all(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"));
+    const auto rows = db::read_rows(c, QStringLiteral("SELECT StsID, StsName FROM KIV3_Status"));
     if (!rows) return db::Read<QList<Status>>::failed(rows);
     QList<Status> list;
     for (const QVariantList& r : *rows) {
@@ -210,7 +202,7 @@ db::Read<QList<Status>> statuses(db::Connection& c) {
 }
 
 db::Read<QStringList> student_statuses(db::Connection& c, const QString& stdid) {
-    const auto rows = select_all(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
+    const auto rows = db::read_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
     if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList codes;
     for (const QVariantList& r : *rows) {
@@ -228,7 +220,7 @@ db::Read<QString> select_id_message(db::Connection& c, const QString& mode, cons
         sql += QStringLiteral(" AND StdID <> ?");
         params << stdid;
     }
-    const auto rows = select_all(c, sql, params);
+    const auto rows = db::read_rows(c, sql, params);
     if (!rows) return db::Read<QString>::failed(rows);
     if (rows->isEmpty()) return QString();
     QString m = single ? QStringLiteral("與 ") : QString();
@@ -281,7 +273,7 @@ db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k) {
     add(k.stdid_from, "StdID >= ?", k.stdid_from.value_or(QString()));
     add(k.stdid_to, "StdID <= ?", k.stdid_to.value_or(QString()));
     sql += QStringLiteral(" ORDER BY Grade, ClsID, SeatNo");
-    return select_all(c, sql, params);
+    return db::read_rows(c, sql, params);
 }
 
 namespace {
@@ -341,8 +333,8 @@ db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows) {
 }
 
 db::Read<QString> select_repeat2(db::Connection& c) {
-    const auto rows = select_all(c, QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
-                                                   "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"));
+    const auto rows = db::read_rows(c, QStringLiteral("SELECT Grade, ClsID, SeatNo, count(*) FROM KIV7_Student WHERE DelMark = 0 "
+                                                      "GROUP BY Grade, ClsID, SeatNo HAVING count(*) > 1"));
     if (!rows) return db::Read<QString>::failed(rows);
     if (rows->isEmpty() || rows->first().value(0).isNull()) return QString();
     const QVariantList& r = rows->first();
@@ -378,11 +370,11 @@ QStringList batch_column_names() {
 }
 
 db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back) {
-    auto found = select_all(c,
-                            QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
-                                           "ORDER BY Grade, ClsID, SeatNo")
-                                .arg(batch_column_names().join(QLatin1Char(','))),
-                            {grade, cls});
+    auto found = db::read_rows(c,
+                               QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
+                                              "ORDER BY Grade, ClsID, SeatNo")
+                                   .arg(batch_column_names().join(QLatin1Char(','))),
+                               {grade, cls});
     if (!found) return found;
     QList<QVariantList> rows = std::move(found).value();
     for (QVariantList& r : rows) r[bCheckGiro] = db::number(r.at(bGiro)) != 0 ? QStringLiteral("V") : QString();
@@ -625,7 +617,7 @@ db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind
                             "ORDER BY %4")
                             .arg(query_column_names().join(QLatin1Char(',')), QLatin1String(q.value), QLatin1String(q.takes_part),
                                  QLatin1String(q.order));
-    return with_derived(c, select_all(c, sql));
+    return with_derived(c, db::read_rows(c, sql));
 }
 
 ListFile write_duplicates(DuplicateKind kind, const QList<QVariantList>& rows, const QDate& today) {

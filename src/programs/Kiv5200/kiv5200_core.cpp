@@ -586,19 +586,8 @@ int write_statistics(print::ReportWriter& w, Level level, bool not_written_off, 
 
 // ---------------------------------------------------------------- lists
 
-namespace {
-
-db::Read<QList<QVariantList>> rows_of(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
-    db::Outcome o;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
-    if (!o) return db::Read<QList<QVariantList>>::failed(o);
-    return rows;
-}
-
-}  // namespace
-
 db::Read<QStringList> collection_dates(db::Connection& c) {
-    const auto rows = rows_of(c, collection::kAllCollectionDatesSql);
+    const auto rows = db::read_rows(c, collection::kAllCollectionDatesSql);
     if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList dates;
     for (const QVariantList& row : *rows) {
@@ -609,7 +598,7 @@ db::Read<QStringList> collection_dates(db::Connection& c) {
 }
 
 db::Read<QStringList> grade_texts(db::Connection& c) {
-    const auto rows = rows_of(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"));
+    const auto rows = db::read_rows(c, QStringLiteral("select distinct Grade from KIV11_Class order by Grade"));
     if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList grades;
     for (const QVariantList& row : *rows) grades << text::grade_text(int(db::number(row[0])));
@@ -644,7 +633,7 @@ db::Read<QStringList> class_texts(db::Connection& c, const QString& grade_from, 
         params << int(text::grade_num(g2));
     }
     sql += QStringLiteral(" order by ClsID");
-    const auto rows = rows_of(c, sql, params);
+    const auto rows = db::read_rows(c, sql, params);
     if (!rows) return db::Read<QStringList>::failed(rows);
     QStringList classes;
     for (const QVariantList& row : *rows) classes << QString::number(db::number(row[0]));
