@@ -183,9 +183,9 @@ void whole_run_once(benchmark::State& state) {
     bool ok = db::copy_database(copy).ok();
     lap("copy");
     if (best_ms.find("size") == best_ms.end()) best_ms["size"] = double(QFileInfo(copy).size()) / 1048576.0;
-    db::Outcome o;
-    const QList<QStringList> graduates = p6400::graduates(6, &o);
-    ok = ok && o.ok && graduates.size() == per_grade;
+    const auto read = p6400::graduates(6);
+    const QList<QStringList> graduates = read.value_or({});
+    ok = ok && read.ok() && graduates.size() == per_grade;
     ok = ok && p6400::write_graduates(QDir(app::backup_dir()).filePath(QStringLiteral("backup.xlsx")), graduates).isEmpty();
     lap("workbook");
     // zip_single reopens the archive and reads its entry back before it keeps it.

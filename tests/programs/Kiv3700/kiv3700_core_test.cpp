@@ -193,14 +193,13 @@ TEST_F(Core, GironoIsNothingOnlyWithoutASchoolRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         sql(QStringLiteral("UPDATE KIV2_School SET Girono = ?"), {c.stored});
-        db::Outcome o;
-        EXPECT_EQ(p3700::get_girono(&o), std::optional<QString>(c.account));
-        EXPECT_TRUE(o.ok);
+        EXPECT_EQ(p3700::get_girono().value(), std::optional<QString>(c.account));
     }
     sql(QStringLiteral("DELETE FROM KIV2_School"));
-    db::Outcome o;
-    EXPECT_EQ(p3700::get_girono(&o), std::nullopt);
-    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(p3700::get_girono().value(), std::nullopt);
+    // A school table that cannot be read is no missing school row.
+    sql(QStringLiteral("DROP TABLE KIV2_School"));
+    EXPECT_FALSE(p3700::get_girono().ok());
 }
 
 TEST_F(Core, RefusalsAndManyCollections) {
