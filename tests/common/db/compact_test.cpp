@@ -81,11 +81,16 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             expect_complete();
             if (fault == db::testing::Fault::Fail) {
                 ASSERT_EQ(dialogs::script::shown().size(), 1);
+                // The data kept, the reason with its number, the folder.
                 const dialogs::Shown& box = dialogs::script::shown().first();
-                EXPECT_TRUE(box.text.startsWith(QStringLiteral("錯誤:"))) << box.text.toStdString();
-                EXPECT_TRUE(box.text.endsWith(QLatin1Char(')')));
+                const QStringList lines = box.text.split(QLatin1Char('\n'));
+                ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
+                EXPECT_EQ(lines[0], app::kCompactionNotDone);
+                EXPECT_TRUE(lines[1].startsWith(QStringLiteral("錯誤:"))) << box.text.toStdString();
+                EXPECT_TRUE(lines[1].endsWith(QLatin1Char(')')));
+                EXPECT_EQ(lines[2], QStringLiteral("資料夾:") + root.file(QStringLiteral("mdb")));
                 EXPECT_EQ(box.title, QStringLiteral("Morvane"));
-                EXPECT_EQ(box.icon, dialogs::Icon::Critical);
+                EXPECT_EQ(box.icon, dialogs::Icon::Warning);
             }
             db::testing::set_compaction_fault({});
         }
