@@ -278,10 +278,10 @@ ArchiveResult extract_entry(const QString& archive, const QString& folder, const
     if (declared < 0 || (room >= 0 && room < 2 * declared + kSpareBytes)) {
         zip_discard(z);
         const qint64 megabytes = declared < 0 ? -1 : (declared + (1 << 20) - 1) >> 20;
-        return failure(ENOSPC, megabytes < 0 ? QStringLiteral("壓縮檔中的 %1 過大,無法解開").arg(entry)
-                                             : QStringLiteral("壓縮檔中的 %1 解開後有 %2 MB,磁碟空間不足,無法解開")
-                                                   .arg(entry)
-                                                   .arg(megabytes));
+        return failure(ENOSPC,
+                       megabytes < 0
+                           ? QStringLiteral("壓縮檔中的 %1 過大,無法解開").arg(entry)
+                           : QStringLiteral("壓縮檔中的 %1 解開後有 %2 MB,磁碟空間不足,無法解開").arg(entry).arg(megabytes));
     }
     // The file's name is ours, never the entry's: nothing lands outside `folder`.
     const QString target = QDir(folder).filePath(entry);

@@ -74,9 +74,9 @@ app::Ending write_off_run(const QString& log_path, const std::function<void(db::
     if (anomalies) *anomalies = log.count();
     if (!log.commit()) {
         // The write-off is stored: only the anomaly file is missing.
-        app::Ending e = app::Ending::message(kLogNotStored.arg(app::failure_words(log.file_error()), log.path()),
-                                             app::Ending::Box::Warning)
-                            .written();
+        app::Ending e =
+            app::Ending::message(kLogNotStored.arg(app::failure_words(log.file_error()), log.path()), app::Ending::Box::Warning)
+                .written();
         e.number = app::kPathFileAccess;
         log.discard();
         return e;

@@ -460,9 +460,9 @@ Result generate(db::Connection& c, const Request& request, const Ask& ask) {
     if (const db::Outcome o = t.commit(); !o) return ended(app::Ending::failure(o));
     if (!media.commit()) {
         // The rows are stamped and locked: the file, not the run, is to be made again.
-        app::Ending e = app::Ending::refusal(kMediaNotStored.arg(app::failure_words(media.error()), r.media_path),
-                                             app::Ending::Box::Critical)
-                            .written();
+        app::Ending e =
+            app::Ending::refusal(kMediaNotStored.arg(app::failure_words(media.error()), r.media_path), app::Ending::Box::Critical)
+                .written();
         e.number = app::kPathFileAccess;
         return ended(e);
     }

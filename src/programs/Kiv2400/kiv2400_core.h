@@ -26,8 +26,7 @@ inline const QString kMediaName = QStringLiteral("post0001.dat");
 inline const QString kChooseDate = QStringLiteral("請 選 取 < 收 款 日 期 >");
 inline const QString kNoData = QStringLiteral("查 無 資 料");
 inline const QString kCopyFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 敗");
-inline const QString kMediaNotStored =
-    QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:%1\n%2\n請重新製作媒體檔");
+inline const QString kMediaNotStored = QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:%1\n%2\n請重新製作媒體檔");
 
 // ---- lists ---------------------------------------------------------------------
 

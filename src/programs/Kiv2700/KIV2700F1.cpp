@@ -156,9 +156,9 @@ void KIV2700F1::read_data() {
     // The write-off stored while its anomaly file could not be: said once the counts are shown.
     if (r.ending.shows()) frame::show_ending(r.ending, this);
     if (!r.log_path.isEmpty() && dialogs::show({.text = anomaly_question(r.anomalies, QDir::toNativeSeparators(r.log_path)),
-                                          .title = QString(),
-                                          .buttons = dialogs::Buttons::YesNo},
-                                         this) == dialogs::Answer::Yes)
+                                                .title = QString(),
+                                                .buttons = dialogs::Buttons::YesNo},
+                                               this) == dialogs::Answer::Yes)
         ui::show_log(r.log_path, this);
     L_cnt->clear();
 }

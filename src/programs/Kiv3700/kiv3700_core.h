@@ -5,8 +5,8 @@
 // anomaly file. The whole import is one transaction.
 
 #include "app/ending.h"
-#include "db/read.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <functional>

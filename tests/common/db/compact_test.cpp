@@ -9,10 +9,10 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 using namespace kiv;
 

@@ -439,7 +439,8 @@ TEST_F(Media, AMediaFileThatCannotTakeItsPlaceAfterTheCommitSaysWhatWasStored) {
     EXPECT_TRUE(r.ending.wrote);
     EXPECT_TRUE(r.ending.failed);
     EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
-    EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:"))) << r.ending.text.toStdString();
+    EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:")))
+        << r.ending.text.toStdString();
     EXPECT_TRUE(r.ending.text.contains(media_file()));
     EXPECT_TRUE(r.ending.text.endsWith(QStringLiteral("請重新製作媒體檔")));
     EXPECT_EQ(stamps().value(2), QStringLiteral("10003|C123456789|00012345678901|1"));

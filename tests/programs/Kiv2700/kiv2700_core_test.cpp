@@ -408,10 +408,9 @@ TEST_F(Core, AnAnomalyFileThatCannotTakeItsPlaceAfterTheCommitSaysTheWriteOffIsS
     const QString log = QDir(app::medi_dir()).filePath(QStringLiteral("err27_40315090530.txt"));
     QDir().mkpath(log);
     root_.write(QStringLiteral("medi/err27_40315090530.txt/keep"), "a folder in the file's place");
-    const RunResult r =
-        p2700::read_data(write({result::detail({.cents = 101000, .std_id = QStringLiteral("10001")}),
-                                result::detail({.cents = 101000, .std_id = QStringLiteral("10009")}),
-                                result::trailer(2, 202000, 2, 202000)}));
+    const RunResult r = p2700::read_data(
+        write({result::detail({.cents = 101000, .std_id = QStringLiteral("10001")}),
+               result::detail({.cents = 101000, .std_id = QStringLiteral("10009")}), result::trailer(2, 202000, 2, 202000)}));
     EXPECT_FALSE(r.ending.failed);
     EXPECT_TRUE(r.ending.wrote);
     EXPECT_EQ(r.ending.box, app::Ending::Box::Warning);
