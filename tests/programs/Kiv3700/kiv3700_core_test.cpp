@@ -252,8 +252,8 @@ TEST_F(Core, AnAnomalyFileThatCannotTakeItsPlaceAfterTheCommitSaysTheWriteOffIsS
     const QString log = QDir(app::medi_dir()).filePath(QStringLiteral("err37_040325140709.TXT"));
     QDir().mkpath(log);
     root_.write(QStringLiteral("medi/err37_040325140709.TXT/keep"), "a folder in the file's place");
-    const RunResult r = p3700::import_file(write(
-        {counter::line({.amount = 1020, .std_id = "30001"}), counter::line({.amount = 1020, .std_id = "39999"})}));
+    const RunResult r = p3700::import_file(
+        write({counter::line({.amount = 1020, .std_id = "30001"}), counter::line({.amount = 1020, .std_id = "39999"})}));
     EXPECT_FALSE(r.ending.failed);
     EXPECT_EQ(r.ending.box, app::Ending::Box::Warning);
     EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("銷帳資料已存檔,但異常記錄檔未能存入:"))) << r.ending.text.toStdString();
