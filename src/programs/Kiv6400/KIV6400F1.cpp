@@ -357,8 +357,8 @@ void KIV6400F1::Cmd_showfile1_Click() {
     txt_path1->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".xlsx") : chosen);
 }
 
-bool KIV6400F1::save_xls(int grade) {
-    const db::Read<QList<QStringList>> read = graduates(grade);
+bool KIV6400F1::save_xls(db::Connection& c, int grade) {
+    const db::Read<QList<QStringList>> read = graduates(c, grade);
     if (!read) {
         frame::show_ending(app::Ending::failure(read.outcome()), this);
         return false;
@@ -469,15 +469,19 @@ void KIV6400F1::Cmd_confirm1_Click() {
     for (int code : box_codes())
         if (Check[code]->isChecked()) ticked.insert(code);
     bool done = false;
-    if (secure_copy()) {
-        if (!save_xls(grade)) {
-            QFile::remove(backup_file("back.mdb"));
-        } else if (archive_copy()) {
-            const db::Outcome o = promote(grade, ticked);
-            if (!o) {
-                frame::show_ending(app::Ending::failure(o), this);
-            } else {
-                done = true;
+    {
+        // The run's one connection; closed before the compaction.
+        db::Connection c;
+        if (secure_copy()) {
+            if (!save_xls(c, grade)) {
+                QFile::remove(backup_file("back.mdb"));
+            } else if (archive_copy()) {
+                const db::Outcome o = promote(c, grade, ticked);
+                if (!o) {
+                    frame::show_ending(app::Ending::failure(o), this);
+                } else {
+                    done = true;
+                }
             }
         }
     }

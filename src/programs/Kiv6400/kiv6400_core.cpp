@@ -100,13 +100,12 @@ db::Outcome set_upgrade(bool pending) {
     return db::exec(c, QStringLiteral("update KIV2_School set upgrade = ?"), {pending ? 1 : 0});
 }
 
-db::Outcome promote(int graduating, const QSet<int>& ticked) {
+db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
     QList<int> promote_list;
     QList<int> keep_list;
     for (int code : box_codes()) (ticked.contains(code) ? promote_list : keep_list).append(code);
     keep_list.append(12);
 
-    db::Connection c;
     return db::in_transaction(c, [&] {
         const QList<std::pair<QString, QVariantList>> purge = {
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
@@ -173,8 +172,7 @@ const QStringList& graduate_headings() {
     return h;
 }
 
-db::Read<QList<QStringList>> graduates(int grade) {
-    db::Connection c;
+db::Read<QList<QStringList>> graduates(db::Connection& c, int grade) {
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(
         c,

@@ -74,10 +74,10 @@ db::Outcome set_upgrade(bool pending);
 
 // The graduates' purge, the old year's collections and fee amounts emptied, the
 // ticked grades moved up with their classes and the flag raised: one transaction.
-db::Outcome promote(int graduating, const QSet<int>& ticked);
+db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked);
 
 // The live students of a grade as the graduate workbook's fifteen cells.
-db::Read<QList<QStringList>> graduates(int grade);
+db::Read<QList<QStringList>> graduates(db::Connection& c, int grade);
 // The fifteen headings of the graduate workbook.
 const QStringList& graduate_headings();
 // Writes the graduate workbook to `path` (owner-only, beside and renamed); "" or the reason.

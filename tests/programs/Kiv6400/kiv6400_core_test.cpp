@@ -19,6 +19,12 @@ inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().t
 
 namespace {
 
+// The year end on a connection of its own, as the window opens one for its run.
+db::Outcome promote(int graduating, const QSet<int>& ticked) {
+    db::Connection c;
+    return p6400::promote(c, graduating, ticked);
+}
+
 class Core : public ::testing::Test {
 protected:
     void SetUp() override { test::seed_school(); }
@@ -164,7 +170,8 @@ TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
                         .giro = true,
                         .more = {{"StdNo", "0098765"}, {"AcctID", "A123456789"}, {"StdSex", "2"}, {"StdAddr", " 台北市 "}}});
     test::seed_student({.id = "B0002", .grade = 15, .seat = 4, .deleted = true});
-    const auto read = graduates(15);
+    db::Connection c;
+    const auto read = graduates(c, 15);
     ASSERT_TRUE(read.ok());
     const QList<QStringList>& g = *read;
     ASSERT_EQ(g.size(), 1);  // the deleted student is not exported
