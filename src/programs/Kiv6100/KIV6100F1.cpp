@@ -243,7 +243,8 @@ bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString
 
 std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
     begin_export();
-    db::Read<QList<Record>> records = select_students(filter());
+    db::Connection c;
+    db::Read<QList<Record>> records = select_students(c, filter());
     if (!selected(records.outcome(), records ? records->size() : 0, none)) return std::nullopt;
     return std::move(records).value();
 }

@@ -263,10 +263,9 @@ constexpr int kIdColumn = 15;
 
 }  // namespace
 
-db::Read<QList<Record>> select_students(const Filter& f) {
+db::Read<QList<Record>> select_students(db::Connection& c, const Filter& f) {
     QVariantList params;
     const QString sql = students_sql(f, &params);
-    db::Connection c;
     QList<Record> records;
     QStringList ids;
     db::Outcome o;
@@ -445,10 +444,11 @@ struct Identities {
 TextExport text_export(const Filter& f) {
     TextExport result;
     bool fits = true;
+    // One connection for the export, and for the records read again.
+    db::Connection c;
     {
         QVariantList params;
         const QString sql = students_sql(f, &params);
-        db::Connection c;
         db::RowView::Digits digits;
         // Each line without its identities, and the key they are found by.
         std::vector<QByteArray> keys;
@@ -505,7 +505,7 @@ TextExport text_export(const Filter& f) {
     if (fits) return result;
     // A record that does not fit is named by the records, read again.
     result.lines.clear();
-    const db::Read<QList<Record>> records = select_students(f);
+    const db::Read<QList<Record>> records = select_students(c, f);
     result.outcome = records.outcome();
     result.students = records ? records->size() : 0;
     if (!records) return result;

@@ -63,7 +63,7 @@ struct Filter {
 };
 // The live students of the selection as export records (grade as a number, trimmed
 // values, deposit in capitals, giro "0"/"1", identity list).
-db::Read<QList<Record>> select_students(const Filter& f);
+db::Read<QList<Record>> select_students(db::Connection& c, const Filter& f);
 // get_status: the student's identity codes, ascending, joined by ",".
 db::Read<QString> get_status(db::Connection& c, const QString& stdid);
 // The class numbers of KIV11_Class, ascending, distinct.

@@ -588,7 +588,8 @@ TEST_F(Exchange, TheTextExportReadStraightIsTheRecordsLinesOrTheirRefusal) {
             }
         }
         for (const Filter& f : {Filter{}, Filter{QStringLiteral("1"), {}}, Filter{{}, QStringLiteral("2")}}) {
-            const db::Read<QList<Record>> read = select_students(f);
+            db::Connection reader;
+            const db::Read<QList<Record>> read = select_students(reader, f);
             ASSERT_TRUE(read.ok());
             const QList<Record>& records = *read;
             QString refusal;
