@@ -60,7 +60,8 @@ void seed() {
 
 void BM_MediaFile(benchmark::State& state) {
     for (auto _ : state) {
-        const kiv::p2400::Result r = kiv::p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
+        kiv::db::Connection c;
+        const kiv::p2400::Result r = kiv::p2400::generate(c, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
                                                           [](const QString&) { return true; });
         if (!r.ending.wrote || r.count != kPayments - kPayments / 5) state.SkipWithError("media file");
         kiv::p2400::kill_tmpfile();
@@ -369,7 +370,8 @@ void BM_MediaFileFloor(benchmark::State& state) {
     floor_rounds(
         state, "BM_MediaFileFloor", media_floor,
         [] {
-            kiv::p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
+            kiv::db::Connection c;
+            kiv::p2400::generate(c, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
                                  [](const QString&) { return true; });
         },
         QStringLiteral("post0001.dat"), QStringLiteral("kiv2400t1"));

@@ -160,7 +160,8 @@ void floor_text_export() {
 }
 
 void layer_book_export() {
-    const auto records = p6100::select_students({}, bench::read_ok());
+    db::Connection reader;
+    const auto records = p6100::select_students(reader, {}).value();
     if (records.size() != kStudents || !p6100::write_workbook(book_file(), records).isEmpty()) std::abort();
 }
 
@@ -236,7 +237,8 @@ void make_import_book() {
             std::abort();
     }
     use(small);
-    const auto records = p6100::select_students({}, bench::read_ok());
+    db::Connection reader;
+    const auto records = p6100::select_students(reader, {}).value();
     if (records.size() != kBookStudents || !p6100::write_workbook(book_import_file(), records).isEmpty()) std::abort();
 }
 

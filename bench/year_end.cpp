@@ -160,7 +160,8 @@ void promote_once(benchmark::State& state) {
     restore();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    if (!p6400::promote(6, ticked)) state.SkipWithError("promotion failed");
+    db::Connection c;
+    if (!p6400::promote(c, 6, ticked)) state.SkipWithError("promotion failed");
     keep("promote", std::chrono::steady_clock::now() - start);
 }
 
@@ -183,16 +184,17 @@ void whole_run_once(benchmark::State& state) {
     bool ok = db::copy_database(copy).ok();
     lap("copy");
     if (best_ms.find("size") == best_ms.end()) best_ms["size"] = double(QFileInfo(copy).size()) / 1048576.0;
-    db::Outcome o;
-    const QList<QStringList> graduates = p6400::graduates(6, &o);
-    ok = ok && o.ok && graduates.size() == per_grade;
+    db::Connection run;
+    const auto read = p6400::graduates(run, 6);
+    const QList<QStringList> graduates = read.value_or({});
+    ok = ok && read.ok() && graduates.size() == per_grade;
     ok = ok && p6400::write_graduates(QDir(app::backup_dir()).filePath(QStringLiteral("backup.xlsx")), graduates).isEmpty();
     lap("workbook");
     // zip_single reopens the archive and reads its entry back before it keeps it.
     ok = ok && office::zip_single(archive, copy).ok();
     QFile::remove(copy);
     lap("archive");
-    ok = ok && p6400::promote(6, ticked).ok;
+    ok = ok && p6400::promote(run, 6, ticked).ok;
     if (!ok) state.SkipWithError("run failed");
     keep("run", std::chrono::steady_clock::now() - start);
 }

@@ -67,8 +67,9 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
     }
     test::seed_collection(seeded);
 
+    db::Connection media_run;
     const p2400::Result made =
-        p2400::generate({.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2, .to_medium = true},
+        p2400::generate(media_run, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2, .to_medium = true},
                         [](const QString&) { return true; });
     ASSERT_TRUE(made.ending.wrote) << made.ending.text.toStdString();
     EXPECT_EQ(made.merged_payments, 1);

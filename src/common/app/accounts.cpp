@@ -20,38 +20,40 @@ QDateTime change_time(const QVariant& v) {
 
 }  // namespace
 
-bool read_account(const QString& id, Account* out, db::Outcome* failure) {
+db::Read<std::optional<Account>> read_account(const QString& id) {
     db::Connection c;
-    return read_account(c, id, out, failure);
+    if (!c.is_open()) return db::Read<std::optional<Account>>::failed(db::open_failure(c));
+    return read_account(c, id);
 }
 
-bool read_account(db::Connection& c, const QString& id, Account* out, db::Outcome* failure) {
+db::Read<std::optional<Account>> read_account(db::Connection& c, const QString& id) {
     db::Outcome o;
     const auto rows = db::select(
         c, QStringLiteral("SELECT Userid, Passwd, Setype, Limits, ChgTime FROM KIV1_userid WHERE Userid = ?"), {id}, o);
-    if (failure) *failure = o;
-    if (!o.ok || rows.isEmpty()) return false;
+    if (!o.ok) return db::Read<std::optional<Account>>::failed(o);
+    if (rows.isEmpty()) return std::optional<Account>();
     const QVariantMap& r = rows.first();
-    out->userid = db::text(r.value(QStringLiteral("Userid")));
-    out->passwd = db::text(r.value(QStringLiteral("Passwd")));
-    out->setype = db::text(r.value(QStringLiteral("Setype")));
-    out->limits = db::text(r.value(QStringLiteral("Limits")));
-    out->chg_time = change_time(r.value(QStringLiteral("ChgTime")));
-    return true;
+    Account a;
+    a.userid = db::text(r.value(QStringLiteral("Userid")));
+    a.passwd = db::text(r.value(QStringLiteral("Passwd")));
+    a.setype = db::text(r.value(QStringLiteral("Setype")));
+    a.limits = db::text(r.value(QStringLiteral("Limits")));
+    a.chg_time = change_time(r.value(QStringLiteral("ChgTime")));
+    return std::optional<Account>(a);
 }
 
-bool users_present(db::Outcome* failure) {
+db::Check users_present() {
     db::Connection c;
-    return users_present(c, failure);
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
+    return users_present(c);
 }
 
-bool users_present(db::Connection& c, db::Outcome* failure) {
+db::Check users_present(db::Connection& c) {
     db::Outcome o;
     // Counted on the rows themselves, not an index: a damaged user table shows here, where
     // the set-up account asks, and not only at the login of the user whose row is hit.
     const QVariant n = db::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV1_userid NOT INDEXED"), {}, o);
-    if (failure) *failure = o;
-    if (!o.ok || !n.isValid()) return true;
+    if (!o.ok) return db::Check::failed(o);
     return db::number(n) != 0;
 }
 

@@ -2,14 +2,12 @@
 // The user table KIV1_userid as the launcher and user maintenance read it: one
 // account, the bootstrap account, the password rules and the password age.
 
+#include "db/read.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
-namespace kiv::db {
-struct Outcome;
-class Connection;
-}  // namespace kiv::db
+#include <optional>
 
 namespace kiv::app {
 
@@ -21,15 +19,15 @@ struct Account {
     QDateTime chg_time;  // when the password was last set; invalid when the column is empty
 };
 
-// The row of one id; false when there is none or the read fails (then *failure
-// holds why; it stays ok when there is simply no such row).
-bool read_account(const QString& id, Account* out, db::Outcome* failure = nullptr);
+// The row of one id; nothing when there is none. A failed read says why and is never
+// taken for "no such user".
+db::Read<std::optional<Account>> read_account(const QString& id);
 // The same on a connection already open (a start reads the user on the one it checked the file with).
-bool read_account(db::Connection& c, const QString& id, Account* out, db::Outcome* failure = nullptr);
+db::Read<std::optional<Account>> read_account(db::Connection& c, const QString& id);
 
-// False only when the rows were counted and there are none; *failure holds why a count failed.
-bool users_present(db::Outcome* failure = nullptr);
-bool users_present(db::Connection& c, db::Outcome* failure = nullptr);
+// Whether the user table holds any row.
+db::Check users_present();
+db::Check users_present(db::Connection& c);
 
 // The built-in account that may add the first accounts (its id and password both match).
 bool is_bootstrap_account(const QString& id, const QString& password);

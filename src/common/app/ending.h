@@ -18,6 +18,10 @@ namespace kiv::app {
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+// A medium that cannot be read (the removable drive not ready).
+inline constexpr int kDeviceUnavailable = 68;
+// The old engine's unspecified failure, which some boxes of the system carry.
+inline constexpr int kUnspecifiedFailure = -2147467259;
 
 struct Ending {
     enum class Box {

@@ -39,13 +39,13 @@ db::Outcome update_drive(const FolderPair& pair, const QString& path) {
                     {path.left(1), folder_of(path)});
 }
 
-RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out) {
+db::Read<RememberedFolder> read_remembered_folder(const FolderPair& pair) {
     db::Connection c;
     db::Outcome o;
     const auto rows = db::select_rows(
         c, QStringLiteral("SELECT %1, %2 FROM KIV2_School").arg(QLatin1String(pair.drive_column), QLatin1String(pair.dir_column)),
         {}, o);
-    if (out) *out = o;
+    if (!o) return db::Read<RememberedFolder>::failed(o);
     RememberedFolder r;
     if (rows.isEmpty()) return r;
     r.school_row = true;

@@ -6,6 +6,7 @@
 // ever cleared. The boxes (get_dir, copy_file): frame/medium.h.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QString>
@@ -39,8 +40,8 @@ struct RememberedFolder {
     QString drive;
     QString dir;
 };
-// The reading half: the pair as stored (trimmed); `out` tells a failed read.
-RememberedFolder read_remembered_folder(const FolderPair& pair, db::Outcome* out);
+// The reading half: the pair as stored (trimmed).
+db::Read<RememberedFolder> read_remembered_folder(const FolderPair& pair);
 
 enum class FolderState { Usable, Missing, NotReady };
 // Missing: no such folder; NotReady: it is there but cannot be read (a medium not ready).

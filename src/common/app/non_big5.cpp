@@ -46,13 +46,16 @@ QStringList non_big5_students(const QList<StudentTexts>& students) {
     return lines;
 }
 
-QStringList non_big5_students(db::Connection& c, db::Outcome* out) {
+db::Read<QStringList> non_big5_students(db::Connection& c) {
+    db::Outcome o;
+    const QList<QVariantList> rows = db::select_rows(
+        c,
+        QStringLiteral("SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, Deposit, OffNo, AcctNo, "
+                       "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo"),
+        {}, o);
+    if (!o) return db::Read<QStringList>::failed(o);
     QList<StudentTexts> students;
-    for (const QVariantList& row : db::select_rows(
-             c,
-             QStringLiteral("SELECT Grade, ClsID, SeatNo, StdName, StdSex, StdNo, AcctName, AcctID, Deposit, OffNo, AcctNo, "
-                            "GiroNo, StdTel, StdAddr FROM KIV7_Student WHERE DelMark = 0 ORDER BY Grade, ClsID, SeatNo"),
-             {}, *out)) {
+    for (const QVariantList& row : rows) {
         StudentTexts s{db::text(row[0]), db::text(row[1]), db::text(row[2]), db::text(row[3]), {}};
         for (qsizetype i = 4; i < row.size(); ++i) s.texts << db::text(row[i]);
         students << s;

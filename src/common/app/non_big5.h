@@ -5,6 +5,7 @@
 // a file written for another system names them all and is not written.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ struct StudentTexts {
 QStringList non_big5_students(const QList<StudentTexts>& students);
 // The same for the live students of the database, by grade, class and seat, over every
 // text column of the student table.
-QStringList non_big5_students(db::Connection& c, db::Outcome* out);
+db::Read<QStringList> non_big5_students(db::Connection& c);
 
 // The refusal of a file for another system: a heading and a line per student.
 QString non_big5_refusal(const QStringList& lines);

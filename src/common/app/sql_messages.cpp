@@ -274,6 +274,12 @@ QString compaction_text(const db::Compaction& done, db::CompactReport style) {
     return QStringLiteral("錯誤:%1(%2)").arg(head).arg(done.number) + tail;
 }
 
+QString compaction_not_done_text(const db::Compaction& done, db::CompactReport style) {
+    QString text = kCompactionNotDone + QLatin1Char('\n') + compaction_text(done, style);
+    if (!done.folder.isEmpty()) text += QStringLiteral("\n資料夾:") + done.folder;
+    return text;
+}
+
 Statement statement_of(const QString& sql) {
     const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     if (verb == QLatin1String("INSERT")) return Statement::Insert;

@@ -71,6 +71,11 @@ QString backup_words(const db::Outcome& outcome, const QString& backup);
 // outcome_words() tells it; the file and road of a damaged database follow the number.
 QString compaction_text(const db::Compaction& done, db::CompactReport style);
 
+// The one box of a compaction that failed after a run (or at a program's end): what the run
+// stored stays, the database was not compacted, why (compaction_text's line), and the folder.
+QString compaction_not_done_text(const db::Compaction& done, db::CompactReport style);
+inline const QString kCompactionNotDone = QStringLiteral("資料已保存,但資料庫未壓縮。");
+
 // The kind of statement a core ran, which picks the duplicate message of a failed write.
 enum class Statement { Insert, Update, Other };
 // The kind of a statement by its first word.

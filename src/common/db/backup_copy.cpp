@@ -18,6 +18,7 @@ namespace kiv::db {
 namespace {
 
 constexpr int sqlite_busy = 5;
+constexpr int sqlite_readonly = 8;
 constexpr int sqlite_corrupt = 11;
 constexpr int sqlite_notadb = 26;
 
@@ -152,6 +153,22 @@ Outcome keep_file(const QString& file, const QString& keep) {
 
 QString backup_copy_path() { return files::root_path(QStringLiteral("backup/back.mdb")); }
 
+Outcome check_writable(const QString& path) {
+    const QString file = path.isEmpty() ? files::database_path() : path;
+    // Opened for writing and closed at once: nothing is written, and the answer is the
+    // process's own right to write the file (not the folder's).
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno == ENOENT) return {};
+    if (errno != EACCES && errno != EPERM) return errno_outcome();
+    Outcome o = text_outcome(QStringLiteral("attempt to write a readonly database"), sqlite_readonly);
+    o.engine = true;
+    return o;
+}
+
 DatabaseCopy copy_database(const QString& target, const QString& source_path, CopySync sync) {
     const QString source = source_path.isEmpty() ? files::database_path() : source_path;
     if (!QFileInfo(source).isFile())
@@ -214,6 +231,7 @@ Outcome GuardedReplace::begin() {
     if (QFileInfo::exists(temp_) && !QFile::remove(temp_)) return text_outcome(QStringLiteral("無法刪除 %1").arg(temp_), EACCES);
     remove_with_journals(temp_);
     if (!QFileInfo::exists(target_)) return {};
+    if (Outcome w = check_writable(target_); !w) return w;
     watch_ = std::make_unique<Connection>(target_);
     if (!watch_->is_open()) {
         if (!damaged(*watch_)) return text_outcome(watch_->error_text(), watch_->error_number());

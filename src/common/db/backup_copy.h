@@ -28,6 +28,13 @@ struct DatabaseCopy {
 // root/backup/back.mdb
 QString backup_copy_path();
 
+// Whether the file itself (the session's KIV.mdb by default) may be written, not only the
+// folder it lies in. A road that replaces it by a rename asks first: the folder would let
+// the rename replace a file the office may not write, which every other write refuses with
+// the engine's read-only result (8); that result is what a refusal here carries. A missing
+// file is no refusal.
+Outcome check_writable(const QString& path = QString());
+
 // Whether a copy is on the disk before it takes its name: Passing for a copy that
 // only feeds a file which is itself synced (the backup archive), so that the
 // database is not written to the disk twice.

@@ -1,5 +1,6 @@
 #include "db/compact.h"
 
+#include "db/backup_copy.h"
 #include "db/database.h"
 #include "db/owner_only.h"
 #include "files/root.h"
@@ -70,6 +71,21 @@ bool sync_path(const QString& path, bool directory) {
 
 Compaction errno_failure(const QString& step) { return failed(QString::fromLocal8Bit(std::strerror(errno)), errno, step); }
 
+constexpr int sqlite_cantopen = 14;
+
+// Why the engine could not create the temporary file: the folder's own fault (no right to
+// write it, a read-only or full disk), asked of the system by creating it once.
+Compaction temp_failure(const Outcome& o, const QString& temp, const QString& step) {
+    if ((o.number & 0xff) != sqlite_cantopen) return failed(o, step);
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        QFile::remove(temp);
+        return failed(o, step);
+    }
+    return errno_failure(step);
+}
+
 const QString simulated = QStringLiteral("simulated failure");
 
 }  // namespace
@@ -78,7 +94,9 @@ namespace testing {
 void set_compaction_fault(std::function<Fault(const QString&)> fault) { fault_hook() = std::move(fault); }
 }  // namespace testing
 
-Compaction compact_database(const QString& temp_file_name, CompactReport style) {
+namespace {
+
+Compaction compact_in(const QString& temp_file_name, CompactReport style) {
     const QString database = files::database_path();
     const QString folder = QFileInfo(database).absolutePath();
     const QString temp = folder + QLatin1Char('/') + temp_file_name;
@@ -94,6 +112,8 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
             return failed(QStringLiteral("找不到資料庫檔案 %1").arg(database), ENOENT, QStringLiteral("A001"));
         }
     }
+    // The rename below would replace a file the office may not write.
+    if (const Outcome w = check_writable(database); !w) return failed(w, QStringLiteral("A001"));
 
     // Leftovers of an earlier run. Program 2200 ignores a failure here; the
     // compaction then fails on its own when the temporary file is still there.
@@ -105,7 +125,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         case Step::Ok:
             for (const QString& f : {old, temp}) {
                 if (QFileInfo::exists(f) && !QFile::remove(f) && style == CompactReport::Standard)
-                    return failed(QStringLiteral("無法刪除 %1").arg(f), EACCES, QStringLiteral("A002"));
+                    return failed(QStringLiteral("無法刪除資料夾中的暫存檔"), EACCES, QStringLiteral("A002"));
             }
             break;
     }
@@ -128,7 +148,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
         case Step::Failed: QFile::remove(temp); return failed(simulated, 0, step_compact);
         case Step::Ok: break;
     }
-    if (QFileInfo::exists(temp)) return failed(QStringLiteral("暫存檔 %1 已存在,無法刪除").arg(temp), EEXIST, step_compact);
+    if (QFileInfo::exists(temp)) return failed(QStringLiteral("資料夾中的暫存檔已存在,無法刪除"), EEXIST, step_compact);
     {
         // The copy holds everything KIV.mdb holds: owner only from its first byte.
         OwnerOnlyFiles owner_only;
@@ -136,7 +156,7 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
     }
     if (!o) {
         QFile::remove(temp);
-        return failed(o, step_compact);
+        return temp_failure(o, temp, step_compact);
     }
     switch (injected(QStringLiteral("sync"))) {
         case Step::Crashed: return crashed();
@@ -188,6 +208,19 @@ Compaction compact_database(const QString& temp_file_name, CompactReport style) 
     sync_path(folder, true);
     exec(c, QStringLiteral("ROLLBACK"));
     return {};
+}
+
+}  // namespace
+
+void remove_compaction_leftover(const QString& temp_file_name) {
+    const QString temp = QFileInfo(files::database_path()).absolutePath() + QLatin1Char('/') + temp_file_name;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(temp + QLatin1String(suffix));
+}
+
+Compaction compact_database(const QString& temp_file_name, CompactReport style) {
+    Compaction done = compact_in(temp_file_name, style);
+    if (!done.ok) done.folder = QFileInfo(files::database_path()).absolutePath();
+    return done;
 }
 
 }  // namespace kiv::db

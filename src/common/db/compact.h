@@ -30,15 +30,22 @@ struct Compaction {
     int number = 0;
     QString step;
     bool engine = false;  // the description and number are the engine's result
+    QString folder;       // the folder of KIV.mdb and the temporary file, which a failure names
     explicit operator bool() const { return ok; }
 };
 
 // Compacts the session's mdb/KIV.mdb through mdb/<temp_file_name> and says how it
 // ended; frame::compress_mdb shows the box. With the Batch style a leftover that
-// cannot be removed is not a failure of its own.
+// cannot be removed is not a failure of its own. A KIV.mdb that may not be written is
+// refused before anything, as every write refuses it; the temporary file's failures
+// are told by the folder's fault (the folder then named), never by the temporary file.
 // Every connection of the caller to KIV.mdb must be closed.
 Compaction compact_database(const QString& temp_file_name = QString::fromLatin1(compact_temp_6200),
                             CompactReport style = CompactReport::Standard);
+
+// What a compaction killed before its swap left: mdb/<temp_file_name> with its journals
+// (a full copy of the office's data). A program removes its own at its start.
+void remove_compaction_leftover(const QString& temp_file_name);
 
 namespace testing {
 // Steps a test can break: "leftovers", "vacuum", "sync", "lock", "rename".

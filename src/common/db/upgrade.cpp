@@ -52,22 +52,21 @@ Outcome need_table(Connection& c, const QString& table) {
 
 template <typename F>
 Outcome when_count(Connection& c, const QString& table, int count, F add) {
-    Outcome o;
-    const int n = column_count(c, table, &o);
-    if (!o) return o;
-    return n == count ? add() : Outcome{};
+    const Read<int> n = column_count(c, table);
+    if (!n) return n.outcome();
+    return *n == count ? add() : Outcome{};
 }
 
 }  // namespace
 
-int column_count(Connection& c, const QString& table, Outcome* out) {
-    const bool exists = table_exists(c, table, *out);
-    if (!*out) return 0;
-    if (!exists) {
-        *out = fail(QStringLiteral("缺少資料表 %1").arg(table));
-        return 0;
-    }
-    return int(existing_columns(c, table, *out).size());
+Read<int> column_count(Connection& c, const QString& table) {
+    Outcome o;
+    const bool exists = table_exists(c, table, o);
+    if (!o) return Read<int>::failed(o);
+    if (!exists) return Read<int>::failed(fail(QStringLiteral("缺少資料表 %1").arg(table)));
+    const int n = int(existing_columns(c, table, o).size());
+    if (!o) return Read<int>::failed(o);
+    return n;
 }
 
 Outcome add_column(Connection& c, const QString& table, const QString& column) {
@@ -76,8 +75,11 @@ Outcome add_column(Connection& c, const QString& table, const QString& column) {
     return exec(c, sql);
 }
 
-bool has_column(Connection& c, const QString& table, const QString& column, Outcome& out) {
-    return existing_columns(c, table, out).contains(column, Qt::CaseInsensitive);
+Check has_column(Connection& c, const QString& table, const QString& column) {
+    Outcome o;
+    const QStringList columns = existing_columns(c, table, o);
+    if (!o) return Check::failed(o);
+    return columns.contains(column, Qt::CaseInsensitive);
 }
 
 Outcome drop_column(Connection& c, const QString& table, const QString& column) {
@@ -93,28 +95,28 @@ Outcome create_table(Connection& c, const QString& table) {
 }
 
 Outcome ensure_column(Connection& c, const QString& table, const QString& column) {
-    Outcome o;
     KIV_TRY(need_table(c, table));
-    const bool has = has_column(c, table, column, o);
-    if (!o) return o;
-    return has ? Outcome{} : add_column(c, table, column);
+    const Check has = has_column(c, table, column);
+    if (!has) return has.outcome();
+    return *has ? Outcome{} : add_column(c, table, column);
 }
 
-int text_size(Connection& c, const QString& table, const QString& column, Outcome* out) {
-    const bool has = has_column(c, table, column, *out);
-    if (!*out) return 0;
-    if (!has) {
-        *out = fail(QStringLiteral("缺少欄位 %1.%2").arg(table, column));
-        return 0;
-    }
-    const auto m = size_check(column).match(create_sql(c, table, nullptr, *out));
+Read<int> text_size(Connection& c, const QString& table, const QString& column) {
+    const Check has = has_column(c, table, column);
+    if (!has) return Read<int>::failed(has);
+    if (!*has) return Read<int>::failed(fail(QStringLiteral("缺少欄位 %1.%2").arg(table, column)));
+    Outcome o;
+    const QString sql = create_sql(c, table, nullptr, o);
+    if (!o) return Read<int>::failed(o);
+    const auto m = size_check(column).match(sql);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 Outcome widen_column(Connection& c, const QString& table, const QString& column, int size) {
+    const Read<int> read = text_size(c, table, column);
+    if (!read) return read.outcome();
+    const int enforced = *read;
     Outcome o;
-    const int enforced = text_size(c, table, column, &o);
-    if (!o) return o;
     // Nothing enforced, or already as wide: the column holds what it must.
     if (enforced == 0 || enforced >= size) return {};
 
@@ -166,9 +168,9 @@ Outcome checkKIV2_field2(Connection& c) {
     const QString t = QStringLiteral("KIV2_School");
     // The column is found by looking for it, not by a failing read of the row.
     KIV_TRY(ensure_column(c, t, QStringLiteral("NetATMBtwnFee")));
+    const Check flow = has_column(c, t, QStringLiteral("Flow_abc"));
+    if (!flow || !*flow) return flow.outcome();
     Outcome o;
-    const bool flow = has_column(c, t, QStringLiteral("Flow_abc"), o);
-    if (!o || !flow) return o;
     const auto rows = select_rows(c, QStringLiteral("SELECT Flow_abc FROM KIV2_School LIMIT 1"), {}, o);
     if (!o) return o;
     if (!rows.isEmpty() && text(rows[0][0]).isEmpty()) return exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = 'A'"));
@@ -178,9 +180,9 @@ Outcome checkKIV2_field2(Connection& c) {
 Outcome checkKIV10_field1(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
     KIV_TRY(need_table(c, t));
-    Outcome o;
-    if (has_column(c, t, QStringLiteral("NetATMTrdAmt"), o) || !o) return o;
+    if (const Check has = has_column(c, t, QStringLiteral("NetATMTrdAmt")); !has || *has) return has.outcome();
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMTrdAmt")));
+    Outcome o;
     // Rows stored under the older tier scheme: the bounds become the new ones, once.
     const QStringList have = existing_columns(c, t, o);
     if (!o) return o;
@@ -200,9 +202,9 @@ Outcome checkKIV10_field1(Connection& c) {
 Outcome checkKIV10_field2(Connection& c) {
     const QString t = QStringLiteral("KIV10_Agency");
     KIV_TRY(need_table(c, t));
-    Outcome o;
-    if (has_column(c, t, QStringLiteral("NetATMBtwnFee"), o) || !o) return o;
+    if (const Check has = has_column(c, t, QStringLiteral("NetATMBtwnFee")); !has || *has) return has.outcome();
     KIV_TRY(add_column(c, t, QStringLiteral("NetATMBtwnFee")));
+    Outcome o;
     const QStringList have = existing_columns(c, t, o);
     if (!o) return o;
     if (!have.contains(QStringLiteral("NetATMsndamt"), Qt::CaseInsensitive) ||

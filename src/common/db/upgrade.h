@@ -7,26 +7,26 @@
 // No step shows anything: a failure comes back as an outcome.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 
 namespace kiv::db::upgrade {
 
 // Columns of `table` in the file, or a failure when the table is not there.
-int column_count(Connection& c, const QString& table, Outcome* out);
+Read<int> column_count(Connection& c, const QString& table);
 // Adds the model's column to the table; a column already there is a failure, as ALTER TABLE has it.
 Outcome add_column(Connection& c, const QString& table, const QString& column);
 // Drops a column; a column that is not there is a failure.
 Outcome drop_column(Connection& c, const QString& table, const QString& column);
 // Creates the model's table; a table already there is a failure.
 Outcome create_table(Connection& c, const QString& table);
-// Whether the file's table has the column (false also when the table is missing);
-// `out` tells whether the catalogue was read.
-bool has_column(Connection& c, const QString& table, const QString& column, Outcome& out);
+// Whether the file's table has the column (false also when the table is missing).
+Check has_column(Connection& c, const QString& table, const QString& column);
 // Adds the model's column when the table lacks it.
 Outcome ensure_column(Connection& c, const QString& table, const QString& column);
 // The enforced size of a text column (0: none enforced), or a failure when the column is not there.
-int text_size(Connection& c, const QString& table, const QString& column, Outcome* out);
+Read<int> text_size(Connection& c, const QString& table, const QString& column);
 // Widens a text column to `size` characters when its enforced size is smaller.
 Outcome widen_column(Connection& c, const QString& table, const QString& column, int size);
 

@@ -60,36 +60,38 @@ bool read_start_arguments(const QStringList& arguments, const QString& program_d
 namespace {
 
 // The user check on a connection already open.
-UserCheck verify_user_on(db::Connection& c, VerifiedUser* out, db::Outcome* failure) {
+db::Read<VerifiedUser> verify_user_on(db::Connection& c) {
     const app::Session& s = app::session();
     VerifiedUser user;
     user.user_id = s.user_id;
-    app::Account account;
-    db::Outcome read, counted;
-    if (app::read_account(c, app::typed_form(s.user_id), &account, &read)) {
-        if (!app::password_matches(account.passwd, s.password)) return UserCheck::Refused;
-        user.rights = account.limits;
-    } else if (read.ok && !app::users_present(c, &counted) &&
-               app::is_bootstrap_account(app::typed_form(s.user_id), app::typed_form(s.password))) {
-        user.rights = QStringLiteral("1");
-        user.bootstrap = true;
-    } else {
-        // A user table that cannot be read says nothing about the user.
-        if (const db::Outcome& why = read.ok ? counted : read; !why.ok) {
-            if (failure) *failure = why;
-            return UserCheck::Unreadable;
-        }
-        return s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
+    const auto account = app::read_account(c, app::typed_form(s.user_id));
+    // A user table that cannot be read says nothing about the user.
+    if (!account) return db::Read<VerifiedUser>::failed(account);
+    if (account->has_value()) {
+        user.check = app::password_matches((*account)->passwd, s.password) ? UserCheck::Verified : UserCheck::Refused;
+        if (user.check == UserCheck::Verified) user.rights = (*account)->limits;
+        return user;
     }
-    if (out) *out = user;
-    return UserCheck::Verified;
+    if (app::is_bootstrap_account(app::typed_form(s.user_id), app::typed_form(s.password))) {
+        const db::Check present = app::users_present(c);
+        if (!present) return db::Read<VerifiedUser>::failed(present);
+        if (!*present) {
+            user.check = UserCheck::Verified;
+            user.rights = QStringLiteral("1");
+            user.bootstrap = true;
+            return user;
+        }
+    }
+    user.check = s.user_id.isEmpty() ? UserCheck::NoUser : UserCheck::Refused;
+    return user;
 }
 
 }  // namespace
 
-UserCheck verify_session_user(VerifiedUser* out, db::Outcome* failure) {
+db::Read<VerifiedUser> verify_session_user() {
     db::Connection c;
-    return verify_user_on(c, out, failure);
+    if (!c.is_open()) return db::Read<VerifiedUser>::failed(db::open_failure(c));
+    return verify_user_on(c);
 }
 
 QString window_caption() { return QStringLiteral("郵政Morvane(") + app::root() + QLatin1Char(')'); }
@@ -332,18 +334,18 @@ void show_maximized(QWidget* window) {
 
 bool program_may_start(const QStringList& arguments, const QString& program_dir) {
     if (!read_start_arguments(arguments, program_dir)) return false;
-    VerifiedUser user;
-    if (verify_session_user(&user) != UserCheck::Verified) return false;
-    app::session().rights = user.rights;
+    const db::Read<VerifiedUser> user = verify_session_user();
+    if (!user || user->check != UserCheck::Verified) return false;
+    app::session().rights = user->rights;
     return true;
 }
 
 void owner_only_files() { ::umask(077); }
 
 QString start_refused_text(const QString& program) {
-    app::Account account;
-    const QString why = app::read_account(app::typed_form(app::session().user_id), &account) ? QStringLiteral("密碼錯誤")
-                                                                                             : QStringLiteral("查無此使用者");
+    const auto account = app::read_account(app::typed_form(app::session().user_id));
+    // Only a read that went through tells that there is no such user.
+    const QString why = !account || account->has_value() ? QStringLiteral("密碼錯誤") : QStringLiteral("查無此使用者");
     return why + QStringLiteral("\n使用者 %1 無法啟動程式 %2").arg(app::session().user_id.trimmed(), program);
 }
 
@@ -373,14 +375,14 @@ StartVerdict check_start_on(std::optional<db::Connection>& c, bool may_restore, 
         dialogs::error(database_check_text(check), parent);
         return StartVerdict::HandBack;
     }
-    VerifiedUser user;
-    db::Outcome failure;
-    switch (verify_user_on(*c, &user, &failure)) {
-        case UserCheck::Verified: s.rights = user.rights; return StartVerdict::Open;
-        case UserCheck::Unreadable:
-            if (setup_account && app::engine_fault(failure) == app::EngineFault::Damaged) return restore_only();
-            show_ending(app::Ending::failure(failure), parent);
-            return StartVerdict::HandBack;
+    const db::Read<VerifiedUser> user = verify_user_on(*c);
+    if (!user) {
+        if (setup_account && app::engine_fault(user.outcome()) == app::EngineFault::Damaged) return restore_only();
+        show_ending(app::Ending::failure(user.outcome()), parent);
+        return StartVerdict::HandBack;
+    }
+    switch (user->check) {
+        case UserCheck::Verified: s.rights = user->rights; return StartVerdict::Open;
         case UserCheck::Refused: say_start_refused(QFileInfo(QApplication::applicationFilePath()).fileName()); break;
         case UserCheck::NoUser: break;
     }

@@ -9,6 +9,7 @@
 // as soon as it is read.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,10 +29,10 @@ QString take_password_from_environment();
 // environment, root from `program_dir`. Returns false when there is no user.
 bool read_start_arguments(const QStringList& arguments, const QString& program_dir);
 
-// Unreadable: the user table could not be read (the reason in *failure).
-enum class UserCheck { Verified, NoUser, Refused, Unreadable };
+enum class UserCheck { Verified, NoUser, Refused };
 
 struct VerifiedUser {
+    UserCheck check = UserCheck::NoUser;
     QString user_id;
     QString rights;          // from the user row, never from the command line
     bool bootstrap = false;  // the bootstrap account while the user table is empty
@@ -39,7 +40,8 @@ struct VerifiedUser {
 
 // Verifies the session's user id and password against KIV1_userid and takes the
 // rights level from that row; the bootstrap account counts only while the table is empty.
-UserCheck verify_session_user(VerifiedUser* out = nullptr, db::Outcome* failure = nullptr);
+// A user table that could not be read is a failed read, never a refusal.
+db::Read<VerifiedUser> verify_session_user();
 
 // "郵政Morvane(" + root + ")"
 QString window_caption();

@@ -1,12 +1,14 @@
 #include "frame/hand_sign_in.h"
 
 #include "app/accounts.h"
+#include "app/ending.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/help_key.h"
+#include "frame/show_ending.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,20 +22,26 @@ namespace {
 const QString kSupervisor = QStringLiteral("1");
 }
 
-HandVerdict check_hand_sign_in(const QString& typed_id, const QString& typed_password) {
+db::Read<HandVerdict> check_hand_sign_in(const QString& typed_id, const QString& typed_password) {
     const QString id = app::typed_form(typed_id);
     const QString password = app::typed_form(typed_password);
     app::Session& s = app::session();
+    db::Connection c;
+    if (!c.is_open()) return db::Read<HandVerdict>::failed(db::open_failure(c));
     if (app::is_bootstrap_account(id, password)) {
         // The bootstrap account exists only to add the first accounts.
-        if (app::users_present()) return HandVerdict::NotAllowed;
+        const db::Check present = app::users_present(c);
+        if (!present) return db::Read<HandVerdict>::failed(present);
+        if (*present) return HandVerdict::NotAllowed;
         s.user_id = id;
         s.password = password;
         s.rights = kSupervisor;
         return HandVerdict::Supervisor;
     }
-    app::Account row;
-    if (!app::read_account(id, &row)) return HandVerdict::NoSuchUser;
+    const auto read = app::read_account(c, id);
+    if (!read) return db::Read<HandVerdict>::failed(read);
+    if (!read->has_value()) return HandVerdict::NoSuchUser;
+    const app::Account& row = **read;
     if (row.setype != QLatin1String("1") && password.isEmpty()) return HandVerdict::EmptyPassword;
     if (!app::password_matches(row.passwd, password)) return HandVerdict::WrongPassword;
     if (row.limits.trimmed() != kSupervisor) return HandVerdict::NotAllowed;
@@ -82,12 +90,17 @@ HandSignInBox::HandSignInBox(QWidget* parent) : QDialog(parent) {
 }
 
 void HandSignInBox::Cmd_enter_Click() {
-    const HandVerdict verdict = check_hand_sign_in(T_account->text(), T_password->text());
-    if (verdict == HandVerdict::Supervisor) {
+    const db::Read<HandVerdict> verdict = check_hand_sign_in(T_account->text(), T_password->text());
+    if (verdict && *verdict == HandVerdict::Supervisor) {
         accept();
         return;
     }
-    dialogs::inform(hand_verdict_text(verdict), this);
+    // A user table that could not be read says nothing about the user: its fault is told.
+    if (!verdict) {
+        show_ending(app::Ending::failure(verdict.outcome()), this);
+    } else {
+        dialogs::inform(hand_verdict_text(*verdict), this);
+    }
     reject();
 }
 

@@ -3,6 +3,8 @@
 // a user): they rewrite amounts, accounts or the schema, so only a supervisor of
 // the user table may open them. One refusal, or closing the box, ends the program.
 
+#include "db/read.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -17,7 +19,8 @@ enum class HandVerdict { Supervisor, NoSuchUser, EmptyPassword, WrongPassword, N
 // The verdict on a typed id and password, read as the launcher reads them
 // (trimmed, in capitals). The bootstrap account counts only while the user
 // table is empty. On Supervisor the session holds the user and rights "1".
-HandVerdict check_hand_sign_in(const QString& id, const QString& password);
+// A user table that could not be read (held, damaged) is a failed read, no verdict.
+db::Read<HandVerdict> check_hand_sign_in(const QString& id, const QString& password);
 
 // What a refusal shows; empty for Supervisor.
 QString hand_verdict_text(HandVerdict verdict);

@@ -13,17 +13,15 @@
 
 namespace kiv::frame {
 
-namespace {
-constexpr int kDeviceUnavailable = 68;
-}  // namespace
+using app::kDeviceUnavailable;
 
 QString get_dir(const app::FolderPair& pair, const QString& fallback, QWidget* parent) {
-    db::Outcome o;
-    const app::RememberedFolder r = read_remembered_folder(pair, &o);
-    if (!o.ok) {
-        show_ending(app::Ending::failure(o), parent);
+    const db::Read<app::RememberedFolder> read = read_remembered_folder(pair);
+    if (!read) {
+        show_ending(app::Ending::failure(read.outcome()), parent);
         return fallback;
     }
+    const app::RememberedFolder& r = *read;
     if (r.dir.isEmpty()) return fallback;
     switch (app::folder_state(r.dir)) {
         case app::FolderState::Usable: return r.dir;

@@ -7,10 +7,9 @@ namespace kiv::frame {
 
 void list_non_big5_students(QWidget* parent) {
     db::Connection c;
-    db::Outcome o;
-    const QStringList lines = app::non_big5_students(c, &o);
-    if (!o.ok) return show_ending(app::Ending::plain_failure(o), parent);
-    if (!lines.isEmpty()) dialogs::notify(app::non_big5_note(lines), parent);
+    const db::Read<QStringList> lines = app::non_big5_students(c);
+    if (!lines) return show_ending(app::Ending::plain_failure(lines.outcome()), parent);
+    if (!lines->isEmpty()) dialogs::notify(app::non_big5_note(*lines), parent);
 }
 
 }  // namespace kiv::frame

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace kiv::office {
@@ -236,11 +238,51 @@ ArchiveResult check_entry(const QString& archive, const QString& entry) {
     return r;
 }
 
+namespace {
+
+qint64& free_bytes_override() {
+    static qint64 bytes = -1;
+    return bytes;
+}
+
+// The bytes the user may still write on the disk of `folder`; -1 when the system cannot say.
+qint64 free_bytes(const QString& folder) {
+    if (free_bytes_override() >= 0) return free_bytes_override();
+    struct statvfs fs {};
+    if (::statvfs(path_bytes(folder).constData(), &fs) != 0) return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+constexpr qint64 kSpareBytes = 16LL << 20;
+
+}  // namespace
+
+namespace testing {
+void set_free_bytes(qint64 bytes) { free_bytes_override() = bytes; }
+}  // namespace testing
+
 ArchiveResult extract_entry(const QString& archive, const QString& folder, const QString& entry) {
     ArchiveResult r;
     zip_int64_t index = 0;
     zip_t* z = open_entry(archive, entry, &index, &r);
     if (!z) return r;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        ArchiveResult f = archive_failure(z);
+        zip_discard(z);
+        return f;
+    }
+    const qint64 declared = st.size > zip_uint64_t(std::numeric_limits<qint64>::max() / 4) ? -1 : qint64(st.size);
+    const qint64 room = free_bytes(folder);
+    if (declared < 0 || (room >= 0 && room < 2 * declared + kSpareBytes)) {
+        zip_discard(z);
+        const qint64 megabytes = declared < 0 ? -1 : (declared + (1 << 20) - 1) >> 20;
+        return failure(ENOSPC,
+                       megabytes < 0
+                           ? QStringLiteral("壓縮檔中的 %1 過大,無法解開").arg(entry)
+                           : QStringLiteral("壓縮檔中的 %1 解開後有 %2 MB,磁碟空間不足,無法解開").arg(entry).arg(megabytes));
+    }
     // The file's name is ours, never the entry's: nothing lands outside `folder`.
     const QString target = QDir(folder).filePath(entry);
     db::OwnerOnlyFiles owner_only;
@@ -249,8 +291,16 @@ ArchiveResult extract_entry(const QString& archive, const QString& folder, const
         zip_discard(z);
         return failure(EACCES, out.errorString());
     }
-    r = read_entry(z, index, [&out](const char* data, qint64 size) { return out.write(data, size) == size; });
+    qint64 written = 0;
+    bool overflow = false;
+    r = read_entry(z, index, [&](const char* data, qint64 size) {
+        written += size;
+        // More bytes than the entry declared: its header lies.
+        if (written > declared) return !(overflow = true);
+        return out.write(data, size) == size;
+    });
     zip_discard(z);
+    if (overflow) return code_failure(ZIP_ER_INCONS);
     if (!r) return r;
     if (!out.flush() || ::fsync(out.handle()) != 0) return errno_failure();
     out.close();

@@ -33,8 +33,16 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
 ArchiveResult check_entry(const QString& archive, const QString& entry = QString::fromLatin1(kBackupEntry));
 
 // Extracts the entry whose bare name is `entry` (any letter case) into `folder`/`entry`,
-// replacing a file there. Other entries are never written.
+// replacing a file there. Other entries are never written. An entry whose size would not
+// leave room to spare on the disk of `folder` (twice its size, and 16 MB more: the restore
+// builds a database of the same size from it) is refused before a byte is written, and
+// no more bytes than the entry declares are ever written.
 ArchiveResult extract_entry(const QString& archive, const QString& folder,
                             const QString& entry = QString::fromLatin1(kBackupEntry));
+
+namespace testing {
+// The free bytes extract_entry takes the disk to have; negative asks the system again.
+void set_free_bytes(qint64 bytes);
+}  // namespace testing
 
 }  // namespace kiv::office

@@ -67,12 +67,20 @@ app::Ending write_off_run(const QString& log_path, const std::function<void(db::
         if (!log.write()) stop_on_file(log.file_error());
         const db::Outcome o = t.commit();
         if (!o.ok) throw Stop{o};
-        if (!log.commit()) stop_on_file(log.file_error());
     } catch (const Stop& s) {
         log.discard();
         return app::Ending::failure(s.outcome);
     }
     if (anomalies) *anomalies = log.count();
+    if (!log.commit()) {
+        // The write-off is stored: only the anomaly file is missing.
+        app::Ending e =
+            app::Ending::message(kLogNotStored.arg(app::failure_words(log.file_error()), log.path()), app::Ending::Box::Warning)
+                .written();
+        e.number = app::kPathFileAccess;
+        log.discard();
+        return e;
+    }
     return app::Ending::silent();
 }
 

@@ -58,7 +58,11 @@ private:
 // Runs `pass` on a connection of its own inside one transaction with the anomaly file at
 // `log_path`. Silent when the run went through (`anomalies` then holds the entries of the
 // anomaly file, which is in place when there are any); otherwise the error box, with
-// nothing written.
+// nothing written. When the write-off is committed and only the anomaly file then cannot
+// take its place, the run went through (written, not failed) and the ending is the
+// warning kLogNotStored: the write-off stored, the anomaly file not, and why.
+inline const QString kLogNotStored = QStringLiteral("銷帳資料已存檔,但異常記錄檔未能存入:%1\n%2");
+
 app::Ending write_off_run(const QString& log_path, const std::function<void(db::Connection&, AnomalyLog&)>& pass,
                           qint64* anomalies);
 

@@ -108,14 +108,14 @@ Kiv000::Start Kiv000::start_up(bool has_user, const std::optional<frame::Databas
         frame::show_ending(app::Ending::message(frame::database_check_text(check, kSetUpRoad), app::Ending::Box::Critical), this);
         return Start::ShowLogin;
     }
-    app::Account row;
-    db::Outcome read;
-    if (!app::read_account(s.user_id, &row, &read)) {
-        if (database_fault(read)) return Start::ShowLogin;
+    const auto read = app::read_account(s.user_id);
+    if (!read || !read->has_value()) {
+        if (!read && database_fault(read.outcome())) return Start::ShowLogin;
         dialogs::inform(QStringLiteral("查 無 此 使 用 者"), this);
         T_account->setFocus();
         return Start::ShowLogin;
     }
+    const app::Account& row = **read;
     const bool strict = row.setype != QLatin1String("1");
     if ((strict && s.password.isEmpty()) || !app::password_matches(row.passwd, s.password)) {
         dialogs::inform(QStringLiteral("密碼錯誤"), this);
@@ -157,13 +157,12 @@ void Kiv000::Cmd_enter_Click() {
     app::Session& s = app::session();
     if (app::is_bootstrap_account(id, password)) {
         step_ = QStringLiteral("AS002");
-        db::Outcome counted;
-        const bool present = app::users_present(&counted);
+        const db::Check present = app::users_present();
         // A user table damaged past reading: the set-up account may restore, as over a damaged catalogue.
-        if (app::engine_fault(counted) == app::EngineFault::Damaged)
-            return offer_restore(app::outcome_text(counted, QString(), kRestoreQuestion));
-        // The bootstrap account exists only to add the first accounts.
-        if (present) {
+        if (!present && app::engine_fault(present.outcome()) == app::EngineFault::Damaged)
+            return offer_restore(app::outcome_text(present.outcome(), QString(), kRestoreQuestion));
+        // The bootstrap account exists only to add the first accounts; a count that failed counts as users.
+        if (present.value_or(true)) {
             if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
             retype(T_account);
             return;
@@ -177,14 +176,14 @@ void Kiv000::Cmd_enter_Click() {
     }
 
     step_ = QStringLiteral("AS004");
-    app::Account row;
-    db::Outcome read;
-    if (!app::read_account(id, &row, &read)) {
-        if (database_fault(read)) return;
+    const auto read = app::read_account(id);
+    if (!read || !read->has_value()) {
+        if (!read && database_fault(read.outcome())) return;
         if (attempt_message(QStringLiteral("查無此使用者") + step_)) return;
         retype(T_account);
         return;
     }
+    const app::Account& row = **read;
     if (row.setype != QLatin1String("1") && password.isEmpty()) {
         if (attempt_message(QStringLiteral("密碼不可空白"))) return;
         retype(T_password);

@@ -84,11 +84,11 @@ void KIV2400F1::get_tranday() {
     filling_ = true;
     Cmb_tranday->clear();
     Cmb_group->clear();
-    db::Outcome o;
-    Cmb_tranday->addItems(tranday_entries(&o));
+    const db::Read<QStringList> days = tranday_entries();
+    Cmb_tranday->addItems(days.value_or({}));
     Cmb_tranday->setCurrentIndex(-1);
     filling_ = false;
-    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
+    if (!days) frame::show_ending(app::Ending::failure(days.outcome()), this);
 }
 
 void KIV2400F1::get_groupdata() {
@@ -100,16 +100,16 @@ void KIV2400F1::get_groupdata() {
     Cmb_group->clear();
     group_ids_.clear();
     const auto date = entry_date(Cmb_tranday->currentText());
-    db::Outcome o;
-    const QList<GroupEntry> entries = date ? group_entries(*date, &o) : QList<GroupEntry>{};
+    const db::Read<QList<GroupEntry>> entries = date ? group_entries(*date) : db::Read<QList<GroupEntry>>(QList<GroupEntry>{});
+    // A list that could not be read is told and left empty: no group to run.
+    if (!entries) return frame::show_ending(app::Ending::failure(entries.outcome()), this);
     // The empty first entry stands for all groups of the date.
     Cmb_group->addItem(QString());
-    for (const GroupEntry& e : entries) {
+    for (const GroupEntry& e : *entries) {
         group_ids_ << e.id.toInt();
         Cmb_group->addItem(e.text);
     }
     Cmb_group->setCurrentIndex(0);
-    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
 }
 
 void KIV2400F1::Cmd_showpath_Click() {
@@ -160,13 +160,15 @@ void KIV2400F1::cmd_confirm_Click() {
 
     cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    last_ = generate(request, [this](const QString& q) {
+    // The window's one connection: the run, then the mark once the parts are out.
+    db::Connection c;
+    last_ = generate(c, request, [this](const QString& q) {
         return dialogs::show({.text = q, .icon = dialogs::Icon::Question, .buttons = dialogs::Buttons::YesNo}, this) ==
                dialogs::Answer::Yes;
     });
     QApplication::restoreOverrideCursor();
 
-    if (!last_.ending.wrote) {
+    if (!last_.ending.wrote || last_.ending.failed) {
         frame::show_ending(last_.ending, this);
     } else if (request.to_medium) {
         lbl_msg->show();
@@ -174,11 +176,11 @@ void KIV2400F1::cmd_confirm_Click() {
             kill_tmpfile();
             frame::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
         } else {
-            const db::Outcome o = mark_made(request.date, last_.groups);
+            const db::Outcome o = mark_made(c, request.date, last_.groups);
             if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
         }
     } else {
-        const db::Outcome o = mark_made(request.date, last_.groups);
+        const db::Outcome o = mark_made(c, request.date, last_.groups);
         if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
         dialogs::notify(summary_text(last_), this);
     }

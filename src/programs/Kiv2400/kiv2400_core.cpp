@@ -85,12 +85,12 @@ struct Line {
 
 // ---- lists ---------------------------------------------------------------------
 
-QStringList tranday_entries(db::Outcome* out) {
+db::Read<QStringList> tranday_entries() {
     db::Connection c;
     db::Outcome o;
     const auto rows =
         db::select_rows(c, QStringLiteral("SELECT DISTINCT TranDay FROM KIV10_Agency ORDER BY TranDay DESC"), {}, o);
-    if (out) *out = o;
+    if (!o.ok) return db::Read<QStringList>::failed(o);
     QStringList entries;
     for (const auto& row : rows) {
         const QDate d = QDate::fromString(db::text(row[0]).left(10), Qt::ISODate);
@@ -105,7 +105,7 @@ QString group_entry_text(const QString& id, const QString& name) {
     return id + (id.size() >= 2 ? QStringLiteral(" ") : QStringLiteral("   ")) + name;
 }
 
-QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out) {
+db::Read<QList<GroupEntry>> group_entries(const QDate& date) {
     db::Connection c;
     db::Outcome o;
     const auto rows = db::select_rows(c,
@@ -113,7 +113,7 @@ QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out) {
                                                      "LEFT JOIN KIV6_Group g ON g.GrpID = a.GrpID "
                                                      "WHERE a.TranDay = ? ORDER BY a.GrpID"),
                                       {date}, o);
-    if (out) *out = o;
+    if (!o.ok) return db::Read<QList<GroupEntry>>::failed(o);
     QList<GroupEntry> entries;
     for (const auto& row : rows) {
         const QString id = db::text(row[0]);
@@ -421,7 +421,7 @@ db::Outcome store_run(db::Connection& c, const QDate& date, const QList<int>& gr
 
 }  // namespace
 
-Result generate(const Request& request, const Ask& ask) {
+Result generate(db::Connection& c, const Request& request, const Ask& ask) {
     // A run that does not end written tells only its ending.
     const auto ended = [](const app::Ending& e) {
         Result stopped;
@@ -429,7 +429,6 @@ Result generate(const Request& request, const Ask& ask) {
         return stopped;
     };
     QDir().mkpath(app::medi_dir());
-    db::Connection c;
     if (!c.is_open()) return ended(app::Ending::failure(db::open_failure(c)));
 
     School school;
@@ -459,14 +458,21 @@ Result generate(const Request& request, const Ask& ask) {
     // The database side is committed only with the files complete.
     if (const db::Outcome o = store_run(c, date, groups, rows, lines, r); !o) return ended(app::Ending::failure(o));
     if (const db::Outcome o = t.commit(); !o) return ended(app::Ending::failure(o));
-    if (!media.commit()) return ended(app::Ending::file_error(media.error()));
+    if (!media.commit()) {
+        // The rows are stamped and locked: the file, not the run, is to be made again.
+        app::Ending e =
+            app::Ending::refusal(kMediaNotStored.arg(app::failure_words(media.error()), r.media_path), app::Ending::Box::Critical)
+                .written();
+        e.number = app::kPathFileAccess;
+        return ended(e);
+    }
     clean_up.dismiss();
     r.ending = app::Ending::silent().written();
     return r;
 }
 
-db::Outcome mark_made(const QDate& date, const QList<int>& groups) {
-    db::Connection c;
+db::Outcome mark_made(db::Connection& c, const QDate& date, const QList<int>& groups) {
+    if (!c.is_open()) return db::open_failure(c);
     QVariantList params{date};
     return db::exec(c,
                     QStringLiteral("UPDATE KIV10_Agency SET Make = 1 WHERE TranDay = ? AND ") +

@@ -7,6 +7,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QList>
@@ -25,11 +26,12 @@ inline const QString kMediaName = QStringLiteral("post0001.dat");
 inline const QString kChooseDate = QStringLiteral("請 選 取 < 收 款 日 期 >");
 inline const QString kNoData = QStringLiteral("查 無 資 料");
 inline const QString kCopyFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 敗");
+inline const QString kMediaNotStored = QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:%1\n%2\n請重新製作媒體檔");
 
 // ---- lists ---------------------------------------------------------------------
 
 // The collection dates, newest first, as the date list shows them ("113/05/13", "99/12/31").
-QStringList tranday_entries(db::Outcome* out);
+db::Read<QStringList> tranday_entries();
 // The date of a list entry; nullopt for a text that is no date.
 std::optional<QDate> entry_date(const QString& entry);
 
@@ -38,7 +40,7 @@ struct GroupEntry {
     QString text;  // id, three spaces (one-character id) or one space, then the name
 };
 // The groups of a date, by id.
-QList<GroupEntry> group_entries(const QDate& date, db::Outcome* out);
+db::Read<QList<GroupEntry>> group_entries(const QDate& date);
 QString group_entry_text(const QString& id, const QString& name);
 
 // ---- the run ---------------------------------------------------------------------
@@ -54,7 +56,9 @@ struct Request {
 
 struct Result {
     // Written (wrote set): the files are complete and the database committed; the
-    // window copies the parts or shows the summary. Otherwise the box to show.
+    // window copies the parts or shows the summary. Otherwise the box to show; written
+    // and failed: the database committed but the media file could not take its place
+    // (kMediaNotStored), so nothing is copied or marked made.
     app::Ending ending;
 
     QList<int> groups;      // the groups taken
@@ -72,11 +76,12 @@ struct Result {
 // A yes/no question; true on Yes.
 using Ask = std::function<bool(const QString& question)>;
 
-// Runs the generation up to the files and the committed database side. Questions go through `ask`.
-Result generate(const Request& request, const Ask& ask);
+// Runs the generation up to the files and the committed database side on `c`, which must hold
+// no transaction. Questions go through `ask`.
+Result generate(db::Connection& c, const Request& request, const Ask& ask);
 
-// Marks the collections of the run as made.
-db::Outcome mark_made(const QDate& date, const QList<int>& groups);
+// Marks the collections of the run as made, on the run's connection once its parts are out.
+db::Outcome mark_made(db::Connection& c, const QDate& date, const QList<int>& groups);
 
 // The closing box of a run to a file.
 QString summary_text(const Result& r);

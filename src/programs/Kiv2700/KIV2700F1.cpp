@@ -91,7 +91,7 @@ bool KIV2700F1::copy_file() {
     QFile in(source);
     QString error;
     if (!in.open(QIODevice::ReadOnly)) {
-        frame::show_ending(app::Ending::error(in.errorString(), 68), this);
+        frame::show_ending(app::Ending::error(in.errorString(), app::kDeviceUnavailable), this);
         return false;
     }
     if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
@@ -153,10 +153,12 @@ void KIV2700F1::read_data() {
     Label4->setText(app::grouped_amount(r.counters.written_amount));
     Label7->setText(app::grouped_amount(r.counters.written));
     Label10->setText(app::grouped_amount(r.counters.failed));
-    if (r.anomalies > 0 && dialogs::show({.text = anomaly_question(r.anomalies, QDir::toNativeSeparators(r.log_path)),
-                                          .title = QString(),
-                                          .buttons = dialogs::Buttons::YesNo},
-                                         this) == dialogs::Answer::Yes)
+    // The write-off stored while its anomaly file could not be: said once the counts are shown.
+    if (r.ending.shows()) frame::show_ending(r.ending, this);
+    if (!r.log_path.isEmpty() && dialogs::show({.text = anomaly_question(r.anomalies, QDir::toNativeSeparators(r.log_path)),
+                                                .title = QString(),
+                                                .buttons = dialogs::Buttons::YesNo},
+                                               this) == dialogs::Answer::Yes)
         ui::show_log(r.log_path, this);
     L_cnt->clear();
 }

@@ -397,10 +397,12 @@ RunResult read_data(const QString& path, const std::function<void(qint64, qint64
         failed.ending = ending;
         return failed;
     }
+    result.ending = ending;
     result.counters = counters;
     result.summary = summary;
     result.anomalies = int(anomalies);
-    if (anomalies > 0) result.log_path = log_path;
+    // The anomaly file is offered only when it took its place.
+    if (anomalies > 0 && !ending.shows()) result.log_path = log_path;
     return result;
 }
 

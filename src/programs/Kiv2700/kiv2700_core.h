@@ -35,7 +35,7 @@ struct RunResult {
     Counters counters;
     QString summary;  // empty when the file had no trailer
     int anomalies = 0;
-    QString log_path;  // the anomaly log when anomalies > 0
+    QString log_path;  // the anomaly log when anomalies > 0 and it took its place
 };
 
 // read_data: the file at `path` (already copied from the medium when that was chosen).

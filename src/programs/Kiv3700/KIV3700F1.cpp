@@ -95,14 +95,13 @@ void KIV3700F1::Cmd_confirm_Click() {
         Cmd_confirm->setEnabled(true);
         return;
     }
-    db::Outcome o;
-    const std::optional<QString> girono = get_girono(&o);
-    if (!o.ok) {
-        frame::show_ending(app::Ending::failure(o), this);
+    const db::Read<std::optional<QString>> girono = get_girono();
+    if (!girono) {
+        frame::show_ending(app::Ending::failure(girono.outcome()), this);
         Cmd_confirm->setEnabled(true);
         return;
     }
-    if (!girono) {
+    if (!girono->has_value()) {
         dialogs::notify(kNoSchool, this);
         Cmd_confirm->setEnabled(true);
         return;
@@ -130,7 +129,9 @@ void KIV3700F1::Cmd_confirm_Click() {
     Label8->setText(app::grouped_amount(r.counters.mismatched));
     Label10->setText(app::grouped_amount(r.counters.unsuccessful));
     dialogs::notify(kReadDone, this);
-    if (r.counters.unsuccessful > 0 &&
+    // The write-off stored while its anomaly file could not be.
+    if (r.ending.shows()) frame::show_ending(r.ending, this);
+    if (!r.log_path.isEmpty() &&
         dialogs::show({.text = anomaly_question(r.counters.unsuccessful, QDir::toNativeSeparators(r.log_path)),
                        .title = QString(),
                        .buttons = dialogs::Buttons::YesNo},

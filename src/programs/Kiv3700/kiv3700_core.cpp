@@ -75,14 +75,13 @@ QString anomaly_question(qint64 count, const QString& log_path) {
     return QStringLiteral("銷 帳 資 料 共  %1 筆 錯 誤\r\r 是否立刻查看 ").arg(count) + log_path + QStringLiteral(" 檔 案");
 }
 
-std::optional<QString> get_girono(db::Outcome* out) {
+db::Read<std::optional<QString>> get_girono() {
     db::Connection c;
     db::Outcome o;
     const auto rows = db::select_rows(c, QStringLiteral("SELECT Girono FROM KIV2_School"), {}, o);
-    if (out) *out = o;
-    if (!o.ok) return QString();
-    if (rows.isEmpty()) return std::nullopt;
-    return db::text(rows.first().value(0));
+    if (!o.ok) return db::Read<std::optional<QString>>::failed(o);
+    if (rows.isEmpty()) return std::optional<QString>();
+    return std::optional<QString>(db::text(rows.first().value(0)));
 }
 
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress) {
@@ -209,8 +208,10 @@ RunResult import_file(const QString& path, const std::function<void(qint64, qint
         failed.ending = ending;
         return failed;
     }
+    result.ending = ending;
     result.counters = n;
-    if (n.unsuccessful > 0) result.log_path = log_path;
+    // The anomaly file is offered only when it took its place.
+    if (n.unsuccessful > 0 && !ending.shows()) result.log_path = log_path;
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <functional>
@@ -34,12 +35,12 @@ struct RunResult {
     // anything was written; the error box of a database or file error, everything rolled back.
     app::Ending ending;
     Counters counters;
-    QString log_path;  // set when counters.unsuccessful > 0
+    QString log_path;  // set when counters.unsuccessful > 0 and it took its place
 };
 
 // get_girono: the school's giro account, trimmed; nullopt when there is no school row.
 // A failed read sets *out, and the window stops there.
-std::optional<QString> get_girono(db::Outcome* out);
+db::Read<std::optional<QString>> get_girono();
 
 // The import of the file at `path`; `progress(line, records)` before each line of the last pass.
 RunResult import_file(const QString& path, const std::function<void(qint64, qint64)>& progress = {});

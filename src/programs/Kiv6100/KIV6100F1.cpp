@@ -117,10 +117,9 @@ void KIV6100F1::show_filters(bool shown) {
 void KIV6100F1::get_clsid() {
     Cmb_clsid->clear();
     Cmb_clsid->addItem(QString());
-    db::Outcome o;
-    const QStringList ids = class_ids(&o);
-    if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
-    Cmb_clsid->addItems(ids);
+    const db::Read<QStringList> ids = class_ids();
+    if (!ids) frame::show_ending(app::Ending::failure(ids.outcome()), this);
+    Cmb_clsid->addItems(ids.value_or({}));
     Cmb_clsid->setCurrentIndex(0);
 }
 
@@ -246,10 +245,10 @@ bool KIV6100F1::selected(const db::Outcome& o, qsizetype students, const QString
 
 std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
     begin_export();
-    db::Outcome o;
-    QList<Record> records = select_students(filter(), &o);
-    if (!selected(o, records.size(), none)) return std::nullopt;
-    return records;
+    db::Connection c;
+    db::Read<QList<Record>> records = select_students(c, filter());
+    if (!selected(records.outcome(), records ? records->size() : 0, none)) return std::nullopt;
+    return std::move(records).value();
 }
 
 bool KIV6100F1::parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,

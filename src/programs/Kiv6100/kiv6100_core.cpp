@@ -226,11 +226,13 @@ bool text_format_ok(const QList<QByteArray>& lines) { return std::all_of(lines.b
 
 // ---- selection and identities ---------------------------------------------
 
-QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out) {
+db::Read<QString> get_status(db::Connection& c, const QString& stdid) {
+    db::Outcome o;
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, o);
+    if (!o) return db::Read<QString>::failed(o);
     QStringList ids;
-    for (const QVariantList& row :
-         db::select_rows(c, QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = ? ORDER BY +StsID"), {stdid}, *out))
-        ids << db::text(row[0]);
+    for (const QVariantList& row : rows) ids << db::text(row[0]);
     return ids.join(u',');
 }
 
@@ -261,10 +263,9 @@ constexpr int kIdColumn = 15;
 
 }  // namespace
 
-QList<Record> select_students(const Filter& f, db::Outcome* out) {
+db::Read<QList<Record>> select_students(db::Connection& c, const Filter& f) {
     QVariantList params;
     const QString sql = students_sql(f, &params);
-    db::Connection c;
     QList<Record> records;
     QStringList ids;
     db::Outcome o;
@@ -296,18 +297,19 @@ QList<Record> select_students(const Filter& f, db::Outcome* out) {
         }
         o = rows.outcome();
     }
-    if (o.ok)
-        for (qsizetype i = 0; i < records.size(); ++i) records[i].status = identities.value(ids[i]);
-    if (out) *out = o;
-    return o.ok ? records : QList<Record>{};
+    if (!o.ok) return db::Read<QList<Record>>::failed(o);
+    for (qsizetype i = 0; i < records.size(); ++i) records[i].status = identities.value(ids[i]);
+    return records;
 }
 
-QStringList class_ids(db::Outcome* out) {
+db::Read<QStringList> class_ids() {
     db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("SELECT DISTINCT ClsID FROM KIV11_Class ORDER BY ClsID"), {}, o);
+    if (!o) return db::Read<QStringList>::failed(o);
     QStringList ids;
-    for (const QVariantList& row :
-         db::select_rows(c, QStringLiteral("SELECT DISTINCT ClsID FROM KIV11_Class ORDER BY ClsID"), {}, *out))
-        ids << db::text(row[0]);
+    for (const QVariantList& row : rows) ids << db::text(row[0]);
     return ids;
 }
 
@@ -442,10 +444,11 @@ struct Identities {
 TextExport text_export(const Filter& f) {
     TextExport result;
     bool fits = true;
+    // One connection for the export, and for the records read again.
+    db::Connection c;
     {
         QVariantList params;
         const QString sql = students_sql(f, &params);
-        db::Connection c;
         db::RowView::Digits digits;
         // Each line without its identities, and the key they are found by.
         std::vector<QByteArray> keys;
@@ -502,10 +505,11 @@ TextExport text_export(const Filter& f) {
     if (fits) return result;
     // A record that does not fit is named by the records, read again.
     result.lines.clear();
-    const QList<Record> records = select_students(f, &result.outcome);
-    result.students = records.size();
-    if (!result.outcome.ok) return result;
-    if (auto lines = text_records(records, &result.refusal)) result.lines = std::move(*lines);
+    const db::Read<QList<Record>> records = select_students(c, f);
+    result.outcome = records.outcome();
+    result.students = records ? records->size() : 0;
+    if (!records) return result;
+    if (auto lines = text_records(*records, &result.refusal)) result.lines = std::move(*lines);
     return result;
 }
 
@@ -838,7 +842,7 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
     ImportResult result;
     db::Connection c;
     if (!c.is_open()) {
-        result.ending = app::Ending::error(c.error_text(), -2147467259);
+        result.ending = app::Ending::failure(db::open_failure(c));
         return result;
     }
     db::Transaction run(c);

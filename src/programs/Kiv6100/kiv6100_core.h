@@ -7,6 +7,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,11 +63,11 @@ struct Filter {
 };
 // The live students of the selection as export records (grade as a number, trimmed
 // values, deposit in capitals, giro "0"/"1", identity list).
-QList<Record> select_students(const Filter& f, db::Outcome* out);
+db::Read<QList<Record>> select_students(db::Connection& c, const Filter& f);
 // get_status: the student's identity codes, ascending, joined by ",".
-QString get_status(db::Connection& c, const QString& stdid, db::Outcome* out);
+db::Read<QString> get_status(db::Connection& c, const QString& stdid);
 // The class numbers of KIV11_Class, ascending, distinct.
-QStringList class_ids(db::Outcome* out);
+db::Read<QStringList> class_ids();
 
 // ---- files ----------------------------------------------------------------
 

@@ -51,8 +51,10 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6200F1::Cmd_exit_Click);
     ui::install_form_keys(this);
 
-    // The opening state: the medium chosen, the archive named in the backup folder, the remembered folder read.
+    // The opening state: the medium chosen, the archive named in the backup folder, the remembered folder read;
+    // what a backup killed on the way left goes first.
     QDir().mkpath(backup_folder());
+    remove_leftovers();
     drive.medium->setChecked(true);
     drive.path->setText(native(backup_folder() + u'/'));
     set_folder(backup_folder());
@@ -102,8 +104,6 @@ void KIV6200F1::Cmd_confirm_Click() {
 }
 
 bool KIV6200F1::backup() {
-    // A failed compaction has shown its box; the backup copies the database as it is.
-    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this);
     if (const app::Ending r = copy_file(); !r) {
         frame::show_ending(r, this);
         return false;
@@ -126,17 +126,21 @@ bool KIV6200F1::backup() {
                            this);
         const app::Ending cleaned = kill_tmpfile();
         if (!cleaned) frame::show_ending(cleaned, this);
+        if (copied) compact();
         if (copied && cleaned) clear_all();
         return copied;
     }
     frame::show_ending(app::Ending::done(kSucceeded, app::Ending::Box::Information), this);
-    if (const app::Ending r = kill_tmpfile(); !r) {
-        frame::show_ending(r, this);
-        return true;
-    }
-    clear_all();
+    const app::Ending cleaned = kill_tmpfile();
+    if (!cleaned) frame::show_ending(cleaned, this);
+    compact();
+    if (cleaned) clear_all();
     return true;
 }
+
+// The database is compacted once its backup is out (the backup's copy is compact of its own):
+// a compaction that fails follows the backup's box and says the data stays as it was.
+void KIV6200F1::compact() { frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Standard, this); }
 
 bool KIV6200F1::copy_file1(int pieces) {
     lbl_msg->show();

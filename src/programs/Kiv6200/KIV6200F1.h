@@ -35,6 +35,7 @@ private:
     void clear_all();
     bool backup();
     bool copy_file1(int pieces);
+    void compact();
 
     QString dir1_;
 };

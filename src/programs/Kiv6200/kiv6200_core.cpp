@@ -96,3 +96,12 @@ app::Ending kill_tmpfile() {
 }
 
 }  // namespace kiv::p6200
+
+namespace kiv::p6200 {
+
+void remove_leftovers() {
+    const QString part = db::backup_copy_path() + QStringLiteral(".part");
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(part + QLatin1String(suffix));
+}
+
+}  // namespace kiv::p6200

@@ -38,5 +38,8 @@ app::Ending split_files(const QString& archive, int* pieces);
 app::MediumCopy medium_copy(const QString& archive, int pieces);
 // kill_tmpfile: the pieces and backup/back.mdb go; backup.zip stays.
 app::Ending kill_tmpfile();
+// At the start: the database copy a backup killed while writing it left (back.mdb.part, a
+// full copy of the office's data) with its journals.
+void remove_leftovers();
 
 }  // namespace kiv::p6200

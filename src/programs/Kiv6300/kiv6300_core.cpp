@@ -735,8 +735,7 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
                             const QString& template_version, bool* fee_check) {
     using db::upgrade::ensure_column;
     if (backup_version == QLatin1String("3.7")) {
-        db::Outcome o;
-        if (db::upgrade::column_count(t, QStringLiteral("KIV3500_tmp"), &o) == 83 && o.ok)
+        if (db::upgrade::column_count(t, QStringLiteral("KIV3500_tmp")).value_or(0) == 83)
             if (const db::Outcome a = ensure_column(t, QStringLiteral("KIV3500_tmp"), QStringLiteral("autonum")); !a) return a;
     }
     if (backup_version == QLatin1String("3.7") || backup_version == QLatin1String("3.71"))
@@ -756,9 +755,9 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
                    "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES ('6PA', '6PB', '6PC', 20001, 40000, 10, 10, 10)"));
         if (!o) return o;
     }
-    const int school = db::upgrade::column_count(t, QStringLiteral("KIV2_School"), &o);
-    if (!o) return o;
-    *fee_check = school == 104;
+    const db::Read<int> school = db::upgrade::column_count(t, QStringLiteral("KIV2_School"));
+    if (!school) return school.outcome();
+    *fee_check = *school == 104;
     return db::upgrade::run_steps(t, &templ);
 }
 
@@ -794,6 +793,12 @@ RestoreOutcome kivexe_insert(const std::function<void(const QString&)>& progress
     const QString templ_path =
         files::resolve_case_insensitive(files::root_path(QStringLiteral("mdb")), QStringLiteral("KIV_B.mdb"));
     const QString temp = temp_database_path();
+    // The swap would replace a KIV.mdb the office may not write: refused as every write refuses it.
+    if (const db::Outcome w = db::check_writable(); !w) {
+        RestoreOutcome r;
+        r.ending = app::Ending::failure(w);
+        return r;
+    }
     if (!QFileInfo(templ_path).isFile()) return general_failure(QStringLiteral("找不到 %1").arg(templ_path));
     const office::OldKind kind = office::old_database_kind(back);
     if (kind == office::OldKind::Unknown) return general_failure(QStringLiteral("%1 不是資料庫檔案").arg(back));

@@ -236,14 +236,15 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { tab_rule(); });
     qApp->installEventFilter(this);
 
-    // Start-up
+    // Start-up; the compacted copy a run killed before its swap left goes first.
     QDir().mkpath(app::backup_dir());
+    db::remove_compaction_leftover(QString::fromLatin1(db::compact_temp_6400));
     {
         in_tab_rule_ = true;
-        db::Outcome o;
-        SSTab1->setCurrentIndex(get_upgrade(&o) ? 1 : 0);
+        const db::Check pending = get_upgrade();
+        SSTab1->setCurrentIndex(pending.value_or(false) ? 1 : 0);
         in_tab_rule_ = false;
-        if (!o) frame::show_ending(app::Ending::failure(o), this);
+        if (!pending) frame::show_ending(app::Ending::failure(pending.outcome()), this);
     }
     Opt2->setChecked(true);
     Opt2_Click();
@@ -264,9 +265,14 @@ KIV6400F1::~KIV6400F1() {
 void KIV6400F1::tab_rule() {
     if (in_tab_rule_) return;
     in_tab_rule_ = true;
-    db::Outcome o;
-    const bool pending = get_upgrade(&o);
-    if (!o) frame::show_ending(app::Ending::failure(o), this);
+    const db::Check read = get_upgrade();
+    // A flag that could not be read moves no tab.
+    if (!read) {
+        frame::show_ending(app::Ending::failure(read.outcome()), this);
+        in_tab_rule_ = false;
+        return;
+    }
+    const bool pending = *read;
     if (pending && SSTab1->currentIndex() == 0)
         SSTab1->setCurrentIndex(1);
     else if (!pending && SSTab1->currentIndex() != 0)
@@ -351,13 +357,13 @@ void KIV6400F1::Cmd_showfile1_Click() {
     txt_path1->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".xlsx") : chosen);
 }
 
-bool KIV6400F1::save_xls(int grade) {
-    db::Outcome o;
-    const QList<QStringList> rows = graduates(grade, &o);
-    if (!o) {
-        frame::show_ending(app::Ending::failure(o), this);
+bool KIV6400F1::save_xls(db::Connection& c, int grade) {
+    const db::Read<QList<QStringList>> read = graduates(c, grade);
+    if (!read) {
+        frame::show_ending(app::Ending::failure(read.outcome()), this);
         return false;
     }
+    const QList<QStringList>& rows = *read;
     if (rows.isEmpty()) {
         QApplication::restoreOverrideCursor();
         const bool go_on =
@@ -455,28 +461,35 @@ void KIV6400F1::Cmd_confirm1_Click() {
         Cmd_showfile1->setFocus();
         return;
     }
+    // A database the office may not write is refused before the backup and the workbook.
+    if (const db::Outcome w = db::check_writable(); !w) return frame::show_ending(app::Ending::failure(w), this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cmd_confirm1->setEnabled(false);
     QSet<int> ticked;
     for (int code : box_codes())
         if (Check[code]->isChecked()) ticked.insert(code);
-    frame::compress_mdb(QString::fromLatin1(db::compact_temp_6400), db::CompactReport::Standard, this);
     bool done = false;
-    if (secure_copy()) {
-        if (!save_xls(grade)) {
-            QFile::remove(backup_file("back.mdb"));
-        } else if (archive_copy()) {
-            const db::Outcome o = promote(grade, ticked);
-            if (!o) {
-                frame::show_ending(app::Ending::failure(o), this);
-            } else {
-                done = true;
+    {
+        // The run's one connection; closed before the compaction.
+        db::Connection c;
+        if (secure_copy()) {
+            if (!save_xls(c, grade)) {
+                QFile::remove(backup_file("back.mdb"));
+            } else if (archive_copy()) {
+                const db::Outcome o = promote(c, grade, ticked);
+                if (!o) {
+                    frame::show_ending(app::Ending::failure(o), this);
+                } else {
+                    done = true;
+                }
             }
         }
     }
     QApplication::restoreOverrideCursor();
     if (done) {
         dialogs::notify(promoted_text(), this);
+        // After the run's own box; a run that failed has nothing to compact.
+        frame::compress_mdb(QString::fromLatin1(db::compact_temp_6400), db::CompactReport::Standard, this);
         clear_all1();
     }
     Cmd_confirm1->setEnabled(true);
@@ -505,14 +518,13 @@ void KIV6400F1::Cmb_grade2_Click() {
     }
     Cmb_clsid->clear();
     new_grade_ = new_grade_code(Cmb_grade2->currentText());
-    db::Outcome o;
-    const QStringList classes = classes_of(new_grade_, &o);
-    if (!o) {
-        frame::show_ending(app::Ending::failure(o), this);
+    const db::Read<QStringList> classes = classes_of(new_grade_);
+    if (!classes) {
+        frame::show_ending(app::Ending::failure(classes.outcome()), this);
         return;
     }
     Cmb_clsid->addItem(QString());
-    Cmb_clsid->addItems(classes);
+    Cmb_clsid->addItems(*classes);
     Cmb_clsid->setCurrentIndex(0);
 }
 
@@ -544,12 +556,12 @@ void KIV6400F1::show_data() {
         }
         return;
     }
-    db::Outcome o;
-    const QList<QVariantList> rows = class_rows(new_grade_, int(text::leading_whole(cls, 2147483647).value_or(0)), &o);
-    if (!o) {
-        frame::show_ending(app::Ending::failure(o), this);
+    const db::Read<QList<QVariantList>> read = class_rows(new_grade_, int(text::leading_whole(cls, 2147483647).value_or(0)));
+    if (!read) {
+        frame::show_ending(app::Ending::failure(read.outcome()), this);
         return;
     }
+    const QList<QVariantList>& rows = *read;
     // A class holds at most 255 rows of seats; more cannot be numbered here.
     if (rows.size() > 255) {
         frame::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
@@ -597,9 +609,9 @@ void KIV6400F1::grid_clicked() {
     const QString seat = g->text(row, kOldSeat);
     QString name;
     if (col >= kOldGrade && col <= kOldSeat && !grade.isEmpty() && !cls.isEmpty() && !seat.isEmpty()) {
-        db::Outcome o;
-        name = get_stdname(grade, cls, seat, &o);
-        if (!o) frame::show_ending(app::Ending::failure(o), this);
+        const db::Read<QString> read = get_stdname(grade, cls, seat);
+        if (!read) frame::show_ending(app::Ending::failure(read.outcome()), this);
+        name = read.value_or(QString());
     }
     g->set_value(row, kName, name);
 }
@@ -609,9 +621,9 @@ void KIV6400F1::grid_after_edit(int row, int column) {
     const QString t = g->text(row, column);
     if (t.isEmpty()) return;
     if (column == kOldSeat) {
-        db::Outcome o;
-        g->set_value(row, kName, get_stdname(g->text(row, kOldGrade), g->text(row, kOldClass), t, &o));
-        if (!o) frame::show_ending(app::Ending::failure(o), this);
+        const db::Read<QString> read = get_stdname(g->text(row, kOldGrade), g->text(row, kOldClass), t);
+        g->set_value(row, kName, read.value_or(QString()));
+        if (!read) frame::show_ending(app::Ending::failure(read.outcome()), this);
     } else if (column == kNewSeat) {
         const int position = row + 1;
         if (position > 255) return;
@@ -752,13 +764,12 @@ void KIV6400F1::Cmd_upgrade_Click() {
 // ---- tab 2: who still waits ------------------------------------------------------------
 
 void KIV6400F1::Cmd_select_Click() {
-    db::Outcome o;
-    const QList<QVariantList> rows = waiting_students(CBO_Grade3->currentText(), CBO_ClsID3->currentText(), &o);
-    if (!o) {
-        frame::show_ending(app::Ending::failure(o), this);
+    const db::Read<QList<QVariantList>> rows = waiting_students(CBO_Grade3->currentText(), CBO_ClsID3->currentText());
+    if (!rows) {
+        frame::show_ending(app::Ending::failure(rows.outcome()), this);
         return;
     }
-    Dgrd_item->grid()->load(rows);
+    Dgrd_item->grid()->load(*rows);
 }
 
 }  // namespace kiv::p6400

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace kiv::db {
+class Connection;
+}
+
 namespace kiv::p6400 {
 
 // The success message of the promotion run, naming the archive of the database as it was.
@@ -93,7 +97,7 @@ private:
     void grid_enter();
     void seat_row(int row, int seat);
     bool loaded_row(int row) const;
-    bool save_xls(int grade);
+    bool save_xls(db::Connection& c, int grade);
     bool secure_copy();
     bool archive_copy();
     void read_file(bool workbook);

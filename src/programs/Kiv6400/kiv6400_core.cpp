@@ -87,12 +87,12 @@ std::optional<QSet<int>> enabled_boxes(const QString& text) {
     return on;
 }
 
-bool get_upgrade(db::Outcome* out) {
+db::Check get_upgrade() {
     db::Connection c;
     db::Outcome o;
     const QList<QVariantList> r = db::select_rows(c, QStringLiteral("select upgrade from KIV2_School limit 1"), {}, o);
-    if (out) *out = o;
-    return o && !r.isEmpty() && db::number(r.first().first()) != 0;
+    if (!o) return db::Check::failed(o);
+    return !r.isEmpty() && db::number(r.first().first()) != 0;
 }
 
 db::Outcome set_upgrade(bool pending) {
@@ -100,13 +100,12 @@ db::Outcome set_upgrade(bool pending) {
     return db::exec(c, QStringLiteral("update KIV2_School set upgrade = ?"), {pending ? 1 : 0});
 }
 
-db::Outcome promote(int graduating, const QSet<int>& ticked) {
+db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
     QList<int> promote_list;
     QList<int> keep_list;
     for (int code : box_codes()) (ticked.contains(code) ? promote_list : keep_list).append(code);
     keep_list.append(12);
 
-    db::Connection c;
     return db::in_transaction(c, [&] {
         const QList<std::pair<QString, QVariantList>> purge = {
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
@@ -173,13 +172,14 @@ const QStringList& graduate_headings() {
     return h;
 }
 
-QList<QStringList> graduates(int grade, db::Outcome* out) {
-    db::Connection c;
+db::Read<QList<QStringList>> graduates(db::Connection& c, int grade) {
+    db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(
         c,
         QStringLiteral("select Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, "
                        "GiroNo, StdTel, StdAddr from KIV7_Student where DelMark = 0 and Grade = ?"),
-        {grade}, *out);
+        {grade}, o);
+    if (!o) return db::Read<QList<QStringList>>::failed(o);
     QList<QStringList> cells;
     for (const QVariantList& r : rows) {
         QStringList line;
@@ -276,14 +276,19 @@ ReclassFile read_reclass_workbook(const QString& path) {
     return f;
 }
 
-QString find_data(const Place& from, db::Outcome* out) {
-    db::Connection c;
-    return db::text(db::scalar(c, kFindStudent, {as_number(from.grade), as_number(from.cls), as_number(from.seat)}, *out));
+db::Read<QString> find_data(db::Connection& c, const Place& from) {
+    db::Outcome o;
+    const QVariant id = db::scalar(c, kFindStudent, {as_number(from.grade), as_number(from.cls), as_number(from.seat)}, o);
+    if (!o) return db::Read<QString>::failed(o);
+    return db::text(id);
 }
 
-bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, db::Outcome* out) {
-    return db::number(db::scalar(c, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ClsID = ?"),
-                                 {grade, cls}, *out)) > 0;
+db::Check find_class(db::Connection& c, const QVariant& grade, const QVariant& cls) {
+    db::Outcome o;
+    const QVariant n =
+        db::scalar(c, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ClsID = ?"), {grade, cls}, o);
+    if (!o) return db::Check::failed(o);
+    return db::number(n) > 0;
 }
 
 namespace {
@@ -305,18 +310,18 @@ db::Outcome numbers(const Place& p, QVariantList* out) {
 }
 
 db::Outcome add_class(db::Connection& c, const QVariant& grade, const QVariant& cls) {
-    db::Outcome o;
-    if (find_class(c, grade, cls, &o) || !o) return o;
+    const db::Check found = find_class(c, grade, cls);
+    if (!found) return found.outcome();
+    if (*found) return {};
     return db::exec(c, QStringLiteral("insert into KIV11_Class (Grade, ClsID) values (?, ?)"), {grade, cls});
 }
 
 }  // namespace
 
-db::Outcome update_1(const QString& stdid, const Place& to) {
+db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to) {
     QVariantList place;
     const db::Outcome checked = numbers(to, &place);
     if (!checked) return checked;
-    db::Connection c;
     return db::in_transaction(c, [&] {
         db::Outcome o =
             db::exec(c,
@@ -331,19 +336,25 @@ db::Outcome update_1(const QString& stdid, const Place& to) {
 Imported import_records(const QList<Reclass>& records, const std::function<bool(const QString&)>& ask,
                         const std::function<void(const db::Outcome&)>& failed) {
     Imported result;
+    // One connection for the whole file; each record is its own transaction on it.
+    db::Connection c;
+    if (!c.is_open()) {
+        result.fault = db::open_failure(c);
+        return result;
+    }
     for (const Reclass& r : records) {
-        db::Outcome o;
-        const QString id = find_data(r.from, &o);
-        if (o.stops_run()) {
-            result.fault = o;
+        const db::Read<QString> found = find_data(c, r.from);
+        if (found.outcome().stops_run()) {
+            result.fault = found.outcome();
             break;
         }
-        if (!o) failed(o);
+        if (!found) failed(found.outcome());
+        const QString id = found.value_or(QString());
         if (id.isEmpty()) {
             if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
             continue;
         }
-        o = update_1(id, r.to);
+        const db::Outcome o = update_1(c, id, r.to);
         if (o) {
             ++result.moved;
         } else if (o.stops_run()) {
@@ -367,12 +378,14 @@ int new_grade_code(const QString& text) {
     return i < 0 ? 0 : code_at(i);
 }
 
-QStringList classes_of(int grade, db::Outcome* out) {
+db::Read<QStringList> classes_of(int grade) {
     db::Connection c;
+    db::Outcome o;
+    const QList<QVariantList> rows =
+        db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, o);
+    if (!o) return db::Read<QStringList>::failed(o);
     QStringList list;
-    for (const QVariantList& r :
-         db::select_rows(c, QStringLiteral("select ClsID from KIV11_Class where Grade = ?"), {grade}, *out))
-        list << db::text(r.first());
+    for (const QVariantList& r : rows) list << db::text(r.first());
     return list;
 }
 
@@ -381,24 +394,29 @@ db::Outcome insert_class_if_missing(int grade, int cls) {
     return add_class(c, grade, cls);
 }
 
-QList<QVariantList> class_rows(int grade, int cls, db::Outcome* out) {
+db::Read<QList<QVariantList>> class_rows(int grade, int cls) {
     db::Connection c;
+    db::Outcome o;
     QList<QVariantList> rows =
         db::select_rows(c,
                         QStringLiteral("select SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade from KIV7_Student "
                                        "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo"),
-                        {grade, cls}, *out);
+                        {grade, cls}, o);
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
     for (QVariantList& r : rows)
         if (!r.at(1).isNull()) r[6] = text::grade_text(int(db::number(r.at(1))));
     return rows;
 }
 
-QString get_stdname(const QString& grade, const QString& cls, const QString& seat, db::Outcome* out) {
+db::Read<QString> get_stdname(const QString& grade, const QString& cls, const QString& seat) {
     db::Connection c;
-    return db::text(db::scalar(c,
-                               QStringLiteral("select StdName from KIV7_Student where IncGrd = 0 and Grade = ? and ClsID = ? "
-                                              "and SeatNo = ? order by rowid limit 1"),
-                               {int(text::grade_num(grade)), as_number(cls), as_number(seat)}, *out));
+    db::Outcome o;
+    const QVariant name = db::scalar(c,
+                                     QStringLiteral("select StdName from KIV7_Student where IncGrd = 0 and Grade = ? and "
+                                                    "ClsID = ? and SeatNo = ? order by rowid limit 1"),
+                                     {int(text::grade_num(grade)), as_number(cls), as_number(seat)}, o);
+    if (!o) return db::Read<QString>::failed(o);
+    return db::text(name);
 }
 
 GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::function<bool(const QString&)>& ask) {
@@ -441,7 +459,7 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
     return result;
 }
 
-QList<QVariantList> waiting_students(const QString& grade, const QString& cls, db::Outcome* out) {
+db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QString& cls) {
     QString sql = QStringLiteral("select Str_Grade, ClsID, SeatNo, StdName, Grade from KIV7_Student where IncGrd = 0");
     QVariantList params;
     if (!grade.isEmpty()) {
@@ -454,7 +472,9 @@ QList<QVariantList> waiting_students(const QString& grade, const QString& cls, d
     }
     sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
     db::Connection c;
-    QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
+    db::Outcome o;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
     for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
     return rows;
 }

@@ -4,6 +4,7 @@
 // the remaining students moved one by one into their new grade, class and seat.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QList>
 #include <QSet>
@@ -64,8 +65,8 @@ std::optional<QSet<int>> enabled_boxes(const QString& text);
 
 // ---- the promotion-pending flag ----------------------------------------------------
 
-// get_upgrade: true when the school row's flag is set; a failed read (in *out) is false.
-bool get_upgrade(db::Outcome* out);
+// get_upgrade: true when the school row's flag is set.
+db::Check get_upgrade();
 // upgrade / upgrade1.
 db::Outcome set_upgrade(bool pending);
 
@@ -73,10 +74,10 @@ db::Outcome set_upgrade(bool pending);
 
 // The graduates' purge, the old year's collections and fee amounts emptied, the
 // ticked grades moved up with their classes and the flag raised: one transaction.
-db::Outcome promote(int graduating, const QSet<int>& ticked);
+db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked);
 
 // The live students of a grade as the graduate workbook's fifteen cells.
-QList<QStringList> graduates(int grade, db::Outcome* out);
+db::Read<QList<QStringList>> graduates(db::Connection& c, int grade);
 // The fifteen headings of the graduate workbook.
 const QStringList& graduate_headings();
 // Writes the graduate workbook to `path` (owner-only, beside and renamed); "" or the reason.
@@ -105,11 +106,11 @@ ReclassFile read_reclass_text(const QString& path);
 ReclassFile read_reclass_workbook(const QString& path);
 
 // find_data: the id of the live, not yet moved student at a place; empty when none.
-QString find_data(const Place& from, db::Outcome* out);
+db::Read<QString> find_data(db::Connection& c, const Place& from);
 // find_class: KIV11_Class has that class.
-bool find_class(db::Connection& c, const QVariant& grade, const QVariant& cls, db::Outcome* out);
+db::Check find_class(db::Connection& c, const QVariant& grade, const QVariant& cls);
 // update_1: moves a student to a new place, adding its class when missing, in one transaction.
-db::Outcome update_1(const QString& stdid, const Place& to);
+db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to);
 
 // The record steps over a file's records. `ask` gets the not-found question and
 // says whether to go on; `failed` gets a record's database error, and the import
@@ -128,15 +129,15 @@ Imported import_records(const QList<Reclass>& records, const std::function<bool(
 const QStringList& new_grade_texts();
 int new_grade_code(const QString& text);
 // Classes of a grade in KIV11_Class.
-QStringList classes_of(int grade, db::Outcome* out);
+db::Read<QStringList> classes_of(int grade);
 // The class row inserted when missing (at once, on its own).
 db::Outcome insert_class_if_missing(int grade, int cls);
 
 // The re-classed students of a class, as the grid loads them: SeatNo, PreGrd, PreCls,
 // PreSNo, StdID, StdName, Str_Grade (the old grade as text).
-QList<QVariantList> class_rows(int grade, int cls, db::Outcome* out);
+db::Read<QList<QVariantList>> class_rows(int grade, int cls);
 // get_stdname: the name of the not yet moved student at an old place; empty when none.
-QString get_stdname(const QString& grade, const QString& cls, const QString& seat, db::Outcome* out);
+db::Read<QString> get_stdname(const QString& grade, const QString& cls, const QString& seat);
 
 struct GridRow {
     QString old_grade;  // as shown: "3", "幼小"
@@ -157,6 +158,6 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
 // ---- the query tab ------------------------------------------------------------------------
 
 // Students not yet moved: Str_Grade (recomputed), ClsID, SeatNo, StdName, Grade.
-QList<QVariantList> waiting_students(const QString& grade, const QString& cls, db::Outcome* out);
+db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QString& cls);
 
 }  // namespace kiv::p6400

@@ -220,7 +220,12 @@ void KIV6500F1::Cmd_exit_Click() {
     frame::call_exe(this, QStringLiteral("Kiv0000P1"), {frame::Starter::EndOnError, bootstrap(), {}});
 }
 
-bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) { return app::read_account(id, out); }
+bool KIV6500F1::Kiv6500select_sql(const QString& id, app::Account* out) {
+    const auto read = app::read_account(id);
+    if (!read || !read->has_value()) return false;
+    *out = **read;
+    return true;
+}
 
 bool KIV6500F1::write(app::Statement statement, const std::function<db::Outcome(db::Connection&)>& work) {
     db::Connection c;

@@ -52,8 +52,11 @@ AddColRun kiv_addcol_exe1() {
     };
     for (const Step& s : steps) {
         Outcome o = c.is_open() ? Outcome{} : db::open_failure(c);
-        if (o && up::has_column(c, QLatin1String(s.table), QLatin1String(s.probe), o)) continue;
-        if (o) o = s.apply(c);
+        if (o) {
+            const db::Check has = up::has_column(c, QLatin1String(s.table), QLatin1String(s.probe));
+            if (has && *has) continue;
+            o = has ? s.apply(c) : has.outcome();
+        }
         if (!o) {
             run.ending = app::Ending::refusal(app::outcome_words(o)).written(!run.steps_run.isEmpty());
             run.ending.number = o.number;

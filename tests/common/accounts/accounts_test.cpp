@@ -61,7 +61,7 @@ TEST(PasswordRules, StrictIdsMixDigitsAndCapitalsAndStrictPasswordsAreNotOneChar
 
 TEST(UserTable, ReadsOneAccountAndCountsTheRows) {
     test::TempRoot root;
-    EXPECT_FALSE(app::users_present());
+    EXPECT_FALSE(app::users_present().value());
     EXPECT_TRUE(app::is_bootstrap_account(QStringLiteral("58203"), QStringLiteral("8647")));
     EXPECT_FALSE(app::is_bootstrap_account(QStringLiteral("58203"), QStringLiteral("8648")));
 
@@ -72,26 +72,30 @@ TEST(UserTable, ReadsOneAccountAndCountsTheRows) {
                      .limits = QStringLiteral("1"),
                      .changed = changed});
     test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .changed = QVariant(), .plain = true});
-    EXPECT_TRUE(app::users_present());
+    EXPECT_TRUE(app::users_present().value());
 
-    Account a;
-    ASSERT_TRUE(app::read_account(QStringLiteral("boss1"), &a)) << "ids compare without regard to case";
+    const auto boss = app::read_account(QStringLiteral("boss1"));
+    ASSERT_TRUE(boss && boss->has_value()) << "ids compare without regard to case";
+    const Account& a = **boss;
     EXPECT_EQ(a.userid, QStringLiteral("BOSS1"));
     EXPECT_EQ(a.setype, QStringLiteral("1"));
     EXPECT_EQ(a.limits, QStringLiteral("1"));
     EXPECT_EQ(a.chg_time, changed);
     EXPECT_TRUE(app::verify_password(a.passwd, QStringLiteral("AB12")));
 
-    ASSERT_TRUE(app::read_account(QStringLiteral("OLD1"), &a));
-    EXPECT_FALSE(a.chg_time.isValid());
-    EXPECT_EQ(a.passwd, QStringLiteral("1234"));
-    EXPECT_FALSE(app::read_account(QStringLiteral("NOBODY"), &a));
+    const auto old = app::read_account(QStringLiteral("OLD1"));
+    ASSERT_TRUE(old && old->has_value());
+    EXPECT_FALSE((*old)->chg_time.isValid());
+    EXPECT_EQ((*old)->passwd, QStringLiteral("1234"));
+    const auto nobody = app::read_account(QStringLiteral("NOBODY"));
+    ASSERT_TRUE(nobody.ok());
+    EXPECT_FALSE(nobody->has_value());
 
-    // A table that cannot be read has no accounts, yet counts as holding rows.
+    // A table that cannot be read is a failed read, neither "no such user" nor "no users".
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("DROP TABLE KIV1_userid")));
-    EXPECT_FALSE(app::read_account(QStringLiteral("BOSS1"), &a));
-    EXPECT_TRUE(app::users_present());
+    EXPECT_FALSE(app::read_account(QStringLiteral("BOSS1")).ok());
+    EXPECT_FALSE(app::users_present().ok());
 }
 
 TEST(UserTable, APlainPasswordIsReplacedByItsHashAndAHashIsLeftAlone) {
@@ -99,9 +103,9 @@ TEST(UserTable, APlainPasswordIsReplacedByItsHashAndAHashIsLeftAlone) {
     test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .plain = true});
     test::seed_user({.id = QStringLiteral("NEW1"), .password = QStringLiteral("AB12")});
     for (const char* id : {"OLD1", "NEW1"}) {
-        Account a;
-        ASSERT_TRUE(app::read_account(QString::fromLatin1(id), &a));
-        app::upgrade_plain_password(a, QStringLiteral("1234"));
+        const auto a = app::read_account(QString::fromLatin1(id));
+        ASSERT_TRUE(a && a->has_value());
+        app::upgrade_plain_password(**a, QStringLiteral("1234"));
     }
     const QString upgraded = test::stored_password(QStringLiteral("OLD1"));
     EXPECT_TRUE(app::is_password_hash(upgraded)) << upgraded.toStdString();

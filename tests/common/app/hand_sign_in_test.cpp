@@ -1,5 +1,6 @@
 #include "frame/hand_sign_in.h"
 #include "app/session.h"
+#include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 #include "support/users.h"
@@ -37,7 +38,9 @@ TEST_P(HandSignIn, OnlyASupervisorOfTheUserTableGetsIn) {
         test::seed_user({.id = "CLK1", .password = "PW34", .limits = "2"});
     }
     app::session() = {};
-    EXPECT_EQ(frame::check_hand_sign_in(QString::fromUtf8(c.id), QString::fromUtf8(c.password)), c.verdict);
+    const db::Read<HandVerdict> verdict = frame::check_hand_sign_in(QString::fromUtf8(c.id), QString::fromUtf8(c.password));
+    ASSERT_TRUE(verdict.ok()) << verdict.outcome().description.toStdString();
+    EXPECT_EQ(*verdict, c.verdict);
     if (c.verdict == HandVerdict::Supervisor) {
         EXPECT_EQ(app::session().rights, QStringLiteral("1"));
     } else {
@@ -91,6 +94,21 @@ TEST_F(HandSignInWindow, ARefusalIsShownOnceAndEndsTheProgram) {
     dialogs::script::clear_shown();
     EXPECT_FALSE(sign_in(QStringLiteral("SUP1"), QStringLiteral("XX")));
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("密碼錯誤")});
+}
+
+// A user table held by another program (or not readable at all) is told as such, for the
+// ids and the set-up account alike, never as a user that does not exist.
+TEST_F(HandSignInWindow, AHeldFileIsToldAsTheHeldFile) {
+    for (const char* id : {"SUP1", "NOBODY", "58203"}) {
+        SCOPED_TRACE(id);
+        dialogs::script::clear_shown();
+        {
+            test::HeldFile held(test::HeldFile::By::Exclusive);
+            EXPECT_FALSE(sign_in(QString::fromLatin1(id), QStringLiteral("8647")));
+        }
+        EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)")});
+        EXPECT_TRUE(app::session().user_id.isEmpty());
+    }
 }
 
 TEST_F(HandSignInWindow, ASupervisorGetsInSilentlyAndClosingTheBoxEndsTheProgram) {

@@ -36,10 +36,8 @@ TEST(NonBig5, LiveStudentsOfTheDatabaseInTheirOrder) {
     test::seed_student({.id = QStringLiteral("20003"), .grade = 1, .seat = 4, .name = QStringLiteral("王小明")});
     test::seed_student({.id = QStringLiteral("20004"), .grade = 1, .seat = 5, .name = QStringLiteral("張喆"), .deleted = true});
     db::Connection c;
-    db::Outcome o;
-    EXPECT_EQ(app::non_big5_students(c, &o),
+    EXPECT_EQ(app::non_big5_students(c).value(),
               (QStringList{QStringLiteral("1 年 1 班 3 號 陳美玲 ( 喆 )"), QStringLiteral("2 年 1 班 1 號 林志堃 ( 堃 )")}));
-    EXPECT_TRUE(o.ok);
 
     frame::list_non_big5_students(nullptr);
     ASSERT_EQ(dialogs::script::texts().size(), 1);

@@ -1,12 +1,15 @@
 #include "frame/compact.h"
 
+#include "app/sql_messages.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/read_only_file.h"
 #include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,11 +81,16 @@ TEST_F(CompactTest, InterruptedAtAnyStepLeavesACompleteDatabase) {
             expect_complete();
             if (fault == db::testing::Fault::Fail) {
                 ASSERT_EQ(dialogs::script::shown().size(), 1);
+                // The data kept, the reason with its number, the folder.
                 const dialogs::Shown& box = dialogs::script::shown().first();
-                EXPECT_TRUE(box.text.startsWith(QStringLiteral("錯誤:"))) << box.text.toStdString();
-                EXPECT_TRUE(box.text.endsWith(QLatin1Char(')')));
+                const QStringList lines = box.text.split(QLatin1Char('\n'));
+                ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
+                EXPECT_EQ(lines[0], app::kCompactionNotDone);
+                EXPECT_TRUE(lines[1].startsWith(QStringLiteral("錯誤:"))) << box.text.toStdString();
+                EXPECT_TRUE(lines[1].endsWith(QLatin1Char(')')));
+                EXPECT_EQ(lines[2], QStringLiteral("資料夾:") + root.file(QStringLiteral("mdb")));
                 EXPECT_EQ(box.title, QStringLiteral("Morvane"));
-                EXPECT_EQ(box.icon, dialogs::Icon::Critical);
+                EXPECT_EQ(box.icon, dialogs::Icon::Warning);
             }
             db::testing::set_compaction_fault({});
         }
@@ -105,8 +113,12 @@ TEST_F(CompactTest, BatchReportCarriesTheStepCode) {
         EXPECT_FALSE(frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch));
         ASSERT_EQ(dialogs::script::shown().size(), 1);
         const dialogs::Shown& box = dialogs::script::shown().first();
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("錯 誤:"))) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith(k.code)) << box.text.toStdString();
+        const QStringList lines = box.text.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
+        EXPECT_EQ(lines[0], app::kCompactionNotDone);
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("錯 誤:"))) << box.text.toStdString();
+        EXPECT_TRUE(lines[1].endsWith(k.code)) << box.text.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("資料夾:") + root.file(QStringLiteral("mdb")));
         EXPECT_EQ(box.title, QString());
         expect_complete();
     }
@@ -132,6 +144,44 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
     db::Connection c;
     EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 1);
     EXPECT_FALSE(QFileInfo::exists(mdb(QStringLiteral("kiv6200tmp.mdb"))));
+}
+
+// What the office may not write stops the compaction before the swap: one box that the
+// data is kept, why, and the folder (never the temporary file's name).
+TEST_F(CompactTest, AFileOrFolderTheOfficeMayNotWriteIsToldByTheFolder) {
+    const QString folder = root.file(QStringLiteral("mdb"));
+    const QString database = mdb(QStringLiteral("KIV.mdb"));
+    const struct {
+        const char* what;
+        const char* path;
+        mode_t mode;
+        QString reason;
+    } cases[] = {
+        {"read-only KIV.mdb", "KIV.mdb", S_IRUSR, QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)")},
+        {"read-only mdb folder", "", S_IRUSR | S_IXUSR, QStringLiteral("錯誤:沒有存取檔案或資料夾的權限(%1)").arg(EACCES)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = *k.path ? mdb(QString::fromLatin1(k.path)) : folder;
+        const auto inode = [&] {
+            struct stat st {};
+            ::stat(QFile::encodeName(database).constData(), &st);
+            return st.st_ino;
+        };
+        const ino_t before = inode();
+        dialogs::script::clear_shown();
+        {
+            ::chmod(QFile::encodeName(path).constData(), k.mode);
+            test::WithoutOverride as_a_clerk;
+            EXPECT_FALSE(frame::compress_mdb());
+        }
+        ::chmod(QFile::encodeName(path).constData(), *k.path ? (S_IRUSR | S_IWUSR) : S_IRWXU);
+        ASSERT_EQ(dialogs::script::texts(),
+                  QStringList{app::kCompactionNotDone + QLatin1Char('\n') + k.reason + QStringLiteral("\n資料夾:") + folder});
+        EXPECT_EQ(inode(), before) << "KIV.mdb was replaced";
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+        expect_complete();
+    }
 }
 
 TEST_F(CompactTest, DatabaseLeftOnlyUnderTheOldNameIsTakenBack) {

@@ -70,11 +70,10 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
         EXPECT_EQ(have, model) << t.name.toStdString();
     }
     Connection c(old);
-    Outcome o;
-    EXPECT_EQ(upgrade::text_size(c, "KIV3500_tmp", "mailid", &o), 25);
-    EXPECT_EQ(upgrade::text_size(c, "KIV3500_tmp", "autonum", &o), 12);
-    EXPECT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 12);
-    EXPECT_EQ(upgrade::text_size(c, "KIV2_School", "Flow_abc", &o), 7);
+    EXPECT_EQ(upgrade::text_size(c, "KIV3500_tmp", "mailid").value(), 25);
+    EXPECT_EQ(upgrade::text_size(c, "KIV3500_tmp", "autonum").value(), 12);
+    EXPECT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number").value(), 12);
+    EXPECT_EQ(upgrade::text_size(c, "KIV2_School", "Flow_abc").value(), 7);
     EXPECT_EQ(text(test::scalar(c, "SELECT mailid FROM KIV3500_tmp")), "12345678901234567890") << "rows survive the rebuild";
     EXPECT_EQ(text(test::scalar(c, "SELECT Flow_abc FROM KIV2_School")), "A");
     QStringList grades;
@@ -136,10 +135,9 @@ TEST_F(UpgradeTest, AFailingWideningStopsTheStepWhereItFails) {
                                {"KIV8_Payment", {}, {{"flow_number", 6}}}});
     Connection c(p);
     EXPECT_FALSE(upgrade::update_autonum(c).ok);
-    Outcome o;
-    EXPECT_EQ(upgrade::text_size(c, "KIV2_School", "Flow_abc", &o), 7);
-    EXPECT_EQ(upgrade::text_size(c, "KIV2800_tmp", "autonum", &o), 12);
-    EXPECT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 6) << "the statement after the failure did not run";
+    EXPECT_EQ(upgrade::text_size(c, "KIV2_School", "Flow_abc").value(), 7);
+    EXPECT_EQ(upgrade::text_size(c, "KIV2800_tmp", "autonum").value(), 12);
+    EXPECT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number").value(), 6) << "the statement after the failure did not run";
 }
 
 TEST_F(UpgradeTest, AFirstSchoolRowWithAFlowLetterKeepsIt) {
@@ -162,8 +160,7 @@ TEST_F(UpgradeTest, AReceivedAmountKeepsItsHundredthsThroughTheRebuild) {
         ASSERT_TRUE(exec(c, "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, RealAmt) VALUES (?, '2026-09-01', 1, ?)",
                          {QString::fromLatin1(id), amount_value(cents)}));
     ASSERT_TRUE(upgrade::run_steps(c, nullptr).ok);
-    Outcome o;
-    ASSERT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number", &o), 12);
+    ASSERT_EQ(upgrade::text_size(c, "KIV8_Payment", "flow_number").value(), 12);
     for (const auto& [id, cents] : amounts)
         EXPECT_EQ(amount_cents(test::scalar(c, "SELECT RealAmt FROM KIV8_Payment WHERE StdID = ?", {QString::fromLatin1(id)})),
                   cents)

@@ -79,7 +79,8 @@ protected:
     Result run(std::optional<int> group = 3, bool answer = true, QList<int> list = {3}) {
         asked_.clear();
         Request r{.date = kDay, .group = group, .list_groups = list, .list_entries = int(list.size()) + 1};
-        return generate(r, [&](const QString& q) {
+        db::Connection c;
+        return generate(c, r, [&](const QString& q) {
             asked_ << q;
             return answer;
         });
@@ -286,7 +287,8 @@ TEST_F(Media, MadeCollectionsAskFirstAndNoChangesNothing) {
     // A single group without an agency row, and a list without entries.
     EXPECT_EQ(run(8).ending.text, QStringLiteral("查 無 資 料 ( KIV10_agency )"));
     Request empty{.date = kDay, .list_entries = 0};
-    EXPECT_EQ(generate(empty, [](const QString&) { return true; }).ending.text, QStringLiteral("無 繳 費 群 組"));
+    db::Connection c;
+    EXPECT_EQ(generate(c, empty, [](const QString&) { return true; }).ending.text, QStringLiteral("無 繳 費 群 組"));
 }
 
 TEST_F(Media, AFailedReadOfTheCollectionsTellsTheDatabasesReason) {
@@ -402,8 +404,8 @@ TEST_F(Media, ListsReadTheAgencyRows) {
     media::make_collection(kDay, 15);
     test::seed_group(5, QStringLiteral("學雜費"));
     test::seed_group(15, QStringLiteral("代辦費"));
-    EXPECT_EQ(tranday_entries(test::read_ok()), (QStringList{QStringLiteral("113/05/13"), QStringLiteral("99/12/31")}));
-    const auto groups = group_entries(kDay, test::read_ok());
+    EXPECT_EQ(tranday_entries().value(), (QStringList{QStringLiteral("113/05/13"), QStringLiteral("99/12/31")}));
+    const auto groups = group_entries(kDay).value();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].text, QStringLiteral("5   學雜費"));
     EXPECT_EQ(groups[1].text, QStringLiteral("15 代辦費"));
@@ -425,4 +427,22 @@ TEST_F(Media, TextWithoutBig5FormNamesEveryStudentAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(media_file()));
     EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM KIV8_Payment WHERE lock_data = '1' OR Acctid IS NOT NULL")).isEmpty());
     EXPECT_TRUE(QDir(app::medi_dir()).entryList(QDir::Files).isEmpty());
+}
+
+// The rows are stamped and locked in the commit; a media file that then cannot take its
+// place is told as such: the data stored, the file to be made again, no part left.
+TEST_F(Media, AMediaFileThatCannotTakeItsPlaceAfterTheCommitSaysWhatWasStored) {
+    seed_collection();
+    QDir().mkpath(media_file());
+    root_.write(QStringLiteral("medi/post0001.dat/keep"), "a folder in the file's place");
+    const Result r = run();
+    EXPECT_TRUE(r.ending.wrote);
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Critical);
+    EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("轉帳資料已存檔(已鎖定),但媒體檔未能寫入:")))
+        << r.ending.text.toStdString();
+    EXPECT_TRUE(r.ending.text.contains(media_file()));
+    EXPECT_TRUE(r.ending.text.endsWith(QStringLiteral("請重新製作媒體檔")));
+    EXPECT_EQ(stamps().value(2), QStringLiteral("10003|C123456789|00012345678901|1"));
+    EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

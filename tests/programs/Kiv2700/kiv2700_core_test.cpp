@@ -399,3 +399,26 @@ TEST_F(Core, ADatabaseErrorRollsTheWholeRunBack) {
     EXPECT_EQ(rows(QStringLiteral("SELECT PayStas FROM KIV10_Agency")).value(0).value(0).toInt(), 0);
     EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files), QStringList());
 }
+
+// The write-off is committed before the anomaly file takes its place: a file that then
+// cannot is told after the counts, the write-off kept, no file offered.
+TEST_F(Core, AnAnomalyFileThatCannotTakeItsPlaceAfterTheCommitSaysTheWriteOffIsStored) {
+    student(QStringLiteral("10001"), 1, 1, 1);
+    pay(QStringLiteral("10001"), 1000, 10);
+    const QString log = QDir(app::medi_dir()).filePath(QStringLiteral("err27_40315090530.txt"));
+    QDir().mkpath(log);
+    root_.write(QStringLiteral("medi/err27_40315090530.txt/keep"), "a folder in the file's place");
+    const RunResult r = p2700::read_data(
+        write({result::detail({.cents = 101000, .std_id = QStringLiteral("10001")}),
+               result::detail({.cents = 101000, .std_id = QStringLiteral("10009")}), result::trailer(2, 202000, 2, 202000)}));
+    EXPECT_FALSE(r.ending.failed);
+    EXPECT_TRUE(r.ending.wrote);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Warning);
+    EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("銷帳資料已存檔,但異常記錄檔未能存入:"))) << r.ending.text.toStdString();
+    EXPECT_TRUE(r.ending.text.endsWith(log));
+    EXPECT_EQ(r.counters.written, 1);
+    EXPECT_EQ(r.anomalies, 1);
+    EXPECT_EQ(r.log_path, QString());
+    EXPECT_EQ(row(QStringLiteral("10001")).value(2), QStringLiteral("1"));
+    EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}

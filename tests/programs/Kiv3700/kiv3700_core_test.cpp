@@ -193,14 +193,13 @@ TEST_F(Core, GironoIsNothingOnlyWithoutASchoolRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         sql(QStringLiteral("UPDATE KIV2_School SET Girono = ?"), {c.stored});
-        db::Outcome o;
-        EXPECT_EQ(p3700::get_girono(&o), std::optional<QString>(c.account));
-        EXPECT_TRUE(o.ok);
+        EXPECT_EQ(p3700::get_girono().value(), std::optional<QString>(c.account));
     }
     sql(QStringLiteral("DELETE FROM KIV2_School"));
-    db::Outcome o;
-    EXPECT_EQ(p3700::get_girono(&o), std::nullopt);
-    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(p3700::get_girono().value(), std::nullopt);
+    // A school table that cannot be read is no missing school row.
+    sql(QStringLiteral("DROP TABLE KIV2_School"));
+    EXPECT_FALSE(p3700::get_girono().ok());
 }
 
 TEST_F(Core, RefusalsAndManyCollections) {
@@ -243,4 +242,24 @@ TEST_F(Core, ADatabaseErrorRollsTheWholeImportBack) {
     EXPECT_EQ(row(QStringLiteral("30001")).value(8), QStringLiteral("-"));
     EXPECT_EQ(rows(QStringLiteral("SELECT PayStas FROM KIV10_Agency")).value(0).value(0).toInt(), 0);
     EXPECT_EQ(QDir(app::medi_dir()).entryList(QDir::Files), QStringList());
+}
+
+// The write-off is committed before its anomaly file takes its place: a file that then
+// cannot is told as such, the write-off kept, no file offered.
+TEST_F(Core, AnAnomalyFileThatCannotTakeItsPlaceAfterTheCommitSaysTheWriteOffIsStored) {
+    student(QStringLiteral("30001"), 1);
+    pay(QStringLiteral("30001"));
+    const QString log = QDir(app::medi_dir()).filePath(QStringLiteral("err37_040325140709.TXT"));
+    QDir().mkpath(log);
+    root_.write(QStringLiteral("medi/err37_040325140709.TXT/keep"), "a folder in the file's place");
+    const RunResult r = p3700::import_file(
+        write({counter::line({.amount = 1020, .std_id = "30001"}), counter::line({.amount = 1020, .std_id = "39999"})}));
+    EXPECT_FALSE(r.ending.failed);
+    EXPECT_EQ(r.ending.box, app::Ending::Box::Warning);
+    EXPECT_TRUE(r.ending.text.startsWith(QStringLiteral("銷帳資料已存檔,但異常記錄檔未能存入:"))) << r.ending.text.toStdString();
+    EXPECT_TRUE(r.ending.text.endsWith(log));
+    EXPECT_EQ(r.counters.written, 1);
+    EXPECT_EQ(r.counters.unsuccessful, 1);
+    EXPECT_TRUE(r.log_path.isEmpty());
+    EXPECT_EQ(row(QStringLiteral("30001")).value(2), QStringLiteral("1"));
 }

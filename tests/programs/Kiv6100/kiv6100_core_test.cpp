@@ -267,8 +267,8 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
     EXPECT_EQ(query(QStringLiteral("SELECT StsID FROM KIV14_StuStas WHERE StdID = '30045' ORDER BY StsID")),
               (QList<QVariantList>{{3}, {7}}));
     db::Connection c;
-    EXPECT_EQ(get_status(c, QStringLiteral("30045"), test::read_ok()), QStringLiteral("3,7"));
-    EXPECT_EQ(get_status(c, QStringLiteral("30046"), test::read_ok()), QString());
+    EXPECT_EQ(get_status(c, QStringLiteral("30045")).value(), QStringLiteral("3,7"));
+    EXPECT_EQ(get_status(c, QStringLiteral("30046")).value(), QString());
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE ClsID = 1 AND Grade IN (1, 2)"))[0][0].toInt(), 2);
 
     // Over the first with another list: the identities are only added; as counter-only, the account goes.
@@ -276,7 +276,7 @@ TEST_F(Exchange, StorageIssuesIdsPassesHeldOnesAndKeepsIdentities) {
     a.giro = QStringLiteral("1");
     overwrite_all = true;
     EXPECT_EQ(import_records(rows_of({a}), false, overwrite_all, answers.hooks()).stored, 1);
-    EXPECT_EQ(get_status(c, QStringLiteral("30045"), test::read_ok()), QStringLiteral("3,5,7"));
+    EXPECT_EQ(get_status(c, QStringLiteral("30045")).value(), QStringLiteral("3,5,7"));
     EXPECT_EQ(query(QStringLiteral("SELECT Giro, AcctID, Deposit, OffNo FROM KIV7_Student WHERE StdID = '30045'"))[0],
               (QVariantList{1, QString(), QString(), QString()}));
 }
@@ -588,9 +588,10 @@ TEST_F(Exchange, TheTextExportReadStraightIsTheRecordsLinesOrTheirRefusal) {
             }
         }
         for (const Filter& f : {Filter{}, Filter{QStringLiteral("1"), {}}, Filter{{}, QStringLiteral("2")}}) {
-            db::Outcome o;
-            const QList<Record> records = select_students(f, &o);
-            ASSERT_TRUE(o.ok);
+            db::Connection reader;
+            const db::Read<QList<Record>> read = select_students(reader, f);
+            ASSERT_TRUE(read.ok());
+            const QList<Record>& records = *read;
             QString refusal;
             const auto lines = text_records(records, &refusal);
             const TextExport text = text_export(f);

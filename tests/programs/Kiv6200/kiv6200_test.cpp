@@ -141,12 +141,17 @@ TEST_F(Window6200, ABusyDatabaseIsNotBackedUp) {
         test::HeldFile held(test::HeldFile::By::Writer);
         w->Cmd_confirm->click();
     }
-    const QStringList texts = dialogs::script::texts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith("錯誤:")) << "the compaction's own box";
-    EXPECT_EQ(texts[1], "錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔");
+    // The backup's own box alone: no compaction follows a backup that was not made.
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"錯 誤 : 資 料 檔 正 使 用 中\r\n\r\n請 關 掉 資 料 檔"});
     EXPECT_FALSE(QFileInfo::exists(root_.file("backup/backup_612151710.zip")));
     EXPECT_TRUE(w->Cmd_confirm->isEnabled());
+}
+
+TEST_F(Window6200, WhatAKilledBackupLeftGoesAtTheNextStart) {
+    for (const char* f : {"backup/back.mdb.part", "backup/back.mdb.part-journal"}) root_.write(f, "left by a killed run");
+    root_.write("backup/backup_512011200.zip", "an earlier backup");
+    open();
+    EXPECT_EQ(files_in("backup"), QStringList{"backup_512011200.zip"});
 }
 
 TEST_F(Window6200, RemembersTheFolderAtExit) {

@@ -186,6 +186,46 @@ TEST_F(Window6300, BrokenArchivesLeaveTheDatabaseWhole) {
     EXPECT_TRUE(files_in("backup").isEmpty());
 }
 
+// The entry is unpacked only with room to spare for it and the database built from it.
+TEST_F(Window6300, AnEntryTooLargeForTheFreeSpaceIsRefusedBeforeUnpacking) {
+    const QString archive = root_.file("usb/backup_612151710.zip");
+    qint64 size = 0;
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
+        ASSERT_NE(z, nullptr);
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, "back.mdb", 0, &st), 0);
+        size = qint64(st.size);
+        zip_discard(z);
+    }
+    const qint64 needed = 2 * size + (16LL << 20);
+    const QByteArray before = root_.read("mdb/KIV.mdb");
+    KIV6300F1* w = open();
+    const struct {
+        qint64 free;
+        QStringList said;
+    } cases[] = {
+        {needed - 1,
+         {QStringLiteral("壓縮檔中的 back.mdb 解開後有 %1 MB,磁碟空間不足,無法解開").arg((size + (1 << 20) - 1) >> 20),
+          "回 復 失 敗"}},
+        {needed, {restored_text(true)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free);
+        office::testing::set_free_bytes(c.free);
+        dialogs::script::clear_shown();
+        restore_file(w, archive);
+        office::testing::set_free_bytes(-1);
+        EXPECT_EQ(dialogs::script::texts(), c.said);
+        EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+        if (c.said.size() > 1) {
+            EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
+        }
+    }
+    EXPECT_EQ(rows("SELECT StdID FROM KIV7_Student").size(), 1) << "the backup's one student";
+}
+
 TEST_F(Window6300, RemembersTheFolderAtExit) {
     KIV6300F1* w = open();
     dialogs::file_script::queue(root_.file("usb/backup_612151710.zip"));

@@ -19,6 +19,12 @@ inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().t
 
 namespace {
 
+// The year end on a connection of its own, as the window opens one for its run.
+db::Outcome promote(int graduating, const QSet<int>& ticked) {
+    db::Connection c;
+    return p6400::promote(c, graduating, ticked);
+}
+
 class Core : public ::testing::Test {
 protected:
     void SetUp() override { test::seed_school(); }
@@ -152,7 +158,7 @@ TEST_F(Core, AFailureInTheShiftLeavesEverythingAsItWas) {
     EXPECT_EQ(count("KIV8_Payment"), 1);
     EXPECT_EQ(count("KIV11_Class"), 15);
     EXPECT_EQ(rows("select upgrade from KIV2_School"), (QList<QVariantList>{{0}}));
-    EXPECT_FALSE(get_upgrade(test::read_ok()));
+    EXPECT_FALSE(get_upgrade().value());
 }
 
 TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
@@ -164,9 +170,10 @@ TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {
                         .giro = true,
                         .more = {{"StdNo", "0098765"}, {"AcctID", "A123456789"}, {"StdSex", "2"}, {"StdAddr", " 台北市 "}}});
     test::seed_student({.id = "B0002", .grade = 15, .seat = 4, .deleted = true});
-    db::Outcome o;
-    const QList<QStringList> g = graduates(15, &o);
-    ASSERT_TRUE(o.ok);
+    db::Connection c;
+    const auto read = graduates(c, 15);
+    ASSERT_TRUE(read.ok());
+    const QList<QStringList>& g = *read;
     ASSERT_EQ(g.size(), 1);  // the deleted student is not exported
     const QString path = root_.file("backup/backup.xlsx");
     ASSERT_EQ(write_graduates(path, g), "");
@@ -320,10 +327,10 @@ TEST_F(Core, TheQueryListsStudentsNotYetMovedWithTheirCurrentGradeText) {
     test::seed_student({.id = "Q0002", .grade = 13, .cls = 1, .seat = 1, .deleted = true});
     test::seed_student({.id = "Q0003", .grade = 13, .cls = 3, .seat = 1, .more = {{"IncGrd", 1}}});
     test::seed_student({.id = "Q0004", .grade = 3, .cls = 3, .seat = 1});
-    EXPECT_EQ(waiting_students("幼小", "", test::read_ok()),
+    EXPECT_EQ(waiting_students("幼小", "").value(),
               (QList<QVariantList>{{"幼小", 1, 1, "王小明", 13}, {"幼小", 2, 1, "王小明", 13}}));
-    EXPECT_EQ(waiting_students("", "2", test::read_ok()).size(), 3);
-    EXPECT_EQ(waiting_students("幼小", "2a", test::read_ok()).size(), 1);
+    EXPECT_EQ(waiting_students("", "2").value().size(), 3);
+    EXPECT_EQ(waiting_students("幼小", "2a").value().size(), 1);
     EXPECT_EQ(rows("select Str_Grade from KIV7_Student where StdID = 'Q0001'"), (QList<QVariantList>{{"3"}}));
 }
 

@@ -108,7 +108,7 @@ TEST_F(Kiv6400, TheFlagDecidesTheTabsAndTheKeysFollowTheTabShown) {
     dialogs::script::queue(Answer::Yes);
     QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
     EXPECT_EQ(dialogs::script::texts(), QStringList{"您 確 定 完 成 所 有 編 班 作 業 ？"});
-    EXPECT_FALSE(p6400::get_upgrade(test::read_ok()));
+    EXPECT_FALSE(p6400::get_upgrade().value());
     EXPECT_EQ(w->SSTab1->currentIndex(), 1);
     w->SSTab1->setCurrentIndex(2);
     EXPECT_EQ(w->SSTab1->currentIndex(), 0);
@@ -156,7 +156,7 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     EXPECT_EQ(rows("select StdID, Grade, PreGrd, PreCls, IncGrd from KIV7_Student order by StdID"),
               (QList<QVariantList>{{"F0001", 6, 5, 1, 1}, {"F0002", 6, 5, 2, 1}}));
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 0);
-    EXPECT_TRUE(p6400::get_upgrade(test::read_ok()));
+    EXPECT_TRUE(p6400::get_upgrade().value());
     EXPECT_TRUE(w->Cmb_grade1->currentText().isEmpty());
     EXPECT_FALSE(w->Check[5]->isChecked());
     // The workbook in the backup folder; the archive holds the database as it was; no copy left behind.
@@ -194,7 +194,7 @@ TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     EXPECT_NE(dialogs::script::shown().at(0).text, p6400::promoted_text());
     EXPECT_EQ(count("select count(*) from KIV7_Student"), 5);
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 1);
-    EXPECT_FALSE(p6400::get_upgrade(test::read_ok()));
+    EXPECT_FALSE(p6400::get_upgrade().value());
     EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));  // the copy is kept
 }
 
@@ -391,7 +391,7 @@ TEST_F(Kiv6400, AFaultOfTheFileEndsEveryWriteRoad) {
         // No free pages left inside the file: a run that needs room must grow it.
         ASSERT_TRUE(db::exec(c, "vacuum"));
     };
-    // Every table's rows: the year end compacts the file before it works, so its bytes change.
+    // Every table's rows: what a refused year end must leave as it was.
     const auto contents = [&] {
         QList<QVariantList> all;
         for (const QVariantList& table : rows("select name from sqlite_schema where type = 'table' order by name"))
@@ -465,9 +465,8 @@ TEST_F(Kiv6400, AFaultOfTheFileEndsEveryWriteRoad) {
                 test::FileFault fault(f, road.spare_pages);
                 road.act();
             }
-            // The year end compacts first and, as it always has, goes on whatever the compaction
-            // said: on a held file the compaction's own box comes before the run's.
-            EXPECT_TRUE(test::one_box_names(f, year_end && f == test::Fault::Held ? 1 : 0));
+            // One box: the year end compacts only after a run that went through.
+            EXPECT_TRUE(test::one_box_names(f));
             if (records && f == test::Fault::DiskFull) {
                 // The records before the fault moved their students, in the file's order; none after it.
                 const qint64 moved = count("select count(*) from KIV7_Student where IncGrd <> 0");
@@ -489,6 +488,12 @@ TEST_F(Kiv6400, AFaultOfTheFileEndsEveryWriteRoad) {
         EXPECT_EQ(dialogs::script::texts(), QStringList{road.done}) << road.name;
         EXPECT_GT(count("pragma page_count"), pages + road.spare_pages) << road.name;
     }
+}
+
+TEST_F(Kiv6400, TheCompactedCopyAKilledRunLeftGoesAtTheNextStart) {
+    for (const char* f : {"mdb/kiv6400tmp.mdb", "mdb/kiv6400tmp.mdb-journal"}) root_.write(f, "left by a killed run");
+    open();
+    EXPECT_TRUE(QDir(root_.file("mdb")).entryList({"kiv6400tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Kiv6400, TheQueryTabListsWhoStillWaits) {

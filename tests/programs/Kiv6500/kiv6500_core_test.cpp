@@ -73,13 +73,16 @@ TEST(AccountChecks, WritesAndTheIdListFollowTheRights) {
     EXPECT_EQ(user_ids(c, false, QString()).value(), (QStringList{QStringLiteral("AA0001"), QStringLiteral("ZZ0001")}));
     EXPECT_EQ(user_ids(c, true, QStringLiteral("ZZ0001")).value(), QStringList{QStringLiteral("ZZ0001")});
 
-    app::Account a;
     ASSERT_TRUE(change_password(c, QStringLiteral("AA0001"), QStringLiteral("h2"), when.addDays(1)).ok);
-    ASSERT_TRUE(app::read_account(QStringLiteral("AA0001"), &a));
+    const auto read = app::read_account(QStringLiteral("AA0001"));
+    ASSERT_TRUE(read && read->has_value());
+    const app::Account& a = **read;
     EXPECT_EQ(a.passwd, QStringLiteral("h2"));
     EXPECT_EQ(a.setype, QStringLiteral("2"));
     EXPECT_EQ(a.limits, QStringLiteral("1"));
     EXPECT_EQ(a.chg_time, when.addDays(1));
     ASSERT_TRUE(delete_account(c, QStringLiteral("AA0001")).ok);
-    EXPECT_FALSE(app::read_account(QStringLiteral("AA0001"), &a));
+    const auto gone = app::read_account(QStringLiteral("AA0001"));
+    ASSERT_TRUE(gone.ok());
+    EXPECT_FALSE(gone->has_value());
 }
