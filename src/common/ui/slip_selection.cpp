@@ -314,15 +314,14 @@ void SlipSelection::trim_texts() {
 }
 
 CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
-                                                  const std::function<void(const QString& error)>& on_error) {
+                                                  const std::function<void(const db::Outcome& failed)>& on_error) {
     const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
     if (step == CollectionWatch::Step::Emptied) {
         items.clear();
         if (options_.deadlines) close_post_deadline();
     }
     if (step == CollectionWatch::Step::Changed) {
-        QString error;
-        if (!items.refill(chosen_date(), chosen_group(), &error)) on_error(error);
+        if (const db::Outcome o = items.refill(chosen_date(), chosen_group()); !o) on_error(o);
         if (options_.deadlines) enable_deadline();
     }
     return step;

@@ -109,7 +109,7 @@ public:
     // be read), and so does the post-office deadline where the block shows
     // the deadlines. The step is returned for what else a window lets follow.
     CollectionWatch::Step follow_items(CollectionWatch& watch, ItemCheckList& items,
-                                       const std::function<void(const QString& error)>& on_error);
+                                       const std::function<void(const db::Outcome& failed)>& on_error);
 
     // The selection as typed over `base` (what the program adds): the chosen
     // date (null when the text names no entry) and group, the texts as they

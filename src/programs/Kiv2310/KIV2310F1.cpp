@@ -149,15 +149,17 @@ bool KIV2310F1::Check_Text() {
     if (!s->check_date(kDateRequired, this)) return false;
     s->trim_texts();
     const QString grade = s->CBO_Grade->currentText(), cls = s->CBO_ClsID->currentText();
-    if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_taken(grade, cls, s->CBO_SeatNo1->currentText())) {
-        s->CBO_SeatNo1->setFocus();
+    db::Connection c;
+    // A seat no student holds stops the run quietly at its box; a check that could not read says so.
+    auto seat_held = [&](QComboBox* seat) {
+        const db::Check taken = seat_taken(c, grade, cls, seat->currentText());
+        if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), kError), this);
+        if (!taken || !*taken) seat->setFocus();
+        return taken.ok() && *taken;
+    };
+    if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_held(s->CBO_SeatNo1)) return false;
+    if (!grade.isEmpty() && !cls.isEmpty() && !s->CBO_SeatNo2->currentText().isEmpty() && !seat_held(s->CBO_SeatNo2))
         return false;
-    }
-    if (!grade.isEmpty() && !cls.isEmpty() && !s->CBO_SeatNo2->currentText().isEmpty() &&
-        !seat_taken(grade, cls, s->CBO_SeatNo2->currentText())) {
-        s->CBO_SeatNo2->setFocus();
-        return false;
-    }
     return s->confirm_whole_school(preview(), kWholeSchool, this);
 }
 

@@ -68,16 +68,16 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
 
 // ---- Seat check
 
-bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
+db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
     const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
     const qint64 k = cls.trimmed().isEmpty() ? 0 : slips::leading_digits(cls);
-    db::Connection c;
-    if (!c.is_open()) return false;
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome out;
     const auto rows =
         db::select_rows(c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
                         {g, k, slips::leading_digits(seat)}, out);
-    return out && !rows.isEmpty();
+    if (!out) return db::Check::failed(out);
+    return !rows.isEmpty();
 }
 
 // ---- Selection

@@ -233,9 +233,7 @@ void KIV2800F1::select_data() {
         dialogs::show({text, QStringLiteral("Morvane")}, this);
     };
     output.serial_prepared = [this](const QString& prefix, const QString& number) { serial->show_run(prefix, number); };
-    const RunResult r = run(in, output);
-    if (in.serial_mode == slips::SerialMode::Computer) serial->show_run(r.prefix_box, r.number_box);
-    frame::show_ending(r.ending, this);
+    show_result(run(in, output));
 }
 
 // The core's store tells a database that does not open too.

@@ -238,18 +238,20 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     ComposeResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
-    auto failed = [&](const QString& why) {
-        res.message = kInsertError + why;
+    auto ended = [&](const app::Ending& ending) {
+        res.ending = ending;
         res.prefix_box = in.prefix_box;
         res.number_box = in.number_box;
         res.receipts = 0;
         return res;
     };
+    auto failed = [&](const QString& why) { return ended(app::Ending::refusal(kInsertError + why)); };
+    auto stopped = [&](const db::Outcome& out) { return ended(app::Ending::stopped(kInsertError, out)); };
     db::Transaction tx(c);
     const bool itemized = in.family == Family::Itemized;
     slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
     db::Outcome out = writer.clear();
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     const QString store_serial =
         QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
@@ -264,7 +266,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         const StudentTexts texts = student_texts(f, in);
         slips::SerialRun::RowSerial sn;
         out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(out);
         ++class_count;
         slips::ReceiptRow r = base_row(f, texts, sn.text);
         QString error;
@@ -272,10 +274,10 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             itemized ? itemized_items(rows, begin, end, in, r, &error) : standard_items(rows, begin, end, r, &error);
         if (!placed) return failed(error);
         out = writer.write(r);
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(out);
         if (sn.is_new) {
             out = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
-            if (!out) return failed(app::outcome_words(out));
+            if (!out) return stopped(out);
         }
         ++res.receipts;
         // A class of odd count on a sheet of two receipts leaves a half free:
@@ -283,16 +285,16 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
             if (fillers && class_count % 2 == 1) {
                 out = writer.write_filler(f.grade, texts.grade_label, f.clsid);
-                if (!out) return failed(app::outcome_words(out));
+                if (!out) return stopped(out);
             }
             class_count = 0;
         }
         begin = end;
     }
     out = serial.close(c);
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     out = tx.commit();
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
     return res;
@@ -306,11 +308,15 @@ RunResult run(const RunInput& in, const Output& output) {
         res.ending = app::Ending::refusal(message);
         return res;
     };
+    auto stopped = [&](const db::Outcome& out) {
+        res.ending = app::Ending::stopped(kDbError, out);
+        return res;
+    };
     db::Connection c;
-    if (!c.is_open()) return stop(kDbError + app::outcome_words(db::open_failure(c)));
+    if (!c.is_open()) return stopped(db::open_failure(c));
     db::Outcome out;
     auto school = school_row(c, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     if (!school) return stop(kNoSchoolAtStart);
 
     const int ticked = int(in.ticked_items.size());
@@ -343,22 +349,22 @@ RunResult run(const RunInput& in, const Output& output) {
         // when nothing is selected afterwards.
         slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
         out = prep.prepare(c);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!out) return stopped(out);
         res.prefix_box = prep.prefix_box();
         res.number_box = prep.number_box();
         if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
         school = school_row(c, &out);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!out) return stopped(out);
         if (!school) return stop(kNoSchoolAfterSerial);
     }
 
     ComposeInput ci;
     ci.rows = select_transfers(c, in.selection, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     if (ci.rows.isEmpty()) return stop(kNothingFound);
     if (in.show_identity) {
         ci.identities = select_identities(c, in.selection, &out);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!out) return stopped(out);
     }
     ci.show_identity = in.show_identity;
     ci.fee_line = in.fee_line;
@@ -373,17 +379,20 @@ RunResult run(const RunInput& in, const Output& output) {
     ci.grpid = in.selection.grpid.value_or(0);
     ci.tran_note = report::text_of(*school, QStringLiteral("TranNote"));
     const ComposeResult composed = compose(c, ci);
-    if (!composed.ok()) return stop(composed.message);
+    if (!composed.ok()) {
+        res.ending = composed.ending;
+        return res;
+    }
     res.prefix_box = composed.prefix_box;
     res.number_box = composed.number_box;
     res.receipts = composed.receipts;
 
     // The receipts as the layouts read them.
     const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     if (receipts.isEmpty()) return stop(kNothingFound);
     cx.school = school_row(c, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     const OpenedReceipt opened = open_receipt(res.layout, cx);
     if (!opened.report) return stop(kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);

@@ -106,10 +106,10 @@ struct ComposeInput {
 };
 
 struct ComposeResult {
-    QString message;                 // a failure: "insert data error : " and the reason; empty when composed
+    app::Ending ending;              // a failure: "insert data error : " and the reason; silent when composed
     QString prefix_box, number_box;  // as the serials left them
     int receipts = 0;
-    bool ok() const { return message.isEmpty(); }
+    bool ok() const { return !ending.failed; }
 };
 
 // Rebuilds KIV2800_tmp from the selection and stores new computer serials on

@@ -65,11 +65,17 @@ TEST(Kiv2310Rules, OnlyTheFirstTermTextIsTheFirstTerm) {
 
 TEST_F(Kiv2310Core, SeatCheckCountsDeletedStudentsAndNeedsGradeAndClass) {
     office();
-    EXPECT_TRUE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
-    EXPECT_TRUE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted
-    EXPECT_FALSE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("18")));
-    EXPECT_FALSE(seat_taken(QString(), QString(), QStringLiteral("15")));
-    EXPECT_FALSE(seat_taken(QStringLiteral("3"), QString(), QStringLiteral("15")));
+    db::Connection c;
+    const auto taken = [&](const QString& grade, const QString& cls, const QString& seat) {
+        const db::Check t = seat_taken(c, grade, cls, seat);
+        EXPECT_TRUE(t.ok());
+        return t.value_or(false);
+    };
+    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
+    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted
+    EXPECT_FALSE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("18")));
+    EXPECT_FALSE(taken(QString(), QString(), QStringLiteral("15")));
+    EXPECT_FALSE(taken(QStringLiteral("3"), QString(), QStringLiteral("15")));
 }
 
 // The full notice of the worked example: code, fee line, identities, note, words.

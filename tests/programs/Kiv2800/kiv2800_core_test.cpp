@@ -154,7 +154,7 @@ TEST_F(Kiv2800Core, TypedStudentIdAndNoSerials) {
         in.prefix_box = QLatin1String(c.prefix);
         in.number_box = QLatin1String(c.number);
         const ComposeResult r = compose_with(in);
-        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_EQ(serials(), QStringList{QLatin1String(c.serial)});
         EXPECT_EQ(stored_serials(), QStringList{QString()});  // only computer serials are stored
     }
@@ -327,7 +327,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         in.number_box = "99999";  // the first student's serial would advance the prefix after it
         const ComposeResult r = compose(con, in);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.message.startsWith("insert data error : ")) << r.message.toStdString();
+        EXPECT_TRUE(r.ending.text.startsWith("insert data error : ")) << r.ending.text.toStdString();
         EXPECT_EQ(r.prefix_box, "A");
         EXPECT_EQ(r.number_box, "99999");
         const auto left = receipts();
