@@ -254,9 +254,10 @@ void SlipSelection::enable_deadline() {
     db::Connection c;
     db::Outcome out;
     const bool used = c.is_open() && db::number(db::scalar(c, sql, params, out)) > 0;
-    if (!c.is_open())
-        fail(c.error_text(), 0);
-    else if (!out)
+    if (!c.is_open()) {
+        const db::Outcome o = db::open_failure(c);
+        fail(o.description, o.number);
+    } else if (!out)
         fail(out.description, out.number);
     if (!used) return;
     post_deadline_flag = true;
@@ -321,7 +322,12 @@ CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCh
         if (options_.deadlines) close_post_deadline();
     }
     if (step == CollectionWatch::Step::Changed) {
-        if (const db::Outcome o = items.refill(chosen_date(), chosen_group()); !o) on_error(o);
+        if (const db::Outcome o = items.refill(chosen_date(), chosen_group()); !o) {
+            // The fault is told once: the deadline is not read after it.
+            on_error(o);
+            if (options_.deadlines) close_post_deadline();
+            return step;
+        }
         if (options_.deadlines) enable_deadline();
     }
     return step;
