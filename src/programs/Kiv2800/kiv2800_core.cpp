@@ -146,18 +146,16 @@ std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
 
 }  // namespace
 
-QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out) {
-    QList<QDate> days;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return days;
-    }
+db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint64 grpid) {
+    if (!c.is_open()) return db::Read<QList<QDate>>::failed(db::open_failure(c));
+    db::Outcome out;
     const auto rows = db::select_rows(c,
                                       QStringLiteral("select distinct PayDay from KIV8_Payment where coalesce(PayStas, 0) <> 0"
                                                      " and TranDay = ? and GrpID = ? and PayWay = '1' and PayDay is not null"
                                                      " order by PayDay"),
-                                      {tranday, grpid}, *out);
+                                      {tranday, grpid}, out);
+    if (!out) return db::Read<QList<QDate>>::failed(out);
+    QList<QDate> days;
     for (const QVariantList& r : rows) {
         const QDate d = QDate::fromString(db::text(r.value(0)).left(10), Qt::ISODate);
         if (d.isValid()) days << d;
@@ -190,15 +188,13 @@ QHash<QString, QStringList> select_identities(db::Connection& c, const Selection
     return slips::identity_names(c, where, params, out);
 }
 
-Notes load_notes(db::Outcome* out) {
-    Notes n;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return n;
-    }
+db::Read<Notes> load_notes(db::Connection& c) {
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
     const auto rows =
-        db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"), {}, *out);
+        db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"), {}, out);
+    if (!out) return db::Read<Notes>::failed(out);
+    Notes n;
     if (rows.isEmpty()) return n;
     const QVariantMap& r = rows.first();
     n.found = true;
@@ -210,15 +206,13 @@ Notes load_notes(db::Outcome* out) {
     return n;
 }
 
-db::Outcome store_notes(const Notes& n) {
-    db::Connection c;
+db::Outcome store_notes(db::Connection& c, const Notes& n) {
     if (!c.is_open()) return db::open_failure(c);
     return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, TranNote = ?"),
                     {n.annual, n.term, n.pay_basis, n.tran_note});
 }
 
-db::Outcome save_flow_abc(const QString& prefix_box) {
-    db::Connection c;
+db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {
     if (!c.is_open()) return db::open_failure(c);
     return slips::save_flow_abc(c, prefix_box);
 }
@@ -300,7 +294,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     return res;
 }
 
-RunResult run(const RunInput& in, const Output& output) {
+RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     RunResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
@@ -312,7 +306,6 @@ RunResult run(const RunInput& in, const Output& output) {
         res.ending = app::Ending::stopped(kDbError, out);
         return res;
     };
-    db::Connection c;
     if (!c.is_open()) return stopped(db::open_failure(c));
     db::Outcome out;
     auto school = school_row(c, &out);

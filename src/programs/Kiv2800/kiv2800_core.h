@@ -8,6 +8,7 @@
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "report/page.h"
 #include "slips/print_run.h"
 #include "slips/serial.h"
@@ -41,7 +42,7 @@ inline const QString kGroupsSql =
 
 // The debit dates of the collection's written-off transfers, ascending; a
 // transfer without a debit date has none to list.
-QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out);
+db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint64 grpid);
 
 // What narrows the selection, as typed (texts trimmed), and the debit date.
 struct Selection : slips::Selection {
@@ -74,10 +75,10 @@ struct Notes {
     QString annual, term, pay_basis, tran_note;
     QString flow_abc;
 };
-Notes load_notes(db::Outcome* out);
-db::Outcome store_notes(const Notes& n);
+db::Read<Notes> load_notes(db::Connection& c);
+db::Outcome store_notes(db::Connection& c, const Notes& n);
 // After every print or preview: Flow_abc takes the prefix box's text.
-db::Outcome save_flow_abc(const QString& prefix_box);
+db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
 
 enum class Parts { One, Two, Three };
 enum class PrintMode { Plain, Blank, Overlay };
@@ -153,6 +154,6 @@ struct Output {
 
 // The print run after the window's input check: the blank form, or the
 // computer-serial step, the selection, the composition and the receipts.
-RunResult run(const RunInput& in, const Output& output);
+RunResult run(db::Connection& c, const RunInput& in, const Output& output);
 
 }  // namespace kiv::p2800

@@ -74,7 +74,8 @@ protected:
             docs << d;
             modal_previews << modal;
         };
-        return run(in, out);
+        db::Connection c;
+        return run(c, in, out);
     }
     test::TempRoot root_;
     QList<report::Document> docs;
@@ -473,8 +474,10 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
         EXPECT_TRUE(out.ok);
         EXPECT_EQ(ids, c.ids);
     }
-    const QList<QDate> days = debit_dates(kDay, kGroup, test::read_ok());
-    EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
+    db::Connection dates;
+    const auto days = debit_dates(dates, kDay, kGroup);
+    ASSERT_TRUE(days.ok());
+    EXPECT_EQ(*days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
 }
 
 // A read the file refuses is a failure, not "no school row" or "no dates".
@@ -486,15 +489,13 @@ TEST_F(Kiv2800Core, ReadsOfAHeldFileReportTheirFailure) {
     const QList<Case> cases = {
         {"notes",
          [] {
-             db::Outcome o;
-             EXPECT_FALSE(load_notes(&o).found);
-             return o;
+             db::Connection c;
+             return load_notes(c).outcome();
          }},
         {"debit dates",
          [] {
-             db::Outcome o;
-             EXPECT_TRUE(debit_dates(kDay, kGroup, &o).isEmpty());
-             return o;
+             db::Connection c;
+             return debit_dates(c, kDay, kGroup).outcome();
          }},
         {"school texts",
          [] {
