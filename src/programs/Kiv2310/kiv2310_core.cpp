@@ -32,9 +32,12 @@ QString who(const slips::NoticeSource& f) {
 
 // ---- Notes
 
-Notes load_notes(db::Outcome* out) {
+db::Read<Notes> load_notes(db::Connection& c) {
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
+    const auto row = slips::school_row(c, &out);
+    if (!out) return db::Read<Notes>::failed(out);
     Notes n;
-    const auto row = slips::school_row(out);
     if (!row) return n;
     n.found = true;
     n.annual = db::text(slips::school_column(*row, QStringLiteral("Annual")));
@@ -210,14 +213,13 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     return r;
 }
 
-QList<QVariantMap> work_rows(db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
+    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
+    db::Outcome out;
     // A student's notices of two groups stay in the order they were written.
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, *out);
+    auto rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, out);
+    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
+    return rows;
 }
 
 }  // namespace kiv::p2310

@@ -48,7 +48,7 @@ struct Notes {
     bool first_term = false;
     QString note;  // as stored (CR LF line breaks)
 };
-Notes load_notes(db::Outcome* out);
+db::Read<Notes> load_notes(db::Connection& c);
 
 // "一" (trimmed) is the first term; anything else, empty included, the second.
 bool is_first_term(const QString& stored);
@@ -86,6 +86,6 @@ using FlowResult = slips::NoticeFlow;
 FlowResult write_transfer_notices(const NoticeInput& in);
 
 // ---- The rows the layouts print, by grade, class and seat, in written order.
-QList<QVariantMap> work_rows(db::Outcome* out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2310

@@ -347,7 +347,10 @@ TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
     EXPECT_EQ(save_notes(QStringLiteral("113"), true, QString()), u("查 無 學 校 基 本 資 料"));
     school();
     EXPECT_EQ(save_notes(QStringLiteral(" 114"), false, u("第一行\r\n第二行")), u("存 檔 成 功"));
-    const Notes n = load_notes(test::read_ok());
+    db::Connection c;
+    const auto read = load_notes(c);
+    ASSERT_TRUE(read.ok());
+    const Notes& n = *read;
     EXPECT_TRUE(n.found);
     EXPECT_FALSE(n.first_term);
     EXPECT_EQ(n.note, u("第一行\r\n第二行"));
