@@ -163,7 +163,7 @@ db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint
     return days;
 }
 
-QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
     const QString sql =
@@ -175,17 +175,22 @@ QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::O
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
+    db::Outcome out;
+    const auto raw = db::select_rows(c, sql, params, out);
+    if (!out) return db::Read<QList<TransferRow>>::failed(out);
     QList<TransferRow> rows;
-    const auto raw = db::select_rows(c, sql, params, *out);
     rows.reserve(raw.size());
     for (const QVariantList& r : raw) rows << transfer_row(r);
     return rows;
 }
 
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
-    return slips::identity_names(c, where, params, out);
+    db::Outcome out;
+    auto names = slips::identity_names(c, where, params, &out);
+    if (!out) return db::Read<QHash<QString, QStringList>>::failed(out);
+    return names;
 }
 
 db::Read<Notes> load_notes(db::Connection& c) {
@@ -352,12 +357,14 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     }
 
     ComposeInput ci;
-    ci.rows = select_transfers(c, in.selection, &out);
-    if (!out) return stopped(out);
+    const auto transfers = select_transfers(c, in.selection);
+    if (!transfers) return stopped(transfers.outcome());
+    ci.rows = *transfers;
     if (ci.rows.isEmpty()) return stop(kNothingFound);
     if (in.show_identity) {
-        ci.identities = select_identities(c, in.selection, &out);
-        if (!out) return stopped(out);
+        const auto identities = select_identities(c, in.selection);
+        if (!identities) return stopped(identities.outcome());
+        ci.identities = *identities;
     }
     ci.show_identity = in.show_identity;
     ci.fee_line = in.fee_line;

@@ -64,10 +64,10 @@ struct TransferRow {
 
 // The written-off transfers of the selection, one row per student and item,
 // ordered by collection, group, grade, class, seat and item.
-QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection& s);
 // Identity names per student id of the same selection, in identity order (a
 // student without categories has an empty list).
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s);
 
 // The notes tab's columns of the school row.
 struct Notes {

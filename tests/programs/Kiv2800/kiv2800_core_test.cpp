@@ -54,8 +54,8 @@ protected:
     // Composes the whole collection with the given settings.
     ComposeResult compose_with(ComposeInput in) {
         db::Connection c;
-        in.rows = select_transfers(c, whole(), test::read_ok());
-        if (in.show_identity) in.identities = select_identities(c, whole(), test::read_ok());
+        in.rows = select_transfers(c, whole()).value();
+        if (in.show_identity) in.identities = select_identities(c, whole()).value();
         in.tranday = kDay;
         in.grpid = kGroup;
         in.tran_note = school().value("TranNote").toString();
@@ -245,7 +245,7 @@ TEST_F(Kiv2800Core, StandardReceiptItemsTotalAndWords) {
     db::Connection c;
     Selection s = whole();
     s.zero_items = true;
-    const auto rows = select_transfers(c, s, test::read_ok());
+    const auto rows = select_transfers(c, s).value();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[2].itemname, u("代號:3已刪除"));
 }
@@ -317,7 +317,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         Selection s = whole();
         s.tranday = day;
         ComposeInput in;
-        in.rows = select_transfers(con, s, test::read_ok());
+        in.rows = select_transfers(con, s).value();
         in.tranday = day;
         in.grpid = kGroup;
         in.family = c.family;
@@ -468,10 +468,10 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
         Selection s = whole();
         c.narrow(s);
         db::Connection con;
-        db::Outcome out;
+        const auto read = select_transfers(con, s);
+        ASSERT_TRUE(read.ok());
         QStringList ids;
-        for (const TransferRow& r : select_transfers(con, s, &out)) ids << r.stdid;
-        EXPECT_TRUE(out.ok);
+        for (const TransferRow& r : *read) ids << r.stdid;
         EXPECT_EQ(ids, c.ids);
     }
     db::Connection dates;
