@@ -21,6 +21,7 @@
 
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <functional>
 
 using namespace kiv;
@@ -108,6 +109,16 @@ TEST_F(HeldFilePrints, TheItemListAndAPreviewTellAHeldFileOnceInChinese) {
             EXPECT_EQ(previewed.size(), 1) << previewed.join(QLatin1Char('|')).toStdString();
             EXPECT_TRUE(latin_in(previewed).isEmpty()) << latin_in(previewed).toStdString();
             EXPECT_TRUE(report::print_script::previews().isEmpty());
+        }
+        {
+            // Another program writing: a fault is told once (the prefix is not stored after a
+            // run that failed on the file), in Chinese but for 2800's own lead of a composition.
+            test::HeldFile held(test::HeldFile::By::Writer);
+            QStringList previewed = press_alt(Qt::Key_Z);
+            EXPECT_EQ(previewed.size(), QSet<QString>(previewed.begin(), previewed.end()).size())
+                << previewed.join(QLatin1Char('|')).toStdString();
+            previewed.replaceInStrings(QStringLiteral("insert data error : "), QString());
+            EXPECT_TRUE(latin_in(previewed).isEmpty()) << latin_in(previewed).toStdString();
         }
         // Free again, the list follows the collection.
         f<QComboBox>("CBO_TranDay")->setCurrentIndex(-1);

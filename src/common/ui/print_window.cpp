@@ -54,6 +54,9 @@ QWidget* PrintWindow::page(int index) const { return SSTab1->widget(index); }
 
 SlipSelection* PrintWindow::add_selection(QWidget* page, int left, int top, SlipSelectionOptions options) {
     options.on_error = [this](const QString& d) { dialogs::inform(errors_.prefix + d, this); };
+    options.on_file_failure = [this] {
+        if (print_) print_->skip_store();
+    };
     selection = new SlipSelection(page, left, top, std::move(options));
     return selection;
 }

@@ -379,12 +379,19 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
         dialogs::inform(QStringLiteral("ATM繳費無法控管繳費期限"), parent);
     }
     trim_texts();
+    // A deadline that could not be stored: its box, and the window told when the file itself failed.
+    const auto refuse_stored = [&](const db::Outcome& out) {
+        const app::Ending e = app::Ending::told(out, slips::kDbError);
+        refuse(e.text, nullptr);
+        if (e.on_file && options_.on_file_failure) options_.on_file_failure();
+        return false;
+    };
     const QDate today = app::today();
     const slips::DeadlineCheck d1 = slips::check_deadline(store_boxes, today, store_not_after_today);
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
+        if (!out) return refuse_stored(out);
     }
     std::optional<QDate> d2;
     if (post_deadline_flag) {
@@ -394,7 +401,7 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     }
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
+        if (!out) return refuse_stored(out);
     }
     return true;
 }
