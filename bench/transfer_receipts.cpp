@@ -106,7 +106,7 @@ void compose_run(benchmark::State& state, p2800::Family family) {
         state.ResumeTiming();
         db::Connection c(path);
         const p2800::ComposeResult r = p2800::compose(c, in);
-        if (!r.ok() || r.receipts != students) state.SkipWithError(qPrintable(r.message));
+        if (!r.ok() || r.receipts != students) state.SkipWithError(qPrintable(r.ending.text));
     }
     state.SetItemsProcessed(state.iterations() * students);
 }

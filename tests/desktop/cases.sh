@@ -753,8 +753,7 @@ case_takeover_damaged_file() {
     keys Return
   done
   keys alt+s
-  answer_box Return 15  # 錯誤:檔案損壞 ( …/mdb/kivi.mdb )
-  answer_box Return     # 資 料 檔 不 存 在
+  answer_box Return 15  # 錯誤:檔案損壞 ( …/mdb/kivi.mdb ), the one box
   wait_active "$PROGRAM"
   running Kiv6600P1 || fail "the program ended"
   expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"

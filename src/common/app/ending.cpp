@@ -19,12 +19,17 @@ Ending Ending::refusal(const QString& text, Box box) {
     return e;
 }
 
+namespace {
+bool fault_of_file(const db::Outcome& outcome) { return !outcome.ok && engine_fault(outcome) != EngineFault::None; }
+}  // namespace
+
 Ending Ending::failure(const db::Outcome& outcome) {
     Ending e;
     e.box = Box::Critical;
     e.text = error_text(outcome);
     e.number = outcome.number;
     e.failed = true;
+    e.on_file = fault_of_file(outcome);
     return e;
 }
 
@@ -48,6 +53,13 @@ Ending Ending::unnumbered_failure(const db::Outcome& outcome) { return told(outc
 Ending Ending::told(const db::Outcome& outcome, const QString& lead, Box box) {
     Ending e = refusal(lead + outcome_text(outcome), box);
     e.number = outcome.number;
+    e.on_file = fault_of_file(outcome);
+    return e;
+}
+
+Ending Ending::stopped(const QString& lead, const db::Outcome& outcome) {
+    Ending e = refusal(lead + outcome_words(outcome));
+    e.on_file = fault_of_file(outcome);
     return e;
 }
 

@@ -38,6 +38,9 @@ struct Ending {
     std::optional<QString> title;  // unset: the program's own title
     bool wrote = false;            // the run changed the database or wrote a file
     bool failed = false;           // the run did not do its work
+    // It failed on the database file itself (held by another program, full,
+    // read-only, damaged): a step that would write after it is not taken.
+    bool on_file = false;
 
     // Nothing to show.
     static Ending silent();
@@ -60,6 +63,9 @@ struct Ending {
     static Ending write_failure(Statement statement, const db::Outcome& outcome);
     // The same for a statement known by its text (its first word picks the kind).
     static Ending write_failure(const QString& sql, const db::Outcome& outcome);
+    // A run stopped by a failed statement, told as `lead` + the outcome's words
+    // (no number), in the plain box.
+    static Ending stopped(const QString& lead, const db::Outcome& outcome);
     // A failure with its own description and number: "錯誤:" + description + "(" + number + ")", critical.
     static Ending error(const QString& description, int number);
     // A failure told by its reason alone: "錯誤:" + reason, no number, in `box`; the

@@ -227,7 +227,7 @@ QHash<QString, QStringList> select_identities(db::Connection& c, const Selection
     return identity_names(c, where, params, out);
 }
 
-RunResult run_slips(const RunInput& in, const FinishStep& finish) {
+RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask) {
     RunResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
@@ -235,14 +235,19 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
         res.ending = app::Ending::refusal(message);
         return res;
     };
+    // A failed statement: its reason in Chinese, never the statement itself.
+    auto stopped = [&](const QString& lead, const db::Outcome& why) {
+        res.ending = app::Ending::stopped(lead, why);
+        return res;
+    };
     db::Connection c;
-    if (!c.is_open()) return failed(kDbError + app::outcome_words(db::open_failure(c)));
+    if (!c.is_open()) return stopped(kDbError, db::open_failure(c));
     db::Outcome out;
     const auto school = school_row(c, &out);
-    if (!out) return failed(kDbError + app::outcome_words(out));
+    if (!out) return stopped(kDbError, out);
     if (!school) return failed(kNoSchool);
     const auto selected = select_payments(c, in.selection, &out);
-    if (!out) return failed(kDbError + app::outcome_words(out));
+    if (!out) return stopped(kDbError, out);
     if (selected.isEmpty()) return failed(kNothingFound);
 
     QList<SelectionRow> rows;
@@ -255,11 +260,18 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
             if (second_band_overflows(rows, span, placement))
                 return failed(in.second_band_full.arg(student_place(rows[span.begin])));
 
+    if (ask) {
+        const app::Ending asked = ask();
+        if (asked.failed) {
+            res.ending = asked;
+            return res;
+        }
+    }
     // Everything the run writes is kept only when the slips went out.
     db::Transaction tx(c);
     SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     out = serial.prepare(c);
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(QString(), out);
 
     SlipContext cx;
     cx.unitno = text_of(*school, "unitno");
@@ -277,14 +289,14 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
     cx.policy.second_band_full = in.second_band_full;
     if (!in.hide_identity) {
         cx.identities = select_identities(c, in.selection, &out);
-        if (!out) return failed(kDbError + app::outcome_words(out));
+        if (!out) return stopped(kDbError, out);
     }
 
     WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
     columns.store = in.store_columns;
     SlipWriter writer(c, columns);
     out = writer.clear();
-    if (!out) return failed(app::outcome_words(out) + writer.statement());
+    if (!out) return stopped(QString(), out);
 
     const QString lock_sql =
         QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
@@ -294,38 +306,35 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish) {
         const SelectionRow& f = rows[span.begin];
         SerialRun::RowSerial sn;
         out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(QString(), out);
         QString error;
         const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
         if (!slip) return failed(error);
         out = writer.write(*slip);
-        // The all-items run may name the statement it failed on; the split run names only the reason.
-        if (!out)
-            return failed(split || !in.statement_in_errors ? app::outcome_words(out)
-                                                           : app::outcome_words(out) + writer.statement());
+        if (!out) return stopped(QString(), out);
         out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})
                         : db::exec(c, lock_sql, {f.stdid, f.tranday, f.grpid});
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(QString(), out);
         ++res.slips;
     }
     out = serial.close(c);
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(QString(), out);
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
 
     const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
-    if (!out) return failed(kDbError + app::outcome_words(out));
+    if (!out) return stopped(kDbError, out);
     if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.
     const QVariantMap school_now = school_row(c, &out).value_or(QVariantMap());
-    if (!out) return failed(kDbError + app::outcome_words(out));
+    if (!out) return stopped(kDbError, out);
     const Finish done = finish(c, school_now, slip_rows);
     if (done.ending.failed) {
         res.ending = done.ending;
         return res;
     }
     out = tx.commit();
-    if (!out) return failed(kDbError + app::outcome_words(out));
+    if (!out) return stopped(kDbError, out);
     if (done.after_commit) done.after_commit();
     res.ending = app::Ending::silent().written();
     return res;

@@ -5,7 +5,7 @@
 // in KIV3500_tmp, every printed payment locked and new computer
 // serials stored. Everything the run writes is one transaction, committed only
 // when the host's finishing step (the layout laid out, the pages printed) says
-// the slips went out.
+// the slips went out; what the clerk is asked is asked before it begins.
 
 #include "app/ending.h"
 #include "db/database.h"
@@ -147,10 +147,9 @@ struct RunInput {
     QString prefix_box, number_box;
     QList<qint64> listed_items;  // the item list's ids, in list order
     QSet<qint64> ticked_items;
-    // The program's differences: a split row's store barcode 2 from the start of
-    // the postal barcode; an all-items write error naming its statement.
+    // The program's difference: a split row's store barcode 2 from the start of
+    // the postal barcode.
     bool split_store_code_leads = false;
-    bool statement_in_errors = true;
     // A reprint: its fee rule, no store columns, and a split whose second band
     // would overflow refused before anything is written ("%1" the student).
     FeeRule fee_rule = FeeRule::Counter;
@@ -177,6 +176,11 @@ struct Finish {
 };
 using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const QList<QVariantMap>& slip_rows)>;
 
-RunResult run_slips(const RunInput& in, const FinishStep& finish);
+// The host's questions (the printer), asked after the selection is read and before
+// the transaction begins, so no transaction waits on a person; a failed ending
+// ends the run with nothing written (silent when the clerk cancelled).
+using AskStep = std::function<app::Ending()>;
+
+RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask = {});
 
 }  // namespace kiv::slips

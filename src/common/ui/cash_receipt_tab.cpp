@@ -38,6 +38,11 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         if (road.cursor_aside) aside.emplace();
         dialogs::inform(text, parent);
     };
+    // A failed statement's box, and the host told when the file itself failed.
+    const auto fault = [&](const app::Ending& e) {
+        tell(e.text);
+        if (e.on_file && road.failed_on_file) road.failed_on_file();
+    };
     const bool computer = in.serial == slips::SerialMode::Computer;
     if (!road.school_after_serial && !school.found) {
         tell(road.no_school);
@@ -46,7 +51,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     if (computer) {
         const slips::CashComposeResult p = slips::prepare_cash_serial(in);
         if (!p.outcome) {
-            tell(app::Ending::told(p.outcome).text);
+            fault(app::Ending::told(p.outcome));
             return false;
         }
         serial.show_run(p.prefix_box, p.number_box);
@@ -56,7 +61,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
             db::Outcome read;
             school = slips::read_school(&read);
             if (!read) {
-                tell(app::Ending::told(read, road.read_error).text);
+                fault(app::Ending::told(read, road.read_error));
                 return false;
             }
         }
@@ -72,7 +77,7 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         rows = slips::select_cash_receipts(c, in, &out);
     }
     if (!out) {
-        tell(app::Ending::told(out, road.read_error).text);
+        fault(app::Ending::told(out, road.read_error));
         return false;
     }
     if (rows.isEmpty()) {
@@ -83,7 +88,9 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
     if (!r.outcome) {
         // Rolled back: no row, serial or counter of this run stays.
         CursorAside aside;
-        frame::show_ending(app::Ending::told(r.outcome), parent);
+        const app::Ending e = app::Ending::told(r.outcome);
+        frame::show_ending(e, parent);
+        if (e.on_file && road.failed_on_file) road.failed_on_file();
         return false;
     }
     if (computer) serial.show_run(r.prefix_box, r.number_box);

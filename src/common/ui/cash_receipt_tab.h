@@ -7,6 +7,7 @@
 #include "slips/cash_receipts.h"
 
 #include <QString>
+#include <functional>
 
 class QPlainTextEdit;
 class QWidget;
@@ -23,6 +24,9 @@ struct CashRoad {
     QString read_error;                // what precedes a failed read of the payments
     QString no_school;                 // told without a school row
     QString nothing_found;             // told when the selection holds no payment
+    // Told a failure on the database file itself, after its box (a print window
+    // then stores nothing after the press); unset: nothing more.
+    std::function<void()> failed_on_file;
 };
 
 // The selection and its group, the ticked items in the list's order, the serial as typed.

@@ -13,14 +13,11 @@ void ItemCheckList::clear() {
     ids_.clear();
 }
 
-bool ItemCheckList::refill(const std::optional<QDate>& day, const std::optional<qint64>& group, QString* error) {
+db::Outcome ItemCheckList::refill(const std::optional<QDate>& day, const std::optional<qint64>& group) {
     clear();
-    if (!day || !group) return true;
+    if (!day || !group) return {};
     db::Connection c;
-    if (!c.is_open()) {
-        if (error) *error = c.error_text();
-        return false;
-    }
+    if (!c.is_open()) return db::open_failure(c);
     db::Outcome out;
     const auto rows = db::select(
         c,
@@ -28,10 +25,7 @@ bool ItemCheckList::refill(const std::optional<QDate>& day, const std::optional<
                        " from KIV9_PayItem i left join KIV4_Item t on t.ItemID = i.ItemID"
                        " where i.TranDay = ? and i.GrpID = ? order by i.ItemID"),
         {*day, *group}, out);
-    if (!out) {
-        if (error) *error = out.description;
-        return false;
-    }
+    if (!out) return out;
     for (const QVariantMap& r : rows) {
         if (ids_.size() >= options_.capacity) break;
         auto* item = new QListWidgetItem(db::text(r.value(QStringLiteral("shown"))), list_);
@@ -39,7 +33,7 @@ bool ItemCheckList::refill(const std::optional<QDate>& day, const std::optional<
         item->setCheckState(options_.tick_all ? Qt::Checked : Qt::Unchecked);
         ids_ << db::number(r.value(QStringLiteral("ItemID")));
     }
-    return true;
+    return out;
 }
 
 QSet<qint64> ItemCheckList::ticked() const {

@@ -3,6 +3,8 @@
 // per entry, the item id kept beside each entry. Windows differ in whether the
 // entries come ticked and in how many ids the list keeps.
 
+#include "db/database.h"
+
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -23,8 +25,9 @@ public:
     ItemCheckList(QListWidget* list, ItemListOptions options = {});
 
     // Refills the list with the distinct items of the collection (empty without
-    // a date or a group); false with *error when they cannot be read.
-    bool refill(const std::optional<QDate>& day, const std::optional<qint64>& group, QString* error = nullptr);
+    // a date or a group); the failed outcome when they cannot be read (the list
+    // then stays empty).
+    db::Outcome refill(const std::optional<QDate>& day, const std::optional<qint64>& group);
     void clear();
 
     QList<qint64> ids() const { return ids_; }

@@ -16,6 +16,7 @@ PrintButtons::PrintButtons(QPushButton* print, QPushButton* preview, PrintSteps 
 
 void PrintButtons::press(bool preview) {
     preview_ = preview;
+    skip_store_ = false;
     if (!steps_.waits) {
         if (steps_.run) steps_.run();
         return;
@@ -27,7 +28,7 @@ void PrintButtons::press(bool preview) {
     if (!preview && steps_.clear) steps_.clear();
     QApplication::restoreOverrideCursor();
     b->setEnabled(true);
-    if (steps_.store) steps_.store();
+    if (steps_.store && !skip_store_) steps_.store();
 }
 
 }  // namespace kiv::ui

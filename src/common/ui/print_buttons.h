@@ -25,7 +25,7 @@ public:
 struct PrintSteps {
     std::function<void()> run;    // the run; it reads preview()
     std::function<void()> clear;  // after a print only; unset: nothing is cleared
-    std::function<void()> store;  // after every press, the cursor back; unset: nothing is stored
+    std::function<void()> store;  // after a press whose run did not fail on the file, the cursor back; unset: nothing is stored
     // The pressed button waits disabled under the wait cursor; false for a run
     // that only lays out one template and leaves its preview beside the window.
     bool waits = true;
@@ -40,12 +40,16 @@ public:
     // The button last pressed was the preview.
     bool preview() const { return preview_; }
     void press(bool preview);
+    // The run failed on the database file: this press stores nothing after it,
+    // so the clerk is told the fault once.
+    void skip_store() { skip_store_ = true; }
 
 private:
     QPushButton* print_;
     QPushButton* preview_button_;
     PrintSteps steps_;
     bool preview_ = false;
+    bool skip_store_ = false;
 };
 
 }  // namespace kiv::ui

@@ -54,6 +54,9 @@ QWidget* PrintWindow::page(int index) const { return SSTab1->widget(index); }
 
 SlipSelection* PrintWindow::add_selection(QWidget* page, int left, int top, SlipSelectionOptions options) {
     options.on_error = [this](const QString& d) { dialogs::inform(errors_.prefix + d, this); };
+    options.on_file_failure = [this] {
+        if (print_) print_->skip_store();
+    };
     selection = new SlipSelection(page, left, top, std::move(options));
     return selection;
 }
@@ -99,11 +102,12 @@ void PrintWindow::Clear_Text() {
 }
 
 void PrintWindow::Timer1_Timer() {
-    selection->follow_items(watch_, *items_, [this](const QString& e) { tell_list_error(e); });
+    selection->follow_items(watch_, *items_, [this](const db::Outcome& o) { tell_list_error(o); });
 }
 
-void PrintWindow::tell_list_error(const QString& error) {
-    if (!error.isEmpty() || errors_.tell_empty) dialogs::inform(errors_.prefix + error, this);
+void PrintWindow::tell_list_error(const db::Outcome& failed) {
+    if (failed.description.isEmpty() && !errors_.tell_empty) return;
+    frame::show_ending(app::Ending::told(failed, errors_.prefix), this);
 }
 
 void PrintWindow::load_school() {
@@ -124,7 +128,10 @@ void PrintWindow::save_flow_abc() {
 
 bool PrintWindow::preview() const { return print_->preview(); }
 
-void PrintWindow::show_run_ending(const app::Ending& ending) { frame::show_ending(ending, this); }
+void PrintWindow::show_run_ending(const app::Ending& ending) {
+    if (ending.on_file && print_) print_->skip_store();
+    frame::show_ending(ending, this);
+}
 
 // A label breaks lines at line feeds only.
 QString lock_notice() {

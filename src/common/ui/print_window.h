@@ -145,7 +145,8 @@ protected:
     // "清除 X": the selection and the serial frame's part; a window adds its own options.
     virtual void Clear_Text();
 
-    void tell_list_error(const QString& error);
+    // A list that could not be read: the window's prefix and the reason in Chinese.
+    void tell_list_error(const db::Outcome& failed);
     // Window start: the school's texts in the notes tab, the serial's prefix,
     // whether the school uses stores and, where the selection shows them, the
     // deadlines; nothing modified.

@@ -254,9 +254,10 @@ void SlipSelection::enable_deadline() {
     db::Connection c;
     db::Outcome out;
     const bool used = c.is_open() && db::number(db::scalar(c, sql, params, out)) > 0;
-    if (!c.is_open())
-        fail(c.error_text(), 0);
-    else if (!out)
+    if (!c.is_open()) {
+        const db::Outcome o = db::open_failure(c);
+        fail(o.description, o.number);
+    } else if (!out)
         fail(out.description, out.number);
     if (!used) return;
     post_deadline_flag = true;
@@ -314,15 +315,19 @@ void SlipSelection::trim_texts() {
 }
 
 CollectionWatch::Step SlipSelection::follow_items(CollectionWatch& watch, ItemCheckList& items,
-                                                  const std::function<void(const QString& error)>& on_error) {
+                                                  const std::function<void(const db::Outcome& failed)>& on_error) {
     const CollectionWatch::Step step = watch.tick(CBO_TranDay->currentText(), CBO_GrpID->currentText());
     if (step == CollectionWatch::Step::Emptied) {
         items.clear();
         if (options_.deadlines) close_post_deadline();
     }
     if (step == CollectionWatch::Step::Changed) {
-        QString error;
-        if (!items.refill(chosen_date(), chosen_group(), &error)) on_error(error);
+        if (const db::Outcome o = items.refill(chosen_date(), chosen_group()); !o) {
+            // The fault is told once: the deadline is not read after it.
+            on_error(o);
+            if (options_.deadlines) close_post_deadline();
+            return step;
+        }
         if (options_.deadlines) enable_deadline();
     }
     return step;
@@ -374,12 +379,19 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
         dialogs::inform(QStringLiteral("ATM繳費無法控管繳費期限"), parent);
     }
     trim_texts();
+    // A deadline that could not be stored: its box, and the window told when the file itself failed.
+    const auto refuse_stored = [&](const db::Outcome& out) {
+        const app::Ending e = app::Ending::told(out, slips::kDbError);
+        refuse(e.text, nullptr);
+        if (e.on_file && options_.on_file_failure) options_.on_file_failure();
+        return false;
+    };
     const QDate today = app::today();
     const slips::DeadlineCheck d1 = slips::check_deadline(store_boxes, today, store_not_after_today);
     if (!d1.refusal.isEmpty()) return refuse(d1.refusal, nullptr);
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline"), d1.date);
-        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
+        if (!out) return refuse_stored(out);
     }
     std::optional<QDate> d2;
     if (post_deadline_flag) {
@@ -389,7 +401,7 @@ bool SlipSelection::check_deadlines(bool use_cvs, bool store, const QString& sto
     }
     if (store) {
         const db::Outcome out = slips::store_deadline(QStringLiteral("Deadline_post"), d2);
-        if (!out) return refuse(app::Ending::told(out, slips::kDbError).text, nullptr);
+        if (!out) return refuse_stored(out);
     }
     return true;
 }

@@ -45,6 +45,9 @@ struct SlipSelectionOptions {
     QString (*date_text)(const QDate&) = nullptr;
     // How a list that cannot be read is told (the description follows).
     std::function<void(const QString& description)> on_error;
+    // After a box of a write that failed on the database file itself (a deadline
+    // stored before the run); unset: nothing more.
+    std::function<void()> on_file_failure;
     // The same with the engine's error number; when set, it is used instead of on_error.
     std::function<void(const QString& description, int number)> on_numbered_error;
 };
@@ -109,7 +112,7 @@ public:
     // be read), and so does the post-office deadline where the block shows
     // the deadlines. The step is returned for what else a window lets follow.
     CollectionWatch::Step follow_items(CollectionWatch& watch, ItemCheckList& items,
-                                       const std::function<void(const QString& error)>& on_error);
+                                       const std::function<void(const db::Outcome& failed)>& on_error);
 
     // The selection as typed over `base` (what the program adds): the chosen
     // date (null when the text names no entry) and group, the texts as they

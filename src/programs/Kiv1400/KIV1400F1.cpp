@@ -123,8 +123,13 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
          {Txt_netSndAmt, Txt_netFrsAmt, Txt_netTrdAmt, Txt_netLstAmt, Txt_netSmallFee, Txt_netequalFee, Txt_netExcdFee})
         f->setText(QStringLiteral("0"));
     Clear_Text();
-    loaded_ = Kiv1400select_sql();
-    if (loaded_) {
+    const db::Check found = Kiv1400select_sql();
+    loaded_ = found.ok() && *found;
+    if (!found) {
+        // The row may well be there: the read is told, and nothing unread can be saved over it.
+        frame::show_ending(app::Ending::failure(found.outcome()), this);
+        Cmd_confirm->setEnabled(false);
+    } else if (loaded_) {
         modified_ = false;
     } else {
         dialogs::inform(kiv::app::no_school_text(), this);
@@ -146,9 +151,11 @@ void KIV1400F1::Clear_Text() {
         f->setText(QStringLiteral("0"));
 }
 
-bool KIV1400F1::Kiv1400select_sql() {
+db::Check KIV1400F1::Kiv1400select_sql() {
     db::Connection c;
-    const std::optional<FeeTexts> fees = load(c);
+    const auto read = load(c);
+    if (!read) return db::Check::failed(read);
+    const std::optional<FeeTexts>& fees = *read;
     if (!fees) return false;
     const std::pair<const QString*, QLineEdit*> fields[] = {
         {&fees->TranFee, Txt_TranFee},           {&fees->SndAmt, Txt_SndAmt},           {&fees->TrdAmt, Txt_TrdAmt},
@@ -160,6 +167,7 @@ bool KIV1400F1::Kiv1400select_sql() {
 }
 
 void KIV1400F1::confirm_click() {
+    if (!Cmd_confirm->isEnabled()) return;  // the fees were not read
     const Fees fees = values_of(FeeTexts{Txt_TranFee->text(), Txt_SndAmt->text(), Txt_TrdAmt->text(), Txt_SmallFee->text(),
                                          Txt_equalFee->text(), Txt_ExcdFee->text(), Txt_netSndAmt->text(), Txt_netTrdAmt->text(),
                                          Txt_netSmallFee->text(), Txt_netequalFee->text(), Txt_netExcdFee->text()});

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include "db/read.h"
 #include "ui/forward.h"
 
 namespace kiv::p1400 {
@@ -37,7 +38,7 @@ public:
     bool modified() const { return modified_; }
     bool loaded() const { return loaded_; }
 
-    bool Kiv1400select_sql();
+    db::Check Kiv1400select_sql();
     void Clear_Text();
 
 protected:

@@ -4,22 +4,24 @@
 
 namespace kiv::p1400 {
 
-std::optional<FeeTexts> load(db::Connection& c) {
-    if (!c.is_open()) return std::nullopt;
+db::Read<std::optional<FeeTexts>> load(db::Connection& c) {
+    using Answer = db::Read<std::optional<FeeTexts>>;
+    if (!c.is_open()) return Answer::failed(db::open_failure(c));
     db::Outcome outcome;
     const auto rows = db::select(c,
                                  QStringLiteral("SELECT TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee, NetATMsndamt, "
                                                 "NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee FROM KIV2_School"),
                                  {}, outcome);
-    if (!outcome.ok || rows.isEmpty()) return std::nullopt;
+    if (!outcome.ok) return Answer::failed(outcome);
+    if (rows.isEmpty()) return std::optional<FeeTexts>{};
     const QVariantMap& row = rows.first();
     auto text = [&row](const char* column) {
         const QVariant v = row.value(QLatin1String(column));
         return v.isNull() ? QStringLiteral("0") : v.toString().trimmed();
     };
-    return FeeTexts{text("TranFee"),        text("SndAmt"),        text("TrdAmt"),       text("SmallFee"),
-                    text("BtwnFee"),        text("ExcdFee"),       text("NetATMsndamt"), text("NetATMTrdAmt"),
-                    text("NetATMsmallFee"), text("NetATMBtwnFee"), text("NetATMexcdFee")};
+    return std::optional<FeeTexts>{FeeTexts{text("TranFee"), text("SndAmt"), text("TrdAmt"), text("SmallFee"), text("BtwnFee"),
+                                            text("ExcdFee"), text("NetATMsndamt"), text("NetATMTrdAmt"), text("NetATMsmallFee"),
+                                            text("NetATMBtwnFee"), text("NetATMexcdFee")}};
 }
 
 qint64 value_of(const QString& text) { return text::leading_whole(text).value_or(0); }

@@ -3,6 +3,7 @@
 // keep, and the write.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <optional>
@@ -22,8 +23,9 @@ struct Fees {
     qint64 NetATMsndamt = 0, NetATMTrdAmt = 0, NetATMsmallFee = 0, NetATMBtwnFee = 0, NetATMexcdFee = 0;
 };
 
-// The school row's fees; nothing when there is no school row or it cannot be read.
-std::optional<FeeTexts> load(db::Connection& c);
+// The school row's fees; nothing when there is no school row (a read that failed
+// says so).
+db::Read<std::optional<FeeTexts>> load(db::Connection& c);
 
 // A field's number: its leading number, blanks ignored, none counting as 0.
 qint64 value_of(const QString& text);

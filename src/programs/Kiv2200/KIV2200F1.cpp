@@ -78,6 +78,15 @@ std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) 
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
+// A list filler's failure as an outcome, for its reason in the suite's words.
+db::Outcome list_failure(const QString& error, int number) {
+    db::Outcome o;
+    o.ok = false;
+    o.description = error;
+    o.number = number;
+    return o;
+}
+
 }  // namespace
 
 KIV2200F1::KIV2200F1(QWidget* parent) : KIV2200F1(nullptr, parent) {}
@@ -234,24 +243,36 @@ void KIV2200F1::clear_Text() {
 // ---- lists -------------------------------------------------------------------
 
 bool KIV2200F1::insert_CBO(db::Connection* first) {
-    QString error;
     step_code_ = QStringLiteral("AS001");
     // The list and its check read on the connection that was opened to see the file opens.
     std::optional<db::Connection> own;
     db::Connection& c = first ? *first : own.emplace();
-    if (!c.is_open()) error = c.error_text();
-    if (error.isEmpty()) {
+    // The reason in the suite's words, the step code after it.
+    QString why;
+    if (!c.is_open()) {
+        why = app::outcome_words(db::open_failure(c));
+    } else {
         step_code_ = QStringLiteral("AS003");
-        if (fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error)) {
+        QString error;
+        int number = 0;
+        if (!fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error, &number)) {
+            why = app::outcome_words(list_failure(error, number));
+        } else {
             step_code_ = QStringLiteral("AS004");
-            if (!group_list_unusable(c, &error)) {
+            if (!group_list_unusable(c, &why)) {
                 step_code_ = QStringLiteral("AS005");
                 return true;
             }
         }
     }
-    dialogs::inform(error + step_code_, this);
+    frame::show_ending(app::Ending::refusal(why + step_code_), this);
     return false;
+}
+
+bool KIV2200F1::told(bool filled, const QString& error, int number) {
+    // A list that could not be read says so; the list stays empty.
+    if (!filled && !error.isEmpty()) frame::show_list_failure(error, number, this);
+    return filled;
 }
 
 bool KIV2200F1::insert_CBO2() {
@@ -261,20 +282,35 @@ bool KIV2200F1::insert_CBO2() {
         return false;
     }
     const QDate day = chosen_date(CBO_TranDay, date_value_array_);
-    return fill_group_list(group_id_array2_, {CBO_GrpID2}, open_groups_sql(day.isValid()),
-                           day.isValid() ? QVariantList{day} : QVariantList{});
+    QString error;
+    int number = 0;
+    return told(fill_group_list(group_id_array2_, {CBO_GrpID2}, open_groups_sql(day.isValid()),
+                                day.isValid() ? QVariantList{day} : QVariantList{}, &error, &number),
+                error, number);
 }
 
-bool KIV2200F1::insert_CBO3() { return fill_group_list(group_id_array3_, {CBO_GrpID3}, kCollectedGroupsSql); }
-bool KIV2200F1::insert_CBO4() { return fill_group_list(group_id_array4_, {CBO_GrpID4}, kCollectedGroupsSql); }
+bool KIV2200F1::insert_CBO3() {
+    QString error;
+    int number = 0;
+    return told(fill_group_list(group_id_array3_, {CBO_GrpID3}, kCollectedGroupsSql, {}, &error, &number), error, number);
+}
 
-bool KIV2200F1::insert_CBO_TranDay() { return ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay); }
+bool KIV2200F1::insert_CBO4() {
+    QString error;
+    int number = 0;
+    return told(fill_group_list(group_id_array4_, {CBO_GrpID4}, kCollectedGroupsSql, {}, &error, &number), error, number);
+}
 
-namespace {
+bool KIV2200F1::insert_CBO_TranDay() {
+    QString error;
+    int number = 0;
+    return told(ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kOpenCollectionDatesSql, {}, &error, &number), error,
+                number);
+}
 
-// The dates of the group chosen in `group_combo`: nothing at all while its text is
-// empty; an empty list when its text names no entry.
-bool fill_group_dates(DateValueArray& days, QComboBox* combo, const QComboBox* group_combo, const GroupIdArray& ids) {
+bool KIV2200F1::fill_group_dates(DateValueArray& days, QComboBox* combo, const QComboBox* group_combo, const GroupIdArray& ids) {
+    // The dates of the chosen group: nothing at all while its text is empty; an
+    // empty list when its text names no entry.
     if (group_combo->currentText().isEmpty()) return false;
     const auto group = group_of(group_combo, ids);
     if (!group) {
@@ -283,10 +319,10 @@ bool fill_group_dates(DateValueArray& days, QComboBox* combo, const QComboBox* g
         combo->setEditText(QString());
         return false;
     }
-    return ui::insert_CBO_TranDay(days, combo, kGroupDatesSql, {*group});
+    QString error;
+    int number = 0;
+    return told(ui::insert_CBO_TranDay(days, combo, kGroupDatesSql, {*group}, &error, &number), error, number);
 }
-
-}  // namespace
 
 bool KIV2200F1::insert_CBO_TranDay3() { return fill_group_dates(date_value_array3_, CBO_TranDay3, CBO_GrpID3, group_id_array3_); }
 bool KIV2200F1::insert_CBO_TranDay4() { return fill_group_dates(date_value_array4_, CBO_TranDay4, CBO_GrpID4, group_id_array4_); }

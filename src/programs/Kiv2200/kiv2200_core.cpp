@@ -422,10 +422,10 @@ RunResult generate(const GenerateInput& in, const Progress& progress) {
 
 RunResult redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
     RunResult r = run_redate(old_day, new_day, group, progress);
-    // Beyond the deletion a failure names the statement it met.
+    // Beyond the deletion a failure is told by its reason alone: the statement it
+    // met stays in the result, never in the box.
     if (!r.ending && !r.outcome)
-        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome)
-                                 : failed_with(app::outcome_text(r.outcome) + r.statement, r.outcome);
+        r.ending = r.in_deletion ? app::Ending::plain_failure(r.outcome) : failed_with(app::outcome_text(r.outcome), r.outcome);
     return r;
 }
 

@@ -106,9 +106,10 @@ void KIV2310F1::build_notes_tab(QWidget* page) {
 }
 
 void KIV2310F1::load_notes_tab() {
-    db::Outcome out;
-    const Notes n = load_notes(&out);
-    if (!out) frame::show_ending(app::Ending::told(out, kError), this);
+    db::Connection c;
+    const db::Read<Notes> read = load_notes(c);
+    if (!read) frame::show_ending(app::Ending::told(read.outcome(), kError), this);
+    const Notes n = read.value_or(Notes{});
     school_found_ = n.found;
     if (!n.found) return;
     Txt_Annual->setText(n.annual);
@@ -149,15 +150,17 @@ bool KIV2310F1::Check_Text() {
     if (!s->check_date(kDateRequired, this)) return false;
     s->trim_texts();
     const QString grade = s->CBO_Grade->currentText(), cls = s->CBO_ClsID->currentText();
-    if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_taken(grade, cls, s->CBO_SeatNo1->currentText())) {
-        s->CBO_SeatNo1->setFocus();
+    db::Connection c;
+    // A seat no student holds stops the run quietly at its box; a check that could not read says so.
+    auto seat_held = [&](QComboBox* seat) {
+        const db::Check taken = seat_taken(c, grade, cls, seat->currentText());
+        if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), kError), this);
+        if (!taken || !*taken) seat->setFocus();
+        return taken.ok() && *taken;
+    };
+    if (!s->CBO_SeatNo1->currentText().isEmpty() && !seat_held(s->CBO_SeatNo1)) return false;
+    if (!grade.isEmpty() && !cls.isEmpty() && !s->CBO_SeatNo2->currentText().isEmpty() && !seat_held(s->CBO_SeatNo2))
         return false;
-    }
-    if (!grade.isEmpty() && !cls.isEmpty() && !s->CBO_SeatNo2->currentText().isEmpty() &&
-        !seat_taken(grade, cls, s->CBO_SeatNo2->currentText())) {
-        s->CBO_SeatNo2->setFocus();
-        return false;
-    }
     return s->confirm_whole_school(preview(), kWholeSchool, this);
 }
 
@@ -181,8 +184,8 @@ void KIV2310F1::select_data() {
 }
 
 void KIV2310F1::print_data(const FlowResult& flow) {
-    db::Outcome out;
-    const QList<QVariantMap> rows = work_rows(&out);
+    db::Connection c;
+    const db::Read<QList<QVariantMap>> rows = work_rows(c);
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
                                     report::forms::window_notify(this)};
     report::forms::RowsPrint p;
@@ -191,7 +194,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     p.school = flow.school;
     p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); };
     p.print_error = [](const QString&) { return kNoPrinter; };
-    frame::show_ending(report::forms::print_rows(rows, out, p), this);
+    frame::show_ending(report::forms::print_rows(rows.value_or({}), rows.outcome(), p), this);
 }
 
 }  // namespace kiv::p2310

@@ -32,9 +32,12 @@ QString who(const slips::NoticeSource& f) {
 
 // ---- Notes
 
-Notes load_notes(db::Outcome* out) {
+db::Read<Notes> load_notes(db::Connection& c) {
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
+    const auto row = slips::school_row(c, &out);
+    if (!out) return db::Read<Notes>::failed(out);
     Notes n;
-    const auto row = slips::school_row(out);
     if (!row) return n;
     n.found = true;
     n.annual = db::text(slips::school_column(*row, QStringLiteral("Annual")));
@@ -68,16 +71,16 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
 
 // ---- Seat check
 
-bool seat_taken(const QString& grade, const QString& cls, const QString& seat) {
+db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
     const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
     const qint64 k = cls.trimmed().isEmpty() ? 0 : slips::leading_digits(cls);
-    db::Connection c;
-    if (!c.is_open()) return false;
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome out;
     const auto rows =
         db::select_rows(c, QStringLiteral("select StdID from KIV7_Student where Grade = ? and ClsID = ? and SeatNo = ? limit 1"),
                         {g, k, slips::leading_digits(seat)}, out);
-    return out && !rows.isEmpty();
+    if (!out) return db::Check::failed(out);
+    return !rows.isEmpty();
 }
 
 // ---- Selection
@@ -210,14 +213,13 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     return r;
 }
 
-QList<QVariantMap> work_rows(db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c) {
+    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
+    db::Outcome out;
     // A student's notices of two groups stay in the order they were written.
-    return db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, *out);
+    auto rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by Grade, Clsid, Seatno, rowid"), {}, out);
+    if (!out) return db::Read<QList<QVariantMap>>::failed(out);
+    return rows;
 }
 
 }  // namespace kiv::p2310

@@ -5,6 +5,7 @@
 // changes no payment, so the same notices can be printed again.
 
 #include "db/database.h"
+#include "db/read.h"
 #include "slips/notices.h"
 #include "slips/print_run.h"
 
@@ -47,7 +48,7 @@ struct Notes {
     bool first_term = false;
     QString note;  // as stored (CR LF line breaks)
 };
-Notes load_notes(db::Outcome* out);
+db::Read<Notes> load_notes(db::Connection& c);
 
 // "一" (trimmed) is the first term; anything else, empty included, the second.
 bool is_first_term(const QString& stored);
@@ -61,7 +62,7 @@ QString save_notes(const QString& annual, bool first_term, const QString& note);
 
 // ---- The seat check: a student (deleted ones too) holds the seat in the grade
 // and class. An empty grade or class is asked as 0 and finds no one.
-bool seat_taken(const QString& grade, const QString& cls, const QString& seat);
+db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
 
 // ---- Selection.
 // Unpaid payments planned as account transfer with an amount above 0 of live
@@ -85,6 +86,6 @@ using FlowResult = slips::NoticeFlow;
 FlowResult write_transfer_notices(const NoticeInput& in);
 
 // ---- The rows the layouts print, by grade, class and seat, in written order.
-QList<QVariantMap> work_rows(db::Outcome* out);
+db::Read<QList<QVariantMap>> work_rows(db::Connection& c);
 
 }  // namespace kiv::p2310

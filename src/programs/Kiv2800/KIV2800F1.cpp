@@ -63,12 +63,13 @@ KIV2800F1::KIV2800F1(QWidget* parent)
     start([this] {
         for (int i = 0; i < selection->CBO_TranDay->count(); ++i)
             selection->CBO_TranDay->setItemText(i, list_date(selection->date_value_array.at(i)));
-        db::Outcome read;
-        notes_ = load_notes(&read);
+        db::Connection c;
+        const db::Read<Notes> read = load_notes(c);
+        notes_ = read.value_or(Notes{});
         if (read)
             save_text();
         else
-            frame::show_ending(app::Ending::told(read, kDbError), this);
+            frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         serial->T_abc->setText(notes_.flow_abc);
         notes->set_modified(false);
     });
@@ -143,7 +144,8 @@ void KIV2800F1::insert_Text() {
     n.term = typed.term;
     n.pay_basis = typed.pay_basis;
     n.tran_note = typed.note;
-    const db::Outcome out = store_notes(n);
+    db::Connection c;
+    const db::Outcome out = store_notes(c, n);
     if (!out) {
         frame::show_ending(app::Ending::told(out), this);
         return;
@@ -175,13 +177,13 @@ void KIV2800F1::insert_payday() {
     const auto day = selection->chosen_date();
     const auto group = selection->chosen_group();
     if (!day || !group) return;
-    db::Outcome out;
-    const QList<QDate> days = debit_dates(*day, *group, &out);
-    if (!out) {
-        frame::show_ending(app::Ending::told(out, kDbError), this);
+    db::Connection c;
+    const db::Read<QList<QDate>> days = debit_dates(c, *day, *group);
+    if (!days) {
+        frame::show_ending(app::Ending::told(days.outcome(), kDbError), this);
         return;
     }
-    for (const QDate& d : days) {
+    for (const QDate& d : *days) {
         if (!paydays_.append(d)) break;
         Cmb_payday->addItem(list_date(d));
     }
@@ -233,14 +235,14 @@ void KIV2800F1::select_data() {
         dialogs::show({text, QStringLiteral("Morvane")}, this);
     };
     output.serial_prepared = [this](const QString& prefix, const QString& number) { serial->show_run(prefix, number); };
-    const RunResult r = run(in, output);
-    if (in.serial_mode == slips::SerialMode::Computer) serial->show_run(r.prefix_box, r.number_box);
-    frame::show_ending(r.ending, this);
+    db::Connection c;
+    show_result(run(c, in, output));
 }
 
 // The core's store tells a database that does not open too.
 void KIV2800F1::save_Flow_abc() {
-    const db::Outcome out = p2800::save_flow_abc(serial->T_abc->text());
+    db::Connection c;
+    const db::Outcome out = p2800::save_flow_abc(c, serial->T_abc->text());
     if (!out) frame::show_ending(app::Ending::told(out, kDbError), this);
 }
 

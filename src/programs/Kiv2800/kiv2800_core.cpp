@@ -146,18 +146,16 @@ std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
 
 }  // namespace
 
-QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out) {
-    QList<QDate> days;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return days;
-    }
+db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint64 grpid) {
+    if (!c.is_open()) return db::Read<QList<QDate>>::failed(db::open_failure(c));
+    db::Outcome out;
     const auto rows = db::select_rows(c,
                                       QStringLiteral("select distinct PayDay from KIV8_Payment where coalesce(PayStas, 0) <> 0"
                                                      " and TranDay = ? and GrpID = ? and PayWay = '1' and PayDay is not null"
                                                      " order by PayDay"),
-                                      {tranday, grpid}, *out);
+                                      {tranday, grpid}, out);
+    if (!out) return db::Read<QList<QDate>>::failed(out);
+    QList<QDate> days;
     for (const QVariantList& r : rows) {
         const QDate d = QDate::fromString(db::text(r.value(0)).left(10), Qt::ISODate);
         if (d.isValid()) days << d;
@@ -165,7 +163,7 @@ QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out) {
     return days;
 }
 
-QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
     const QString sql =
@@ -177,28 +175,31 @@ QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::O
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
+    db::Outcome out;
+    const auto raw = db::select_rows(c, sql, params, out);
+    if (!out) return db::Read<QList<TransferRow>>::failed(out);
     QList<TransferRow> rows;
-    const auto raw = db::select_rows(c, sql, params, *out);
     rows.reserve(raw.size());
     for (const QVariantList& r : raw) rows << transfer_row(r);
     return rows;
 }
 
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
-    return slips::identity_names(c, where, params, out);
+    db::Outcome out;
+    auto names = slips::identity_names(c, where, params, &out);
+    if (!out) return db::Read<QHash<QString, QStringList>>::failed(out);
+    return names;
 }
 
-Notes load_notes(db::Outcome* out) {
-    Notes n;
-    db::Connection c;
-    if (!c.is_open()) {
-        *out = db::open_failure(c);
-        return n;
-    }
+db::Read<Notes> load_notes(db::Connection& c) {
+    if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
+    db::Outcome out;
     const auto rows =
-        db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"), {}, *out);
+        db::select(c, QStringLiteral("select Annual, Term, PayBasis, TranNote, Flow_abc from KIV2_School"), {}, out);
+    if (!out) return db::Read<Notes>::failed(out);
+    Notes n;
     if (rows.isEmpty()) return n;
     const QVariantMap& r = rows.first();
     n.found = true;
@@ -210,15 +211,13 @@ Notes load_notes(db::Outcome* out) {
     return n;
 }
 
-db::Outcome store_notes(const Notes& n) {
-    db::Connection c;
+db::Outcome store_notes(db::Connection& c, const Notes& n) {
     if (!c.is_open()) return db::open_failure(c);
     return db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, PayBasis = ?, TranNote = ?"),
                     {n.annual, n.term, n.pay_basis, n.tran_note});
 }
 
-db::Outcome save_flow_abc(const QString& prefix_box) {
-    db::Connection c;
+db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {
     if (!c.is_open()) return db::open_failure(c);
     return slips::save_flow_abc(c, prefix_box);
 }
@@ -238,18 +237,20 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
     ComposeResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
-    auto failed = [&](const QString& why) {
-        res.message = kInsertError + why;
+    auto ended = [&](const app::Ending& ending) {
+        res.ending = ending;
         res.prefix_box = in.prefix_box;
         res.number_box = in.number_box;
         res.receipts = 0;
         return res;
     };
+    auto failed = [&](const QString& why) { return ended(app::Ending::refusal(kInsertError + why)); };
+    auto stopped = [&](const db::Outcome& out) { return ended(app::Ending::stopped(kInsertError, out)); };
     db::Transaction tx(c);
     const bool itemized = in.family == Family::Itemized;
     slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
     db::Outcome out = writer.clear();
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
     const QString store_serial =
         QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
@@ -264,7 +265,7 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         const StudentTexts texts = student_texts(f, in);
         slips::SerialRun::RowSerial sn;
         out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(out);
         ++class_count;
         slips::ReceiptRow r = base_row(f, texts, sn.text);
         QString error;
@@ -272,10 +273,10 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
             itemized ? itemized_items(rows, begin, end, in, r, &error) : standard_items(rows, begin, end, r, &error);
         if (!placed) return failed(error);
         out = writer.write(r);
-        if (!out) return failed(app::outcome_words(out));
+        if (!out) return stopped(out);
         if (sn.is_new) {
             out = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
-            if (!out) return failed(app::outcome_words(out));
+            if (!out) return stopped(out);
         }
         ++res.receipts;
         // A class of odd count on a sheet of two receipts leaves a half free:
@@ -283,22 +284,22 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
             if (fillers && class_count % 2 == 1) {
                 out = writer.write_filler(f.grade, texts.grade_label, f.clsid);
-                if (!out) return failed(app::outcome_words(out));
+                if (!out) return stopped(out);
             }
             class_count = 0;
         }
         begin = end;
     }
     out = serial.close(c);
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     out = tx.commit();
-    if (!out) return failed(app::outcome_words(out));
+    if (!out) return stopped(out);
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
     return res;
 }
 
-RunResult run(const RunInput& in, const Output& output) {
+RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     RunResult res;
     res.prefix_box = in.prefix_box;
     res.number_box = in.number_box;
@@ -306,11 +307,14 @@ RunResult run(const RunInput& in, const Output& output) {
         res.ending = app::Ending::refusal(message);
         return res;
     };
-    db::Connection c;
-    if (!c.is_open()) return stop(kDbError + app::outcome_words(db::open_failure(c)));
+    auto stopped = [&](const db::Outcome& out) {
+        res.ending = app::Ending::stopped(kDbError, out);
+        return res;
+    };
+    if (!c.is_open()) return stopped(db::open_failure(c));
     db::Outcome out;
     auto school = school_row(c, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     if (!school) return stop(kNoSchoolAtStart);
 
     const int ticked = int(in.ticked_items.size());
@@ -343,22 +347,24 @@ RunResult run(const RunInput& in, const Output& output) {
         // when nothing is selected afterwards.
         slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
         out = prep.prepare(c);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!out) return stopped(out);
         res.prefix_box = prep.prefix_box();
         res.number_box = prep.number_box();
         if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
         school = school_row(c, &out);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        if (!out) return stopped(out);
         if (!school) return stop(kNoSchoolAfterSerial);
     }
 
     ComposeInput ci;
-    ci.rows = select_transfers(c, in.selection, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    const auto transfers = select_transfers(c, in.selection);
+    if (!transfers) return stopped(transfers.outcome());
+    ci.rows = *transfers;
     if (ci.rows.isEmpty()) return stop(kNothingFound);
     if (in.show_identity) {
-        ci.identities = select_identities(c, in.selection, &out);
-        if (!out) return stop(kDbError + app::outcome_words(out));
+        const auto identities = select_identities(c, in.selection);
+        if (!identities) return stopped(identities.outcome());
+        ci.identities = *identities;
     }
     ci.show_identity = in.show_identity;
     ci.fee_line = in.fee_line;
@@ -373,17 +379,20 @@ RunResult run(const RunInput& in, const Output& output) {
     ci.grpid = in.selection.grpid.value_or(0);
     ci.tran_note = report::text_of(*school, QStringLiteral("TranNote"));
     const ComposeResult composed = compose(c, ci);
-    if (!composed.ok()) return stop(composed.message);
+    if (!composed.ok()) {
+        res.ending = composed.ending;
+        return res;
+    }
     res.prefix_box = composed.prefix_box;
     res.number_box = composed.number_box;
     res.receipts = composed.receipts;
 
     // The receipts as the layouts read them.
     const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     if (receipts.isEmpty()) return stop(kNothingFound);
     cx.school = school_row(c, &out);
-    if (!out) return stop(kDbError + app::outcome_words(out));
+    if (!out) return stopped(out);
     const OpenedReceipt opened = open_receipt(res.layout, cx);
     if (!opened.report) return stop(kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);

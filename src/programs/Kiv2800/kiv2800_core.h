@@ -8,6 +8,7 @@
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "report/page.h"
 #include "slips/print_run.h"
 #include "slips/serial.h"
@@ -41,7 +42,7 @@ inline const QString kGroupsSql =
 
 // The debit dates of the collection's written-off transfers, ascending; a
 // transfer without a debit date has none to list.
-QList<QDate> debit_dates(const QDate& tranday, qint64 grpid, db::Outcome* out);
+db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint64 grpid);
 
 // What narrows the selection, as typed (texts trimmed), and the debit date.
 struct Selection : slips::Selection {
@@ -63,10 +64,10 @@ struct TransferRow {
 
 // The written-off transfers of the selection, one row per student and item,
 // ordered by collection, group, grade, class, seat and item.
-QList<TransferRow> select_transfers(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection& s);
 // Identity names per student id of the same selection, in identity order (a
 // student without categories has an empty list).
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s);
 
 // The notes tab's columns of the school row.
 struct Notes {
@@ -74,10 +75,10 @@ struct Notes {
     QString annual, term, pay_basis, tran_note;
     QString flow_abc;
 };
-Notes load_notes(db::Outcome* out);
-db::Outcome store_notes(const Notes& n);
+db::Read<Notes> load_notes(db::Connection& c);
+db::Outcome store_notes(db::Connection& c, const Notes& n);
 // After every print or preview: Flow_abc takes the prefix box's text.
-db::Outcome save_flow_abc(const QString& prefix_box);
+db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box);
 
 enum class Parts { One, Two, Three };
 enum class PrintMode { Plain, Blank, Overlay };
@@ -106,10 +107,10 @@ struct ComposeInput {
 };
 
 struct ComposeResult {
-    QString message;                 // a failure: "insert data error : " and the reason; empty when composed
+    app::Ending ending;              // a failure: "insert data error : " and the reason; silent when composed
     QString prefix_box, number_box;  // as the serials left them
     int receipts = 0;
-    bool ok() const { return message.isEmpty(); }
+    bool ok() const { return !ending.failed; }
 };
 
 // Rebuilds KIV2800_tmp from the selection and stores new computer serials on
@@ -153,6 +154,6 @@ struct Output {
 
 // The print run after the window's input check: the blank form, or the
 // computer-serial step, the selection, the composition and the receipts.
-RunResult run(const RunInput& in, const Output& output);
+RunResult run(db::Connection& c, const RunInput& in, const Output& output);
 
 }  // namespace kiv::p2800

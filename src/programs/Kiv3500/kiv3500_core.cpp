@@ -23,7 +23,6 @@ QVariantMap print_row(const QVariantMap& school, bool print_school, bool print_g
 
 RunResult run(const RunInput& input, const Output& output) {
     RunInput in = input;
-    in.statement_in_errors = false;    // a builder's error box shows the reason alone
     in.split_store_code_leads = true;  // split rows take store barcode 2 from the postal barcode's start
     RunResult res;
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()), in.use_cvs);
@@ -32,7 +31,8 @@ RunResult run(const RunInput& input, const Output& output) {
     p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_slip(res.layout, setup, error); };
     p.print_row = [&in](const QVariantMap& school) { return print_row(school, in.print_school, in.print_giro); };
     p.open_failure_box = true;
-    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p));
+    p.name = res.layout;
+    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p), report::forms::ask_slips(p));
     return res;
 }
 

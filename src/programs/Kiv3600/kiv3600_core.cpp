@@ -15,7 +15,8 @@ RunResult run(const RunInput& in, const Output& output) {
     report::forms::SlipPrint p{
         .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
     p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_slip(res.layout, setup, error); };
-    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p));
+    p.name = res.layout;
+    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p), report::forms::ask_slips(p));
     return res;
 }
 

@@ -22,7 +22,8 @@ RunResult run(const RunInput& in, const Output& output) {
     p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) {
         return open_receipt(res.layout, setup, error);
     };
-    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p));
+    p.name = res.layout;
+    static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p), report::forms::ask_slips(p));
     return res;
 }
 

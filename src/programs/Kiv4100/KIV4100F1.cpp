@@ -497,8 +497,8 @@ void KIV4100F1::exit_selection() { frame::exit_button_handler(this, data_changed
 
 void KIV4100F1::Timer15_Timer() {
     // A list that cannot be read without a reason says nothing.
-    selection5->follow_items(watch_, *items_, [this](const QString& e) {
-        if (!e.isEmpty()) dialogs::inform(kDbError + e, this);
+    selection5->follow_items(watch_, *items_, [this](const db::Outcome& o) {
+        if (!o.description.isEmpty()) frame::show_ending(app::Ending::told(o, kDbError), this);
     });
 }
 

@@ -149,7 +149,9 @@ void KIV4200F1::select_data() {
     school_ = slips::read_school(&read);
     if (!read) {
         CursorAside aside;
-        frame::show_ending(app::Ending::told(read, kDbError), this);
+        const app::Ending e = app::Ending::told(read, kDbError);
+        if (e.on_file) print_->skip_store();
+        frame::show_ending(e, this);
         return;
     }
     if (Option5->isChecked()) {
@@ -167,8 +169,11 @@ void KIV4200F1::select_data() {
         if (!Check_Text()) return;
     }
     const slips::CashReceiptInput in = cash_input(*selection, *items_, *serial, Chk_zero->isChecked(), choice(false).parts == 3);
-    const CashRoad road{
-        .cursor_aside = true, .school_after_serial = true, .no_school = kNoSchoolPrint, .nothing_found = kNothingFound};
+    const CashRoad road{.cursor_aside = true,
+                        .school_after_serial = true,
+                        .no_school = kNoSchoolPrint,
+                        .nothing_found = kNothingFound,
+                        .failed_on_file = [this] { print_->skip_store(); }};
     if (!compose_cash_run(in, school_, *serial, road, this)) return;
     print_data();
 }

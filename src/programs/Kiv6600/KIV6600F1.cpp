@@ -108,7 +108,7 @@ KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
 
     // The opening state: the remembered path of the old database, and the school's mark of an earlier import.
     txt_path->setText(QDir::toNativeSeparators(frame::get_dir(kOldFolder, default_path(), this)));
-    get_oldtran();
+    static_cast<void>(get_oldtran());  // a failed read is told; the mark stays unknown
     txt_grade1->setFocus();
 }
 
@@ -184,11 +184,14 @@ bool KIV6600F1::check_datadbase() {
     return checked_.rows > 0;
 }
 
-std::optional<bool> KIV6600F1::get_oldtran() {
-    std::optional<app::Ending> failure;
-    const std::optional<bool> mark = p6600::get_oldtran(&failure);
-    if (failure) frame::show_ending(*failure, this);
-    if (mark) import_mark_ = mark;
+db::Read<std::optional<bool>> KIV6600F1::get_oldtran() {
+    db::Connection c;
+    auto mark = p6600::get_oldtran(c);
+    if (!mark) {
+        frame::show_ending(app::Ending::failure(mark.outcome()), this);
+        return mark;
+    }
+    if (*mark) import_mark_ = *mark;
     return mark;
 }
 
@@ -198,11 +201,17 @@ void KIV6600F1::Cmd_confirm_Click() {
     const QString path = txt_path->text();
     if (!QFileInfo(path).isFile()) return dialogs::notify(missing_file(path), this);
     erroneous_ = 0;
-    if (!check_datadbase()) return dialogs::notify(missing_file(path), this);
+    // A file that could not be read has told why; one without live rows is "missing".
+    if (!check_datadbase()) {
+        if (!checked_.ending.failed) dialogs::notify(missing_file(path), this);
+        return;
+    }
     if (erroneous_ >= 10 &&
         !dialogs::ask_yes_no(QStringLiteral("舊 系 統 錯 誤 資 料 超 過 十 筆\r\n\r\n要 轉 入 嗎 ？"), std::nullopt, this))
         return;
-    if (!get_oldtran()) return dialogs::notify(kNoSchool, this);
+    const auto mark = get_oldtran();
+    if (!mark) return;  // told
+    if (!*mark) return dialogs::notify(kNoSchool, this);
     if (import_mark_.value_or(false) &&
         !dialogs::ask_yes_no(
             QStringLiteral("舊 系 統 資 料 已 轉 入\r\n\r\n若 要 再 次 轉 入\r\n\r\n會 覆 蓋 資 料 庫 內 所 有 的 資 料"),

@@ -51,7 +51,7 @@ private:
     bool check_empty();
     bool check_value();
     bool check_datadbase();
-    std::optional<bool> get_oldtran();
+    db::Read<std::optional<bool>> get_oldtran();
     void process_data();
     Layout layout() const;
     QString default_path() const;

@@ -101,16 +101,13 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     return check;
 }
 
-std::optional<bool> get_oldtran(std::optional<app::Ending>* failure) {
-    db::Connection c;
+db::Read<std::optional<bool>> get_oldtran(db::Connection& c) {
+    if (!c.is_open()) return db::Read<std::optional<bool>>::failed(db::open_failure(c));
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(c, QStringLiteral("SELECT OldTran FROM KIV2_School"), {}, o);
-    if (!o.ok) {
-        if (failure) *failure = failure_of(o);
-        return std::nullopt;
-    }
-    if (rows.isEmpty() || rows[0][0].isNull()) return std::nullopt;
-    return rows[0][0].toLongLong() != 0;
+    if (!o.ok) return db::Read<std::optional<bool>>::failed(o);
+    if (rows.isEmpty() || rows[0][0].isNull()) return std::optional<bool>{};
+    return std::optional<bool>{rows[0][0].toLongLong() != 0};
 }
 
 db::Outcome del_alltable(db::Connection& c) {
@@ -268,7 +265,7 @@ RunResult Run::go(const QList<QVariantList>& live) {
     }
     c_ = std::make_unique<db::Connection>();
     if (!c_->is_open()) {
-        result.ending = app::Ending::error(c_->error_text(), -2147467259);
+        result.ending = failure_of(db::open_failure(*c_));
         return result;
     }
     db::Transaction run(*c_);

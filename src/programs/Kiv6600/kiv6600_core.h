@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QString>
 #include <functional>
@@ -48,9 +49,8 @@ struct FileCheck {
 FileCheck check_datadbase(const QString& path, const Layout& layout, const std::function<void(int)>& counted = {});
 
 // get_oldtran: whether the predecessor's students have been imported; nullopt when
-// there is no school row or its mark is unset (a failed read also sets `failure` to
-// its error box).
-std::optional<bool> get_oldtran(std::optional<app::Ending>* failure = nullptr);
+// there is no school row or its mark is unset.
+db::Read<std::optional<bool>> get_oldtran(db::Connection& c);
 
 // del_alltable: the students, their identities and every collection go, inside the
 // caller's transaction (the run's, so that they come back if the run fails).

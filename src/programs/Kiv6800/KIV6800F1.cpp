@@ -56,8 +56,9 @@ KIV6800F1::~KIV6800F1() { ui::disconnect_controls(this); }
 
 void KIV6800F1::insert_CBO_TranDay() {
     QString error;
-    if (!ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql, {}, &error) && !error.isEmpty())
-        frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+    int number = 0;
+    if (!ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql, {}, &error, &number) && !error.isEmpty())
+        frame::show_list_failure(error, number, this);
 }
 
 void KIV6800F1::insert_CBO() {
@@ -66,9 +67,11 @@ void KIV6800F1::insert_CBO() {
     if (CBO_TranDay->currentText().isEmpty()) return;
     const QDate day = ui::chosen_date(CBO_TranDay, date_value_array_);
     QString error;
+    int number = 0;
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
-    if (!ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params, &error) && !error.isEmpty())
-        frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+    if (!ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params, &error, &number) &&
+        !error.isEmpty())
+        frame::show_list_failure(error, number, this);
 }
 
 bool KIV6800F1::check_Text() {

@@ -59,8 +59,10 @@ KIV6900F1::~KIV6900F1() { ui::disconnect_controls(this); }
 
 void KIV6900F1::insert_CBO_TranDay() {
     QString error;
-    const bool ok = ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text, &error);
-    if (!ok && !error.isEmpty()) frame::show_ending(app::Ending::message(error, app::Ending::Box::Critical), this);
+    int number = 0;
+    const bool ok =
+        ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text, &error, {}, &number);
+    if (!ok && !error.isEmpty()) frame::show_list_failure(error, number, this);
 }
 
 void KIV6900F1::Clear_Text() {

@@ -65,9 +65,10 @@ TEST(FeeTiers, FieldsReadTheirLeadingNumber) {
 TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesEveryColumn) {
     test::TempRoot root;
     db::Connection c;
-    EXPECT_FALSE(load(c).has_value());
+    ASSERT_TRUE(load(c).ok());
+    EXPECT_FALSE(load(c)->has_value());
     test::seed_school({{QStringLiteral("TranFee"), QVariant()}, {QStringLiteral("SndAmt"), 300}});
-    std::optional<FeeTexts> t = load(c);
+    std::optional<FeeTexts> t = load(c).value();
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->TranFee, QStringLiteral("0"));
     EXPECT_EQ(t->SndAmt, QStringLiteral("300"));
@@ -75,7 +76,7 @@ TEST(FeeTiers, LoadShowsNullsAsZeroAndSaveWritesEveryColumn) {
     Fees f = good();
     f.TranFee = 7;
     ASSERT_TRUE(save(c, f).ok);
-    t = load(c);
+    t = load(c).value();
     ASSERT_TRUE(t.has_value());
     const Fees back = values_of(*t);
     EXPECT_EQ(back.TranFee, 7);

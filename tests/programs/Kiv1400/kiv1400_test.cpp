@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "db/database.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/scripted.h"
@@ -234,3 +235,21 @@ TEST_F(Fees, LeavingAsksOnlyAfterAChange) {
 }
 
 }  // namespace
+
+// A school row that could not be read is no missing row: the fault is told, the
+// window stays and saves nothing over fees it never read.
+TEST_F(Fees, AHeldFileAtTheStartIsToldAndNothingIsSaved) {
+    seed({{QStringLiteral("TranFee"), 12}});
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+        const QStringList told = dialogs::script::texts();
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中"))) << told[0].toStdString();
+    }
+    EXPECT_TRUE(dialogs::process_script::started().isEmpty());
+    EXPECT_FALSE(w_->loaded());
+    confirm();
+    EXPECT_TRUE(dialogs::script::texts().isEmpty());
+    EXPECT_EQ(row().value(QStringLiteral("TranFee")).toInt(), 12);
+}

@@ -373,8 +373,8 @@ TEST_F(RedateTest, RecollectsTheFailedUnpaidTransfersWithTheOldSnapshot) {
 }
 
 // A value without a number stops the run with nothing written, the value named in
-// Chinese as each run shows a failure: re-dating with the statement it built last,
-// re-collecting after "錯誤:".
+// Chinese as each run shows a failure: re-dating by the reason alone (no statement
+// text), re-collecting after "錯誤:".
 TEST_F(RedateTest, AValueWithoutNumberStopsTheRunNamingIt) {
     test::seed_collection(
         {.day = QDate(2026, 9, 2),
@@ -387,7 +387,7 @@ TEST_F(RedateTest, AValueWithoutNumberStopsTheRunNamingIt) {
         const char* undo;
         bool redating;
         QDate from;
-        QString text;  // re-dating: before the statement
+        QString text;
     } cases[] = {
         {"school fee", "UPDATE KIV2_School SET TranFee = NULL", "UPDATE KIV2_School SET TranFee = 8", true, kDay,
          QStringLiteral("學校手續費設定不完整(轉帳手續費),請先在 1.4 轉帳及臨櫃之手續費設定 中輸入")},
@@ -402,7 +402,7 @@ TEST_F(RedateTest, AValueWithoutNumberStopsTheRunNamingIt) {
         sql(QString::fromUtf8(c.change));
         const RunResult r = c.redating ? redate(c.from, kLater, 1) : recollect(c.from, kLater, 1);
         EXPECT_FALSE(r.ending);
-        EXPECT_EQ(r.ending.text, c.redating ? c.text + r.statement : c.text);
+        EXPECT_EQ(r.ending.text, c.text);
         EXPECT_TRUE(collection_rows(kLater, 1).isEmpty());
         sql(QString::fromUtf8(c.undo));
     }

@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/seed.h"
@@ -394,3 +395,21 @@ TEST_F(Kiv2200Test, AltEReturnsToTheMenu) {
 }
 
 }  // namespace
+
+// A list that cannot be read while another program holds the file says so, once
+// a list and in Chinese, rather than staying empty for a later "date missing".
+TEST_F(Kiv2200Test, ListsReadWhileTheFileIsHeldTellTheFault) {
+    test::seed_collection({.day = QDate(2026, 8, 1), .group = 1, .payments = {}});
+    open();
+    show_tab(3);
+    dialogs::script::clear_shown();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        const QStringList groups = entries("CBO_GrpID4");
+        EXPECT_TRUE(groups.isEmpty());
+        const QStringList told = dialogs::script::texts();
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中"))) << told[0].toStdString();
+    }
+    EXPECT_EQ(entries("CBO_GrpID4"), QStringList{QStringLiteral("1:註冊費")});
+}

@@ -65,11 +65,17 @@ TEST(Kiv2310Rules, OnlyTheFirstTermTextIsTheFirstTerm) {
 
 TEST_F(Kiv2310Core, SeatCheckCountsDeletedStudentsAndNeedsGradeAndClass) {
     office();
-    EXPECT_TRUE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
-    EXPECT_TRUE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted
-    EXPECT_FALSE(seat_taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("18")));
-    EXPECT_FALSE(seat_taken(QString(), QString(), QStringLiteral("15")));
-    EXPECT_FALSE(seat_taken(QStringLiteral("3"), QString(), QStringLiteral("15")));
+    db::Connection c;
+    const auto taken = [&](const QString& grade, const QString& cls, const QString& seat) {
+        const db::Check t = seat_taken(c, grade, cls, seat);
+        EXPECT_TRUE(t.ok());
+        return t.value_or(false);
+    };
+    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
+    EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted
+    EXPECT_FALSE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("18")));
+    EXPECT_FALSE(taken(QString(), QString(), QStringLiteral("15")));
+    EXPECT_FALSE(taken(QStringLiteral("3"), QString(), QStringLiteral("15")));
 }
 
 // The full notice of the worked example: code, fee line, identities, note, words.
@@ -341,7 +347,10 @@ TEST_F(Kiv2310Core, NotesAreStoredAsGiven) {
     EXPECT_EQ(save_notes(QStringLiteral("113"), true, QString()), u("查 無 學 校 基 本 資 料"));
     school();
     EXPECT_EQ(save_notes(QStringLiteral(" 114"), false, u("第一行\r\n第二行")), u("存 檔 成 功"));
-    const Notes n = load_notes(test::read_ok());
+    db::Connection c;
+    const auto read = load_notes(c);
+    ASSERT_TRUE(read.ok());
+    const Notes& n = *read;
     EXPECT_TRUE(n.found);
     EXPECT_FALSE(n.first_term);
     EXPECT_EQ(n.note, u("第一行\r\n第二行"));

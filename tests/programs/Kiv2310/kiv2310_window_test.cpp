@@ -5,6 +5,7 @@
 #include "dialogs/print_dialog.h"
 #include "dialogs/process.h"
 #include "report/window/printing.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
@@ -352,4 +353,23 @@ TEST_F(Kiv2310Window, WithoutAPrinterPrintOpensThePrintDialogWithAPdfInTheReport
     EXPECT_TRUE(report::print_script::jobs()[0].dialog);
     EXPECT_TRUE(report::print_script::jobs()[0].pdf.startsWith(root_.file("rpt/")));
     EXPECT_TRUE(report::print_script::jobs()[0].pdf.endsWith(".pdf"));
+}
+
+// The seat check that cannot read is told, not taken for a seat no one holds.
+TEST_F(Kiv2310Window, ASeatCheckThatCannotReadIsTold) {
+    office();
+    auto* w = open();
+    choose_date(w);
+    choose_group(w, 0);
+    combo(w, "CBO_Grade")->setEditText(QStringLiteral("3"));
+    combo(w, "CBO_ClsID")->setEditText(QStringLiteral("2"));
+    combo(w, "CBO_SeatNo1")->setEditText(QStringLiteral("15"));
+    dialogs::script::clear_shown();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        click(w, QStringLiteral("Cmd_preprint"));
+    }
+    ASSERT_EQ(shown().size(), 1) << shown().join('|').toStdString();
+    EXPECT_TRUE(shown()[0].startsWith(u("錯誤:資料庫正由其他程式使用中"))) << shown()[0].toStdString();
+    EXPECT_TRUE(report::print_script::previews().isEmpty());
 }

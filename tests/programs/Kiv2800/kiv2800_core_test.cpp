@@ -54,8 +54,8 @@ protected:
     // Composes the whole collection with the given settings.
     ComposeResult compose_with(ComposeInput in) {
         db::Connection c;
-        in.rows = select_transfers(c, whole(), test::read_ok());
-        if (in.show_identity) in.identities = select_identities(c, whole(), test::read_ok());
+        in.rows = select_transfers(c, whole()).value();
+        if (in.show_identity) in.identities = select_identities(c, whole()).value();
         in.tranday = kDay;
         in.grpid = kGroup;
         in.tran_note = school().value("TranNote").toString();
@@ -74,7 +74,8 @@ protected:
             docs << d;
             modal_previews << modal;
         };
-        return run(in, out);
+        db::Connection c;
+        return run(c, in, out);
     }
     test::TempRoot root_;
     QList<report::Document> docs;
@@ -154,7 +155,7 @@ TEST_F(Kiv2800Core, TypedStudentIdAndNoSerials) {
         in.prefix_box = QLatin1String(c.prefix);
         in.number_box = QLatin1String(c.number);
         const ComposeResult r = compose_with(in);
-        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        ASSERT_TRUE(r.ok()) << r.ending.text.toStdString();
         EXPECT_EQ(serials(), QStringList{QLatin1String(c.serial)});
         EXPECT_EQ(stored_serials(), QStringList{QString()});  // only computer serials are stored
     }
@@ -244,7 +245,7 @@ TEST_F(Kiv2800Core, StandardReceiptItemsTotalAndWords) {
     db::Connection c;
     Selection s = whole();
     s.zero_items = true;
-    const auto rows = select_transfers(c, s, test::read_ok());
+    const auto rows = select_transfers(c, s).value();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[2].itemname, u("代號:3已刪除"));
 }
@@ -316,7 +317,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         Selection s = whole();
         s.tranday = day;
         ComposeInput in;
-        in.rows = select_transfers(con, s, test::read_ok());
+        in.rows = select_transfers(con, s).value();
         in.tranday = day;
         in.grpid = kGroup;
         in.family = c.family;
@@ -327,7 +328,7 @@ TEST_F(Kiv2800Core, AFailedCompositionLeavesTableSerialsAndCounterAsTheyWere) {
         in.number_box = "99999";  // the first student's serial would advance the prefix after it
         const ComposeResult r = compose(con, in);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.message.startsWith("insert data error : ")) << r.message.toStdString();
+        EXPECT_TRUE(r.ending.text.startsWith("insert data error : ")) << r.ending.text.toStdString();
         EXPECT_EQ(r.prefix_box, "A");
         EXPECT_EQ(r.number_box, "99999");
         const auto left = receipts();
@@ -467,14 +468,16 @@ TEST_F(Kiv2800Core, SelectionNarrowsByDebitDateAndTheRangesWithBoundValues) {
         Selection s = whole();
         c.narrow(s);
         db::Connection con;
-        db::Outcome out;
+        const auto read = select_transfers(con, s);
+        ASSERT_TRUE(read.ok());
         QStringList ids;
-        for (const TransferRow& r : select_transfers(con, s, &out)) ids << r.stdid;
-        EXPECT_TRUE(out.ok);
+        for (const TransferRow& r : *read) ids << r.stdid;
         EXPECT_EQ(ids, c.ids);
     }
-    const QList<QDate> days = debit_dates(kDay, kGroup, test::read_ok());
-    EXPECT_EQ(days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
+    db::Connection dates;
+    const auto days = debit_dates(dates, kDay, kGroup);
+    ASSERT_TRUE(days.ok());
+    EXPECT_EQ(*days, (QList<QDate>{kDebit, QDate(2013, 6, 27)}));
 }
 
 // A read the file refuses is a failure, not "no school row" or "no dates".
@@ -486,15 +489,13 @@ TEST_F(Kiv2800Core, ReadsOfAHeldFileReportTheirFailure) {
     const QList<Case> cases = {
         {"notes",
          [] {
-             db::Outcome o;
-             EXPECT_FALSE(load_notes(&o).found);
-             return o;
+             db::Connection c;
+             return load_notes(c).outcome();
          }},
         {"debit dates",
          [] {
-             db::Outcome o;
-             EXPECT_TRUE(debit_dates(kDay, kGroup, &o).isEmpty());
-             return o;
+             db::Connection c;
+             return debit_dates(c, kDay, kGroup).outcome();
          }},
         {"school texts",
          [] {

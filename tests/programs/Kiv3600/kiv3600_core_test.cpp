@@ -264,3 +264,31 @@ TEST_F(Kiv3600Core, FifteenTickedItemsStopTheRun) {
     EXPECT_EQ(slips(), 0);
     EXPECT_EQ(locked(), 0);
 }
+
+// A statement the database refuses is told by its reason: no statement text in the box.
+TEST_F(Kiv3600Core, AFailedWriteIsToldWithoutItsStatement) {
+    counter_payer(QStringLiteral("20318"), 1, 18, {{1, 2000}});
+    const struct {
+        const char* what;
+        const char* trigger;
+    } cases[] = {
+        {"emptying the slips", "CREATE TRIGGER refuse BEFORE DELETE ON KIV3500_tmp BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+        {"writing a slip", "CREATE TRIGGER refuse BEFORE INSERT ON KIV3500_tmp BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            db::Connection con;
+            ASSERT_TRUE(db::exec(con, QStringLiteral("insert into KIV3500_tmp (grade) values (9)")).ok);
+            ASSERT_TRUE(db::exec(con, QString::fromLatin1(c.trigger)).ok);
+        }
+        const RunResult r = run(input(), output());
+        EXPECT_TRUE(r.ending.failed);
+        EXPECT_FALSE(r.ending.text.contains(QStringLiteral("KIV3500_tmp"), Qt::CaseInsensitive)) << r.ending.text.toStdString();
+        EXPECT_FALSE(r.ending.text.contains(QStringLiteral("insert"), Qt::CaseInsensitive)) << r.ending.text.toStdString();
+        EXPECT_EQ(locked(), 0);
+        db::Connection con;
+        ASSERT_TRUE(db::exec(con, QStringLiteral("DROP TRIGGER refuse")).ok);
+        ASSERT_TRUE(db::exec(con, QStringLiteral("delete from KIV3500_tmp")).ok);
+    }
+}

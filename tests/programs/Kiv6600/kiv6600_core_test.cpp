@@ -185,15 +185,15 @@ TEST_F(Takeover, TheImportMarkIsKnownOnlyFromASchoolRow) {
         SCOPED_TRACE(c.stored);
         db::Connection conn;
         ASSERT_TRUE(db::exec(conn, QStringLiteral("UPDATE KIV2_School SET OldTran = ?"), {c.stored}).ok);
-        std::optional<app::Ending> failure;
-        EXPECT_EQ(p6600::get_oldtran(&failure), c.mark);
-        EXPECT_FALSE(failure);
+        const auto mark = p6600::get_oldtran(conn);
+        ASSERT_TRUE(mark.ok());
+        EXPECT_EQ(*mark, c.mark);
     }
-    {
-        db::Connection conn;
-        ASSERT_TRUE(db::exec(conn, QStringLiteral("DELETE FROM KIV2_School")).ok);
-    }
-    EXPECT_EQ(p6600::get_oldtran(), std::nullopt);
+    db::Connection conn;
+    ASSERT_TRUE(db::exec(conn, QStringLiteral("DELETE FROM KIV2_School")).ok);
+    const auto none = p6600::get_oldtran(conn);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(*none, std::nullopt);
 }
 
 TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {

@@ -142,9 +142,9 @@ TEST_F(Window6600, FileProblemsAndQuestionsTouchNothing) {
     w = layout(root_.file(QStringLiteral("old/text.mdb")));
     dialogs::script::clear_shown();
     test::click(w, QStringLiteral("Cmd_confirm"));
-    ASSERT_EQ(dialogs::script::shown().size(), 2);
+    // A file that cannot be read says why, once.
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:")));
-    EXPECT_TRUE(dialogs::script::shown()[1].text.startsWith(QStringLiteral("資 料 檔 不 存 在 ( ")));
 
     // Nine erroneous rows ask nothing; ten ask, and No stops.
     QStringList custnos;
@@ -217,10 +217,10 @@ TEST_F(Window6600, ADamagedFileOrAFailedWipeIsAMessageAndTakesNothingAway) {
     KIV6600F1* w = layout(path);
     dialogs::script::clear_shown();
     test::click(w, QStringLiteral("Cmd_confirm"));
-    ASSERT_EQ(dialogs::script::shown().size(), 2);
+    // One box: the damage, not a missing file after it.
+    ASSERT_EQ(dialogs::script::shown().size(), 1);
     EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:檔案損壞 ( ") + path + QStringLiteral(" )")))
         << dialogs::script::shown()[0].text.toStdString();
-    EXPECT_TRUE(dialogs::script::shown()[1].text.startsWith(QStringLiteral("資 料 檔 不 存 在 ( ")));
     EXPECT_TRUE(w->Cmd_confirm->isEnabled());
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);

@@ -29,9 +29,7 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
         QString error;
         auto layout = p.open(setup, &error);
         if (!layout) {
-            f.ending = p.open_failure_box ? app::Ending::refusal(QStringLiteral("錯誤:") + error + QStringLiteral("(0)"),
-                                                                 app::Ending::Box::Critical)
-                                          : app::Ending::refusal(slips::kDbError + error);
+            f.ending = p.open_failure_box ? app::Ending::failed_with(error) : app::Ending::refusal(slips::kDbError + error);
             return f;
         }
         auto doc = std::make_shared<Document>(layout->run(rows));
@@ -42,6 +40,13 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
             f.ending = print_ending(p.output.print, *doc);
         }
         return f;
+    };
+}
+
+slips::AskStep ask_slips(const SlipPrint& p) {
+    if (p.preview || !p.output.choose) return {};
+    return [choose = p.output.choose, name = p.name] {
+        return choose(name) ? app::Ending::silent() : app::Ending::refusal(QString(), app::Ending::Box::None);
     };
 }
 

@@ -21,6 +21,10 @@ namespace kiv::report::forms {
 // small seal not found. A window's own is report::forms::window_output
 // (report/window/output.h).
 struct Output {
+    // Asks for the printer before a run's transaction begins (`name`: the layout's,
+    // for the PDF a dialog proposes), so print then asks nothing; false: the clerk
+    // cancelled. Unset: print asks where it must.
+    std::function<bool(const QString& name)> choose;
     std::function<bool(const Document&, QString* error)> print;
     std::function<void(const Document&)> preview;
     Notify notify;
@@ -29,6 +33,7 @@ struct Output {
 struct SlipPrint {
     bool preview = false;
     Output output;
+    QString name;                      // the layout's (a PDF's name where the printer box proposes one)
     QString band_title1, band_title2;  // Txt_userin_1, Txt_userin_2, as typed
     // Opens the run's layout and sets it up.
     std::function<std::optional<Report>(const SlipSetupContext&, QString* error)> open;
@@ -45,5 +50,8 @@ struct SlipPrint {
 app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc);
 
 slips::FinishStep finish_slips(const SlipPrint& print);
+// The printer asked for before the run's transaction (a print only): a cancelled
+// question ends the run silently with nothing written.
+slips::AskStep ask_slips(const SlipPrint& print);
 
 }  // namespace kiv::report::forms

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <memory>
 
 namespace kiv::report::forms {
 
@@ -15,9 +16,9 @@ Notify window_notify(QWidget* parent) {
 
 Output window_output(QWidget* parent) {
     Output o;
-    o.print = [parent](const Document& doc, QString* error) {
-        return print_document(doc, PrintMode::DefaultPrinter, parent, error);
-    };
+    auto printer = std::make_shared<ChosenPrinter>(PrintMode::DefaultPrinter, parent);
+    o.choose = [printer](const QString& name) { return printer->choose(name); };
+    o.print = [printer](const Document& doc, QString* error) { return printer->print(doc, error); };
     o.preview = [parent](const Document& doc) {
         QApplication::restoreOverrideCursor();
         preview(doc, parent);

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QQueue>
 #include <QSettings>
+#include <utility>
 
 namespace kiv::report {
 namespace {
@@ -26,7 +27,14 @@ struct Script {
     QList<print_script::Job> jobs;
     QList<Document> previews;
     QList<bool> previews_modal;
+    std::function<void()> while_dialog;
 };
+
+// The script's answer to a print dialog, after what runs while it is open.
+bool scripted_dialog(Script& s) {
+    if (s.while_dialog) std::exchange(s.while_dialog, {})();
+    return s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue();
+}
 
 Script& script() {
     static Script s;
@@ -78,7 +86,7 @@ bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QStrin
     const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.name.isEmpty() ? doc.caption : doc.name)};
     Script& s = script();
     if (s.active) {
-        if (ask && !(s.dialog_answers.isEmpty() ? false : s.dialog_answers.dequeue())) return false;
+        if (ask && !scripted_dialog(s)) return false;
         if (!s.fail_next.isEmpty()) {
             if (error) *error = s.fail_next;
             s.fail_next.clear();
@@ -100,6 +108,58 @@ bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QStrin
         if (!dialogs::print_dialog(printer, choice, parent)) return false;
     }
     return print_on(printer, doc, print_offset(), error);
+}
+
+ChosenPrinter::ChosenPrinter(PrintMode mode, QWidget* parent) : mode_(mode), parent_(parent) {}
+ChosenPrinter::~ChosenPrinter() = default;
+
+bool ChosenPrinter::choose(const QString& name) {
+    name_ = name;
+    chosen_ = false;
+    asked_ = mode_ == PrintMode::Dialog || !dialogs::printer_installed();
+    Script& s = script();
+    if (s.active) {
+        if (asked_ && !scripted_dialog(s)) return false;
+        chosen_ = true;
+        return true;
+    }
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setDocName(name);
+    if (!asked_) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) {
+            printer_->setPrinterName(info.printerName());
+            chosen_ = true;
+            return true;
+        }
+    }
+    // Printers but none the default, or none at all: the user picks one (a PDF proposed).
+    if (!dialogs::print_dialog(*printer_, {.pdf_path = app::rpt_pdf(name)}, parent_)) {
+        printer_.reset();
+        return false;
+    }
+    chosen_ = true;
+    return true;
+}
+
+bool ChosenPrinter::print(const Document& doc, QString* error) {
+    if (!std::exchange(chosen_, false)) return print_document(doc, mode_, parent_, error);
+    Script& s = script();
+    if (s.active) {
+        if (!s.fail_next.isEmpty()) {
+            if (error) *error = s.fail_next;
+            s.fail_next.clear();
+            return false;
+        }
+        s.jobs.append({doc.caption, int(doc.pages.size()), asked_, doc, print_offset(),
+                       dialogs::printer_installed() ? QString() : app::rpt_pdf(name_)});
+        return true;
+    }
+    // The layout's paper and orientation over what the dialog left.
+    set_up(*printer_, doc);
+    const bool printed = print_on(*printer_, doc, print_offset(), error);
+    printer_.reset();
+    return printed;
 }
 
 void preview(const Document& doc, QWidget* parent) {
@@ -140,6 +200,7 @@ void end() {
     dialogs::printer_script::end();
 }
 void queue_dialog(bool accept) { script().dialog_answers.enqueue(accept); }
+void while_dialog_open(std::function<void()> work) { script().while_dialog = std::move(work); }
 void fail_next(const QString& error_text) { script().fail_next = error_text; }
 const QList<Job>& jobs() { return script().jobs; }
 const QList<Document>& previews() { return script().previews; }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QWidget;
 class QPrinter;
@@ -27,6 +29,29 @@ enum class PrintMode { DefaultPrinter, Dialog };
 // dialog too, with a PDF in the rpt folder chosen. Fails with a text when the
 // printer will not start.
 bool print_document(const Document& doc, PrintMode mode, QWidget* parent = nullptr, QString* error = nullptr);
+
+// A printer asked for before a run whose transaction must not wait on a person:
+// choose() puts the question where print_document would (the dialog mode, or no
+// default printer) and keeps the answer; print() then prints on it without asking.
+// One choice serves one print; a print without a choice asks as print_document does.
+class ChosenPrinter {
+public:
+    explicit ChosenPrinter(PrintMode mode = PrintMode::DefaultPrinter, QWidget* parent = nullptr);
+    ~ChosenPrinter();
+    ChosenPrinter(const ChosenPrinter&) = delete;
+    ChosenPrinter& operator=(const ChosenPrinter&) = delete;
+    // False when the clerk cancelled. `name` names the PDF the dialog proposes (the layout's).
+    bool choose(const QString& name);
+    bool print(const Document& doc, QString* error = nullptr);
+
+private:
+    PrintMode mode_;
+    QWidget* parent_;
+    QString name_;
+    bool chosen_ = false;
+    bool asked_ = false;
+    std::unique_ptr<QPrinter> printer_;
+};
 
 // Draws every page on a printer already set up (paper's corner at its origin).
 bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error = nullptr);
@@ -50,7 +75,9 @@ struct Job {
 };
 void begin();
 void end();
-void queue_dialog(bool accept);             // answer of the next print dialog (default: cancel)
+void queue_dialog(bool accept);  // answer of the next print dialog (default: cancel)
+// Runs while the next print dialog is open (before its answer), as another program would meanwhile.
+void while_dialog_open(std::function<void()> work);
 void fail_next(const QString& error_text);  // the next print fails so
 const QList<Job>& jobs();                   // prints that reached a printer
 const QList<Document>& previews();          // documents shown in the preview window
