@@ -141,4 +141,12 @@ QString lock_notice() {
            QStringLiteral("  4.未點選分項列印第二聯選印項目，為「一式兩聯」收據　格式，如有點選，為「收費項目分項列印」收據格式");
 }
 
+QLabel* lock_notice_label(QWidget* page, const char* name) {
+    QLabel* l = label(page, QString(), 9400, 2400, 4900, 3000, {}, name);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setText(lock_notice());
+    return l;
+}
+
 }  // namespace kiv::ui

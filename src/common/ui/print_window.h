@@ -85,6 +85,9 @@ PrintButtonRow print_buttons(QWidget* parent, const ButtonRow& row, const PrintA
 
 // The notice beside the print of counter slips, which locks what it prints.
 QString lock_notice();
+// That notice placed on `page` where the slip programs show it: narrow enough
+// that line 4 breaks at its full-width blank, keeping 格式 whole.
+QLabel* lock_notice_label(QWidget* page, const char* name);
 
 // The selection's read errors, told with the window's prefix ("資料庫發生異常").
 struct ListErrors {

@@ -438,7 +438,8 @@ bool KIV2200F1::report(const RunResult& r) {
 }
 
 void KIV2200F1::finish_write() {
-    // Every connection of the operation is closed by now.
+    // Every connection of the operation is closed by now; the data is saved and
+    // told, so a compaction that cannot be done only adds its own box after.
     frame::compress_mdb(QString::fromLatin1(db::compact_temp_6200), db::CompactReport::Batch, this);
 }
 
@@ -460,9 +461,9 @@ void KIV2200F1::confirm_generate() {
     }
     const RunResult r = generate({tranday_, *group, Chk_DL->isChecked()}, progress_of(Label4));
     if (report(r)) {
-        finish_write();
         set_running(false, Label4, {});
         dialogs::inform(kAdded, this);
+        finish_write();
         return;
     }
     set_running(false, Label4, {});
@@ -520,9 +521,9 @@ void KIV2200F1::confirm_redate() {
     if (!group || !guard(check_collection(new_tranday3_, *group, false), false)) return set_running(false, Label10, {});
     const RunResult r = redate(tranday_, new_tranday3_, *group, progress_of(Label10));
     if (report(r)) {
-        finish_write();
         set_running(false, Label10, {});
         dialogs::inform(kAdded, this);
+        finish_write();
         return;
     }
     set_running(false, Label10, {});
@@ -540,9 +541,9 @@ void KIV2200F1::confirm_recollect() {
     if (!group || !guard(check_collection(new_tranday4_, *group, false), false)) return set_running(false, Label13, {});
     const RunResult r = recollect(tranday_, new_tranday4_, *group, progress_of(Label13));
     if (report(r)) {
-        finish_write();
         set_running(false, Label13, {});
         dialogs::inform(kAdded, this);
+        finish_write();
         return;
     }
     set_running(false, Label13, {});

@@ -71,10 +71,7 @@ void KIV3500F1::build_print_tab(QWidget* page) {
     add_band_titles(page, x2, 4900, 3600);
     for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) hold_to_bytes(t, 200, LimitUnit::Characters);
     serial = new SerialFrame(page, 9400, 240);
-    Label8 = label(page, QString(), 9400, 2400, 5100, 3000, {}, "Label8");
-    Label8->setWordWrap(true);
-    Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label8->setText(lock_notice());
+    Label8 = lock_notice_label(page, "Label8");
     add_buttons(page, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_flow_abc(); },
                        [this] { frame::exit_button_handler(this, false); }});
     // Enter moves through the block in its own order; the upper class comes after the buttons.

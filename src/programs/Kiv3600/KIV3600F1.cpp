@@ -64,11 +64,7 @@ void KIV3600F1::build_print_tab(QWidget* page) {
     add_band_titles(page, x2, 4900, 3600);
     for (QLineEdit* t : {Txt_userin_1, Txt_userin_2}) hold_to_bytes(t, 200, LimitUnit::Characters);
     serial = new SerialFrame(page, 9400, 240);
-    // Narrow enough that line 4 breaks at its full-width blank, keeping 格式 whole.
-    Label11 = label(page, QString(), 9400, 2400, 4900, 3000, {}, "Label11");
-    Label11->setWordWrap(true);
-    Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label11->setText(lock_notice());
+    Label11 = lock_notice_label(page, "Label11");
     add_buttons(page, {[this] { select_data(); }, [this] { Clear_Text(); }, [this] { save_flow_abc(); },
                        [this] { frame::exit_button_handler(this, false); }});
     // Enter moves through the block in its own order; the upper class comes after the buttons.

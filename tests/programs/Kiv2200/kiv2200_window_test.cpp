@@ -4,6 +4,8 @@
 
 #include "app/clock.h"
 #include "app/session.h"
+#include "app/sql_messages.h"
+#include "db/compact.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -119,6 +121,22 @@ TEST_F(Kiv2200Test, GeneratesAndReportsTheSummary) {
     EXPECT_EQ(dialogs::script::shown().first().icon, dialogs::Icon::None);
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(press("cmd_confirm").size(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 1);
+}
+
+TEST_F(Kiv2200Test, ACompactionThatFailsIsToldAfterTheAddIsConfirmed) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_amount(1, 1, 1, 12345);
+    open();
+    pick("CBO_GrpID", QStringLiteral("註冊費"));
+    db::testing::set_compaction_fault(
+        [](const QString& step) { return step == QLatin1String("vacuum") ? db::testing::Fault::Fail : db::testing::Fault::None; });
+    const QStringList boxes = press("cmd_confirm");
+    db::testing::set_compaction_fault({});
+    // The summary, the add, and last the compaction that was not done: the data is saved.
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[1], kAdded);
+    EXPECT_TRUE(boxes[2].startsWith(app::kCompactionNotDone)) << boxes[2].toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 1);
 }
 
