@@ -62,11 +62,24 @@ void ListingTab::show_totals(bool shown) const {
     for (QWidget* w : totals_line) w->setVisible(shown);
 }
 
+void ListingTab::clear_listing() const {
+    day->clear();
+    grid->grid()->clear();
+}
+
+void ListingTab::start_search() const {
+    show_totals(false);
+    for (QComboBox* c : {group, item}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    amount->clear();
+}
+
 bool ListingTab::list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const {
     if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查無資料"), parent);
-        day->clear();
-        grid->grid()->clear();
+        clear_listing();
         return false;
     }
     day->setText(day_text);

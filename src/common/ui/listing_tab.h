@@ -5,22 +5,26 @@
 // batch takes, when the totals may be counted) stay with the window.
 
 #include "db/database.h"
+#include "db/read.h"
+#include "frame/show_ending.h"
+#include "ui/lists.h"
 
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QWidget;
 
 namespace kiv::ui {
 
 class CodeGrid;
-class GroupIdArray;
 class RefillComboBox;
 
 // The first two rows of the tab on `page`, placed alike in every such window:
@@ -43,6 +47,53 @@ using ListingSave =
 // The id of the entry a list's text names; nothing when it names none.
 std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids);
 
+// The query boxes of an item listing's search; a box the window lacks stays null.
+struct ItemQueryBoxes {
+    const QComboBox* group = nullptr;
+    const GroupIdArray* group_keys = nullptr;
+    const QComboBox* item = nullptr;
+    const GroupIdArray* item_keys = nullptr;
+    const QComboBox* status = nullptr;  // its entries' StsIDs in status_keys
+    const QStringList* status_keys = nullptr;
+    const QComboBox *grade = nullptr, *cls_from = nullptr, *cls_to = nullptr;
+    const QComboBox *seat_from = nullptr, *seat_to = nullptr, *name = nullptr;
+    const QLineEdit *std_no_from = nullptr, *std_no_to = nullptr;
+    const QComboBox* sex = nullptr;
+};
+
+// The search's conditions as the boxes hold them; a typed text that names no
+// entry of the group, item or identity list counts as no choice.
+template <typename Search>
+void read_query(const ItemQueryBoxes& b, Search* s) {
+    const auto text = [](const QComboBox* c) { return c ? c->currentText() : QString(); };
+    s->group = b.group->currentText().isEmpty() ? std::nullopt : chosen_number(b.group, *b.group_keys);
+    s->item = b.item->currentText().isEmpty() ? std::nullopt : chosen_number(b.item, *b.item_keys);
+    if (b.status) {
+        const int i = list_index(b.status);
+        if (!b.status->currentText().isEmpty() && i >= 0 && i < b.status_keys->size()) s->status = b.status_keys->at(i);
+    }
+    s->grade = text(b.grade);
+    s->cls_from = text(b.cls_from);
+    s->cls_to = text(b.cls_to);
+    s->seat_from = text(b.seat_from);
+    s->seat_to = text(b.seat_to);
+    s->name = text(b.name);
+    s->std_no_from = b.std_no_from->text();
+    s->std_no_to = b.std_no_to->text();
+    s->sex = text(b.sex).trimmed();
+}
+
+// What the last search that listed rows listed, and the conditions it was listed
+// with: the adjustment lists, the batch and the save act on it alone.
+template <typename Listing>
+struct ListedSearch {
+    Listing listing{};
+    QDate day;
+    qint64 group = -1;  // -1: every group
+    qint64 item = -1;   // -1: every item
+    bool on = false;    // something is listed
+};
+
 struct ListingTab {
     QLabel* day = nullptr;        // the listed collection's date
     QComboBox* group = nullptr;   // the batch's group
@@ -60,6 +111,29 @@ struct ListingTab {
     // A search's rows listed under `day_text`; none found is told and leaves
     // the date and the grid empty. False when nothing is listed.
     bool list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const;
+    // Before a search: the totals hidden, the batch's lists and amount emptied.
+    void start_search() const;
+    // A search's read: listed, it becomes `*listed` with the conditions of `asked`
+    // (day, group, item); a failed read is told once, and like a search that found
+    // nothing it empties the date, the grid and `*listed`, so nothing is left to
+    // save. True when rows are listed.
+    template <typename Listing>
+    bool take(const db::Read<Listing>& read, ListedSearch<Listing> asked, const QString& day_text,
+              ListedSearch<Listing>* listed, QWidget* parent) const {
+        *listed = {};
+        if (!read) {
+            clear_listing();
+            frame::show_ending(app::Ending::told(read.outcome()), parent);
+            return false;
+        }
+        if (!list(read->rows, day_text, parent)) return false;
+        asked.listing = *read;
+        asked.on = true;
+        *listed = std::move(asked);
+        return true;
+    }
+    // The listed date and the grid emptied.
+    void clear_listing() const;
     // Sets the chosen group's item to the typed amount in every listed row, once
     // something is listed and a group and an item are chosen (else told), and
     // `amount_ok` (when given) takes the amount. True when listed rows may have changed.

@@ -43,6 +43,7 @@ const QString kNothingFound = QStringLiteral("查 無 資 料");
 const QString kGenerated = QStringLiteral("資 料 產 生 完 成");
 const QString kDeleteQuestion = QStringLiteral("要 刪 除 所 選 之 繳 費 資 料");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
+const QString kNoneTicked = QStringLiteral("未 選 取 學 生");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 const QString kTransfer = QStringLiteral("轉帳");
 const QString kCounter = QStringLiteral("臨櫃");
@@ -454,12 +455,20 @@ void KIV2210F1::toggle(CodeGrid* grid, int row, int column) {
     m->set_value(row, 0, m->text(row, 0).isEmpty() ? kTick : QStringLiteral(" "));
 }
 
-QStringList KIV2210F1::ticked(CodeGrid* grid) const {
-    QStringList ids;
+QList<Listed> KIV2210F1::ticked(CodeGrid* grid) const {
+    QList<Listed> students;
     const GridModel* m = grid->grid();
     for (int r = 0; r < m->data_rows(); ++r)
-        if (m->text(r, 0) == kTick) ids << m->text(r, QStringLiteral("StdID"));
-    return ids;
+        if (m->text(r, 0) == kTick) {
+            Listed l;
+            l.std_id = m->text(r, QStringLiteral("StdID"));
+            l.grade = text::grade_num(m->text(r, 1));
+            l.cls = db::number(m->value(r, QStringLiteral("ClsID")));
+            l.seat = db::number(m->value(r, QStringLiteral("SeatNo")));
+            l.name = m->text(r, QStringLiteral("StdName"));
+            students << l;
+        }
+    return students;
 }
 
 void KIV2210F1::drop_add_list() {
@@ -473,12 +482,14 @@ void KIV2210F1::drop_add_list() {
 void KIV2210F1::search_add() {
     if (!check_Text()) return;
     const qint64 group = *group_of(CBO_GrpID, grp_keys_);
-    db::Outcome o;
-    const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    const db::Read<QList<Listed>> read = search_to_add(chosen_TranDay_, group, conditions(0));
+    if (!read) {
+        // Nothing is left listed to add.
+        drop_add_list();
+        frame::show_ending(app::Ending::told(read.outcome()), this);
         return;
     }
+    const QList<Listed>& list = *read;
     DGRD_student2->grid()->clear();
     if (list.isEmpty()) {
         DGRD_student->grid()->clear();
@@ -498,9 +509,10 @@ void KIV2210F1::search_add() {
 
 void KIV2210F1::confirm_add() {
     if (!Check_Text2()) return;
+    const QList<Listed> ids = ticked(DGRD_student);
+    if (ids.isEmpty()) return dialogs::inform(kNoneTicked, this);
     Cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList ids = ticked(DGRD_student);
     // The list's locks were tested for the searched collection, which is the one shown.
     AddResult r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), false);
     if (r.existing) {
@@ -522,13 +534,18 @@ void KIV2210F1::confirm_add() {
 void KIV2210F1::search_delete() {
     if (!Check_Text3()) return;
     const qint64 group = *group_of(CBO_GrpID2, grp2_keys_);
-    db::Outcome o;
     const Conditions cond = conditions(1);
-    const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    const db::Read<QList<Listed>> read = search_to_remove(chosen_TranDay_, group, cond);
+    if (!read) {
+        // Nothing is left listed to delete.
+        if (list_state_ == 2) list_state_ = 0;
+        DGRD_student2->grid()->clear();
+        Lbl_TranDay->clear();
+        Lbl_GrpID->clear();
+        frame::show_ending(app::Ending::told(read.outcome()), this);
         return;
     }
+    const QList<Listed>& list = *read;
     DGRD_student->grid()->clear();
     if (list.isEmpty()) {
         DGRD_student2->grid()->clear();
@@ -552,30 +569,28 @@ void KIV2210F1::search_delete() {
 
 void KIV2210F1::confirm_delete() {
     if (list_state_ != 2) return;
+    const QList<Listed> students = ticked(DGRD_student2);
+    if (students.isEmpty()) return dialogs::inform(kNoneTicked, this);
     if (!ask(this, kDeleteQuestion)) return;
-    db::Outcome o;
-    if (written_off(del_TranDay_, del_GrpID_, &o)) {
-        dialogs::inform(kWrittenOffGuard, this);
-        return;
-    }
-    if (!o) {
-        // Unread, the guard proves nothing: the clerk is told rather than left with silence.
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
+    const db::Check off = written_off(del_TranDay_, del_GrpID_);
+    // Unread, the guard proves nothing: the clerk is told rather than left with silence.
+    if (!off) return frame::show_ending(app::Ending::told(off.outcome()), this);
+    if (*off) return dialogs::inform(kWrittenOffGuard, this);
     Cmd_delete->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    o = remove_students(del_TranDay_, del_GrpID_, ticked(DGRD_student2));
+    const app::Ending e = remove_students(del_TranDay_, del_GrpID_, students);
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
+    if (!e) return frame::show_ending(e, this);
     dialogs::inform(kDeleted, this);
     // The list read again for the same collection and conditions, with the stored marks.
-    db::Outcome again;
-    show_list(DGRD_student2, search_to_remove(del_TranDay_, del_GrpID_, del_conditions_, &again), false);
+    const db::Read<QList<Listed>> again = search_to_remove(del_TranDay_, del_GrpID_, del_conditions_);
+    if (!again) {
+        list_state_ = 0;
+        DGRD_student2->grid()->clear();
+        return frame::show_ending(app::Ending::told(again.outcome()), this);
+    }
+    show_list(DGRD_student2, *again, false);
 }
 
 void KIV2210F1::exit() { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }

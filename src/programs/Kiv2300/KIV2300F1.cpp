@@ -205,9 +205,9 @@ void KIV2300F1::build_tab1() {
         grp2_keys_.clear();
         CBO_GrpID2->clear();
         if (Label10->text().isEmpty()) return;
-        const bool one_group = group_condition_ != -1 && group_condition_ != 0;
-        QVariantList params{listed_day_};
-        if (one_group) params << group_condition_;
+        const bool one_group = listed_.group != -1 && listed_.group != 0;
+        QVariantList params{listed_.day};
+        if (one_group) params << listed_.group;
         fill_group_list(grp2_keys_, {CBO_GrpID2}, groups_sql(true, true, one_group), params);
     });
     CBO_Itemid->set_filler([this](QComboBox*) {
@@ -215,9 +215,9 @@ void KIV2300F1::build_tab1() {
         CBO_Itemid->clear();
         const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
         if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = item_condition_ != -1 && item_condition_ != 0;
-        QVariantList params{listed_day_, *group};
-        if (one_item) params << item_condition_;
+        const bool one_item = listed_.item != -1 && listed_.item != 0;
+        QVariantList params{listed_.day, *group};
+        if (one_item) params << listed_.item;
         fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
     });
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { batch_button_rule(false, false); });
@@ -245,11 +245,8 @@ void KIV2300F1::Clear_Text() {
     for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2,
                                                           CBO_StdName, CBO_GrpID2, CBO_Itemid})
         empty_list(c);
-    item_condition_ = 0;
-    group_condition_ = 0;
-    listed_day_ = QDate();
     DGRD_student->grid()->clear();
-    listed_ = false;
+    listed_ = {};
     Cmd_updateamt->setEnabled(false);
     adjust_.show_totals(false);
 }
@@ -280,50 +277,43 @@ bool KIV2300F1::check_Text() {
 
 void KIV2300F1::search() {
     if (!check_Text()) return;
-    adjust_.show_totals(false);
-    empty_list(CBO_GrpID2);
-    empty_list(CBO_Itemid);
-    Txt_Itemamt->clear();
+    adjust_.start_search();
     Search s;
     s.day = search_day_;
-    // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, grp_keys_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_keys_);
-    const int sts = list_index(Cbo_stsid);
-    if (!Cbo_stsid->currentText().isEmpty() && sts >= 0 && sts < stsid_keys_.size()) s.status = stsid_keys_.at(sts);
-    s.grade = CBO_Grade->currentText();
-    s.cls_from = CBO_ClsID->currentText();
-    s.cls_to = CBO_ClsID2->currentText();
-    s.seat_from = CBO_SeatNo1->currentText();
-    s.seat_to = CBO_SeatNo2->currentText();
-    s.name = CBO_StdName->currentText();
-    s.std_no_from = Txt_StdNo1->text();
-    s.std_no_to = Txt_StdNo2->text();
-    s.sex = CBO_Stdsex->currentText().trimmed();
+    read_query({.group = CBO_GrpID,
+                .group_keys = &grp_keys_,
+                .item = CBO_item,
+                .item_keys = &item_keys_,
+                .status = Cbo_stsid,
+                .status_keys = &stsid_keys_,
+                .grade = CBO_Grade,
+                .cls_from = CBO_ClsID,
+                .cls_to = CBO_ClsID2,
+                .seat_from = CBO_SeatNo1,
+                .seat_to = CBO_SeatNo2,
+                .name = CBO_StdName,
+                .std_no_from = Txt_StdNo1,
+                .std_no_to = Txt_StdNo2,
+                .sex = CBO_Stdsex},
+               &s);
     s.way = way_;
-    item_condition_ = s.item.value_or(-1);
-    group_condition_ = s.group.value_or(-1);
-    db::Outcome o;
-    listing_ = search_day_.isValid() ? p2300::search(s, &o) : Listing{};
-    listed_ = false;
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
-    listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
-    listed_day_ = listed_ ? search_day_ : QDate();
-    if (listed_) SSTab1->setCurrentIndex(1);
+    const db::Read<Listing> read = search_day_.isValid() ? p2300::search(s) : db::Read<Listing>(Listing{});
+    if (adjust_.take(read, {.day = search_day_, .group = s.group.value_or(-1), .item = s.item.value_or(-1)},
+                     CBO_TranDay->currentText(), &listed_, this))
+        SSTab1->setCurrentIndex(1);
 }
 
 void KIV2300F1::update_amounts() {
-    if (adjust_.batch(listed_, this)) modified_ = true;
+    if (adjust_.batch(listed_.on, this)) modified_ = true;
 }
 
 void KIV2300F1::total() { adjust_.total(); }
 
 void KIV2300F1::save() {
+    // Only what the last search listed is saved, under its conditions.
+    if (!listed_.on) return;
     const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = p2300::save(listed_day_, rows, item_condition_ != -1, listing_, write);
+        const SaveResult r = p2300::save(listed_.day, rows, listed_.item != -1, listed_.listing, write);
         *why = r.ending.text;
         return r.ok();
     };

@@ -64,13 +64,9 @@ private:
     ui::GroupIdArray itemid_keys_;
     QStringList stsid_keys_;
     QDate search_day_;
-    QDate listed_day_;
-    qint64 item_condition_ = 0;
-    qint64 group_condition_ = 0;
     QString way_;
-    Listing listing_;
+    ui::ListedSearch<Listing> listed_;
     ui::ListingTab adjust_;
-    bool listed_ = false;
 };
 
 }  // namespace kiv::p2300

@@ -182,9 +182,9 @@ void KIV_StatalF1::build_tab1() {
         grp2_keys_.clear();
         CBO_GrpID2->clear();
         if (Label10->text().isEmpty()) return;
-        const bool one_group = group_condition_ != -1;
-        QVariantList params{listed_day_};
-        if (one_group) params << group_condition_;
+        const bool one_group = listed_.group != -1;
+        QVariantList params{listed_.day};
+        if (one_group) params << listed_.group;
         fill_group_list(grp2_keys_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
     });
     CBO_Itemid->set_filler([this](QComboBox*) {
@@ -192,9 +192,9 @@ void KIV_StatalF1::build_tab1() {
         CBO_Itemid->clear();
         const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
         if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = item_condition_ != -1;
-        QVariantList params{listed_day_, *group};
-        if (one_item) params << item_condition_;
+        const bool one_item = listed_.item != -1;
+        QVariantList params{listed_.day, *group};
+        if (one_item) params << listed_.item;
         fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
     });
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
@@ -231,12 +231,8 @@ void KIV_StatalF1::Clear_Text() {
     empty_list(CBO_Itemid);
     Txt_Itemamt->clear();
     empty_list(CBO_item);
-    item_condition_ = 0;
-    group_condition_ = 0;
-    listed_day_ = QDate();
     DGRD_student->grid()->clear();
-    listing_ = {};
-    listed_ = false;
+    listed_ = {};
     Cmd_updateamt->setEnabled(false);
     adjust_.show_totals(false);
 }
@@ -254,16 +250,20 @@ bool KIV_StatalF1::check_Text() {
         c->setEditText(c->currentText().trimmed());
     const qint64 grade = whole(CBO_Grade->currentText());
     const qint64 cls = whole(CBO_ClsID->currentText());
-    if (!CBO_SeatNo1->currentText().isEmpty() && !seat_exists(grade, cls, whole(CBO_SeatNo1->currentText()))) {
-        CBO_SeatNo1->setFocus(Qt::OtherFocusReason);
+    db::Connection c;
+    // A seat no student sits at only takes the focus; one that could not be looked up is told.
+    const auto seat_taken = [&](QComboBox* seat) {
+        const db::Check taken = seat_exists(c, grade, cls, whole(seat->currentText()));
+        if (!taken) frame::show_ending(app::Ending::told(taken.outcome()), this);
+        if (taken.value_or(false)) return true;
+        seat->setFocus(Qt::OtherFocusReason);
         return false;
-    }
+    };
+    if (!CBO_SeatNo1->currentText().isEmpty() && !seat_taken(CBO_SeatNo1)) return false;
     CBO_SeatNo2->setEditText(CBO_SeatNo2->currentText().trimmed());
     if (!CBO_Grade->currentText().isEmpty() && !CBO_ClsID->currentText().isEmpty() && !CBO_SeatNo2->currentText().isEmpty() &&
-        !seat_exists(grade, cls, whole(CBO_SeatNo2->currentText()))) {
-        CBO_SeatNo2->setFocus(Qt::OtherFocusReason);
+        !seat_taken(CBO_SeatNo2))
         return false;
-    }
     CBO_StdName->setEditText(CBO_StdName->currentText().trimmed());
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->setText(e->text().trimmed());
     bool empty = Txt_StdNo1->text().isEmpty() && Txt_StdNo2->text().isEmpty();
@@ -280,39 +280,26 @@ bool KIV_StatalF1::check_Text() {
 
 void KIV_StatalF1::search() {
     if (!check_Text()) return;
-    adjust_.show_totals(false);
-    empty_list(CBO_GrpID2);
-    empty_list(CBO_Itemid);
-    Txt_Itemamt->clear();
+    adjust_.start_search();
     Search s;
     s.day = search_day_;
-    // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, grp_keys_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_keys_);
-    s.grade = CBO_Grade->currentText();
-    s.cls = CBO_ClsID->currentText();
-    s.seat_from = CBO_SeatNo1->currentText();
-    s.seat_to = CBO_SeatNo2->currentText();
-    s.name = CBO_StdName->currentText();
-    s.std_no_from = Txt_StdNo1->text();
-    s.std_no_to = Txt_StdNo2->text();
-    s.sex = CBO_Stdsex->currentText();
+    read_query({.group = CBO_GrpID,
+                .group_keys = &grp_keys_,
+                .item = CBO_item,
+                .item_keys = &item_keys_,
+                .grade = CBO_Grade,
+                .cls_from = CBO_ClsID,
+                .seat_from = CBO_SeatNo1,
+                .seat_to = CBO_SeatNo2,
+                .name = CBO_StdName,
+                .std_no_from = Txt_StdNo1,
+                .std_no_to = Txt_StdNo2,
+                .sex = CBO_Stdsex},
+               &s);
     s.way = way_;
-    item_condition_ = s.item.value_or(-1);
-    group_condition_ = s.group.value_or(-1);
-    db::Outcome o;
-    listing_ = pstatal::search(s, &o);
-    listed_ = false;
-    if (!o) {
-        Label10->clear();
-        listed_day_ = QDate();
-        DGRD_student->grid()->clear();
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
-    listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
-    listed_day_ = listed_ ? search_day_ : QDate();
-    if (listed_) SSTab1->setCurrentIndex(1);
+    if (adjust_.take(pstatal::search(s), {.day = search_day_, .group = s.group.value_or(-1), .item = s.item.value_or(-1)},
+                     CBO_TranDay->currentText(), &listed_, this))
+        SSTab1->setCurrentIndex(1);
 }
 
 void KIV_StatalF1::update_amounts() {
@@ -321,7 +308,7 @@ void KIV_StatalF1::update_amounts() {
         dialogs::inform(kAmountNegative, this);
         return false;
     };
-    if (adjust_.batch(listed_, this, not_negative)) modified_ = true;
+    if (adjust_.batch(listed_.on, this, not_negative)) modified_ = true;
 }
 
 void KIV_StatalF1::grid_clicked() {
@@ -344,13 +331,13 @@ void KIV_StatalF1::grid_clicked() {
 }
 
 void KIV_StatalF1::total() {
-    if (listed_) adjust_.total();  // nothing listed: the totals stay as they were
+    if (listed_.on) adjust_.total();  // nothing listed: the totals stay as they were
 }
 
 void KIV_StatalF1::save() {
-    if (!listed_) return dialogs::inform(kSearchFirst, this);
+    if (!listed_.on) return dialogs::inform(kSearchFirst, this);
     const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = pstatal::save(listed_day_, rows, item_condition_ != -1, listing_, write);
+        const SaveResult r = pstatal::save(listed_.day, rows, listed_.item != -1, listed_.listing, write);
         *why = r.ending.text;
         return r.ok();
     };

@@ -62,13 +62,9 @@ private:
     ui::GroupIdArray item_keys_;
     ui::GroupIdArray itemid_keys_;
     QDate search_day_;
-    QDate listed_day_;
-    qint64 item_condition_ = 0;
-    qint64 group_condition_ = 0;
     QString way_;
-    Listing listing_;
+    ui::ListedSearch<Listing> listed_;
     ui::ListingTab adjust_;
-    bool listed_ = false;
 };
 
 }  // namespace kiv::pstatal
