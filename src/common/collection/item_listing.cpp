@@ -143,7 +143,8 @@ QStringList row_names(const QList<NamedRow>& rows) {
     for (const NamedRow& r : rows) ++seen[r.name];
     QStringList names;
     for (const NamedRow& r : rows)
-        names << (seen.value(r.name) > 1 ? QStringLiteral("%1-%2-%3 %4").arg(r.grade).arg(r.cls).arg(r.seat).arg(r.name) : r.name);
+        names << (seen.value(r.name) > 1 ? QStringLiteral("%1-%2-%3 %4").arg(r.grade).arg(r.cls).arg(r.seat).arg(r.name)
+                                         : r.name);
     return names;
 }
 

@@ -154,7 +154,7 @@ SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& l
 // The save of a listing window over its grid's rows: the one-item save while one
 // item is listed (`one_item`, the listing's search giving the other items), else
 // the all-items save.
-SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
-                        const WriteItems& write_items, PaymentRule& rule);
+SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
+                        const Listing& listing, const WriteItems& write_items, PaymentRule& rule);
 
 }  // namespace kiv::collection

@@ -13,8 +13,8 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -118,8 +118,8 @@ struct ListingTab {
     // nothing it empties the date, the grid and `*listed`, so nothing is left to
     // save. True when rows are listed.
     template <typename Listing>
-    bool take(const db::Read<Listing>& read, ListedSearch<Listing> asked, const QString& day_text,
-              ListedSearch<Listing>* listed, QWidget* parent) const {
+    bool take(const db::Read<Listing>& read, ListedSearch<Listing> asked, const QString& day_text, ListedSearch<Listing>* listed,
+              QWidget* parent) const {
         *listed = {};
         if (!read) {
             clear_listing();

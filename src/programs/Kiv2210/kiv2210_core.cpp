@@ -127,9 +127,9 @@ db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Cond
 }
 
 db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
-    QString sql = kListColumns +
-                  QStringLiteral(" JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ?") +
-                  QString(kRemovable).replace(QStringLiteral(" PayStas"), QStringLiteral(" p.PayStas"))
+    QString sql = kListColumns + QStringLiteral(" JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ?") +
+                  QString(kRemovable)
+                      .replace(QStringLiteral(" PayStas"), QStringLiteral(" p.PayStas"))
                       .replace(QStringLiteral(" PreWay"), QStringLiteral(" p.PreWay"))
                       .replace(QStringLiteral(" lock_data"), QStringLiteral(" p.lock_data"));
     QVariantList params{day, group, collection::pre_way::kNothingDue, collection::lock::kOpen};
@@ -299,9 +299,9 @@ app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>&
         for (const Listed& l : ticked) {
             const QVariantList key{day, group, l.std_id};
             // Only a payment still as it was listed goes, and its items with it.
-            db::Outcome r = db::exec(
-                c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kRemovable,
-                key + QVariantList{collection::pre_way::kNothingDue, collection::lock::kOpen});
+            db::Outcome r =
+                db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kRemovable,
+                         key + QVariantList{collection::pre_way::kNothingDue, collection::lock::kOpen});
             if (!r) return r;
             if (r.rows_affected == 0) {
                 changed << l;

@@ -388,8 +388,8 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
     const GridModel* m = DGRD_student->grid();
     for (int r = 0; r < m->data_rows() && name.isEmpty(); ++r)
         if (m->text(r, QStringLiteral("StdID")).trimmed() == current_stdid_) name = m->text(r, QStringLiteral("StdName"));
-    const app::Ending e = delete_payment(result_date_, result_group_id_, current_stdid_, name,
-                                         listed_states_.value(current_stdid_));
+    const app::Ending e =
+        delete_payment(result_date_, result_group_id_, current_stdid_, name, listed_states_.value(current_stdid_));
     QApplication::restoreOverrideCursor();
     if (!e) frame::show_ending(e, this);
     return bool(e);

@@ -314,9 +314,9 @@ app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id
     bool changed = false;
     const db::Outcome o = db::in_transaction(c, [&] {
         const QVariantList key{day, group, std_id};
-        db::Outcome r = db::exec(
-            c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kStillListed,
-            key + listed_values(listed));
+        db::Outcome r =
+            db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kStillListed,
+                     key + listed_values(listed));
         if (!r) return r;
         if (r.rows_affected != 1) {
             changed = true;

@@ -101,7 +101,6 @@ inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於
 // Deletes the student's items and payment of the collection, and the agency row
 // when no payment is left; one transaction. A payment no longer as it was listed
 // is left whole and named.
-app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name,
-                           const ListedState& listed);
+app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name, const ListedState& listed);
 
 }  // namespace kiv::p2320

@@ -44,11 +44,12 @@ public:
         }
         const NewFee f = recompute_fee(total, p.pre_way, snapshot_);
         return updated(
-            db::exec(c,
-                     QStringLiteral(
-                         "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
-                         collection::listed_state(kSearchKind.state, QString()),
-                     {total, f.fee, f.way, p.std_id, day, p.group}),
+            db::exec(
+                c,
+                QStringLiteral(
+                    "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
+                    collection::listed_state(kSearchKind.state, QString()),
+                {total, f.fee, f.way, p.std_id, day, p.group}),
             error);
     }
 

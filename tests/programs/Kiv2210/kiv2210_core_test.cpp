@@ -115,8 +115,14 @@ TEST_F(AddTest, ClassAmountsGiroBoxIdentitiesAndNothingDue) {
     test::seed_student({.id = QStringLiteral("00004"), .grade = 3});
     test::seed_student({.id = QStringLiteral("00005"), .deleted = true});
 
-    const QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004"),
-                             QStringLiteral("00005")};
+    QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004"),
+                       QStringLiteral("00005")};
+    // The list offers no deleted student: one ticked was deleted after the listing, and nothing is written.
+    const AddResult deleted = add_students(kDay, 1, students(all), true, false);
+    EXPECT_TRUE(deleted.ending.failed && !deleted.ending.wrote);
+    EXPECT_TRUE(deleted.ending.text.startsWith(QStringLiteral("資料在查詢後已被其他程式異動")));
+    EXPECT_TRUE(payments().isEmpty());
+    all.removeLast();
     const AddResult r = add_students(kDay, 1, students(all), true, false);
     ASSERT_TRUE(r.ending.wrote && !r.ending.failed) << r.outcome.description.toStdString();
     // Chk_giro puts every payment at the counter; 00003 pays 700 + 0.
@@ -225,7 +231,8 @@ TEST_F(AddTest, SearchesLeaveOutLockedDeletedAndPaidRowsAsEachTabWants) {
     EXPECT_EQ(search_to_add(kDay, 1, {}).value().last().grade_text, QStringLiteral("幼小"));
     EXPECT_EQ(ids(search_to_add(kDay, 2, {}).value()).size(), 4);  // the lock is of the other collection
     EXPECT_EQ(ids(search_to_add(kDay, 1, {.deposit = QStringLiteral("臨櫃")}).value()), QStringList{QStringLiteral("00003")});
-    EXPECT_TRUE(search_to_add(kDay, 1, {.std_no_from = QStringLiteral("9"), .std_no_to = QStringLiteral("10")}).value().isEmpty());
+    EXPECT_TRUE(
+        search_to_add(kDay, 1, {.std_no_from = QStringLiteral("9"), .std_no_to = QStringLiteral("10")}).value().isEmpty());
     EXPECT_TRUE(search_to_add(kDay, 1, {.name = QStringLiteral("王小")}).value().isEmpty());
 
     EXPECT_EQ(ids(search_to_remove(kDay, 1, {}).value()), (QStringList{QStringLiteral("00003"), QStringLiteral("00004")}));

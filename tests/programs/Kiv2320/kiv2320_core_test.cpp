@@ -35,8 +35,8 @@ QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
 QList<SaveRow> save_rows(const QList<QVariantList>& listing) {
     QList<SaveRow> rows;
     for (const QVariantList& v : listing)
-        rows << SaveRow{db::text(v[kStdID]),  db::text(v[kPreWay]),   db::number(v[kGrpID]),
-                        db::number(v[kGrade]), db::number(v[kClsID]),  db::number(v[kSeatNo]),
+        rows << SaveRow{db::text(v[kStdID]),     db::text(v[kPreWay]),  db::number(v[kGrpID]),
+                        db::number(v[kGrade]),   db::number(v[kClsID]), db::number(v[kSeatNo]),
                         db::number(v[kItemAmt]), db::text(v[kStdName]), listed_state(v)};
     return rows;
 }

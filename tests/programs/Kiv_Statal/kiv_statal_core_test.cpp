@@ -138,8 +138,8 @@ TEST_F(StatalCore, ListsPaidTransferAndCounterPaymentsWithinTheConditions) {
         {{.day = kDay, .way = "1"}, {"00001", "00003"}},
         {{.day = kDay, .way = "2"}, {"00002"}},
         {{.day = kDay, .sex = "女"}, {"00001"}},
-        {{.day = kDay, .std_no_from = "9", .std_no_to = "10"}, {}},  // compared as texts
-        {{.day = kDay, .cls_from = "2"}, {"00001", "00002", "00003"}},    // a class without a grade is ignored
+        {{.day = kDay, .std_no_from = "9", .std_no_to = "10"}, {}},     // compared as texts
+        {{.day = kDay, .cls_from = "2"}, {"00001", "00002", "00003"}},  // a class without a grade is ignored
         {{.day = kDay, .seat_to = "2"}, {"00001", "00002"}},
         {{.day = kDay, .name = "王小明 "}, {"00001", "00002", "00003"}},
         {{.day = kDay, .name = "王小"}, {}},
