@@ -28,11 +28,11 @@ using dialogs::Answer;
 
 namespace {
 
-const QDate kOpen(2026, 9, 1);         // still due: 2300
-const QDate kDue(2026, 9, 15);         // still due: the delete of 2210
-const QDate kPaid(2026, 10, 1);        // written off: the item-amount utility
-const QDate kWriting(2026, 11, 1);     // being written off: 2320
-const QDate kNew(2026, 12, 1);         // nothing yet: the add of 2210
+const QDate kOpen(2026, 9, 1);                    // still due: 2300
+const QDate kDue(2026, 9, 15);                    // still due: the delete of 2210
+const QDate kPaid(2026, 10, 1);                   // written off: the item-amount utility
+const QDate kWriting(2026, 11, 1);                // being written off: 2320
+const QDate kNew(2026, 12, 1);                    // nothing yet: the add of 2210
 const QString kOther = QStringLiteral("林小華");  // the student whose row another program writes
 
 class ListedRows : public test::Scenario {
@@ -77,6 +77,7 @@ public:
         c->hidePopup();
         QApplication::processEvents();
     }
+
 protected:
     static void write(const QString& statement) {
         db::Connection c;
@@ -97,7 +98,8 @@ struct Road {
 };
 
 QString payment_of(const QDate& day, const QString& set) {
-    return QStringLiteral("UPDATE KIV8_Payment SET %1 WHERE StdID = '00002' AND TranDay = '%2'").arg(set, day.toString(Qt::ISODate));
+    return QStringLiteral("UPDATE KIV8_Payment SET %1 WHERE StdID = '00002' AND TranDay = '%2'")
+        .arg(set, day.toString(Qt::ISODate));
 }
 
 std::vector<Road> roads() {
@@ -113,15 +115,15 @@ std::vector<Road> roads() {
              t.open<p2300::KIV2300F1>();
              t.choose("CBO_TranDay", QStringLiteral("115/09/01"));
          },
-         whole_school("Cmd_Search", QStringLiteral("你要顯示全校名冊嗎?")),
-         [](ListedRows& t) { return t.press("Cmd_confirm"); }, "DGRD_student", payment_of(kOpen, "PayStas = 1")},
+         whole_school("Cmd_Search", QStringLiteral("你要顯示全校名冊嗎?")), [](ListedRows& t) { return t.press("Cmd_confirm"); },
+         "DGRD_student", payment_of(kOpen, "PayStas = 1")},
         {"item amounts",
          [](ListedRows& t) {
              t.open<pstatal::KIV_StatalF1>();
              t.choose("CBO_TranDay", QStringLiteral("115/10/01"));
          },
-         whole_school("Cmd_Search", QStringLiteral("你要顯示全校名冊嗎?")),
-         [](ListedRows& t) { return t.press("Cmd_confirm"); }, "DGRD_student", payment_of(kPaid, "PayStas = 0")},
+         whole_school("Cmd_Search", QStringLiteral("你要顯示全校名冊嗎?")), [](ListedRows& t) { return t.press("Cmd_confirm"); },
+         "DGRD_student", payment_of(kPaid, "PayStas = 0")},
         {"2320",
          [](ListedRows& t) {
              t.open<p2320::KIV2320F1>();
@@ -192,8 +194,8 @@ TEST_F(ListedRows, AListingThatCouldNotBeReadIsToldOnceAndLeavesNothingToSave) {
         EXPECT_TRUE(shown.first().contains(QStringLiteral("使用中"))) << shown.first().toStdString();
         EXPECT_EQ(f<ui::CodeGrid>(road.grid)->grid()->data_rows(), 0);
         const QByteArray before = test::database_bytes();
-        for (const QString& s : road.save(*this)) EXPECT_FALSE(s.contains(QStringLiteral("成")) || s.contains(QStringLiteral("完")))
-            << s.toStdString();
+        for (const QString& s : road.save(*this))
+            EXPECT_FALSE(s.contains(QStringLiteral("成")) || s.contains(QStringLiteral("完"))) << s.toStdString();
         EXPECT_EQ(test::database_bytes(), before);
     }
 }

@@ -62,6 +62,35 @@ void ListingTab::show_totals(bool shown) const {
     for (QWidget* w : totals_line) w->setVisible(shown);
 }
 
+void tell_list_error(const QString& error, QWidget* window) { frame::show_ending(app::Ending::failed_with(error), window); }
+
+void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const ListSql& items_sql, QWidget* window) {
+    l.group->set_filler([=](QComboBox*) {
+        l.group_keys->clear();
+        l.group->clear();
+        if (l.day->currentText().isEmpty()) return;
+        const QDate day = chosen_date(l.day, *l.day_keys);
+        QString error;
+        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
+                             day.isValid() ? QVariantList{day} : QVariantList{}, &error))
+            tell_list_error(error, window);
+    });
+    l.item->set_filler([=](QComboBox*) {
+        l.item_keys->clear();
+        l.item->clear();
+        const QDate day = chosen_date(l.day, *l.day_keys);
+        const auto group = chosen_number(l.group, *l.group_keys);
+        if (!day.isValid() || !group) return;
+        QString error;
+        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}, &error)) tell_list_error(error, window);
+    });
+}
+
+void ListingTab::clear() const {
+    clear_listing();
+    start_search();
+}
+
 void ListingTab::clear_listing() const {
     day->clear();
     grid->grid()->clear();

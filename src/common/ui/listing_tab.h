@@ -8,9 +8,11 @@
 #include "db/read.h"
 #include "frame/show_ending.h"
 #include "ui/lists.h"
+#include "ui/refill_combo.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
@@ -19,13 +21,11 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QWidget;
 
 namespace kiv::ui {
 
 class CodeGrid;
-class RefillComboBox;
 
 // The first two rows of the tab on `page`, placed alike in every such window:
 // the listed date, the batch's group and item lists and its amount box (six
@@ -94,6 +94,55 @@ struct ListedSearch {
     bool on = false;    // something is listed
 };
 
+// A list filler's failure, told as the listing windows tell it.
+void tell_list_error(const QString& error, QWidget* window);
+
+// The query tab's group and item lists: the groups of the chosen collection date
+// (`groups_sql(with_day)`; a typed date that names none lists every collection's),
+// and the chosen group's items. A list that cannot be read is told.
+struct QueryLists {
+    QComboBox* day;
+    const DateValueArray* day_keys;
+    RefillComboBox* group;
+    GroupIdArray* group_keys;
+    RefillComboBox* item;
+    GroupIdArray* item_keys;
+};
+// `items_sql(one_item)` gives an item list (of the collection's group, and of one item).
+using ListSql = std::function<QString(bool)>;
+void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const ListSql& items_sql, QWidget* window);
+
+// The adjustment tab's batch lists, from what is listed: the listed collection's
+// groups (`groups_sql(one_group)`, of the listed group alone when one was
+// searched) and the chosen group's items (of the listed item alone). With
+// `zero_is_every` a listed id 0 counts as no condition. A list that cannot be read is told.
+template <typename Listing>
+void fill_batch_lists(const QueryLists& l, const ListedSearch<Listing>* listed, const ListSql& groups_sql,
+                      const ListSql& items_sql, bool zero_is_every, QWidget* window) {
+    const auto one = [zero_is_every](qint64 id) { return id != -1 && !(zero_is_every && id == 0); };
+    l.group->set_filler([=](QComboBox*) {
+        l.group_keys->clear();
+        l.group->clear();
+        if (!listed->on) return;
+        QVariantList params{listed->day};
+        if (one(listed->group)) params << listed->group;
+        QString error;
+        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(one(listed->group)), params, &error))
+            tell_list_error(error, window);
+    });
+    l.item->set_filler([=](QComboBox*) {
+        l.item_keys->clear();
+        l.item->clear();
+        const auto group = chosen_number(l.group, *l.group_keys);
+        if (!listed->on || !group) return;
+        QVariantList params{listed->day, *group};
+        if (one(listed->item)) params << listed->item;
+        QString error;
+        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(one(listed->item)), params, &error))
+            tell_list_error(error, window);
+    });
+}
+
 struct ListingTab {
     QLabel* day = nullptr;        // the listed collection's date
     QComboBox* group = nullptr;   // the batch's group
@@ -134,6 +183,8 @@ struct ListingTab {
     }
     // The listed date and the grid emptied.
     void clear_listing() const;
+    // "清除": the listing, the batch's lists and amount, and the totals.
+    void clear() const;
     // Sets the chosen group's item to the typed amount in every listed row, once
     // something is listed and a group and an item are chosen (else told), and
     // `amount_ok` (when given) takes the amount. True when listed rows may have changed.

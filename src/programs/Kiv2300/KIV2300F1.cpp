@@ -125,29 +125,17 @@ void KIV2300F1::build_tab0() {
     label(page, QStringLiteral("已鎖定之收款資料將不顯示,如欲解鎖, 請至6800資料解鎖作業"), 240, 3700, 9000, 300, {.red = true});
     SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
 
-    CBO_GrpID->set_filler([this](QComboBox*) {
-        grp_keys_.clear();
-        CBO_GrpID->clear();
-        if (CBO_TranDay->currentText().isEmpty()) return;
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        fill_group_list(grp_keys_, {CBO_GrpID}, groups_sql(day.isValid(), false, false),
-                        day.isValid() ? QVariantList{day} : QVariantList{});
-    });
-    CBO_item->set_filler([this](QComboBox*) {
-        item_keys_.clear();
-        CBO_item->clear();
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        const auto group = chosen_number(CBO_GrpID, grp_keys_);
-        if (!day.isValid() || !group) return;
-        fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
-    });
+    fill_query_lists(
+        {CBO_TranDay, &tranday_keys_, CBO_GrpID, &grp_keys_, CBO_item, &item_keys_},
+        [](bool with_day) { return groups_sql(with_day, false, false); }, items_sql, this);
     Cbo_stsid->set_filler([this](QComboBox*) {
         Cbo_stsid->clear();
         stsid_keys_.clear();
         db::Connection c;
-        // A list to choose a search by, as the other lists here: a failed read leaves it empty.
-        db::Outcome ignored;
-        for (const QVariantList& r : db::select_rows(c, kStatusesSql, {}, ignored)) {
+        db::Outcome o;
+        const QList<QVariantList> rows = db::select_rows(c, kStatusesSql, {}, o);
+        if (!o) return frame::show_ending(app::Ending::unnumbered_failure(o), this);
+        for (const QVariantList& r : rows) {
             if (stsid_keys_.size() >= kStatusCapacity) break;
             stsid_keys_ << db::text(r[0]);
             Cbo_stsid->addItem(db::text(r[1]));
@@ -156,16 +144,24 @@ void KIV2300F1::build_tab0() {
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) {
         combo_digits_keypress(cls, class_entry());
         cls->set_filler([this, cls](QComboBox*) {
-            fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+            QString error;
+            if (!fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
+                tell_list_error(error, this);
         });
     }
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
         combo_digits_keypress(seat, seat_entry());
-        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
+        seat->set_filler([this, seat](QComboBox*) {
+            QString error;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) tell_list_error(error, this);
+        });
         seat_no_change(seat->lineEdit(), kSeatTooHigh);
     }
-    CBO_StdName->set_filler(
-        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+    CBO_StdName->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
+            tell_list_error(error, this);
+    });
     field_ime(CBO_StdName, Ime::On);
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID2),
                        static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
@@ -201,25 +197,9 @@ void KIV2300F1::build_tab1() {
     SSTab1->addTab(page, QStringLiteral("費用調整"));
     adjust_ = ListingTab::on(page);
 
-    CBO_GrpID2->set_filler([this](QComboBox*) {
-        grp2_keys_.clear();
-        CBO_GrpID2->clear();
-        if (Label10->text().isEmpty()) return;
-        const bool one_group = listed_.group != -1 && listed_.group != 0;
-        QVariantList params{listed_.day};
-        if (one_group) params << listed_.group;
-        fill_group_list(grp2_keys_, {CBO_GrpID2}, groups_sql(true, true, one_group), params);
-    });
-    CBO_Itemid->set_filler([this](QComboBox*) {
-        itemid_keys_.clear();
-        CBO_Itemid->clear();
-        const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
-        if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = listed_.item != -1 && listed_.item != 0;
-        QVariantList params{listed_.day, *group};
-        if (one_item) params << listed_.item;
-        fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
-    });
+    fill_batch_lists(
+        {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
+        [](bool one_group) { return groups_sql(true, true, one_group); }, items_sql, true, this);
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { batch_button_rule(false, false); });
     // The seat box's focus loss asks for a positive amount.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -240,15 +220,13 @@ void KIV2300F1::batch_button_rule(bool need_amount, bool positive) {
 
 void KIV2300F1::Clear_Text() {
     for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2, Txt_Itemamt}) e->clear();
-    Label10->clear();
-    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2,
-                                                          CBO_StdName, CBO_GrpID2, CBO_Itemid})
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
+    for (QComboBox* c :
+         std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
         empty_list(c);
-    DGRD_student->grid()->clear();
+    adjust_.clear();
     listed_ = {};
     Cmd_updateamt->setEnabled(false);
-    adjust_.show_totals(false);
 }
 
 bool KIV2300F1::check_Text() {

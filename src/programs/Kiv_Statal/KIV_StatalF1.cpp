@@ -120,29 +120,23 @@ void KIV_StatalF1::build_tab0() {
     for (QPushButton* b : {Cmd_Search, Cmd_clear, Cmd_exit}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
 
-    CBO_GrpID->set_filler([this](QComboBox*) {
-        grp_keys_.clear();
-        CBO_GrpID->clear();
-        if (CBO_TranDay->currentText().isEmpty()) return;
-        // A typed date lists the groups of every collection.
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        fill_group_list(grp_keys_, {CBO_GrpID}, query_groups_sql(day.isValid()),
-                        day.isValid() ? QVariantList{day} : QVariantList{});
+    fill_query_lists({CBO_TranDay, &tranday_keys_, CBO_GrpID, &grp_keys_, CBO_item, &item_keys_}, query_groups_sql, items_sql,
+                     this);
+    CBO_ClsID->set_filler([this](QComboBox*) {
+        QString error;
+        if (!fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents, &error))
+            tell_list_error(error, this);
     });
-    CBO_item->set_filler([this](QComboBox*) {
-        item_keys_.clear();
-        CBO_item->clear();
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        const auto group = chosen_number(CBO_GrpID, grp_keys_);
-        if (!day.isValid() || !group) return;
-        fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
-    });
-    CBO_ClsID->set_filler(
-        [this](QComboBox*) { fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents); });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
-        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
-    CBO_StdName->set_filler(
-        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
+        seat->set_filler([this, seat](QComboBox*) {
+            QString error;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) tell_list_error(error, this);
+        });
+    CBO_StdName->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
+            tell_list_error(error, this);
+    });
     field_ime(CBO_StdName, Ime::On);
     for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
                        static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
@@ -178,25 +172,9 @@ void KIV_StatalF1::build_tab1() {
     SSTab1->addTab(page, QStringLiteral("費用調整"));
     adjust_ = ListingTab::on(page);
 
-    CBO_GrpID2->set_filler([this](QComboBox*) {
-        grp2_keys_.clear();
-        CBO_GrpID2->clear();
-        if (Label10->text().isEmpty()) return;
-        const bool one_group = listed_.group != -1;
-        QVariantList params{listed_.day};
-        if (one_group) params << listed_.group;
-        fill_group_list(grp2_keys_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
-    });
-    CBO_Itemid->set_filler([this](QComboBox*) {
-        itemid_keys_.clear();
-        CBO_Itemid->clear();
-        const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
-        if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = listed_.item != -1;
-        QVariantList params{listed_.day, *group};
-        if (one_item) params << listed_.item;
-        fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
-    });
+    fill_batch_lists(
+        {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
+        [](bool one_group) { return adjust_groups_sql(true, one_group); }, items_sql, false, this);
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
     // Leaving the from-seat list applies the amount box's rule too.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -218,23 +196,13 @@ void KIV_StatalF1::Timer1_Timer() {
 }
 
 void KIV_StatalF1::Clear_Text() {
-    CBO_TranDay->setEditText(QString());
-    empty_list(CBO_GrpID);
-    CBO_Grade->setEditText(QString());
-    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) empty_list(c);
-    Txt_StdNo1->clear();
-    Txt_StdNo2->clear();
-    CBO_Stdsex->setEditText(QString());
-    CBO_Giro->setEditText(QString());
-    Label10->clear();
-    empty_list(CBO_GrpID2);
-    empty_list(CBO_Itemid);
-    Txt_Itemamt->clear();
-    empty_list(CBO_item);
-    DGRD_student->grid()->clear();
+    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
+        empty_list(c);
+    adjust_.clear();
     listed_ = {};
     Cmd_updateamt->setEnabled(false);
-    adjust_.show_totals(false);
 }
 
 bool KIV_StatalF1::check_Text() {
