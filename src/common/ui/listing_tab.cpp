@@ -62,6 +62,31 @@ void ListingTab::show_totals(bool shown) const {
     for (QWidget* w : totals_line) w->setVisible(shown);
 }
 
+ItemQueryBoxes item_query_boxes(const QWidget* page, const GroupIdArray* group_keys, const GroupIdArray* item_keys,
+                                const QStringList* status_keys) {
+    const auto combo = [page](const char* name) { return page->findChild<QComboBox*>(QLatin1String(name)); };
+    const auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(QLatin1String(name)); };
+    ItemQueryBoxes b;
+    b.group = combo("CBO_GrpID");
+    b.group_keys = group_keys;
+    b.item = combo("CBO_item");
+    b.item_keys = item_keys;
+    if (status_keys) {
+        b.status = combo("Cbo_stsid");
+        b.status_keys = status_keys;
+    }
+    b.grade = combo("CBO_Grade");
+    b.cls_from = combo("CBO_ClsID");
+    b.cls_to = combo("CBO_ClsID2");
+    b.seat_from = combo("CBO_SeatNo1");
+    b.seat_to = combo("CBO_SeatNo2");
+    b.name = combo("CBO_StdName");
+    b.std_no_from = edit("Txt_StdNo1");
+    b.std_no_to = edit("Txt_StdNo2");
+    b.sex = combo("CBO_Stdsex");
+    return b;
+}
+
 void tell_list_error(const QString& error, QWidget* window) { frame::show_ending(app::Ending::failed_with(error), window); }
 
 void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const ListSql& items_sql, QWidget* window) {

@@ -61,6 +61,13 @@ struct ItemQueryBoxes {
     const QComboBox* sex = nullptr;
 };
 
+// The boxes on `page` by the names every item-listing window gives them
+// (CBO_GrpID, CBO_item, Cbo_stsid, CBO_Grade, CBO_ClsID, CBO_ClsID2, ...); a
+// window without one of them leaves it null, and the identity list is read only
+// with `status_keys`.
+ItemQueryBoxes item_query_boxes(const QWidget* page, const GroupIdArray* group_keys, const GroupIdArray* item_keys,
+                                const QStringList* status_keys = nullptr);
+
 // The search's conditions as the boxes hold them; a typed text that names no
 // entry of the group, item or identity list counts as no choice.
 template <typename Search>
@@ -180,6 +187,17 @@ struct ListingTab {
         asked.on = true;
         *listed = std::move(asked);
         return true;
+    }
+    // A search of the window's query: the batch's lists and totals emptied, the
+    // conditions of `s` (its day and way set by the window) completed from the
+    // boxes, read by `read`, and taken as above.
+    template <typename Listing, typename Search, typename ReadListing>
+    bool search(const ItemQueryBoxes& boxes, Search s, const ReadListing& read, const QString& day_text,
+                ListedSearch<Listing>* listed, QWidget* parent) const {
+        start_search();
+        read_query(boxes, &s);
+        return take(db::Read<Listing>(read(s)), {.day = s.day, .group = s.group.value_or(-1), .item = s.item.value_or(-1)},
+                    day_text, listed, parent);
     }
     // The listed date and the grid emptied.
     void clear_listing() const;

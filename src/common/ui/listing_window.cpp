@@ -1,6 +1,7 @@
 #include "ui/listing_window.h"
 
 #include "dialogs/message_box.h"
+#include "ui/refill_combo.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -13,6 +14,17 @@ namespace kiv::ui {
 void empty_list(QComboBox* combo) {
     combo->clear();
     combo->setEditText(QString());
+}
+
+DateGroupRow date_group_row(QWidget* page) {
+    DateGroupRow r;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    r.day = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    combo_listonly_keypress(r.day, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    r.group = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
+    combo_listonly_keypress(r.group, ListOnly::WithDigits);
+    return r;
 }
 
 ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup) {

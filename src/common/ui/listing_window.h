@@ -32,6 +32,15 @@ Combo* list_box(QWidget* parent, const char* name, int left, int top, int width)
 // A list with no entries and no text.
 void empty_list(QComboBox* combo);
 
+class RefillComboBox;
+// The first query row of the collection adjustments on `page`: "收款日期" with
+// CBO_TranDay and "繳費群組" with CBO_GrpID, both typed into as lists with digits.
+struct DateGroupRow {
+    QComboBox* day;
+    RefillComboBox* group;
+};
+DateGroupRow date_group_row(QWidget* page);
+
 // The frame of a tabbed program window, in twips: "fra_00" at the top and the
 // tabs "SSTab1" under it.
 struct ListingWindowSetup {

@@ -84,12 +84,9 @@ bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
 
 void KIV2300F1::build_tab0() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    CBO_TranDay = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
-    combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
+    const DateGroupRow first = date_group_row(page);
+    CBO_TranDay = first.day;
+    CBO_GrpID = first.group;
     label(page, QStringLiteral("繳費項目"), 7000, 300, 1000);
     CBO_item = list_box<RefillComboBox>(page, "CBO_item", 8000, 260, 2600);
     combo_listonly_keypress(CBO_item, ListOnly::WithDigits);
@@ -255,29 +252,10 @@ bool KIV2300F1::check_Text() {
 
 void KIV2300F1::search() {
     if (!check_Text()) return;
-    adjust_.start_search();
-    Search s;
-    s.day = search_day_;
-    read_query({.group = CBO_GrpID,
-                .group_keys = &grp_keys_,
-                .item = CBO_item,
-                .item_keys = &item_keys_,
-                .status = Cbo_stsid,
-                .status_keys = &stsid_keys_,
-                .grade = CBO_Grade,
-                .cls_from = CBO_ClsID,
-                .cls_to = CBO_ClsID2,
-                .seat_from = CBO_SeatNo1,
-                .seat_to = CBO_SeatNo2,
-                .name = CBO_StdName,
-                .std_no_from = Txt_StdNo1,
-                .std_no_to = Txt_StdNo2,
-                .sex = CBO_Stdsex},
-               &s);
-    s.way = way_;
-    const db::Read<Listing> read = search_day_.isValid() ? p2300::search(s) : db::Read<Listing>(Listing{});
-    if (adjust_.take(read, {.day = search_day_, .group = s.group.value_or(-1), .item = s.item.value_or(-1)},
-                     CBO_TranDay->currentText(), &listed_, this))
+    if (adjust_.search(
+            item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_, &stsid_keys_), Search{.day = search_day_, .way = way_},
+            [this](const Search& s) { return search_day_.isValid() ? p2300::search(s) : db::Read<Listing>(Listing{}); },
+            CBO_TranDay->currentText(), &listed_, this))
         SSTab1->setCurrentIndex(1);
 }
 

@@ -91,12 +91,9 @@ KIV2320F1::~KIV2320F1() { qApp->removeEventFilter(this); }
 
 void KIV2320F1::build_tab0() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    CBO_TranDay = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
-    combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
+    const DateGroupRow first = date_group_row(page);
+    CBO_TranDay = first.day;
+    CBO_GrpID = first.group;
     label(page, QStringLiteral("年級別"), 240, 800, 1000);
     CBO_Grade = list_box<QComboBox>(page, "CBO_Grade", 1300, 760, 900);
     combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));

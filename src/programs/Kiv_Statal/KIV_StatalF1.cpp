@@ -248,25 +248,8 @@ bool KIV_StatalF1::check_Text() {
 
 void KIV_StatalF1::search() {
     if (!check_Text()) return;
-    adjust_.start_search();
-    Search s;
-    s.day = search_day_;
-    read_query({.group = CBO_GrpID,
-                .group_keys = &grp_keys_,
-                .item = CBO_item,
-                .item_keys = &item_keys_,
-                .grade = CBO_Grade,
-                .cls_from = CBO_ClsID,
-                .seat_from = CBO_SeatNo1,
-                .seat_to = CBO_SeatNo2,
-                .name = CBO_StdName,
-                .std_no_from = Txt_StdNo1,
-                .std_no_to = Txt_StdNo2,
-                .sex = CBO_Stdsex},
-               &s);
-    s.way = way_;
-    if (adjust_.take(pstatal::search(s), {.day = search_day_, .group = s.group.value_or(-1), .item = s.item.value_or(-1)},
-                     CBO_TranDay->currentText(), &listed_, this))
+    if (adjust_.search(item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_), Search{.day = search_day_, .way = way_},
+                       pstatal::search, CBO_TranDay->currentText(), &listed_, this))
         SSTab1->setCurrentIndex(1);
 }
 
