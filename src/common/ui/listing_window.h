@@ -6,15 +6,19 @@
 // tabs, its query and its rules itself; the pieces below serve 2210 as well.
 
 #include "ui/build.h"
+#include "ui/listing_tab.h"
 #include "ui/lists.h"
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace kiv::ui {
 
@@ -89,6 +93,47 @@ protected:
     bool may_leave(bool ask);
 
     bool modified_ = false;
+};
+
+// The item-listing windows (2300 and the item-amount utility): the query and
+// adjustment controls and the state both have, under the same names; each
+// builds them and adds its own.
+class ItemListingWindow : public ListingWindow {
+public:
+    using ListingWindow::ListingWindow;
+
+    // 查詢條件輸入
+    QComboBox* CBO_TranDay = nullptr;
+    RefillComboBox* CBO_GrpID = nullptr;
+    RefillComboBox* CBO_item = nullptr;
+    QComboBox* CBO_Grade = nullptr;
+    RefillComboBox* CBO_ClsID = nullptr;
+    RefillComboBox* CBO_SeatNo1 = nullptr;
+    RefillComboBox* CBO_SeatNo2 = nullptr;
+    RefillComboBox* CBO_StdName = nullptr;
+    QLineEdit* Txt_StdNo1 = nullptr;
+    QLineEdit* Txt_StdNo2 = nullptr;
+    QComboBox* CBO_Stdsex = nullptr;
+    QComboBox* CBO_Giro = nullptr;
+    QPushButton* Cmd_Search = nullptr;
+    QPushButton* Cmd_clear = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+    // 費用調整
+    RefillComboBox* CBO_GrpID2 = nullptr;
+    RefillComboBox* CBO_Itemid = nullptr;
+    QLineEdit* Txt_Itemamt = nullptr;
+    QPushButton* Cmd_updateamt = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    DateValueArray tranday_keys_;
+    GroupIdArray grp_keys_;
+    GroupIdArray grp2_keys_;
+    GroupIdArray item_keys_;
+    GroupIdArray itemid_keys_;
+    QDate search_day_;
+    QString way_;  // the planned way searched: "1", "2" or empty
+    ListingTab adjust_;
 };
 
 }  // namespace kiv::ui

@@ -141,7 +141,8 @@ db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const C
 
 namespace {
 
-AddResult generate(const QDate& day, qint64 group, const QList<Listed>& students, bool all_counter, bool replace) {
+AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& students, bool all_counter,
+                   bool replace) {
     AddResult r;
     if (students.isEmpty()) {
         r.ending = app::Ending::silent();
@@ -149,7 +150,6 @@ AddResult generate(const QDate& day, qint64 group, const QList<Listed>& students
     }
     QStringList ticked;
     for (const Listed& l : students) ticked << l.std_id;
-    db::Connection c;
     if (!c.is_open()) {
         r.outcome = db::open_failure(c);
         return r;
@@ -273,7 +273,8 @@ AddResult generate(const QDate& day, qint64 group, const QList<Listed>& students
 }  // namespace
 
 AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& ticked, bool all_counter, bool replace) {
-    AddResult r = generate(day, group, ticked, all_counter, replace);
+    db::Connection c;
+    AddResult r = generate(c, day, group, ticked, all_counter, replace);
     // Any failed statement rolled the work back: the engine's reason, in a plain box.
     if (!r.outcome) r.ending = app::Ending::told(r.outcome);
     return r;

@@ -42,7 +42,7 @@ constexpr int kStatusCapacity = 1000;
 }  // namespace
 
 KIV2300F1::KIV2300F1(QWidget* parent)
-    : ListingWindow(parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整")}) {
+    : ItemListingWindow(parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整")}) {
     build_tab0();
     build_tab1();
     Timer1 = new QTimer(this);

@@ -49,8 +49,8 @@ qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647L
 }  // namespace
 
 KIV_StatalF1::KIV_StatalF1(QWidget* parent)
-    : ListingWindow(parent,
-                    {"KIV_StatalF1", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 7500}) {
+    : ItemListingWindow(parent,
+                        {"KIV_StatalF1", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 7500}) {
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
     build_tab0();
     build_tab1();
