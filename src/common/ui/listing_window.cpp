@@ -1,6 +1,10 @@
 #include "ui/listing_window.h"
 
 #include "dialogs/message_box.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/key_set.h"
 #include "ui/refill_combo.h"
 
 #include <QComboBox>
@@ -52,6 +56,21 @@ void ListingWindow::build_totals(QWidget* page, int left, int top, const QString
     Line1 = control<QFrame>(page, "Line1", left + 320, top + 320, 900, 20);
     Line2 = control<QFrame>(page, "Line2", left + 2260, top + 320, 1500, 20);
     for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+}
+
+void ItemListingWindow::build_adjust_top(QWidget* page, const AdjustTop& t) {
+    const ListingTabTop top = build_listing_top(page, t.dress);
+    Label10 = top.day;
+    CBO_GrpID2 = top.group;
+    CBO_Itemid = top.item;
+    Txt_Itemamt = top.amount;
+    take_only(Txt_Itemamt, t.amount_keys);
+    field_ime(Txt_Itemamt, Ime::Off);
+    enter_next(Txt_Itemamt);
+    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, t.button_height);
+    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
+    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, t.grid_height);
+    DGRD_student->set_setup(item_listing_grid(t.grid));
 }
 
 bool ListingWindow::may_leave(bool ask) {

@@ -6,6 +6,7 @@
 // tabs, its query and its rules itself; the pieces below serve 2210 as well.
 
 #include "ui/build.h"
+#include "ui/item_listing.h"
 #include "ui/listing_tab.h"
 #include "ui/lists.h"
 
@@ -126,6 +127,17 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
+    // The adjustment tab's top: the listed date, the batch's lists, amount and
+    // button, the caption and the listing grid, their differences given.
+    struct AdjustTop {
+        std::function<void(QWidget*)> dress;     // the lists' and the amount box's look
+        std::function<bool(QChar)> amount_keys;  // typed into the batch's amount
+        int button_height;                       // twips
+        int grid_height;                         // twips
+        ListingGridOptions grid;
+    };
+    void build_adjust_top(QWidget* page, const AdjustTop& t);
+
     DateValueArray tranday_keys_;
     GroupIdArray grp_keys_;
     GroupIdArray grp2_keys_;

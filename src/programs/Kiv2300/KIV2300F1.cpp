@@ -174,19 +174,11 @@ void KIV2300F1::build_tab0() {
 
 void KIV2300F1::build_tab1() {
     auto* page = new QWidget;
-    const ListingTabTop top = build_listing_top(page);
-    Label10 = top.day;
-    CBO_GrpID2 = top.group;
-    CBO_Itemid = top.item;
-    Txt_Itemamt = top.amount;
     // Digits and the minus sign only; "$", "%", "&", "(" are navigation keys, not amounts.
-    take_only(Txt_Itemamt, signed_amount_key_passes);
-    field_ime(Txt_Itemamt, Ime::Off);
-    enter_next(Txt_Itemamt);
-    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 450);
-    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
-    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4600);
-    DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
+    build_adjust_top(page, {.amount_keys = signed_amount_key_passes,
+                            .button_height = 450,
+                            .grid_height = 4600,
+                            .grid = {.amount_takes = signed_amount_key_passes}});
     build_totals(page, 240, 6400);
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6360, 1300, 450);
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);

@@ -150,19 +150,12 @@ void KIV_StatalF1::build_tab0() {
 
 void KIV_StatalF1::build_tab1() {
     auto* page = new QWidget;
-    const ListingTabTop top = build_listing_top(page, [](QWidget* w) { w->setFont(app::ming_font(12)); });
-    Label10 = top.day;
-    CBO_GrpID2 = top.group;
-    CBO_Itemid = top.item;
-    Txt_Itemamt = top.amount;
-    take_only(Txt_Itemamt, digit_keys);
-    field_ime(Txt_Itemamt, Ime::Off);
-    enter_next(Txt_Itemamt);
-    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 420);
-    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
-    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4300);
-    // The click's cut is the program's own (maxlen2 below).
-    DGRD_student->set_setup(item_listing_grid({.amount_width = 1212, .click_cut = 0, .amount_takes = digits}));
+    // The Ming face throughout; the click's cut is the program's own (maxlen2 below).
+    build_adjust_top(page, {.dress = [](QWidget* w) { w->setFont(app::ming_font(12)); },
+                            .amount_keys = digit_keys,
+                            .button_height = 420,
+                            .grid_height = 4300,
+                            .grid = {.amount_width = 1212, .click_cut = 0, .amount_takes = digits}});
     build_totals(page, 240, 6100, QStringLiteral("0"));
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6060, 1300, 420);
     auto* frame = control<QGroupBox>(page, "Frame2", 6000, 5980, 3840, 700);
