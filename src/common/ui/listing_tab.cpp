@@ -173,11 +173,10 @@ void ListingTab::total() const {
 bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     grid->commit_edit();
     GridModel* m = grid->grid();
-    QString why;
     // The grid's amounts go in the save's transaction, after the payments.
-    if (!save(
-            listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); }, &why)) {
-        if (!why.isEmpty()) dialogs::inform(why, parent);
+    const app::Ending e = save(listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); });
+    if (e.failed) {
+        frame::show_ending(e, parent);
         return false;
     }
     dialogs::inform(QStringLiteral("存檔成功"), parent);

@@ -39,10 +39,10 @@ struct ListingTabTop {
 ListingTabTop build_listing_top(QWidget* page, const std::function<void(QWidget*)>& dress = {});
 
 // A program's save of the listed rows (the amounts as the cells read): `write`
-// stores the grid's amounts on the save's connection; false with the reason
-// (none when it ends silently) when nothing was saved.
-using ListingSave =
-    std::function<bool(const QList<QVariantList>& rows, const std::function<db::Outcome(db::Connection&)>& write, QString* why)>;
+// stores the grid's amounts on the save's connection; a failed ending (silent
+// or with its box) when nothing was saved.
+using WriteGrid = std::function<db::Outcome(db::Connection&)>;
+using ListingSave = std::function<app::Ending(const QList<QVariantList>& rows, const WriteGrid& write)>;
 
 // The id of the entry a list's text names; nothing when it names none.
 std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& ids);
@@ -209,9 +209,19 @@ struct ListingTab {
     bool batch(bool listed, QWidget* parent, const std::function<bool()>& amount_ok = {}) const;
     // The payments listed and the sum of their amounts, shown under the grid.
     void total() const;
-    // The grid saved through `save` (its open edit first); the reason told, or
+    // The grid saved through `save` (its open edit first); the ending told, or
     // the success. True when saved.
     bool save(const ListingSave& save, QWidget* parent) const;
+    // The save of what `listed` lists, under its conditions: `save_rows(day, rows,
+    // one_item, listing, write)` is the program's save, its result's `ending` told.
+    template <typename Listing, typename SaveRows>
+    bool save_listed(const ListedSearch<Listing>& listed, const SaveRows& save_rows, QWidget* parent) const {
+        return save(
+            [&](const QList<QVariantList>& rows, const WriteGrid& write) {
+                return save_rows(listed.day, rows, listed.item != -1, listed.listing, write).ending;
+            },
+            parent);
+    }
 };
 
 }  // namespace kiv::ui

@@ -260,12 +260,7 @@ void KIV2300F1::total() { adjust_.total(); }
 void KIV2300F1::save() {
     // Only what the last search listed is saved, under its conditions.
     if (!listed_.on) return;
-    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = p2300::save(listed_.day, rows, listed_.item != -1, listed_.listing, write);
-        *why = r.ending.text;
-        return r.ok();
-    };
-    if (adjust_.save(run, this)) modified_ = false;
+    if (adjust_.save_listed(listed_, p2300::save, this)) modified_ = false;
 }
 
 void KIV2300F1::exit(bool ask) {

@@ -280,12 +280,7 @@ void KIV_StatalF1::total() {
 
 void KIV_StatalF1::save() {
     if (!listed_.on) return dialogs::inform(kSearchFirst, this);
-    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = pstatal::save(listed_.day, rows, listed_.item != -1, listed_.listing, write);
-        *why = r.ending.text;
-        return r.ok();
-    };
-    if (adjust_.save(run, this)) modified_ = false;
+    if (adjust_.save_listed(listed_, pstatal::save, this)) modified_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {
