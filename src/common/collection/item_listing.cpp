@@ -159,7 +159,7 @@ PaymentRule::Finish PaymentRule::updated(const db::Outcome& o, QString* error) {
 namespace {
 
 // The walk of one save: payments finished one by one on the save's connection.
-class Walk {
+class Walk : public WalkNotes {
 public:
     Walk(db::Connection& c, const QDate& day, PaymentRule& rule) : c_(c), day_(day), rule_(rule) {}
 
@@ -189,13 +189,7 @@ public:
         return fail(error);
     }
     // A payment that is not as it was listed: named, the walk goes on to find the others.
-    void changed(const SaveRow& r) { changed_ << NamedRow{r.grade, r.cls, r.seat, r.name}; }
-    const QList<NamedRow>& changed_rows() const { return changed_; }
-    bool fail(const QString& message) {
-        message_ = message;
-        return false;
-    }
-    QString message() const { return message_; }
+    void changed(const SaveRow& r) { WalkNotes::changed({r.grade, r.cls, r.seat, r.name}); }
 
 private:
     db::Connection& c_;
@@ -205,8 +199,6 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
-    QString message_;
-    QList<NamedRow> changed_;
 };
 
 // The rows are read inside the save's transaction; rows listed that the read no

@@ -114,6 +114,23 @@ struct NamedRow {
 };
 QStringList row_names(const QList<NamedRow>& rows);
 
+// What a save's walk over listed payments keeps: the message of the refusal that
+// stopped it, and the payments it found changed since they were listed.
+class WalkNotes {
+public:
+    bool fail(const QString& message) {
+        message_ = message;
+        return false;
+    }
+    QString message() const { return message_; }
+    void changed(const NamedRow& row) { changed_ << row; }
+    const QList<NamedRow>& changed_rows() const { return changed_; }
+
+private:
+    QString message_;
+    QList<NamedRow> changed_;
+};
+
 struct SaveResult {
     app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
     bool ok() const { return bool(ending); }

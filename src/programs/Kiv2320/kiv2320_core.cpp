@@ -192,7 +192,7 @@ db::Outcome rewrite_payment(db::Connection& c, const SaveRow& p, const QDate& da
 }
 
 // The walk of one save: students finished one by one on the save's connection.
-class Walk {
+class Walk : public collection::WalkNotes {
 public:
     Walk(db::Connection& c, const QDate& day, const QString& user, const QDateTime& stamp)
         : c_(c), day_(day), user_(user), stamp_(stamp) {}
@@ -243,22 +243,15 @@ public:
         if (!o) return fail(app::outcome_words(o));
         if (!b.found) {
             // Gone, or written by another program since it was listed: named, the walk goes on.
-            changed_ << collection::NamedRow{current_.grade, current_.cls, current_.seat, current_.name};
+            changed({current_.grade, current_.cls, current_.seat, current_.name});
             return true;
         }
         bool left = false;
         o = rewrite_payment(c_, current_, day_, group_, b, d, &left);
         if (!o) return fail(app::outcome_words(o));
-        if (!left && o.rows_affected != 1)
-            changed_ << collection::NamedRow{current_.grade, current_.cls, current_.seat, current_.name};
+        if (!left && o.rows_affected != 1) changed({current_.grade, current_.cls, current_.seat, current_.name});
         return true;
     }
-    const QList<collection::NamedRow>& changed() const { return changed_; }
-    bool fail(const QString& message) {
-        message_ = message;
-        return false;
-    }
-    QString message() const { return message_; }
 
 private:
     db::Connection& c_;
@@ -269,8 +262,6 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
-    QString message_;
-    QList<collection::NamedRow> changed_;
 };
 
 }  // namespace
@@ -300,7 +291,7 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     }
     if (!walk.finish()) return failed();
     // Nothing goes in while any listed payment has changed: the transaction rolls back.
-    if (!walk.changed().isEmpty()) return {app::Ending::changed_since_listed(collection::row_names(walk.changed()))};
+    if (!walk.changed_rows().isEmpty()) return {app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))};
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
     if (!o) return refused(app::outcome_words(o));
