@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace kiv::ui {
@@ -29,6 +30,14 @@ DateGroupRow date_group_row(QWidget* page) {
     r.group = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
     combo_listonly_keypress(r.group, ListOnly::WithDigits);
     return r;
+}
+
+std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const NumberRangePlaces& at, const char* from,
+                                               const char* to) {
+    label(parent, QStringLiteral("學號"), at.label_left, top + 40, at.label_width);
+    auto* first = control<QLineEdit>(parent, from, at.from_left, top, at.width, 360);
+    label(parent, QStringLiteral("至"), at.to_label_left, top + 40, at.to_label_width);
+    return {first, control<QLineEdit>(parent, to, at.to_left, top, at.width, 360)};
 }
 
 ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup) {

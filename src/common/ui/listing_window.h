@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 class QFrame;
 class QLabel;
@@ -45,6 +46,18 @@ struct DateGroupRow {
     RefillComboBox* group;
 };
 DateGroupRow date_group_row(QWidget* page);
+
+// "學號" with its two boxes, from and to, in a query row whose boxes stand at
+// `top` (the captions 40 twips lower); the places in twips.
+struct NumberRangePlaces {
+    int label_left, label_width;
+    int from_left;
+    int to_label_left, to_label_width;
+    int to_left;
+    int width;  // each box
+};
+std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const NumberRangePlaces& at,
+                                               const char* from = "Txt_StdNo1", const char* to = "Txt_StdNo2");
 
 // The frame of a tabbed program window, in twips: "fra_00" at the top and the
 // tabs "SSTab1" under it.

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <tuple>
 
 namespace kiv::p2210 {
 
@@ -49,6 +50,8 @@ const QString kTransfer = QStringLiteral("轉帳");
 const QString kCounter = QStringLiteral("臨櫃");
 constexpr int kStatusCapacity = 1000;  // the blank entry and 999 identities
 const QString kTick = QStringLiteral("V");
+// The student numbers' row, alike on both tabs.
+const NumberRangePlaces kNumberRange{120, 800, 920, 2400, 300, 2700, 1400};
 
 bool ask(QWidget* window, const QString& question) {
     return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, window) == dialogs::Answer::Yes;
@@ -158,10 +161,7 @@ void KIV2210F1::build_tab0() {
     CBO_SeatNo2 = list_box<RefillComboBox>(Frame1, "CBO_SeatNo2", 6700, 300, 900);
     label(Frame1, QStringLiteral("學生姓名"), 7800, 340, 1000);
     CBO_StdName = list_box<RefillComboBox>(Frame1, "CBO_StdName", 8800, 300, 2000);
-    label(Frame1, QStringLiteral("學號"), 120, 840, 800);
-    Txt_StdNo1 = control<QLineEdit>(Frame1, "Txt_StdNo1", 920, 800, 1400, 360);
-    label(Frame1, QStringLiteral("至"), 2400, 840, 300);
-    Txt_StdNo2 = control<QLineEdit>(Frame1, "Txt_StdNo2", 2700, 800, 1400, 360);
+    std::tie(Txt_StdNo1, Txt_StdNo2) = number_range(Frame1, 800, kNumberRange);
     label(Frame1, QStringLiteral("身分別"), 4300, 840, 800);
     CBO_stsid = list_box<QComboBox>(Frame1, "CBO_stsid", 5100, 800, 2000);
     label(Frame1, QStringLiteral("收款別"), 7300, 840, 800);
@@ -237,10 +237,7 @@ void KIV2210F1::build_tab1() {
     CBO_SeatNo4 = list_box<RefillComboBox>(Frame2, "CBO_SeatNo4", 6700, 800, 900);
     label(Frame2, QStringLiteral("學生姓名"), 7800, 840, 1000);
     CBO_StdName2 = list_box<RefillComboBox>(Frame2, "CBO_StdName2", 8800, 800, 2000);
-    label(Frame2, QStringLiteral("學號"), 120, 1340, 800);
-    Txt_StdNo3 = control<QLineEdit>(Frame2, "Txt_StdNo3", 920, 1300, 1400, 360);
-    label(Frame2, QStringLiteral("至"), 2400, 1340, 300);
-    Txt_StdNo4 = control<QLineEdit>(Frame2, "Txt_StdNo4", 2700, 1300, 1400, 360);
+    std::tie(Txt_StdNo3, Txt_StdNo4) = number_range(Frame2, 1300, kNumberRange, "Txt_StdNo3", "Txt_StdNo4");
     label(Frame2, QStringLiteral("身分別"), 4300, 1340, 800);
     CBO_stsid2 = list_box<QComboBox>(Frame2, "CBO_stsid2", 5100, 1300, 2000);
     label(Frame2, QStringLiteral("收款別"), 7300, 1340, 800);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 namespace kiv::p2300 {
 
@@ -106,10 +107,7 @@ void KIV2300F1::build_tab0() {
     CBO_SeatNo2 = list_box<RefillComboBox>(page, "CBO_SeatNo2", 7100, 1260, 900);
     label(page, QStringLiteral("學生姓名"), 240, 1800, 1000);
     CBO_StdName = list_box<RefillComboBox>(page, "CBO_StdName", 1300, 1760, 2400);
-    label(page, QStringLiteral("學號"), 4000, 1800, 600);
-    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 4600, 1760, 1500, 360);
-    label(page, QStringLiteral("至"), 6200, 1800, 300);
-    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 6500, 1760, 1500, 360);
+    std::tie(Txt_StdNo1, Txt_StdNo2) = number_range(page, 1760, {4000, 600, 4600, 6200, 300, 6500, 1500});
     label(page, QStringLiteral("性別"), 240, 2300, 1000);
     CBO_Stdsex = list_box<QComboBox>(page, "CBO_Stdsex", 1300, 2260, 900);
     label(page, QStringLiteral("收款別"), 2400, 2300, 800);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 namespace kiv::pstatal {
 
@@ -104,10 +105,7 @@ void KIV_StatalF1::build_tab0() {
     label(page, QStringLiteral("學生姓名"), 240, 2700, 1000);
     CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 2660, 2800);
     enter_next(CBO_StdName);
-    label(page, QStringLiteral("學號"), 240, 3180, 1000);
-    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 1300, 3140, 1500, 360);
-    label(page, QStringLiteral("至"), 3000, 3180, 600);
-    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 3600, 3140, 1500, 360);
+    std::tie(Txt_StdNo1, Txt_StdNo2) = number_range(page, 3140, {240, 1000, 1300, 3000, 600, 3600, 1500});
     label(page, QStringLiteral("性別"), 240, 3660, 1000);
     CBO_Stdsex = list_combo<QComboBox>(page, "CBO_Stdsex", 1300, 3620, 900);
     label(page, QStringLiteral("收款別"), 240, 4140, 1000);
