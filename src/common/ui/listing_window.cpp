@@ -12,7 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace kiv::ui {
 
@@ -65,6 +67,22 @@ void ListingWindow::build_totals(QWidget* page, int left, int top, const QString
     Line1 = control<QFrame>(page, "Line1", left + 320, top + 320, 900, 20);
     Line2 = control<QFrame>(page, "Line2", left + 2260, top + 320, 1500, 20);
     for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+}
+
+void ItemListingWindow::wire(const std::function<void()>& tick) {
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, tick);
+    Timer1->start();
+
+    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
+    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
+    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
 }
 
 void ItemListingWindow::build_adjust_top(QWidget* page, const AdjustTop& t) {

@@ -140,6 +140,16 @@ public:
     QTimer* Timer1 = nullptr;
 
 protected:
+    // The window's steps, which its buttons press.
+    virtual void search() = 0;
+    virtual void Clear_Text() = 0;
+    virtual void exit(bool ask) = 0;  // ask: unsaved changes ask first (the adjustment tab's button)
+    virtual void update_amounts() = 0;
+    virtual void total() = 0;
+    virtual void save() = 0;
+    // Timer1 ticking `tick` every two seconds, and the buttons wired to the steps.
+    void wire(const std::function<void()>& tick);
+
     // The adjustment tab's top: the listed date, the batch's lists, amount and
     // button, the caption and the listing grid, their differences given.
     struct AdjustTop {

@@ -46,19 +46,7 @@ KIV2300F1::KIV2300F1(QWidget* parent)
     : ItemListingWindow(parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整")}) {
     build_tab0();
     build_tab1();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, [this] { batch_button_rule(true, false); });
-    Timer1->start();
-
-    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
-    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
-    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
-    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
-    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+    wire([this] { batch_button_rule(true, false); });
 
     FormKeys keys;
     keys.enter_tab = false;

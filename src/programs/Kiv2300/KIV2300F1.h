@@ -27,13 +27,13 @@ protected:
 private:
     void build_tab0();
     void build_tab1();
-    void Clear_Text();
+    void Clear_Text() override;
     bool check_Text();
-    void search();
-    void update_amounts();
-    void total();
-    void save();
-    void exit(bool ask);
+    void search() override;
+    void update_amounts() override;
+    void total() override;
+    void save() override;
+    void exit(bool ask) override;
     void batch_button_rule(bool need_amount, bool positive);
 
     QStringList stsid_keys_;

@@ -55,19 +55,7 @@ KIV_StatalF1::KIV_StatalF1(QWidget* parent)
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
     build_tab0();
     build_tab1();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &KIV_StatalF1::Timer1_Timer);
-    Timer1->start();
-
-    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
-    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
-    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
-    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
-    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+    wire([this] { Timer1_Timer(); });
 
     Clear_Text();
     CBO_Grade->addItems({"1", "2", "3", "4", "5", "6"});

@@ -24,16 +24,16 @@ private:
     // 查詢條件輸入
     void build_tab0();
     bool check_Text();  // the seats looked up, the whole school asked
-    void search();
-    void Clear_Text();
-    void exit(bool ask);
+    void search() override;
+    void Clear_Text() override;
+    void exit(bool ask) override;
     // 費用調整
     void build_tab1();
     void amount_rule();
     void grid_clicked();  // the click's own cut of the amount
-    void update_amounts();
-    void total();
-    void save();
+    void update_amounts() override;
+    void total() override;
+    void save() override;
 
     ui::ListedSearch<Listing> listed_;
 };
