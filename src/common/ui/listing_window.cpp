@@ -42,6 +42,18 @@ std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const N
     return {first, control<QLineEdit>(parent, to, at.to_left, top, at.width, 360)};
 }
 
+void student_boxes(QWidget* name, std::initializer_list<QWidget*> plain, std::pair<QLineEdit*, QLineEdit*> numbers,
+                   const std::function<void(QWidget*)>& dress) {
+    field_ime(name, Ime::On);
+    for (QWidget* w : plain) field_ime(w, Ime::Off);
+    for (QLineEdit* e : {numbers.first, numbers.second}) {
+        field_ime(e, Ime::Off);
+        e->setMaxLength(10);
+        if (dress) dress(e);
+        enter_next(e);
+    }
+}
+
 ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup) {
     init_program_window(window, setup.form);
     ListingFrame f;

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
 #include <utility>
 
 class QFrame;
@@ -58,6 +60,12 @@ struct NumberRangePlaces {
 };
 std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const NumberRangePlaces& at,
                                                const char* from = "Txt_StdNo1", const char* to = "Txt_StdNo2");
+
+// The student boxes of a query: the name typed in Chinese, the `plain` boxes not,
+// and the two student numbers (`numbers`, typed plain too) ten characters long
+// with Enter moving on, each dressed by `dress` where given.
+void student_boxes(QWidget* name, std::initializer_list<QWidget*> plain, std::pair<QLineEdit*, QLineEdit*> numbers,
+                   const std::function<void(QWidget*)>& dress = {});
 
 // The frame of a tabbed program window, in twips: "fra_00" at the top and the
 // tabs "SSTab1" under it.

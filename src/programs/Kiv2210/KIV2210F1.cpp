@@ -200,14 +200,7 @@ void KIV2210F1::build_tab0() {
         if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) list_error(error);
     });
     enter_next(CBO_StdName);
-    field_ime(CBO_StdName, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
-                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     tab_order({DTP_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2,
                Cmd_search, DGRD_student, Cmd_confirm, Cmd_Clear, Cmd_exit, Chk_giro, CBO_ClsID3, CBO_stsid, CBO_deposit,
                Chk_allselect});
@@ -298,14 +291,7 @@ void KIV2210F1::build_tab1() {
         if (!insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, &error)) list_error(error);
     });
     enter_next(CBO_StdName2);
-    field_ime(CBO_StdName2, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade2), static_cast<QWidget*>(CBO_ClsID2), static_cast<QWidget*>(CBO_SeatNo3),
-                       static_cast<QWidget*>(CBO_SeatNo4), static_cast<QWidget*>(Txt_StdNo3), static_cast<QWidget*>(Txt_StdNo4)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4}) {
-        e->setMaxLength(10);
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName2, {CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4}, {Txt_StdNo3, Txt_StdNo4});
     tab_order({CBO_TranDay2, CBO_GrpID2, CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, Txt_StdNo3,
                Txt_StdNo4, CBO_stsid2, CBO_deposit2, Cmd_search2, DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,
                Chk_allselect2});

@@ -145,15 +145,7 @@ void KIV2300F1::build_tab0() {
         if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
             tell_list_error(error, this);
     });
-    field_ime(CBO_StdName, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_ClsID2),
-                       static_cast<QWidget*>(CBO_SeatNo1), static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1),
-                       static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(CBO_Stdsex), static_cast<QWidget*>(CBO_Giro)})
         enter_next(w);
 }

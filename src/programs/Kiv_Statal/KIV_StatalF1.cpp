@@ -123,15 +123,8 @@ void KIV_StatalF1::build_tab0() {
         if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
             tell_list_error(error, this);
     });
-    field_ime(CBO_StdName, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
-                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
-        e->setFont(app::ming_font(12));
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2},
+                  [](QWidget* w) { w->setFont(app::ming_font(12)); });
 }
 
 void KIV_StatalF1::build_tab1() {
