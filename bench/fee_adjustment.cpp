@@ -148,7 +148,8 @@ void insert_floor_once(benchmark::State& state) {
 
 void add_once(benchmark::State& state) {
     clear_collection();
-    const QStringList ids = all_students();
+    QList<p2210::Listed> ids;
+    for (const QString& id : all_students()) ids << p2210::Listed{.std_id = id};
     const auto start = std::chrono::steady_clock::now();
     const p2210::AddResult r = p2210::add_students(day, 1, ids, false, false);
     keep("2210 add", std::chrono::steady_clock::now() - start);
@@ -157,10 +158,7 @@ void add_once(benchmark::State& state) {
 }
 
 // The item rows with their keys, in the listing's order.
-QList<QVariantList> listing() {
-    db::Outcome o;
-    return p2300::search(p2300::Search{.day = day}, &o).rows;
-}
+QList<QVariantList> listing() { return p2300::search(p2300::Search{.day = day}).value_or({}).rows; }
 
 // The floor of the 2300 save: every item and payment row updated by a bare prepared loop.
 void update_floor_once(benchmark::State& state, const QList<QVariantList>& rows, int delta) {
@@ -229,10 +227,10 @@ void seat_2320_once(benchmark::State& state, int round) {
     const p2320::Search s{
         .day = day, .group = 1, .grade = QStringLiteral("3"), .cls = QStringLiteral("4"), .seat = QStringLiteral("17")};
     auto start = std::chrono::steady_clock::now();
-    db::Outcome o;
-    const QList<QVariantList> rows = p2320::search(s, &o);
+    const db::Read<QList<QVariantList>> read = p2320::search(s);
     keep("2320 search", std::chrono::steady_clock::now() - start);
-    if (!o || rows.size() != items) return state.SkipWithError("2320 search failed");
+    if (!read || read->size() != items) return state.SkipWithError("2320 search failed");
+    const QList<QVariantList>& rows = *read;
     QList<p2320::SaveRow> save;
     for (const QVariantList& v : rows)
         save << p2320::SaveRow{db::text(v[p2320::kStdID]),
@@ -241,7 +239,9 @@ void seat_2320_once(benchmark::State& state, int round) {
                                db::number(v[p2320::kGrade]),
                                db::number(v[p2320::kClsID]),
                                db::number(v[p2320::kSeatNo]),
-                               db::number(v[p2320::kItemAmt]) + (round % 2 ? -1 : 1)};
+                               db::number(v[p2320::kItemAmt]) + (round % 2 ? -1 : 1),
+                               db::text(v[p2320::kStdName]),
+                               p2320::listed_state(v)};
     const p2320::WriteItems write = [&](db::Connection& c) {
         db::Outcome w;
         for (int i = 0; i < rows.size() && w; ++i)

@@ -1056,5 +1056,49 @@ case_cash_over_written_off() {
   expect_eq "$(sql "SELECT group_concat(StdID || ':' || PayStas || coalesce(PayWay, ''), ' ') FROM (SELECT * FROM KIV8_Payment ORDER BY StdID)")" \
     "40001:0 40002:11 40003:0 40004:11 40005:11" "the payments"
   close_to_menu Kiv4100P1
+
+# Program 2300 after a search that could not read: the first search lists the
+# collection, a second one while another program writes KIV.mdb shows one box
+# that names the held file and empties the listing, and 確認 S on the adjustment
+# tab then stores nothing and says nothing.
+case_fee_adjustment_failed_search() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, TranFee) VALUES ('2026-12-24', 1, 0, 10);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
+         ('40001', 3, 5, 7, '王小明', 0, 0), ('40002', 3, 5, 8, '李小華', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data) VALUES
+         ('40001', '2026-12-24', 1, 1300, 10, '1', 0, '0'), ('40002', '2026-12-24', 1, 1300, 10, '1', 0, '0');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES
+         ('40001', '2026-12-24', 1, 1, 800), ('40001', '2026-12-24', 1, 2, 500),
+         ('40002', '2026-12-24', 1, 1, 800), ('40002', '2026-12-24', 1, 2, 500);"
+  start_program Kiv2300P1 SUP001 PW1234
+  click_design 776 588 150 118  # 收款日期
+  keys Down                     # the collection's date
+  keys alt+q
+  answer_box Return         # 你要顯示全校名冊嗎? Yes
+  wait_active "$PROGRAM"
+  poll 2 box_up && fail "the first search said more than its question"
+  click_design 776 588 56 76    # back on 查詢條件輸入
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  hold_database
+  keys alt+q
+  answer_box Return         # 你要顯示全校名冊嗎? Yes
+  wait_box 20
+  "$SHOT" "$work/held.png" || fail "no screenshot"
+  answer_box Return         # 錯誤:資料庫正由其他程式使用中,請稍後再試(5)
+  wait_active "$PROGRAM"
+  poll 2 box_up && fail "a second box followed the fault"
+  release_database
+  click_design 776 588 140 76   # 費用調整
+  keys alt+s                # 確認 S: nothing is listed, nothing to save
+  poll 3 box_up && fail "the save said something over an empty listing"
+  "$SHOT" "$work/after.png" || fail "no screenshot"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the save"
+  expect_eq "$(sql "SELECT group_concat(PayAmt, ',') FROM KIV8_Payment")" "1300,1300" "the payments' amounts"
+  close_to_menu Kiv2300P1
   leave_the_suite
 }

@@ -260,11 +260,12 @@ FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group,
 }
 
 db::Outcome update_payment_fees(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, qint64 amount,
-                                const PaymentFees& f) {
+                                const PaymentFees& f, const QString& still) {
     return db::exec(
         c,
         QStringLiteral("UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ?, NetFee = ?, NetATMfee = ?, "
-                       "CanUseCVS = ?, CVSItem = ?, CVSFee = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
+                       "CanUseCVS = ?, CVSItem = ?, CVSFee = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
+            still,
         {amount, f.fee, f.pre_way, f.net_fee, f.net_atm_fee, f.store.can_use, f.store.item, f.store.fee, std_id, day, group});
 }
 

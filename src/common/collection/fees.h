@@ -122,7 +122,9 @@ FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group,
 
 // Stores the recomputed amount and fees in the one payment row of (student, day,
 // group): PayAmt, Fee, PreWay, NetFee, NetATMfee, CanUseCVS, CVSItem, CVSFee.
+// `still` (" AND ...", on the payment row) is the state the row must still be in;
+// the outcome's rows_affected says whether it was.
 db::Outcome update_payment_fees(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, qint64 amount,
-                                const PaymentFees& fees);
+                                const PaymentFees& fees, const QString& still = {});
 
 }  // namespace kiv::collection

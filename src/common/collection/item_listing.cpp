@@ -1,8 +1,11 @@
 #include "collection/item_listing.h"
 
 #include "app/sql_messages.h"
+#include "text/grades.h"
+#include "text/number.h"
 
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 namespace kiv::collection {
@@ -23,6 +26,78 @@ QString listing_select(const QString& grade_shown, const QString& extra_join) {
                "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
                "WHERE B.TranDay = ? AND B.PreWay IN ('1', '2')")
         .arg(grade_shown, kItemNameSql, extra_join);
+}
+
+QString listed_state(ListedState state, const QString& alias) {
+    if (state == ListedState::WrittenOff) return QStringLiteral(" AND coalesce(%1PayStas, 0) <> 0").arg(alias);
+    return QStringLiteral(
+               " AND %1lock_data = '0' AND coalesce(%1PayStas, 0) = 0 AND coalesce(%1FailFac, '') = '' "
+               "AND coalesce(%1Unusual, '') = ''")
+        .arg(alias);
+}
+
+namespace {
+
+qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
+
+// Str_Grade of the live students of the grade (and class) searched, rewritten from Grade.
+db::Outcome refresh_grades(db::Connection& c, const ItemSearch& s, const ItemSearchKind& kind) {
+    QString sql = QStringLiteral(
+        "UPDATE KIV7_Student SET Str_Grade = CASE Grade WHEN 13 THEN '幼小' WHEN 14 THEN '幼中' WHEN 15 THEN '幼大' "
+        "ELSE cast(Grade as text) END WHERE DelMark = 0");
+    QVariantList params;
+    if (!s.grade.isEmpty()) {
+        sql += QStringLiteral(" AND Grade = ?");
+        params << (kind.grade_by_text ? qint64(text::grade_num(s.grade)) : whole(s.grade));
+        if (!s.cls_from.isEmpty()) {
+            sql += QStringLiteral(" AND ClsID = ?");
+            params << whole(s.cls_from);
+        }
+    }
+    return db::exec(c, sql, params);
+}
+
+}  // namespace
+
+db::Read<Listing> search_listing(db::Connection& c, const ItemSearch& s, const ItemSearchKind& kind) {
+    Listing listing;
+    QString sql = listing_select(kind.shown_grade_text ? QStringLiteral("A.Str_Grade") : QStringLiteral("A.Grade"),
+                                 s.status ? QStringLiteral(" JOIN KIV14_StuStas F ON F.StdID = A.StdID") : QString()) +
+                  listed_state(kind.state, QStringLiteral("B."));
+    QVariantList params{s.day};
+    auto add = [&](const QString& condition, const QVariant& value) {
+        sql += condition;
+        params << value;
+    };
+    if (s.status) add(QStringLiteral(" AND F.StsID = ?"), *s.status);
+    if (s.group) add(QStringLiteral(" AND B.GrpID = ?"), *s.group);
+    if (!s.sex.isEmpty()) add(QStringLiteral(" AND A.StdSex = ?"), s.sex);
+    if (!s.way.isEmpty()) add(QStringLiteral(" AND B.PreWay = ?"), s.way);
+    if (!s.grade.isEmpty()) {
+        add(QStringLiteral(" AND A.Grade = ?"), kind.grade_by_text ? qint64(text::grade_num(s.grade)) : whole(s.grade));
+        if (kind.class_range) {
+            if (!s.cls_from.isEmpty()) add(QStringLiteral(" AND A.ClsID >= ?"), whole(s.cls_from));
+            if (!s.cls_to.isEmpty()) add(QStringLiteral(" AND A.ClsID <= ?"), whole(s.cls_to));
+        } else if (!s.cls_from.isEmpty()) {
+            add(QStringLiteral(" AND A.ClsID = ?"), whole(s.cls_from));
+        }
+    }
+    if (!s.seat_from.isEmpty()) add(QStringLiteral(" AND A.SeatNo >= ?"), whole(s.seat_from));
+    if (!s.seat_to.isEmpty()) add(QStringLiteral(" AND A.SeatNo <= ?"), whole(s.seat_to));
+    if (!s.name.trimmed().isEmpty()) add(QStringLiteral(" AND A.StdName = ?"), s.name.trimmed());
+    if (!s.std_no_from.isEmpty()) add(QStringLiteral(" AND A.StdNo >= ?"), s.std_no_from);
+    if (!s.std_no_to.isEmpty()) add(QStringLiteral(" AND A.StdNo <= ?"), s.std_no_to);
+    listing.all_items_sql = sql + kListingOrder;
+    listing.all_items_params = params;
+    if (s.item) add(QStringLiteral(" AND C.ItemID = ?"), *s.item);
+
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Outcome r = kind.shown_grade_text ? refresh_grades(c, s, kind) : db::Outcome{};
+        if (r) listing.rows = db::select_rows(c, sql + kListingOrder, params, r);
+        return r;
+    });
+    if (!o) return db::Read<Listing>::failed(o);
+    return listing;
 }
 
 QString listing_groups_sql(AgencyState state, bool with_day, bool with_group) {
@@ -59,13 +134,32 @@ SaveRow save_row(const QVariantList& v) {
     r.seat = db::number(v[kSeatNo]);
     r.item = db::number(v[kItemID]);
     r.amount = db::number(v[kItemAmt]);
+    r.name = db::text(v[kStdName]);
     return r;
+}
+
+QStringList row_names(const QList<NamedRow>& rows) {
+    QHash<QString, int> seen;
+    for (const NamedRow& r : rows) ++seen[r.name];
+    QStringList names;
+    for (const NamedRow& r : rows)
+        names << (seen.value(r.name) > 1 ? QStringLiteral("%1-%2-%3 %4").arg(r.grade).arg(r.cls).arg(r.seat).arg(r.name)
+                                         : r.name);
+    return names;
+}
+
+PaymentRule::Finish PaymentRule::updated(const db::Outcome& o, QString* error) {
+    if (!o) {
+        *error = app::outcome_words(o);
+        return Finish::Failed;
+    }
+    return o.rows_affected == 1 ? Finish::Written : Finish::Changed;
 }
 
 namespace {
 
 // The walk of one save: payments finished one by one on the save's connection.
-class Walk {
+class Walk : public WalkNotes {
 public:
     Walk(db::Connection& c, const QDate& day, PaymentRule& rule) : c_(c), day_(day), rule_(rule) {}
 
@@ -87,13 +181,15 @@ public:
     bool same(const SaveRow& r) const { return r.std_id == current_.std_id && r.group == current_.group; }
     bool finish() {
         QString error;
-        return rule_.finish(c_, day_, current_, amount_, &error) ? true : fail(error);
+        switch (rule_.finish(c_, day_, current_, amount_, &error)) {
+            case PaymentRule::Finish::Written: return true;
+            case PaymentRule::Finish::Changed: changed(current_); return true;
+            case PaymentRule::Finish::Failed: break;
+        }
+        return fail(error);
     }
-    bool fail(const QString& message) {
-        message_ = message;
-        return false;
-    }
-    QString message() const { return message_; }
+    // A payment that is not as it was listed: named, the walk goes on to find the others.
+    void changed(const SaveRow& r) { WalkNotes::changed({r.grade, r.cls, r.seat, r.name}); }
 
 private:
     db::Connection& c_;
@@ -103,25 +199,27 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
-    QString message_;
 };
 
-// The rows are read inside the save's transaction.
-using ReadRows = std::function<db::Outcome(db::Connection&, QList<SaveRow>*)>;
+// The rows are read inside the save's transaction; rows listed that the read no
+// longer finds go to `gone`.
+using ReadRows = std::function<db::Outcome(db::Connection&, QList<SaveRow>*, QList<SaveRow>* gone)>;
 
 // A save that did not go through: its message, no box for an empty one.
 SaveResult refused(const QString& message) {
     return {app::Ending::refusal(message, message.isEmpty() ? app::Ending::Box::None : app::Ending::Box::Plain)};
 }
 
-SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_items, PaymentRule& rule) {
-    db::Connection c;
+SaveResult run(db::Connection& c, const QDate& day, const ReadRows& read, const WriteItems& write_items, PaymentRule& rule) {
+    if (!c.is_open()) return refused(app::outcome_words(db::open_failure(c)));
     Walk walk(c, day, rule);
     db::Transaction t(c);
-    QList<SaveRow> rows;
-    const db::Outcome got = read(c, &rows);
+    QList<SaveRow> rows, gone;
+    const db::Outcome got = read(c, &rows, &gone);
     if (!got) return refused(app::outcome_words(got));
-    if (rows.isEmpty()) return refused(QString());
+    for (const SaveRow& r : gone) walk.changed(r);
+    if (rows.isEmpty() && gone.isEmpty()) return refused(QString());
+    if (rows.isEmpty()) return {app::Ending::changed_since_listed(row_names(walk.changed_rows()))};
     if (!walk.start(rows.first(), 0)) return refused(walk.message());
     for (const SaveRow& row : rows) {
         if (walk.same(row)) {
@@ -131,6 +229,8 @@ SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_i
         if (!walk.finish() || !walk.start(row, row.amount)) return refused(walk.message());
     }
     if (!walk.finish()) return refused(walk.message());
+    // Nothing of a save goes in while any listed payment has changed: the transaction rolls back.
+    if (!walk.changed_rows().isEmpty()) return {app::Ending::changed_since_listed(row_names(walk.changed_rows()))};
     // The items go in the same transaction as the payments they total.
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
@@ -140,45 +240,56 @@ SaveResult run(const QDate& day, const ReadRows& read, const WriteItems& write_i
 
 }  // namespace
 
-SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items, PaymentRule& rule) {
+SaveResult save_all(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items,
+                    PaymentRule& rule) {
     return run(
-        day,
-        [&](db::Connection&, QList<SaveRow>* rows) {
+        c, day,
+        [&](db::Connection&, QList<SaveRow>* rows, QList<SaveRow>*) {
             *rows = listing;
             return db::Outcome{};
         },
         write_items, rule);
 }
 
-SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
+SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule) {
     if (all_items_sql.isEmpty() || listing.isEmpty()) return refused(QString());
     // The listed item of each payment as the grid holds it.
     QHash<QString, qint64> listed;
     auto key = [](const SaveRow& r) { return QStringLiteral("%1|%2|%3").arg(r.std_id).arg(r.group).arg(r.item); };
     for (const SaveRow& r : listing) listed.insert(key(r), r.amount);
+    auto payment = [](const SaveRow& r) { return QStringLiteral("%1|%2").arg(r.std_id).arg(r.group); };
     return run(
-        day,
-        [&](db::Connection& c, QList<SaveRow>* rows) {
+        c, day,
+        [&](db::Connection& c, QList<SaveRow>* rows, QList<SaveRow>* gone) {
             db::Outcome o;
             const QList<QVariantList> full = db::select_rows(c, all_items_sql, all_items_params, o);
+            QSet<QString> found;
             for (const QVariantList& v : full) {
                 SaveRow r = save_row(v);
                 const auto it = listed.constFind(key(r));
                 if (it != listed.cend()) r.amount = *it;
+                found.insert(payment(r));
                 *rows << r;
             }
+            // A listed payment the search no longer finds has been written meanwhile.
+            QSet<QString> named;
+            for (const SaveRow& r : listing)
+                if (!found.contains(payment(r)) && !named.contains(payment(r))) {
+                    named.insert(payment(r));
+                    *gone << r;
+                }
             return o;
         },
         write_items, rule);
 }
 
-SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
-                        const WriteItems& write_items, PaymentRule& rule) {
+SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
+                        const Listing& listing, const WriteItems& write_items, PaymentRule& rule) {
     QList<SaveRow> rows;
     for (const QVariantList& r : grid_rows) rows << save_row(r);
-    if (one_item) return save_one(day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule);
-    return save_all(day, rows, write_items, rule);
+    if (one_item) return save_one(c, day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule);
+    return save_all(c, day, rows, write_items, rule);
 }
 
 }  // namespace kiv::collection

@@ -6,12 +6,14 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace kiv::collection {
 
@@ -51,6 +53,36 @@ struct Listing {
     QVariantList all_items_params;
 };
 
+// The conditions of a listing's search; empty texts and unset ids add none.
+struct ItemSearch {
+    QDate day;
+    std::optional<qint64> group, item;
+    std::optional<QString> status;  // an identity (StsID) the student holds
+    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_no_from, std_no_to, sex;
+    QString way;  // "1", "2" or empty
+};
+
+// The payments a listing lists, as a condition on a payment row of alias `alias`
+// (" AND ..."): a save carries the same condition, so a row another program has
+// written since it was listed no longer matches.
+enum class ListedState {
+    Open,        // unlocked, unpaid, no failure or anomaly: what is still due
+    WrittenOff,  // paid (written off)
+};
+QString listed_state(ListedState state, const QString& alias);
+
+// What the programs' searches differ in.
+struct ItemSearchKind {
+    ListedState state;
+    bool shown_grade_text;  // the grade shown as Str_Grade, rewritten first in the search's transaction
+    bool class_range;       // the classes from cls_from to cls_to; else cls_from alone
+    bool grade_by_text;     // the grade read as a grade text ("幼小" ...); else as its leading number
+};
+
+// The listing of a search, in listing order, with the same search without its
+// item condition for the one-item save.
+db::Read<Listing> search_listing(db::Connection& c, const ItemSearch& s, const ItemSearchKind& kind);
+
 // The group lists of a listing: (GrpID, GrpName) of the agency rows.
 enum class AgencyState { Any, Open, WrittenOff };
 QString listing_groups_sql(AgencyState state, bool with_day, bool with_group);
@@ -70,8 +102,34 @@ struct SaveRow {
     qint64 grade = 0, cls = 0, seat = 0;
     qint64 item = 0;
     qint64 amount = 0;
+    QString name;  // the student's, to name a row that changed since it was listed
 };
 SaveRow save_row(const QVariantList& listing_row);
+
+// A listed student as a box names it: the name, or "grade-class-seat name" where
+// names repeat among those named.
+struct NamedRow {
+    qint64 grade = 0, cls = 0, seat = 0;
+    QString name;
+};
+QStringList row_names(const QList<NamedRow>& rows);
+
+// What a save's walk over listed payments keeps: the message of the refusal that
+// stopped it, and the payments it found changed since they were listed.
+class WalkNotes {
+public:
+    bool fail(const QString& message) {
+        message_ = message;
+        return false;
+    }
+    QString message() const { return message_; }
+    void changed(const NamedRow& row) { changed_ << row; }
+    const QList<NamedRow>& changed_rows() const { return changed_; }
+
+private:
+    QString message_;
+    QList<NamedRow> changed_;
+};
 
 struct SaveResult {
     app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
@@ -85,25 +143,35 @@ using WriteItems = std::function<db::Outcome(db::Connection&)>;
 class PaymentRule {
 public:
     enum class Load { Loaded, Missing, Failed };
+    // Written; Changed: the payment no longer is as it was listed (nothing written);
+    // Failed: refused or a failed statement, with the message.
+    enum class Finish { Written, Changed, Failed };
     virtual ~PaymentRule() = default;
     // Reads the fee schedule of the collection's group; Missing ends the save silently.
     virtual Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) = 0;
-    // Recomputes and writes one payment from its total; false with the message on a refusal.
-    virtual bool finish(db::Connection& c, const QDate& day, const SaveRow& payment, qint64 total, QString* error) = 0;
+    // Recomputes and writes one payment from its total, under the state it was listed in.
+    virtual Finish finish(db::Connection& c, const QDate& day, const SaveRow& payment, qint64 total, QString* error) = 0;
+
+protected:
+    // The end of one payment's update: written when it changed one row, else changed since listed.
+    static Finish updated(const db::Outcome& o, QString* error);
 };
 
+// A payment that is no longer as it was listed, or that the search no longer
+// finds, ends the whole save unwritten with the box that names them.
 // The all-items save: each payment's amount is the sum of its listed items.
-SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items, PaymentRule& rule);
+SaveResult save_all(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items,
+                    PaymentRule& rule);
 // The one-item save: each payment's other items come from the database (the
 // search without its item condition, read inside the save), the listed item
 // from the listing; a payment without the listed item is recomputed too.
-SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
+SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule);
 
 // The save of a listing window over its grid's rows: the one-item save while one
 // item is listed (`one_item`, the listing's search giving the other items), else
 // the all-items save.
-SaveResult save_listing(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
-                        const WriteItems& write_items, PaymentRule& rule);
+SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
+                        const Listing& listing, const WriteItems& write_items, PaymentRule& rule);
 
 }  // namespace kiv::collection

@@ -62,11 +62,78 @@ void ListingTab::show_totals(bool shown) const {
     for (QWidget* w : totals_line) w->setVisible(shown);
 }
 
+ItemQueryBoxes item_query_boxes(const QWidget* page, const GroupIdArray* group_keys, const GroupIdArray* item_keys,
+                                const QStringList* status_keys) {
+    const auto combo = [page](const char* name) { return page->findChild<QComboBox*>(QLatin1String(name)); };
+    const auto edit = [page](const char* name) { return page->findChild<QLineEdit*>(QLatin1String(name)); };
+    ItemQueryBoxes b;
+    b.group = combo("CBO_GrpID");
+    b.group_keys = group_keys;
+    b.item = combo("CBO_item");
+    b.item_keys = item_keys;
+    if (status_keys) {
+        b.status = combo("Cbo_stsid");
+        b.status_keys = status_keys;
+    }
+    b.grade = combo("CBO_Grade");
+    b.cls_from = combo("CBO_ClsID");
+    b.cls_to = combo("CBO_ClsID2");
+    b.seat_from = combo("CBO_SeatNo1");
+    b.seat_to = combo("CBO_SeatNo2");
+    b.name = combo("CBO_StdName");
+    b.std_no_from = edit("Txt_StdNo1");
+    b.std_no_to = edit("Txt_StdNo2");
+    b.sex = combo("CBO_Stdsex");
+    return b;
+}
+
+void tell_list_error(const QString& error, QWidget* window) { frame::show_ending(app::Ending::failed_with(error), window); }
+
+void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const ListSql& items_sql, QWidget* window) {
+    l.group->set_filler([=](QComboBox*) {
+        l.group_keys->clear();
+        l.group->clear();
+        if (l.day->currentText().isEmpty()) return;
+        const QDate day = chosen_date(l.day, *l.day_keys);
+        QString error;
+        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
+                             day.isValid() ? QVariantList{day} : QVariantList{}, &error))
+            tell_list_error(error, window);
+    });
+    l.item->set_filler([=](QComboBox*) {
+        l.item_keys->clear();
+        l.item->clear();
+        const QDate day = chosen_date(l.day, *l.day_keys);
+        const auto group = chosen_number(l.group, *l.group_keys);
+        if (!day.isValid() || !group) return;
+        QString error;
+        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}, &error)) tell_list_error(error, window);
+    });
+}
+
+void ListingTab::clear() const {
+    clear_listing();
+    start_search();
+}
+
+void ListingTab::clear_listing() const {
+    day->clear();
+    grid->grid()->clear();
+}
+
+void ListingTab::start_search() const {
+    show_totals(false);
+    for (QComboBox* c : {group, item}) {
+        c->clear();
+        c->setEditText(QString());
+    }
+    amount->clear();
+}
+
 bool ListingTab::list(const QList<QVariantList>& rows, const QString& day_text, QWidget* parent) const {
     if (rows.isEmpty()) {
         dialogs::inform(QStringLiteral("查無資料"), parent);
-        day->clear();
-        grid->grid()->clear();
+        clear_listing();
         return false;
     }
     day->setText(day_text);
@@ -106,11 +173,10 @@ void ListingTab::total() const {
 bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     grid->commit_edit();
     GridModel* m = grid->grid();
-    QString why;
     // The grid's amounts go in the save's transaction, after the payments.
-    if (!save(
-            listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); }, &why)) {
-        if (!why.isEmpty()) dialogs::inform(why, parent);
+    const app::Ending e = save(listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); });
+    if (e.failed) {
+        frame::show_ending(e, parent);
         return false;
     }
     dialogs::inform(QStringLiteral("存檔成功"), parent);

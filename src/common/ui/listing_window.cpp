@@ -1,18 +1,57 @@
 #include "ui/listing_window.h"
 
 #include "dialogs/message_box.h"
+#include "ui/code_grid.h"
+#include "ui/form_keys.h"
+#include "ui/ime.h"
+#include "ui/key_set.h"
+#include "ui/refill_combo.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace kiv::ui {
 
 void empty_list(QComboBox* combo) {
     combo->clear();
     combo->setEditText(QString());
+}
+
+DateGroupRow date_group_row(QWidget* page) {
+    DateGroupRow r;
+    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
+    r.day = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
+    combo_listonly_keypress(r.day, ListOnly::WithDigits);
+    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
+    r.group = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
+    combo_listonly_keypress(r.group, ListOnly::WithDigits);
+    return r;
+}
+
+std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const NumberRangePlaces& at, const char* from,
+                                               const char* to) {
+    label(parent, QStringLiteral("學號"), at.label_left, top + 40, at.label_width);
+    auto* first = control<QLineEdit>(parent, from, at.from_left, top, at.width, 360);
+    label(parent, QStringLiteral("至"), at.to_label_left, top + 40, at.to_label_width);
+    return {first, control<QLineEdit>(parent, to, at.to_left, top, at.width, 360)};
+}
+
+void student_boxes(QWidget* name, std::initializer_list<QWidget*> plain, std::pair<QLineEdit*, QLineEdit*> numbers,
+                   const std::function<void(QWidget*)>& dress) {
+    field_ime(name, Ime::On);
+    for (QWidget* w : plain) field_ime(w, Ime::Off);
+    for (QLineEdit* e : {numbers.first, numbers.second}) {
+        field_ime(e, Ime::Off);
+        e->setMaxLength(10);
+        if (dress) dress(e);
+        enter_next(e);
+    }
 }
 
 ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup) {
@@ -40,6 +79,37 @@ void ListingWindow::build_totals(QWidget* page, int left, int top, const QString
     Line1 = control<QFrame>(page, "Line1", left + 320, top + 320, 900, 20);
     Line2 = control<QFrame>(page, "Line2", left + 2260, top + 320, 1500, 20);
     for (QFrame* l : {Line1, Line2}) l->setFrameShape(QFrame::HLine);
+}
+
+void ItemListingWindow::wire(const std::function<void()>& tick) {
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, tick);
+    Timer1->start();
+
+    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
+    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
+    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
+    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
+    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
+    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
+    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+}
+
+void ItemListingWindow::build_adjust_top(QWidget* page, const AdjustTop& t) {
+    const ListingTabTop top = build_listing_top(page, t.dress);
+    Label10 = top.day;
+    CBO_GrpID2 = top.group;
+    CBO_Itemid = top.item;
+    Txt_Itemamt = top.amount;
+    take_only(Txt_Itemamt, t.amount_keys);
+    field_ime(Txt_Itemamt, Ime::Off);
+    enter_next(Txt_Itemamt);
+    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, t.button_height);
+    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
+    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, t.grid_height);
+    DGRD_student->set_setup(item_listing_grid(t.grid));
 }
 
 bool ListingWindow::may_leave(bool ask) {

@@ -6,15 +6,23 @@
 // tabs, its query and its rules itself; the pieces below serve 2210 as well.
 
 #include "ui/build.h"
+#include "ui/item_listing.h"
+#include "ui/listing_tab.h"
 #include "ui/lists.h"
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace kiv::ui {
 
@@ -31,6 +39,33 @@ Combo* list_box(QWidget* parent, const char* name, int left, int top, int width)
 
 // A list with no entries and no text.
 void empty_list(QComboBox* combo);
+
+class RefillComboBox;
+// The first query row of the collection adjustments on `page`: "收款日期" with
+// CBO_TranDay and "繳費群組" with CBO_GrpID, both typed into as lists with digits.
+struct DateGroupRow {
+    QComboBox* day;
+    RefillComboBox* group;
+};
+DateGroupRow date_group_row(QWidget* page);
+
+// "學號" with its two boxes, from and to, in a query row whose boxes stand at
+// `top` (the captions 40 twips lower); the places in twips.
+struct NumberRangePlaces {
+    int label_left, label_width;
+    int from_left;
+    int to_label_left, to_label_width;
+    int to_left;
+    int width;  // each box
+};
+std::pair<QLineEdit*, QLineEdit*> number_range(QWidget* parent, int top, const NumberRangePlaces& at,
+                                               const char* from = "Txt_StdNo1", const char* to = "Txt_StdNo2");
+
+// The student boxes of a query: the name typed in Chinese, the `plain` boxes not,
+// and the two student numbers (`numbers`, typed plain too) ten characters long
+// with Enter moving on, each dressed by `dress` where given.
+void student_boxes(QWidget* name, std::initializer_list<QWidget*> plain, std::pair<QLineEdit*, QLineEdit*> numbers,
+                   const std::function<void(QWidget*)>& dress = {});
 
 // The frame of a tabbed program window, in twips: "fra_00" at the top and the
 // tabs "SSTab1" under it.
@@ -80,6 +115,68 @@ protected:
     bool may_leave(bool ask);
 
     bool modified_ = false;
+};
+
+// The item-listing windows (2300 and the item-amount utility): the query and
+// adjustment controls and the state both have, under the same names; each
+// builds them and adds its own.
+class ItemListingWindow : public ListingWindow {
+public:
+    using ListingWindow::ListingWindow;
+
+    // 查詢條件輸入
+    QComboBox* CBO_TranDay = nullptr;
+    RefillComboBox* CBO_GrpID = nullptr;
+    RefillComboBox* CBO_item = nullptr;
+    QComboBox* CBO_Grade = nullptr;
+    RefillComboBox* CBO_ClsID = nullptr;
+    RefillComboBox* CBO_SeatNo1 = nullptr;
+    RefillComboBox* CBO_SeatNo2 = nullptr;
+    RefillComboBox* CBO_StdName = nullptr;
+    QLineEdit* Txt_StdNo1 = nullptr;
+    QLineEdit* Txt_StdNo2 = nullptr;
+    QComboBox* CBO_Stdsex = nullptr;
+    QComboBox* CBO_Giro = nullptr;
+    QPushButton* Cmd_Search = nullptr;
+    QPushButton* Cmd_clear = nullptr;
+    QPushButton* Cmd_exit = nullptr;
+    // 費用調整
+    RefillComboBox* CBO_GrpID2 = nullptr;
+    RefillComboBox* CBO_Itemid = nullptr;
+    QLineEdit* Txt_Itemamt = nullptr;
+    QPushButton* Cmd_updateamt = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    // The window's steps, which its buttons press.
+    virtual void search() = 0;
+    virtual void Clear_Text() = 0;
+    virtual void exit(bool ask) = 0;  // ask: unsaved changes ask first (the adjustment tab's button)
+    virtual void update_amounts() = 0;
+    virtual void total() = 0;
+    virtual void save() = 0;
+    // Timer1 ticking `tick` every two seconds, and the buttons wired to the steps.
+    void wire(const std::function<void()>& tick);
+
+    // The adjustment tab's top: the listed date, the batch's lists, amount and
+    // button, the caption and the listing grid, their differences given.
+    struct AdjustTop {
+        std::function<void(QWidget*)> dress;     // the lists' and the amount box's look
+        std::function<bool(QChar)> amount_keys;  // typed into the batch's amount
+        int button_height;                       // twips
+        int grid_height;                         // twips
+        ListingGridOptions grid;
+    };
+    void build_adjust_top(QWidget* page, const AdjustTop& t);
+
+    DateValueArray tranday_keys_;
+    GroupIdArray grp_keys_;
+    GroupIdArray grp2_keys_;
+    GroupIdArray item_keys_;
+    GroupIdArray itemid_keys_;
+    QDate search_day_;
+    QString way_;  // the planned way searched: "1", "2" or empty
+    ListingTab adjust_;
 };
 
 }  // namespace kiv::ui

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <tuple>
 
 namespace kiv::p2210 {
 
@@ -43,11 +44,14 @@ const QString kNothingFound = QStringLiteral("查 無 資 料");
 const QString kGenerated = QStringLiteral("資 料 產 生 完 成");
 const QString kDeleteQuestion = QStringLiteral("要 刪 除 所 選 之 繳 費 資 料");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
+const QString kNoneTicked = QStringLiteral("未 選 取 學 生");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 const QString kTransfer = QStringLiteral("轉帳");
 const QString kCounter = QStringLiteral("臨櫃");
 constexpr int kStatusCapacity = 1000;  // the blank entry and 999 identities
 const QString kTick = QStringLiteral("V");
+// The student numbers' row, alike on both tabs.
+const NumberRangePlaces kNumberRange{120, 800, 920, 2400, 300, 2700, 1400};
 
 bool ask(QWidget* window, const QString& question) {
     return dialogs::show({question, QString(), dialogs::Icon::None, dialogs::Buttons::YesNo}, window) == dialogs::Answer::Yes;
@@ -158,10 +162,7 @@ void KIV2210F1::build_tab0() {
     CBO_SeatNo2 = list_box<RefillComboBox>(Frame1, "CBO_SeatNo2", 6700, 300, 900);
     label(Frame1, QStringLiteral("學生姓名"), 7800, 340, 1000);
     CBO_StdName = list_box<RefillComboBox>(Frame1, "CBO_StdName", 8800, 300, 2000);
-    label(Frame1, QStringLiteral("學號"), 120, 840, 800);
-    Txt_StdNo1 = control<QLineEdit>(Frame1, "Txt_StdNo1", 920, 800, 1400, 360);
-    label(Frame1, QStringLiteral("至"), 2400, 840, 300);
-    Txt_StdNo2 = control<QLineEdit>(Frame1, "Txt_StdNo2", 2700, 800, 1400, 360);
+    std::tie(Txt_StdNo1, Txt_StdNo2) = number_range(Frame1, 800, kNumberRange);
     label(Frame1, QStringLiteral("身分別"), 4300, 840, 800);
     CBO_stsid = list_box<QComboBox>(Frame1, "CBO_stsid", 5100, 800, 2000);
     label(Frame1, QStringLiteral("收款別"), 7300, 840, 800);
@@ -200,14 +201,7 @@ void KIV2210F1::build_tab0() {
         if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) list_error(error);
     });
     enter_next(CBO_StdName);
-    field_ime(CBO_StdName, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
-                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     tab_order({DTP_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2,
                Cmd_search, DGRD_student, Cmd_confirm, Cmd_Clear, Cmd_exit, Chk_giro, CBO_ClsID3, CBO_stsid, CBO_deposit,
                Chk_allselect});
@@ -237,10 +231,7 @@ void KIV2210F1::build_tab1() {
     CBO_SeatNo4 = list_box<RefillComboBox>(Frame2, "CBO_SeatNo4", 6700, 800, 900);
     label(Frame2, QStringLiteral("學生姓名"), 7800, 840, 1000);
     CBO_StdName2 = list_box<RefillComboBox>(Frame2, "CBO_StdName2", 8800, 800, 2000);
-    label(Frame2, QStringLiteral("學號"), 120, 1340, 800);
-    Txt_StdNo3 = control<QLineEdit>(Frame2, "Txt_StdNo3", 920, 1300, 1400, 360);
-    label(Frame2, QStringLiteral("至"), 2400, 1340, 300);
-    Txt_StdNo4 = control<QLineEdit>(Frame2, "Txt_StdNo4", 2700, 1300, 1400, 360);
+    std::tie(Txt_StdNo3, Txt_StdNo4) = number_range(Frame2, 1300, kNumberRange, "Txt_StdNo3", "Txt_StdNo4");
     label(Frame2, QStringLiteral("身分別"), 4300, 1340, 800);
     CBO_stsid2 = list_box<QComboBox>(Frame2, "CBO_stsid2", 5100, 1300, 2000);
     label(Frame2, QStringLiteral("收款別"), 7300, 1340, 800);
@@ -301,14 +292,7 @@ void KIV2210F1::build_tab1() {
         if (!insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, &error)) list_error(error);
     });
     enter_next(CBO_StdName2);
-    field_ime(CBO_StdName2, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade2), static_cast<QWidget*>(CBO_ClsID2), static_cast<QWidget*>(CBO_SeatNo3),
-                       static_cast<QWidget*>(CBO_SeatNo4), static_cast<QWidget*>(Txt_StdNo3), static_cast<QWidget*>(Txt_StdNo4)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo3, Txt_StdNo4}) {
-        e->setMaxLength(10);
-        enter_next(e);
-    }
+    student_boxes(CBO_StdName2, {CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4}, {Txt_StdNo3, Txt_StdNo4});
     tab_order({CBO_TranDay2, CBO_GrpID2, CBO_Grade2, CBO_ClsID2, CBO_ClsID4, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, Txt_StdNo3,
                Txt_StdNo4, CBO_stsid2, CBO_deposit2, Cmd_search2, DGRD_student2, Cmd_delete, Cmd_clear2, Cmd_exit2,
                Chk_allselect2});
@@ -455,12 +439,20 @@ void KIV2210F1::toggle(CodeGrid* grid, int row, int column) {
     m->set_value(row, 0, m->text(row, 0).isEmpty() ? kTick : QStringLiteral(" "));
 }
 
-QStringList KIV2210F1::ticked(CodeGrid* grid) const {
-    QStringList ids;
+QList<Listed> KIV2210F1::ticked(CodeGrid* grid) const {
+    QList<Listed> students;
     const GridModel* m = grid->grid();
     for (int r = 0; r < m->data_rows(); ++r)
-        if (m->text(r, 0) == kTick) ids << m->text(r, QStringLiteral("StdID"));
-    return ids;
+        if (m->text(r, 0) == kTick) {
+            Listed l;
+            l.std_id = m->text(r, QStringLiteral("StdID"));
+            l.grade = text::grade_num(m->text(r, 1));
+            l.cls = db::number(m->value(r, QStringLiteral("ClsID")));
+            l.seat = db::number(m->value(r, QStringLiteral("SeatNo")));
+            l.name = m->text(r, QStringLiteral("StdName"));
+            students << l;
+        }
+    return students;
 }
 
 void KIV2210F1::drop_add_list() {
@@ -474,12 +466,14 @@ void KIV2210F1::drop_add_list() {
 void KIV2210F1::search_add() {
     if (!check_Text()) return;
     const qint64 group = *group_of(CBO_GrpID, grp_keys_);
-    db::Outcome o;
-    const QList<Listed> list = search_to_add(chosen_TranDay_, group, conditions(0), &o);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    const db::Read<QList<Listed>> read = search_to_add(chosen_TranDay_, group, conditions(0));
+    if (!read) {
+        // Nothing is left listed to add.
+        drop_add_list();
+        frame::show_ending(app::Ending::told(read.outcome()), this);
         return;
     }
+    const QList<Listed>& list = *read;
     DGRD_student2->grid()->clear();
     if (list.isEmpty()) {
         DGRD_student->grid()->clear();
@@ -499,9 +493,10 @@ void KIV2210F1::search_add() {
 
 void KIV2210F1::confirm_add() {
     if (!Check_Text2()) return;
+    const QList<Listed> ids = ticked(DGRD_student);
+    if (ids.isEmpty()) return dialogs::inform(kNoneTicked, this);
     Cmd_confirm->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList ids = ticked(DGRD_student);
     // The list's locks were tested for the searched collection, which is the one shown.
     AddResult r = add_students(add_TranDay_, add_GrpID_, ids, Chk_giro->isChecked(), false);
     if (r.existing) {
@@ -523,13 +518,18 @@ void KIV2210F1::confirm_add() {
 void KIV2210F1::search_delete() {
     if (!Check_Text3()) return;
     const qint64 group = *group_of(CBO_GrpID2, grp2_keys_);
-    db::Outcome o;
     const Conditions cond = conditions(1);
-    const QList<Listed> list = search_to_remove(chosen_TranDay_, group, cond, &o);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
+    const db::Read<QList<Listed>> read = search_to_remove(chosen_TranDay_, group, cond);
+    if (!read) {
+        // Nothing is left listed to delete.
+        if (list_state_ == 2) list_state_ = 0;
+        DGRD_student2->grid()->clear();
+        Lbl_TranDay->clear();
+        Lbl_GrpID->clear();
+        frame::show_ending(app::Ending::told(read.outcome()), this);
         return;
     }
+    const QList<Listed>& list = *read;
     DGRD_student->grid()->clear();
     if (list.isEmpty()) {
         DGRD_student2->grid()->clear();
@@ -553,30 +553,28 @@ void KIV2210F1::search_delete() {
 
 void KIV2210F1::confirm_delete() {
     if (list_state_ != 2) return;
+    const QList<Listed> students = ticked(DGRD_student2);
+    if (students.isEmpty()) return dialogs::inform(kNoneTicked, this);
     if (!ask(this, kDeleteQuestion)) return;
-    db::Outcome o;
-    if (written_off(del_TranDay_, del_GrpID_, &o)) {
-        dialogs::inform(kWrittenOffGuard, this);
-        return;
-    }
-    if (!o) {
-        // Unread, the guard proves nothing: the clerk is told rather than left with silence.
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
+    const db::Check off = written_off(del_TranDay_, del_GrpID_);
+    // Unread, the guard proves nothing: the clerk is told rather than left with silence.
+    if (!off) return frame::show_ending(app::Ending::told(off.outcome()), this);
+    if (*off) return dialogs::inform(kWrittenOffGuard, this);
     Cmd_delete->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    o = remove_students(del_TranDay_, del_GrpID_, ticked(DGRD_student2));
+    const app::Ending e = remove_students(del_TranDay_, del_GrpID_, students);
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
-    if (!o) {
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
+    if (!e) return frame::show_ending(e, this);
     dialogs::inform(kDeleted, this);
     // The list read again for the same collection and conditions, with the stored marks.
-    db::Outcome again;
-    show_list(DGRD_student2, search_to_remove(del_TranDay_, del_GrpID_, del_conditions_, &again), false);
+    const db::Read<QList<Listed>> again = search_to_remove(del_TranDay_, del_GrpID_, del_conditions_);
+    if (!again) {
+        list_state_ = 0;
+        DGRD_student2->grid()->clear();
+        return frame::show_ending(app::Ending::told(again.outcome()), this);
+    }
+    show_list(DGRD_student2, *again, false);
 }
 
 void KIV2210F1::exit() { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }

@@ -86,7 +86,7 @@ private:
     void tick_all(ui::CodeGrid* grid, int state, bool on);
     void toggle(ui::CodeGrid* grid, int row, int column);
     void show_list(ui::CodeGrid* grid, const QList<Listed>& list, bool grade_text);
-    QStringList ticked(ui::CodeGrid* grid) const;
+    QList<Listed> ticked(ui::CodeGrid* grid) const;
     void drop_add_list();
     Conditions conditions(int tab) const;
     void exit();

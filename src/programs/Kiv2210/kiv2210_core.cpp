@@ -1,9 +1,12 @@
 #include "kiv2210_core.h"
 
+#include <QSet>
+
 #include "collection/agency_row.h"
 #include "collection/codes.h"
 #include "collection/fees.h"
 #include "collection/identity.h"
+#include "collection/item_listing.h"
 #include "text/grades.h"
 #include "text/number.h"
 
@@ -74,9 +77,11 @@ void add_conditions(const Conditions& c, QString* sql, QVariantList* params, con
     }
 }
 
-QList<Listed> listed(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
+db::Read<QList<Listed>> listed(db::Connection& c, const QString& sql, const QVariantList& params) {
     QList<Listed> list;
-    const QList<QVariantList> rows = db::select_rows(c, sql, params, *out);
+    db::Outcome o;
+    const QList<QVariantList> rows = db::select_rows(c, sql, params, o);
+    if (!o) return db::Read<QList<Listed>>::failed(o);
     for (const QVariantList& r : rows) {
         Listed l;
         l.std_id = db::text(r[0]);
@@ -96,9 +101,18 @@ const QString kListColumns =
     QStringLiteral("SELECT s.StdID, s.Grade, s.ClsID, s.SeatNo, s.StdName, s.StdNo, s.Check_Box FROM KIV7_Student s");
 const QString kListOrder = QStringLiteral(" ORDER BY s.Grade, s.ClsID, s.SeatNo, s.StdName");
 
+QStringList names(const QList<Listed>& students) {
+    QList<collection::NamedRow> rows;
+    for (const Listed& l : students) rows << collection::NamedRow{l.grade, l.cls, l.seat, l.name};
+    return collection::row_names(rows);
+}
+
+// A payment the delete tab lists: unpaid, due, unlocked.
+const QString kRemovable = QStringLiteral(" AND coalesce(PayStas, 0) = 0 AND PreWay <> ? AND lock_data = ?");
+
 }  // namespace
 
-QList<Listed> search_to_add(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out) {
+db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Conditions& cond) {
     QString sql = kListColumns + QStringLiteral(" WHERE s.DelMark = 0");
     QVariantList params;
     add_conditions(cond, &sql, &params, QString(), true);
@@ -108,31 +122,64 @@ QList<Listed> search_to_add(const QDate& day, qint64 group, const Conditions& co
         "AND p.lock_data = ?)");
     params << day << group << collection::lock::kLocked;
     db::Connection c;
-    return listed(c, sql + kListOrder, params, out);
+    if (!c.is_open()) return db::Read<QList<Listed>>::failed(db::open_failure(c));
+    return listed(c, sql + kListOrder, params);
 }
 
-QList<Listed> search_to_remove(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out) {
-    QString sql = kListColumns + QStringLiteral(
-                                     " JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ? "
-                                     "AND coalesce(p.PayStas, 0) = 0 AND p.PreWay <> ? AND p.lock_data = ?");
+db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
+    QString sql = kListColumns + QStringLiteral(" JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ?") +
+                  QString(kRemovable)
+                      .replace(QStringLiteral(" PayStas"), QStringLiteral(" p.PayStas"))
+                      .replace(QStringLiteral(" PreWay"), QStringLiteral(" p.PreWay"))
+                      .replace(QStringLiteral(" lock_data"), QStringLiteral(" p.lock_data"));
     QVariantList params{day, group, collection::pre_way::kNothingDue, collection::lock::kOpen};
     add_conditions(cond, &sql, &params, QStringLiteral("p.PreWay"), false);
     db::Connection c;
-    return listed(c, sql + kListOrder, params, out);
+    if (!c.is_open()) return db::Read<QList<Listed>>::failed(db::open_failure(c));
+    return listed(c, sql + kListOrder, params);
 }
 
 namespace {
 
-AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
+AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& students, bool all_counter,
+                   bool replace) {
     AddResult r;
-    if (ticked.isEmpty()) {
+    if (students.isEmpty()) {
         r.ending = app::Ending::silent();
         return r;
     }
-    db::Connection c;
+    QStringList ticked;
+    for (const Listed& l : students) ticked << l.std_id;
+    if (!c.is_open()) {
+        r.outcome = db::open_failure(c);
+        return r;
+    }
+    // Every read and write below in one transaction: the students are as listed
+    // throughout (a return before the commit rolls back, and no question waits in it).
+    db::Transaction t(c);
     const QString in = marks(ticked.size());
     QVariantList keyed{day, group};
     for (const QString& id : ticked) keyed << id;
+
+    // Listed as live and unlocked here: a student deleted or locked since then is not written.
+    QVariantList still_keys{collection::lock::kLocked, day, group};
+    for (const QString& id : ticked) still_keys << id;
+    const QList<QVariantList> still = db::select_rows(
+        c,
+        QStringLiteral("SELECT s.StdID FROM KIV7_Student s WHERE s.DelMark = 0 AND NOT EXISTS (SELECT 1 FROM KIV8_Payment p "
+                       "WHERE p.StdID = s.StdID AND p.lock_data = ? AND p.TranDay = ? AND p.GrpID = ?) AND s.StdID IN (%1)")
+            .arg(in),
+        still_keys, r.outcome);
+    if (!r.outcome) return r;
+    QSet<QString> as_listed;
+    for (const QVariantList& v : still) as_listed.insert(db::text(v[0]));
+    QList<Listed> changed;
+    for (const Listed& l : students)
+        if (!as_listed.contains(l.std_id)) changed << l;
+    if (!changed.isEmpty()) {
+        r.ending = app::Ending::changed_since_listed(names(changed));
+        return r;
+    }
 
     const QList<QVariantList> existing = db::select_rows(
         c, QStringLiteral("SELECT StdID FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed,
@@ -162,7 +209,6 @@ AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bo
         }
     }
 
-    db::Transaction t(c);
     if (!existing.isEmpty()) {
         r.outcome = db::exec(
             c,
@@ -226,40 +272,51 @@ AddResult generate(const QDate& day, qint64 group, const QStringList& ticked, bo
 
 }  // namespace
 
-AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace) {
-    AddResult r = generate(day, group, ticked, all_counter, replace);
+AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& ticked, bool all_counter, bool replace) {
+    db::Connection c;
+    AddResult r = generate(c, day, group, ticked, all_counter, replace);
     // Any failed statement rolled the work back: the engine's reason, in a plain box.
     if (!r.outcome) r.ending = app::Ending::told(r.outcome);
     return r;
 }
 
-bool written_off(const QDate& day, qint64 group, db::Outcome* out) {
+db::Check written_off(const QDate& day, qint64 group) {
     db::Connection c;
+    if (!c.is_open()) return db::Check::failed(db::open_failure(c));
+    db::Outcome o;
     const QVariant v = db::scalar(
         c, QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE coalesce(PayStas, 0) <> 0 AND TranDay = ? AND GrpID = ?"),
-        {day, group}, *out);
+        {day, group}, o);
+    if (!o) return db::Check::failed(o);
     return db::number(v) != 0;
 }
 
-db::Outcome remove_students(const QDate& day, qint64 group, const QStringList& ticked) {
-    if (ticked.isEmpty()) return db::Outcome{};
+app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>& ticked) {
+    if (ticked.isEmpty()) return app::Ending::silent();
     db::Connection c;
-    const QString in = marks(ticked.size());
-    QVariantList keyed{day, group};
-    for (const QString& id : ticked) keyed << id;
-    return db::in_transaction(c, [&]() -> db::Outcome {
-        db::Outcome o = db::exec(
-            c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1)").arg(in), keyed);
-        if (!o) return o;
-        o = db::exec(
-            c,
-            QStringLiteral(
-                "DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID IN (%1) AND coalesce(PayStas, 0) = 0")
-                .arg(in),
-            keyed);
-        if (!o) return o;
+    if (!c.is_open()) return app::Ending::told(db::open_failure(c));
+    QList<Listed> changed;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        for (const Listed& l : ticked) {
+            const QVariantList key{day, group, l.std_id};
+            // Only a payment still as it was listed goes, and its items with it.
+            db::Outcome r =
+                db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kRemovable,
+                         key + QVariantList{collection::pre_way::kNothingDue, collection::lock::kOpen});
+            if (!r) return r;
+            if (r.rows_affected == 0) {
+                changed << l;
+                continue;
+            }
+            r = db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
+            if (!r) return r;
+        }
+        if (!changed.isEmpty()) return db::Outcome{.ok = false, .kind = db::ErrorKind::Other};  // rolls back
         return collection::drop_agency_without_payments(c, day, group);
     });
+    if (!changed.isEmpty()) return app::Ending::changed_since_listed(names(changed));
+    if (!o) return app::Ending::told(o);
+    return app::Ending::silent();
 }
 
 }  // namespace kiv::p2210

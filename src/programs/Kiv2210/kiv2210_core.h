@@ -5,6 +5,7 @@
 #include "app/ending.h"
 #include "collection/generation.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QString>
@@ -33,9 +34,9 @@ struct Listed {
 };
 
 // The add tab: live students, none of whom has a locked payment row in the collection.
-QList<Listed> search_to_add(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out);
+db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Conditions& cond);
 // The delete tab: students (deleted ones too) with an unpaid, unlocked, due payment row.
-QList<Listed> search_to_remove(const QDate& day, qint64 group, const Conditions& cond, db::Outcome* out);
+db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond);
 
 // How a generation ended: its box (the summary after rows were written, the
 // written-off students with the refusal sentence, "無資料可產生", the engine's
@@ -53,17 +54,19 @@ inline const QString kNothingToGenerate = QStringLiteral("無資料可產生");
 
 // Generates the rows of the ticked students in the collection. Without `replace`
 // it stops with `existing` when any of them already has a row there; with it their
-// unpaid rows are replaced, unless one of them has a written-off row.
-AddResult add_students(const QDate& day, qint64 group, const QStringList& ticked, bool all_counter, bool replace);
+// unpaid rows are replaced, unless one of them has a written-off row. A ticked
+// student deleted or locked in the collection since the listing ends it unwritten, named.
+AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& ticked, bool all_counter, bool replace);
 
 // Whether any payment of the collection is written off (its agency row marked).
-bool written_off(const QDate& day, qint64 group, db::Outcome* out);
+db::Check written_off(const QDate& day, qint64 group);
 inline const QString kWrittenOffGuard =
     QStringLiteral("此 日 期 群 組 已 有 人 銷 過 帳,") + QStringLiteral("\r\r") + QStringLiteral(" 不 能 刪 除 資 料");
 
 // Deletes the ticked students' item rows and unpaid payment rows of the collection,
-// and its agency row once no payment row is left; all or nothing.
-db::Outcome remove_students(const QDate& day, qint64 group, const QStringList& ticked);
+// and its agency row once no payment row is left; all or nothing. A payment no
+// longer unpaid, unlocked and due as listed ends it unwritten, named.
+app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>& ticked);
 
 // List SQL of the window.
 // Collections not written off: their dates, newest first, and their groups of one date.

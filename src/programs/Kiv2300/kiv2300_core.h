@@ -15,26 +15,23 @@
 
 namespace kiv::p2300 {
 
-// The conditions of a search; empty texts and unset ids add none.
-struct Search {
-    QDate day;
-    std::optional<qint64> group, item;
-    std::optional<QString> status;
-    QString grade, cls_from, cls_to, seat_from, seat_to, name, std_no_from, std_no_to, sex;
-    QString way;  // "1", "2" or empty
-};
-
 // The listing's columns, rows and saves are the shared item listing's.
 using enum collection::ListingColumn;
 using collection::Listing;
+using Search = collection::ItemSearch;
 using collection::SaveResult;
 using collection::SaveRow;
 using collection::WriteItems;
 
+// The payments still due (unlocked, unpaid, no failure or anomaly), of way 1 or 2.
+inline const collection::ItemSearchKind kSearchKind{
+    .state = collection::ListedState::Open, .shown_grade_text = true, .class_range = true, .grade_by_text = true};
+
 // Rewrites Str_Grade of the live students of the grade (and class) searched, then
 // reads the listing; both in one transaction.
-Listing search(const Search& s, db::Outcome* out);
+db::Read<Listing> search(const Search& s);
 
+// The saves write each payment only while it is still due as listed.
 // The all-items save: each payment's amount is the sum of its listed items.
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items);
 // The one-item save: each payment's other items come from the database, the

@@ -80,7 +80,7 @@ KIV2320F1::KIV2320F1(QWidget* parent)
     CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     empty_text(CBO_Giro);
     QString error;
-    insert_CBO_TranDay(date_value_array_, CBO_TranDay, kWrittenOffDatesSql, {}, &error);
+    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kWrittenOffDatesSql, {}, &error);
     if (!error.isEmpty()) list_error(error);
     modified_ = false;
     SSTab1->setCurrentIndex(0);
@@ -91,12 +91,9 @@ KIV2320F1::~KIV2320F1() { qApp->removeEventFilter(this); }
 
 void KIV2320F1::build_tab0() {
     auto* page = new QWidget;
-    label(page, QStringLiteral("收款日期"), 240, 300, 1000);
-    CBO_TranDay = list_box<QComboBox>(page, "CBO_TranDay", 1300, 260, 1600);
-    combo_listonly_keypress(CBO_TranDay, ListOnly::WithDigits);
-    label(page, QStringLiteral("繳費群組"), 3200, 300, 1000);
-    CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4200, 260, 2600);
-    combo_listonly_keypress(CBO_GrpID, ListOnly::WithDigits);
+    const DateGroupRow first = date_group_row(page);
+    CBO_TranDay = first.day;
+    CBO_GrpID = first.group;
     label(page, QStringLiteral("年級別"), 240, 800, 1000);
     CBO_Grade = list_box<QComboBox>(page, "CBO_Grade", 1300, 760, 900);
     combo_digits_keypress(CBO_Grade, grade_entry(QLatin1Char('6')));
@@ -124,7 +121,7 @@ void KIV2320F1::build_tab0() {
         empty_list(CBO_GrpID);
         if (CBO_TranDay->currentText().isEmpty()) return;
         // A typed date that names no entry offers the groups of every written-off collection.
-        const QDate day = chosen_date(CBO_TranDay, date_value_array_);
+        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
         QString error;
         if (!fill_group_list(group_id_array_, {CBO_GrpID}, groups_sql(day.isValid()),
                              day.isValid() ? QVariantList{day} : QVariantList{}, &error))
@@ -230,7 +227,7 @@ bool KIV2320F1::check_Text() {
     };
     // A typed date or group that names no entry counts as none: only a chosen collection is queried.
     if (CBO_TranDay->currentText().isEmpty()) return refuse(kDateMissing, CBO_TranDay);
-    chosen_date_ = chosen_date(CBO_TranDay, date_value_array_);
+    chosen_date_ = chosen_date(CBO_TranDay, tranday_keys_);
     if (!chosen_date_.isValid()) return refuse(kDateMissing, CBO_TranDay);
     if (CBO_GrpID->currentText().isEmpty() || chosen_id(CBO_GrpID, group_id_array_).isEmpty())
         return refuse(kGroupMissing, CBO_GrpID);
@@ -261,13 +258,18 @@ void KIV2320F1::search() {
     s.std_no = Txt_StdNo1->text();
     s.way = preway_filter_;
     result_group_id_ = s.group;
-    db::Outcome o;
-    const QList<QVariantList> rows = p2320::search(s, &o);
+    const db::Read<QList<QVariantList>> read = p2320::search(s);
     result_loaded_ = false;
-    if (!o) {
-        frame::show_ending(app::Ending::unnumbered_failure(o), this);
+    if (!read) {
+        // Nothing is left listed to save or delete.
+        Label10->clear();
+        result_date_ = QDate();
+        DGRD_student->grid()->clear();
+        listed_states_.clear();
+        frame::show_ending(app::Ending::unnumbered_failure(read.outcome()), this);
         return;
     }
+    const QList<QVariantList>& rows = *read;
     if (rows.isEmpty()) {
         dialogs::inform(kNothingFound, this);
         Label10->clear();
@@ -286,7 +288,9 @@ void KIV2320F1::search() {
 
 void KIV2320F1::load_grid(const QList<QVariantList>& rows) {
     QList<QVariantList> grid_rows;
+    listed_states_.clear();
     for (const QVariantList& r : rows) {
+        listed_states_.insert(db::text(r[kStdID]), listed_state(r));
         QVariantList g;
         for (const Column c : kShown) g << r[c];
         for (const Column c : kHeld) g << r[c];
@@ -333,13 +337,16 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     QList<SaveRow> rows;
     for (int r = 0; r < m->data_rows(); ++r) {
         const QString amount = m->text(r, kListingAmount);
-        rows << SaveRow{m->text(r, QStringLiteral("StdID")),
+        const QString std_id = m->text(r, QStringLiteral("StdID"));
+        rows << SaveRow{std_id,
                         m->text(r, QStringLiteral("PreWay")),
                         db::number(m->value(r, QStringLiteral("GrpID"))),
                         db::number(m->value(r, QStringLiteral("Grade"))),
                         db::number(m->value(r, QStringLiteral("ClsID"))),
                         db::number(m->value(r, QStringLiteral("SeatNo"))),
-                        amount.isEmpty() ? std::nullopt : std::optional<qint64>(qint64(text::leading_number(amount)))};
+                        amount.isEmpty() ? std::nullopt : std::optional<qint64>(qint64(text::leading_number(amount))),
+                        m->text(r, QStringLiteral("StdName")),
+                        listed_states_.value(std_id.trimmed())};
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The grid's amounts go in the save's transaction, after the payments.
@@ -360,18 +367,29 @@ void KIV2320F1::delete_clicked() {
     if (!done) return;
     dialogs::inform(kDeleted, this);
     // The grid shows what is left of the search's rows.
-    db::Outcome o;
-    const QList<QVariantList> rows = list_rows(last_search_, &o);
-    if (!o) return frame::show_ending(app::Ending::unnumbered_failure(o), this);
-    load_grid(rows);
+    const db::Read<QList<QVariantList>> rows = list_rows(last_search_);
+    if (!rows) {
+        DGRD_student->grid()->clear();
+        listed_states_.clear();
+        result_loaded_ = false;
+        return frame::show_ending(app::Ending::unnumbered_failure(rows.outcome()), this);
+    }
+    load_grid(*rows);
 }
 
 bool KIV2320F1::Kiv2320exe_delete_data() {
+    // Deleted here already and no longer listed: nothing is left to write, as before.
+    if (!listed_states_.contains(current_stdid_)) return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::Outcome o = delete_payment(result_date_, result_group_id_, current_stdid_);
+    QString name;
+    const GridModel* m = DGRD_student->grid();
+    for (int r = 0; r < m->data_rows() && name.isEmpty(); ++r)
+        if (m->text(r, QStringLiteral("StdID")).trimmed() == current_stdid_) name = m->text(r, QStringLiteral("StdName"));
+    const app::Ending e =
+        delete_payment(result_date_, result_group_id_, current_stdid_, name, listed_states_.value(current_stdid_));
     QApplication::restoreOverrideCursor();
-    if (!o) frame::show_ending(app::Ending::told(o), this);
-    return o.ok;
+    if (!e) frame::show_ending(e, this);
+    return bool(e);
 }
 
 void KIV2320F1::exit(bool ask) {

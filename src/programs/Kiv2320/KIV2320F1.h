@@ -8,6 +8,8 @@
 #include "ui/listing_window.h"
 #include "ui/lists.h"
 
+#include <QHash>
+
 namespace kiv::p2320 {
 
 class KIV2320F1 : public ui::ListingWindow {
@@ -58,7 +60,7 @@ private:
     void list_error(const QString& error);
     bool accelerator(int key);
 
-    ui::DateValueArray date_value_array_;
+    ui::DateValueArray tranday_keys_;
     ui::GroupIdArray group_id_array_;
     QDate chosen_date_;
     QString preway_filter_;
@@ -67,6 +69,8 @@ private:
     qint64 result_group_id_ = 0;
     QString current_stdid_;
     bool result_loaded_ = false;
+    // Each listed payment's state, by student: the save and the delete carry it.
+    QHash<QString, ListedState> listed_states_;
 };
 
 }  // namespace kiv::p2320

@@ -6,6 +6,7 @@
 #include "collection/agency_row.h"
 #include "collection/codes.h"
 #include "collection/fees.h"
+#include "collection/item_listing.h"
 #include "text/grades.h"
 #include "text/number.h"
 
@@ -39,14 +40,15 @@ namespace {
 // collection's item rows would be read whole otherwise.
 const QString kListSql = QStringLiteral(
     "SELECT DISTINCT A.Grade, A.Str_Grade, A.ClsID, A.SeatNo, A.StdName, B.PreWay, A.StdSex, B.FailFac, C.StdID, C.TranDay, "
-    "C.GrpID, C.ItemID, C.ItemAmt, D.ItemName, E.GrpName, A.DelMark, C.rowid FROM KIV7_Student A "
+    "C.GrpID, C.ItemID, C.ItemAmt, D.ItemName, E.GrpName, A.DelMark, C.rowid, "
+    "CASE WHEN coalesce(B.PayStas, 0) <> 0 THEN 1 ELSE 0 END FROM KIV7_Student A "
     "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
     "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
     "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
     "WHERE B.TranDay = ? AND B.GrpID = ? "
     "AND (coalesce(B.PayStas, 0) = 0 OR coalesce(B.FailFac, '') <> '')");
 
-QList<QVariantList> query(db::Connection& c, const Search& s, db::Outcome* out) {
+db::Read<QList<QVariantList>> query(db::Connection& c, const Search& s) {
     QString sql = kListSql;
     QVariantList params{s.day, s.group};
     auto add = [&](const QString& condition, const QVariant& value) {
@@ -63,22 +65,36 @@ QList<QVariantList> query(db::Connection& c, const Search& s, db::Outcome* out) 
     if (!s.std_no.isEmpty()) add(QStringLiteral(" AND A.StdNo >= ?"), s.std_no);
     // Deleted students' rows first; the student id keeps the rows of one payment together.
     sql += QStringLiteral(" ORDER BY C.GrpID, A.Grade, A.ClsID, A.SeatNo, A.DelMark DESC, C.StdID, C.ItemID");
-    return db::select_rows(c, sql, params, *out);
+    db::Outcome o;
+    QList<QVariantList> rows = db::select_rows(c, sql, params, o);
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
+    return rows;
+}
+
+// The payment of (student, day, group) as listed: " AND ..." with its values.
+const QString kStillListed = QStringLiteral(" AND (coalesce(PayStas, 0) <> 0) = ? AND coalesce(FailFac, '') = ?");
+// No code binds as an empty text, which the coalesce compares with; a null would match nothing.
+QVariantList listed_values(const ListedState& l) {
+    return {l.paid ? 1 : 0, l.fail_fac.isEmpty() ? QStringLiteral("") : l.fail_fac};
 }
 
 }  // namespace
 
-QList<QVariantList> list_rows(const Search& s, db::Outcome* out) {
-    db::Connection c;
-    db::Outcome o;
-    QList<QVariantList> rows = query(c, s, &o);
-    if (out) *out = o;
-    return rows;
+// The failure code as stored, so that the save compares it with the row as it is.
+ListedState listed_state(const QVariantList& r) {
+    return {db::number(r[kPayStas]) != 0, r[kFailFac].isNull() ? QString() : r[kFailFac].toString()};
 }
 
-QList<QVariantList> search(const Search& s, db::Outcome* out) {
-    QList<QVariantList> rows;
+db::Read<QList<QVariantList>> list_rows(const Search& s) {
     db::Connection c;
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    return query(c, s);
+}
+
+db::Read<QList<QVariantList>> search(const Search& s) {
+    db::Connection c;
+    if (!c.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(c));
+    db::Read<QList<QVariantList>> rows = QList<QVariantList>{};
     const db::Outcome o = db::in_transaction(c, [&] {
         db::Outcome r =
             db::exec(c,
@@ -87,11 +103,10 @@ QList<QVariantList> search(const Search& s, db::Outcome* out) {
                                     "WHERE Grade = ? AND ClsID = ? AND coalesce(DelMark, 0) = 0"),
                      {text::grade_num(s.grade), whole(s.cls)});
         if (!r) return r;
-        rows = query(c, s, &r);
-        return r;
+        rows = query(c, s);
+        return rows.outcome();
     });
-    if (!o) rows.clear();
-    if (out) *out = o;
+    if (!o) return db::Read<QList<QVariantList>>::failed(o);
     return rows;
 }
 
@@ -106,11 +121,14 @@ struct Before {
     bool paid = false;
 };
 
-Before read_payment(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, db::Outcome* out) {
+// Not found: the payment is gone or no longer as it was listed.
+Before read_payment(db::Connection& c, const SaveRow& p, const QDate& day, qint64 group, db::Outcome* out) {
     Before b;
     const QList<QVariantMap> rows = db::select(
-        c, QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-        {std_id, day, group}, *out);
+        c,
+        QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
+            kStillListed,
+        QVariantList{p.std_id, day, group} + listed_values(p.listed), *out);
     if (rows.isEmpty()) return b;
     const QVariantMap& r = rows.first();
     b.found = true;
@@ -134,8 +152,10 @@ std::optional<bool> matches(const Before& b, const collection::DueFees& d) {
     return std::nullopt;
 }
 
-db::Outcome rewrite_payment(db::Connection& c, const QString& std_id, const QDate& day, qint64 group, const Before& b,
-                            const collection::DueFees& d) {
+// Rewrites the payment as it was read in the save's transaction (rows_affected 1), or
+// leaves a way this save never changes (0 rows, ok).
+db::Outcome rewrite_payment(db::Connection& c, const SaveRow& p, const QDate& day, qint64 group, const Before& b,
+                            const collection::DueFees& d, bool* left) {
     QStringList set{QStringLiteral("PayAmt = ?")};
     QVariantList values{d.amount};
     bool paid = false;
@@ -146,7 +166,10 @@ db::Outcome rewrite_payment(db::Connection& c, const QString& std_id, const QDat
         }
     } else {
         const std::optional<bool> m = matches(b, d);
-        if (!m) return {};  // cash, store and other ways are left as they were
+        if (!m) {
+            *left = true;  // cash, store and other ways are left as they were
+            return {};
+        }
         paid = *m;
     }
     if (paid) set << QStringLiteral("PayStas = 1");
@@ -160,15 +183,16 @@ db::Outcome rewrite_payment(db::Connection& c, const QString& std_id, const QDat
     set << QStringLiteral("NetFee = ?") << QStringLiteral("NetATMfee = ?") << QStringLiteral("CanUseCVS = ?")
         << QStringLiteral("CVSItem = ?") << QStringLiteral("CVSFee = ?");
     values << d.fees.net_fee << d.fees.net_atm_fee << d.fees.store.can_use << d.fees.store.item << d.fees.store.fee;
-    values << std_id << day << group;
+    values << p.std_id << day << group << listed_values(p.listed);
     return db::exec(c,
                     QStringLiteral("UPDATE KIV8_Payment SET %1 WHERE StdID = ? AND TranDay = ? AND GrpID = ?")
-                        .arg(set.join(QStringLiteral(", "))),
+                            .arg(set.join(QStringLiteral(", "))) +
+                        kStillListed,
                     values);
 }
 
 // The walk of one save: students finished one by one on the save's connection.
-class Walk {
+class Walk : public collection::WalkNotes {
 public:
     Walk(db::Connection& c, const QDate& day, const QString& user, const QDateTime& stamp)
         : c_(c), day_(day), user_(user), stamp_(stamp) {}
@@ -215,17 +239,19 @@ public:
                            "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
             QVariantList{user_, stamp_} + key);
         if (!o) return fail(app::outcome_words(o));
-        const Before b = read_payment(c_, current_.std_id, day_, group_, &o);
+        const Before b = read_payment(c_, current_, day_, group_, &o);
         if (!o) return fail(app::outcome_words(o));
-        if (!b.found) return fail(kNoPayment);
-        o = rewrite_payment(c_, current_.std_id, day_, group_, b, d);
-        return o ? true : fail(app::outcome_words(o));
+        if (!b.found) {
+            // Gone, or written by another program since it was listed: named, the walk goes on.
+            changed({current_.grade, current_.cls, current_.seat, current_.name});
+            return true;
+        }
+        bool left = false;
+        o = rewrite_payment(c_, current_, day_, group_, b, d, &left);
+        if (!o) return fail(app::outcome_words(o));
+        if (!left && o.rows_affected != 1) changed({current_.grade, current_.cls, current_.seat, current_.name});
+        return true;
     }
-    bool fail(const QString& message) {
-        message_ = message;
-        return false;
-    }
-    QString message() const { return message_; }
 
 private:
     db::Connection& c_;
@@ -236,7 +262,6 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
-    QString message_;
 };
 
 }  // namespace
@@ -265,23 +290,36 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
         if (!walk.finish() || !walk.start(row)) return failed();
     }
     if (!walk.finish()) return failed();
+    // Nothing goes in while any listed payment has changed: the transaction rolls back.
+    if (!walk.changed_rows().isEmpty()) return {app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))};
     db::Outcome o = write_items ? write_items(c) : db::Outcome{};
     if (o) o = t.commit();
     if (!o) return refused(app::outcome_words(o));
     return {};
 }
 
-db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id) {
+app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name,
+                           const ListedState& listed) {
     db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    return db::in_transaction(c, [&] {
+    if (!c.is_open()) return app::Ending::told(db::open_failure(c));
+    bool changed = false;
+    const db::Outcome o = db::in_transaction(c, [&] {
         const QVariantList key{day, group, std_id};
-        db::Outcome o =
-            db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
-        if (o) o = db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
-        if (!o) return o;
+        db::Outcome r =
+            db::exec(c, QStringLiteral("DELETE FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND StdID = ?") + kStillListed,
+                     key + listed_values(listed));
+        if (!r) return r;
+        if (r.rows_affected != 1) {
+            changed = true;
+            return db::Outcome{.ok = false, .kind = db::ErrorKind::Other};  // rolls the delete back
+        }
+        r = db::exec(c, QStringLiteral("DELETE FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ? AND StdID = ?"), key);
+        if (!r) return r;
         return collection::drop_agency_without_payments(c, day, group);
     });
+    if (changed) return app::Ending::changed_since_listed({name});
+    if (!o) return app::Ending::told(o);
+    return app::Ending::silent();
 }
 
 }  // namespace kiv::p2320

@@ -8,6 +8,7 @@
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QString>
@@ -48,16 +49,25 @@ enum Column {
     kItemName,
     kGrpName,
     kDelMark,
-    kRowKey,  // the item row's rowid: its key when the grid writes the amount back
+    kRowKey,   // the item row's rowid: its key when the grid writes the amount back
+    kPayStas,  // the payment's paid mark as listed (0 or 1)
     kColumns
 };
 
 // The payments of the seat that are unpaid, or paid with a failure code; no
 // condition on lock, deletion mark or actual way. Deleted students' rows first,
 // each payment's rows together.
-QList<QVariantList> list_rows(const Search& s, db::Outcome* out);
+db::Read<QList<QVariantList>> list_rows(const Search& s);
 // Rewrites Str_Grade of the live students of the class searched, then lists; one transaction.
-QList<QVariantList> search(const Search& s, db::Outcome* out);
+db::Read<QList<QVariantList>> search(const Search& s);
+
+// A payment's state as the listing showed it: a save or a delete acts on the
+// payment only while it is still so.
+struct ListedState {
+    bool paid = false;
+    QString fail_fac;
+};
+ListedState listed_state(const QVariantList& listing_row);
 
 // One row of the grid as the save walks it (the amount as the user left it; unset when the cell is empty).
 struct SaveRow {
@@ -66,6 +76,8 @@ struct SaveRow {
     qint64 group = 0;
     qint64 grade = 0, cls = 0, seat = 0;
     std::optional<qint64> amount;
+    QString name;
+    ListedState listed;
 };
 
 struct SaveResult {
@@ -79,6 +91,7 @@ using WriteItems = std::function<db::Outcome(db::Connection&)>;
 // The save of every student in the grid, in one transaction stamped once from the
 // clock: item and payment log rows with the amounts before, the payment rewritten
 // (and made paid when it now matches what was received), then the grid's items.
+// A payment no longer as it was listed ends the save unwritten, named.
 SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& user_id, const WriteItems& write_items);
 
 // "3年2班15號"
@@ -86,7 +99,8 @@ QString seat_text(qint64 grade, qint64 cls, qint64 seat);
 inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於零,才能存檔");
 
 // Deletes the student's items and payment of the collection, and the agency row
-// when no payment is left; one transaction.
-db::Outcome delete_payment(const QDate& day, qint64 group, const QString& std_id);
+// when no payment is left; one transaction. A payment no longer as it was listed
+// is left whole and named.
+app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name, const ListedState& listed);
 
 }  // namespace kiv::p2320

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <tuple>
 
 namespace kiv::pstatal {
 
@@ -49,24 +50,12 @@ qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647L
 }  // namespace
 
 KIV_StatalF1::KIV_StatalF1(QWidget* parent)
-    : ListingWindow(parent,
-                    {"KIV_StatalF1", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 7500}) {
+    : ItemListingWindow(parent,
+                        {"KIV_StatalF1", QStringLiteral("程式代號 KIV_StatalP1"), QStringLiteral("代收\\特戶費用調整"), 7500}) {
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
     build_tab0();
     build_tab1();
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &KIV_StatalF1::Timer1_Timer);
-    Timer1->start();
-
-    connect(Cmd_Search, &QPushButton::clicked, this, [this] { search(); });
-    connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
-    connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(false); });
-    connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(true); });
-    connect(Cmd_updateamt, &QPushButton::clicked, this, [this] { update_amounts(); });
-    connect(Cmd_Total, &QPushButton::clicked, this, [this] { total(); });
-    connect(Cmd_confirm, &QPushButton::clicked, this, [this] { save(); });
+    wire([this] { Timer1_Timer(); });
 
     Clear_Text();
     CBO_Grade->addItems({"1", "2", "3", "4", "5", "6"});
@@ -104,10 +93,7 @@ void KIV_StatalF1::build_tab0() {
     label(page, QStringLiteral("學生姓名"), 240, 2700, 1000);
     CBO_StdName = list_combo<RefillComboBox>(page, "CBO_StdName", 1300, 2660, 2800);
     enter_next(CBO_StdName);
-    label(page, QStringLiteral("學號"), 240, 3180, 1000);
-    Txt_StdNo1 = control<QLineEdit>(page, "Txt_StdNo1", 1300, 3140, 1500, 360);
-    label(page, QStringLiteral("至"), 3000, 3180, 600);
-    Txt_StdNo2 = control<QLineEdit>(page, "Txt_StdNo2", 3600, 3140, 1500, 360);
+    std::tie(Txt_StdNo1, Txt_StdNo2) = number_range(page, 3140, {240, 1000, 1300, 3000, 600, 3600, 1500});
     label(page, QStringLiteral("性別"), 240, 3660, 1000);
     CBO_Stdsex = list_combo<QComboBox>(page, "CBO_Stdsex", 1300, 3620, 900);
     label(page, QStringLiteral("收款別"), 240, 4140, 1000);
@@ -120,55 +106,35 @@ void KIV_StatalF1::build_tab0() {
     for (QPushButton* b : {Cmd_Search, Cmd_clear, Cmd_exit}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
 
-    CBO_GrpID->set_filler([this](QComboBox*) {
-        grp_keys_.clear();
-        CBO_GrpID->clear();
-        if (CBO_TranDay->currentText().isEmpty()) return;
-        // A typed date lists the groups of every collection.
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        fill_group_list(grp_keys_, {CBO_GrpID}, query_groups_sql(day.isValid()),
-                        day.isValid() ? QVariantList{day} : QVariantList{});
+    fill_query_lists({CBO_TranDay, &tranday_keys_, CBO_GrpID, &grp_keys_, CBO_item, &item_keys_}, query_groups_sql, items_sql,
+                     this);
+    CBO_ClsID->set_filler([this](QComboBox*) {
+        QString error;
+        if (!fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents, &error))
+            tell_list_error(error, this);
     });
-    CBO_item->set_filler([this](QComboBox*) {
-        item_keys_.clear();
-        CBO_item->clear();
-        const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        const auto group = chosen_number(CBO_GrpID, grp_keys_);
-        if (!day.isValid() || !group) return;
-        fill_group_list(item_keys_, {CBO_item}, items_sql(false), {day, *group});
-    });
-    CBO_ClsID->set_filler(
-        [this](QComboBox*) { fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents); });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
-        seat->set_filler([this, seat](QComboBox*) { insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat); });
-    CBO_StdName->set_filler(
-        [this](QComboBox*) { insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName); });
-    field_ime(CBO_StdName, Ime::On);
-    for (QWidget* w : {static_cast<QWidget*>(CBO_Grade), static_cast<QWidget*>(CBO_ClsID), static_cast<QWidget*>(CBO_SeatNo1),
-                       static_cast<QWidget*>(CBO_SeatNo2), static_cast<QWidget*>(Txt_StdNo1), static_cast<QWidget*>(Txt_StdNo2)})
-        field_ime(w, Ime::Off);
-    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) {
-        e->setMaxLength(10);
-        e->setFont(app::ming_font(12));
-        enter_next(e);
-    }
+        seat->set_filler([this, seat](QComboBox*) {
+            QString error;
+            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) tell_list_error(error, this);
+        });
+    CBO_StdName->set_filler([this](QComboBox*) {
+        QString error;
+        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
+            tell_list_error(error, this);
+    });
+    student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2},
+                  [](QWidget* w) { w->setFont(app::ming_font(12)); });
 }
 
 void KIV_StatalF1::build_tab1() {
     auto* page = new QWidget;
-    const ListingTabTop top = build_listing_top(page, [](QWidget* w) { w->setFont(app::ming_font(12)); });
-    Label10 = top.day;
-    CBO_GrpID2 = top.group;
-    CBO_Itemid = top.item;
-    Txt_Itemamt = top.amount;
-    take_only(Txt_Itemamt, digit_keys);
-    field_ime(Txt_Itemamt, Ime::Off);
-    enter_next(Txt_Itemamt);
-    Cmd_updateamt = button(page, "Cmd_updateamt", QStringLiteral("整批金額更新"), 3200, 740, 1800, 420);
-    label(page, QStringLiteral("所需繳納之費用"), 240, 1300, 2000);
-    DGRD_student = control<CodeGrid>(page, "DGRD_student", 240, 1660, 9600, 4300);
-    // The click's cut is the program's own (maxlen2 below).
-    DGRD_student->set_setup(item_listing_grid({.amount_width = 1212, .click_cut = 0, .amount_takes = digits}));
+    // The Ming face throughout; the click's cut is the program's own (maxlen2 below).
+    build_adjust_top(page, {.dress = [](QWidget* w) { w->setFont(app::ming_font(12)); },
+                            .amount_keys = digit_keys,
+                            .button_height = 420,
+                            .grid_height = 4300,
+                            .grid = {.amount_width = 1212, .click_cut = 0, .amount_takes = digits}});
     build_totals(page, 240, 6100, QStringLiteral("0"));
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6060, 1300, 420);
     auto* frame = control<QGroupBox>(page, "Frame2", 6000, 5980, 3840, 700);
@@ -178,25 +144,9 @@ void KIV_StatalF1::build_tab1() {
     SSTab1->addTab(page, QStringLiteral("費用調整"));
     adjust_ = ListingTab::on(page);
 
-    CBO_GrpID2->set_filler([this](QComboBox*) {
-        grp2_keys_.clear();
-        CBO_GrpID2->clear();
-        if (Label10->text().isEmpty()) return;
-        const bool one_group = group_condition_ != -1;
-        QVariantList params{listed_day_};
-        if (one_group) params << group_condition_;
-        fill_group_list(grp2_keys_, {CBO_GrpID2}, adjust_groups_sql(true, one_group), params);
-    });
-    CBO_Itemid->set_filler([this](QComboBox*) {
-        itemid_keys_.clear();
-        CBO_Itemid->clear();
-        const auto group = chosen_number(CBO_GrpID2, grp2_keys_);
-        if (Label10->text().isEmpty() || !group) return;
-        const bool one_item = item_condition_ != -1;
-        QVariantList params{listed_day_, *group};
-        if (one_item) params << item_condition_;
-        fill_group_list(itemid_keys_, {CBO_Itemid}, items_sql(one_item), params);
-    });
+    fill_batch_lists(
+        {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
+        [](bool one_group) { return adjust_groups_sql(true, one_group); }, items_sql, false, this);
     connect(Txt_Itemamt, &QLineEdit::textChanged, this, [this] { amount_rule(); });
     // Leaving the from-seat list applies the amount box's rule too.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -218,27 +168,13 @@ void KIV_StatalF1::Timer1_Timer() {
 }
 
 void KIV_StatalF1::Clear_Text() {
-    CBO_TranDay->setEditText(QString());
-    empty_list(CBO_GrpID);
-    CBO_Grade->setEditText(QString());
-    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}) empty_list(c);
-    Txt_StdNo1->clear();
-    Txt_StdNo2->clear();
-    CBO_Stdsex->setEditText(QString());
-    CBO_Giro->setEditText(QString());
-    Label10->clear();
-    empty_list(CBO_GrpID2);
-    empty_list(CBO_Itemid);
-    Txt_Itemamt->clear();
-    empty_list(CBO_item);
-    item_condition_ = 0;
-    group_condition_ = 0;
-    listed_day_ = QDate();
-    DGRD_student->grid()->clear();
-    listing_ = {};
-    listed_ = false;
+    for (QComboBox* c : {CBO_TranDay, CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
+    for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->clear();
+    for (QComboBox* c : std::initializer_list<QComboBox*>{CBO_GrpID, CBO_item, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName})
+        empty_list(c);
+    adjust_.clear();
+    listed_ = {};
     Cmd_updateamt->setEnabled(false);
-    adjust_.show_totals(false);
 }
 
 bool KIV_StatalF1::check_Text() {
@@ -254,16 +190,20 @@ bool KIV_StatalF1::check_Text() {
         c->setEditText(c->currentText().trimmed());
     const qint64 grade = whole(CBO_Grade->currentText());
     const qint64 cls = whole(CBO_ClsID->currentText());
-    if (!CBO_SeatNo1->currentText().isEmpty() && !seat_exists(grade, cls, whole(CBO_SeatNo1->currentText()))) {
-        CBO_SeatNo1->setFocus(Qt::OtherFocusReason);
+    db::Connection c;
+    // A seat no student sits at only takes the focus; one that could not be looked up is told.
+    const auto seat_taken = [&](QComboBox* seat) {
+        const db::Check taken = seat_exists(c, grade, cls, whole(seat->currentText()));
+        if (!taken) frame::show_ending(app::Ending::told(taken.outcome()), this);
+        if (taken.value_or(false)) return true;
+        seat->setFocus(Qt::OtherFocusReason);
         return false;
-    }
+    };
+    if (!CBO_SeatNo1->currentText().isEmpty() && !seat_taken(CBO_SeatNo1)) return false;
     CBO_SeatNo2->setEditText(CBO_SeatNo2->currentText().trimmed());
     if (!CBO_Grade->currentText().isEmpty() && !CBO_ClsID->currentText().isEmpty() && !CBO_SeatNo2->currentText().isEmpty() &&
-        !seat_exists(grade, cls, whole(CBO_SeatNo2->currentText()))) {
-        CBO_SeatNo2->setFocus(Qt::OtherFocusReason);
+        !seat_taken(CBO_SeatNo2))
         return false;
-    }
     CBO_StdName->setEditText(CBO_StdName->currentText().trimmed());
     for (QLineEdit* e : {Txt_StdNo1, Txt_StdNo2}) e->setText(e->text().trimmed());
     bool empty = Txt_StdNo1->text().isEmpty() && Txt_StdNo2->text().isEmpty();
@@ -280,39 +220,9 @@ bool KIV_StatalF1::check_Text() {
 
 void KIV_StatalF1::search() {
     if (!check_Text()) return;
-    adjust_.show_totals(false);
-    empty_list(CBO_GrpID2);
-    empty_list(CBO_Itemid);
-    Txt_Itemamt->clear();
-    Search s;
-    s.day = search_day_;
-    // A typed text that names no entry counts as no choice.
-    s.group = CBO_GrpID->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_GrpID, grp_keys_);
-    s.item = CBO_item->currentText().isEmpty() ? std::nullopt : chosen_number(CBO_item, item_keys_);
-    s.grade = CBO_Grade->currentText();
-    s.cls = CBO_ClsID->currentText();
-    s.seat_from = CBO_SeatNo1->currentText();
-    s.seat_to = CBO_SeatNo2->currentText();
-    s.name = CBO_StdName->currentText();
-    s.std_no_from = Txt_StdNo1->text();
-    s.std_no_to = Txt_StdNo2->text();
-    s.sex = CBO_Stdsex->currentText();
-    s.way = way_;
-    item_condition_ = s.item.value_or(-1);
-    group_condition_ = s.group.value_or(-1);
-    db::Outcome o;
-    listing_ = pstatal::search(s, &o);
-    listed_ = false;
-    if (!o) {
-        Label10->clear();
-        listed_day_ = QDate();
-        DGRD_student->grid()->clear();
-        frame::show_ending(app::Ending::told(o), this);
-        return;
-    }
-    listed_ = adjust_.list(listing_.rows, CBO_TranDay->currentText(), this);
-    listed_day_ = listed_ ? search_day_ : QDate();
-    if (listed_) SSTab1->setCurrentIndex(1);
+    if (adjust_.search(item_query_boxes(SSTab1->widget(0), &grp_keys_, &item_keys_), Search{.day = search_day_, .way = way_},
+                       pstatal::search, CBO_TranDay->currentText(), &listed_, this))
+        SSTab1->setCurrentIndex(1);
 }
 
 void KIV_StatalF1::update_amounts() {
@@ -321,7 +231,7 @@ void KIV_StatalF1::update_amounts() {
         dialogs::inform(kAmountNegative, this);
         return false;
     };
-    if (adjust_.batch(listed_, this, not_negative)) modified_ = true;
+    if (adjust_.batch(listed_.on, this, not_negative)) modified_ = true;
 }
 
 void KIV_StatalF1::grid_clicked() {
@@ -344,17 +254,12 @@ void KIV_StatalF1::grid_clicked() {
 }
 
 void KIV_StatalF1::total() {
-    if (listed_) adjust_.total();  // nothing listed: the totals stay as they were
+    if (listed_.on) adjust_.total();  // nothing listed: the totals stay as they were
 }
 
 void KIV_StatalF1::save() {
-    if (!listed_) return dialogs::inform(kSearchFirst, this);
-    const auto run = [this](const QList<QVariantList>& rows, const WriteItems& write, QString* why) {
-        const SaveResult r = pstatal::save(listed_day_, rows, item_condition_ != -1, listing_, write);
-        *why = r.ending.text;
-        return r.ok();
-    };
-    if (adjust_.save(run, this)) modified_ = false;
+    if (!listed_.on) return dialogs::inform(kSearchFirst, this);
+    if (adjust_.save_listed(listed_, pstatal::save, this)) modified_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {

@@ -12,63 +12,30 @@
 
 namespace kiv::pstatal {
 
-class KIV_StatalF1 : public ui::ListingWindow {
+class KIV_StatalF1 : public ui::ItemListingWindow {
     Q_OBJECT
 public:
     explicit KIV_StatalF1(QWidget* parent = nullptr);
-
-    // 查詢條件輸入
-    QComboBox* CBO_TranDay;
-    ui::RefillComboBox* CBO_GrpID;
-    ui::RefillComboBox* CBO_item;
-    QComboBox* CBO_Grade;
-    ui::RefillComboBox* CBO_ClsID;
-    ui::RefillComboBox* CBO_SeatNo1;
-    ui::RefillComboBox* CBO_SeatNo2;
-    ui::RefillComboBox* CBO_StdName;
-    QLineEdit* Txt_StdNo1;
-    QLineEdit* Txt_StdNo2;
-    QComboBox* CBO_Stdsex;
-    QComboBox* CBO_Giro;
-    QPushButton* Cmd_Search;
-    QPushButton* Cmd_clear;
-    QPushButton* Cmd_exit;
-    // 費用調整 (and the listing window's own)
-    ui::RefillComboBox* CBO_GrpID2;
-    ui::RefillComboBox* CBO_Itemid;
-    QLineEdit* Txt_Itemamt;
-    QPushButton* Cmd_updateamt;
-    QTimer* Timer1;
 
     // One tick of Timer1 (tests call it instead of waiting).
     void Timer1_Timer();
 
 private:
+    // 查詢條件輸入
     void build_tab0();
+    bool check_Text();  // the seats looked up, the whole school asked
+    void search() override;
+    void Clear_Text() override;
+    void exit(bool ask) override;
+    // 費用調整
     void build_tab1();
-    void Clear_Text();
-    bool check_Text();
-    void search();
-    void update_amounts();
-    void total();
-    void save();
-    void exit(bool ask);
     void amount_rule();
-    void grid_clicked();
+    void grid_clicked();  // the click's own cut of the amount
+    void update_amounts() override;
+    void total() override;
+    void save() override;
 
-    ui::DateValueArray tranday_keys_;
-    ui::GroupIdArray grp_keys_;
-    ui::GroupIdArray grp2_keys_;
-    ui::GroupIdArray item_keys_;
-    ui::GroupIdArray itemid_keys_;
-    QDate search_day_;
-    QDate listed_day_;
-    qint64 item_condition_ = 0;
-    qint64 group_condition_ = 0;
-    QString way_;
-    Listing listing_;
-    ui::ListingTab adjust_;
-    bool listed_ = false;
+    ui::ListedSearch<Listing> listed_;
 };
 
 }  // namespace kiv::pstatal

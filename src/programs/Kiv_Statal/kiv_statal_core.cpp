@@ -11,8 +11,6 @@ namespace kiv::pstatal {
 
 namespace {
 
-qint64 whole(const QString& text) { return text::leading_whole(text, 2147483647LL).value_or(0); }
-
 bool in_16_bits(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }
 
 class SnapshotRule : public collection::PaymentRule {
@@ -39,19 +37,20 @@ public:
         snapshot_ = {v[0], v[1], v[2], v[3], v[4], v[5]};
         return Load::Loaded;
     }
-    bool finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total, QString* error) override {
+    Finish finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total, QString* error) override {
         if (total < std::numeric_limits<qint32>::min() || total > std::numeric_limits<qint32>::max()) {
             *error = app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Run, QStringLiteral("Total"));
-            return false;
+            return Finish::Failed;
         }
         const NewFee f = recompute_fee(total, p.pre_way, snapshot_);
-        const db::Outcome o =
-            db::exec(c,
-                     QStringLiteral(
-                         "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
-                     {total, f.fee, f.way, p.std_id, day, p.group});
-        if (!o) *error = app::outcome_words(o);
-        return o.ok;
+        return updated(
+            db::exec(
+                c,
+                QStringLiteral(
+                    "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
+                    collection::listed_state(kSearchKind.state, QString()),
+                {total, f.fee, f.way, p.std_id, day, p.group}),
+            error);
     }
 
 private:
@@ -72,61 +71,39 @@ NewFee recompute_fee(qint64 total, const QString& way, const Snapshot& s) {
     return {s.excd_fee, QStringLiteral("2")};
 }
 
-Listing search(const Search& s, db::Outcome* out) {
-    Listing listing;
-    QString sql = collection::listing_select(QStringLiteral("A.Grade")) + QStringLiteral(" AND coalesce(B.PayStas, 0) <> 0");
-    QVariantList params{s.day};
-    auto add = [&](const QString& condition, const QVariant& value) {
-        sql += condition;
-        params << value;
-    };
-    if (s.group) add(QStringLiteral(" AND B.GrpID = ?"), *s.group);
-    if (!s.sex.isEmpty()) add(QStringLiteral(" AND A.StdSex = ?"), s.sex);
-    if (!s.way.isEmpty()) add(QStringLiteral(" AND B.PreWay = ?"), s.way);
-    if (!s.grade.isEmpty()) {
-        add(QStringLiteral(" AND A.Grade = ?"), whole(s.grade));
-        if (!s.cls.isEmpty()) add(QStringLiteral(" AND A.ClsID = ?"), whole(s.cls));
-    }
-    if (!s.seat_from.isEmpty()) add(QStringLiteral(" AND A.SeatNo >= ?"), whole(s.seat_from));
-    if (!s.seat_to.isEmpty()) add(QStringLiteral(" AND A.SeatNo <= ?"), whole(s.seat_to));
-    if (!s.name.trimmed().isEmpty()) add(QStringLiteral(" AND A.StdName = ?"), s.name.trimmed());
-    if (!s.std_no_from.isEmpty()) add(QStringLiteral(" AND A.StdNo >= ?"), s.std_no_from);
-    if (!s.std_no_to.isEmpty()) add(QStringLiteral(" AND A.StdNo <= ?"), s.std_no_to);
-    listing.all_items_sql = sql + collection::kListingOrder;
-    listing.all_items_params = params;
-    if (s.item) add(QStringLiteral(" AND C.ItemID = ?"), *s.item);
+db::Read<Listing> search(const Search& s) {
     db::Connection c;
-    db::Outcome o;
-    listing.rows = db::select_rows(c, sql + collection::kListingOrder, params, o);
-    if (!o) listing.rows.clear();
-    if (out) *out = o;
-    return listing;
+    if (!c.is_open()) return db::Read<Listing>::failed(db::open_failure(c));
+    return collection::search_listing(c, s, kSearchKind);
 }
 
-bool seat_exists(qint64 grade, qint64 cls, qint64 seat) {
-    db::Connection c;
+db::Check seat_exists(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) {
     db::Outcome o;
     const QList<QVariantList> rows = db::select_rows(
         c, QStringLiteral("SELECT DISTINCT SeatNo FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? LIMIT 1"),
         {grade, cls, seat}, o);
-    return o && !rows.isEmpty();
+    if (!o) return db::Check::failed(o);
+    return !rows.isEmpty();
 }
 
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items) {
     SnapshotRule rule;
-    return collection::save_all(day, listing, write_items, rule);
+    db::Connection c;
+    return collection::save_all(c, day, listing, write_items, rule);
 }
 
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items) {
     SnapshotRule rule;
-    return collection::save_one(day, listing, all_items_sql, all_items_params, write_items, rule);
+    db::Connection c;
+    return collection::save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
 }
 
 SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
                 const WriteItems& write_items) {
     SnapshotRule rule;
-    return collection::save_listing(day, grid_rows, one_item, listing, write_items, rule);
+    db::Connection c;
+    return collection::save_listing(c, day, grid_rows, one_item, listing, write_items, rule);
 }
 
 Cut maxlen2(const QString& text, int bytes) {

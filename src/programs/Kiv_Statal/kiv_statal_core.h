@@ -19,20 +19,19 @@ using collection::SaveResult;
 using collection::SaveRow;
 using collection::WriteItems;
 
-// The conditions of a query; empty texts and unset ids add none.
-struct Search {
-    QDate day;
-    std::optional<qint64> group, item;
-    QString grade, cls, seat_from, seat_to, name, std_no_from, std_no_to, sex;
-    QString way;  // "1", "2" or empty
-};
+// The conditions of a query (the class is cls_from alone); empty texts and unset ids add none.
+using Search = collection::ItemSearch;
+
+// The paid payments of way 1 or 2 of the day.
+inline const collection::ItemSearchKind kSearchKind{
+    .state = collection::ListedState::WrittenOff, .shown_grade_text = false, .class_range = false, .grade_by_text = false};
 
 // The paid payments of way 1 or 2 of the day, item by item, in listing order;
 // all_items_sql is the same query without its item condition.
-Listing search(const Search& s, db::Outcome* out);
+db::Read<Listing> search(const Search& s);
 
-// Whether a student (deleted or not) sits at the seat; false when the lookup fails.
-bool seat_exists(qint64 grade, qint64 cls, qint64 seat);
+// Whether a student (deleted or not) sits at the seat.
+db::Check seat_exists(db::Connection& c, qint64 grade, qint64 cls, qint64 seat);
 
 // The handling-fee snapshot of a collection's group, as its agency row keeps it.
 struct Snapshot {
@@ -54,8 +53,8 @@ struct NewFee {
 NewFee recompute_fee(qint64 total, const QString& way, const Snapshot& s);
 
 // The saves: every payment of the listing recomputed and written, with the
-// grid's item amounts, in one transaction. A group without a snapshot saves
-// nothing and says nothing.
+// grid's item amounts, in one transaction, each payment only while it is still
+// written off as listed. A group without a snapshot saves nothing and says nothing.
 SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items);
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items);

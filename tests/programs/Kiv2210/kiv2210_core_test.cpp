@@ -19,6 +19,13 @@ namespace {
 
 const QDate kDay(2026, 9, 1);
 
+// Ticked students as a list shows them; the seeded name is the default one.
+QList<Listed> students(const QStringList& ids) {
+    QList<Listed> out;
+    for (const QString& id : ids) out << Listed{.std_id = id, .name = QStringLiteral("王小明")};
+    return out;
+}
+
 void sql(const QString& statement, const QVariantList& params = {}) {
     db::Connection c;
     ASSERT_TRUE(db::exec(c, statement, params).ok) << statement.toStdString();
@@ -77,7 +84,7 @@ TEST_F(AddTest, OneTransferStudentGivesTheSummaryAndTheAgencyRowOfANewCollection
     test::seed_amount(1, 2, 1, 750000);
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_student({.id = QStringLiteral("00002"), .seat = 2});  // not ticked
-    const AddResult r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
+    const AddResult r = add_students(kDay, 1, students({QStringLiteral("00001")}), false, false);
     ASSERT_TRUE(r.ending.wrote && !r.ending.failed) << r.outcome.description.toStdString();
     EXPECT_EQ(collection::summary_text(r.totals),
               QStringLiteral("轉 帳 總 數       1 筆\r\r轉 帳 總 金 額  1,500,010 元\r\r臨 櫃 總 數       0 筆\r\r"
@@ -108,9 +115,15 @@ TEST_F(AddTest, ClassAmountsGiroBoxIdentitiesAndNothingDue) {
     test::seed_student({.id = QStringLiteral("00004"), .grade = 3});
     test::seed_student({.id = QStringLiteral("00005"), .deleted = true});
 
-    const QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004"),
-                             QStringLiteral("00005")};
-    const AddResult r = add_students(kDay, 1, all, true, false);
+    QStringList all = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004"),
+                       QStringLiteral("00005")};
+    // The list offers no deleted student: one ticked was deleted after the listing, and nothing is written.
+    const AddResult deleted = add_students(kDay, 1, students(all), true, false);
+    EXPECT_TRUE(deleted.ending.failed && !deleted.ending.wrote);
+    EXPECT_TRUE(deleted.ending.text.startsWith(QStringLiteral("資料在查詢後已被其他程式異動")));
+    EXPECT_TRUE(payments().isEmpty());
+    all.removeLast();
+    const AddResult r = add_students(kDay, 1, students(all), true, false);
     ASSERT_TRUE(r.ending.wrote && !r.ending.failed) << r.outcome.description.toStdString();
     // Chk_giro puts every payment at the counter; 00003 pays 700 + 0.
     EXPECT_EQ(payments(), (QStringList{QStringLiteral("00001,1500,15,2,0"), QStringLiteral("00002,800,10,2,0"),
@@ -133,14 +146,14 @@ TEST_F(AddTest, ExistingRowsAreReplacedUnlessWrittenOff) {
                                         {.id = QStringLiteral("00002"), .items = {{1, 900}}, .paid = true}}});
     const QStringList before = collection_rows(kDay, 1);
 
-    EXPECT_TRUE(add_students(kDay, 1, {QStringLiteral("00001")}, false, false).existing);
-    const AddResult refused = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00002")}, false, true);
+    EXPECT_TRUE(add_students(kDay, 1, students({QStringLiteral("00001")}), false, false).existing);
+    const AddResult refused = add_students(kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00002")}), false, true);
     EXPECT_TRUE(refused.ending.failed);
     EXPECT_EQ(refused.ending.text, QStringLiteral("1年2班7號\r這 些 學 生 已 銷 帳 , 不 能 產 生 資 料"));
     EXPECT_EQ(collection_rows(kDay, 1), before);
 
     // The snapshot's fee, not the school's, and the agency row left as it was.
-    const AddResult r = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00003")}, false, true);
+    const AddResult r = add_students(kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00003")}), false, true);
     ASSERT_TRUE(r.ending.wrote && !r.ending.failed);
     EXPECT_EQ(payments(), (QStringList{QStringLiteral("00001,1000,25,1,0"), QStringLiteral("00002,900,10,1,0"),
                                        QStringLiteral("00003,1000,25,1,0")}));
@@ -149,11 +162,11 @@ TEST_F(AddTest, ExistingRowsAreReplacedUnlessWrittenOff) {
 
 TEST_F(AddTest, NothingToGenerateForANewCollectionWritesNoAgencyRow) {
     test::seed_student({.id = QStringLiteral("00001")});
-    const AddResult none = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
+    const AddResult none = add_students(kDay, 1, students({QStringLiteral("00001")}), false, false);
     EXPECT_TRUE(none.ending.failed);
     EXPECT_EQ(none.ending.text, kNothingToGenerate);
     EXPECT_TRUE(rows_of(QStringLiteral("SELECT * FROM KIV10_Agency")).isEmpty());
-    const AddResult unticked = add_students(kDay, 1, {}, false, false);
+    const AddResult unticked = add_students(kDay, 1, students({}), false, false);
     EXPECT_FALSE(unticked.ending.failed || unticked.ending.shows() || unticked.ending.wrote);
 }
 
@@ -180,7 +193,7 @@ TEST_F(AddTest, AFeeBeyondItsWidthOrAFailureHalfwayChangesNothing) {
     AddResult r;
     for (const auto& u : unusable) {
         sql(QString::fromUtf8(u.school));
-        r = add_students(kDay, 1, {QStringLiteral("00001")}, false, false);
+        r = add_students(kDay, 1, students({QStringLiteral("00001")}), false, false);
         EXPECT_TRUE(r.ending.failed);
         EXPECT_EQ(r.ending.text, QString::fromUtf8(u.text));
         EXPECT_EQ(r.ending.box, app::Ending::Box::Plain);
@@ -188,7 +201,7 @@ TEST_F(AddTest, AFeeBeyondItsWidthOrAFailureHalfwayChangesNothing) {
         sql(QString::fromUtf8(u.undo));
     }
     sql(QStringLiteral("CREATE TRIGGER halfway BEFORE INSERT ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    r = add_students(kDay, 1, {QStringLiteral("00001"), QStringLiteral("00002")}, false, false);
+    r = add_students(kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00002")}), false, false);
     EXPECT_TRUE(r.ending.failed);
     EXPECT_TRUE(payments().isEmpty());
     EXPECT_TRUE(items().isEmpty());
@@ -213,17 +226,18 @@ TEST_F(AddTest, SearchesLeaveOutLockedDeletedAndPaidRowsAsEachTabWants) {
         return out;
     };
     db::Outcome o;
-    EXPECT_EQ(ids(search_to_add(kDay, 1, {}, &o)),
+    EXPECT_EQ(ids(search_to_add(kDay, 1, {}).value()),
               (QStringList{QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00005")}));
-    EXPECT_EQ(search_to_add(kDay, 1, {}, &o).last().grade_text, QStringLiteral("幼小"));
-    EXPECT_EQ(ids(search_to_add(kDay, 2, {}, &o)).size(), 4);  // the lock is of the other collection
-    EXPECT_EQ(ids(search_to_add(kDay, 1, {.deposit = QStringLiteral("臨櫃")}, &o)), QStringList{QStringLiteral("00003")});
-    EXPECT_TRUE(search_to_add(kDay, 1, {.std_no_from = QStringLiteral("9"), .std_no_to = QStringLiteral("10")}, &o).isEmpty());
-    EXPECT_TRUE(search_to_add(kDay, 1, {.name = QStringLiteral("王小")}, &o).isEmpty());
+    EXPECT_EQ(search_to_add(kDay, 1, {}).value().last().grade_text, QStringLiteral("幼小"));
+    EXPECT_EQ(ids(search_to_add(kDay, 2, {}).value()).size(), 4);  // the lock is of the other collection
+    EXPECT_EQ(ids(search_to_add(kDay, 1, {.deposit = QStringLiteral("臨櫃")}).value()), QStringList{QStringLiteral("00003")});
+    EXPECT_TRUE(
+        search_to_add(kDay, 1, {.std_no_from = QStringLiteral("9"), .std_no_to = QStringLiteral("10")}).value().isEmpty());
+    EXPECT_TRUE(search_to_add(kDay, 1, {.name = QStringLiteral("王小")}).value().isEmpty());
 
-    EXPECT_EQ(ids(search_to_remove(kDay, 1, {}, &o)), (QStringList{QStringLiteral("00003"), QStringLiteral("00004")}));
-    EXPECT_EQ(ids(search_to_remove(kDay, 1, {.deposit = QStringLiteral("轉帳")}, &o)), QStringList{QStringLiteral("00004")});
-    EXPECT_EQ(ids(search_to_remove(kDay, 1, {.seat_from = QStringLiteral("4")}, &o)), QStringList{QStringLiteral("00004")});
+    EXPECT_EQ(ids(search_to_remove(kDay, 1, {}).value()), (QStringList{QStringLiteral("00003"), QStringLiteral("00004")}));
+    EXPECT_EQ(ids(search_to_remove(kDay, 1, {.deposit = QStringLiteral("轉帳")}).value()), QStringList{QStringLiteral("00004")});
+    EXPECT_EQ(ids(search_to_remove(kDay, 1, {.seat_from = QStringLiteral("4")}).value()), QStringList{QStringLiteral("00004")});
     EXPECT_TRUE(o.ok);
 }
 
@@ -236,23 +250,27 @@ TEST_F(AddTest, RemovalKeepsTheAgencyRowWhilePaymentsAreLeftAndIsAllOrNothing) {
     test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
     test::seed_collection(
         {.day = kDay, .group = 3, .written_off = true, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
-    db::Outcome o;
-    EXPECT_TRUE(written_off(kDay, 3, &o));
-    EXPECT_FALSE(written_off(kDay, 1, &o));
+    EXPECT_TRUE(written_off(kDay, 3).value());
+    EXPECT_FALSE(written_off(kDay, 1).value());
 
-    const QStringList both = {QStringLiteral("00001"), QStringLiteral("00002")};
-    ASSERT_TRUE(remove_students(kDay, 1, both).ok);
-    // The paid payment stays, and with it the agency row; every item row goes.
+    // A ticked payment that is paid (no longer as the list shows it) stops the whole delete, named.
+    const QStringList first = collection_rows(kDay, 1);
+    const app::Ending refused = remove_students(kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00002")}));
+    EXPECT_TRUE(refused.failed);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("王小明"))) << refused.text.toStdString();
+    EXPECT_EQ(collection_rows(kDay, 1), first);
+    ASSERT_TRUE(remove_students(kDay, 1, students({QStringLiteral("00001")})));
+    // The paid payment stays with its items, and with it the agency row.
     EXPECT_EQ(payments(), QStringList{QStringLiteral("00002,100,10,1,0")});
-    EXPECT_TRUE(items().isEmpty());
+    EXPECT_EQ(items().size(), 1);
     EXPECT_EQ(rows_of(QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE GrpID = 1")), QStringList{QStringLiteral("1")});
 
     const QStringList before = collection_rows(kDay, 2);
     sql(QStringLiteral("CREATE TRIGGER third BEFORE DELETE ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    EXPECT_FALSE(remove_students(kDay, 2, {QStringLiteral("00001")}).ok);
+    EXPECT_TRUE(remove_students(kDay, 2, students({QStringLiteral("00001")})).failed);
     EXPECT_EQ(collection_rows(kDay, 2), before);
     sql(QStringLiteral("DROP TRIGGER third"));
-    ASSERT_TRUE(remove_students(kDay, 2, {QStringLiteral("00001")}).ok);
+    ASSERT_TRUE(remove_students(kDay, 2, students({QStringLiteral("00001")})));
     EXPECT_TRUE(collection_rows(kDay, 2).join(QString()).isEmpty());
 }
 
@@ -266,7 +284,7 @@ TEST_F(AddTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
         test::seed_student({.id = id, .seat = i, .name = QStringLiteral("學生%1").arg(i)});
         (i < 30 ? listed : fresh) << id;
     }
-    ASSERT_TRUE(add_students(kDay, 1, listed, false, false).ending.wrote);
+    ASSERT_TRUE(add_students(kDay, 1, students(listed), false, false).ending.wrote);
     // What the window shows of a run: whether it went through, and its box.
     struct Told {
         bool ok;
@@ -279,13 +297,13 @@ TEST_F(AddTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
     };
     const auto added = [](const AddResult& r) { return Told{!r.ending.failed, r.ending.text}; };
     const Road roads[] = {
-        {"add", [&] { return added(add_students(kDay, 1, fresh, false, false)); }, true},
+        {"add", [&] { return added(add_students(kDay, 1, students(fresh), false, false)); }, true},
         // The rows it writes again take the pages their deleted rows left.
-        {"replace", [&] { return added(add_students(kDay, 1, listed, false, true)); }, false},
+        {"replace", [&] { return added(add_students(kDay, 1, students(listed), false, true)); }, false},
         {"remove",
          [&] {
-             const db::Outcome o = remove_students(kDay, 1, listed);
-             return Told{o.ok, app::outcome_text(o)};
+             const app::Ending e = remove_students(kDay, 1, students(listed));
+             return Told{!e.failed, e.text};
          },
          false},
     };

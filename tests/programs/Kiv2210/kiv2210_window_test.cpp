@@ -5,6 +5,7 @@
 #include "app/clock.h"
 #include "db/database.h"
 #include "dialogs/message_box.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -254,4 +256,43 @@ TEST_F(Kiv2210Test, AltKeysPressTheButtonsOfTheTabShown) {
     dialogs::script::queue(Answer::Yes);
     EXPECT_EQ(alt(Qt::Key_S).last(), QStringLiteral("刪 除 成 功"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment")), 0);
+}
+
+TEST_F(Kiv2210Test, WithNoStudentTickedEitherTabSaysSoAndWritesNothing) {
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_collection({.day = kToday, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}}}}});
+    open();
+    const struct {
+        const char* name;
+        std::function<void()> list;
+        const char* grid;
+        const char* confirm;
+    } tabs[] = {
+        {"add",
+         [&] {
+             pick("CBO_GrpID", QStringLiteral("註冊費"));
+             dialogs::script::queue(Answer::Yes);
+             press("Cmd_search");
+         },
+         "DGRD_student", "Cmd_confirm"},
+        {"delete",
+         [&] {
+             w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+             pick("CBO_TranDay2", QStringLiteral("115/09/01"));
+             pick("CBO_GrpID2", QStringLiteral("註冊費"));
+             dialogs::script::queue(Answer::Yes);
+             press("Cmd_search2");
+         },
+         "DGRD_student2", "Cmd_delete"},
+    };
+    for (const auto& tab : tabs) {
+        SCOPED_TRACE(tab.name);
+        tab.list();
+        ASSERT_EQ(grid(tab.grid)->data_rows(), 1);
+        if (column(tab.grid, 0).first() == QStringLiteral("V")) test::double_click_cell(w<ui::CodeGrid>(tab.grid), 0, 0);
+        ASSERT_EQ(column(tab.grid, 0), QStringList{QString()});
+        const QByteArray before = test::database_bytes();
+        EXPECT_EQ(press(tab.confirm), QStringList{QStringLiteral("未 選 取 學 生")});
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }

@@ -84,14 +84,12 @@ TEST_F(Kiv2300CoreTest, ListsOnlyOpenPaymentsAndRewritesTheGradeTextsSearched) {
              {.id = QStringLiteral("00005"), .pre_way = QStringLiteral("3")},
              {.id = QStringLiteral("00006"), .items = {{1, 100}}},
              {.id = QStringLiteral("00007"), .items = {{1, 100}, {2, 5}}, .pre_way = QStringLiteral("2")}}});
-    db::Outcome o;
-    Listing l = search({.day = kDay}, &o);
-    ASSERT_TRUE(o.ok) << o.description.toStdString();
+    Listing l = search({.day = kDay}).value();
     QStringList ids;
     for (const QVariantList& r : l.rows) ids << db::text(r[kStdID]) + QLatin1Char('/') + db::text(r[kItemID]);
     EXPECT_EQ(ids, (QStringList{QStringLiteral("00006/1"), QStringLiteral("00007/1"), QStringLiteral("00007/2")}));
 
-    l = search({.day = kDay, .item = 2}, &o);
+    l = search({.day = kDay, .item = 2}).value();
     EXPECT_EQ(l.rows.size(), 1);
     db::Connection c;
     EXPECT_EQ(test::select_rows(c, l.all_items_sql, l.all_items_params).size(), 3);
@@ -103,9 +101,7 @@ TEST_F(Kiv2300CoreTest, AGradeSearchRewritesOnlyItsLiveStudents) {
     test::seed_student({.id = QStringLiteral("00003"), .grade = 4});
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Str_Grade = 'x'")).ok);
-    db::Outcome o;
-    search({.day = kDay, .grade = QStringLiteral("3")}, &o);
-    ASSERT_TRUE(o.ok);
+    ASSERT_TRUE(search({.day = kDay, .grade = QStringLiteral("3")}).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT Str_Grade FROM KIV7_Student ORDER BY StdID")),
               (QStringList{QStringLiteral("3"), QStringLiteral("x"), QStringLiteral("x")}));
 }
@@ -116,8 +112,7 @@ TEST_F(Kiv2300CoreTest, OneItemSaveSumsTheOtherItemsFromTheDatabase) {
         {.day = kDay,
          .agency = {{QStringLiteral("SmallFee"), 5}, {QStringLiteral("SndAmt"), 1000}, {QStringLiteral("BtwnFee"), 15}},
          .payments = {{.id = QStringLiteral("00001"), .items = {{1, 300}, {2, 400}, {3, 500}}, .pre_way = QStringLiteral("2")}}});
-    db::Outcome o;
-    const Listing l = search({.day = kDay, .item = 3}, &o);
+    const Listing l = search({.day = kDay, .item = 3}).value();
     ASSERT_EQ(l.rows.size(), 1);
     QList<SaveRow> rows = save_rows(l.rows);
     rows[0].amount = 700;
@@ -135,8 +130,7 @@ TEST_F(Kiv2300CoreTest, ATotalOfZeroRefusesAndWritesNothing) {
                            .payments = {{.id = QStringLiteral("00001"), .items = {{1, 300}, {2, -100}}},
                                         {.id = QStringLiteral("00002"), .items = {{1, 300}}}}});
     const QStringList before = rows_of(QStringLiteral("SELECT * FROM KIV8_Payment ORDER BY StdID"));
-    db::Outcome o;
-    const Listing l = search({.day = kDay}, &o);
+    const Listing l = search({.day = kDay}).value();
     QList<SaveRow> rows = save_rows(l.rows);
     ASSERT_EQ(rows.size(), 3);
     rows[2].amount = 0;  // 00002 (grade 3) comes after grade 1
@@ -163,8 +157,7 @@ TEST_F(Kiv2300CoreTest, EachGroupWithItsOwnScheduleAndNoScheduleIsSilent) {
                            .group = 2,
                            .agency = {{QStringLiteral("TranFee"), 9}},
                            .payments = {{.id = QStringLiteral("00001"), .items = {{1, 50}}}}});
-    db::Outcome o;
-    const Listing l = search({.day = kDay, .name = QStringLiteral("王小明")}, &o);
+    const Listing l = search({.day = kDay, .name = QStringLiteral("王小明")}).value();
     ASSERT_EQ(l.rows.size(), 2);
     ASSERT_TRUE(save_all(kDay, save_rows(l.rows), {}).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT GrpID, PayAmt, Fee FROM KIV8_Payment ORDER BY GrpID")),

@@ -35,8 +35,9 @@ QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
 QList<SaveRow> save_rows(const QList<QVariantList>& listing) {
     QList<SaveRow> rows;
     for (const QVariantList& v : listing)
-        rows << SaveRow{db::text(v[kStdID]),   db::text(v[kPreWay]),   db::number(v[kGrpID]),  db::number(v[kGrade]),
-                        db::number(v[kClsID]), db::number(v[kSeatNo]), db::number(v[kItemAmt])};
+        rows << SaveRow{db::text(v[kStdID]),     db::text(v[kPreWay]),  db::number(v[kGrpID]),
+                        db::number(v[kGrade]),   db::number(v[kClsID]), db::number(v[kSeatNo]),
+                        db::number(v[kItemAmt]), db::text(v[kStdName]), listed_state(v)};
     return rows;
 }
 
@@ -94,10 +95,9 @@ TEST_F(Kiv2320CoreTest, ListsOneSeatsUnpaidAndFailedPaymentsDeletedStudentFirst)
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV7_Student SET Str_Grade = 'x'")).ok);
 
-    db::Outcome o;
     QStringList ids;
-    for (const QVariantList& r : search(seat(1), &o)) ids << db::text(r[kStdID]) + QLatin1Char('/') + db::text(r[kItemID]);
-    ASSERT_TRUE(o.ok) << o.description.toStdString();
+    const QList<QVariantList> listed = search(seat(1)).value();
+    for (const QVariantList& r : listed) ids << db::text(r[kStdID]) + QLatin1Char('/') + db::text(r[kItemID]);
     // The paid one with a code, the locked one and the deleted students'; each payment's rows together.
     EXPECT_EQ(ids, (QStringList{QStringLiteral("00001/1"), QStringLiteral("00004/1"), QStringLiteral("00004/2"),
                                 QStringLiteral("00009/1"), QStringLiteral("00009/2")}));
@@ -107,12 +107,11 @@ TEST_F(Kiv2320CoreTest, ListsOneSeatsUnpaidAndFailedPaymentsDeletedStudentFirst)
 
     Search counter = seat(1);
     counter.way = QStringLiteral("2");
-    EXPECT_EQ(list_rows(counter, &o).size(), 2);
+    EXPECT_EQ(list_rows(counter).value().size(), 2);
     Search by_no = seat(1);
     by_no.name = QStringLiteral("王小明");
     by_no.std_no = QStringLiteral("zzz");
-    EXPECT_TRUE(list_rows(by_no, &o).isEmpty());
-    EXPECT_TRUE(o.ok);
+    EXPECT_TRUE(list_rows(by_no).value().isEmpty());
 }
 
 // One save over students of every kind: what each payment row becomes.
@@ -161,9 +160,8 @@ TEST_F(Kiv2320CoreTest, SaveRewritesEachPaymentByHowItWasWrittenOff) {
     QList<SaveRow> rows;
     QList<QVariantList> listing;
     for (int s = 1; s <= n; ++s) {
-        db::Outcome o;
         Search one = seat(s);
-        const QList<QVariantList> l = list_rows(one, &o);
+        const QList<QVariantList> l = list_rows(one).value();
         listing += l;
         rows += save_rows(l);
     }
@@ -191,8 +189,7 @@ TEST_F(Kiv2320CoreTest, LogsHoldTheOldRowsUnderOneStampPerSave) {
                            .written_off = true,
                            .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}, {2, 500}}},
                                         {.id = QStringLiteral("00002"), .items = {{1, 700}}, .fee = 8}}});
-    db::Outcome o;
-    const QList<QVariantList> listing = search(seat(1), &o);
+    const QList<QVariantList> listing = search(seat(1)).value();
     QList<SaveRow> rows = save_rows(listing);
     ASSERT_EQ(rows.size(), 3);
     rows[1].amount = 800;
@@ -226,8 +223,7 @@ TEST_F(Kiv2320CoreTest, AStoppedSaveLeavesNothing) {
                            .written_off = true,
                            .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}}},
                                         {.id = QStringLiteral("00002"), .items = {{1, 700}}}}});
-    db::Outcome o;
-    const QList<QVariantList> listing = search(seat(15, 3, 2), &o);
+    const QList<QVariantList> listing = search(seat(15, 3, 2)).value();
     ASSERT_EQ(listing.size(), 2);
     const QStringList payments = rows_of(QStringLiteral("SELECT * FROM KIV8_Payment ORDER BY StdID"));
     const QStringList items = rows_of(QStringLiteral("SELECT * FROM KIV9_PayItem ORDER BY StdID"));
@@ -292,19 +288,23 @@ TEST_F(Kiv2320CoreTest, DeleteTakesTheAgencyRowWithTheLastPaymentOnly) {
     ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON KIV8_Payment BEGIN "
                                            "SELECT RAISE(ABORT, 'payment refused'); END"))
                     .ok);
-    db::Outcome o = delete_payment(kDay, 1, QStringLiteral("00001"));
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.description.contains(QStringLiteral("payment refused"))) << o.description.toStdString();
+    const auto del = [](const char* id) { return delete_payment(kDay, 1, QLatin1String(id), QStringLiteral("王小明"), {}); };
+    const app::Ending refused = del("00001");
+    EXPECT_TRUE(refused.failed);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("payment refused"))) << refused.text.toStdString();
     EXPECT_EQ(counts(), QStringList{QStringLiteral("4/3/2/0/0")});
     ASSERT_TRUE(db::exec(c, QStringLiteral("DROP TRIGGER refuse")).ok);
 
     const QStringList agency = rows_of(QStringLiteral("SELECT * FROM KIV10_Agency WHERE GrpID = 1"));
-    ASSERT_TRUE(delete_payment(kDay, 1, QStringLiteral("00001")).ok);
+    ASSERT_TRUE(del("00001"));
     EXPECT_EQ(counts(), QStringList{QStringLiteral("2/2/2/0/0")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT * FROM KIV10_Agency WHERE GrpID = 1")), agency);
-    // Nothing left to delete is no error.
-    EXPECT_TRUE(delete_payment(kDay, 1, QStringLiteral("00001")).ok);
-    ASSERT_TRUE(delete_payment(kDay, 1, QStringLiteral("00002")).ok);
+    // A payment gone since it was listed is named, and nothing else goes.
+    const app::Ending gone = del("00001");
+    EXPECT_TRUE(gone.failed);
+    EXPECT_TRUE(gone.text.contains(QStringLiteral("王小明"))) << gone.text.toStdString();
+    EXPECT_EQ(counts(), QStringList{QStringLiteral("2/2/2/0/0")});
+    ASSERT_TRUE(del("00002"));
     EXPECT_EQ(counts(), QStringList{QStringLiteral("1/1/1/0/0")});
     EXPECT_EQ(rows_of(QStringLiteral("SELECT GrpID FROM KIV10_Agency")), QStringList{QStringLiteral("2")});
 }

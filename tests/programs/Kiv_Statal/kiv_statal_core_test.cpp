@@ -126,7 +126,8 @@ TEST_F(StatalCore, ListsPaidTransferAndCounterPaymentsWithinTheConditions) {
                                         {.id = "00005", .items = {{1, 100}}, .pre_way = "3", .paid = true}}});
     auto ids = [](const Search& s) {
         QStringList out;
-        for (const QVariantList& r : search(s, test::read_ok()).rows) out << db::text(r[kStdID]).trimmed();
+        const Listing l = search(s).value();
+        for (const QVariantList& r : l.rows) out << db::text(r[kStdID]).trimmed();
         return out;
     };
     const struct {
@@ -137,8 +138,8 @@ TEST_F(StatalCore, ListsPaidTransferAndCounterPaymentsWithinTheConditions) {
         {{.day = kDay, .way = "1"}, {"00001", "00003"}},
         {{.day = kDay, .way = "2"}, {"00002"}},
         {{.day = kDay, .sex = "女"}, {"00001"}},
-        {{.day = kDay, .std_no_from = "9", .std_no_to = "10"}, {}},  // compared as texts
-        {{.day = kDay, .cls = "2"}, {"00001", "00002", "00003"}},    // a class without a grade is ignored
+        {{.day = kDay, .std_no_from = "9", .std_no_to = "10"}, {}},     // compared as texts
+        {{.day = kDay, .cls_from = "2"}, {"00001", "00002", "00003"}},  // a class without a grade is ignored
         {{.day = kDay, .seat_to = "2"}, {"00001", "00002"}},
         {{.day = kDay, .name = "王小明 "}, {"00001", "00002", "00003"}},
         {{.day = kDay, .name = "王小"}, {}},
@@ -154,7 +155,7 @@ TEST_F(StatalCore, OneItemSaveTotalsTheStoredItemsWithTheListedOne) {
                            .agency = kSnapshot,
                            .payments = {{.id = "00001", .items = {{1, 1000}, {2, 500}, {3, 200}}, .paid = true},
                                         {.id = "00002", .items = {{1, 40}, {3, 40}}, .pre_way = "2", .paid = true}}});
-    const Listing l = search({.day = kDay, .item = 2}, test::read_ok());
+    const Listing l = search({.day = kDay, .item = 2}).value();
     ASSERT_EQ(l.rows.size(), 1);
     QList<SaveRow> rows = save_rows(l.rows);
     rows[0].amount = 300;
@@ -178,7 +179,7 @@ TEST_F(StatalCore, AllItemsSaveCoversBothGroupsOfAStudentAndZeroTotals) {
                            .group = 2,
                            .agency = other,
                            .payments = {{.id = "00002", .items = {{1, 300}}, .pre_way = "2", .paid = true}}});
-    const Listing l = search({.day = kDay}, test::read_ok());
+    const Listing l = search({.day = kDay}).value();
     QList<SaveRow> rows = save_rows(l.rows);
     ASSERT_EQ(rows.size(), 4);
     rows[0].amount = 0;    // 00001's only item
@@ -195,7 +196,7 @@ TEST_F(StatalCore, AMissingSnapshotOrAFailedItemWriteSavesNothing) {
         {.day = kDay, .agency = kSnapshot, .payments = {{.id = "00001", .items = {{1, 100}, {2, 100}}, .paid = true}}});
     test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = "00001", .items = {{1, 100}}, .paid = true}}});
     const QStringList before_payments = payments(), before_items = items();
-    const Listing l = search({.day = kDay}, test::read_ok());
+    const Listing l = search({.day = kDay}).value();
     QList<SaveRow> rows = save_rows(l.rows);
     for (SaveRow& r : rows) r.amount = 1;
 
@@ -230,7 +231,7 @@ TEST_F(StatalCore, AnUnusableFeeOrTotalIsNamed) {
     test::seed_student({.id = "00001"});
     test::seed_collection({.day = kDay, .agency = kSnapshot, .payments = {{.id = "00001", .items = {{1, 100}}, .paid = true}}});
     const QStringList before_payments = payments(), before_items = items();
-    const Listing l = search({.day = kDay}, test::read_ok());
+    const Listing l = search({.day = kDay}).value();
     const struct {
         const char* what;
         const char* agency;  // the snapshot's change, undone after
