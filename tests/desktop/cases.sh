@@ -1056,6 +1056,8 @@ case_cash_over_written_off() {
   expect_eq "$(sql "SELECT group_concat(StdID || ':' || PayStas || coalesce(PayWay, ''), ' ') FROM (SELECT * FROM KIV8_Payment ORDER BY StdID)")" \
     "40001:0 40002:11 40003:0 40004:11 40005:11" "the payments"
   close_to_menu Kiv4100P1
+  leave_the_suite
+}
 
 # Program 2300 after a search that could not read: the first search lists the
 # collection, a second one while another program writes KIV.mdb shows one box
