@@ -803,12 +803,9 @@ case_help_on_function_key() {
   wait_none_running
 }
 
-# Program 1200's batch grid takes what a clerk types or pastes into a cell that is
-# clicked but not open: a class begun on its blank line, the first row typed, the
-# second pasted from the clipboard cell by cell (each copy ending in a line end,
-# as a spreadsheet gives it; the office number with a dash the cell refuses), each
-# value followed by Tab. Alt+S saves both rows with every value in its own column.
-case_batch_grid_paste() {
+# Program 1200 on its batch tab with class 3-5 listed, which has no student yet:
+# only its blank line.
+open_empty_batch_class() {
   seed_supervisor SUP001 PW1234
   seed_school
   sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
@@ -817,6 +814,15 @@ case_batch_grid_paste() {
   keys ctrl+Tab                 # the batch tab, on its grade
   type_text 3; keys Tab Tab     # past the grade's name to the class
   type_text 5; keys alt+q       # an empty class: its blank line
+}
+
+# Program 1200's batch grid takes what a clerk types or pastes into a cell that is
+# clicked but not open: a class begun on its blank line, the first row typed, the
+# second pasted from the clipboard cell by cell (each copy ending in a line end,
+# as a spreadsheet gives it; the office number with a dash the cell refuses), each
+# value followed by Tab. Alt+S saves both rows with every value in its own column.
+case_batch_grid_paste() {
+  open_empty_batch_class
   # The grid grows to the window's height, so its design starts at the window's top.
   local seat=120 name=173 row1=174 row2=196
   click_design 1008 1024 $seat $row1
@@ -853,14 +859,7 @@ case_batch_grid_paste() {
 # right and each line in a new row below, under the cells' rules; the field past
 # the last column is told in one box, and the three students are saved.
 case_batch_grid_paste_rows() {
-  seed_supervisor SUP001 PW1234
-  seed_school
-  sql "UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '0016', StdYr1 = '2';
-       INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');"
-  start_program Kiv1200P1 SUP001 PW1234
-  keys ctrl+Tab                 # the batch tab, on its grade
-  type_text 3; keys Tab Tab     # past the grade's name to the class
-  type_text 5; keys alt+q       # an empty class: its blank line
+  open_empty_batch_class
   local seat=120 name=173 row1=174
   click_design 1008 1024 $seat $row1
   click_design 1008 1024 $name $row1   # the name cell current, not open

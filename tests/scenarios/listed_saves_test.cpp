@@ -89,6 +89,15 @@ protected:
         dialogs::script::queue(dialogs::Answer::Yes);
         test::click(window.get(), QStringLiteral("Cmd_search"));
     }
+    // 6700: class 3-1 moved into 4-1, chosen on both sides.
+    p6700::KIV6700F1* open_class_assignment() {
+        auto* w = open<p6700::KIV6700F1>();
+        w->CBO_Grade4->setCurrentText(QStringLiteral("4"));
+        w->CBO_ClsID4->setCurrentText(QStringLiteral("1"));
+        w->CBO_Grade3->setCurrentText(QStringLiteral("3"));
+        w->CBO_ClsID3->setCurrentText(QStringLiteral("1"));
+        return w;
+    }
     void tick_all(const char* grid) {
         ui::CodeGrid* g = f<ui::CodeGrid>(grid);
         for (int r = 0; r < g->grid()->data_rows(); ++r) g->grid()->set_value(r, 0, QStringLiteral("V"));
@@ -143,14 +152,7 @@ TEST_F(ListedSaves, ASaveActsOnlyOnAListingThatWasReadAndStillHolds) {
              press("cmd_delete");
          },
          "delete from KIV14_StuStas where StdID = '30001'", u("3-1-1 庚生")},
-        {"6700 completion",
-         [this] {
-             auto* w = open<p6700::KIV6700F1>();
-             w->CBO_Grade4->setCurrentText(QStringLiteral("4"));
-             w->CBO_ClsID4->setCurrentText(QStringLiteral("1"));
-             w->CBO_Grade3->setCurrentText(QStringLiteral("3"));
-             w->CBO_ClsID3->setCurrentText(QStringLiteral("1"));
-         },
+        {"6700 completion", [this] { open_class_assignment(); },
          [this] { QTest::keyClick(window.get(), Qt::Key_Q, Qt::AltModifier); },
          [this] {
              test::click(window.get(), QStringLiteral("Cmd_insert_all"));
@@ -220,15 +222,7 @@ TEST_F(ListedSaves, AReadThatFailsIsToldOnceByItsWindow) {
              show_tab(4);
          },
          [this] { test::click(window.get(), QStringLiteral("Cmd_confirm2")); }},
-        {"6700 the seats of the new class",
-         [this] {
-             auto* w = open<p6700::KIV6700F1>();
-             w->CBO_Grade4->setCurrentText(QStringLiteral("4"));
-             w->CBO_ClsID4->setCurrentText(QStringLiteral("1"));
-             w->CBO_Grade3->setCurrentText(QStringLiteral("3"));
-             w->CBO_ClsID3->setCurrentText(QStringLiteral("1"));
-             QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
-         },
+        {"6700 the seats of the new class", [this] { QTest::keyClick(open_class_assignment(), Qt::Key_Q, Qt::AltModifier); },
          [this] { test::click(window.get(), QStringLiteral("Cmd_insert_all")); }},
     };
     const QByteArray seeded = test::database_bytes();
