@@ -70,10 +70,12 @@ void empty_combo(QComboBox* c) {
 
 }  // namespace
 
-KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1800F1");
-    Frame1 = program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1800"), QStringLiteral("學生身分別異動調查表列印"), 120,
-                           60, 14880, 780);
+KIV1800F1::KIV1800F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV1800F1", ui::ProgramFrame{"Frame1",
+                                                           QStringLiteral("程式代號 KIV1800"),
+                                                           QStringLiteral("學生身分別異動調查表列印"),
+                                                           {120, 60, 14880, 780}}}) {
+    Frame1 = frame_box();
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 14880, 9000);
     const QStringList captions{QStringLiteral("身分別列印"), QStringLiteral("身分別設定"), QStringLiteral("身分別統計"),
                                QStringLiteral("特殊身分增減清冊"), QStringLiteral("備註")};
@@ -91,11 +93,10 @@ KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { tab_changed(i); });
     // Alt with a letter presses the shown tab's button whose caption ends in it.
-    install_form_keys(this);
     form_load();
 }
 
-KIV1800F1::~KIV1800F1() { disconnect_controls(this); }
+KIV1800F1::~KIV1800F1() = default;
 
 void KIV1800F1::build_tab0(QWidget* page) {
     survey_ = std::make_unique<StudentRange>(page, StudentRangePlace{.left = 360, .top = 440, .boxes = 1560},

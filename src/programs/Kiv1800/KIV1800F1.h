@@ -7,6 +7,7 @@
 #include "kiv1800_survey.h"
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -31,7 +32,7 @@ struct GridState {
     bool modified_flag = false;
 };
 
-class KIV1800F1 : public QWidget {
+class KIV1800F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1800F1(QWidget* parent = nullptr);

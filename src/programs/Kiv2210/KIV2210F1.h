@@ -13,7 +13,7 @@ class QDateEdit;
 
 namespace kiv::p2210 {
 
-class KIV2210F1 : public QWidget {
+class KIV2210F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2210F1(QWidget* parent = nullptr);

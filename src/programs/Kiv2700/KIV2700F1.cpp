@@ -30,10 +30,13 @@ namespace kiv::p2700 {
 using ui::control;
 using ui::label;
 
-KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV2700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2700"), QStringLiteral("轉帳銷帳檔案讀入"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV2700F1::KIV2700F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV2700F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 2700"),
+                                                           QStringLiteral("轉帳銷帳檔案讀入"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     drive = ui::drive_choice(fra_00, 1080, 4200);
@@ -59,7 +62,6 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV2700F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2700F1::cmd_exit_Click);
     ui::tab_order({drive.medium, drive.other, drive.browse, cmd_confirm, cmd_exit});
-    ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);

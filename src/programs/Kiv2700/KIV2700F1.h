@@ -5,12 +5,13 @@
 #include "kiv2700_core.h"
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p2700 {
 
-class KIV2700F1 : public QWidget {
+class KIV2700F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2700F1(QWidget* parent = nullptr);

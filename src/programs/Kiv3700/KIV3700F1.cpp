@@ -27,10 +27,13 @@ namespace kiv::p3700 {
 using ui::control;
 using ui::label;
 
-KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV3700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3700"), QStringLiteral("臨櫃銷帳檔案讀入"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV3700F1::KIV3700F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV3700F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV3700"),
+                                                           QStringLiteral("臨櫃銷帳檔案讀入"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     Frame2 = control<QGroupBox>(fra_00, "Frame2", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
@@ -61,7 +64,6 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV3700F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV3700F1::Cmd_exit_Click);
     ui::tab_order({Cmd_showfile, Cmd_confirm, Cmd_exit});
-    ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);

@@ -4,12 +4,13 @@
 
 #include "kiv3700_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p3700 {
 
-class KIV3700F1 : public QWidget {
+class KIV3700F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV3700F1(QWidget* parent = nullptr);

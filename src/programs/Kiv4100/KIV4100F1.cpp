@@ -110,16 +110,20 @@ GridSetup page_grid(Page page) {
     return s;
 }
 
-}  // namespace
-
-KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
+PrintWindowSetup frame_setup() {
     PrintWindowSetup setup{"KIV4100F1", QStringLiteral("程式代號 KIV 4100"), QStringLiteral("現金繳費作業")};
     setup.labels.caption_object = "lbl_00";
     setup.labels.name_object = "lbl_01";
     setup.pages = QStringList{QStringLiteral("查詢條件輸入"), QStringLiteral("現金繳費"),     QStringLiteral("取消現金繳費"),
                               QStringLiteral("異常銷帳作業"), QStringLiteral("現金收據列印"), QStringLiteral("備註設定")};
     setup.timer = "Timer15";
-    const TabbedFrame f = tabbed_frame(this, setup);
+    return setup;
+}
+
+}  // namespace
+
+KIV4100F1::KIV4100F1(QWidget* parent) : ProgramWindow(parent, program_setup(frame_setup())) {
+    const TabbedFrame f = tabbed_frame(this, frame_box(), frame_setup());
     fra_00 = f.frame;
     SSTab1 = f.tabs;
     Timer15 = f.timer;
@@ -128,11 +132,10 @@ KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
     build_page4(SSTab1->widget(4));
     build_page5(SSTab1->widget(5));
     connect(Timer15, &QTimer::timeout, this, &KIV4100F1::Timer15_Timer);
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV4100F1::~KIV4100F1() { disconnect_controls(this); }
+KIV4100F1::~KIV4100F1() = default;
 
 void KIV4100F1::build_page0(QWidget* page) {
     SlipSelectionOptions o;

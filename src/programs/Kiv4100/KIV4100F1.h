@@ -7,6 +7,7 @@
 #include "kiv4100_core.h"
 #include "ui/forward.h"
 #include "ui/item_checklist.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 #include <memory>
@@ -22,7 +23,7 @@ class Report;
 
 namespace kiv::p4100 {
 
-class KIV4100F1 : public QWidget {
+class KIV4100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV4100F1(QWidget* parent = nullptr);

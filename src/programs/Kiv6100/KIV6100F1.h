@@ -5,12 +5,13 @@
 
 #include "kiv6100_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p6100 {
 
-class KIV6100F1 : public QWidget {
+class KIV6100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6100F1(QWidget* parent = nullptr);
