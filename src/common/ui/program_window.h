@@ -16,16 +16,16 @@ namespace kiv::ui {
 
 // The program frame a window opens with, in twips.
 struct ProgramFrame {
-    const char* name;     // "fra_00"
-    QString caption;      // "程式代號 KIV 1100"
-    QString program;      // the program's name
-    QRect place;          // left, top, width, height
+    const char* name;  // "fra_00"
+    QString caption;   // "程式代號 KIV 1100"
+    QString program;   // the program's name
+    QRect place;       // left, top, width, height
     FrameLabels labels = {};
 };
 
 struct ProgramWindowSetup {
-    const char* form;                         // the window's object name ("KIV1100F1")
-    std::optional<ProgramFrame> frame;        // none where the window builds its frame otherwise
+    const char* form;                           // the window's object name ("KIV1100F1")
+    std::optional<ProgramFrame> frame;          // none where the window builds its frame otherwise
     std::optional<FormKeys> keys = FormKeys{};  // none for a window without the form keys
 };
 

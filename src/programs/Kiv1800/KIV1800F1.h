@@ -65,7 +65,6 @@ public:
     QPushButton* CommandUpload;
     QPushButton* CommandDown;
     QLabel* Label3;
-    QLabel* Label12;
     // Tab 2 "身分別統計"
     ui::RefillComboBox* CBO_grade3;
     ui::RefillComboBox* CBO_Clsid3;
@@ -103,7 +102,7 @@ private:
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
     void build_tab4(QWidget* page);
-    void form_load();
+    void Form_Load();
     void insert_CBO_grade();
     void insert_CBO_GrpID();
 

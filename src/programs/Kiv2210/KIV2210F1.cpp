@@ -98,7 +98,6 @@ ListingWindowSetup frame_setup() {
 }  // namespace
 
 KIV2210F1::KIV2210F1(QWidget* parent) : ProgramWindow(parent, program_setup(frame_setup())) {
-    fra_00 = frame_box();
     SSTab1 = listing_tabs(this, frame_setup());
     build_tab0();
     build_tab1();

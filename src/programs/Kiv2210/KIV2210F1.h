@@ -19,7 +19,6 @@ public:
     explicit KIV2210F1(QWidget* parent = nullptr);
     ~KIV2210F1() override;
 
-    QGroupBox* fra_00;
     QTabWidget* SSTab1;
     // 新增
     QGroupBox* Frame1;

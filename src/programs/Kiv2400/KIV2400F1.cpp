@@ -44,7 +44,7 @@ KIV2400F1::KIV2400F1(QWidget* parent)
     fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
-    lbl_08 = label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
+    label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
     Cmb_tranday = control<QComboBox>(fra_00, "Cmb_tranday", 1800, 1200, 1800, 330);
     Label3 = label(fra_00, QStringLiteral("繳費群組"), 600, 1800, 1100, 330, {}, "Label3");
     Cmb_group = control<QComboBox>(fra_00, "Cmb_group", 1800, 1800, 3000, 330);

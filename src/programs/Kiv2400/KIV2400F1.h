@@ -22,7 +22,6 @@ public:
     QGroupBox* fra_00 = nullptr;
     QLabel* lbl_00 = nullptr;
     QLabel* lbl_01 = nullptr;
-    QLabel* lbl_08 = nullptr;
     QComboBox* Cmb_tranday = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* Cmb_group = nullptr;

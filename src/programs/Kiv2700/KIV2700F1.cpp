@@ -37,17 +37,16 @@ KIV2700F1::KIV2700F1(QWidget* parent)
                                                            {240, 120, 11400, 7200},
                                                            {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
     fra_00 = frame_box();
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     drive = ui::drive_choice(fra_00, 1080, 4200);
 
-    Label1 = label(drive.frame, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
+    label(drive.frame, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
     Label3 = ui::figure_box(drive.frame, "Label3", 2400, 1560, 2000, 330);
-    Label2 = label(drive.frame, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
+    label(drive.frame, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
     Label4 = ui::figure_box(drive.frame, "Label4", 7000, 1560, 2000, 330);
-    Label5 = label(drive.frame, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
+    label(drive.frame, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
     Label7 = ui::figure_box(drive.frame, "Label7", 2400, 2160, 2000, 330);
-    Label9 = label(drive.frame, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
+    label(drive.frame, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
     Label10 = ui::figure_box(drive.frame, "Label10", 2400, 2760, 2000, 330);
     L_cnt = label(drive.frame, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));

@@ -18,16 +18,10 @@ public:
     ~KIV2700F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showpath
-    QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* L_cnt = nullptr;
     QLabel* lbl_msg = nullptr;

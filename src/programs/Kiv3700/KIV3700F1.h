@@ -17,22 +17,15 @@ public:
     ~KIV3700F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QRadioButton* Opt1 = nullptr;
     QLineEdit* txt_path = nullptr;
     QPushButton* Cmd_showfile = nullptr;
     QLabel* L_cnt = nullptr;
-    QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLabel* Label6 = nullptr;
     QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* Cmd_confirm = nullptr;

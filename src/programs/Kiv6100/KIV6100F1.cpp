@@ -58,7 +58,6 @@ KIV6100F1::KIV6100F1(QWidget* parent)
                                                             .caption_object = "lbl_00",
                                                             .name_object = "lbl_01"}}}) {
     fra_00 = frame_box();
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     fra_01 = control<QGroupBox>(fra_00, "fra_01", 360, 1080, 9480, 3960, QStringLiteral("請選擇相關目錄及檔案名稱"));
     Opt1 = control<QRadioButton>(fra_01, "Opt1", 480, 480, 1500, 360, QStringLiteral("匯入"));

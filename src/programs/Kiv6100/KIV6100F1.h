@@ -18,8 +18,6 @@ public:
     ~KIV6100F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QGroupBox* fra_01 = nullptr;
     QRadioButton* Opt1 = nullptr;
     QRadioButton* Opt2 = nullptr;

@@ -42,7 +42,7 @@ KIV6300F1::KIV6300F1(QWidget* parent)
                                                             .name_object = "lbl_01"}}}) {
     fra_00 = frame_box();
     drive = ui::archive_choice(fra_00, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
-    Label2 = label(drive.frame, QString(), 600, 1920, 8160, 300, {}, "Label2");
+    label(drive.frame, QString(), 600, 1920, 8160, 300, {}, "Label2");
     Text1 = control<QLineEdit>(drive.frame, "Text1", 600, 2400, 1200, 360);
     Text1->hide();
     Label1 = label(fra_00, QString(), 1080, 4680, 9000, 360, {.red = true}, "Label1");

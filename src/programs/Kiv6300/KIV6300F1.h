@@ -19,7 +19,6 @@ public:
 
     QGroupBox* fra_00 = nullptr;
     ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showfile
-    QLabel* Label2 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLabel* Label1 = nullptr;
     QGroupBox* Frame4 = nullptr;
