@@ -4,7 +4,6 @@
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "ui/build.h"
-#include "ui/form_keys.h"
 
 #include <QFont>
 #include <QGroupBox>
@@ -13,15 +12,22 @@
 
 namespace kiv::ui {
 
-LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterCaptions& captions, std::function<QString()> open)
-    : QWidget(parent), open_(std::move(open)) {
-    init_program_window(this, form_name);
+namespace {
+
+ProgramWindowSetup letter_setup(const char* form_name, const LetterCaptions& captions) {
     FrameLabels names;
     names.caption_object = "lbl_00";
     names.name_object = "lbl_01";
     names.name = {1260, 360, 6000, 300};
-    fra_00 =
-        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV") + captions.code, captions.title, 120, 60, 14880, 780, names);
+    return {form_name,
+            ProgramFrame{"fra_00", QStringLiteral("程式代號 KIV") + captions.code, captions.title, {120, 60, 14880, 780}, names}};
+}
+
+}  // namespace
+
+LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterCaptions& captions, std::function<QString()> open)
+    : ProgramWindow(parent, letter_setup(form_name, captions)), open_(std::move(open)) {
+    fra_00 = frame_box();
     if (QLabel* title = frame_labels(fra_00).second) {
         QFont f = title->font();
         f.setBold(true);
@@ -39,10 +45,9 @@ LetterWindow::LetterWindow(QWidget* parent, const char* form_name, const LetterC
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(cmd_exit, &QPushButton::clicked, this,
             [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
-    install_form_keys(this);
 }
 
-LetterWindow::~LetterWindow() { disconnect_controls(this); }
+LetterWindow::~LetterWindow() = default;
 
 void LetterWindow::cmd_print_Click() {
     const QString reason = open_();

@@ -3,6 +3,8 @@
 // the program frame, the notice that the word processor is needed, the print
 // button and the exit button in a frame of its own.
 
+#include "ui/program_window.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -20,7 +22,7 @@ struct LetterCaptions {
     QString exit;   // the exit button
 };
 
-class LetterWindow : public QWidget {
+class LetterWindow : public ProgramWindow {
     Q_OBJECT
 public:
     // The print button calls `open`, which opens the letter and returns why it

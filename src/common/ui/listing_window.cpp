@@ -54,21 +54,20 @@ void student_boxes(QWidget* name, std::initializer_list<QWidget*> plain, std::pa
     }
 }
 
-ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup) {
-    init_program_window(window, setup.form);
-    ListingFrame f;
-    f.frame = program_frame(window, "fra_00", setup.code, setup.title, 120, 60, 11400, 780);
-    f.tabs = control<QTabWidget>(window, "SSTab1", 120, 960, 11400, setup.tabs_height);
-    return f;
+ProgramWindowSetup program_setup(const ListingWindowSetup& setup) {
+    return {setup.form, ProgramFrame{"fra_00", setup.code, setup.title, {120, 60, 11400, 780}}, setup.keys};
 }
 
-ListingWindow::ListingWindow(QWidget* parent, const ListingWindowSetup& setup) : QWidget(parent) {
-    const ListingFrame f = listing_frame(this, setup);
-    fra_00 = f.frame;
-    SSTab1 = f.tabs;
+QTabWidget* listing_tabs(QWidget* window, const ListingWindowSetup& setup) {
+    return control<QTabWidget>(window, "SSTab1", 120, 960, 11400, setup.tabs_height);
 }
 
-ListingWindow::~ListingWindow() { disconnect_controls(this); }
+ListingWindow::ListingWindow(QWidget* parent, const ListingWindowSetup& setup) : ProgramWindow(parent, program_setup(setup)) {
+    fra_00 = frame_box();
+    SSTab1 = listing_tabs(this, setup);
+}
+
+ListingWindow::~ListingWindow() = default;
 
 void ListingWindow::build_totals(QWidget* page, int left, int top, const QString& figure) {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

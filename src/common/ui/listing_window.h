@@ -9,12 +9,14 @@
 #include "ui/item_listing.h"
 #include "ui/listing_tab.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QFrame;
@@ -74,17 +76,15 @@ struct ListingWindowSetup {
     QString code;      // the frame's caption ("程式代號 KIV 2300")
     QString title;     // the program's name
     int tabs_height = 7800;
+    std::optional<FormKeys> keys;  // none: the window has no form keys
 };
 
-struct ListingFrame {
-    QGroupBox* frame;
-    QTabWidget* tabs;
-};
+// The program window a listing window is: its form, frame and keys.
+ProgramWindowSetup program_setup(const ListingWindowSetup& setup);
+// The window's (still empty) tabs under its frame.
+QTabWidget* listing_tabs(QWidget* window, const ListingWindowSetup& setup);
 
-// The window made a program window, with its frame and its (still empty) tabs.
-ListingFrame listing_frame(QWidget* window, const ListingWindowSetup& setup);
-
-class ListingWindow : public QWidget {
+class ListingWindow : public ProgramWindow {
     Q_OBJECT
 public:
     ListingWindow(QWidget* parent, const ListingWindowSetup& setup);

@@ -16,11 +16,13 @@
 
 namespace kiv::ui {
 
-TabbedFrame tabbed_frame(QWidget* window, const PrintWindowSetup& s) {
-    init_program_window(window, s.form);
+ProgramWindowSetup program_setup(const PrintWindowSetup& s) {
+    return {s.form, ProgramFrame{"fra_00", s.code, s.title, s.frame, s.labels}};
+}
+
+TabbedFrame tabbed_frame(QWidget* window, QGroupBox* frame, const PrintWindowSetup& s) {
     TabbedFrame f;
-    f.frame =
-        program_frame(window, "fra_00", s.code, s.title, s.frame.x(), s.frame.y(), s.frame.width(), s.frame.height(), s.labels);
+    f.frame = frame;
     f.tabs = control<QTabWidget>(f.frame, "SSTab1", s.tabs.x(), s.tabs.y(), s.tabs.width(), s.tabs.height());
     for (const QString& caption : s.pages) f.tabs->addTab(new QWidget, caption);
     f.timer = named(new QTimer(window), s.timer);
@@ -41,14 +43,14 @@ PrintButtonRow print_buttons(QWidget* parent, const ButtonRow& row, const PrintA
 }
 
 PrintWindow::PrintWindow(const PrintWindowSetup& setup, ListErrors errors, QWidget* parent)
-    : QWidget(parent), errors_(std::move(errors)) {
-    const TabbedFrame f = tabbed_frame(this, setup);
+    : ProgramWindow(parent, program_setup(setup)), errors_(std::move(errors)) {
+    const TabbedFrame f = tabbed_frame(this, frame_box(), setup);
     fra_00 = f.frame;
     SSTab1 = f.tabs;
     Timer1 = f.timer;
 }
 
-PrintWindow::~PrintWindow() { disconnect_controls(this); }
+PrintWindow::~PrintWindow() = default;
 
 QWidget* PrintWindow::page(int index) const { return SSTab1->widget(index); }
 
@@ -87,7 +89,6 @@ void PrintWindow::add_buttons(QWidget* parent, const PrintActions& actions, cons
 
 void PrintWindow::start(const std::function<void()>& load) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    install_form_keys(this);
     Clear_Text();
     selection->fill_lists();
     load();

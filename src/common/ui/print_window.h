@@ -9,6 +9,7 @@
 
 #include "ui/build.h"
 #include "ui/item_checklist.h"
+#include "ui/program_window.h"
 #include "ui/serial_frame.h"
 #include "ui/slip_selection.h"
 
@@ -52,8 +53,10 @@ struct TabbedFrame {
     QTimer* timer;  // a second's interval, not connected nor started
 };
 
-// The window's frame, its tabs with an empty page a caption, and its timer.
-TabbedFrame tabbed_frame(QWidget* window, const PrintWindowSetup& setup);
+// The program window a print window is: its form, frame and the form keys.
+ProgramWindowSetup program_setup(const PrintWindowSetup& setup);
+// The tabs in the window's frame, an empty page a caption, and the window's timer.
+TabbedFrame tabbed_frame(QWidget* window, QGroupBox* frame, const PrintWindowSetup& setup);
 
 // Where the four buttons stand, in twips, and their names (print, preview, clear, exit).
 struct ButtonRow {
@@ -95,7 +98,7 @@ struct ListErrors {
     bool tell_empty = true;  // false: an error without a description is not told
 };
 
-class PrintWindow : public QWidget {
+class PrintWindow : public ProgramWindow {
     Q_OBJECT
 public:
     ~PrintWindow() override;

@@ -63,10 +63,18 @@ void trim(QLineEdit* field) {
 
 }  // namespace
 
-KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV1100F1");
-    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"), 240, 120,
-                               12120, 9000);
+KIV1100F1::KIV1100F1(QWidget* parent)
+    : ProgramWindow(
+          parent,
+          {"KIV1100F1",
+           ui::ProgramFrame{
+               "Frame1", QStringLiteral("程式代號 KIV 1100"), QStringLiteral("學校基本資料設定"), {240, 120, 12120, 9000}},
+           ui::FormKeys{.uppercase = true,
+                        .enter_tab = true,
+                        .filter = ui::CharFilter::None,
+                        .arrows_move = true,
+                        .enter_tab_enabled = {}}}) {
+    Frame1 = frame_box();
 
     SSTab1 = control<QTabWidget>(Frame1, "SSTab1", 240, 780, 11640, 7320);
     auto* tab1 = new QWidget;
@@ -86,9 +94,6 @@ KIV1100F1::KIV1100F1(QWidget* parent) : QWidget(parent) {
 
     wire_fields();
     set_tab_order();
-    ui::install_form_keys(
-        this,
-        {.uppercase = true, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = true, .enter_tab_enabled = {}});
     form_load();
     Cmd_confirm->setFocus();
 }

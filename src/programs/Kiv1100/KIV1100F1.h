@@ -4,6 +4,7 @@
 
 #include "kiv1100_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,7 @@
 
 namespace kiv::p1100 {
 
-class KIV1100F1 : public QWidget {
+class KIV1100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1100F1(QWidget* parent = nullptr);

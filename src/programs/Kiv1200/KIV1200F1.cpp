@@ -22,10 +22,16 @@
 
 namespace kiv::p1200 {
 
-KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV1200F1");
-    ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), 120, 60, 14880,
-                      780);
+KIV1200F1::KIV1200F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV1200F1",
+                     ui::ProgramFrame{
+                         "Frame1", QStringLiteral("程式代號 KIV1200"), QStringLiteral("學生基本資料設定"), {120, 60, 14880, 780}},
+                     ui::FormKeys{.uppercase = true,
+                                  .enter_tab = true,
+                                  .filter = ui::CharFilter::None,
+                                  .arrows_move = false,
+                                  .enter_tab_enabled = [this] { return SST_Single->currentIndex() != 1; }}}) {
     Label7 = ui::label(this, QStringLiteral("請勿以修改姓名及座號的方式,將該學生改成另一學生, 以免發生<資料或帳款>的嚴重錯誤"),
                        5400, 390, 9500, 330, {.red = true}, "Label7");
     SST_Single = ui::control<QTabWidget>(this, "SST_Single", 120, 900, 14880, 9600);
@@ -58,11 +64,6 @@ KIV1200F1::KIV1200F1(QWidget* parent) : QWidget(parent) {
         if ((now == batch_tab->DGrd_Student || now == query_tab->DGRD_student2) && SST_Single->currentIndex() == 0)
             single_tab->take_focus();
     });
-    ui::install_form_keys(
-        this,
-        {.uppercase = true, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = false, .enter_tab_enabled = [this] {
-             return SST_Single->currentIndex() != 1;
-         }});
     Form_Load();
 }
 

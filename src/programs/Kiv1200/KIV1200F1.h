@@ -11,13 +11,14 @@
 #include "query_tab.h"
 #include "single_tab.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 #include "work_state.h"
 
 #include <QWidget>
 
 namespace kiv::p1200 {
 
-class KIV1200F1 : public QWidget {
+class KIV1200F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1200F1(QWidget* parent = nullptr);

@@ -51,10 +51,13 @@ KIV1300F1::KIV1300F1(QWidget* parent)
           }(),
           parent) {}
 
-KIV1300F1::KIV1300F1(Tables first, QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1300F1");
-    program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1300"), QStringLiteral("繳費項目資料設定"), 120, 60, 11400, 780,
-                  {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
+KIV1300F1::KIV1300F1(Tables first, QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV1300F1", ui::ProgramFrame{"fra_00",
+                                                   QStringLiteral("程式代號 KIV 1300"),
+                                                   QStringLiteral("繳費項目資料設定"),
+                                                   {120, 60, 11400, 780},
+                                                   {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"}}}) {
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 7800);
 
     std::tie(Dgrd_Group, Cmd_confirm, Cmd_del_group, Cmd_exit) =
@@ -94,7 +97,6 @@ KIV1300F1::KIV1300F1(Tables first, QWidget* parent) : QWidget(parent) {
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { exit(); });
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(); });
 
-    kiv::ui::install_form_keys(this);
     load(first);
     Timer1->start();
 }
@@ -181,6 +183,6 @@ void KIV1300F1::Timer1_Timer() {
     Dgrd_item->follow_ime();
 }
 
-KIV1300F1::~KIV1300F1() { kiv::ui::disconnect_controls(this); }
+KIV1300F1::~KIV1300F1() = default;
 
 }  // namespace kiv::p1300

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 class CodeGrid;
@@ -12,7 +13,7 @@ class CodeGrid;
 
 namespace kiv::p1300 {
 
-class KIV1300F1 : public QWidget {
+class KIV1300F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1300F1(QWidget* parent = nullptr);

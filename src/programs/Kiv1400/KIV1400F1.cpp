@@ -50,10 +50,18 @@ std::pair<QLineEdit*, QLineEdit*> tier_row(QGroupBox* frame, int top, const char
 
 }  // namespace
 
-KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV1400F1");
-    Frame1 = ui::program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1400"), QStringLiteral("設定轉帳及臨櫃之手續費"), 240,
-                               120, 10200, 7800);
+KIV1400F1::KIV1400F1(QWidget* parent)
+    : ProgramWindow(
+          parent,
+          {"KIV1400F1",
+           ui::ProgramFrame{
+               "Frame1", QStringLiteral("程式代號 KIV1400"), QStringLiteral("設定轉帳及臨櫃之手續費"), {240, 120, 10200, 7800}},
+           ui::FormKeys{.uppercase = false,
+                        .enter_tab = true,
+                        .filter = ui::CharFilter::DigitsOnly,
+                        .arrows_move = true,
+                        .enter_tab_enabled = {}}}) {
+    Frame1 = frame_box();
 
     label(Frame1, QStringLiteral("轉帳手續費"), 360, 1020, 1500, 330);
     Txt_TranFee = fee_field(Frame1, "Txt_TranFee", 1920, 1020, 900);
@@ -111,12 +119,6 @@ KIV1400F1::KIV1400F1(QWidget* parent) : QWidget(parent) {
     const QList<QWidget*> order = {Txt_TranFee,     Txt_SndAmt,  Txt_SmallFee, Txt_TrdAmt,     Txt_equalFee, Txt_ExcdFee,
                                    Txt_netequalFee, Cmd_confirm, Cmd_exit,     Txt_netExcdFee, Txt_netTrdAmt};
     ui::tab_order(order, ui::TabOrder::Closed);
-
-    ui::install_form_keys(this, {.uppercase = false,
-                                 .enter_tab = true,
-                                 .filter = ui::CharFilter::DigitsOnly,
-                                 .arrows_move = true,
-                                 .enter_tab_enabled = {}});
 
     // Loading.
     for (QLineEdit* f :

@@ -6,10 +6,11 @@
 #include <QWidget>
 #include "db/read.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::p1400 {
 
-class KIV1400F1 : public QWidget {
+class KIV1400F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1400F1(QWidget* parent = nullptr);

@@ -43,10 +43,17 @@ bool blank(const QLineEdit* f) { return f->text().trimmed().isEmpty(); }
 
 }  // namespace
 
-Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "Kiv1410F1");
-    fra_main = ui::program_frame(this, "fra_main", QStringLiteral("程式代號 KIV1410"), QStringLiteral("設定超商手續費"), 240, 120,
-                                 10320, 6360);
+Kiv1410F1::Kiv1410F1(QWidget* parent)
+    : ProgramWindow(
+          parent, {"Kiv1410F1",
+                   ui::ProgramFrame{
+                       "fra_main", QStringLiteral("程式代號 KIV1410"), QStringLiteral("設定超商手續費"), {240, 120, 10320, 6360}},
+                   ui::FormKeys{.uppercase = false,
+                                .enter_tab = true,
+                                .filter = ui::CharFilter::None,
+                                .arrows_move = true,
+                                .enter_tab_enabled = {}}}) {
+    fra_main = frame_box();
 
     IsUseCVSY = control<QRadioButton>(fra_main, "IsUseCVSY", 360, 900, 1200, 330, QStringLiteral("委託"));
     IsUseCVSN = control<QRadioButton>(fra_main, "IsUseCVSN", 1680, 900, 1500, 330, QStringLiteral("終止委託"));
@@ -139,9 +146,6 @@ Kiv1410F1::Kiv1410F1(QWidget* parent) : QWidget(parent) {
                                    txtCVSBtwnUserFee, txtCVSItem3, txtCVSExcdUserFee,  Cmd_exit,
                                    IsUseCVSY,         IsUseCVSN,   txtCVSName};
     ui::tab_order(order, ui::TabOrder::Closed);
-    ui::install_form_keys(
-        this,
-        {.uppercase = false, .enter_tab = true, .filter = ui::CharFilter::None, .arrows_move = true, .enter_tab_enabled = {}});
     SetControls();
 
     // Loading.

@@ -6,12 +6,13 @@
 #include <QString>
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::p1410 {
 
 struct Store;
 
-class Kiv1410F1 : public QWidget {
+class Kiv1410F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit Kiv1410F1(QWidget* parent = nullptr);

@@ -69,10 +69,13 @@ private:
 
 }  // namespace
 
-KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1500F1");
-    program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1500"), QStringLiteral("各項身分調整費用設定"), 120, 60, 13800, 780,
-                  {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"});
+KIV1500F1::KIV1500F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV1500F1", ui::ProgramFrame{"fra_00",
+                                                   QStringLiteral("程式代號 KIV1500"),
+                                                   QStringLiteral("各項身分調整費用設定"),
+                                                   {120, 60, 13800, 780},
+                                                   {{240, 330, 1200, 330}, {1560, 330, 3600, 330}, false, "lbl_00", "lbl_01"}}}) {
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 13800, 8400);
 
     // Tab "身分設定"
@@ -183,7 +186,6 @@ KIV1500F1::KIV1500F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_Clear, &QPushButton::clicked, this, [this] { clear_adjustments(); });
     connect(Cmd_exit2, &QPushButton::clicked, this, [this] { exit(); });
 
-    kiv::ui::install_form_keys(this);
     load_status();
     Timer1->start();
     Timer2->start();
@@ -372,6 +374,6 @@ void KIV1500F1::exit() {
 
 void KIV1500F1::Timer2_Timer() { Dgrd_Status->follow_ime(); }
 
-KIV1500F1::~KIV1500F1() { kiv::ui::disconnect_controls(this); }
+KIV1500F1::~KIV1500F1() = default;
 
 }  // namespace kiv::p1500

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 class TwoLists;
@@ -12,7 +13,7 @@ class TwoLists;
 
 namespace kiv::p1500 {
 
-class KIV1500F1 : public QWidget {
+class KIV1500F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1500F1(QWidget* parent = nullptr);

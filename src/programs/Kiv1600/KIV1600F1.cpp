@@ -75,21 +75,23 @@ Combo* list_combo(QWidget* page, const char* name, int left, int top, int width)
 
 }  // namespace
 
-KIV1600F1::KIV1600F1(QWidget* parent) : QWidget(parent) {
-    kiv::ui::init_program_window(this, "KIV1600F1");
+KIV1600F1::KIV1600F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV1600F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV1600"),
+                                                           QStringLiteral("繳費金額設定"),
+                                                           {240, 120, 12120, 9000},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
     build_frame();
-    kiv::ui::install_form_keys(this);
     Form_Load();
 }
 
-KIV1600F1::~KIV1600F1() { kiv::ui::disconnect_controls(this); }
+KIV1600F1::~KIV1600F1() = default;
 
 // ---------------------------------------------------------------------------
 // Window frame
 
 void KIV1600F1::build_frame() {
-    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV1600"), QStringLiteral("繳費金額設定"), 240, 120,
-                                    12120, 9000, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+    fra_00 = frame_box();
 
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 240, 780, 11640, 8040);
     const QString captions[4] = {QStringLiteral("設定繳費項目"), QStringLiteral("設定各年級繳費金額"),

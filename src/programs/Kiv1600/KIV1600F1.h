@@ -5,6 +5,7 @@
 #include "kiv1600_core.h"
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 enum class MinusSign;
@@ -24,7 +25,7 @@ class TwoLists;
 
 namespace kiv::p1600 {
 
-class KIV1600F1 : public QWidget {
+class KIV1600F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1600F1(QWidget* parent = nullptr);

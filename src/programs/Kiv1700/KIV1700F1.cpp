@@ -35,9 +35,11 @@ QCheckBox* ticked_box(QWidget* parent, const char* name, const QString& caption,
 
 }  // namespace
 
-KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1700F1");
-    program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), 120, 60, 14880, 780);
+KIV1700F1::KIV1700F1(QWidget* parent)
+    : ProgramWindow(
+          parent, {"KIV1700F1",
+                   ui::ProgramFrame{
+                       "Frame1", QStringLiteral("程式代號 KIV1700"), QStringLiteral("各年級名冊列印"), {120, 60, 14880, 780}}}) {
     // Created in the tab order of the inputs.
     range_ = std::make_unique<StudentRange>(
         this, StudentRangePlace{.left = 600, .top = 1280, .boxes = 1920, .number_width = 1500, .number_length = 10},
@@ -69,7 +71,6 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
             [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
-    install_form_keys(this);
 
     Clear_Text();
     range_->fill_grades();
@@ -82,7 +83,7 @@ KIV1700F1::KIV1700F1(QWidget* parent) : QWidget(parent) {
     if (!repaired) frame::show_ending(app::Ending::told(repaired), this);
 }
 
-KIV1700F1::~KIV1700F1() { disconnect_controls(this); }
+KIV1700F1::~KIV1700F1() = default;
 
 void KIV1700F1::Clear_Text() { range_->clear(); }
 

@@ -70,10 +70,12 @@ void empty_combo(QComboBox* c) {
 
 }  // namespace
 
-KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1800F1");
-    Frame1 = program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1800"), QStringLiteral("學生身分別異動調查表列印"), 120,
-                           60, 14880, 780);
+KIV1800F1::KIV1800F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV1800F1", ui::ProgramFrame{"Frame1",
+                                                           QStringLiteral("程式代號 KIV1800"),
+                                                           QStringLiteral("學生身分別異動調查表列印"),
+                                                           {120, 60, 14880, 780}}}) {
+    Frame1 = frame_box();
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 14880, 9000);
     const QStringList captions{QStringLiteral("身分別列印"), QStringLiteral("身分別設定"), QStringLiteral("身分別統計"),
                                QStringLiteral("特殊身分增減清冊"), QStringLiteral("備註")};
@@ -91,11 +93,10 @@ KIV1800F1::KIV1800F1(QWidget* parent) : QWidget(parent) {
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int i) { tab_changed(i); });
     // Alt with a letter presses the shown tab's button whose caption ends in it.
-    install_form_keys(this);
-    form_load();
+    Form_Load();
 }
 
-KIV1800F1::~KIV1800F1() { disconnect_controls(this); }
+KIV1800F1::~KIV1800F1() = default;
 
 void KIV1800F1::build_tab0(QWidget* page) {
     survey_ = std::make_unique<StudentRange>(page, StudentRangePlace{.left = 360, .top = 440, .boxes = 1560},
@@ -134,7 +135,7 @@ void KIV1800F1::build_tab1(QWidget* page) {
     Cmd_search = button(page, "Cmd_search", QStringLiteral("查詢 Q"), 4920, 220, 1300, 450);
     cmd_delete = button(page, "cmd_delete", QStringLiteral("全部刪除 A"), 6360, 220, 1600, 450);
     Label3 = label(page, QString(), 8280, 300, 1800, 300, {}, "Label3");
-    Label12 = label(page, kPageNote, 360, 780, 12000, 300, {.red = true}, "Label12");
+    label(page, kPageNote, 360, 780, 12000, 300, {.red = true}, "Label12");
     Dgrd_item_group = control<CodeGrid>(page, "Dgrd_item_group", 360, 1140, 14000, 6360);
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 360, 7700, 1300, 450);
     Command1 = button(page, "Command1", QStringLiteral("清除 X"), 1800, 7700, 1300, 450);
@@ -244,7 +245,7 @@ void KIV1800F1::build_tab4(QWidget* page) {
 
 // ---------------------------------------------------------------- frame
 
-void KIV1800F1::form_load() {
+void KIV1800F1::Form_Load() {
     Clear_Text();
     insert_CBO_GrpID();
     insert_CBO_grade();

@@ -7,6 +7,7 @@
 #include "kiv1800_survey.h"
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -31,7 +32,7 @@ struct GridState {
     bool modified_flag = false;
 };
 
-class KIV1800F1 : public QWidget {
+class KIV1800F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1800F1(QWidget* parent = nullptr);
@@ -64,7 +65,6 @@ public:
     QPushButton* CommandUpload;
     QPushButton* CommandDown;
     QLabel* Label3;
-    QLabel* Label12;
     // Tab 2 "身分別統計"
     ui::RefillComboBox* CBO_grade3;
     ui::RefillComboBox* CBO_Clsid3;
@@ -102,7 +102,7 @@ private:
     void build_tab2(QWidget* page);
     void build_tab3(QWidget* page);
     void build_tab4(QWidget* page);
-    void form_load();
+    void Form_Load();
     void insert_CBO_grade();
     void insert_CBO_GrpID();
 

@@ -27,10 +27,12 @@ void trim(QComboBox* c) { c->setEditText(c->currentText().trimmed()); }
 
 }  // namespace
 
-KIV1900F1::KIV1900F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV1900F1");
-    Frame1 = program_frame(this, "Frame1", QStringLiteral("程式代號 KIV1900"), QStringLiteral("學生轉帳資料異動調查表列印"), 120,
-                           60, 14880, 780);
+KIV1900F1::KIV1900F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV1900F1", ui::ProgramFrame{"Frame1",
+                                                           QStringLiteral("程式代號 KIV1900"),
+                                                           QStringLiteral("學生轉帳資料異動調查表列印"),
+                                                           {120, 60, 14880, 780}}}) {
+    Frame1 = frame_box();
     range_ =
         std::make_unique<StudentRange>(this, StudentRangePlace{.left = 600, .top = 1280, .boxes = 1920, .number_width = 1500});
     Cmd_print = button(this, "Cmd_print", QStringLiteral("列印 P"), 600, 5400, 1300, 450);
@@ -51,14 +53,13 @@ KIV1900F1::KIV1900F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this,
             [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1"), {.starter = frame::Starter::EndOnError}); });
-    install_form_keys(this);
 
     Clear_Text();
     range_->fill_grades();
     is_preview_ = false;
 }
 
-KIV1900F1::~KIV1900F1() { disconnect_controls(this); }
+KIV1900F1::~KIV1900F1() = default;
 
 void KIV1900F1::Clear_Text() { range_->clear(); }
 

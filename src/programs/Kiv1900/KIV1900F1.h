@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 class StudentRange;
@@ -12,7 +13,7 @@ class StudentRange;
 
 namespace kiv::p1900 {
 
-class KIV1900F1 : public QWidget {
+class KIV1900F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1900F1(QWidget* parent = nullptr);

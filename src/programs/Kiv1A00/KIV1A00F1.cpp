@@ -25,10 +25,13 @@ namespace kiv::p1a00 {
 using ui::control;
 using ui::label;
 
-KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV1A00F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 1A00"), QStringLiteral("測試檔案製作"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV1A00F1::KIV1A00F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV1A00F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 1A00"),
+                                                           QStringLiteral("測試檔案製作"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
 
     Opt1_1 = control<QRadioButton>(fra_00, "Opt1_1", 600, 1140, 7200, 360,
                                    QStringLiteral("使用業務資料傳輸系統 (資料及檔案格式檢核)"));
@@ -56,7 +59,6 @@ KIV1A00F1::KIV1A00F1(QWidget* parent) : QWidget(parent) {
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV1A00F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV1A00F1::cmd_exit_Click);
     ui::tab_order({Opt1_1, Opt1_2, drive.medium, drive.other, drive.browse, cmd_confirm, cmd_exit});
-    ui::install_form_keys(this);
 
     // Start-up: the remembered test folder, or medi.
     QDir().mkpath(app::medi_dir());

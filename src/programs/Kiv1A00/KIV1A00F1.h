@@ -5,13 +5,14 @@
 #include "kiv1a00_core.h"
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace kiv::p1a00 {
 
-class KIV1A00F1 : public QWidget {
+class KIV1A00F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV1A00F1(QWidget* parent = nullptr);

@@ -93,11 +93,16 @@ KIV2200F1::KIV2200F1(QWidget* parent) : KIV2200F1(nullptr, parent) {}
 
 KIV2200F1::KIV2200F1(db::Connection& first, QWidget* parent) : KIV2200F1(&first, parent) {}
 
-KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2200F1");
-    fra_00 = program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV2200"), QStringLiteral("轉帳\\臨櫃資料整批作業"), 120, 60, 11400, 780,
-        {.caption = {240, 330, 1200, 330}, .name = {1560, 330, 4800, 330}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent)
+    : ProgramWindow(parent, {"KIV2200F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV2200"),
+                                                           QStringLiteral("轉帳\\臨櫃資料整批作業"),
+                                                           {120, 60, 11400, 780},
+                                                           {.caption = {240, 330, 1200, 330},
+                                                            .name = {1560, 330, 4800, 330},
+                                                            .caption_object = "lbl_00",
+                                                            .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = frame_labels(fra_00);
     SSTab1 = control<QTabWidget>(this, "SSTab1", 120, 960, 11400, 6600);
     build_tab0();
@@ -117,7 +122,6 @@ KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {Cmd_exit, Cmd_exit2, Cmd_exit3, Cmd_exit4})
         connect(b, &QPushButton::clicked, this, [this] { exit(); });
 
-    install_form_keys(this);
     if (!form_load(first)) {
         // The list filler has said why; the program ends.
         QTimer::singleShot(0, this, [this] { close(); });

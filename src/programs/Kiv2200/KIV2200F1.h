@@ -6,6 +6,7 @@
 #include "kiv2200_core.h"
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ class RefillComboBox;
 
 namespace kiv::p2200 {
 
-class KIV2200F1 : public QWidget {
+class KIV2200F1 : public ui::ProgramWindow {
     Q_OBJECT
     KIV2200F1(db::Connection* first, QWidget* parent);
 

@@ -95,13 +95,14 @@ GridSetup student_grid(bool grade_text) {
     return s;
 }
 
+ListingWindowSetup frame_setup() {
+    return {"KIV2210F1", QStringLiteral("程式代號KIV2210"), QStringLiteral("轉帳\\臨櫃資料新增刪除作業"), 7800, FormKeys{}};
+}
+
 }  // namespace
 
-KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
-    const ListingFrame f =
-        listing_frame(this, {"KIV2210F1", QStringLiteral("程式代號KIV2210"), QStringLiteral("轉帳\\臨櫃資料新增刪除作業")});
-    fra_00 = f.frame;
-    SSTab1 = f.tabs;
+KIV2210F1::KIV2210F1(QWidget* parent) : ProgramWindow(parent, program_setup(frame_setup())) {
+    SSTab1 = listing_tabs(this, frame_setup());
     build_tab0();
     build_tab1();
 
@@ -121,7 +122,6 @@ KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
     connect(DTP_TranDay, &QDateEdit::dateChanged, this, [this] { drop_add_list(); });
     connect(CBO_GrpID, &QComboBox::currentTextChanged, this, [this] { drop_add_list(); });
 
-    install_form_keys(this);
     clear_Text();
     fill_grade_list(CBO_Grade);
     fill_grade_list(CBO_Grade2);
@@ -131,7 +131,7 @@ KIV2210F1::KIV2210F1(QWidget* parent) : QWidget(parent) {
     DTP_TranDay->setDate(app::today());
 }
 
-KIV2210F1::~KIV2210F1() { disconnect_controls(this); }
+KIV2210F1::~KIV2210F1() = default;
 
 void KIV2210F1::build_tab0() {
     auto* page = new QWidget;

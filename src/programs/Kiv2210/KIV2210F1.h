@@ -13,13 +13,12 @@ class QDateEdit;
 
 namespace kiv::p2210 {
 
-class KIV2210F1 : public QWidget {
+class KIV2210F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2210F1(QWidget* parent = nullptr);
     ~KIV2210F1() override;
 
-    QGroupBox* fra_00;
     QTabWidget* SSTab1;
     // 新增
     QGroupBox* Frame1;

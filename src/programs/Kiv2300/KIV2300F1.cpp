@@ -43,16 +43,14 @@ constexpr int kStatusCapacity = 1000;
 }  // namespace
 
 KIV2300F1::KIV2300F1(QWidget* parent)
-    : ItemListingWindow(parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整")}) {
+    : ItemListingWindow(
+          parent, {"KIV2300F1", QStringLiteral("程式代號 KIV 2300"), QStringLiteral("轉帳\\臨櫃費用調整"), 7800, FormKeys{}}) {
     build_tab0();
     build_tab1();
     wire([this] { batch_button_rule(true, false); });
 
-    FormKeys keys;
-    keys.enter_tab = false;
-    install_form_keys(this, keys);
     // Seen before the form keys: Alt+S saves from the query tab as well.
-    qApp->installEventFilter(this);
+    watch_application_events();
     Clear_Text();
     fill_grade_list(CBO_Grade);
     CBO_Grade->setEditText(QString());
@@ -62,7 +60,7 @@ KIV2300F1::KIV2300F1(QWidget* parent)
     SSTab1->setCurrentIndex(0);
 }
 
-KIV2300F1::~KIV2300F1() { qApp->removeEventFilter(this); }
+KIV2300F1::~KIV2300F1() = default;
 
 bool KIV2300F1::eventFilter(QObject* watched, QEvent* event) {
     const QKeyEvent* key = window_key(this, watched, event);

@@ -73,7 +73,7 @@ KIV2320F1::KIV2320F1(QWidget* parent)
     connect(SSTab1->tabBar(), &QTabBar::tabBarClicked, this, [this](int) { carets_home(); });
 
     // The window's own Alt keys, seen before any control's.
-    qApp->installEventFilter(this);
+    watch_application_events();
     Clear_Text();
     fill_grade_list(CBO_Grade);
     empty_text(CBO_Grade);
@@ -87,7 +87,7 @@ KIV2320F1::KIV2320F1(QWidget* parent)
     CBO_TranDay->setFocus(Qt::OtherFocusReason);
 }
 
-KIV2320F1::~KIV2320F1() { qApp->removeEventFilter(this); }
+KIV2320F1::~KIV2320F1() = default;
 
 void KIV2320F1::build_tab0() {
     auto* page = new QWidget;

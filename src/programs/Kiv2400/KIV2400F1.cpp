@@ -35,13 +35,16 @@ const QString kNotice = QStringLiteral(
 
 }  // namespace
 
-KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV2400F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2400"), QStringLiteral("媒體檔案製作"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV2400F1::KIV2400F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV2400F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 2400"),
+                                                           QStringLiteral("媒體檔案製作"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
-    lbl_08 = label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
+    label(fra_00, QStringLiteral("收款日期"), 600, 1200, 1100, 330, {}, "lbl_08");
     Cmb_tranday = control<QComboBox>(fra_00, "Cmb_tranday", 1800, 1200, 1800, 330);
     Label3 = label(fra_00, QStringLiteral("繳費群組"), 600, 1800, 1100, 330, {}, "Label3");
     Cmb_group = control<QComboBox>(fra_00, "Cmb_group", 1800, 1800, 3000, 330);
@@ -67,7 +70,6 @@ KIV2400F1::KIV2400F1(QWidget* parent) : QWidget(parent) {
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2400F1::cmd_exit_Click);
 
     ui::tab_order({Cmb_tranday, Cmb_group, drive.medium, drive.other, drive.browse, cmd_confirm, CMD_clear, cmd_exit});
-    ui::install_form_keys(this);
 
     // Start-up: the window always starts with the media file in medi.
     QDir().mkpath(app::medi_dir());

@@ -5,6 +5,7 @@
 #include "kiv2400_core.h"
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,7 @@
 
 namespace kiv::p2400 {
 
-class KIV2400F1 : public QWidget {
+class KIV2400F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2400F1(QWidget* parent = nullptr);
@@ -21,7 +22,6 @@ public:
     QGroupBox* fra_00 = nullptr;
     QLabel* lbl_00 = nullptr;
     QLabel* lbl_01 = nullptr;
-    QLabel* lbl_08 = nullptr;
     QComboBox* Cmb_tranday = nullptr;
     QLabel* Label3 = nullptr;
     QComboBox* Cmb_group = nullptr;

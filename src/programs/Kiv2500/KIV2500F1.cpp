@@ -27,10 +27,14 @@ const QString kDateRequired = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kNoSchool = QStringLiteral("查 無 學 校 資 料 資 料");
 }  // namespace
 
-KIV2500F1::KIV2500F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2500F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2500"), QStringLiteral("轉帳總數表列印"), 120, 60, 11880,
-                           7000, {{840, 360, 1300, 300}, {2160, 360, 4000, 300}, true, "lbl_00", "lbl_01"});
+KIV2500F1::KIV2500F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV2500F1", ui::ProgramFrame{"fra_00",
+                                                   QStringLiteral("程式代號 KIV2500"),
+                                                   QStringLiteral("轉帳總數表列印"),
+                                                   {120, 60, 11880, 7000},
+                                                   {{840, 360, 1300, 300}, {2160, 360, 4000, 300}, true, "lbl_00", "lbl_01"}}}) {
+    fra_00 = frame_box();
     Label11 = label(fra_00, QStringLiteral("注意事項:"), 840, 960, 10000, 330, {}, "Label11");
     Label11->setStyleSheet(QStringLiteral("color: blue"));
     label(fra_00, QStringLiteral("收款日期"), 840, 1800, 1200, 300, {}, "lbl_08");
@@ -59,13 +63,12 @@ KIV2500F1::KIV2500F1(QWidget* parent) : QWidget(parent) {
     });
     connect(CMD_clear, &QPushButton::clicked, this, [this] { clear_text(); });
     connect(cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
-    install_form_keys(this);
 
     insert_CBO_TranDay();
     Label11->setText(QStringLiteral("執行本作業前,須先執行2400媒體檔案製作,否則無法顯現正確資料數字"));
 }
 
-KIV2500F1::~KIV2500F1() { disconnect_controls(this); }
+KIV2500F1::~KIV2500F1() = default;
 
 void KIV2500F1::insert_CBO_TranDay() {
     QString error;

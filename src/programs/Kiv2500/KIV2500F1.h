@@ -4,6 +4,7 @@
 #include "kiv2500_core.h"
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class RefillComboBox;
 
 namespace kiv::p2500 {
 
-class KIV2500F1 : public QWidget {
+class KIV2500F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2500F1(QWidget* parent = nullptr);

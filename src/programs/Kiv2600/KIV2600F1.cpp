@@ -45,10 +45,13 @@ const QString kReplace = QStringLiteral("檔 案 已 存 在\r\n\r\n是 否 取 
 
 }  // namespace
 
-KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2600F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV2600"), QStringLiteral("轉帳\\臨櫃明細表列印"), 120, 60,
-                           11880, 8745, {{840, 360, 1300, 300}, {2160, 360, 4000, 300}});
+KIV2600F1::KIV2600F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV2600F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV2600"),
+                                                           QStringLiteral("轉帳\\臨櫃明細表列印"),
+                                                           {120, 60, 11880, 8745},
+                                                           {{840, 360, 1300, 300}, {2160, 360, 4000, 300}}}}) {
+    fra_00 = frame_box();
     SlipSelectionOptions options;
     options.dates_sql = collection::kAllCollectionDatesSql;
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
@@ -98,11 +101,10 @@ KIV2600F1::KIV2600F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { Clear_Text(); });
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
     connect(CommandBrowser, &QPushButton::clicked, this, [this] { browse(); });
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV2600F1::~KIV2600F1() { disconnect_controls(this); }
+KIV2600F1::~KIV2600F1() = default;
 
 void KIV2600F1::Form_Load() {
     TextBrowser->setText(QDir::toNativeSeparators(files::root() + QStringLiteral("/KIV2600.xlsx")));

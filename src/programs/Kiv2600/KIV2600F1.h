@@ -4,6 +4,7 @@
 
 #include "kiv2600_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ namespace kiv::p2600 {
 
 struct BuiltBook;
 
-class KIV2600F1 : public QWidget {
+class KIV2600F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2600F1(QWidget* parent = nullptr);

@@ -30,21 +30,23 @@ namespace kiv::p2700 {
 using ui::control;
 using ui::label;
 
-KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV2700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 2700"), QStringLiteral("轉帳銷帳檔案讀入"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
+KIV2700F1::KIV2700F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV2700F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 2700"),
+                                                           QStringLiteral("轉帳銷帳檔案讀入"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
 
     drive = ui::drive_choice(fra_00, 1080, 4200);
 
-    Label1 = label(drive.frame, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
+    label(drive.frame, QStringLiteral("銷帳總筆數"), 600, 1560, 1800, 330, {}, "Label1");
     Label3 = ui::figure_box(drive.frame, "Label3", 2400, 1560, 2000, 330);
-    Label2 = label(drive.frame, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
+    label(drive.frame, QStringLiteral("總金額"), 5400, 1560, 1500, 330, {}, "Label2");
     Label4 = ui::figure_box(drive.frame, "Label4", 7000, 1560, 2000, 330);
-    Label5 = label(drive.frame, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
+    label(drive.frame, QStringLiteral("轉帳成功筆數"), 600, 2160, 1800, 330, {}, "Label5");
     Label7 = ui::figure_box(drive.frame, "Label7", 2400, 2160, 2000, 330);
-    Label9 = label(drive.frame, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
+    label(drive.frame, QStringLiteral("轉帳不成功筆數"), 600, 2760, 1800, 330, {}, "Label9");
     Label10 = ui::figure_box(drive.frame, "Label10", 2400, 2760, 2000, 330);
     L_cnt = label(drive.frame, QString(), 600, 3420, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
@@ -59,7 +61,6 @@ KIV2700F1::KIV2700F1(QWidget* parent) : QWidget(parent) {
     connect(cmd_confirm, &QPushButton::clicked, this, &KIV2700F1::cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV2700F1::cmd_exit_Click);
     ui::tab_order({drive.medium, drive.other, drive.browse, cmd_confirm, cmd_exit});
-    ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);

@@ -5,28 +5,23 @@
 #include "kiv2700_core.h"
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p2700 {
 
-class KIV2700F1 : public QWidget {
+class KIV2700F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2700F1(QWidget* parent = nullptr);
     ~KIV2700F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showpath
-    QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* L_cnt = nullptr;
     QLabel* lbl_msg = nullptr;

@@ -39,10 +39,14 @@ const QString kNothing = QStringLiteral("查無資料");
 
 }  // namespace
 
-KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV2710F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號KIV2710"), QStringLiteral("轉帳\\臨櫃異常列印"), 120, 60,
-                           11880, 8745, {{840, 360, 1300, 300}, {2160, 360, 4000, 300}, true, "lbl_00", "lbl_01"});
+KIV2710F1::KIV2710F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV2710F1", ui::ProgramFrame{"fra_00",
+                                                   QStringLiteral("程式代號KIV2710"),
+                                                   QStringLiteral("轉帳\\臨櫃異常列印"),
+                                                   {120, 60, 11880, 8745},
+                                                   {{840, 360, 1300, 300}, {2160, 360, 4000, 300}, true, "lbl_00", "lbl_01"}}}) {
+    fra_00 = frame_box();
     SlipSelectionOptions options;
     options.dates_sql = collection::kWrittenOffDatesSql;
     options.groups_sql = collection::collection_groups_sql(QStringLiteral("coalesce(p.PayStas, 0) <> 0 and p.TranDay = ?"));
@@ -79,14 +83,10 @@ KIV2710F1::KIV2710F1(QWidget* parent) : QWidget(parent) {
 
     buttons.connect(
         this, [this](bool preview) { command(preview); }, [this] { Clear_Text(); });
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV2710F1::~KIV2710F1() {
-    selection->CBO_TranDay->removeEventFilter(this);
-    disconnect_controls(this);
-}
+KIV2710F1::~KIV2710F1() { selection->CBO_TranDay->removeEventFilter(this); }
 
 bool KIV2710F1::eventFilter(QObject* watched, QEvent* event) {
     // Leaving is moving to another control of the window; its own list opening

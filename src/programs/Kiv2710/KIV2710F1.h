@@ -5,12 +5,13 @@
 #include "kiv2710_core.h"
 #include "ui/forward.h"
 #include "ui/listing_buttons.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p2710 {
 
-class KIV2710F1 : public QWidget {
+class KIV2710F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV2710F1(QWidget* parent = nullptr);

@@ -20,10 +20,14 @@ namespace kiv::p3100 {
 
 using namespace kiv::ui;
 
-KIV3100F1::KIV3100F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV3100F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3100"), kTitle, 80, 120, 11685, 8415,
-                           {{240, 480, 1095, 255}, {1440, 480, 3975, 375}, true, "lbl_00", "lbl_01"});
+KIV3100F1::KIV3100F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV3100F1", ui::ProgramFrame{"fra_00",
+                                                   QStringLiteral("程式代號 KIV3100"),
+                                                   kTitle,
+                                                   {80, 120, 11685, 8415},
+                                                   {{240, 480, 1095, 255}, {1440, 480, 3975, 375}, true, "lbl_00", "lbl_01"}}}) {
+    fra_00 = frame_box();
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 1290, 1590, 6855, 1896, QStringLiteral("套板列印項目"));
     Chk_school = control<QCheckBox>(Frame1, "Chk_school", 1200, 600, 1695, 300, QStringLiteral("學校名稱"));
     Chk_Girno = control<QCheckBox>(Frame1, "Chk_Girno", 1200, 1200, 1695, 300, QStringLiteral("收款帳戶"));
@@ -40,10 +44,9 @@ KIV3100F1::KIV3100F1(QWidget* parent) : QWidget(parent) {
     // Nothing is typed, so nothing is cleared and no serial is stored.
     print_ = new PrintButtons(Cmd_print, Cmd_preprint, {[this] { select_data(); }, {}, {}, false});
     connect(Cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
-    install_form_keys(this);
 }
 
-KIV3100F1::~KIV3100F1() { disconnect_controls(this); }
+KIV3100F1::~KIV3100F1() = default;
 
 void KIV3100F1::select_data() {
     Request r;

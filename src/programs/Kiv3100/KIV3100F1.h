@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 class PrintButtons;
@@ -11,7 +12,7 @@ class PrintButtons;
 
 namespace kiv::p3100 {
 
-class KIV3100F1 : public QWidget {
+class KIV3100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV3100F1(QWidget* parent = nullptr);

@@ -27,11 +27,13 @@ namespace kiv::p3700 {
 using ui::control;
 using ui::label;
 
-KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV3700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV3700"), QStringLiteral("臨櫃銷帳檔案讀入"), 240, 120,
-                               11400, 7200, {.caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
+KIV3700F1::KIV3700F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV3700F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV3700"),
+                                                           QStringLiteral("臨櫃銷帳檔案讀入"),
+                                                           {240, 120, 11400, 7200},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
 
     Frame2 = control<QGroupBox>(fra_00, "Frame2", 600, 1080, 10200, 4200, QStringLiteral("請選擇磁碟機代號"));
     Opt1 = control<QRadioButton>(Frame2, "Opt1", 240, 480, 300, 330);
@@ -42,15 +44,15 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     L_cnt = label(Frame2, QString(), 600, 960, 4000, 330, {}, "L_cnt");
     L_cnt->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
 
-    Label1 = label(Frame2, QStringLiteral("銷帳總筆數"), 600, 1560, 1600, 330, {}, "Label1");
+    label(Frame2, QStringLiteral("銷帳總筆數"), 600, 1560, 1600, 330, {}, "Label1");
     Label3 = ui::figure_box(Frame2, "Label3", 2300, 1560, 2000, 330);
-    Label2 = label(Frame2, QStringLiteral("總金額"), 5400, 1560, 1400, 330, {}, "Label2");
+    label(Frame2, QStringLiteral("總金額"), 5400, 1560, 1400, 330, {}, "Label2");
     Label4 = ui::figure_box(Frame2, "Label4", 6900, 1560, 2000, 330);
-    Label5 = label(Frame2, QStringLiteral("成功筆數"), 600, 2160, 1600, 330, {}, "Label5");
+    label(Frame2, QStringLiteral("成功筆數"), 600, 2160, 1600, 330, {}, "Label5");
     Label7 = ui::figure_box(Frame2, "Label7", 2300, 2160, 2000, 330);
-    Label6 = label(Frame2, QStringLiteral("異常筆數"), 5400, 2160, 1400, 330, {}, "Label6");
+    label(Frame2, QStringLiteral("異常筆數"), 5400, 2160, 1400, 330, {}, "Label6");
     Label8 = ui::figure_box(Frame2, "Label8", 6900, 2160, 2000, 330);
-    Label9 = label(Frame2, QStringLiteral("不成功筆數"), 600, 2760, 1600, 330, {}, "Label9");
+    label(Frame2, QStringLiteral("不成功筆數"), 600, 2760, 1600, 330, {}, "Label9");
     Label10 = ui::figure_box(Frame2, "Label10", 2300, 2760, 2000, 330);
 
     Frame1 = control<QGroupBox>(fra_00, "Frame1", 600, 5520, 10200, 1200);
@@ -61,7 +63,6 @@ KIV3700F1::KIV3700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV3700F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV3700F1::Cmd_exit_Click);
     ui::tab_order({Cmd_showfile, Cmd_confirm, Cmd_exit});
-    ui::install_form_keys(this);
 
     const QString medi = app::medi_dir() + u'/';
     QDir().mkpath(medi);

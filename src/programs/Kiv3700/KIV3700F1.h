@@ -4,34 +4,28 @@
 
 #include "kiv3700_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p3700 {
 
-class KIV3700F1 : public QWidget {
+class KIV3700F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV3700F1(QWidget* parent = nullptr);
     ~KIV3700F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QRadioButton* Opt1 = nullptr;
     QLineEdit* txt_path = nullptr;
     QPushButton* Cmd_showfile = nullptr;
     QLabel* L_cnt = nullptr;
-    QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
     QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
     QLabel* Label7 = nullptr;
-    QLabel* Label6 = nullptr;
     QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QPushButton* Cmd_confirm = nullptr;

@@ -110,17 +110,20 @@ GridSetup page_grid(Page page) {
     return s;
 }
 
-}  // namespace
-
-KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
+PrintWindowSetup frame_setup() {
     PrintWindowSetup setup{"KIV4100F1", QStringLiteral("程式代號 KIV 4100"), QStringLiteral("現金繳費作業")};
     setup.labels.caption_object = "lbl_00";
     setup.labels.name_object = "lbl_01";
     setup.pages = QStringList{QStringLiteral("查詢條件輸入"), QStringLiteral("現金繳費"),     QStringLiteral("取消現金繳費"),
                               QStringLiteral("異常銷帳作業"), QStringLiteral("現金收據列印"), QStringLiteral("備註設定")};
     setup.timer = "Timer15";
-    const TabbedFrame f = tabbed_frame(this, setup);
-    fra_00 = f.frame;
+    return setup;
+}
+
+}  // namespace
+
+KIV4100F1::KIV4100F1(QWidget* parent) : ProgramWindow(parent, program_setup(frame_setup())) {
+    const TabbedFrame f = tabbed_frame(this, frame_box(), frame_setup());
     SSTab1 = f.tabs;
     Timer15 = f.timer;
     build_page0(SSTab1->widget(0));
@@ -128,11 +131,10 @@ KIV4100F1::KIV4100F1(QWidget* parent) : QWidget(parent) {
     build_page4(SSTab1->widget(4));
     build_page5(SSTab1->widget(5));
     connect(Timer15, &QTimer::timeout, this, &KIV4100F1::Timer15_Timer);
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV4100F1::~KIV4100F1() { disconnect_controls(this); }
+KIV4100F1::~KIV4100F1() = default;
 
 void KIV4100F1::build_page0(QWidget* page) {
     SlipSelectionOptions o;
@@ -147,7 +149,7 @@ void KIV4100F1::build_page0(QWidget* page) {
     auto* options = control<QGroupBox>(page, "Frame1", 6600, 360, 3000, 1700);
     Opt_cash = control<QRadioButton>(options, "Opt_cash", 240, 240, 2400, 330, QStringLiteral("現金繳費"));
     Opt_cancel_cash = control<QRadioButton>(options, "Opt_cancel_cash", 240, 720, 2400, 330, QStringLiteral("取消現金繳費"));
-    Opt_nocash = control<QRadioButton>(options, "Opt_nocash", 240, 1200, 2400, 330, QStringLiteral("異常銷帳作業"));
+    control<QRadioButton>(options, "Opt_nocash", 240, 1200, 2400, 330, QStringLiteral("異常銷帳作業"));
     Cmd_search = button(page, "Cmd_search", QStringLiteral("查詢 Q"), 600, 8700, 1500, 500);
     Cmd_clear = button(page, "Cmd_clear", QStringLiteral("清除 X"), 2260, 8700, 1500, 500);
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 3920, 8700, 1500, 500);
@@ -185,8 +187,6 @@ void KIV4100F1::build_grid_page(QWidget* page, int index) {
         g->on_enter = [this] { grid3_enter(); };
         T_TranDay3 = day;
         DGRD_student3 = g;
-        Cmd_confirm3 = ok;
-        Cmd_exit4 = leave;
         return;
     }
     auto* all = button(page, index == 1 ? "Command1" : "Command2", QStringLiteral("全選"), 3400, 240, 1200, 400);
@@ -194,16 +194,13 @@ void KIV4100F1::build_grid_page(QWidget* page, int index) {
     connect(g, &CodeGrid::clicked_grid, this, [this] { data_changed_ = true; });
     if (p == Page::Cash) {
         T_TranDay = day;
-        Command1 = all;
         DGRD_student = g;
         Cmd_confirm = ok;
         Cmd_exit2 = leave;
     } else {
         T_TranDay2 = day;
-        Command2 = all;
         DGRD_student2 = g;
         Cmd_confirm2 = ok;
-        Cmd_exit3 = leave;
     }
 }
 
@@ -244,7 +241,7 @@ void KIV4100F1::build_page4(QWidget* page) {
     Frame7 = control<QGroupBox>(page, "Frame7", 9400, 2400, 3000, 1500, QStringLiteral("選印報表聯數"));
     Option75 = control<QRadioButton>(Frame7, "Option75", 200, 330, 2400, 300, QStringLiteral("一聯"));
     Option85 = control<QRadioButton>(Frame7, "Option85", 200, 690, 2400, 300, QStringLiteral("二聯"));
-    Option95 = control<QRadioButton>(Frame7, "Option95", 200, 1050, 2400, 300, QStringLiteral("三聯"));
+    control<QRadioButton>(Frame7, "Option95", 200, 1050, 2400, 300, QStringLiteral("三聯"));
     Option75->setChecked(true);
     Frame8 = control<QGroupBox>(page, "Frame8", 9400, 4080, 3000, 1500, QStringLiteral("列印報表"));
     Option45 = control<QRadioButton>(Frame8, "Option45", 200, 330, 2400, 300, QStringLiteral("不套印"));
@@ -260,10 +257,6 @@ void KIV4100F1::build_page4(QWidget* page) {
                                               .width = 1600},
                                              {[this] { select_data5(); }, [this] { Clear_Text5(); }, [this] { save_Flow_abc(); },
                                               [this] { frame::call_exe(this, QStringLiteral("Kiv0000P1")); }});
-    Cmd_print5 = row.print;
-    Cmd_preprint5 = row.preview;
-    Cmd_clear5 = row.clear;
-    Cmd_exit5 = row.exit;
     print_ = row.buttons;
 }
 

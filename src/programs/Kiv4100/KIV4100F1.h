@@ -7,6 +7,7 @@
 #include "kiv4100_core.h"
 #include "ui/forward.h"
 #include "ui/item_checklist.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 #include <memory>
@@ -22,20 +23,18 @@ class Report;
 
 namespace kiv::p4100 {
 
-class KIV4100F1 : public QWidget {
+class KIV4100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV4100F1(QWidget* parent = nullptr);
     ~KIV4100F1() override;
 
-    QGroupBox* fra_00;
     QTabWidget* SSTab1;
     QTimer* Timer15;
     // 查詢條件輸入
     ui::SlipSelection* selection;  // CBO_TranDay, CBO_Grade, CBO_ClsID ... Txt_StdNo2
     QRadioButton* Opt_cash;
     QRadioButton* Opt_cancel_cash;
-    QRadioButton* Opt_nocash;
     QPushButton* Cmd_search;
     QPushButton* Cmd_clear;
     QPushButton* Cmd_exit;
@@ -43,17 +42,12 @@ public:
     QLineEdit* T_TranDay;
     QLineEdit* T_TranDay2;
     QLineEdit* T_TranDay3;
-    QPushButton* Command1;
-    QPushButton* Command2;
     ui::CodeGrid* DGRD_student;
     ui::CodeGrid* DGRD_student2;
     ui::CodeGrid* DGRD_student3;
     QPushButton* Cmd_confirm;
     QPushButton* Cmd_confirm2;
-    QPushButton* Cmd_confirm3;
     QPushButton* Cmd_exit2;
-    QPushButton* Cmd_exit3;
-    QPushButton* Cmd_exit4;
     // 現金收據列印
     ui::SlipSelection* selection5;  // CBO_TranDay5, CBO_GrpID5 ... Txt_StdNo25
     QListWidget* Lst_item5;
@@ -62,16 +56,11 @@ public:
     QGroupBox* Frame7;
     QRadioButton* Option75;
     QRadioButton* Option85;
-    QRadioButton* Option95;
     QGroupBox* Frame8;
     QRadioButton* Option45;
     QRadioButton* Option55;
     QRadioButton* Option65;
     QGroupBox* Frame5;
-    QPushButton* Cmd_print5;
-    QPushButton* Cmd_preprint5;
-    QPushButton* Cmd_clear5;
-    QPushButton* Cmd_exit5;
     // 備註設定
     QPlainTextEdit* Txt_CashNote6;
     QGroupBox* Frame6;

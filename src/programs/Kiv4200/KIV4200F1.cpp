@@ -83,7 +83,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
     add_selection(page, 600, 600, o);
 
     Chk_zero = control<QCheckBox>(page, "Chk_zero", 3960, 3480, 1935, 375, QStringLiteral("列印金額為零"));
-    Label11 = label(page, QStringLiteral("欲列印之繳費項目"), 5820, 360, 2295, 375, {}, "Label11");
+    label(page, QStringLiteral("欲列印之繳費項目"), 5820, 360, 2295, 375, {}, "Label11");
     add_items(page, {5700, 840, 2415, 2970}, {.tick_all = true, .capacity = 51});
 
     serial = new SerialFrame(page, 8340, 360, {.warn_above = 0});
@@ -114,7 +114,7 @@ void KIV4200F1::build_print_tab(QWidget* page) {
 }
 
 void KIV4200F1::build_note_tab(QWidget* page) {
-    Label8 = label(page, QStringLiteral("現金收據備註"), 720, 1200, 1635, 375, {}, "Label8");
+    label(page, QStringLiteral("現金收據備註"), 720, 1200, 1635, 375, {}, "Label8");
     Txt_CashNote = control<QPlainTextEdit>(page, "Txt_CashNote", 720, 1680, 5505, 2685);
     field_ime(Txt_CashNote, Ime::On);
     hold_to_bytes(Txt_CashNote, kCashNoteBytes, LimitUnit::Bytes, [this] { note_changed_ = true; });

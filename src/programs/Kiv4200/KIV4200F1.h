@@ -20,7 +20,6 @@ public:
     explicit KIV4200F1(QWidget* parent = nullptr);
 
     // 列印 (the serial frame is Frame1)
-    QLabel* Label11;
     QGroupBox* Frame6;
     QRadioButton* Option7;
     QRadioButton* Option8;
@@ -30,7 +29,6 @@ public:
     QRadioButton* Option5;
     QRadioButton* Option6;
     // 備註設定
-    QLabel* Label8;
     QPlainTextEdit* Txt_CashNote;
     QPushButton* Cmd_confirm;
     QPushButton* Cmd_exit2;

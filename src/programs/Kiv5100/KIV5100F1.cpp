@@ -53,10 +53,12 @@ QString comparable(const QString& t) {
 
 }  // namespace
 
-KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV5100F1");
-    fra_00 =
-        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5100"), QStringLiteral("繳費清單列印"), 120, 60, 11880, 8595);
+KIV5100F1::KIV5100F1(QWidget* parent)
+    : ProgramWindow(parent,
+                    {"KIV5100F1",
+                     ui::ProgramFrame{
+                         "fra_00", QStringLiteral("程式代號 KIV5100"), QStringLiteral("繳費清單列印"), {120, 60, 11880, 8595}}}) {
+    fra_00 = frame_box();
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
     selection = new SlipSelection(fra_00, 960, 750,
                                   payment_listing_options(this, collection::kWrittenOffDatesSql,
@@ -89,11 +91,10 @@ KIV5100F1::KIV5100F1(QWidget* parent) : QWidget(parent) {
 
     buttons.connect(
         this, [this](bool preview) { command(preview); }, [this] { Clear_Text(); });
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV5100F1::~KIV5100F1() { disconnect_controls(this); }
+KIV5100F1::~KIV5100F1() = default;
 
 void KIV5100F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 

@@ -4,12 +4,13 @@
 #include "kiv5100_core.h"
 #include "ui/forward.h"
 #include "ui/listing_buttons.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p5100 {
 
-class KIV5100F1 : public QWidget {
+class KIV5100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV5100F1(QWidget* parent = nullptr);

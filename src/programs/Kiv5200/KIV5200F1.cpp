@@ -69,10 +69,13 @@ KIV5200F1::KIV5200F1(QWidget* parent)
           }(),
           parent) {}
 
-KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV5200F1");
-    fra_00 = program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), 120, 60,
-                           11880, 8745);
+KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent)
+    : ProgramWindow(
+          parent, {"KIV5200F1",
+                   ui::ProgramFrame{
+                       "fra_00", QStringLiteral("程式代號 KIV 5200"), QStringLiteral("各項繳費項目統計"), {120, 60, 11880, 8745}},
+                   ui::FormKeys{.uppercase = true, .enter_tab = true, .arrows_move = true}}) {
+    fra_00 = frame_box();
     const int lx = 360, bx = 1900, tx = 3850;
     int y = 900;
     label(fra_00, QStringLiteral("收款日期"), lx, y, 1400, 300, {true});
@@ -173,11 +176,10 @@ KIV5200F1::KIV5200F1(FirstLists first, QWidget* parent) : QWidget(parent) {
     connect(cmd_preview, &QPushButton::clicked, this, [this] { run(false); });
     connect(Cmd_clear, &QPushButton::clicked, this, [this] { clear_all(); });
     connect(cmd_exit, &QPushButton::clicked, this, [this] { frame::exit_button_handler(this, false); });
-    install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
     Form_Load(first);
 }
 
-KIV5200F1::~KIV5200F1() { disconnect_controls(this); }
+KIV5200F1::~KIV5200F1() = default;
 
 void KIV5200F1::Form_Load(const FirstLists& first) {
     // A file that cannot be read fails every list: the fault is told once.

@@ -3,12 +3,13 @@
 
 #include "kiv5200_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p5200 {
 
-class KIV5200F1 : public QWidget {
+class KIV5200F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV5200F1(QWidget* parent = nullptr);

@@ -48,10 +48,12 @@ const QString kNothing = QStringLiteral("查 無 資 料");
 
 }  // namespace
 
-KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
-    init_program_window(this, "KIV5300F1");
-    fra_00 =
-        program_frame(this, "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), 120, 60, 11880, 8595);
+KIV5300F1::KIV5300F1(QWidget* parent)
+    : ProgramWindow(
+          parent, {"KIV5300F1",
+                   ui::ProgramFrame{
+                       "fra_00", QStringLiteral("程式代號 KIV5300"), QStringLiteral("繳費明細表列印"), {120, 60, 11880, 8595}}}) {
+    fra_00 = frame_box();
     // The selection block drops " and p.TranDay = ?" while no date is chosen.
     selection =
         new SlipSelection(fra_00, 960, 750,
@@ -103,11 +105,10 @@ KIV5300F1::KIV5300F1(QWidget* parent) : QWidget(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     buttons.connect(
         this, [this](bool preview) { command(preview); }, [this] { Clear_Text(); });
-    install_form_keys(this);
     Form_Load();
 }
 
-KIV5300F1::~KIV5300F1() { disconnect_controls(this); }
+KIV5300F1::~KIV5300F1() = default;
 
 void KIV5300F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 

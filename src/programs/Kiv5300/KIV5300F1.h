@@ -4,12 +4,13 @@
 #include "kiv5300_core.h"
 #include "ui/forward.h"
 #include "ui/listing_buttons.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p5300 {
 
-class KIV5300F1 : public QWidget {
+class KIV5300F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV5300F1(QWidget* parent = nullptr);

@@ -49,12 +49,16 @@ const QString kMediumFailed = QStringLiteral("製 作 檔 案 至 磁 片 失 �
 
 }  // namespace
 
-KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6100F1");
-    fra_00 = ui::program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV 6100"), QStringLiteral("學生資料匯入\\匯出"), 600, 360, 10200, 6960,
-        {.caption = {360, 420, 1200, 300}, .name = {1680, 420, 4200, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
-    std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
+KIV6100F1::KIV6100F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6100F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 6100"),
+                                                           QStringLiteral("學生資料匯入\\匯出"),
+                                                           {600, 360, 10200, 6960},
+                                                           {.caption = {360, 420, 1200, 300},
+                                                            .name = {1680, 420, 4200, 300},
+                                                            .caption_object = "lbl_00",
+                                                            .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
 
     fra_01 = control<QGroupBox>(fra_00, "fra_01", 360, 1080, 9480, 3960, QStringLiteral("請選擇相關目錄及檔案名稱"));
     Opt1 = control<QRadioButton>(fra_01, "Opt1", 480, 480, 1500, 360, QStringLiteral("匯入"));
@@ -92,7 +96,6 @@ KIV6100F1::KIV6100F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6100F1::Cmd_confirm_Click);
     connect(Cmd_clear, &QPushButton::clicked, this, &KIV6100F1::Cmd_clear_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6100F1::Cmd_exit_Click);
-    ui::install_form_keys(this);
 
     // The opening state: the remembered file (ec.txt in the exchange folder, which is
     // made if missing, when none is stored), the class list, the whole school chosen.

@@ -5,20 +5,19 @@
 
 #include "kiv6100_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p6100 {
 
-class KIV6100F1 : public QWidget {
+class KIV6100F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6100F1(QWidget* parent = nullptr);
     ~KIV6100F1() override;
 
     QGroupBox* fra_00 = nullptr;
-    QLabel* lbl_00 = nullptr;
-    QLabel* lbl_01 = nullptr;
     QGroupBox* fra_01 = nullptr;
     QRadioButton* Opt1 = nullptr;
     QRadioButton* Opt2 = nullptr;

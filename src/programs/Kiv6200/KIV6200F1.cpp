@@ -34,11 +34,16 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
-KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6200F1");
-    fra_00 = ui::program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV 6200"), QStringLiteral("備份處理"), 120, 120, 11400, 8640,
-        {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6200F1::KIV6200F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6200F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 6200"),
+                                                           QStringLiteral("備份處理"),
+                                                           {120, 120, 11400, 8640},
+                                                           {.caption = {240, 360, 1000, 300},
+                                                            .name = {1440, 360, 3600, 300},
+                                                            .caption_object = "lbl_00",
+                                                            .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     drive = ui::archive_choice(fra_00, QStringLiteral("請選擇檔案備份之磁碟機及目錄"));
     lbl_msg = label(drive.frame, QStringLiteral("磁片製作中，請稍後......"), 2160, 600, 4200, 360, {.red = true}, "lbl_msg");
     lbl_msg->hide();
@@ -49,7 +54,6 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     connect(drive.browse, &QPushButton::clicked, this, &KIV6200F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6200F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6200F1::Cmd_exit_Click);
-    ui::install_form_keys(this);
 
     // The opening state: the medium chosen, the archive named in the backup folder, the remembered folder read;
     // what a backup killed on the way left goes first.
@@ -61,7 +65,7 @@ KIV6200F1::KIV6200F1(QWidget* parent) : QWidget(parent) {
     get_dir();
 }
 
-KIV6200F1::~KIV6200F1() { ui::disconnect_controls(this); }
+KIV6200F1::~KIV6200F1() = default;
 
 // Dir1's change: a new folder names a new archive in it.
 void KIV6200F1::set_folder(const QString& folder) {

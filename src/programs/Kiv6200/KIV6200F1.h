@@ -4,13 +4,14 @@
 
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace kiv::p6200 {
 
-class KIV6200F1 : public QWidget {
+class KIV6200F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6200F1(QWidget* parent = nullptr);

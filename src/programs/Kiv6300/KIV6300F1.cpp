@@ -31,13 +31,18 @@ namespace {
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
 
-KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6300F1");
-    fra_00 = ui::program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV 6300"), QStringLiteral("回復處理"), 120, 120, 11400, 8640,
-        {.caption = {240, 360, 1000, 300}, .name = {1440, 360, 3600, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6300F1::KIV6300F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6300F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV 6300"),
+                                                           QStringLiteral("回復處理"),
+                                                           {120, 120, 11400, 8640},
+                                                           {.caption = {240, 360, 1000, 300},
+                                                            .name = {1440, 360, 3600, 300},
+                                                            .caption_object = "lbl_00",
+                                                            .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     drive = ui::archive_choice(fra_00, QStringLiteral("請選擇回復檔案之磁碟機及目錄後選擇檔案名稱"));
-    Label2 = label(drive.frame, QString(), 600, 1920, 8160, 300, {}, "Label2");
+    label(drive.frame, QString(), 600, 1920, 8160, 300, {}, "Label2");
     Text1 = control<QLineEdit>(drive.frame, "Text1", 600, 2400, 1200, 360);
     Text1->hide();
     Label1 = label(fra_00, QString(), 1080, 4680, 9000, 360, {.red = true}, "Label1");
@@ -48,7 +53,6 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     connect(drive.browse, &QPushButton::clicked, this, &KIV6300F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6300F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6300F1::Cmd_exit_Click);
-    ui::install_form_keys(this);
 
     // The opening state; what a run killed before its end left goes first.
     QDir().mkpath(backup_folder());
@@ -61,7 +65,7 @@ KIV6300F1::KIV6300F1(QWidget* parent) : QWidget(parent) {
     dialog_dir_ = start;
 }
 
-KIV6300F1::~KIV6300F1() { ui::disconnect_controls(this); }
+KIV6300F1::~KIV6300F1() = default;
 
 void KIV6300F1::clear_all() {
     drive.path->setText(native(backup_folder()));

@@ -4,13 +4,14 @@
 
 #include "ui/drive_choice.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QString>
 #include <QWidget>
 
 namespace kiv::p6300 {
 
-class KIV6300F1 : public QWidget {
+class KIV6300F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6300F1(QWidget* parent = nullptr);
@@ -18,7 +19,6 @@ public:
 
     QGroupBox* fra_00 = nullptr;
     ui::DriveChoice drive;  // Frame1, Opt1, Opt2, txt_path, Cmd_showfile
-    QLabel* Label2 = nullptr;
     QLineEdit* Text1 = nullptr;
     QLabel* Label1 = nullptr;
     QGroupBox* Frame4 = nullptr;

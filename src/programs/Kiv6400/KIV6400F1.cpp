@@ -83,10 +83,16 @@ QString promoted_text() {
            QDir::toNativeSeparators(backup_file("backup6400.zip"));
 }
 
-KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
-    ui::init_program_window(this, "KIV6400F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6400"), QStringLiteral("學生升級編班作業"), 120, 60,
-                               13800, 9600, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6400F1::KIV6400F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6400F1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV 6400"),
+                                              QStringLiteral("學生升級編班作業"),
+                                              {120, 60, 13800, 9600},
+                                              {.caption_object = "lbl_00", .name_object = "lbl_01"}},
+                             std::nullopt}),
+      seat_list_(256, 0) {
+    fra_00 = frame_box();
     Label4 = label(fra_00, kNoticeUse6700, 5400, 360, 6000, 330, {.red = true}, "Label4");
     SSTab1 = control<QTabWidget>(fra_00, "SSTab1", 120, 840, 13560, 8640);
 
@@ -234,7 +240,7 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     connect(Cmd_select, &QPushButton::clicked, this, &KIV6400F1::Cmd_select_Click);
     connect(Cmd_exit3, &QPushButton::clicked, this, &KIV6400F1::Cmd_exit2_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { tab_rule(); });
-    qApp->installEventFilter(this);
+    watch_application_events();
 
     // Start-up; the compacted copy a run killed before its swap left goes first.
     QDir().mkpath(app::backup_dir());
@@ -255,10 +261,7 @@ KIV6400F1::KIV6400F1(QWidget* parent) : QWidget(parent), seat_list_(256, 0) {
     ui::fill_grade_list(CBO_Grade3);
 }
 
-KIV6400F1::~KIV6400F1() {
-    qApp->removeEventFilter(this);
-    ui::disconnect_controls(this);
-}
+KIV6400F1::~KIV6400F1() = default;
 
 // ---- window rules ------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // tabs can be used.
 
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +20,7 @@ namespace kiv::p6400 {
 // The success message of the promotion run, naming the archive of the database as it was.
 QString promoted_text();
 
-class KIV6400F1 : public QWidget {
+class KIV6400F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6400F1(QWidget* parent = nullptr);

@@ -38,21 +38,19 @@ bool same_id(const QString& a, const QString& b) { return a.compare(b, Qt::CaseI
 
 }  // namespace
 
-KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
+KIV6500F1::KIV6500F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6500F1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV 6500"),
+                                              QStringLiteral("密碼維護作業"),
+                                              {1200, 600, 8880, 5640},
+                                              {{480, 480, 1335, 300}, {1920, 480, 2400, 300}, false, "lbl_00", "lbl_01"}},
+                             ui::FormKeys{true, false, kiv::ui::CharFilter::UserIds, false, {}}}) {
     using kiv::ui::button;
     using kiv::ui::control;
     using kiv::ui::label;
     // No control box: the window is left by its exit button.
-    kiv::ui::init_program_window(this, "KIV6500F1");
-
-    kiv::ui::FrameLabels names;
-    names.caption = {480, 480, 1335, 300};
-    names.name = {1920, 480, 2400, 300};
-    names.underline = false;
-    names.caption_object = "lbl_00";
-    names.name_object = "lbl_01";
-    fra_00 = kiv::ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6500"), QStringLiteral("密碼維護作業"), 1200,
-                                    600, 8880, 5640, names);
+    fra_00 = frame_box();
 
     label(fra_00, QStringLiteral("使用者代號"), 480, 1260, 1335, 300, {}, "lbl_04");
     CBO_Userid = control<kiv::ui::RefillComboBox>(fra_00, "CBO_Userid", 1920, 1200, 2055, 375);
@@ -90,11 +88,10 @@ KIV6500F1::KIV6500F1(QWidget* parent) : QWidget(parent) {
 
     kiv::ui::tab_order({CBO_Userid, T_passwd, T_conpass});
 
-    kiv::ui::install_form_keys(this, {true, false, kiv::ui::CharFilter::UserIds, false, {}});
     CBO_Userid->set_filler([this](QComboBox* list) { CBO_select(list); });
     // A clerk's add and delete buttons are hidden, yet Alt+I and Alt+D still answer:
     // this filter, installed after the window's key rules, sees the keys first.
-    qApp->installEventFilter(this);
+    watch_application_events();
 
     connect(Cmd_insert, &QPushButton::clicked, this, &KIV6500F1::Cmd_insert_Click);
     connect(Cmd_update, &QPushButton::clicked, this, &KIV6500F1::Cmd_update_Click);
@@ -126,7 +123,7 @@ void KIV6500F1::say(const QString& text, QWidget* focus_to) {
     if (focus_to) focus_to->setFocus();
 }
 
-KIV6500F1::~KIV6500F1() { qApp->removeEventFilter(this); }
+KIV6500F1::~KIV6500F1() = default;
 
 bool KIV6500F1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;

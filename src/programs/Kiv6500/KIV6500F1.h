@@ -5,13 +5,14 @@
 #include "app/accounts.h"
 #include "app/sql_messages.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 #include <functional>
 
 namespace kiv::p6500 {
 
-class KIV6500F1 : public QWidget {
+class KIV6500F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6500F1(QWidget* parent = nullptr);

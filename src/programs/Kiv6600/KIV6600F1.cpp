@@ -42,11 +42,18 @@ int box_value(const QLineEdit* box) { return box->text().trimmed().toInt(); }
 
 }  // namespace
 
-KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6600F1");
-    fra_00 = ui::program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV6600"), kTitle, 600, 360, 10200, 7440,
-        {.caption = {360, 420, 1200, 300}, .name = {1680, 420, 4200, 300}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6600F1::KIV6600F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6600F1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV6600"),
+                                              kTitle,
+                                              {600, 360, 10200, 7440},
+                                              {.caption = {360, 420, 1200, 300},
+                                               .name = {1680, 420, 4200, 300},
+                                               .caption_object = "lbl_00",
+                                               .name_object = "lbl_01"}},
+                             ui::FormKeys{.uppercase = true, .enter_tab = true, .arrows_move = true}}) {
+    fra_00 = frame_box();
     std::tie(lbl_00, lbl_01) = ui::frame_labels(fra_00);
 
     lbl_path = label(fra_00, QStringLiteral("舊系統之資料庫路徑及檔案名稱"), 360, 1020, 4200, 300, {}, "lbl_path");
@@ -104,7 +111,6 @@ KIV6600F1::KIV6600F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_showfile, &QPushButton::clicked, this, &KIV6600F1::Cmd_showfile_Click);
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6600F1::Cmd_confirm_Click);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6600F1::Cmd_exit_Click);
-    ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
 
     // The opening state: the remembered path of the old database, and the school's mark of an earlier import.
     txt_path->setText(QDir::toNativeSeparators(frame::get_dir(kOldFolder, default_path(), this)));

@@ -5,12 +5,13 @@
 
 #include "kiv6600_core.h"
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p6600 {
 
-class KIV6600F1 : public QWidget {
+class KIV6600F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6600F1(QWidget* parent = nullptr);

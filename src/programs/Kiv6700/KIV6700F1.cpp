@@ -52,10 +52,13 @@ void error_text(const QString& description, QWidget* parent) { dialogs::inform(d
 
 }  // namespace
 
-KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6700F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV6700"), QStringLiteral("編班作業"), 120, 60, 13800,
-                               840, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6700F1::KIV6700F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6700F1", ui::ProgramFrame{"fra_00",
+                                                           QStringLiteral("程式代號 KIV6700"),
+                                                           QStringLiteral("編班作業"),
+                                                           {120, 60, 13800, 840},
+                                                           {.caption_object = "lbl_00", .name_object = "lbl_01"}}}) {
+    fra_00 = frame_box();
     Label3 = label(fra_00, QStringLiteral("本作業與6400學生升級編班作業皆可升級編班, 請選擇單一作業進行 "), 5400, 360, 8200, 330,
                    {}, "Label3");
     Label3->setStyleSheet(QStringLiteral("color: blue"));
@@ -158,10 +161,9 @@ KIV6700F1::KIV6700F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm2, &QPushButton::clicked, this, &KIV6700F1::Cmd_confirm2_Click);
     connect(Cmd_Clear, &QPushButton::clicked, this, &KIV6700F1::Clear_text);
     connect(Cmd_exit, &QPushButton::clicked, this, &KIV6700F1::Cmd_exit_Click);
-    ui::install_form_keys(this);
 }
 
-KIV6700F1::~KIV6700F1() { ui::disconnect_controls(this); }
+KIV6700F1::~KIV6700F1() = default;
 
 int KIV6700F1::new_grade() const { return text::grade_num(CBO_Grade4->currentText()); }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::ui {
 class TwoLists;
@@ -11,7 +12,7 @@ class TwoLists;
 
 namespace kiv::p6700 {
 
-class KIV6700F1 : public QWidget {
+class KIV6700F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6700F1(QWidget* parent = nullptr);

@@ -22,10 +22,15 @@ namespace kiv::p6800 {
 using ui::control;
 using ui::label;
 
-KIV6800F1::KIV6800F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6800F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV 6800"), QStringLiteral("資料解鎖作業"), 240, 120,
-                               11400, 7920, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6800F1::KIV6800F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6800F1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV 6800"),
+                                              QStringLiteral("資料解鎖作業"),
+                                              {240, 120, 11400, 7920},
+                                              {.caption_object = "lbl_00", .name_object = "lbl_01"}},
+                             ui::FormKeys{.uppercase = true, .enter_tab = true, .arrows_move = true}}) {
+    fra_00 = frame_box();
 
     label(fra_00, QStringLiteral("收款日期"), 960, 1500, 1200);
     CBO_TranDay = control<QComboBox>(fra_00, "CBO_TranDay", 2280, 1440, 1800, 360);
@@ -46,13 +51,12 @@ KIV6800F1::KIV6800F1(QWidget* parent) : QWidget(parent) {
     connect(Cmd_confirm, &QPushButton::clicked, this, &KIV6800F1::Cmd_confirm_Click);
     connect(cmd_exit, &QPushButton::clicked, this, &KIV6800F1::cmd_exit_Click);
     ui::tab_order({Cmd_confirm, cmd_exit, CBO_TranDay, CBO_GrpID, OPT_1, OPT_2});
-    ui::install_form_keys(this, {.uppercase = true, .enter_tab = true, .arrows_move = true});
 
     insert_CBO_TranDay();
     Cmd_confirm->setFocus();
 }
 
-KIV6800F1::~KIV6800F1() { ui::disconnect_controls(this); }
+KIV6800F1::~KIV6800F1() = default;
 
 void KIV6800F1::insert_CBO_TranDay() {
     QString error;

@@ -4,12 +4,13 @@
 
 #include "ui/forward.h"
 #include "ui/lists.h"
+#include "ui/program_window.h"
 
 #include <QWidget>
 
 namespace kiv::p6800 {
 
-class KIV6800F1 : public QWidget {
+class KIV6800F1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV6800F1(QWidget* parent = nullptr);

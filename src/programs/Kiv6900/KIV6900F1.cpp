@@ -20,10 +20,15 @@ namespace kiv::p6900 {
 using ui::control;
 using ui::label;
 
-KIV6900F1::KIV6900F1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV6900F1");
-    fra_00 = ui::program_frame(this, "fra_00", QStringLiteral("程式代號 KIV6900"), QStringLiteral("歷史資料刪除作業"), 240, 120,
-                               11400, 8040, {.caption_object = "lbl_00", .name_object = "lbl_01"});
+KIV6900F1::KIV6900F1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV6900F1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV6900"),
+                                              QStringLiteral("歷史資料刪除作業"),
+                                              {240, 120, 11400, 8040},
+                                              {.caption_object = "lbl_00", .name_object = "lbl_01"}},
+                             ui::FormKeys{.enter_tab = true, .filter = ui::CharFilter::DigitsOnly, .arrows_move = true}}) {
+    fra_00 = frame_box();
 
     label(fra_00, QStringLiteral("收款日期"), 960, 2100, 1200);
     CBO_TranDay = control<QComboBox>(fra_00, "CBO_TranDay", 2280, 2040, 1800, 360);
@@ -48,14 +53,13 @@ KIV6900F1::KIV6900F1(QWidget* parent) : QWidget(parent) {
             first_list_left();
     });
     ui::tab_order({Cmd_exit, Cmd_confirm, CBO_TranDay2, CBO_TranDay, Cmd_clear});
-    ui::install_form_keys(this, {.enter_tab = true, .filter = ui::CharFilter::DigitsOnly, .arrows_move = true});
 
     Clear_Text();
     insert_CBO_TranDay();
     Cmd_exit->setFocus();
 }
 
-KIV6900F1::~KIV6900F1() { ui::disconnect_controls(this); }
+KIV6900F1::~KIV6900F1() = default;
 
 void KIV6900F1::insert_CBO_TranDay() {
     QString error;

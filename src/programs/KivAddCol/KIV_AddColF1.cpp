@@ -17,12 +17,19 @@ namespace kiv::paddcol {
 using ui::control;
 using ui::label;
 
-KIV_AddColF1::KIV_AddColF1(QWidget* parent) : QWidget(parent) {
-    ui::init_program_window(this, "KIV_AddColF1");
+KIV_AddColF1::KIV_AddColF1(QWidget* parent)
+    : ProgramWindow(parent, {"KIV_AddColF1",
+                             ui::ProgramFrame{"fra_00",
+                                              QStringLiteral("程式代號 KIV_AddCol"),
+                                              QStringLiteral("資料庫欄位更新作業"),
+                                              {120, 240, 11715, 8055},
+                                              {.caption = {240, 360, 1095, 255},
+                                               .name = {1440, 360, 2895, 375},
+                                               .caption_object = "lbl_00",
+                                               .name_object = "lbl_01"}},
+                             std::nullopt}) {
     setWindowTitle(QStringLiteral("郵匯局Morvane"));
-    fra_00 = ui::program_frame(
-        this, "fra_00", QStringLiteral("程式代號 KIV_AddCol"), QStringLiteral("資料庫欄位更新作業"), 120, 240, 11715, 8055,
-        {.caption = {240, 360, 1095, 255}, .name = {1440, 360, 2895, 375}, .caption_object = "lbl_00", .name_object = "lbl_01"});
+    fra_00 = frame_box();
     Label1 = label(fra_00, QStringLiteral("請按執行更新欄位更新"), 3480, 3120, 4572, 612, {.red = true}, "Label1");
     QFont big = Label1->font();
     big.setPointSizeF(19.8);
@@ -37,7 +44,7 @@ KIV_AddColF1::KIV_AddColF1(QWidget* parent) : QWidget(parent) {
     Cmd_print->setFocus();
 }
 
-KIV_AddColF1::~KIV_AddColF1() { ui::disconnect_controls(this); }
+KIV_AddColF1::~KIV_AddColF1() = default;
 
 void KIV_AddColF1::Cmd_print_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -3,10 +3,11 @@
 
 #include <QWidget>
 #include "ui/forward.h"
+#include "ui/program_window.h"
 
 namespace kiv::paddcol {
 
-class KIV_AddColF1 : public QWidget {
+class KIV_AddColF1 : public ui::ProgramWindow {
     Q_OBJECT
 public:
     explicit KIV_AddColF1(QWidget* parent = nullptr);
