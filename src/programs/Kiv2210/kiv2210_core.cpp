@@ -223,18 +223,18 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
     }
 
     // The collection's own schedule; a new collection takes the school's.
-    bool from_agency = false;
-    collection::FeeTableRead read = collection::read_agency_fee_table(c, day, group, &from_agency, &r.outcome);
-    if (!r.outcome) return r;
-    if (!from_agency) {
-        bool school = false;
-        read = collection::read_school_fee_table(c, &school, &r.outcome);
-        if (!r.outcome) return r;
-        if (!school) {
-            r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
-            return r;
-        }
+    auto fees = collection::read_agency_fee_table(c, day, group);
+    const bool from_agency = fees && fees->has_value();
+    if (fees && !from_agency) fees = collection::read_school_fee_table(c);
+    if (!fees) {
+        r.outcome = fees.outcome();
+        return r;
     }
+    if (!*fees) {
+        r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
+        return r;
+    }
+    const collection::FeeTableRead& read = **fees;
     const QString error = collection::fee_table_error(read);
     if (!error.isEmpty()) {
         r.outcome = failed(error);

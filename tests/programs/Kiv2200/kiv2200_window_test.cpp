@@ -129,8 +129,9 @@ TEST_F(Kiv2200Test, ACompactionThatFailsIsToldAfterTheAddIsConfirmed) {
     test::seed_amount(1, 1, 1, 12345);
     open();
     pick("CBO_GrpID", QStringLiteral("註冊費"));
-    db::testing::set_compaction_fault(
-        [](const QString& step) { return step == QLatin1String("vacuum") ? db::testing::Fault::Fail : db::testing::Fault::None; });
+    db::testing::set_compaction_fault([](const QString& step) {
+        return step == QLatin1String("vacuum") ? db::testing::Fault::Fail : db::testing::Fault::None;
+    });
     const QStringList boxes = press("cmd_confirm");
     db::testing::set_compaction_fault({});
     // The summary, the add, and last the compaction that was not done: the data is saved.
