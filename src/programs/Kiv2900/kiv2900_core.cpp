@@ -359,11 +359,12 @@ struct SlipItems {
 };
 QString payment_key(const QString& stdid, qint64 grpid) { return stdid + u'/' + QString::number(grpid); }
 
-SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+db::Read<SlipItems> select_slip_items(db::Connection& c, const Selection& s, Take take) {
     SlipItems sel;
     QVariantList params;
     const QString where = conditions(s, take, params);
     QStringList names;
+    db::Outcome read;
     const auto payments =
         db::select_rows(c,
                         QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
@@ -377,8 +378,8 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                             where +
                             QStringLiteral(" group by p.GrpID, p.rowid"
                                            " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
-                        params, *out, &names);
-    if (out && !*out) return sel;
+                        params, read, &names);
+    if (!read) return db::Read<SlipItems>::failed(read);
     // The items of a payment come together, in item order: its key is made once.
     struct Item {
         qint64 itemid = 0, itemamt = 0;
@@ -408,8 +409,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
             of->append(int(items.size()));
             items.append({rows.number(2), rows.number(3), names.at(rows.view(), 2, 4)});
         }
-        if (out) *out = rows.outcome();
-        if (!rows.outcome()) return sel;
+        if (!rows.outcome()) return db::Read<SlipItems>::failed(rows.outcome());
     }
 
     const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
@@ -449,11 +449,12 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     }
 
     const bool first_road = in.convert;
-    const SlipItems selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
+    const auto read = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad);
+    if (!read) {
+        r.message = kDbError + app::outcome_words(read.outcome());
         return r;
     }
+    const SlipItems& selected = *read;
     if (selected.rows.isEmpty()) {
         r.message = kNothingFound;
         return r;
