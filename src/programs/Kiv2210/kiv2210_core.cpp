@@ -126,7 +126,7 @@ db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Cond
     return listed(c, sql + kListOrder, params);
 }
 
-db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
+db::Read<QList<Listed>> search_to_remove(db::Connection& c, const QDate& day, qint64 group, const Conditions& cond) {
     QString sql = kListColumns + QStringLiteral(" JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ?") +
                   QString(kRemovable)
                       .replace(QStringLiteral(" PayStas"), QStringLiteral(" p.PayStas"))
@@ -134,9 +134,13 @@ db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const C
                       .replace(QStringLiteral(" lock_data"), QStringLiteral(" p.lock_data"));
     QVariantList params{day, group, collection::pre_way::kNothingDue, collection::lock::kOpen};
     add_conditions(cond, &sql, &params, QStringLiteral("p.PreWay"), false);
-    db::Connection c;
     if (!c.is_open()) return db::Read<QList<Listed>>::failed(db::open_failure(c));
     return listed(c, sql + kListOrder, params);
+}
+
+db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
+    db::Connection c;
+    return search_to_remove(c, day, group, cond);
 }
 
 namespace {
@@ -280,8 +284,7 @@ AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& tick
     return r;
 }
 
-db::Check written_off(const QDate& day, qint64 group) {
-    db::Connection c;
+db::Check written_off(db::Connection& c, const QDate& day, qint64 group) {
     if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome o;
     const QVariant v = db::scalar(
@@ -291,9 +294,8 @@ db::Check written_off(const QDate& day, qint64 group) {
     return db::number(v) != 0;
 }
 
-app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>& ticked) {
+app::Ending remove_students(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& ticked) {
     if (ticked.isEmpty()) return app::Ending::silent();
-    db::Connection c;
     if (!c.is_open()) return app::Ending::told(db::open_failure(c));
     QList<Listed> changed;
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
