@@ -199,7 +199,7 @@ void BM_SelectionOnly(benchmark::State& state) {
     root();
     for (auto _ : state) {
         db::Connection c;
-        benchmark::DoNotOptimize(p2310::select_transfer_payments(c, input().selection, bench::read_ok()).size());
+        benchmark::DoNotOptimize(p2310::select_transfer_payments(c, input().selection).value().size());
     }
 }
 BENCHMARK(BM_SelectionOnly)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -92,13 +92,11 @@ const QString kFeeColumns = QStringLiteral(
     "CVSItem3, CVSSmallamt, CVSBtwnAmt, CVSMaxAmt, CVSSmallUserFee, CVSBtwnUserFee, CVSExcdUserFee, CVSSmallGiroFee, "
     "CVSBtwnGiroFee, CVSExcdGiroFee");
 
-FeeTableRead first_row(db::Connection& c, const QString& sql, const QVariantList& params, bool* found, db::Outcome* out) {
-    db::Outcome o;
-    const QList<QVariantMap> rows = db::select(c, sql, params, o);
-    if (out) *out = o;
-    if (found) *found = o.ok && !rows.isEmpty();
-    if (!o.ok || rows.isEmpty()) return {};
-    return fee_table_from_row(rows.first());
+db::Read<std::optional<FeeTableRead>> first_row(db::Connection& c, const QString& sql, const QVariantList& params) {
+    const auto rows = db::read_maps(c, sql, params);
+    if (!rows) return db::Read<std::optional<FeeTableRead>>::failed(rows);
+    if (rows->isEmpty()) return std::optional<FeeTableRead>();
+    return std::optional<FeeTableRead>(fee_table_from_row(rows->first()));
 }
 
 }  // namespace
@@ -136,15 +134,17 @@ FeeTableRead fee_table_from_row(const QVariantMap& row) {
     return read;
 }
 
-FeeTableRead read_school_fee_table(db::Connection& c, bool* found, db::Outcome* out) {
-    FeeTableRead read = first_row(c, QStringLiteral("SELECT %1 FROM KIV2_School LIMIT 1").arg(kFeeColumns), {}, found, out);
-    read.school = true;
-    return read;
+db::Read<std::optional<FeeTableRead>> read_school_fee_table(db::Connection& c) {
+    auto read = first_row(c, QStringLiteral("SELECT %1 FROM KIV2_School LIMIT 1").arg(kFeeColumns), {});
+    if (!read || !*read) return read;
+    std::optional<FeeTableRead> table = std::move(read).value();
+    table->school = true;
+    return table;
 }
 
-FeeTableRead read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group, bool* found, db::Outcome* out) {
+db::Read<std::optional<FeeTableRead>> read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group) {
     return first_row(c, QStringLiteral("SELECT %1 FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ? LIMIT 1").arg(kFeeColumns),
-                     {day, group}, found, out);
+                     {day, group});
 }
 
 db::Outcome insert_agency_row(db::Connection& c, const QDate& day, qint64 group, const FeeTable& t) {
@@ -250,12 +250,14 @@ QString fee_table_error(const FeeTableRead& read) {
     return {};
 }
 
-FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group, db::Outcome* out) {
+db::Read<FeeSchedule> read_fee_schedule(db::Connection& c, const QDate& day, qint64 group) {
+    const auto read = read_agency_fee_table(c, day, group);
+    if (!read) return db::Read<FeeSchedule>::failed(read);
     FeeSchedule s;
-    const FeeTableRead read = read_agency_fee_table(c, day, group, &s.found, out);
-    if (!s.found) return s;
-    s.table = read.table;
-    s.error = fee_table_error(read);
+    if (!*read) return s;
+    s.found = true;
+    s.table = (*read)->table;
+    s.error = fee_table_error(**read);
     return s;
 }
 

@@ -4,10 +4,12 @@
 // the fee table a collection keeps as its snapshot in its agency row.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace kiv::collection {
 
@@ -80,10 +82,10 @@ struct FeeTableRead {
 // Values not read stay 0.
 FeeTableRead fee_table_from_row(const QVariantMap& row);
 
-// The school row's fee table; `found` tells whether a school row exists.
-FeeTableRead read_school_fee_table(db::Connection& c, bool* found, db::Outcome* out);
-// A collection's snapshot from its agency row; `found` tells whether the row exists.
-FeeTableRead read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group, bool* found, db::Outcome* out);
+// The school row's fee table; nullopt when there is no school row.
+db::Read<std::optional<FeeTableRead>> read_school_fee_table(db::Connection& c);
+// A collection's snapshot from its agency row; nullopt when there is no such row.
+db::Read<std::optional<FeeTableRead>> read_agency_fee_table(db::Connection& c, const QDate& day, qint64 group);
 
 // Inserts the agency row of a collection with the table as its snapshot: the store
 // columns only when the store is used; PayStas and Make keep their defaults.
@@ -118,7 +120,7 @@ struct FeeSchedule {
 
 // The collection's fee schedule from its agency row, on the caller's connection
 // (and inside its transaction when one is open).
-FeeSchedule read_fee_schedule(db::Connection& c, const QDate& day, qint64 group, db::Outcome* out);
+db::Read<FeeSchedule> read_fee_schedule(db::Connection& c, const QDate& day, qint64 group);
 
 // Stores the recomputed amount and fees in the one payment row of (student, day,
 // group): PayAmt, Fee, PreWay, NetFee, NetATMfee, CanUseCVS, CVSItem, CVSFee.

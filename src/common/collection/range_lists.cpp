@@ -22,15 +22,17 @@ QString range_where(const std::optional<QDate>& from, const std::optional<QDate>
     return conditions.join(QStringLiteral(" and "));
 }
 
-IdNames pairs(db::Connection& c, const QString& sql, const QVariantList& params, db::Outcome* out) {
+db::Read<IdNames> pairs(db::Connection& c, const QString& sql, const QVariantList& params) {
+    const auto rows = db::read_rows(c, sql, params);
+    if (!rows) return db::Read<IdNames>::failed(rows);
     IdNames list;
-    for (const QVariantList& row : db::select_rows(c, sql, params, *out)) list.push_back({db::text(row[0]), db::text(row[1])});
+    for (const QVariantList& row : *rows) list.push_back({db::text(row[0]), db::text(row[1])});
     return list;
 }
 
-IdNames pairs(const QString& sql, const QVariantList& params, db::Outcome* out) {
+db::Read<IdNames> pairs(const QString& sql, const QVariantList& params) {
     db::Connection c;
-    return pairs(c, sql, params, out);
+    return pairs(c, sql, params);
 }
 
 const QString kFeeItemsSql = QStringLiteral(
@@ -41,36 +43,37 @@ QDate day_of(const QVariant& v) { return QDate::fromString(v.toString().left(10)
 
 }  // namespace
 
-IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out) {
+db::Read<IdNames> groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to) {
     QVariantList params;
     const QString where = range_where(from, to, QStringLiteral("a.TranDay"), &params);
     return pairs(QStringLiteral("select distinct a.GrpID, g.GrpName from KIV10_Agency a join KIV6_Group g on g.GrpID = a.GrpID") +
                      (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) +
                      QStringLiteral(" order by a.GrpID, g.GrpName"),
-                 params, out);
+                 params);
 }
 
-DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out) {
+db::Read<DateBounds> payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to) {
     QVariantList params;
     QString where = range_where(from, to, QStringLiteral("TranDay"), &params);
     if (!where.isEmpty()) where += QStringLiteral(" and ");
     db::Connection c;
-    const auto rows = db::select_rows(c,
-                                      QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment where ") + where +
-                                          QStringLiteral("coalesce(PayDay, '') <> ''"),
-                                      params, *out);
+    const auto rows = db::read_rows(c,
+                                    QStringLiteral("select min(PayDay), max(PayDay) from KIV8_Payment where ") + where +
+                                        QStringLiteral("coalesce(PayDay, '') <> ''"),
+                                    params);
+    if (!rows) return db::Read<DateBounds>::failed(rows);
     DateBounds b;
-    if (rows.isEmpty()) return b;
-    b.earliest = day_of(rows[0][0]);
-    b.latest = day_of(rows[0][1]);
+    if (rows->isEmpty()) return b;
+    b.earliest = day_of((*rows)[0][0]);
+    b.latest = day_of((*rows)[0][1]);
     if (!b.earliest.isValid() || !b.latest.isValid()) b = {};
     return b;
 }
 
-IdNames fee_items(db::Outcome* out) { return pairs(kFeeItemsSql, {}, out); }
-IdNames fee_items(db::Connection& c, db::Outcome* out) { return pairs(c, kFeeItemsSql, {}, out); }
+db::Read<IdNames> fee_items() { return pairs(kFeeItemsSql, {}); }
+db::Read<IdNames> fee_items(db::Connection& c) { return pairs(c, kFeeItemsSql, {}); }
 
-IdNames identities(db::Outcome* out) { return pairs(kIdentitiesSql, {}, out); }
-IdNames identities(db::Connection& c, db::Outcome* out) { return pairs(c, kIdentitiesSql, {}, out); }
+db::Read<IdNames> identities() { return pairs(kIdentitiesSql, {}); }
+db::Read<IdNames> identities(db::Connection& c) { return pairs(c, kIdentitiesSql, {}); }
 
 }  // namespace kiv::collection

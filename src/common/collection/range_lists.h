@@ -4,6 +4,7 @@
 // payments, and the fee items and identities they offer.
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QList>
@@ -16,21 +17,22 @@ namespace kiv::collection {
 using IdNames = QList<QPair<QString, QString>>;  // (id, name), trimmed
 
 // (GrpID, GrpName) of the groups with a collection on or after `from` and on
-// or before `to` (each bound only when given), by GrpID.
-IdNames groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out);
+// or before `to` (each bound only when given), by GrpID; on a connection of its own.
+db::Read<IdNames> groups_in_range(const std::optional<QDate>& from, const std::optional<QDate>& to);
 
 // The earliest and latest debit date of the payments of the collections in
-// the range; both null when none has one.
+// the range; both null when none has one. On a connection of its own.
 struct DateBounds {
     QDate earliest, latest;
 };
-DateBounds payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to, db::Outcome* out);
+db::Read<DateBounds> payday_bounds(const std::optional<QDate>& from, const std::optional<QDate>& to);
 
-// (ItemID, ItemName) of the items with an amount for some grade, class and group, by ItemID.
-IdNames fee_items(db::Outcome* out);
-IdNames fee_items(db::Connection& c, db::Outcome* out);
+// (ItemID, ItemName) of the items with an amount for some grade, class and group,
+// by ItemID; without `c` on a connection of its own.
+db::Read<IdNames> fee_items();
+db::Read<IdNames> fee_items(db::Connection& c);
 // (StsID, StsName) of every identity category, in the order the table holds them.
-IdNames identities(db::Outcome* out);
-IdNames identities(db::Connection& c, db::Outcome* out);
+db::Read<IdNames> identities();
+db::Read<IdNames> identities(db::Connection& c);
 
 }  // namespace kiv::collection

@@ -35,7 +35,7 @@ void narrow_selection(const CashSelection& s, QString& w, QVariantList& params) 
     w += student_conditions(students, params, {.number = leading_value});
 }
 
-QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out) {
+db::Read<QList<CashReceiptItem>> select_cash_receipts(db::Connection& c, const CashReceiptInput& in) {
     QVariantList params{in.selection.day, in.group};
     QString where = QStringLiteral(" where p.TranDay = ? and p.GrpID = ? and p.PayWay = '3'");
     narrow_selection(in.selection, where, params);
@@ -80,8 +80,7 @@ QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceipt
         x.grade_name = grades.text(r, 10);
         rows.push_back(std::move(x));
     }
-    if (out) *out = q.outcome();
-    if (!q.outcome()) rows.clear();
+    if (!q.outcome()) return db::Read<QList<CashReceiptItem>>::failed(q.outcome());
     return rows;
 }
 
@@ -185,21 +184,21 @@ QString cash_receipt_layout(int parts, int mode) {
     return mode == 2 ? QStringLiteral("Kiv4200R9") : QStringLiteral("Kiv4200R7");
 }
 
-QList<QVariantMap> cash_receipt_rows(db::Outcome* out) {
+db::Read<QList<QVariantMap>> cash_receipt_rows() {
     db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return {};
-    }
-    return db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, *out);
+    if (!c.is_open()) return db::Read<QList<QVariantMap>>::failed(db::open_failure(c));
+    return db::read_maps(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"));
 }
 
-SchoolRow read_school(db::Outcome* out) {
+db::Read<SchoolRow> read_school() {
+    db::Connection c;
+    if (!c.is_open()) return db::Read<SchoolRow>::failed(db::open_failure(c));
+    const auto row = school_row(c);
+    if (!row) return db::Read<SchoolRow>::failed(row);
     SchoolRow s;
-    const auto row = school_row(out);
-    if (!row) return s;
+    if (!*row) return s;
     s.found = true;
-    s.row = *row;
+    s.row = **row;
     return s;
 }
 

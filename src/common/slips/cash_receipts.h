@@ -52,7 +52,7 @@ struct CashReceiptItem {
 };
 
 // One row per item of each cash payment, by grade, class, seat, item.
-QList<CashReceiptItem> select_cash_receipts(db::Connection& c, const CashReceiptInput& in, db::Outcome* out);
+db::Read<QList<CashReceiptItem>> select_cash_receipts(db::Connection& c, const CashReceiptInput& in);
 
 struct CashComposeResult {
     db::Outcome outcome;
@@ -72,15 +72,16 @@ CashComposeResult compose_cash_receipts(const CashReceiptInput& in, const QList<
 // The layout of a print: parts 1..3 by print mode (0 plain, 1 blank form, 2 overlay).
 QString cash_receipt_layout(int parts, int mode);
 
-// The work table's rows by grade, class and seat.
-QList<QVariantMap> cash_receipt_rows(db::Outcome* out);
+// The work table's rows by grade, class and seat, on a connection of its own.
+db::Read<QList<QVariantMap>> cash_receipt_rows();
 
 // The school row as the cash receipt windows hold it.
 struct SchoolRow {
     bool found = false;
     QVariantMap row;  // every column, as read
 };
-SchoolRow read_school(db::Outcome* out);
+// On a connection of its own.
+db::Read<SchoolRow> read_school();
 // The cash note, trimmed (Null as empty).
 QString cash_note(const SchoolRow& s);
 db::Outcome store_cash_note(const QString& note);

@@ -45,19 +45,11 @@ qint64 leading_digits(const QString& t) {
     return n == 0 ? 0 : s.left(n).toLongLong();
 }
 
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, *out);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-}
-
-std::optional<QVariantMap> school_row(db::Outcome* out) {
-    db::Connection c;
-    if (!c.is_open()) {
-        if (out) *out = db::open_failure(c);
-        return std::nullopt;
-    }
-    return school_row(c, out);
+db::Read<std::optional<QVariantMap>> school_row(db::Connection& c) {
+    const auto rows = db::read_maps(c, QStringLiteral("select * from KIV2_School"));
+    if (!rows) return db::Read<std::optional<QVariantMap>>::failed(rows);
+    if (rows->isEmpty()) return std::optional<QVariantMap>();
+    return std::optional<QVariantMap>(rows->first());
 }
 
 std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school,
@@ -66,13 +58,13 @@ std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_
         *message = error_lead + app::outcome_words(db::open_failure(c));
         return std::nullopt;
     }
-    db::Outcome out;
-    auto school = school_row(c, &out);
-    if (!out)
-        *message = error_lead + app::outcome_words(out);
-    else if (!school)
-        *message = no_school;
-    return school;
+    const auto school = school_row(c);
+    if (!school) {
+        *message = error_lead + app::outcome_words(school.outcome());
+        return std::nullopt;
+    }
+    if (!*school) *message = no_school;
+    return *school;
 }
 
 QVariant school_column(const QVariantMap& row, const QString& name) {
@@ -103,9 +95,15 @@ db::Outcome store_deadline(const QString& column, const std::optional<QDate>& da
 
 SchoolTexts load_school_texts() {
     SchoolTexts t;
-    const auto row = school_row(&t.read);
-    if (!row) return t;
-    const QVariantMap& r = *row;
+    db::Connection c;
+    if (!c.is_open()) {
+        t.read = db::open_failure(c);
+        return t;
+    }
+    const auto read = school_row(c);
+    t.read = read.outcome();
+    if (!read || !*read) return t;
+    const QVariantMap& r = **read;
     t.found = true;
     t.annual = text_of(r, "Annual");
     t.term = text_of(r, "Term");
@@ -188,7 +186,7 @@ bool Selection::whole_school() const {
 
 bool RunInput::split() const { return is_split(int(ticked_items.size()), int(listed_items.size())); }
 
-QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QList<QVariantMap>> select_payments(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
     const QString sql =
@@ -204,11 +202,10 @@ QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Ou
             " left join KIV4_Item t on t.ItemID = i.ItemID left join KIV11_Class c on c.Grade = s.Grade and c.ClsID = s.ClsID"
             " left join KIV15_Grade g on g.Grade = s.Grade") +
         where + QStringLiteral(" order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, i.ItemID");
-    return db::select(c, sql, params, *out);
+    return db::read_maps(c, sql, params);
 }
 
-QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params,
-                                           db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> identity_names(db::Connection& c, const QString& where, const QVariantList& params) {
     // The students are found first and their identities read once each, rather
     // than once per item row and then made distinct.
     const QString sql = QStringLiteral(
@@ -216,15 +213,17 @@ QHash<QString, QStringList> identity_names(db::Connection& c, const QString& whe
                             " left join KIV14_StuStas st on st.StdID = s.StdID left join KIV3_Status k on k.StsID = st.StsID"
                             " where s.StdID in (select p.StdID") +
                         kPaymentItemJoins + where + QStringLiteral(") order by s.StdID, st.StsID");
+    const auto rows = db::read_rows(c, sql, params);
+    if (!rows) return db::Read<QHash<QString, QStringList>>::failed(rows);
     QHash<QString, QStringList> ids;
-    for (const QVariantList& r : db::select_rows(c, sql, params, *out)) ids[db::text(r.value(0))] << db::text(r.value(2));
+    for (const QVariantList& r : *rows) ids[db::text(r.value(0))] << db::text(r.value(2));
     return ids;
 }
 
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
-    return identity_names(c, where, params, out);
+    return identity_names(c, where, params);
 }
 
 RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask) {
@@ -242,17 +241,17 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     };
     db::Connection c;
     if (!c.is_open()) return stopped(kDbError, db::open_failure(c));
-    db::Outcome out;
-    const auto school = school_row(c, &out);
-    if (!out) return stopped(kDbError, out);
-    if (!school) return failed(kNoSchool);
-    const auto selected = select_payments(c, in.selection, &out);
-    if (!out) return stopped(kDbError, out);
-    if (selected.isEmpty()) return failed(kNothingFound);
+    const auto school_read = school_row(c);
+    if (!school_read) return stopped(kDbError, school_read.outcome());
+    if (!*school_read) return failed(kNoSchool);
+    const QVariantMap& school = **school_read;
+    const auto selected = select_payments(c, in.selection);
+    if (!selected) return stopped(kDbError, selected.outcome());
+    if (selected->isEmpty()) return failed(kNothingFound);
 
     QList<SelectionRow> rows;
-    rows.reserve(selected.size());
-    for (const QVariantMap& m : selected) rows << selection_row(m);
+    rows.reserve(selected->size());
+    for (const QVariantMap& m : *selected) rows << selection_row(m);
     const bool split = in.split();
     const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
     if (split && !in.second_band_full.isEmpty())
@@ -270,16 +269,16 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     // Everything the run writes is kept only when the slips went out.
     db::Transaction tx(c);
     SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
-    out = serial.prepare(c);
+    db::Outcome out = serial.prepare(c);
     if (!out) return stopped(QString(), out);
 
     SlipContext cx;
-    cx.unitno = text_of(*school, "unitno");
-    cx.giro_note = text_of(*school, "GiroNote");
-    cx.store_name = text_of(*school, "CVSName");
-    cx.deadline = date_of(*school, "Deadline");
-    cx.deadline_post = date_of(*school, "Deadline_post");
-    cx.check_gatm = flag_of(*school, "CheckGATM");
+    cx.unitno = text_of(school, "unitno");
+    cx.giro_note = text_of(school, "GiroNote");
+    cx.store_name = text_of(school, "CVSName");
+    cx.deadline = date_of(school, "Deadline");
+    cx.deadline_post = date_of(school, "Deadline_post");
+    cx.check_gatm = flag_of(school, "CheckGATM");
     cx.use_cvs = in.use_cvs;
     cx.post_deadline = in.post_deadline;
     cx.hide_fee_note = in.hide_fee_note;
@@ -288,8 +287,9 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     cx.policy.fee_rule = in.fee_rule;
     cx.policy.second_band_full = in.second_band_full;
     if (!in.hide_identity) {
-        cx.identities = select_identities(c, in.selection, &out);
-        if (!out) return stopped(kDbError, out);
+        auto identities = select_identities(c, in.selection);
+        if (!identities) return stopped(kDbError, identities.outcome());
+        cx.identities = std::move(identities).value();
     }
 
     WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
@@ -326,8 +326,9 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     if (!out) return stopped(kDbError, out);
     if (slip_rows.isEmpty()) return failed(kNothingFound);
     // The school row as this run sees it: the deadlines just stored included.
-    const QVariantMap school_now = school_row(c, &out).value_or(QVariantMap());
-    if (!out) return stopped(kDbError, out);
+    const auto school_now_read = school_row(c);
+    if (!school_now_read) return stopped(kDbError, school_now_read.outcome());
+    const QVariantMap school_now = school_now_read->value_or(QVariantMap());
     const Finish done = finish(c, school_now, slip_rows);
     if (done.ending.failed) {
         res.ending = done.ending;

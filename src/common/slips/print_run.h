@@ -9,6 +9,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/read.h"
 #include "slips/rows.h"
 #include "slips/serial.h"
 
@@ -56,11 +57,8 @@ DeadlineCheck check_deadline(const DeadlineBoxes& boxes, const QDate& today, con
 // Stores the deadlines the request goes on with (Null for none).
 db::Outcome store_deadline(const QString& column, const std::optional<QDate>& date);
 
-// The school row (KIV2_School holds one); nullopt when there is none or the
-// read failed (*out says which).
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out);
-// The same on a connection of its own; one that cannot open fails *out.
-std::optional<QVariantMap> school_row(db::Outcome* out);
+// The school row (KIV2_School holds one); nullopt when there is none.
+db::Read<std::optional<QVariantMap>> school_row(db::Connection& c);
 // A column of the school row by name, without regard to case (Null when missing).
 QVariant school_column(const QVariantMap& row, const QString& name);
 // The school row a print starts from, on `c`. nullopt with *message what the
@@ -108,7 +106,7 @@ inline const QString kPaymentItemJoins = QStringLiteral(
 
 // Identity names per student of the rows of kPaymentItemJoins that `where`
 // takes (its values bound from `params`), in identity order.
-QHash<QString, QStringList> identity_names(db::Connection& c, const QString& where, const QVariantList& params, db::Outcome* out);
+db::Read<QHash<QString, QStringList>> identity_names(db::Connection& c, const QString& where, const QVariantList& params);
 
 // Split when some but not all listed items are ticked.
 inline bool is_split(int ticked, int listed) { return ticked != 0 && ticked != listed; }
@@ -131,10 +129,10 @@ QString student_conditions(const Selection& s, QVariantList& params, StudentMatc
 // The unpaid counter payments of the selection (locked ones too, so they print
 // again with their serials), one row per student, payment and fee item, in
 // collection date, group, grade, class, seat, item order.
-QList<QVariantMap> select_payments(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QList<QVariantMap>> select_payments(db::Connection& c, const Selection& s);
 
 // Identity names per student of the selection, in identity order.
-QHash<QString, QStringList> select_identities(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s);
 
 struct RunInput {
     Selection selection;

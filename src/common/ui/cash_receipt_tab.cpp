@@ -58,10 +58,10 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         if (road.school_after_serial) {
-            db::Outcome read;
-            school = slips::read_school(&read);
+            const auto read = slips::read_school();
+            school = read.value_or({});
             if (!read) {
-                fault(app::Ending::told(read, road.read_error));
+                fault(app::Ending::told(read.outcome(), road.read_error));
                 return false;
             }
         }
@@ -70,15 +70,15 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         tell(road.no_school);
         return false;
     }
-    db::Outcome out;
     QList<slips::CashReceiptItem> rows;
     {
         db::Connection c;
-        rows = slips::select_cash_receipts(c, in, &out);
-    }
-    if (!out) {
-        fault(app::Ending::told(out, road.read_error));
-        return false;
+        auto read = slips::select_cash_receipts(c, in);
+        if (!read) {
+            fault(app::Ending::told(read.outcome(), road.read_error));
+            return false;
+        }
+        rows = std::move(read).value();
     }
     if (rows.isEmpty()) {
         tell(road.nothing_found);
@@ -98,14 +98,13 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
 }
 
 QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QString& nothing_found, QWidget* parent) {
-    db::Outcome out;
-    const QList<QVariantMap> rows = slips::cash_receipt_rows(&out);
-    if (!out) {
+    const auto rows = slips::cash_receipt_rows();
+    if (!rows) {
         dialogs::inform(read_error, parent);
         return {};
     }
-    if (rows.isEmpty()) dialogs::inform(nothing_found, parent);
-    return rows;
+    if (rows->isEmpty()) dialogs::inform(nothing_found, parent);
+    return *rows;
 }
 
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
@@ -118,10 +117,10 @@ void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const Q
 }
 
 bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
-    db::Outcome read;
-    school = slips::read_school(&read);
+    const auto read = slips::read_school();
+    school = read.value_or({});
     if (!read) {
-        frame::show_ending(app::Ending::told(read), parent);
+        frame::show_ending(app::Ending::told(read.outcome()), parent);
         return false;
     }
     if (!school.found) {

@@ -29,15 +29,14 @@ SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dat
     return options;
 }
 
-void list_every(ChoiceList* list, QList<QPair<QString, QString>> (*load)(db::Outcome*), QWidget* window) {
-    db::Outcome o;
-    const auto rows = load(&o);
-    list_every(list, rows, o, window);
+void list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window) {
+    list_every(list, load(), window);
 }
 
-void list_every(ChoiceList* list, const QList<QPair<QString, QString>>& rows, const db::Outcome& read, QWidget* window) {
-    if (!read) frame::show_ending(app::Ending::failure(read), window);
-    list->fill(rows, true);
+void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window) {
+    // A list that could not be read is told and stays empty.
+    if (!rows) frame::show_ending(app::Ending::failure(rows.outcome()), window);
+    list->fill(rows.value_or({}), true);
     list->choose_all();
 }
 

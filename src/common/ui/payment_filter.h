@@ -32,9 +32,9 @@ SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dat
 
 // Fills a choice list with every entry `load` reads, all chosen; a list that cannot
 // be read is told.
-void list_every(ChoiceList* list, QList<QPair<QString, QString>> (*load)(db::Outcome*), QWidget* window);
-// The same with the entries already read and the outcome of their read.
-void list_every(ChoiceList* list, const QList<QPair<QString, QString>>& rows, const db::Outcome& read, QWidget* window);
+void list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window);
+// The same with the entries already read.
+void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window);
 
 // Fills a class list of the block from the students, those marked deleted included.
 void list_every_class(SlipSelection* s, RefillComboBox* list, QWidget* window);

@@ -211,20 +211,18 @@ RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     db::Connection& c = confirm.c;
     Run run(c, r);
 
-    bool school = false;
-    db::Outcome o;
-    const FeeTableRead fees = collection::read_school_fee_table(c, &school, &o);
-    if (!o) {
-        run.fail(o);
+    const auto fees = collection::read_school_fee_table(c);
+    if (!fees) {
+        run.fail(fees.outcome());
         return r;
     }
     // A tier the school never set counts as 0 here, as a missing school row does: a
     // generation that failed silently on it could never be run at all.
-    const FeeTable table = school ? fees.table : FeeTable{};
+    const FeeTable table = *fees ? (*fees)->table : FeeTable{};
 
     say(progress, QStringLiteral("查詢學生資料"));
     collection::IdentityTable identities;
-    o = identities.load(c);
+    db::Outcome o = identities.load(c);
     if (!o) {
         run.fail(o);
         return r;
@@ -303,21 +301,20 @@ struct Source {
     QList<OldStudent> students;
 };
 std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& statement,
-                                  const std::function<FeeTableRead(bool* found, db::Outcome* o)>& read_fees, const QDate& old_day,
+                                  const std::function<db::Read<std::optional<FeeTableRead>>()>& read_fees, const QDate& old_day,
                                   qint64 group, bool failed_only, const Progress& progress) {
     RunResult& r = run.result();
-    bool found = false;
-    db::Outcome o;
     r.statement = statement;
-    Source s{read_fees(&found, &o), {}};
-    if (!o) {
-        run.fail(o);
+    const auto fees = read_fees();
+    if (!fees) {
+        run.fail(fees.outcome());
         return std::nullopt;
     }
-    if (!found) {
+    if (!*fees) {
         confirm.finish(r, quiet_stop());
         return std::nullopt;
     }
+    Source s{**fees, {}};
     if (!s.fees.ok()) {
         r.null_column = s.fees.null_column;
         run.fail(failed(collection::fee_null_text(s.fees)));
@@ -345,8 +342,7 @@ RunResult copy_run(const QDate& old_day, const QDate& new_day, qint64 group, con
     if (!confirm.begin(r, new_day, group, progress)) return r;
     Run run(confirm.c, r);
     const auto source = read_source(
-        confirm, run, statement, [&](bool* found, db::Outcome* o) { return read_fees(confirm.c, found, o); }, old_day, group,
-        failed_only, progress);
+        confirm, run, statement, [&] { return read_fees(confirm.c); }, old_day, group, failed_only, progress);
     if (!source || !copy(run, *source)) return r;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     write_agency(confirm, run, new_day, group, source->fees.table);
@@ -354,9 +350,7 @@ RunResult copy_run(const QDate& old_day, const QDate& new_day, qint64 group, con
 }
 
 RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
-    const auto read_fees = [](db::Connection& c, bool* found, db::Outcome* o) {
-        return collection::read_school_fee_table(c, found, o);
-    };
+    const auto read_fees = [](db::Connection& c) { return collection::read_school_fee_table(c); };
     return copy_run(
         old_day, new_day, group, progress, QStringLiteral("SELECT * FROM KIV2_School"), false, read_fees,
         [&](Run& run, const Source& source) {
@@ -381,9 +375,7 @@ RunResult run_redate(const QDate& old_day, const QDate& new_day, qint64 group, c
 }
 
 RunResult run_recollect(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress) {
-    const auto read_fees = [&](db::Connection& c, bool* found, db::Outcome* o) {
-        return collection::read_agency_fee_table(c, old_day, group, found, o);
-    };
+    const auto read_fees = [&](db::Connection& c) { return collection::read_agency_fee_table(c, old_day, group); };
     return copy_run(old_day, new_day, group, progress, QStringLiteral("SELECT * FROM KIV10_Agency"), true, read_fees,
                     [&](Run& run, const Source& source) {
                         RunResult& r = run.result();

@@ -556,19 +556,21 @@ void KIV2210F1::confirm_delete() {
     const QList<Listed> students = ticked(DGRD_student2);
     if (students.isEmpty()) return dialogs::inform(kNoneTicked, this);
     if (!ask(this, kDeleteQuestion)) return;
-    const db::Check off = written_off(del_TranDay_, del_GrpID_);
+    // The guard, the delete and the list read again share one connection.
+    db::Connection c;
+    const db::Check off = written_off(c, del_TranDay_, del_GrpID_);
     // Unread, the guard proves nothing: the clerk is told rather than left with silence.
     if (!off) return frame::show_ending(app::Ending::told(off.outcome()), this);
     if (*off) return dialogs::inform(kWrittenOffGuard, this);
     Cmd_delete->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const app::Ending e = remove_students(del_TranDay_, del_GrpID_, students);
+    const app::Ending e = remove_students(c, del_TranDay_, del_GrpID_, students);
     QApplication::restoreOverrideCursor();
     Cmd_delete->setEnabled(true);
     if (!e) return frame::show_ending(e, this);
     dialogs::inform(kDeleted, this);
     // The list read again for the same collection and conditions, with the stored marks.
-    const db::Read<QList<Listed>> again = search_to_remove(del_TranDay_, del_GrpID_, del_conditions_);
+    const db::Read<QList<Listed>> again = search_to_remove(c, del_TranDay_, del_GrpID_, del_conditions_);
     if (!again) {
         list_state_ = 0;
         DGRD_student2->grid()->clear();

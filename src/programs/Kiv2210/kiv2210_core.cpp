@@ -126,7 +126,7 @@ db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Cond
     return listed(c, sql + kListOrder, params);
 }
 
-db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
+db::Read<QList<Listed>> search_to_remove(db::Connection& c, const QDate& day, qint64 group, const Conditions& cond) {
     QString sql = kListColumns + QStringLiteral(" JOIN KIV8_Payment p ON p.StdID = s.StdID WHERE p.TranDay = ? AND p.GrpID = ?") +
                   QString(kRemovable)
                       .replace(QStringLiteral(" PayStas"), QStringLiteral(" p.PayStas"))
@@ -134,9 +134,13 @@ db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const C
                       .replace(QStringLiteral(" lock_data"), QStringLiteral(" p.lock_data"));
     QVariantList params{day, group, collection::pre_way::kNothingDue, collection::lock::kOpen};
     add_conditions(cond, &sql, &params, QStringLiteral("p.PreWay"), false);
-    db::Connection c;
     if (!c.is_open()) return db::Read<QList<Listed>>::failed(db::open_failure(c));
     return listed(c, sql + kListOrder, params);
+}
+
+db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond) {
+    db::Connection c;
+    return search_to_remove(c, day, group, cond);
 }
 
 namespace {
@@ -223,18 +227,18 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
     }
 
     // The collection's own schedule; a new collection takes the school's.
-    bool from_agency = false;
-    collection::FeeTableRead read = collection::read_agency_fee_table(c, day, group, &from_agency, &r.outcome);
-    if (!r.outcome) return r;
-    if (!from_agency) {
-        bool school = false;
-        read = collection::read_school_fee_table(c, &school, &r.outcome);
-        if (!r.outcome) return r;
-        if (!school) {
-            r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
-            return r;
-        }
+    auto fees = collection::read_agency_fee_table(c, day, group);
+    const bool from_agency = fees && fees->has_value();
+    if (fees && !from_agency) fees = collection::read_school_fee_table(c);
+    if (!fees) {
+        r.outcome = fees.outcome();
+        return r;
     }
+    if (!*fees) {
+        r.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
+        return r;
+    }
+    const collection::FeeTableRead& read = **fees;
     const QString error = collection::fee_table_error(read);
     if (!error.isEmpty()) {
         r.outcome = failed(error);
@@ -280,8 +284,7 @@ AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& tick
     return r;
 }
 
-db::Check written_off(const QDate& day, qint64 group) {
-    db::Connection c;
+db::Check written_off(db::Connection& c, const QDate& day, qint64 group) {
     if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome o;
     const QVariant v = db::scalar(
@@ -291,9 +294,8 @@ db::Check written_off(const QDate& day, qint64 group) {
     return db::number(v) != 0;
 }
 
-app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>& ticked) {
+app::Ending remove_students(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& ticked) {
     if (ticked.isEmpty()) return app::Ending::silent();
-    db::Connection c;
     if (!c.is_open()) return app::Ending::told(db::open_failure(c));
     QList<Listed> changed;
     const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {

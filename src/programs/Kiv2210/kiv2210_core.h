@@ -37,6 +37,7 @@ struct Listed {
 db::Read<QList<Listed>> search_to_add(const QDate& day, qint64 group, const Conditions& cond);
 // The delete tab: students (deleted ones too) with an unpaid, unlocked, due payment row.
 db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const Conditions& cond);
+db::Read<QList<Listed>> search_to_remove(db::Connection& c, const QDate& day, qint64 group, const Conditions& cond);
 
 // How a generation ended: its box (the summary after rows were written, the
 // written-off students with the refusal sentence, "無資料可產生", the engine's
@@ -59,14 +60,14 @@ inline const QString kNothingToGenerate = QStringLiteral("無資料可產生");
 AddResult add_students(const QDate& day, qint64 group, const QList<Listed>& ticked, bool all_counter, bool replace);
 
 // Whether any payment of the collection is written off (its agency row marked).
-db::Check written_off(const QDate& day, qint64 group);
+db::Check written_off(db::Connection& c, const QDate& day, qint64 group);
 inline const QString kWrittenOffGuard =
     QStringLiteral("此 日 期 群 組 已 有 人 銷 過 帳,") + QStringLiteral("\r\r") + QStringLiteral(" 不 能 刪 除 資 料");
 
 // Deletes the ticked students' item rows and unpaid payment rows of the collection,
 // and its agency row once no payment row is left; all or nothing. A payment no
 // longer unpaid, unlocked and due as listed ends it unwritten, named.
-app::Ending remove_students(const QDate& day, qint64 group, const QList<Listed>& ticked);
+app::Ending remove_students(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& ticked);
 
 // List SQL of the window.
 // Collections not written off: their dates, newest first, and their groups of one date.

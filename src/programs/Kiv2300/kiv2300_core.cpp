@@ -22,9 +22,9 @@ namespace {
 class FeeRule : public collection::PaymentRule {
 public:
     Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) override {
-        db::Outcome o;
-        const collection::FeeSchedule s = collection::read_fee_schedule(c, day, group, &o);
-        if (!o) return fail(app::outcome_words(o), error);
+        const auto read = collection::read_fee_schedule(c, day, group);
+        if (!read) return fail(app::outcome_words(read.outcome()), error);
+        const collection::FeeSchedule& s = *read;
         if (!s.found) return Load::Missing;
         if (!s.error.isEmpty()) return fail(s.error, error);
         table_ = s.table;

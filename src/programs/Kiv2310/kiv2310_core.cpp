@@ -34,9 +34,9 @@ QString who(const slips::NoticeSource& f) {
 
 db::Read<Notes> load_notes(db::Connection& c) {
     if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
-    db::Outcome out;
-    const auto row = slips::school_row(c, &out);
-    if (!out) return db::Read<Notes>::failed(out);
+    const auto read = slips::school_row(c);
+    if (!read) return db::Read<Notes>::failed(read);
+    const std::optional<QVariantMap>& row = *read;
     Notes n;
     if (!row) return n;
     n.found = true;
@@ -62,10 +62,11 @@ QString note_within_limit(const QString& note, bool* cut) {
 QString save_notes(const QString& annual, bool first_term, const QString& note) {
     db::Connection c;
     if (!c.is_open()) return kError + app::outcome_words(db::open_failure(c));
-    db::Outcome out;
-    if (!slips::school_row(c, &out)) return out ? kNoSchoolNotes : kError + app::outcome_words(out);
-    out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
-                   {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
+    const auto read = slips::school_row(c);
+    if (!read) return kError + app::outcome_words(read.outcome());
+    if (!*read) return kNoSchoolNotes;
+    const db::Outcome out = db::exec(c, QStringLiteral("update KIV2_School set Annual = ?, Term = ?, InfoNote = ?"),
+                                     {annual, first_term ? QStringLiteral("一") : QStringLiteral("二"), note});
     return out ? kStored : kError + app::outcome_words(out);
 }
 
@@ -85,13 +86,14 @@ db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls
 
 // ---- Selection
 
-QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QList<slips::NoticeSource>> select_transfer_payments(db::Connection& c, const Selection& s) {
+    using Sources = db::Read<QList<slips::NoticeSource>>;
     // The student and payment once per payment, the items apart as numbers and
     // their names from the short item table: a school's few thousand students
     // bring tens of thousands of item rows.
     QVariantList params;
     QString where = conditions(s, params, false);
-    const QList<QVariantList> heads = db::select_rows(
+    const auto heads = db::read_rows(
         c,
         QStringLiteral("select p.rowid, s.StdID, p.GrpID, s.Grade, s.ClsID, s.SeatNo, g.Grade_name, k.ClsID_name, s.StdName,"
                        " s.Deposit, s.OffNo, s.AcctNo, s.GiroNo, s.AcctID, p.TranDay, p.Fee from KIV7_Student s"
@@ -99,11 +101,11 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
                        " left join KIV11_Class k on k.Grade = s.Grade and k.ClsID = s.ClsID"
                        " left join KIV15_Grade g on g.Grade = s.Grade") +
             where,
-        params, *out);
-    if (out && !*out) return {};
+        params);
+    if (!heads) return Sources::failed(heads);
     QHash<qint64, slips::NoticeSource> head_of;
-    head_of.reserve(heads.size());
-    for (const QVariantList& r : heads) {
+    head_of.reserve(heads->size());
+    for (const QVariantList& r : *heads) {
         slips::NoticeSource n;
         n.stdid = db::text(r[1]);
         n.grpid = db::number(r[2]);
@@ -122,23 +124,23 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
         n.fee = r[15];
         head_of.insert(db::number(r[0]), n);
     }
+    const auto names = db::read_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"));
+    if (!names) return Sources::failed(names);
     QHash<qint64, QString> item_names;
-    for (const QVariantList& r : db::select_rows(c, QStringLiteral("select ItemID, ItemName from KIV4_Item"), {}, *out))
-        item_names.insert(db::number(r[0]), db::text(r[1]));
-    if (out && !*out) return {};
+    for (const QVariantList& r : *names) item_names.insert(db::number(r[0]), db::text(r[1]));
 
     params.clear();
     where = conditions(s, params);
-    const QList<QVariantList> items =
-        db::select_rows(c,
-                        QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + slips::kPaymentItemJoins + where +
-                            QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
-                        params, *out);
+    const auto items = db::read_rows(c,
+                                     QStringLiteral("select p.rowid, i.ItemID, i.ItemAmt") + slips::kPaymentItemJoins + where +
+                                         QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, s.StdID, p.GrpID, i.ItemID"),
+                                     params);
+    if (!items) return Sources::failed(items);
     QList<slips::NoticeSource> sources;
-    sources.reserve(items.size());
+    sources.reserve(items->size());
     const slips::NoticeSource* head = nullptr;
     qint64 payment = -1;
-    for (const QVariantList& r : items) {
+    for (const QVariantList& r : *items) {
         const qint64 p = db::number(r[0]);
         if (!head || p != payment) {
             payment = p;
@@ -156,10 +158,10 @@ QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Sel
     return sources;
 }
 
-QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> select_transfer_identities(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
-    return slips::identity_names(c, where, params, out);
+    return slips::identity_names(c, where, params);
 }
 
 FlowResult write_transfer_notices(const NoticeInput& in) {
@@ -167,14 +169,14 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     db::Connection c;
     const auto school = slips::print_school(c, kError, kNoSchoolPrint, &r.message);
     if (!school) return r;
-    db::Outcome out;
     r.school = *school;
 
-    const QList<slips::NoticeSource> sources = select_transfer_payments(c, in.selection, &out);
-    if (!out) {
-        r.message = kError + app::outcome_words(out);
+    const auto read = select_transfer_payments(c, in.selection);
+    if (!read) {
+        r.message = kError + app::outcome_words(read.outcome());
         return r;
     }
+    const QList<slips::NoticeSource>& sources = *read;
     if (sources.isEmpty()) {
         r.message = kNothingFound;
         return r;
@@ -183,11 +185,12 @@ FlowResult write_transfer_notices(const NoticeInput& in) {
     slips::NoticeOptions o = in.options(QStringLiteral("身分別:"), kNoticeNoteBytes,
                                         db::text(slips::school_column(*school, QStringLiteral("InfoNote"))));
     if (!in.hide_statuses) {
-        o.identities = select_transfer_identities(c, in.selection, &out);
-        if (!out) {
-            r.message = kError + app::outcome_words(out);
+        auto identities = select_transfer_identities(c, in.selection);
+        if (!identities) {
+            r.message = kError + app::outcome_words(identities.outcome());
             return r;
         }
+        o.identities = std::move(identities).value();
     }
 
     // The handling fee is a 16-bit number on the notice; a larger one is refused

@@ -68,9 +68,9 @@ db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls
 // Unpaid payments planned as account transfer with an amount above 0 of live
 // students, one row per student, payment and fee item (items of amount 0 only
 // with zero_items), by grade, class, seat, student, group and item.
-QList<slips::NoticeSource> select_transfer_payments(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QList<slips::NoticeSource>> select_transfer_payments(db::Connection& c, const Selection& s);
 // Identity names per student of the same selection, by identity id.
-QHash<QString, QStringList> select_transfer_identities(db::Connection& c, const Selection& s, db::Outcome* out);
+db::Read<QHash<QString, QStringList>> select_transfer_identities(db::Connection& c, const Selection& s);
 
 using slips::is_split;
 

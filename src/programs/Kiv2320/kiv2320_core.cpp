@@ -122,15 +122,16 @@ struct Before {
 };
 
 // Not found: the payment is gone or no longer as it was listed.
-Before read_payment(db::Connection& c, const SaveRow& p, const QDate& day, qint64 group, db::Outcome* out) {
+db::Read<Before> read_payment(db::Connection& c, const SaveRow& p, const QDate& day, qint64 group) {
     Before b;
-    const QList<QVariantMap> rows = db::select(
+    const auto rows = db::read_maps(
         c,
         QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
             kStillListed,
-        QVariantList{p.std_id, day, group} + listed_values(p.listed), *out);
-    if (rows.isEmpty()) return b;
-    const QVariantMap& r = rows.first();
+        QVariantList{p.std_id, day, group} + listed_values(p.listed));
+    if (!rows) return db::Read<Before>::failed(rows);
+    if (rows->isEmpty()) return b;
+    const QVariantMap& r = rows->first();
     b.found = true;
     b.fee = db::number(r.value(QStringLiteral("Fee")));
     const QVariant real = r.value(QStringLiteral("RealAmt"));
@@ -200,9 +201,9 @@ public:
     // Starts a student; false when its group has no fee snapshot (silent) or it failed.
     bool start(const SaveRow& r) {
         if (!schedule_ || r.group != group_) {
-            db::Outcome o;
-            const collection::FeeSchedule s = collection::read_fee_schedule(c_, day_, r.group, &o);
-            if (!o) return fail(app::outcome_words(o));
+            const auto read = collection::read_fee_schedule(c_, day_, r.group);
+            if (!read) return fail(app::outcome_words(read.outcome()));
+            const collection::FeeSchedule& s = *read;
             if (!s.found) return false;
             if (!s.error.isEmpty()) return fail(s.error);
             schedule_ = s.table;
@@ -239,8 +240,9 @@ public:
                            "WHERE StdID = ? AND TranDay = ? AND GrpID = ?"),
             QVariantList{user_, stamp_} + key);
         if (!o) return fail(app::outcome_words(o));
-        const Before b = read_payment(c_, current_, day_, group_, &o);
-        if (!o) return fail(app::outcome_words(o));
+        const auto read = read_payment(c_, current_, day_, group_);
+        if (!read) return fail(app::outcome_words(read.outcome()));
+        const Before& b = *read;
         if (!b.found) {
             // Gone, or written by another program since it was listed: named, the walk goes on.
             changed({current_.grade, current_.cls, current_.seat, current_.name});

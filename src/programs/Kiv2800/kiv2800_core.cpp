@@ -137,13 +137,6 @@ bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const Co
     return true;
 }
 
-// The school row as the layouts read it; nullopt when there is none.
-std::optional<QVariantMap> school_row(db::Connection& c, db::Outcome* out) {
-    const auto rows = db::select(c, QStringLiteral("select * from KIV2_School"), {}, *out);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-}
-
 }  // namespace
 
 db::Read<QList<QDate>> debit_dates(db::Connection& c, const QDate& tranday, qint64 grpid) {
@@ -187,10 +180,7 @@ db::Read<QList<TransferRow>> select_transfers(db::Connection& c, const Selection
 db::Read<QHash<QString, QStringList>> select_identities(db::Connection& c, const Selection& s) {
     QVariantList params;
     const QString where = conditions(s, params);
-    db::Outcome out;
-    auto names = slips::identity_names(c, where, params, &out);
-    if (!out) return db::Read<QHash<QString, QStringList>>::failed(out);
-    return names;
+    return slips::identity_names(c, where, params);
 }
 
 db::Read<Notes> load_notes(db::Connection& c) {
@@ -312,9 +302,9 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
         return res;
     };
     if (!c.is_open()) return stopped(db::open_failure(c));
-    db::Outcome out;
-    auto school = school_row(c, &out);
-    if (!out) return stopped(out);
+    const auto school_read = slips::school_row(c);
+    if (!school_read) return stopped(school_read.outcome());
+    std::optional<QVariantMap> school = *school_read;
     if (!school) return stop(kNoSchoolAtStart);
 
     const int ticked = int(in.ticked_items.size());
@@ -346,13 +336,14 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
         // Its own write, before the selection: an advanced prefix stays even
         // when nothing is selected afterwards.
         slips::SerialRun prep(in.serial_mode, in.prefix_box, in.number_box);
-        out = prep.prepare(c);
+        const db::Outcome out = prep.prepare(c);
         if (!out) return stopped(out);
         res.prefix_box = prep.prefix_box();
         res.number_box = prep.number_box();
         if (output.serial_prepared) output.serial_prepared(res.prefix_box, res.number_box);
-        school = school_row(c, &out);
-        if (!out) return stopped(out);
+        const auto again = slips::school_row(c);
+        if (!again) return stopped(again.outcome());
+        school = *again;
         if (!school) return stop(kNoSchoolAfterSerial);
     }
 
@@ -388,11 +379,13 @@ RunResult run(db::Connection& c, const RunInput& in, const Output& output) {
     res.receipts = composed.receipts;
 
     // The receipts as the layouts read them.
+    db::Outcome out;
     const auto receipts = db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out);
     if (!out) return stopped(out);
     if (receipts.isEmpty()) return stop(kNothingFound);
-    cx.school = school_row(c, &out);
-    if (!out) return stopped(out);
+    const auto school_now = slips::school_row(c);
+    if (!school_now) return stopped(school_now.outcome());
+    cx.school = *school_now;
     const OpenedReceipt opened = open_receipt(res.layout, cx);
     if (!opened.report) return stop(kDbError);
     if (!opened.inform.isEmpty() && output.inform) output.inform(opened.inform);

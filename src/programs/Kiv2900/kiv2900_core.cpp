@@ -46,10 +46,10 @@ private:
     QHash<qint64, QString> names_;
 };
 
-QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+db::Read<QHash<QString, QStringList>> select_reasons(db::Connection& c, const Selection& s, Take take) {
     QVariantList params;
     const QString where = conditions(s, take, params);
-    return slips::identity_names(c, where, params, out);
+    return slips::identity_names(c, where, params);
 }
 
 }  // namespace
@@ -59,9 +59,9 @@ QHash<QString, QStringList> select_reasons(db::Connection& c, const Selection& s
 db::Read<Notes> load_notes(db::Connection& c) {
     Notes n;
     if (!c.is_open()) return db::Read<Notes>::failed(db::open_failure(c));
-    db::Outcome out;
-    const auto row = school_row(c, &out);
-    if (!out) return db::Read<Notes>::failed(out);
+    const auto read = school_row(c);
+    if (!read) return db::Read<Notes>::failed(read);
+    const std::optional<QVariantMap>& row = *read;
     if (!row) return n;
     n.found = true;
     n.fail_note = db::text(school_column(*row, QStringLiteral("FailNote")));
@@ -97,12 +97,14 @@ DeadlineEntry read_deadline(const QString& year, const QString& month, const QSt
 
 QString save_notes(db::Connection& c, const Notes& n, const std::optional<QDate>& deadline) {
     if (!c.is_open()) return kDbError + app::outcome_words(db::open_failure(c));
-    db::Outcome out;
-    if (!school_row(c, &out)) return out ? kNoSchoolNotes : kDbError + app::outcome_words(out);
-    out = db::exec(c,
-                   QStringLiteral("update KIV2_School set FailNote = ?, GiroNote = ?, Deadline = ?, Title_kiv = ?,"
-                                  " second_kiv = ?, third_kiv = ?"),
-                   {n.fail_note, n.giro_note, deadline ? QVariant(*deadline) : QVariant(), n.title, n.second, n.third});
+    const auto read = school_row(c);
+    if (!read) return kDbError + app::outcome_words(read.outcome());
+    if (!*read) return kNoSchoolNotes;
+    const db::Outcome out =
+        db::exec(c,
+                 QStringLiteral("update KIV2_School set FailNote = ?, GiroNote = ?, Deadline = ?, Title_kiv = ?,"
+                                " second_kiv = ?, third_kiv = ?"),
+                 {n.fail_note, n.giro_note, deadline ? QVariant(*deadline) : QVariant(), n.title, n.second, n.third});
     return out ? kStored : kDbError + app::outcome_words(out);
 }
 
@@ -153,11 +155,12 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     slips::NoticeOptions o =
         in.options(QStringLiteral("減免事由:"), 400, db::text(school_column(*school, QStringLiteral("FailNote"))));
     if (!in.hide_reasons) {
-        o.identities = select_reasons(c, in.selection, Take::Notices, &out);
-        if (!out) {
-            r.message = kDbError + app::outcome_words(out);
+        auto reasons = select_reasons(c, in.selection, Take::Notices);
+        if (!reasons) {
+            r.message = kDbError + app::outcome_words(reasons.outcome());
             return r;
         }
+        o.identities = std::move(reasons).value();
     }
 
     // The transfer fee of each notice's own collection and group, read once per group.
@@ -279,8 +282,9 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
         for (const Payment& row : payments) {
             const qint64 group = row.group;
             if (!schedules.contains(group)) {
-                schedules.insert(group, collection::read_fee_schedule(c, s.tranday, group, &o));
-                if (!o) return o;
+                const auto read = collection::read_fee_schedule(c, s.tranday, group);
+                if (!read) return read.outcome();
+                schedules.insert(group, *read);
             }
             const collection::FeeSchedule& sch = schedules[group];
             if (!sch.found) {
@@ -323,9 +327,9 @@ std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* err
         return std::nullopt;
     };
     if (!c.is_open()) return fail(app::outcome_words(db::open_failure(c)));
-    db::Outcome out;
-    const auto row = school_row(c, &out);
-    if (!out) return fail(app::outcome_words(out));
+    const auto read = school_row(c);
+    if (!read) return fail(app::outcome_words(read.outcome()));
+    const std::optional<QVariantMap>& row = *read;
     if (!row) return fail(kNoSchoolSlip);
     const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
     const QVariant number = school_column(*row, QStringLiteral("Flow_number"));
@@ -337,7 +341,7 @@ std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* err
         stored = 0;
         next = 1;
     }
-    out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
+    const db::Outcome out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
     if (!out) return fail(app::outcome_words(out));
     return SerialStart{prefix, QString::number(next)};
 }
@@ -355,11 +359,12 @@ struct SlipItems {
 };
 QString payment_key(const QString& stdid, qint64 grpid) { return stdid + u'/' + QString::number(grpid); }
 
-SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db::Outcome* out) {
+db::Read<SlipItems> select_slip_items(db::Connection& c, const Selection& s, Take take) {
     SlipItems sel;
     QVariantList params;
     const QString where = conditions(s, take, params);
     QStringList names;
+    db::Outcome read;
     const auto payments =
         db::select_rows(c,
                         QStringLiteral("select s.StdID as Stdid, s.Grade as Grade, s.ClsID as Clsid, s.SeatNo as Seatno,"
@@ -373,8 +378,8 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
                             where +
                             QStringLiteral(" group by p.GrpID, p.rowid"
                                            " order by p.TranDay, p.GrpID, s.Grade, s.ClsID, s.SeatNo, p.StdID"),
-                        params, *out, &names);
-    if (out && !*out) return sel;
+                        params, read, &names);
+    if (!read) return db::Read<SlipItems>::failed(read);
     // The items of a payment come together, in item order: its key is made once.
     struct Item {
         qint64 itemid = 0, itemamt = 0;
@@ -404,8 +409,7 @@ SlipItems select_slip_items(db::Connection& c, const Selection& s, Take take, db
             of->append(int(items.size()));
             items.append({rows.number(2), rows.number(3), names.at(rows.view(), 2, 4)});
         }
-        if (out) *out = rows.outcome();
-        if (!rows.outcome()) return sel;
+        if (!rows.outcome()) return db::Read<SlipItems>::failed(rows.outcome());
     }
 
     const QList<slips::SelectionRow> heads = slips::selection_rows(payments, names);
@@ -445,11 +449,12 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     }
 
     const bool first_road = in.convert;
-    const SlipItems selected = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad, &out);
-    if (!out) {
-        r.message = kDbError + app::outcome_words(out);
+    const auto read = select_slip_items(c, in.selection, first_road ? Take::FirstRoad : Take::SecondRoad);
+    if (!read) {
+        r.message = kDbError + app::outcome_words(read.outcome());
         return r;
     }
+    const SlipItems& selected = *read;
     if (selected.rows.isEmpty()) {
         r.message = kNothingFound;
         return r;
@@ -472,11 +477,12 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     cx.policy.bands_of_fourteen = true;
     cx.policy.store_by_payment = true;
     if (first_road && !in.hide_reasons) {
-        cx.identities = select_reasons(c, in.selection, Take::FirstRoad, &out);
-        if (!out) {
-            r.message = kDbError + app::outcome_words(out);
+        auto reasons = select_reasons(c, in.selection, Take::FirstRoad);
+        if (!reasons) {
+            r.message = kDbError + app::outcome_words(reasons.outcome());
             return r;
         }
+        cx.identities = std::move(reasons).value();
     }
 
     const QList<slips::SelectionRow>& rows = selected.rows;
@@ -505,8 +511,9 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             if (!first_road) {
                 // The snapshot of the student's own group, read once per group.
                 if (!schedules.contains(f.grpid)) {
-                    schedules.insert(f.grpid, collection::read_fee_schedule(c, f.tranday, f.grpid, &o));
-                    if (!o) return o;
+                    const auto read = collection::read_fee_schedule(c, f.tranday, f.grpid);
+                    if (!read) return read.outcome();
+                    schedules.insert(f.grpid, *read);
                     const collection::FeeSchedule& sch = schedules[f.grpid];
                     if (!sch.found) {
                         refusal = kNoFeeSchedule;
@@ -562,10 +569,9 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
 db::Read<std::optional<QVariantMap>> print_school_row(db::Connection& c, bool overprint, bool with_school, bool with_account) {
     using Row = db::Read<std::optional<QVariantMap>>;
     if (!c.is_open()) return Row::failed(db::open_failure(c));
-    db::Outcome out;
-    auto row = school_row(c, &out);
-    if (!out) return Row::failed(out);
-    if (!row || !overprint) return row;
+    auto read = school_row(c);
+    if (!read || !*read || !overprint) return read;
+    const std::optional<QVariantMap>& row = *read;
     static const QStringList kOverprint{"SchName",    "Presidet",   "Treasure",     "Cashier",       "GiroName",    "Girono",
                                         "Mast11",     "Mast12",     "Mast13",       "Mast11_Name",   "Mast12_Name", "Mast13_Name",
                                         "Mast11_Pic", "Mast12_Pic", "Mast13_Pic",   "IsUseSubTitle", "Annual",      "Term",

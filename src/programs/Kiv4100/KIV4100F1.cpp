@@ -279,12 +279,12 @@ void KIV4100F1::Form_Load() {
     Clear_Text5();
     selection5->insert_CBO_TranDay();
     selection5->insert_CBO_grade();
-    db::Outcome read;
-    school_ = read_school(&read);
+    const auto read = read_school();
+    school_ = read.value_or({});
     if (read)
         save_text5();
     else
-        frame::show_ending(app::Ending::told(read, kDbError), this);
+        frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
     note_changed_ = false;
     SSTab1->setCurrentIndex(0);
     if (school_.found) {
@@ -520,10 +520,10 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
 
 void KIV4100F1::select_data5() {
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
-    db::Outcome read;
-    school_ = read_school(&read);
+    const auto read = read_school();
+    school_ = read.value_or({});
     if (!read) {
-        frame::show_ending(app::Ending::told(read, kDbError), this);
+        frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         return;
     }
     if (Option55->isChecked()) {

@@ -208,17 +208,17 @@ PostResult cancel_cash(db::Connection& c, const QList<PostRow>& rows) {
             QStringLiteral("select count(*) from KIV8_Payment where TranDay = ? and GrpID = ? and coalesce(PayStas, 0) <> 0");
         const QString agency = QStringLiteral("update KIV10_Agency set PayStas = 0 where TranDay = ? and GrpID = ?");
         for (const PostRow& r : rows) {
-            db::Outcome out;
-            const collection::FeeSchedule s = collection::read_fee_schedule(c, r.day, r.group, &out);
-            if (!out) return out;
+            const auto read = collection::read_fee_schedule(c, r.day, r.group);
+            if (!read) return read.outcome();
+            const collection::FeeSchedule& s = *read;
             if (!s.found) return failure(kNoFeeSnapshot);
             if (!s.error.isEmpty()) return failure(s.error);
             qint64 amount = 0;
             if (!whole(r.pay_amt, &amount)) return failure(empty_amount("PayAmt"));
             const bool transfer = r.pre_way.trimmed() == QLatin1String("1");
             const collection::PaymentFees f = collection::payment_fees(amount, !transfer, s.table);
-            out = update_listed(c, Page::Cancel, pay,
-                                {f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, f.fee}, r, changed);
+            db::Outcome out = update_listed(
+                c, Page::Cancel, pay, {f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, f.fee}, r, changed);
             if (!out) return out;
             const qint64 left = db::number(db::scalar(c, paid, {r.day, r.group}, out));
             if (!out) return out;

@@ -115,10 +115,7 @@ using ReceiptInput = slips::CashReceiptInput;
 using ComposeResult = slips::CashComposeResult;
 using ReceiptItem = slips::CashReceiptItem;
 inline db::Read<QList<ReceiptItem>> select_receipts(db::Connection& c, const ReceiptInput& in) {
-    db::Outcome out;
-    QList<ReceiptItem> rows = slips::select_cash_receipts(c, in, &out);
-    if (!out) return db::Read<QList<ReceiptItem>>::failed(out);
-    return rows;
+    return slips::select_cash_receipts(c, in);
 }
 inline ComposeResult prepare_serial(const ReceiptInput& in) { return slips::prepare_cash_serial(in); }
 inline ComposeResult compose_receipts(const ReceiptInput& in, const QList<ReceiptItem>& rows, const QString& note) {

@@ -58,12 +58,12 @@ KIV4200F1::KIV4200F1(QWidget* parent) : PrintWindow(setup(), {kDbError, false}, 
     build_print_tab(page(0));
     build_note_tab(page(1));
     start([this] {
-        db::Outcome read;
-        school_ = slips::read_school(&read);
+        const auto read = slips::read_school();
+        school_ = read.value_or({});
         if (read)
             save_text();
         else
-            frame::show_ending(app::Ending::told(read, kDbError), this);
+            frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         note_changed_ = false;
         // Without a school row the prefix box stays empty.
         if (school_.found) {
@@ -145,11 +145,11 @@ Choice KIV4200F1::choice(bool blank_form) const {
 }
 
 void KIV4200F1::select_data() {
-    db::Outcome read;
-    school_ = slips::read_school(&read);
+    const auto read = slips::read_school();
+    school_ = read.value_or({});
     if (!read) {
         CursorAside aside;
-        const app::Ending e = app::Ending::told(read, kDbError);
+        const app::Ending e = app::Ending::told(read.outcome(), kDbError);
         if (e.on_file) print_->skip_store();
         frame::show_ending(e, this);
         return;

@@ -120,11 +120,10 @@ void KIV5100F1::insert_CBO_grade() {
 void KIV5100F1::insert_Payday() {
     const auto day = selection->chosen_date();
     if (!day) return;
-    db::Outcome o;
     // The from date alone: every group of that day.
-    const collection::DateBounds b = collection::payday_bounds(day, day, &o);
-    if (!o) return show_db_error(o);
-    if (b.latest.isValid()) payments->show_paydays(b.earliest, b.latest);
+    const auto b = collection::payday_bounds(day, day);
+    if (!b) return show_db_error(b.outcome());
+    if (b->latest.isValid()) payments->show_paydays(b->earliest, b->latest);
 }
 
 void KIV5100F1::CBO_TranDay_LostFocus() {

@@ -184,6 +184,8 @@ KIV5200F1::~KIV5200F1() = default;
 void KIV5200F1::Form_Load(const FirstLists& first) {
     // A file that cannot be read fails every list: the fault is told once.
     const db::Outcome told{};
+    // Read once before: the lists take what was read, their faults already told.
+    using Told = db::Read<collection::IdNames>;
     for (const db::Outcome* read : {&first.grades_read, &first.dates_read, &first.items_read, &first.identities_read})
         if (!*read) {
             show_db_error(*read);
@@ -200,8 +202,8 @@ void KIV5200F1::Form_Load(const FirstLists& first) {
     for (QCheckBox* c : {Chk_1, Chk_2, Chk_3, Chk_4}) c->setChecked(true);
     last_tranday1_.clear();
     last_tranday2_.clear();
-    list_every(items, first.items, told, this);
-    list_every(statuses, first.identities, told, this);
+    list_every(items, Told(first.items), this);
+    list_every(statuses, Told(first.identities), this);
     groups->choose_none();  // filled by the first refresh
     Timer1->start();
     cmb_tranday1->setFocus();

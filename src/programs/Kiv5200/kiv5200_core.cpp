@@ -613,8 +613,12 @@ FirstLists read_first_lists(db::Connection& c) {
     const db::Read<QStringList> dates = collection_dates(c);
     l.dates = dates.value_or({});
     l.dates_read = dates.outcome();
-    l.items = collection::fee_items(c, &l.items_read);
-    l.identities = collection::identities(c, &l.identities_read);
+    const db::Read<collection::IdNames> items = collection::fee_items(c);
+    l.items = items.value_or({});
+    l.items_read = items.outcome();
+    const db::Read<collection::IdNames> identities = collection::identities(c);
+    l.identities = identities.value_or({});
+    l.identities_read = identities.outcome();
     return l;
 }
 
@@ -656,22 +660,20 @@ db::Read<std::optional<QList<QPair<QString, QString>>>> groups_in_range(const QS
     using Groups = std::optional<QList<QPair<QString, QString>>>;
     std::optional<QDate> d1, d2;
     if (!tranday_range(from, to, &d1, &d2)) return Groups();
-    db::Outcome out;
-    Groups groups = collection::groups_in_range(d1, d2, &out);
-    if (!out) return db::Read<Groups>::failed(out);
-    return groups;
+    auto groups = collection::groups_in_range(d1, d2);
+    if (!groups) return db::Read<Groups>::failed(groups);
+    return Groups(std::move(groups).value());
 }
 
 db::Read<PaydayBounds> payday_bounds(const QString& from, const QString& to) {
     PaydayBounds b;
     std::optional<QDate> d1, d2;
     if (!tranday_range(from, to, &d1, &d2)) return b;
-    db::Outcome out;
-    const collection::DateBounds days = collection::payday_bounds(d1, d2, &out);
-    if (!out) return db::Read<PaydayBounds>::failed(out);
-    if (!days.earliest.isValid()) return b;
-    b.min = text::roc_format(days.earliest, u"eee/mm/dd");
-    b.max = text::roc_format(days.latest, u"eee/mm/dd");
+    const auto days = collection::payday_bounds(d1, d2);
+    if (!days) return db::Read<PaydayBounds>::failed(days);
+    if (!days->earliest.isValid()) return b;
+    b.min = text::roc_format(days->earliest, u"eee/mm/dd");
+    b.max = text::roc_format(days->latest, u"eee/mm/dd");
     return b;
 }
 

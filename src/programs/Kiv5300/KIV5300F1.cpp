@@ -138,9 +138,12 @@ void KIV5300F1::insert_group() {
         groups->clear();
         return;
     }
-    db::Outcome o;
-    const auto rows = collection::groups_in_range(from, to, &o);
-    if (!o || !groups->fill(rows, false)) {
+    const auto rows = collection::groups_in_range(from, to);
+    if (!rows) {
+        groups->clear();
+        return show_db_error(rows.outcome());
+    }
+    if (!groups->fill(*rows, false)) {
         groups->clear();
         return;
     }
@@ -161,10 +164,9 @@ void KIV5300F1::insert_Payday() {
     if (!from) return;
     std::optional<QDate> to;
     if (!selection->CBO_TranDay2->currentText().isEmpty()) to = selection->chosen_end_date();
-    db::Outcome o;
-    const collection::DateBounds b = collection::payday_bounds(from, to, &o);
-    if (!o) return show_db_error(o);
-    if (b.latest.isValid()) payments->show_paydays(b.earliest, b.latest);
+    const auto b = collection::payday_bounds(from, to);
+    if (!b) return show_db_error(b.outcome());
+    if (b->latest.isValid()) payments->show_paydays(b->earliest, b->latest);
 }
 
 bool KIV5300F1::eventFilter(QObject* watched, QEvent* event) {

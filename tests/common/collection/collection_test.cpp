@@ -153,9 +153,10 @@ TEST(FeeTable, SnapshotReadsOnlyTheTiersInUse) {
                        {QStringLiteral("CVSBtwnUserFee"), 20},
                        {QStringLiteral("CVSBtwnGiroFee"), 10}});
     db::Connection c;
-    bool found = false;
-    const FeeTableRead read = read_school_fee_table(c, &found, test::read_ok());
-    ASSERT_TRUE(found);
+    const auto school = read_school_fee_table(c);
+    ASSERT_TRUE(school.ok()) << school.outcome().description.toStdString();
+    ASSERT_TRUE(school->has_value());
+    const FeeTableRead& read = **school;
     ASSERT_TRUE(read.ok()) << read.null_column.toStdString();
     EXPECT_EQ(read.table.store.name, QStringLiteral("超商"));
     EXPECT_EQ(read.table.store.btwn_amt, 0);
@@ -169,10 +170,9 @@ TEST(FeeTable, SnapshotReadsOnlyTheTiersInUse) {
 
     // A tier column without value is reported, not read as 0.
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET NetSmallFee = NULL")).ok);
-    bool agency_found = false;
-    const FeeTableRead old = read_agency_fee_table(c, QDate(2026, 9, 1), 3, &agency_found, nullptr);
-    EXPECT_TRUE(agency_found);
-    EXPECT_EQ(old.null_column, QStringLiteral("NetSmallFee"));
+    const auto old = read_agency_fee_table(c, QDate(2026, 9, 1), 3);
+    ASSERT_TRUE(old.ok() && old->has_value());
+    EXPECT_EQ((*old)->null_column, QStringLiteral("NetSmallFee"));
 }
 
 TEST(Codes, TextsOfFailureAndAnomalyCodes) {
@@ -284,8 +284,10 @@ TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
                          {day})
                     .ok);
 
-    EXPECT_FALSE(read_fee_schedule(c, day, 4, nullptr).found);
-    FeeSchedule s = read_fee_schedule(c, day, 3, nullptr);
+    // Read, or the test stops on the value of a failed read.
+    auto schedule = [&](qint64 group) { return read_fee_schedule(c, day, group).value(); };
+    EXPECT_FALSE(schedule(4).found);
+    FeeSchedule s = schedule(3);
     ASSERT_TRUE(s.ok()) << s.error.toStdString();
     EXPECT_EQ(s.table.store.max_amt, 60000);  // 32-bit bound
     ASSERT_TRUE(update_payment_fees(c, QStringLiteral("S1"), day, 3, 20002, compute_fees(20002, pre_way::kCounter, s.table)).ok);
@@ -299,11 +301,10 @@ TEST(ComputeFees, ScheduleOfTheCollectionWithItsWidthsAndThePaymentUpdate) {
 
     // A 16-bit column beyond its width, and a value missing, end the run.
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 40000")).ok);
-    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error, QStringLiteral("溢位:收款資料的手續費 臨櫃手續費級距下限"));
+    EXPECT_EQ(schedule(3).error, QStringLiteral("溢位:收款資料的手續費 臨櫃手續費級距下限"));
     ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET SndAmt = 100, TranFee = NULL")).ok);
-    EXPECT_FALSE(read_fee_schedule(c, day, 3, nullptr).ok());
-    EXPECT_EQ(read_fee_schedule(c, day, 3, nullptr).error,
-              QStringLiteral("收款資料的手續費不完整(轉帳手續費),此項於產生收款資料時由學校手續費設定帶入"));
+    EXPECT_FALSE(schedule(3).ok());
+    EXPECT_EQ(schedule(3).error, QStringLiteral("收款資料的手續費不完整(轉帳手續費),此項於產生收款資料時由學校手續費設定帶入"));
 }
 
 // Any planned way but transfer and counter is nothing due, whatever the amount.

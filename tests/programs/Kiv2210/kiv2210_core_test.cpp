@@ -250,16 +250,17 @@ TEST_F(AddTest, RemovalKeepsTheAgencyRowWhilePaymentsAreLeftAndIsAllOrNothing) {
     test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
     test::seed_collection(
         {.day = kDay, .group = 3, .written_off = true, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 100}}}}});
-    EXPECT_TRUE(written_off(kDay, 3).value());
-    EXPECT_FALSE(written_off(kDay, 1).value());
+    db::Connection c;
+    EXPECT_TRUE(written_off(c, kDay, 3).value());
+    EXPECT_FALSE(written_off(c, kDay, 1).value());
 
     // A ticked payment that is paid (no longer as the list shows it) stops the whole delete, named.
     const QStringList first = collection_rows(kDay, 1);
-    const app::Ending refused = remove_students(kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00002")}));
+    const app::Ending refused = remove_students(c, kDay, 1, students({QStringLiteral("00001"), QStringLiteral("00002")}));
     EXPECT_TRUE(refused.failed);
     EXPECT_TRUE(refused.text.contains(QStringLiteral("王小明"))) << refused.text.toStdString();
     EXPECT_EQ(collection_rows(kDay, 1), first);
-    ASSERT_TRUE(remove_students(kDay, 1, students({QStringLiteral("00001")})));
+    ASSERT_TRUE(remove_students(c, kDay, 1, students({QStringLiteral("00001")})));
     // The paid payment stays with its items, and with it the agency row.
     EXPECT_EQ(payments(), QStringList{QStringLiteral("00002,100,10,1,0")});
     EXPECT_EQ(items().size(), 1);
@@ -267,10 +268,10 @@ TEST_F(AddTest, RemovalKeepsTheAgencyRowWhilePaymentsAreLeftAndIsAllOrNothing) {
 
     const QStringList before = collection_rows(kDay, 2);
     sql(QStringLiteral("CREATE TRIGGER third BEFORE DELETE ON KIV10_Agency BEGIN SELECT RAISE(ABORT, 'forced'); END"));
-    EXPECT_TRUE(remove_students(kDay, 2, students({QStringLiteral("00001")})).failed);
+    EXPECT_TRUE(remove_students(c, kDay, 2, students({QStringLiteral("00001")})).failed);
     EXPECT_EQ(collection_rows(kDay, 2), before);
     sql(QStringLiteral("DROP TRIGGER third"));
-    ASSERT_TRUE(remove_students(kDay, 2, students({QStringLiteral("00001")})));
+    ASSERT_TRUE(remove_students(c, kDay, 2, students({QStringLiteral("00001")})));
     EXPECT_TRUE(collection_rows(kDay, 2).join(QString()).isEmpty());
 }
 
@@ -302,7 +303,8 @@ TEST_F(AddTest, AFaultOfTheFileEndsEveryRoadWholeAndIsTold) {
         {"replace", [&] { return added(add_students(kDay, 1, students(listed), false, true)); }, false},
         {"remove",
          [&] {
-             const app::Ending e = remove_students(kDay, 1, students(listed));
+             db::Connection c;
+             const app::Ending e = remove_students(c, kDay, 1, students(listed));
              return Told{!e.failed, e.text};
          },
          false},

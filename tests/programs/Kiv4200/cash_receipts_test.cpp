@@ -44,8 +44,10 @@ protected:
         in.prefix_box = p.prefix_box;
         in.number_box = p.number_box;
         db::Connection c;
-        const auto selected = slips::select_cash_receipts(c, in, test::read_ok());
-        return slips::compose_cash_receipts(in, selected, slips::cash_note(slips::read_school(test::read_ok())));
+        const auto selected = slips::select_cash_receipts(c, in);
+        const auto school = slips::read_school();
+        EXPECT_TRUE(selected.ok() && school.ok()) << selected.outcome().description.toStdString();
+        return slips::compose_cash_receipts(in, selected.value_or({}), slips::cash_note(school.value_or({})));
     }
     QStringList serials() {
         QStringList s;

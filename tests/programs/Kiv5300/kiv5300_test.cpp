@@ -5,6 +5,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -220,6 +221,21 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
     // The window goes on: the lists are empty and the buttons usable.
     EXPECT_EQ(box("CBO_ClsID2")->count(), 0);
     EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
+}
+
+// The groups of a date that cannot be read are told once, not shown as a date without groups.
+TEST_F(Kiv5300Test, AHeldFileIsToldWhenTheGroupsOfADateAreRead) {
+    one_class(1);
+    open();
+    dialogs::script::clear_shown();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        choose("CBO_TranDay", 0);
+        w_->Timer1_Timer();
+    }
+    EXPECT_EQ(w<QListWidget>("Lst_group")->count(), 0);
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts()[0].contains(QStringLiteral("使用中"))) << dialogs::script::texts()[0].toStdString();
 }
 
 // ---------------------------------------------------------------- golden files
