@@ -83,6 +83,14 @@ bool file_fault_code(int number) {
     }
 }
 
+Outcome failed(const QString& description) {
+    Outcome o;
+    o.ok = false;
+    o.kind = ErrorKind::Other;
+    o.description = description;
+    return o;
+}
+
 Outcome open_failure(const Connection& c) {
     Outcome o;
     o.ok = false;

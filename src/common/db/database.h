@@ -108,6 +108,8 @@ int busy_wait();
 
 // Why `c` did not open, as an outcome (the engine's number when it gave one).
 Outcome open_failure(const Connection& c);
+// A failure told by its description alone (no engine number): a check of the suite's own.
+Outcome failed(const QString& description);
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
 // Nested on the same connection, it becomes a savepoint of the outer one.

@@ -8,14 +8,6 @@ namespace kiv::db::upgrade {
 
 namespace {
 
-Outcome fail(const QString& description) {
-    Outcome o;
-    o.ok = false;
-    o.kind = ErrorKind::Other;
-    o.description = description;
-    return o;
-}
-
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 // The statement that created the table, as the file keeps it; empty when there is none.
@@ -47,7 +39,7 @@ Outcome need_table(Connection& c, const QString& table) {
     Outcome o;
     const bool exists = table_exists(c, table, o);
     if (!o) return o;
-    return exists ? Outcome{} : fail(QStringLiteral("缺少資料表 %1").arg(table));
+    return exists ? Outcome{} : db::failed(QStringLiteral("缺少資料表 %1").arg(table));
 }
 
 template <typename F>
@@ -63,7 +55,7 @@ Read<int> column_count(Connection& c, const QString& table) {
     Outcome o;
     const bool exists = table_exists(c, table, o);
     if (!o) return Read<int>::failed(o);
-    if (!exists) return Read<int>::failed(fail(QStringLiteral("缺少資料表 %1").arg(table)));
+    if (!exists) return Read<int>::failed(db::failed(QStringLiteral("缺少資料表 %1").arg(table)));
     const int n = int(existing_columns(c, table, o).size());
     if (!o) return Read<int>::failed(o);
     return n;
@@ -71,7 +63,7 @@ Read<int> column_count(Connection& c, const QString& table) {
 
 Outcome add_column(Connection& c, const QString& table, const QString& column) {
     const QString sql = add_column_sql(table, column);
-    if (sql.isEmpty()) return fail(QStringLiteral("本系統沒有欄位 %1.%2").arg(table, column));
+    if (sql.isEmpty()) return db::failed(QStringLiteral("本系統沒有欄位 %1.%2").arg(table, column));
     return exec(c, sql);
 }
 
@@ -88,7 +80,7 @@ Outcome drop_column(Connection& c, const QString& table, const QString& column) 
 
 Outcome create_table(Connection& c, const QString& table) {
     const Table* t = find_table(table);
-    if (!t) return fail(QStringLiteral("本系統沒有資料表 %1").arg(table));
+    if (!t) return db::failed(QStringLiteral("本系統沒有資料表 %1").arg(table));
     KIV_TRY(exec(c, t->create_sql()));
     for (const QString& i : t->index_sql()) KIV_TRY(exec(c, i));
     return {};
@@ -104,7 +96,7 @@ Outcome ensure_column(Connection& c, const QString& table, const QString& column
 Read<int> text_size(Connection& c, const QString& table, const QString& column) {
     const Check has = has_column(c, table, column);
     if (!has) return Read<int>::failed(has);
-    if (!*has) return Read<int>::failed(fail(QStringLiteral("缺少欄位 %1.%2").arg(table, column)));
+    if (!*has) return Read<int>::failed(db::failed(QStringLiteral("缺少欄位 %1.%2").arg(table, column)));
     Outcome o;
     const QString sql = create_sql(c, table, nullptr, o);
     if (!o) return Read<int>::failed(o);

@@ -94,7 +94,7 @@ KIV1100F1::KIV1100F1(QWidget* parent)
 
     wire_fields();
     set_tab_order();
-    form_load();
+    Form_Load();
     Cmd_confirm->setFocus();
 }
 
@@ -269,7 +269,7 @@ void KIV1100F1::set_tab_order() {
     ui::tab_order(order);
 }
 
-void KIV1100F1::form_load() {
+void KIV1100F1::Form_Load() {
     Clear_Text();
     mode_ = kInsertMode;
     modified_ = false;

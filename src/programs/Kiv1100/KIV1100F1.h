@@ -92,7 +92,7 @@ private:
                           int picture_height);
     void wire_fields();
     void set_tab_order();
-    void form_load();
+    void Form_Load();
 
     void confirm_click();
     void exit_click();

@@ -13,14 +13,6 @@
 namespace kiv::p1200 {
 namespace {
 
-db::Outcome failed(const QString& why) {
-    db::Outcome o;
-    o.ok = false;
-    o.kind = db::ErrorKind::Other;
-    o.description = why;
-    return o;
-}
-
 // A count of rows, or its failure.
 db::Read<qint64> count(db::Connection& c, const QString& sql, const QVariantList& params) {
     db::Outcome o;
@@ -107,7 +99,7 @@ db::Read<std::optional<IssuedId>> select_number(db::Connection& c) {
         if (*taken == 0) return std::optional<IssuedId>(id);
         if (const db::Outcome o = write_counter(c, id); !o) return Issued::failed(o);
     }
-    return Issued::failed(failed(QStringLiteral("學 生 代 號 查 詢 失 敗")));
+    return Issued::failed(db::failed(QStringLiteral("學 生 代 號 查 詢 失 敗")));
 }
 
 db::Outcome exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with) {
@@ -319,7 +311,7 @@ db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows) {
             QStringList sets;
             for (const QString& col : r.columns) {
                 // Column names come from the grid's own setup, never from typed text.
-                if (!writable.contains(col, Qt::CaseInsensitive)) return failed(QStringLiteral("沒有此欄位 ") + col);
+                if (!writable.contains(col, Qt::CaseInsensitive)) return db::failed(QStringLiteral("沒有此欄位 ") + col);
                 sets << col + QStringLiteral(" = ?");
             }
             QVariantList params = r.values;
@@ -435,7 +427,7 @@ db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList*
                             .arg(db::text(was.value(bStdName)));
     }
     if (changed->isEmpty()) return o;
-    return failed(QStringLiteral("資料在查詢後已被其他程式異動"));
+    return db::failed(QStringLiteral("資料在查詢後已被其他程式異動"));
 }
 
 }  // namespace
@@ -464,7 +456,7 @@ BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
             if (!o) return o;
             if (db::number(held) > 0) {
                 result.seat_taken = i;
-                return failed(QStringLiteral("新 增 重 複"));
+                return db::failed(QStringLiteral("新 增 重 複"));
             }
             result.failed_sql = insert;
             if (!(o = db::exec(c, insert,

@@ -11,14 +11,6 @@ namespace kiv::p1600 {
 
 namespace {
 
-db::Outcome failure(const QString& description) {
-    db::Outcome out;
-    out.ok = false;
-    out.kind = db::ErrorKind::Other;
-    out.description = description;
-    return out;
-}
-
 QList<QVariantList> read(db::Connection& con, const QString& sql, const QVariantList& params, db::Outcome* out) {
     return db::select_rows(con, sql, params, *out);
 }
@@ -134,7 +126,7 @@ db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vec
             bool any_positive = false;
             for (int j = 0; j < n; ++j) {
                 const auto v = leading_number(amounts[r].value(j));
-                if (!v) return failure(grades.isEmpty() ? kOverflow : overflow_text(grades.value(r), items[size_t(j)].second));
+                if (!v) return db::failed(grades.isEmpty() ? kOverflow : overflow_text(grades.value(r), items[size_t(j)].second));
                 values.push_back(*v);
                 any_positive = any_positive || *v > 0;
             }
@@ -268,7 +260,7 @@ db::Outcome save_class_amounts(db::Connection& con, const QList<QPair<QString, Q
         for (int r = 0; out && r < amounts.size(); ++r) {
             const QString text = amounts[r].second.trimmed();
             const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-            if (!amount) return failure(item_names.isEmpty() ? kOverflow : overflow_text(grade, item_names.value(r)));
+            if (!amount) return db::failed(item_names.isEmpty() ? kOverflow : overflow_text(grade, item_names.value(r)));
             out = db::exec(con,
                            QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
                                           "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),

@@ -122,7 +122,7 @@ KIV2200F1::KIV2200F1(db::Connection* first, QWidget* parent)
     for (QPushButton* b : {Cmd_exit, Cmd_exit2, Cmd_exit3, Cmd_exit4})
         connect(b, &QPushButton::clicked, this, [this] { exit(); });
 
-    if (!form_load(first)) {
+    if (!Form_Load(first)) {
         // The list filler has said why; the program ends.
         QTimer::singleShot(0, this, [this] { close(); });
         dialogs::exit_process(0);
@@ -225,7 +225,7 @@ QCalendarWidget* KIV2200F1::new_day4() {
     return CC_TranDay4;
 }
 
-bool KIV2200F1::form_load(db::Connection* first) {
+bool KIV2200F1::Form_Load(db::Connection* first) {
     // D001 (command line and root) is the frame's, before the window is made.
     step_code_ = QStringLiteral("B001");
     clear_Text();

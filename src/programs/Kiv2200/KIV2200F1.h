@@ -87,7 +87,7 @@ private:
     QCalendarWidget* new_day4();
     // A tab's calendar made late: the day the window opened, shown with its page.
     QCalendarWidget* late_calendar(QGroupBox* frame, const char* name);
-    bool form_load(db::Connection* first);
+    bool Form_Load(db::Connection* first);
     void clear_Text();
 
     // Fillers of the lists (true when the list was filled).

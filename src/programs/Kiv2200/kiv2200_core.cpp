@@ -57,14 +57,6 @@ app::Ending failed_with(const QString& text, const db::Outcome& o) {
     return e;
 }
 
-db::Outcome failed(const QString& description) {
-    db::Outcome o;
-    o.ok = false;
-    o.kind = db::ErrorKind::Other;
-    o.description = description;
-    return o;
-}
-
 void say(const Progress& progress, const QString& caption) {
     if (progress) progress(caption);
 }
@@ -269,8 +261,8 @@ std::optional<QList<OldStudent>> old_students(Run& run, const QDate& old_day, qi
     students.reserve(rows.size());
     for (const QVariantList& row : rows) {
         if (db::number(row[3]) > 0) {  // an item amount without value cannot be summed
-            run.fail(
-                failed(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, QStringLiteral("ItemAmt"))));
+            run.fail(db::failed(
+                app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, QStringLiteral("ItemAmt"))));
             return std::nullopt;
         }
         students.append({db::text(row[0]), db::number(row[1]) != 0, db::number(row[2])});
@@ -317,7 +309,7 @@ std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& sta
     Source s{**fees, {}};
     if (!s.fees.ok()) {
         r.null_column = s.fees.null_column;
-        run.fail(failed(collection::fee_null_text(s.fees)));
+        run.fail(db::failed(collection::fee_null_text(s.fees)));
         return std::nullopt;
     }
     say(progress, QStringLiteral("查詢學生資料"));

@@ -14,14 +14,6 @@ namespace kiv::p2210 {
 
 namespace {
 
-db::Outcome failed(const QString& description) {
-    db::Outcome o;
-    o.ok = false;
-    o.kind = db::ErrorKind::Other;
-    o.description = description;
-    return o;
-}
-
 // "?,?,?" for the ids, which go to the statement as parameters.
 QString marks(qsizetype n) {
     QStringList m;
@@ -241,7 +233,7 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
     const collection::FeeTableRead& read = **fees;
     const QString error = collection::fee_table_error(read);
     if (!error.isEmpty()) {
-        r.outcome = failed(error);
+        r.outcome = db::failed(error);
         return r;
     }
 

@@ -378,8 +378,12 @@ void KIV2320F1::delete_clicked() {
 }
 
 bool KIV2320F1::Kiv2320exe_delete_data() {
-    // Deleted here already and no longer listed: nothing is left to write, as before.
-    if (!listed_states_.contains(current_stdid_)) return true;
+    // Deleted here already and no longer listed: nothing is left to delete, and
+    // saying it was deleted again would be a success over nothing.
+    if (!listed_states_.contains(current_stdid_)) {
+        frame::show_ending(payment_gone(), this);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString name;
     const GridModel* m = DGRD_student->grid();

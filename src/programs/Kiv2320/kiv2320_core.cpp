@@ -300,6 +300,8 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     return {};
 }
 
+app::Ending payment_gone() { return app::Ending::refusal(kNoPayment); }
+
 app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name,
                            const ListedState& listed) {
     db::Connection c;

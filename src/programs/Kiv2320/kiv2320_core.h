@@ -102,5 +102,7 @@ inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於
 // when no payment is left; one transaction. A payment no longer as it was listed
 // is left whole and named.
 app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name, const ListedState& listed);
+// A delete of a payment this window deleted already: there is nothing left to delete.
+app::Ending payment_gone();
 
 }  // namespace kiv::p2320

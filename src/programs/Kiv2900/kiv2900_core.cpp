@@ -15,8 +15,6 @@ using slips::school_row;
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-db::Outcome failed(const QString& why) { return {false, db::ErrorKind::Other, 0, why}; }
-
 // Which failed payments a statement takes, beyond the collection and the selection.
 enum class Take { Notices, Conversion, FirstRoad, SecondRoad };
 
@@ -289,9 +287,9 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
             const collection::FeeSchedule& sch = schedules[group];
             if (!sch.found) {
                 refusal = kNoFeeSchedule;
-                return failed(kNoFeeSchedule);
+                return db::failed(kNoFeeSchedule);
             }
-            if (!sch.ok()) return failed(sch.error);
+            if (!sch.ok()) return db::failed(sch.error);
             const collection::PaymentFees f = collection::compute_fees(row.total, QStringLiteral("2"), sch.table);
             o = db::exec(
                 c,
@@ -306,7 +304,7 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
             if (o.rows_affected != 1) changed << row.label;
             ++r.converted;
         }
-        if (!changed.isEmpty()) return failed(QStringLiteral("changed since listed"));
+        if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since listed"));
         return {};
     });
     if (!out) {
@@ -517,9 +515,9 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
                     const collection::FeeSchedule& sch = schedules[f.grpid];
                     if (!sch.found) {
                         refusal = kNoFeeSchedule;
-                        return failed(kNoFeeSchedule);
+                        return db::failed(kNoFeeSchedule);
                     }
-                    if (!sch.ok()) return failed(sch.error);
+                    if (!sch.ok()) return db::failed(sch.error);
                     if (sch.table.store.use) cx.store_name = sch.table.store.name.trimmed();
                 }
                 const collection::FeeTable table = schedules[f.grpid].table;
@@ -535,7 +533,7 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             const auto slip = slips::build_slip(rows, span, cx, placement, sn.text, &error);
             if (!slip) {
                 refusal = error;
-                return failed(error);
+                return db::failed(error);
             }
             o = writer.write(*slip);
             if (!o) return o;

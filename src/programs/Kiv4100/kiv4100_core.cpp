@@ -14,8 +14,6 @@
 namespace kiv::p4100 {
 namespace {
 
-db::Outcome failure(const QString& description) { return {false, db::ErrorKind::Other, 0, description}; }
-
 // The state a page lists its payments in; the postings write a row only while it holds.
 QString page_state(Page page, const QString& table) {
     const QString t = table.isEmpty() ? QString() : table + QLatin1Char('.');
@@ -83,7 +81,7 @@ PostResult posting(db::Connection& c, const QList<PostRow>& rows, bool needs_row
         const db::Outcome w = work(changed);
         if (w && !changed.isEmpty()) {
             refused = true;
-            return failure(QStringLiteral("changed since listed"));  // rolls back; never shown
+            return db::failed(QStringLiteral("changed since listed"));  // rolls back; never shown
         }
         return w;
     });
@@ -211,10 +209,10 @@ PostResult cancel_cash(db::Connection& c, const QList<PostRow>& rows) {
             const auto read = collection::read_fee_schedule(c, r.day, r.group);
             if (!read) return read.outcome();
             const collection::FeeSchedule& s = *read;
-            if (!s.found) return failure(kNoFeeSnapshot);
-            if (!s.error.isEmpty()) return failure(s.error);
+            if (!s.found) return db::failed(kNoFeeSnapshot);
+            if (!s.error.isEmpty()) return db::failed(s.error);
             qint64 amount = 0;
-            if (!whole(r.pay_amt, &amount)) return failure(empty_amount("PayAmt"));
+            if (!whole(r.pay_amt, &amount)) return db::failed(empty_amount("PayAmt"));
             const bool transfer = r.pre_way.trimmed() == QLatin1String("1");
             const collection::PaymentFees f = collection::payment_fees(amount, !transfer, s.table);
             db::Outcome out = update_listed(
@@ -254,7 +252,7 @@ PostResult write_off_abnormal(db::Connection& c, const QList<PostRow>& rows) {
             QStringLiteral("update KIV8_Payment set PayStas = 1, Unequal = 0, FailFac = '', Unusual = '', RealAmt = ?, Fee = ?");
         for (const PostRow& r : rows) {
             qint64 real = 0;
-            if (!whole(r.real_amt, &real)) return failure(empty_amount("RealAmt"));
+            if (!whole(r.real_amt, &real)) return db::failed(empty_amount("RealAmt"));
             const db::Outcome out = update_listed(
                 c, Page::Abnormal, sql, {real + leading_value(r.adjustment_cell), leading_value(r.fee_cell)}, r, changed);
             if (!out) return out;

@@ -294,12 +294,14 @@ TEST_F(Kiv2320Test, DeleteRemovesTheFirstStudentsPaymentAndListsWhatIsLeft) {
     // The fields changed after the search do not change which payment goes.
     w<QTabWidget>("SSTab1")->setCurrentIndex(0);
     choose(QStringLiteral("註冊費"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("6"));
-    for (int twice = 0; twice < 2; ++twice) {
-        dialogs::script::queue(Answer::Yes);
-        EXPECT_EQ(press("Cmd_del"),
-                  (QStringList{QStringLiteral("要 刪 除 此 筆 之 繳 費 資 料"), QStringLiteral("刪 除 成 功")}));
-        EXPECT_EQ(amounts(), (QStringList{QStringLiteral("1000"), QStringLiteral("500")}));
-    }
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_del"), (QStringList{QStringLiteral("要 刪 除 此 筆 之 繳 費 資 料"), QStringLiteral("刪 除 成 功")}));
+    EXPECT_EQ(amounts(), (QStringList{QStringLiteral("1000"), QStringLiteral("500")}));
+    // Pressed again, the payment is gone: no second success over nothing.
+    dialogs::script::queue(Answer::Yes);
+    EXPECT_EQ(press("Cmd_del"),
+              (QStringList{QStringLiteral("要 刪 除 此 筆 之 繳 費 資 料"), QStringLiteral("查無此筆繳費資料,請重新查詢")}));
+    EXPECT_EQ(amounts(), (QStringList{QStringLiteral("1000"), QStringLiteral("500")}));
     EXPECT_EQ(
         rows_of(QStringLiteral("SELECT trim(StdID) FROM KIV8_Payment WHERE GrpID = 1 AND TranDay = '2026-09-01' ORDER BY 1")),
         (QStringList{QStringLiteral("00002"), QStringLiteral("00003")}));
