@@ -75,5 +75,6 @@ db::Read<IdNames> fee_items(db::Connection& c) { return pairs(c, kFeeItemsSql, {
 
 db::Read<IdNames> identities() { return pairs(kIdentitiesSql, {}); }
 db::Read<IdNames> identities(db::Connection& c) { return pairs(c, kIdentitiesSql, {}); }
+db::Read<IdNames> identities_by_id(db::Connection& c) { return pairs(c, kIdentitiesSql + QStringLiteral(" order by StsID"), {}); }
 
 }  // namespace kiv::collection

@@ -34,5 +34,7 @@ db::Read<IdNames> fee_items(db::Connection& c);
 // (StsID, StsName) of every identity category, in the order the table holds them.
 db::Read<IdNames> identities();
 db::Read<IdNames> identities(db::Connection& c);
+// The same by StsID, as the listing windows offer them.
+db::Read<IdNames> identities_by_id(db::Connection& c);
 
 }  // namespace kiv::collection

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/sql_messages.h"
+#include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -327,14 +328,13 @@ void KIV2210F1::insert_CBO_stsid() {
         c->addItem(QString());
     }
     db::Connection c;
-    db::Outcome o;
-    const QList<QVariantList> statuses = db::select_rows(c, kStatusesSql, {}, o);
-    if (!o) frame::show_ending(app::Ending::unnumbered_failure(o), this);
-    for (const QVariantList& r : statuses) {
+    const auto statuses = collection::identities_by_id(c);
+    if (!statuses) frame::show_ending(app::Ending::unnumbered_failure(statuses.outcome()), this);
+    for (const auto& [id, name] : statuses.value_or({})) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
-        stsid_keys_ << db::text(r[0]);
-        CBO_stsid->addItem(db::text(r[1]));
-        CBO_stsid2->addItem(db::text(r[1]));
+        stsid_keys_ << id;
+        CBO_stsid->addItem(name);
+        CBO_stsid2->addItem(name);
     }
     stsid2_keys_ = stsid_keys_;
     for (QComboBox* d : {CBO_deposit, CBO_deposit2}) d->addItems({kTransfer, kCounter});

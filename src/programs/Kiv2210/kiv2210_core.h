@@ -76,7 +76,6 @@ inline const QString kOpenDatesSql =
 inline const QString kOpenGroupsOfDaySql = QStringLiteral(
     "select distinct a.GrpID, coalesce(g.GrpName, '') from KIV10_Agency a left join KIV6_Group g on g.GrpID = a.GrpID "
     "where coalesce(a.PayStas, 0) = 0 and a.TranDay = ? order by 1");
-inline const QString kStatusesSql = QStringLiteral("select distinct StsID, StsName from KIV3_Status order by 1");
 
 }  // namespace kiv::p2210
 

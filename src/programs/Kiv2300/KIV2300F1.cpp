@@ -1,6 +1,7 @@
 #include "KIV2300F1.h"
 
 #include "app/sql_messages.h"
+#include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -113,13 +114,12 @@ void KIV2300F1::build_tab0() {
         Cbo_stsid->clear();
         stsid_keys_.clear();
         db::Connection c;
-        db::Outcome o;
-        const QList<QVariantList> rows = db::select_rows(c, kStatusesSql, {}, o);
-        if (!o) return frame::show_ending(app::Ending::unnumbered_failure(o), this);
-        for (const QVariantList& r : rows) {
+        const auto statuses = collection::identities_by_id(c);
+        if (!statuses) return frame::show_ending(app::Ending::unnumbered_failure(statuses.outcome()), this);
+        for (const auto& [id, name] : *statuses) {
             if (stsid_keys_.size() >= kStatusCapacity) break;
-            stsid_keys_ << db::text(r[0]);
-            Cbo_stsid->addItem(db::text(r[1]));
+            stsid_keys_ << id;
+            Cbo_stsid->addItem(name);
         }
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) {

@@ -53,6 +53,5 @@ inline QString groups_sql(bool with_day, bool open_only, bool with_group) {
                                           with_group);
 }
 inline QString items_sql(bool with_item) { return collection::listing_items_sql(with_item); }
-inline const QString kStatusesSql = QStringLiteral("select distinct StsID, StsName from KIV3_Status order by 1");
 
 }  // namespace kiv::p2300
