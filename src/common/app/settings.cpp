@@ -4,7 +4,10 @@
 
 #include "db/owner_only.h"
 
+#include "files/root.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace kiv::app {
@@ -19,6 +22,42 @@ const char* const kExcelTry = "programs/excel_try";
 QString default_removable(const QString& root) { return root + QStringLiteral("/a"); }
 // c:\temp of the old platform is the folder temp of the root, as c:\kiv is the root.
 QString default_excel_try(const QString& root) { return root + QStringLiteral("/temp/excel_try.exe"); }
+
+// A program named as on the old platform ("c:\temp\excel_try.exe") lies where its
+// default lies: c:\kiv is the root, any other folder of the drive a folder of the root.
+const QRegularExpression& drive_path() {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    return drive;
+}
+
+QString program_path(const QString& value, const QString& root) {
+    if (!drive_path().match(value).hasMatch()) return value;
+    QStringList parts = value.mid(3).split(QRegularExpression(QStringLiteral("[\\\\/]+")), Qt::SkipEmptyParts);
+    if (!parts.isEmpty() && parts.first().compare(QLatin1String("kiv"), Qt::CaseInsensitive) == 0) parts.removeFirst();
+    return files::resolve_case_insensitive(root, parts.join(QLatin1Char('/')));
+}
+
+// The value of `key` in `section` as the line holds it. QSettings takes a backslash for an
+// escape, so a path typed by hand ("c:\temp\...") would come back without its separators.
+QString line_value(const QString& ini_path, const QString& section, const QString& key) {
+    QFile f(ini_path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    bool inside = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inside || eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
 
 // A key as the office wrote it by hand: a value with a comma reads as a list, one left
 // blank or holding something that is no text at all reads as its default.
@@ -41,7 +80,9 @@ Settings read_settings(const QString& ini_path, const QString& root) {
     s.bootstrap_password = text_value(ini, kBootstrapPassword, QStringLiteral("8647"));
     s.special_user_id = text_value(ini, kSpecialUser, QStringLiteral("740529"));
     s.removable_dir = text_value(ini, kRemovable, default_removable(root));
-    s.excel_try = text_value(ini, kExcelTry, default_excel_try(root));
+    const QString typed = line_value(ini_path, QStringLiteral("programs"), QStringLiteral("excel_try"));
+    s.excel_try =
+        drive_path().match(typed).hasMatch() ? program_path(typed, root) : text_value(ini, kExcelTry, default_excel_try(root));
     return s;
 }
 

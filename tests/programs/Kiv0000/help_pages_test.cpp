@@ -83,7 +83,8 @@ TEST_F(HelpPages, EveryProgramOfTheMenuHasItsOwnPageListedInTheIndex) {
     const QStringList programs = menu_programs();
     EXPECT_EQ(programs.size(), 44) << programs.join(QLatin1Char(' ')).toStdString();
     QStringList wanted = programs;
-    wanted << QStringLiteral("Kiv_chgaccP1");  // the post-office number utility, started by hand
+    // The utilities started by hand that have a window of their own
+    wanted << QStringLiteral("Kiv_chgaccP1") << QStringLiteral("Kiv6110P1");
     for (const QString& program : wanted) {
         const QString page = frame::help_page_name(program);
         EXPECT_NE(page, QStringLiteral("index.htm")) << program.toStdString();

@@ -229,26 +229,34 @@ TEST_F(Export, Command1StartsTheOutsideProgramOrSaysWhyNot) {
     const struct {
         const char* name;
         const char* setting;  // kiv.ini's value; null: the key is missing
-        bool exists, executable, start_fails;
+        bool typed;           // written into the file by hand, backslashes and all
+        bool at_other, exists, executable, start_fails;
         const char* box;  // how the box begins; null: started, no box
     } cases[] = {
-        {"default", nullptr, true, true, false, nullptr},
-        {"set", "tools/try", true, true, false, nullptr},
-        {"missing", nullptr, false, false, false, "找不到外部程式:"},
-        {"not a program", nullptr, true, false, false, "外部程式無法啟動:"},
-        {"refused", nullptr, true, true, true, "外部程式無法啟動:"},
+        {"default", nullptr, false, false, true, true, false, nullptr},
+        {"set", "tools/try", false, true, true, true, false, nullptr},
+        {"typed as on the old platform", "c:\\temp\\excel_try.exe", true, false, true, true, false, nullptr},
+        {"below the old root", "C:\\Kiv\\Tools\\TRY", true, true, true, true, false, nullptr},
+        {"missing", nullptr, false, false, false, false, false, "找不到外部程式:"},
+        {"not a program", nullptr, false, false, true, false, false, "外部程式無法啟動:"},
+        {"refused", nullptr, false, false, true, true, true, "外部程式無法啟動:"},
     };
     qputenv(frame::kPasswordVariable, "secret");
     for (const auto& c : cases) {
         QFile::remove(standard);
         QFile::remove(other);
-        const QString program = c.setting ? other : standard;
+        const QString program = c.at_other ? other : standard;
         {
             QSettings ini(app::settings_file(), QSettings::IniFormat);
-            if (c.setting)
+            if (c.setting && !c.typed)
                 ini.setValue(QStringLiteral("programs/excel_try"), other);
             else
                 ini.remove(QStringLiteral("programs/excel_try"));
+        }
+        if (c.typed) {
+            QFile ini(app::settings_file());
+            ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+            ini.write("\n[programs]\nexcel_try=" + QByteArray(c.setting) + "\n");
         }
         if (c.exists) make(program, c.executable);
         if (c.start_fails) dialogs::process_script::fail_next_start(QStringLiteral("execve: Exec format error"));
