@@ -68,10 +68,12 @@ QString kept_database_path() { return files::root_path(QStringLiteral("mdb/KIV_b
 
 namespace {
 
-// The half-extracted copies an extraction that was killed leaves (".back.mdb.XXXXXX").
+// The half-written copies a killed run leaves: of an extraction (".back.mdb.XXXXXX"), and of
+// the archive or a piece copied from the medium or joined ("backup.zip.XXXXXX", "backup.zip.1.XXXXXX").
 void remove_half_extracted() {
     const QDir folder(backup_folder());
-    for (const QString& n : folder.entryList({QStringLiteral(".back.mdb.*")}, QDir::Files | QDir::Hidden))
+    for (const QString& n :
+         folder.entryList({QStringLiteral(".back.mdb.*"), QStringLiteral("backup.zip.*")}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(n));
 }
 

@@ -297,7 +297,8 @@ TEST_F(Window6300, WhatAKilledRestoreLeftGoesAtTheNextStart) {
                           "backup/.back.mdb.a1B2c3", "mdb/kiv6300tmp.mdb", "mdb/kiv6300tmp.mdb-journal",
                           "mdb/kiv6300tmp.mdb.part", "mdb/KIV_before_restore.mdb.part"})
         root_.write(f, "left by a killed run");
-    root_.write("backup/backup.zip.1", "a piece");
+    for (const char* f : {"backup/backup.zip.1", "backup/backup.zip.Ab12Cd", "backup/backup.zip.2.xY34zW"})
+        root_.write(f, "a piece, or the archive half copied");
     open();
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     EXPECT_EQ(files_in("mdb"), (QStringList{"KIV.mdb", "KIV_B.mdb"}));
