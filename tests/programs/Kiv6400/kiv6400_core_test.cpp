@@ -186,7 +186,13 @@ TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
         EXPECT_FALSE(second);
         EXPECT_EQ(second.ending().text, kYearEndRunning);
         EXPECT_FALSE(second.pending());
+        // A window started meanwhile leaves the running year end's copy alone.
+        root_.write("backup/back.mdb", "the copy of the run under way");
+        remove_leftovers();
+        EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));
     }
+    remove_leftovers();
+    EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
     // The lock of a process that is gone.
     ASSERT_TRUE(QDir().mkpath(root_.file("backup")));
     root_.write("backup/kiv6400.lck", "2147483646\nKiv6400P1\n" + QSysInfo::machineHostName().toUtf8() + "\n");
