@@ -1103,3 +1103,76 @@ case_fee_adjustment_failed_search() {
   close_to_menu Kiv2300P1
   leave_the_suite
 }
+
+# Program 6400's year end runs once. Two copies are open on one office of grades
+# 1 to 3; the first runs it by keys (graduating grade 三, 一年級 and 二年級
+# ticked). Its window then stands on the class assignment, where Alt+S is that
+# tab's own save; the copy opened before the run, still on its first tab, is
+# refused with the same keys. The database and the archive stay as after the one run.
+year_end_keys() {
+  click_design 936 648 171 121  # the graduating grade (Cmb_grade1)
+  keys Down Down Down Down Down Down  # 幼小 … 三
+  keys Tab Tab Tab Tab Tab Tab space Tab space  # past the path, its button, 幼小 幼中 幼大: 一年級, 二年級
+  keys alt+s
+}
+activate() {
+  xdotool windowactivate "$1" 2>/dev/null || true
+  poll 10 is_active_id "$1" || fail "window $1 did not come to the front"
+}
+is_active_id() { [ "$(active_id)" = "$1" ]; }
+other_program_in_front() { active_is "$PROGRAM" && ! is_active_id "$1"; }
+year_end_state() {
+  sql "SELECT group_concat(StdID || ':' || Grade || ':' || IncGrd, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);"
+  sql "SELECT upgrade FROM KIV2_School;"
+  sha256sum <"$ROOT/backup/backup6400.zip"
+  ls -A "$ROOT/backup"
+}
+case_year_end_once() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  for g in 1 2 3; do
+    sql "INSERT INTO KIV11_Class (Grade, ClsID) VALUES ($g, 1);"
+    sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark, IncGrd) VALUES ('S000$g', $g, 1, 1, '學生$g', 0, 0);"
+  done
+  start_program Kiv6400P1 SUP001 PW1234
+  local first
+  first=$(active_id)
+  KIV_PASSWORD=PW1234 "$ROOT/exe/Kiv6400P1" "SUP001//1" >>"$work/programs.log" 2>&1 &
+  poll 20 other_program_in_front "$first" || fail "the second copy did not open a window of its own"
+  wait_maximized
+  local before
+  before=$(active_id)
+
+  activate "$first"
+  year_end_keys
+  answer_box Return 60  # 升 級 作 業 完 成 … backup6400.zip
+  wait_active "$PROGRAM"
+  expect_eq "$(sql "SELECT group_concat(StdID || ':' || Grade || ':' || IncGrd, ',') FROM (SELECT * FROM KIV7_Student ORDER BY StdID);")" \
+    "S0001:2:1,S0002:3:1" "the students after the run"
+  local after
+  after=$(year_end_state)
+
+  keys alt+s  # the class assignment's save: 請查出資料再確認
+  answer_box Return
+  wait_active "$PROGRAM"
+  activate "$before"
+  year_end_keys
+  answer_box Return  # the run was made: refused
+  wait_active "$PROGRAM"
+  expect_eq "$(year_end_state)" "$after" "the database and the archive after the second attempts"
+
+  close_to_menu_from "$before"
+  activate "$first"
+  keys alt+F4
+  answer_box Return  # Morvane 已 啟 動: the menu is up already
+  poll 20 not_running_window "$first" || fail "the first copy did not end"
+  xdotool search --name "$MENU" windowactivate 2>/dev/null || true
+  wait_active "$MENU"
+  leave_the_suite
+}
+close_to_menu_from() {
+  activate "$1"
+  keys alt+F4
+  wait_active "$MENU" 15
+}
+not_running_window() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }

@@ -1,5 +1,6 @@
 #include "db/backup_copy.h"
 
+#include "db/compact.h"
 #include "db/owner_only.h"
 #include "files/root.h"
 
@@ -152,6 +153,33 @@ Outcome keep_file(const QString& file, const QString& keep) {
 }  // namespace
 
 QString backup_copy_path() { return files::root_path(QStringLiteral("backup/back.mdb")); }
+
+QStringList temporary_copies(CopyingRun run) {
+    const auto in_mdb = [](const QString& name) { return files::root_path(QStringLiteral("mdb/") + name); };
+    // copy_database writes the copy beside its target first.
+    const QString copy = backup_copy_path();
+    const QString part = copy + QStringLiteral(".part");
+    switch (run) {
+        case CopyingRun::Backup: return {in_mdb(QString::fromLatin1(compact_temp_6200)), copy, part};
+        case CopyingRun::YearEnd: return {in_mdb(QString::fromLatin1(compact_temp_6400)), copy, part};
+        case CopyingRun::Restore: {
+            const QString temp = in_mdb(QStringLiteral("kiv6300tmp.mdb"));
+            return {copy, part, temp, temp + QStringLiteral(".part"), in_mdb(QStringLiteral("KIV_before_restore.mdb.part"))};
+        }
+    }
+    return {};
+}
+
+Outcome remove_temporary_copies(CopyingRun run) {
+    Outcome first;
+    for (const QString& path : temporary_copies(run))
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            QFile f(path + QLatin1String(suffix));
+            if (f.exists() && !f.remove() && first.ok)
+                first = text_outcome(QStringLiteral("無法刪除 %1").arg(f.fileName()), EACCES);
+        }
+    return first;
+}
 
 Outcome check_writable(const QString& path) {
     const QString file = path.isEmpty() ? files::database_path() : path;

@@ -7,6 +7,7 @@
 #include "db/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace kiv::db {
@@ -27,6 +28,30 @@ struct DatabaseCopy {
 
 // root/backup/back.mdb
 QString backup_copy_path();
+
+// The runs that copy the whole database to temporary files: the backup, the year end
+// and the restore. Each copy has a fixed name, is owner-only from its first byte, and
+// goes with its journals when its run ends, whatever the outcome, and at the next start
+// of a program that makes it, since a killed run leaves it behind with the office's data.
+enum class CopyingRun { Backup, YearEnd, Restore };
+
+// The paths of the run's copies (without their journals).
+QStringList temporary_copies(CopyingRun run);
+
+// Removes the run's copies with their journals; a file that stays is named in the outcome.
+Outcome remove_temporary_copies(CopyingRun run);
+
+// Removes the run's copies when it goes out of scope, however the run ended.
+class TemporaryCopies {
+public:
+    explicit TemporaryCopies(CopyingRun run) : run_(run) {}
+    ~TemporaryCopies() { (void)remove_temporary_copies(run_); }
+    TemporaryCopies(const TemporaryCopies&) = delete;
+    TemporaryCopies& operator=(const TemporaryCopies&) = delete;
+
+private:
+    CopyingRun run_;
+};
 
 // Whether the file itself (the session's KIV.mdb by default) may be written, not only the
 // folder it lies in. A road that replaces it by a rename asks first: the folder would let

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +56,7 @@ QString zip_code_words(int code) {
         case ZIP_ER_NOPASSWD:
         case ZIP_ER_WRONGPASSWD: return QStringLiteral("壓縮檔已加密,無法讀取");
         case ZIP_ER_RDONLY: return QStringLiteral("壓縮檔唯讀,無法寫入");
-        default: return QStringLiteral("壓縮檔處理錯誤(%1)").arg(code);
+        default: return QStringLiteral("壓縮檔處理錯誤(錯誤碼 %1),無法處理").arg(code);
     }
 }
 
@@ -101,30 +103,99 @@ void sync_folder(const QString& folder) {
     ::close(fd);
 }
 
+// An entry as the archive's central directory declares it.
+struct Declared {
+    QString name;
+    quint64 size = 0;
+};
+
+quint32 le(const QByteArray& b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// The entries of the central directory read as bytes, for telling what is wrong with an
+// archive the library refuses whole; empty when the directory cannot be found.
+QList<Declared> declared_entries(const QString& archive) {
+    QFile f(archive);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const qint64 tail = std::min<qint64>(f.size(), 22 + 0xffff);
+    f.seek(f.size() - tail);
+    const QByteArray end = f.read(tail);
+    const qsizetype eocd = end.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (eocd < 0 || eocd + 22 > end.size()) return {};
+    const quint32 length = le(end, eocd + 12, 4);
+    const quint32 offset = le(end, eocd + 16, 4);
+    if (length > (64u << 20) || !f.seek(offset)) return {};
+    const QByteArray dir = f.read(length);
+    QList<Declared> entries;
+    for (qsizetype at = 0; at + 46 <= dir.size() && le(dir, at, 4) == 0x02014b50;) {
+        const quint32 name_length = le(dir, at + 28, 2);
+        const qsizetype next = at + 46 + name_length + le(dir, at + 30, 2) + le(dir, at + 32, 2);
+        if (next > dir.size()) break;
+        entries.append({QString::fromUtf8(dir.mid(at + 46, name_length)), le(dir, at + 24, 4)});
+        at = next;
+    }
+    return entries;
+}
+
+QString megabyte_text(quint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
+QString implausible_size(const QString& entry, quint64 declared) {
+    return QStringLiteral("壓縮檔中的 %1 大小不合理(宣告 %2 MB),無法解開").arg(entry, megabyte_text(declared));
+}
+
+// What the library's refusal of a whole archive means for `entry`, where the central
+// directory tells more than the library's code: the entry twice, or a size it cannot hold.
+ArchiveResult refused_archive(const QString& archive, const QString& entry, int code) {
+    const QList<Declared> entries = declared_entries(archive);
+    int named = 0;
+    for (const Declared& d : entries)
+        if (d.name.compare(entry, Qt::CaseInsensitive) == 0) ++named;
+    if (named > 1) return failure(ZIP_ER_EXISTS, QStringLiteral("壓縮檔中有兩個 %1,無法解開").arg(entry));
+    if (code == ZIP_ER_EXISTS) return failure(code, QStringLiteral("壓縮檔中有兩個同名的檔案,無法解開"));
+    // 0xffffffff marks a size kept in an extension the entry does not carry.
+    for (const Declared& d : entries)
+        if (d.name.compare(entry, Qt::CaseInsensitive) == 0 && d.size == 0xffffffffu)
+            return failure(ZIP_ER_INCONS, implausible_size(entry, d.size));
+    if (code == ZIP_ER_NOENT) return code_failure(ZIP_ER_INCONS);
+    return code_failure(code);
+}
+
 // Opens an archive for reading; nullptr with *result set on failure.
-zip_t* open_for_reading(const QString& archive, ArchiveResult* result) {
+zip_t* open_for_reading(const QString& archive, ArchiveResult* result, const QString& entry = QString()) {
     int code = 0;
     zip_t* z = zip_open(path_bytes(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!z) *result = code_failure(code);
+    if (!z) *result = entry.isEmpty() ? code_failure(code) : refused_archive(archive, entry, code);
     return z;
 }
 
-// The index of the entry whose whole name is `entry`, without regard to case; -1 when none.
+// The index of the entry whose whole name is `entry`, without regard to case; -1 when none,
+// -2 when two names differ only in their letter case (the library takes them for two).
 zip_int64_t find_entry(zip_t* z, const QString& entry) {
     const zip_int64_t n = zip_get_num_entries(z, 0);
+    zip_int64_t found = -1;
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (name && QString::fromUtf8(name).compare(entry, Qt::CaseInsensitive) == 0) return i;
+        if (!name || QString::fromUtf8(name).compare(entry, Qt::CaseInsensitive) != 0) continue;
+        if (found >= 0) return -2;
+        found = i;
     }
-    return -1;
+    return found;
 }
 
 // Opens an archive at its entry `entry`; nullptr with *result set when the archive
 // cannot be read or has no such entry.
 zip_t* open_entry(const QString& archive, const QString& entry, zip_int64_t* index, ArchiveResult* result) {
-    zip_t* z = open_for_reading(archive, result);
+    zip_t* z = open_for_reading(archive, result, entry);
     if (!z) return nullptr;
     *index = find_entry(z, entry);
+    if (*index == -2) {
+        zip_discard(z);
+        *result = failure(ZIP_ER_EXISTS, QStringLiteral("壓縮檔中有兩個 %1,無法解開").arg(entry));
+        return nullptr;
+    }
     if (*index < 0) {
         zip_discard(z);
         *result = code_failure(ZIP_ER_NOENT, Status::NoEntry);
@@ -228,6 +299,12 @@ ArchiveResult zip_single(const QString& archive, const QString& file, const QStr
     return {};
 }
 
+void remove_unfinished_archives(const QString& folder) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral(".kivzip.*")}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
 ArchiveResult check_entry(const QString& archive, const QString& entry) {
     ArchiveResult r;
     zip_int64_t index = 0;
@@ -272,6 +349,14 @@ ArchiveResult extract_entry(const QString& archive, const QString& folder, const
         ArchiveResult f = archive_failure(z);
         zip_discard(z);
         return f;
+    }
+    // Deflate packs at most about 1032 bytes into one; a stored entry is its own size.
+    const bool deflated = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE;
+    const bool stored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    if ((st.valid & ZIP_STAT_COMP_SIZE) &&
+        ((deflated && st.size / 1032 > st.comp_size + 1) || (stored && st.size != st.comp_size))) {
+        zip_discard(z);
+        return failure(ZIP_ER_INCONS, implausible_size(entry, st.size));
     }
     const qint64 declared = st.size > zip_uint64_t(std::numeric_limits<qint64>::max() / 4) ? -1 : qint64(st.size);
     const qint64 room = free_bytes(folder);

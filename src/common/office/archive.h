@@ -29,6 +29,9 @@ struct ArchiveResult {
 // replacing an archive of that name. Owner-only from the first byte.
 ArchiveResult zip_single(const QString& archive, const QString& file, const QString& entry = QString::fromLatin1(kBackupEntry));
 
+// Removes what a killed zip_single left in `folder` (its archive before the rename).
+void remove_unfinished_archives(const QString& folder);
+
 // Reads every byte of the entry `entry` of `archive` and checks it against its CRC.
 ArchiveResult check_entry(const QString& archive, const QString& entry = QString::fromLatin1(kBackupEntry));
 

@@ -21,28 +21,24 @@ PieceResult piece_failure(PieceResult::Status status, const QString& description
 
 QString piece_path(const QString& archive, int k) { return archive + u'.' + QString::number(k); }
 
-bool remove_pieces(const QString& archive, QString* error) {
+PieceResult remove_pieces(const QString& archive) {
     const QFileInfo info(archive);
     const QDir dir(info.absolutePath());
     const QString prefix = info.fileName() + u'.';
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    bool ok = true;
+    PieceResult result;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!name.startsWith(prefix) || !digits.match(name.mid(prefix.size())).hasMatch()) continue;
         QFile f(dir.filePath(name));
-        if (!f.remove()) {
-            ok = false;
-            if (error) *error = f.errorString();
-        }
+        if (!f.remove()) result = piece_failure(PieceResult::Status::WriteError, f.errorString());
     }
-    return ok;
+    return result;
 }
 
 PieceResult split_file(const QString& archive, qint64 piece_size) {
     QFile in(archive);
     if (!in.open(QIODevice::ReadOnly)) return piece_failure(PieceResult::Status::ReadError, in.errorString());
-    QString error;
-    if (!remove_pieces(archive, &error)) return piece_failure(PieceResult::Status::WriteError, error);
+    if (const PieceResult removed = remove_pieces(archive); !removed) return removed;
     db::OwnerOnlyFiles owner_only;
     int k = 0;
     for (;;) {

@@ -31,8 +31,9 @@ PieceResult split_file(const QString& archive, qint64 piece_size = kPieceSize);
 // renamed, owner-only). A missing or unreadable piece is a read error.
 PieceResult join_pieces(const QString& archive, int n);
 
-// Removes `archive`'s pieces ("archive.1", "archive.2", ... whatever their number); false when one stays.
-bool remove_pieces(const QString& archive, QString* error = nullptr);
+// Removes `archive`'s pieces ("archive.1", "archive.2", ... whatever their number); a
+// write error with the system's reason when one stays.
+PieceResult remove_pieces(const QString& archive);
 
 // The count file's text: "N" CR LF.
 QByteArray count_file_text(int n);

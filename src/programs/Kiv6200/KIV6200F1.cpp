@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace kiv::p6200 {
 
@@ -108,6 +109,7 @@ void KIV6200F1::Cmd_confirm_Click() {
 }
 
 bool KIV6200F1::backup() {
+    const auto leftovers = qScopeGuard([] { remove_leftovers(); });
     if (const app::Ending r = copy_file(); !r) {
         frame::show_ending(r, this);
         return false;

@@ -88,20 +88,16 @@ app::MediumCopy medium_copy(const QString& archive, int pieces) {
 }
 
 app::Ending kill_tmpfile() {
-    QString error;
-    if (!office::remove_pieces(medium_archive(), &error)) return app::Ending::file_error(error);
+    if (const office::PieceResult r = office::remove_pieces(medium_archive()); !r) return app::Ending::file_error(r.description);
     QFile copy(db::backup_copy_path());
     if (copy.exists() && !copy.remove()) return app::Ending::file_error(copy.errorString());
     return app::Ending::silent();
 }
 
-}  // namespace kiv::p6200
-
-namespace kiv::p6200 {
-
 void remove_leftovers() {
-    const QString part = db::backup_copy_path() + QStringLiteral(".part");
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(part + QLatin1String(suffix));
+    (void)db::remove_temporary_copies(db::CopyingRun::Backup);
+    (void)office::remove_pieces(medium_archive());
+    office::remove_unfinished_archives(backup_folder());
 }
 
 }  // namespace kiv::p6200

@@ -38,8 +38,9 @@ app::Ending split_files(const QString& archive, int* pieces);
 app::MediumCopy medium_copy(const QString& archive, int pieces);
 // kill_tmpfile: the pieces and backup/back.mdb go; backup.zip stays.
 app::Ending kill_tmpfile();
-// At the start: the database copy a backup killed while writing it left (back.mdb.part, a
-// full copy of the office's data) with its journals.
+// What a backup leaves but its archive, each a full copy of the office's data: the copies of
+// the database with their journals, the pieces and an archive not yet renamed. Removed at the
+// start, for a backup that was killed, and when a backup ends, however it ended.
 void remove_leftovers();
 
 }  // namespace kiv::p6200

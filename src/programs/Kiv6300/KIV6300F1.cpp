@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,7 +133,8 @@ void KIV6300F1::unzip_file() {
     if (!u.ok()) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
-        QApplication::processEvents();
+        // Repaint only: the copy's transaction is open, and no click may start anything meanwhile.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {

@@ -68,38 +68,21 @@ QString kept_database_path() { return files::root_path(QStringLiteral("mdb/KIV_b
 
 namespace {
 
-const char* const kJournals[] = {"-journal", "-wal", "-shm"};
-
-// A database file and the journals the engine keeps beside it; false with *error when one stays.
-bool remove_database_file(const QString& path, QString* error = nullptr) {
-    QStringList names{path};
-    for (const char* suffix : kJournals) names << path + QLatin1String(suffix);
-    for (const QString& n : names) {
-        QFile f(n);
-        if (f.exists() && !f.remove()) {
-            if (error) *error = f.errorString();
-            return false;
-        }
-    }
-    return true;
-}
-
-// The half-extracted copies an extraction that was killed leaves (".back.mdb.XXXXXX").
+// The half-written copies a killed run leaves: of an extraction (".back.mdb.XXXXXX"), and of
+// the archive or a piece copied from the medium or joined ("backup.zip.XXXXXX", "backup.zip.1.XXXXXX").
 void remove_half_extracted() {
     const QDir folder(backup_folder());
-    for (const QString& n : folder.entryList({QStringLiteral(".back.mdb.*")}, QDir::Files | QDir::Hidden))
+    for (const QString& n :
+         folder.entryList({QStringLiteral(".back.mdb.*"), QStringLiteral("backup.zip.*")}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(n));
 }
 
 }  // namespace
 
 void remove_leftovers() {
-    remove_database_file(unpacked_path());
+    (void)db::remove_temporary_copies(db::CopyingRun::Restore);
     remove_half_extracted();
-    office::remove_pieces(joined_archive());
-    remove_database_file(temp_database_path());
-    remove_database_file(temp_database_path() + QStringLiteral(".part"));
-    QFile::remove(kept_database_path() + QStringLiteral(".part"));
+    (void)office::remove_pieces(joined_archive());
 }
 
 // ---- the removable medium ----------------------------------------------------
@@ -164,8 +147,9 @@ Unpacked unpack(const QString& archive) {
     QFile::remove(unpacked_path());
     // The database a restore replaced (KIV_before_restore.mdb) is chosen as it is, to undo that restore.
     if (office::old_database_kind(archive) == office::OldKind::Sqlite) {
-        const app::Ending copied = copy_into(archive, unpacked_path());
-        if (!copied) u.boxes << copied;
+        // Through the copy's fixed name beside back.mdb, which a killed run's next start removes.
+        if (const db::DatabaseCopy c = db::copy_unshared_database(unpacked_path(), archive); !c)
+            u.boxes << app::Ending::file_error(c.description);
         return u;
     }
     const office::ArchiveResult r = office::extract_entry(archive, backup_folder());
@@ -182,14 +166,15 @@ Unpacked unpack(const QString& archive) {
 }
 
 app::Ending kill_tmpfile() {
-    QString error;
     if (QFileInfo::exists(office::piece_path(joined_archive(), 1))) {
-        if (!office::remove_pieces(joined_archive(), &error)) return app::Ending::file_error(error);
+        if (const office::PieceResult r = office::remove_pieces(joined_archive()); !r)
+            return app::Ending::file_error(r.description);
         QFile archive(joined_archive());
         if (archive.exists() && !archive.remove()) return app::Ending::file_error(archive.errorString());
     }
-    if (!remove_database_file(unpacked_path(), &error)) return app::Ending::file_error(error);
     remove_half_extracted();
+    if (const db::Outcome o = db::remove_temporary_copies(db::CopyingRun::Restore); !o)
+        return app::Ending::file_error(o.description);
     return {};
 }
 

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace kiv::p6400 {
@@ -242,9 +243,9 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) { tab_rule(); });
     watch_application_events();
 
-    // Start-up; the compacted copy a run killed before its swap left goes first.
+    // Start-up; the copies of the database a run killed on its way left go first.
     QDir().mkpath(app::backup_dir());
-    db::remove_compaction_leftover(QString::fromLatin1(db::compact_temp_6400));
+    remove_leftovers();
     {
         in_tab_rule_ = true;
         const db::Check pending = get_upgrade();
@@ -342,6 +343,14 @@ void KIV6400F1::clear_data() {
     grid_row_count_ = 0;
     known_rows_ = 0;
     Cmb_clsid->setCurrentText(QString());
+}
+
+void KIV6400F1::empty_grid() {
+    DGrd_Student->grid()->clear();
+    grid_row_count_ = 0;
+    known_rows_ = 0;
+    seat_list_.fill(0);
+    last_row_position_ = 0;
 }
 
 // ---- tab 0: the promotion ------------------------------------------------------------
@@ -442,13 +451,12 @@ bool KIV6400F1::archive_copy() {
         return false;
     }
     // The run goes on only with an archive that was read back whole (zip_single does so before
-    // it keeps it); otherwise the copy stays for the user.
+    // it keeps it); the copy goes with the run either way.
     const office::ArchiveResult r = office::zip_single(backup_file("backup6400.zip"), copy);
     if (!r) {
         dialogs::show({.text = r.description, .title = QString()}, this);
         return false;
     }
-    QFile::remove(copy);
     return true;
 }
 
@@ -466,26 +474,33 @@ void KIV6400F1::Cmd_confirm1_Click() {
     }
     // A database the office may not write is refused before the backup and the workbook.
     if (const db::Outcome w = db::check_writable(); !w) return frame::show_ending(app::Ending::failure(w), this);
+    // A run already made, here or in another window, is refused before anything is touched.
+    const YearEndClaim claim;
+    if (!claim) {
+        frame::show_ending(claim.ending(), this);
+        if (claim.pending()) tab_rule();
+        return;
+    }
+    // However the run ends, no copy of the database stays but its archive.
+    const auto copies = qScopeGuard([] { remove_run_copies(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Cmd_confirm1->setEnabled(false);
     QSet<int> ticked;
     for (int code : box_codes())
         if (Check[code]->isChecked()) ticked.insert(code);
     bool done = false;
+    bool pending = false;
     {
         // The run's one connection; closed before the compaction.
         db::Connection c;
-        if (secure_copy()) {
-            if (!save_xls(c, grade)) {
-                QFile::remove(backup_file("back.mdb"));
-            } else if (archive_copy()) {
-                const db::Outcome o = promote(c, grade, ticked);
-                if (!o) {
-                    frame::show_ending(app::Ending::failure(o), this);
-                } else {
-                    done = true;
-                }
-            }
+        if (secure_copy() && save_xls(c, grade) && archive_copy()) {
+            const Promotion p = promote(c, grade, ticked);
+            if (p.pending)
+                frame::show_ending(app::Ending::refusal(kAlreadyPromoted, app::Ending::Box::Information), this);
+            else if (!p)
+                frame::show_ending(app::Ending::failure(p.outcome), this);
+            done = p.ok;
+            pending = p.pending;
         }
     }
     QApplication::restoreOverrideCursor();
@@ -496,6 +511,8 @@ void KIV6400F1::Cmd_confirm1_Click() {
         clear_all1();
     }
     Cmd_confirm1->setEnabled(true);
+    // The run's tab closes with the flag: the window shows what it shows at its start.
+    if (done || pending) tab_rule();
 }
 
 // ---- tab 1: the class assignment ---------------------------------------------------------
@@ -560,13 +577,16 @@ void KIV6400F1::show_data() {
         return;
     }
     const db::Read<QList<QVariantList>> read = class_rows(new_grade_, int(text::leading_whole(cls, 2147483647).value_or(0)));
+    // What could not be listed leaves nothing of the class before on screen to be saved into this one.
     if (!read) {
+        empty_grid();
         frame::show_ending(app::Ending::failure(read.outcome()), this);
         return;
     }
     const QList<QVariantList>& rows = *read;
     // A class holds at most 255 rows of seats; more cannot be numbered here.
     if (rows.size() > 255) {
+        empty_grid();
         frame::show_ending(app::Ending::error(QStringLiteral("陣列索引超出範圍"), 9), this);
         return;
     }
@@ -745,7 +765,7 @@ void KIV6400F1::Cmd_confirm2_Click() {
     });
     QApplication::restoreOverrideCursor();
     if (!saved.ok) {
-        frame::show_ending(app::Ending::failure(saved.outcome), this);
+        frame::show_ending(saved.ending, this);
         Cmd_confirm2->setEnabled(true);
         return;
     }
@@ -769,6 +789,7 @@ void KIV6400F1::Cmd_upgrade_Click() {
 void KIV6400F1::Cmd_select_Click() {
     const db::Read<QList<QVariantList>> rows = waiting_students(CBO_Grade3->currentText(), CBO_ClsID3->currentText());
     if (!rows) {
+        Dgrd_item->grid()->clear();
         frame::show_ending(app::Ending::failure(rows.outcome()), this);
         return;
     }

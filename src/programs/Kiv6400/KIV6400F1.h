@@ -101,6 +101,7 @@ private:
     bool save_xls(db::Connection& c, int grade);
     bool secure_copy();
     bool archive_copy();
+    void empty_grid();
     void read_file(bool workbook);
 
     int modified_flag_ = 0;

@@ -1,5 +1,8 @@
 #include "kiv6400_core.h"
 
+#include "db/backup_copy.h"
+#include "files/root.h"
+#include "office/archive.h"
 #include "office/workbook.h"
 #include "text/big5.h"
 #include "text/grades.h"
@@ -7,6 +10,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
+#include <algorithm>
 
 namespace kiv::p6400 {
 
@@ -100,13 +106,61 @@ db::Outcome set_upgrade(bool pending) {
     return db::exec(c, QStringLiteral("update KIV2_School set upgrade = ?"), {pending ? 1 : 0});
 }
 
-db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
+namespace {
+
+// A run waits on its questions as long as the clerk takes: its lock is never stale by its
+// age. The lock of a run that was killed is taken over, its process being gone.
+std::unique_ptr<QLockFile> claim_lock() {
+    auto lock = std::make_unique<QLockFile>(files::root_path(QStringLiteral("backup/kiv6400.lck")));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+}  // namespace
+
+void remove_run_copies() {
+    (void)db::remove_temporary_copies(db::CopyingRun::YearEnd);
+    office::remove_unfinished_archives(files::root_path(QStringLiteral("backup")));
+}
+
+void remove_leftovers() {
+    if (const auto lock = claim_lock(); lock->tryLock(0)) remove_run_copies();
+}
+
+YearEndClaim::YearEndClaim() : lock_(claim_lock()) {
+    if (!lock_->tryLock(0)) {
+        ending_ = lock_->error() == QLockFile::LockFailedError
+                      ? app::Ending::refusal(kYearEndRunning, app::Ending::Box::Information)
+                      : app::Ending::file_error(lock_->fileName());
+        lock_.reset();
+        return;
+    }
+    const db::Check pending = get_upgrade();
+    if (!pending)
+        ending_ = app::Ending::failure(pending.outcome());
+    else if ((pending_ = *pending))
+        ending_ = app::Ending::refusal(kAlreadyPromoted, app::Ending::Box::Information);
+}
+
+YearEndClaim::~YearEndClaim() = default;
+
+Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked) {
     QList<int> promote_list;
     QList<int> keep_list;
     for (int code : box_codes()) (ticked.contains(code) ? promote_list : keep_list).append(code);
     keep_list.append(12);
 
-    return db::in_transaction(c, [&] {
+    Promotion result;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        // Whatever window or program started it: a second run would take the promoted
+        // grade for graduates and promote the others again.
+        db::Outcome read;
+        const QVariant flag = db::scalar(c, QStringLiteral("select upgrade from KIV2_School limit 1"), {}, read);
+        if (!read) return read;
+        if (db::number(flag) != 0) {
+            result.pending = true;
+            return db::Outcome{false, db::ErrorKind::Other, 0, kAlreadyPromoted};
+        }
         const QList<std::pair<QString, QVariantList>> purge = {
             {QStringLiteral("delete from KIV14_StuStas where StdID in (select StdID from KIV7_Student where Grade = ?)"),
              {graduating}},
@@ -161,6 +215,9 @@ db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked) 
         // The flag goes with the data, so a second run can never take the next grade as graduates.
         return db::exec(c, QStringLiteral("update KIV2_School set upgrade = 1"));
     });
+    result.ok = o.ok;
+    if (!o && !result.pending) result.outcome = o;
+    return result;
 }
 
 const QStringList& graduate_headings() {
@@ -421,41 +478,83 @@ db::Read<QString> get_stdname(const QString& grade, const QString& cls, const QS
 
 GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::function<bool(const QString&)>& ask) {
     GridSave result;
+    // A row checked and kept for the write, with what its check read.
+    struct Move {
+        QString id;
+        QVariant name;
+        QVariantList from;  // grade, class, seat
+        QVariant seat;
+        QString shown;  // as the box names it
+    };
+    QList<Move> moves;
+    QSet<QString> moving;
+    QSet<QString> seats;
     db::Connection c;
-    result.outcome = db::in_transaction(c, [&] {
-        db::Outcome o = add_class(c, grade, cls);
-        if (!o) return o;
-        for (const GridRow& r : rows) {
-            if (r.old_class.isEmpty() || r.old_seat.isEmpty() || r.new_seat.isEmpty() || !r.stdid.isEmpty()) continue;
-            const QString old_grade = QString::number(text::grade_num(r.old_grade));
-            // Looked up on the save's own connection, so students moved earlier in this save count.
-            const QString id =
-                db::text(db::scalar(c, kFindStudent, {old_grade.toInt(), as_number(r.old_class), as_number(r.old_seat)}, o));
-            if (!o) return o;
-            if (id.isEmpty()) {
-                if (!ask(not_found_text(old_grade, r.old_class, r.old_seat))) break;
-                continue;
-            }
-            const qint64 taken = db::number(db::scalar(c,
-                                                       QStringLiteral("select count(*) from KIV7_Student where DelMark = 0 and "
-                                                                      "IncGrd <> 0 and Grade = ? and ClsID = ? and SeatNo = ?"),
-                                                       {grade, cls, as_number(r.new_seat)}, o));
-            if (!o) return o;
-            if (taken > 0) {
-                if (!ask(taken_text(QString::number(grade), QString::number(cls), r.new_seat))) break;
-                continue;
-            }
-            o = db::exec(c,
-                         QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
-                                        "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ?"),
-                         {grade, cls, as_number(r.new_seat), id});
-            if (!o) return o;
-            ++result.saved;
+    const auto fail = [&](const db::Outcome& o) {
+        result.ending = app::Ending::failure(o);
+        return result;
+    };
+    // The checks and questions first, each on its own read; students and seats taken by
+    // the rows before count as the write will find them.
+    for (const GridRow& r : rows) {
+        if (r.old_class.isEmpty() || r.old_seat.isEmpty() || r.new_seat.isEmpty() || !r.stdid.isEmpty()) continue;
+        const int old_grade = int(text::grade_num(r.old_grade));
+        const QVariantList from{old_grade, as_number(r.old_class), as_number(r.old_seat)};
+        db::Outcome o;
+        const QList<QVariantList> found = db::select_rows(
+            c,
+            QStringLiteral("select StdID, StdName from KIV7_Student where DelMark = 0 and IncGrd = 0 and Grade = ? and "
+                           "ClsID = ? and SeatNo = ? order by rowid"),
+            from, o);
+        if (!o) return fail(o);
+        const auto student = std::find_if(found.cbegin(), found.cend(),
+                                          [&](const QVariantList& f) { return !moving.contains(db::text(f.at(0))); });
+        if (student == found.cend()) {
+            if (!ask(not_found_text(QString::number(old_grade), r.old_class, r.old_seat))) break;
+            continue;
         }
-        return o;
+        const QVariant seat = as_number(r.new_seat);
+        const qint64 taken = db::number(db::scalar(c,
+                                                   QStringLiteral("select count(*) from KIV7_Student where DelMark = 0 and "
+                                                                  "IncGrd <> 0 and Grade = ? and ClsID = ? and SeatNo = ?"),
+                                                   {grade, cls, seat}, o));
+        if (!o) return fail(o);
+        if (taken > 0 || seats.contains(seat.toString())) {
+            if (!ask(taken_text(QString::number(grade), QString::number(cls), r.new_seat))) break;
+            continue;
+        }
+        const QString id = db::text(student->at(0));
+        moving.insert(id);
+        seats.insert(seat.toString());
+        moves.append({id, student->at(1), from, seat,
+                      QStringLiteral("%1-%2-%3 %4").arg(r.old_grade, r.old_class, r.old_seat, db::text(student->at(1)))});
+    }
+    // Then the write, which asks nothing: a student moved or a seat taken since its check refuses it whole.
+    QStringList changed;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Outcome w = add_class(c, grade, cls);
+        if (!w) return w;
+        for (const Move& m : moves) {
+            w = db::exec(c,
+                         QStringLiteral("update KIV7_Student set PreGrd = Grade, PreCls = ClsID, PreSNo = SeatNo, Grade = ?, "
+                                        "ClsID = ?, SeatNo = ?, IncGrd = 1 where StdID = ? and DelMark = 0 and IncGrd = 0 "
+                                        "and Grade = ? and ClsID = ? and SeatNo = ? and StdName is ? and not exists "
+                                        "(select 1 from KIV7_Student where DelMark = 0 and IncGrd <> 0 and Grade = ? and "
+                                        "ClsID = ? and SeatNo = ?)"),
+                         {grade, cls, m.seat, m.id, m.from.at(0), m.from.at(1), m.from.at(2), m.name, grade, cls, m.seat});
+            if (!w) return w;
+            if (w.rows_affected != 1) changed << m.shown;
+        }
+        if (!changed.isEmpty()) return db::Outcome{false, db::ErrorKind::Other, 0, QStringLiteral("changed since listed")};
+        return w;
     });
-    result.ok = result.outcome.ok;
-    if (!result.ok) result.saved = 0;
+    if (!changed.isEmpty() && !o.stops_run()) {
+        result.ending = app::Ending::changed_since_listed(changed);
+        return result;
+    }
+    if (!o) return fail(o);
+    result.ok = true;
+    result.saved = int(moves.size());
     return result;
 }
 

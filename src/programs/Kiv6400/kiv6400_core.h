@@ -3,6 +3,7 @@
 // year's collections, the ticked grades moved up with their classes, and then
 // the remaining students moved one by one into their new grade, class and seat.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "db/read.h"
 
@@ -12,7 +13,10 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QLockFile;
 
 namespace kiv::p6400 {
 
@@ -35,6 +39,9 @@ inline const QString kChooseGrade2 = QStringLiteral("請 選 年 級");
 inline const QString kMalformed = QStringLiteral("此 資 料 檔 格 式 不 符");
 inline const QString kQueryFirst = QStringLiteral("請查出資料再確認");
 inline const QString kFinishQuestion = QStringLiteral("您 確 定 完 成 所 有 編 班 作 業 ？");
+inline const QString kAlreadyPromoted = QStringLiteral(
+    "升 級 作 業 已 執 行 過 , 編 班 作 業 尚 未 完 成\r\n\r\n請 於 「 升 級 / 編 班 作 業 」 完 成 編 班 , 不 可 再 次 升 級");
+inline const QString kYearEndRunning = QStringLiteral("升 級 作 業 正 在 其 他 視 窗 執 行 中 , 不 可 同 時 執 行");
 inline constexpr int kMaxGraduates = 2000;
 // More re-class rows than a school has students: a damaged sheet, not read on.
 inline constexpr int kMaxReclassRows = 20000;
@@ -72,9 +79,44 @@ db::Outcome set_upgrade(bool pending);
 
 // ---- the year-end run ------------------------------------------------------------
 
+// A year end runs once until the class assignment is declared finished. The claim is
+// taken before the run touches the backup or the workbook and held to its end: while it
+// lives no other window or program starts a run, and it is refused while the flag is set.
+class YearEndClaim {
+public:
+    YearEndClaim();
+    ~YearEndClaim();
+    YearEndClaim(const YearEndClaim&) = delete;
+    YearEndClaim& operator=(const YearEndClaim&) = delete;
+    // Silent when the run may go on; else why not, nothing written.
+    const app::Ending& ending() const { return ending_; }
+    explicit operator bool() const { return bool(ending_); }
+    // Refused because a run already set the flag.
+    bool pending() const { return pending_; }
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    app::Ending ending_;
+    bool pending_ = false;
+};
+
+// The copies of the database a run makes, with their journals, and an archive not yet
+// renamed: removed when the run ends, however it ended.
+void remove_run_copies();
+// At the start: what a killed run left, unless a run of another window holds the claim.
+void remove_leftovers();
+
+struct Promotion {
+    bool ok = false;
+    bool pending = false;  // refused: the flag was set when the transaction began; nothing written
+    db::Outcome outcome;   // the failed statement, when one failed
+    explicit operator bool() const { return ok; }
+};
+
 // The graduates' purge, the old year's collections and fee amounts emptied, the
-// ticked grades moved up with their classes and the flag raised: one transaction.
-db::Outcome promote(db::Connection& c, int graduating, const QSet<int>& ticked);
+// ticked grades moved up with their classes and the flag raised: one transaction,
+// which reads the flag first and refuses whole when a run already set it.
+Promotion promote(db::Connection& c, int graduating, const QSet<int>& ticked);
 
 // The live students of a grade as the graduate workbook's fifteen cells.
 db::Read<QList<QStringList>> graduates(db::Connection& c, int grade);
@@ -149,10 +191,12 @@ struct GridRow {
 struct GridSave {
     bool ok = false;
     int saved = 0;
-    db::Outcome outcome;
+    app::Ending ending;  // the failure's box: a statement's, or the rows changed since they were checked
 };
-// update_grid: the added rows moved in one transaction; `ask` gets each question and
-// says whether to go on (Cancel commits what came before).
+// update_grid: every added row is checked on its own read and each question asked
+// through `ask`, which says whether to go on (Cancel keeps the rows before it); then the
+// rows are moved in one transaction that asks nothing. A row whose student or seat
+// changed between the check and the write refuses the whole save, naming the rows.
 GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::function<bool(const QString&)>& ask);
 
 // ---- the query tab ------------------------------------------------------------------------

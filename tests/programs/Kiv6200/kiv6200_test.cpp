@@ -148,10 +148,29 @@ TEST_F(Window6200, ABusyDatabaseIsNotBackedUp) {
 }
 
 TEST_F(Window6200, WhatAKilledBackupLeftGoesAtTheNextStart) {
-    for (const char* f : {"backup/back.mdb.part", "backup/back.mdb.part-journal"}) root_.write(f, "left by a killed run");
+    // Each a copy of the office's data: the compaction's, the copy's with its journals, the
+    // pieces, an archive not yet renamed; the archives themselves stay.
+    for (const char* f : {"mdb/kiv6200tmp.mdb", "mdb/kiv6200tmp.mdb-journal", "backup/back.mdb", "backup/back.mdb-wal",
+                          "backup/back.mdb.part", "backup/back.mdb.part-journal", "backup/backup.zip.1", "backup/backup.zip.2",
+                          "backup/.kivzip.Ab12Cd", "backup/.kivzip.Ab12Cd.xY34zW"})
+        root_.write(f, "left by a killed run");
     root_.write("backup/backup_512011200.zip", "an earlier backup");
+    root_.write("backup/backup.zip", "the medium's archive");
     open();
-    EXPECT_EQ(files_in("backup"), QStringList{"backup_512011200.zip"});
+    EXPECT_EQ(files_in("backup"), (QStringList{"backup.zip", "backup_512011200.zip"}));
+    EXPECT_TRUE(QDir(root_.file("mdb")).entryList({"kiv6200tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(Window6200, ABackupThatFailsMidwayLeavesNoCopyBehind) {
+    QDir().mkpath(root_.file("usb/backup_612151710.zip/in_the_way"));
+    KIV6200F1* w = open();
+    dialogs::file_script::queue(root_.file("usb"));
+    w->drive.browse->click();
+    w->Cmd_confirm->click();
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_NE(dialogs::script::texts().at(0), "備 份 成 功");
+    EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+    EXPECT_TRUE(QDir(root_.file("usb")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(Window6200, RemembersTheFolderAtExit) {

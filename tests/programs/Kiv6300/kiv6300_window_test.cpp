@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 using namespace kiv;
 using namespace kiv::p6300;
@@ -226,6 +227,59 @@ TEST_F(Window6300, AnEntryTooLargeForTheFreeSpaceIsRefusedBeforeUnpacking) {
     EXPECT_EQ(rows("SELECT StdID FROM KIV7_Student").size(), 1) << "the backup's one student";
 }
 
+// An archive that is wrong is refused with what is wrong with it, then the failure.
+TEST_F(Window6300, AWrongArchiveSaysWhatIsWrongWithIt) {
+    const QByteArray database = [&] {
+        const QString copy = root_.file("usb/back.mdb");
+        EXPECT_TRUE(db::copy_database(copy).ok());
+        const QByteArray bytes = root_.read("usb/back.mdb");
+        QFile::remove(copy);
+        return bytes;
+    }();
+    // An archive of the given entries, its bytes then changed by `patch`.
+    const auto archive = [&](const QString& name, const QStringList& entries, const std::function<void(QByteArray&)>& patch) {
+        const QString path = root_.file("usb/" + name);
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        for (const QString& e : entries)
+            zip_file_add(z, e.toUtf8().constData(), zip_source_buffer(z, database.constData(), zip_uint64_t(database.size()), 0),
+                         0);
+        zip_close(z);
+        QByteArray bytes = root_.read("usb/" + name);
+        if (patch) patch(bytes);
+        root_.write("usb/" + name, bytes);
+        return path;
+    };
+    // The 32-bit sizes of the one entry in its local and its central header.
+    const auto declare = [](quint32 size) {
+        return [size](QByteArray& b) {
+            const qsizetype central = b.indexOf(QByteArrayLiteral("PK\x01\x02"));
+            for (const qsizetype at : {qsizetype(22), central + 24})
+                for (int i = 0; i < 4; ++i) b[at + i] = char((size >> (8 * i)) & 0xff);
+        };
+    };
+    const struct {
+        QString archive;
+        QString said;
+    } cases[] = {
+        {archive("twice.zip", {"back.mdb", "back.mdc"}, [](QByteArray& b) { b.replace("back.mdc", "back.mdb"); }),
+         "壓縮檔中有兩個 back.mdb,無法解開"},
+        {archive("cases.zip", {"back.mdb", "BACK.MDB"}, {}), "壓縮檔中有兩個 back.mdb,無法解開"},
+        {archive("marker.zip", {"back.mdb"}, declare(0xffffffffu)), "壓縮檔中的 back.mdb 大小不合理(宣告 4096 MB),無法解開"},
+        {archive("huge.zip", {"back.mdb"}, declare(0xfffffffeu)), "壓縮檔中的 back.mdb 大小不合理(宣告 4096 MB),無法解開"},
+    };
+    const QByteArray before = root_.read("mdb/KIV.mdb");
+    KIV6300F1* w = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        dialogs::script::clear_shown();
+        restore_file(w, c.archive);
+        EXPECT_EQ(dialogs::script::texts(), (QStringList{c.said, "回 復 失 敗"}));
+        EXPECT_EQ(root_.read("mdb/KIV.mdb"), before);
+        EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
+    }
+}
+
 TEST_F(Window6300, RemembersTheFolderAtExit) {
     KIV6300F1* w = open();
     dialogs::file_script::queue(root_.file("usb/backup_612151710.zip"));
@@ -239,10 +293,12 @@ TEST_F(Window6300, RemembersTheFolderAtExit) {
 
 TEST_F(Window6300, WhatAKilledRestoreLeftGoesAtTheNextStart) {
     const QByteArray before = root_.read("mdb/KIV.mdb");
-    for (const char* f : {"backup/back.mdb", "backup/back.mdb-journal", "backup/.back.mdb.a1B2c3", "mdb/kiv6300tmp.mdb",
-                          "mdb/kiv6300tmp.mdb-journal", "mdb/kiv6300tmp.mdb.part", "mdb/KIV_before_restore.mdb.part"})
+    for (const char* f : {"backup/back.mdb", "backup/back.mdb-journal", "backup/back.mdb.part", "backup/back.mdb.part-journal",
+                          "backup/.back.mdb.a1B2c3", "mdb/kiv6300tmp.mdb", "mdb/kiv6300tmp.mdb-journal",
+                          "mdb/kiv6300tmp.mdb.part", "mdb/KIV_before_restore.mdb.part"})
         root_.write(f, "left by a killed run");
-    root_.write("backup/backup.zip.1", "a piece");
+    for (const char* f : {"backup/backup.zip.1", "backup/backup.zip.Ab12Cd", "backup/backup.zip.2.xY34zW"})
+        root_.write(f, "a piece, or the archive half copied");
     open();
     EXPECT_TRUE(files_in("backup").isEmpty()) << files_in("backup").join(",").toStdString();
     EXPECT_EQ(files_in("mdb"), (QStringList{"KIV.mdb", "KIV_B.mdb"}));

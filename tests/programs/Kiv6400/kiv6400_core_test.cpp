@@ -10,7 +10,9 @@
 #include "support/xlsx_package.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 using namespace kiv;
 using namespace kiv::p6400;
@@ -20,7 +22,7 @@ inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().t
 namespace {
 
 // The year end on a connection of its own, as the window opens one for its run.
-db::Outcome promote(int graduating, const QSet<int>& ticked) {
+Promotion promote(int graduating, const QSet<int>& ticked) {
     db::Connection c;
     return p6400::promote(c, graduating, ticked);
 }
@@ -109,7 +111,8 @@ TEST_F(Core, UntickedGradesStayWithoutClassRows) {
     EXPECT_EQ(rows("select Grade from KIV11_Class order by Grade"),
               (QList<QVariantList>{{1}, {2}, {3}, {4}, {5}, {6}, {14}, {15}}));
 
-    // No box at all: every class row goes, nobody moves.
+    // No box at all (a year later, the class assignment declared finished): every class row goes, nobody moves.
+    sql("update KIV2_School set upgrade = 0");
     sql("delete from KIV11_Class");
     test::seed_row("KIV11_Class", {{"Grade", 1}, {"ClsID", 1}});
     test::seed_row("KIV11_Class", {{"Grade", 13}, {"ClsID", 2}});
@@ -151,14 +154,83 @@ TEST_F(Core, AFailureInTheShiftLeavesEverythingAsItWas) {
     test::seed_item(1, "學費");
     test::seed_collection({.day = QDate(2026, 9, 1), .payments = {{.id = "g06", .items = {{1, 1000}}}}});
     sql("create trigger refuse before update on KIV11_Class begin select raise(abort, 'shift refused'); end");
-    const db::Outcome o = promote(12, {1, 2});
-    EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.description.contains("shift refused"));
+    const Promotion p = promote(12, {1, 2});
+    EXPECT_FALSE(p.ok);
+    EXPECT_FALSE(p.pending);
+    EXPECT_TRUE(p.outcome.description.contains("shift refused"));
     EXPECT_EQ(count("KIV7_Student"), 15);
     EXPECT_EQ(count("KIV8_Payment"), 1);
     EXPECT_EQ(count("KIV11_Class"), 15);
     EXPECT_EQ(rows("select upgrade from KIV2_School"), (QList<QVariantList>{{0}}));
     EXPECT_FALSE(get_upgrade().value());
+}
+
+// Whoever calls it: a run over a promoted school would take the promoted grade for graduates.
+TEST_F(Core, AYearEndWithTheFlagSetRefusesWholeWhoeverStartsIt) {
+    seed_every_grade();
+    sql("update KIV2_School set upgrade = 1");
+    const QList<QVariantList> students = rows("select StdID, Grade, IncGrd from KIV7_Student order by StdID");
+    const Promotion p = promote(12, {1, 2});
+    EXPECT_FALSE(p.ok);
+    EXPECT_TRUE(p.pending);
+    EXPECT_EQ(rows("select StdID, Grade, IncGrd from KIV7_Student order by StdID"), students);
+    EXPECT_EQ(count("KIV11_Class"), 15);
+}
+
+// The claim holds the run against a second window or program; a killed run's is taken over.
+TEST_F(Core, AYearEndClaimHoldsAgainstASecondAndIsTakenFromAKilledRun) {
+    {
+        const YearEndClaim first;
+        EXPECT_TRUE(first);
+        const YearEndClaim second;
+        EXPECT_FALSE(second);
+        EXPECT_EQ(second.ending().text, kYearEndRunning);
+        EXPECT_FALSE(second.pending());
+        // A window started meanwhile leaves the running year end's copy alone.
+        root_.write("backup/back.mdb", "the copy of the run under way");
+        remove_leftovers();
+        EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));
+    }
+    remove_leftovers();
+    EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
+    // The lock of a process that is gone.
+    ASSERT_TRUE(QDir().mkpath(root_.file("backup")));
+    root_.write("backup/kiv6400.lck", "2147483646\nKiv6400P1\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    {
+        const YearEndClaim after_kill;
+        EXPECT_TRUE(after_kill) << after_kill.ending().text.toStdString();
+    }
+    sql("update KIV2_School set upgrade = 1");
+    const YearEndClaim promoted;
+    EXPECT_FALSE(promoted);
+    EXPECT_TRUE(promoted.pending());
+    EXPECT_EQ(promoted.ending().text, kAlreadyPromoted);
+}
+
+// Every question comes before the write, which holds no lock while a box waits; what another
+// program changed between them refuses the whole save and names the rows.
+TEST_F(Core, AGridSaveAsksBeforeItsTransactionAndRefusesWholeWhatChangedMeanwhile) {
+    test::seed_student({.id = "L0001", .grade = 2, .cls = 1, .seat = 1, .more = {{"IncGrd", 1}}});
+    test::seed_student({.id = "S0001", .grade = 1, .cls = 4, .seat = 1, .name = "甲"});
+    test::seed_student({.id = "S0002", .grade = 1, .cls = 4, .seat = 2, .name = "乙"});
+    const QList<QVariantList> classes = rows("select Grade, ClsID from KIV11_Class order by Grade, ClsID");
+    db::testing::set_busy_timeout(50);
+    QStringList asked;
+    const GridSave s = update_grid(2, 1, {{"1", "4", "2", "5", ""}, {"1", "4", "1", "1", ""}}, [&](const QString& q) {
+        asked << q;
+        // Another program's save goes through while the box is up: it moves the first row's student.
+        db::Connection other;
+        EXPECT_TRUE(db::exec(other, "update KIV7_Student set ClsID = 9 where StdID = 'S0002'"));
+        return true;
+    });
+    db::testing::set_busy_timeout(5000);
+    EXPECT_EQ(asked, QStringList{taken_text("2", "1", "1")});
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(s.saved, 0);
+    EXPECT_EQ(s.ending.text, app::Ending::changed_since_listed({"1-4-2 乙"}).text);
+    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd from KIV7_Student where StdID like 'S%' order by StdID"),
+              (QList<QVariantList>{{"S0001", 1, 4, 1, 0}, {"S0002", 1, 9, 2, 0}}));
+    EXPECT_EQ(rows("select Grade, ClsID from KIV11_Class order by Grade, ClsID"), classes);
 }
 
 TEST_F(Core, TheGraduateWorkbookReadsBackAsText) {

@@ -175,7 +175,10 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
         EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV7_Student")), 5);
         EXPECT_EQ(db::number(test::scalar(before, "select count(*) from KIV8_Payment")), 1);
     }
-    // A second run at once finds the workbook and asks before replacing it; No stops before any change.
+    // The next year's run, once the class assignment was declared finished, finds the workbook
+    // and asks before replacing it; No stops before any change.
+    flag(false);
+    w = open();
     dialogs::script::clear_shown();
     dialogs::script::queue(Answer::No);
     choose(w->Cmb_grade1, "六");
@@ -183,6 +186,70 @@ TEST_F(Kiv6400, AYearEndRunExportsArchivesPurgesAndPromotes) {
     EXPECT_EQ(dialogs::script::texts(), QStringList{"畢 業 年 級 學 生 資 料 檔 案 已 存 在\r\n\r\n是 否 取 代 此 檔 ？"});
     EXPECT_EQ(count("select count(*) from KIV7_Student"), 2);
     EXPECT_FALSE(QFile::exists(root_.file("backup/back.mdb")));
+}
+
+// The run once more, in the window that made it and in one opened before it ended: it would
+// take the promoted grade for graduates and overwrite the archive with promoted data.
+TEST_F(Kiv6400, AYearEndRunsOnceWhicheverWindowPressesItAgain) {
+    seed_year();
+    KIV6400F1 before;
+    before.show();
+    auto* w = open();
+    run_six();
+    ASSERT_EQ(dialogs::script::texts(), QStringList{p6400::promoted_text()});
+    // The window shows what it shows at its start: the class assignment.
+    EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+    const QList<QVariantList> students = rows("select StdID, Grade, ClsID, SeatNo, IncGrd from KIV7_Student order by StdID");
+    const QByteArray archive = root_.read("backup/backup6400.zip");
+    const QByteArray workbook = root_.read("backup/backup.xlsx");
+    for (KIV6400F1* again : {w, &before}) {
+        SCOPED_TRACE(again == w ? "the same window" : "a window opened before");
+        dialogs::script::clear_shown();
+        choose(again->Cmb_grade1, "六");
+        again->Check[5]->setChecked(true);
+        again->Cmd_confirm1_Click();
+        EXPECT_EQ(dialogs::script::texts(), QStringList{p6400::kAlreadyPromoted});
+        EXPECT_EQ(again->SSTab1->currentIndex(), 1);
+    }
+    EXPECT_EQ(rows("select StdID, Grade, ClsID, SeatNo, IncGrd from KIV7_Student order by StdID"), students);
+    EXPECT_EQ(root_.read("backup/backup6400.zip"), archive);
+    EXPECT_EQ(root_.read("backup/backup.xlsx"), workbook);
+    EXPECT_EQ(QDir(root_.file("backup")).entryList(QDir::Files | QDir::Hidden), (QStringList{"backup.xlsx", "backup6400.zip"}));
+}
+
+// A listing that could not be read is emptied: nothing of the class listed before is left to
+// be saved into the class asked for, nor kept on the query tab.
+TEST_F(Kiv6400, AListingThatCouldNotBeReadLeavesNothingOnScreen) {
+    flag(true);
+    test::seed_student({.id = "L0001", .grade = 2, .cls = 3, .seat = 1, .more = {{"IncGrd", 1}, {"PreGrd", 1}}});
+    test::seed_student({.id = "W0001", .grade = 1, .cls = 4, .seat = 7, .name = "等待"});
+    auto* w = open();
+    choose(w->Cmb_grade2, "二");
+    w->Cmb_clsid->setCurrentText("3");
+    QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+    ASSERT_EQ(w->DGrd_Student->grid()->data_rows(), 1);
+    w->Cmb_clsid->setCurrentText("4");
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+    }
+    ASSERT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_TRUE(dialogs::script::texts().at(0).startsWith("錯誤:")) << dialogs::script::texts().at(0).toStdString();
+    EXPECT_EQ(w->DGrd_Student->grid()->data_rows(), 0);
+    dialogs::script::clear_shown();
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{p6400::kQueryFirst});
+
+    w->SSTab1->setCurrentIndex(2);
+    QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+    ASSERT_EQ(w->Dgrd_item->grid()->data_rows(), 1);
+    dialogs::script::clear_shown();
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+    }
+    EXPECT_EQ(dialogs::script::texts().size(), 1);
+    EXPECT_EQ(w->Dgrd_item->grid()->data_rows(), 0);
 }
 
 TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
@@ -195,7 +262,8 @@ TEST_F(Kiv6400, AnArchiveThatCannotBeWrittenStopsTheRunBeforeAnyChange) {
     EXPECT_EQ(count("select count(*) from KIV7_Student"), 5);
     EXPECT_EQ(count("select count(*) from KIV8_Payment"), 1);
     EXPECT_FALSE(p6400::get_upgrade().value());
-    EXPECT_TRUE(QFile::exists(root_.file("backup/back.mdb")));  // the copy is kept
+    // The copy of the database goes with the run; the workbook stays where the clerk asked for it.
+    EXPECT_EQ(QDir(root_.file("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{"backup.xlsx"});
 }
 
 TEST_F(Kiv6400, ADatabaseInUseStopsTheRunBeforeTheExport) {
@@ -490,10 +558,15 @@ TEST_F(Kiv6400, AFaultOfTheFileEndsEveryWriteRoad) {
     }
 }
 
-TEST_F(Kiv6400, TheCompactedCopyAKilledRunLeftGoesAtTheNextStart) {
-    for (const char* f : {"mdb/kiv6400tmp.mdb", "mdb/kiv6400tmp.mdb-journal"}) root_.write(f, "left by a killed run");
+TEST_F(Kiv6400, TheCopiesAKilledRunLeftGoAtTheNextStart) {
+    for (const char* f : {"mdb/kiv6400tmp.mdb", "mdb/kiv6400tmp.mdb-journal", "backup/back.mdb", "backup/back.mdb-journal",
+                          "backup/back.mdb.part", "backup/back.mdb.part-wal", "backup/back.mdb.part-shm", "backup/.kivzip.Ab12Cd",
+                          "backup/.kivzip.Ab12Cd.xY34zW"})
+        root_.write(f, "left by a killed run");
+    root_.write("backup/backup6400.zip", "the last run's archive");
     open();
     EXPECT_TRUE(QDir(root_.file("mdb")).entryList({"kiv6400tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(root_.file("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{"backup6400.zip"});
 }
 
 TEST_F(Kiv6400, TheQueryTabListsWhoStillWaits) {
