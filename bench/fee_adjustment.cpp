@@ -204,11 +204,10 @@ void update_floor_once(benchmark::State& state, const QList<QVariantList>& rows,
 // are written on the save's connection as the grid writes them, by their keys.
 void save_2300_once(benchmark::State& state, const QList<QVariantList>& rows, int delta) {
     QList<p2300::SaveRow> save;
-    for (const QVariantList& v : rows)
-        save << p2300::SaveRow{db::text(v[p2300::kStdID]),    db::text(v[p2300::kPreWay]),
-                               db::number(v[p2300::kGrpID]),  db::number(v[p2300::kGrade]),
-                               db::number(v[p2300::kClsID]),  db::number(v[p2300::kSeatNo]),
-                               db::number(v[p2300::kItemID]), db::number(v[p2300::kItemAmt]) + delta};
+    for (const QVariantList& v : rows) {
+        save << collection::save_row(v);
+        save.last().amount += delta;
+    }
     const p2300::WriteItems write = [&](db::Connection& c) {
         db::Outcome o;
         for (int i = 0; i < rows.size() && o; ++i)
@@ -232,16 +231,10 @@ void seat_2320_once(benchmark::State& state, int round) {
     if (!read || read->size() != items) return state.SkipWithError("2320 search failed");
     const QList<QVariantList>& rows = *read;
     QList<p2320::SaveRow> save;
-    for (const QVariantList& v : rows)
-        save << p2320::SaveRow{db::text(v[p2320::kStdID]),
-                               db::text(v[p2320::kPreWay]),
-                               db::number(v[p2320::kGrpID]),
-                               db::number(v[p2320::kGrade]),
-                               db::number(v[p2320::kClsID]),
-                               db::number(v[p2320::kSeatNo]),
-                               db::number(v[p2320::kItemAmt]) + (round % 2 ? -1 : 1),
-                               db::text(v[p2320::kStdName]),
-                               p2320::listed_state(v)};
+    for (const QVariantList& v : rows) {
+        save << p2320::save_row(v);
+        *save.last().amount += round % 2 ? -1 : 1;
+    }
     const p2320::WriteItems write = [&](db::Connection& c) {
         db::Outcome w;
         for (int i = 0; i < rows.size() && w; ++i)

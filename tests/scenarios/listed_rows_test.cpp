@@ -7,6 +7,7 @@
 #include "KIV2300F1.h"
 #include "KIV2320F1.h"
 #include "KIV_StatalF1.h"
+#include "listing_scenario.h"
 
 #include "db/database.h"
 #include "dialogs/message_box.h"
@@ -35,7 +36,7 @@ const QDate kWriting(2026, 11, 1);                // being written off: 2320
 const QDate kNew(2026, 12, 1);                    // nothing yet: the add of 2210
 const QString kOther = QStringLiteral("林小華");  // the student whose row another program writes
 
-class ListedRows : public test::Scenario {
+class ListedRows : public test::ListingScenario {
 protected:
     void SetUp() override {
         test::seed_school({{QStringLiteral("TranFee"), 10}});
@@ -56,26 +57,6 @@ protected:
                                .agency = snapshot,
                                .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}}, .paid = true},
                                             {.id = QStringLiteral("00002"), .items = {{1, 1000}}, .paid = true}}});
-    }
-
-public:
-    // What the roads below do with the window.
-    using Scenario::f;
-    using Scenario::open;
-    using Scenario::press;
-    using Scenario::show_tab;
-    using Scenario::window;
-
-    // Picks an entry of a list that fills itself when it drops down.
-    void choose(const char* combo, const QString& text) {
-        auto* c = f<QComboBox>(combo);
-        ASSERT_NE(c, nullptr);
-        c->showPopup();
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << combo << ": no entry " << text.toStdString();
-        c->setCurrentIndex(i);
-        c->hidePopup();
-        QApplication::processEvents();
     }
 
 protected:

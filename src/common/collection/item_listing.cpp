@@ -10,22 +10,19 @@
 
 namespace kiv::collection {
 
-namespace {
-
-const QString kItemNameSql = QStringLiteral("coalesce(D.ItemName, '代號' || cast(C.ItemID as text) || '已刪除')");
-
-}  // namespace
+QString listing_columns(const QString& grade_shown, const QString& item_name) {
+    return db::select_list(kListingTable).arg(grade_shown, item_name);
+}
 
 // The day's payments lead, by their date index; students and items are found by key.
 QString listing_select(const QString& grade_shown, const QString& extra_join) {
     return QStringLiteral(
-               "SELECT DISTINCT %1, A.ClsID, A.SeatNo, A.StdName, A.StdSex, E.GrpName, %2, C.ItemAmt, A.Grade, B.PreWay, "
-               "C.StdID, C.TranDay, C.GrpID, C.ItemID, A.DelMark, C.rowid FROM KIV8_Payment B "
+               "SELECT DISTINCT %1 FROM KIV8_Payment B "
                "CROSS JOIN KIV7_Student A ON A.StdID = B.StdID "
-               "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID%3 "
+               "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID%2 "
                "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
                "WHERE B.TranDay = ? AND B.PreWay IN ('1', '2')")
-        .arg(grade_shown, kItemNameSql, extra_join);
+        .arg(listing_columns(grade_shown), extra_join);
 }
 
 QString listed_state(ListedState state, const QString& alias) {
@@ -135,25 +132,69 @@ SaveRow save_row(const QVariantList& v) {
     r.item = db::number(v[kItemID]);
     r.amount = db::number(v[kItemAmt]);
     r.name = db::text(v[kStdName]);
+    r.listed_amount = r.amount;
+    r.listed_total = db::number(v[kPayAmt]);
     return r;
 }
 
 QStringList row_names(const QList<NamedRow>& rows) {
-    QHash<QString, int> seen;
-    for (const NamedRow& r : rows) ++seen[r.name];
     QStringList names;
-    for (const NamedRow& r : rows)
-        names << (seen.value(r.name) > 1 ? QStringLiteral("%1-%2-%3 %4").arg(r.grade).arg(r.cls).arg(r.seat).arg(r.name)
-                                         : r.name);
+    for (const NamedRow& r : rows) names << QStringLiteral("%1-%2-%3 %4").arg(r.grade).arg(r.cls).arg(r.seat).arg(r.name);
+    names.removeDuplicates();
     return names;
 }
 
-PaymentRule::Finish PaymentRule::updated(const db::Outcome& o, QString* error) {
-    if (!o) {
-        *error = app::outcome_words(o);
-        return Finish::Failed;
+QString payment_key(const QString& std_id, qint64 group) { return QStringLiteral("%1|%2").arg(std_id).arg(group); }
+
+namespace {
+
+QString key_of(const SaveRow& r) { return payment_key(r.std_id, r.group); }
+
+}  // namespace
+
+db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, const QList<SaveRow>& listed, bool every_item) {
+    // The listed rows of each payment, in the listing's order.
+    QList<QList<const SaveRow*>> payments;
+    QHash<QString, qsizetype> at;
+    for (const SaveRow& r : listed) {
+        const QString key = key_of(r);
+        auto it = at.constFind(key);
+        if (it == at.cend()) {
+            it = at.insert(key, payments.size());
+            payments.append(QList<const SaveRow*>{});
+        }
+        payments[*it] << &r;
     }
-    return o.rows_affected == 1 ? Finish::Written : Finish::Changed;
+    QList<NamedRow> changed;
+    for (const QList<const SaveRow*>& rows : payments) {
+        const SaveRow& first = *rows.first();
+        bool found = false;
+        qint64 total = 0;
+        QHash<qint64, qint64> stored;  // ItemID -> ItemAmt
+        const db::Outcome o =
+            db::each_row(c,
+                         QStringLiteral("SELECT B.PayAmt, C.ItemID, C.ItemAmt FROM KIV8_Payment B LEFT JOIN KIV9_PayItem C "
+                                        "ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
+                                        "WHERE B.StdID = ? AND B.TranDay = ? AND B.GrpID = ?"),
+                         {first.std_id, day, first.group}, [&](const db::RowView& v) {
+                             found = true;
+                             total = v.number(0);
+                             if (!v.value(1).isNull()) stored.insert(v.number(1), v.number(2));
+                         });
+        if (!o) return db::Read<QList<NamedRow>>::failed(o);
+        bool same = found && total == first.listed_total && (!every_item || stored.size() == rows.size());
+        for (const SaveRow* r : rows) {
+            const auto it = stored.constFind(r->item);
+            same = same && it != stored.cend() && *it == r->listed_amount;
+        }
+        if (!same) changed << NamedRow{first.grade, first.cls, first.seat, first.name};
+    }
+    return changed;
+}
+
+PaymentRule::Finished PaymentRule::updated(const db::Outcome& o) {
+    if (!o) return refused(app::outcome_words(o));
+    return {o.rows_affected == 1 ? Finish::Written : Finish::Changed, {}};
 }
 
 namespace {
@@ -166,10 +207,8 @@ public:
     // Starts a payment; false when its group has no fee schedule (silent) or it failed.
     bool start(const SaveRow& r, qint64 amount) {
         if (!loaded_ || r.group != group_) {
-            QString error;
-            const PaymentRule::Load l = rule_.load(c_, day_, r.group, &error);
-            if (l == PaymentRule::Load::Missing) return false;
-            if (l == PaymentRule::Load::Failed) return fail(error);
+            const app::Ending e = rule_.load(c_, day_, r.group);
+            if (e.failed) return fail(e);
             loaded_ = true;
             group_ = r.group;
         }
@@ -180,16 +219,18 @@ public:
     void add(qint64 amount) { amount_ += amount; }
     bool same(const SaveRow& r) const { return r.std_id == current_.std_id && r.group == current_.group; }
     bool finish() {
-        QString error;
-        switch (rule_.finish(c_, day_, current_, amount_, &error)) {
-            case PaymentRule::Finish::Written: return true;
+        const PaymentRule::Finished f = rule_.finish(c_, day_, current_, amount_);
+        switch (f.state) {
+            case PaymentRule::Finish::Written: totals_.insert(key_of(current_), amount_); return true;
             case PaymentRule::Finish::Changed: changed(current_); return true;
             case PaymentRule::Finish::Failed: break;
         }
-        return fail(error);
+        return fail(f.ending);
     }
     // A payment that is not as it was listed: named, the walk goes on to find the others.
+    using WalkNotes::changed;
     void changed(const SaveRow& r) { WalkNotes::changed({r.grade, r.cls, r.seat, r.name}); }
+    const QHash<QString, qint64>& totals() const { return totals_; }
 
 private:
     db::Connection& c_;
@@ -199,6 +240,7 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
+    QHash<QString, qint64> totals_;
 };
 
 // The rows are read inside the save's transaction; rows listed that the read no
@@ -210,32 +252,51 @@ SaveResult refused(const QString& message) {
     return {app::Ending::refusal(message, message.isEmpty() ? app::Ending::Box::None : app::Ending::Box::Plain)};
 }
 
-SaveResult run(db::Connection& c, const QDate& day, const ReadRows& read, const WriteItems& write_items, PaymentRule& rule) {
+// What the listing showed of the rows it saves; `every_item`: every item of each payment.
+struct Listed {
+    const QList<SaveRow>& rows;
+    bool every_item;
+};
+
+SaveResult run(db::Connection& c, const QDate& day, const Listed& listed, const ReadRows& read, const WriteItems& write_items,
+               PaymentRule& rule) {
     if (!c.is_open()) return refused(app::outcome_words(db::open_failure(c)));
     Walk walk(c, day, rule);
-    db::Transaction t(c);
-    QList<SaveRow> rows, gone;
-    const db::Outcome got = read(c, &rows, &gone);
-    if (!got) return refused(app::outcome_words(got));
-    for (const SaveRow& r : gone) walk.changed(r);
-    if (rows.isEmpty() && gone.isEmpty()) return refused(QString());
-    if (rows.isEmpty()) return {app::Ending::changed_since_listed(row_names(walk.changed_rows()))};
-    if (!walk.start(rows.first(), 0)) return refused(walk.message());
-    for (const SaveRow& row : rows) {
-        if (walk.same(row)) {
-            walk.add(row.amount);
-            continue;
+    std::optional<SaveResult> stop;  // how the save ended before it could commit
+    const db::Outcome o = db::in_transaction(c, [&] {
+        const auto stopped = [&](const SaveResult& r) {
+            stop = r;
+            return db::failed(QStringLiteral("save stopped"));  // rolls back; never shown
+        };
+        QList<SaveRow> rows, gone;
+        db::Outcome got = read(c, &rows, &gone);
+        if (!got) return got;
+        for (const SaveRow& r : gone) walk.changed(r);
+        if (rows.isEmpty() && gone.isEmpty()) return stopped(refused(QString()));
+        const db::Read<QList<NamedRow>> values = changed_values(c, day, listed.rows, listed.every_item);
+        if (!values) return values.outcome();
+        for (const NamedRow& r : *values) walk.changed(r);
+        if (!rows.isEmpty()) {
+            if (!walk.start(rows.first(), 0)) return stopped({walk.stopped()});
+            for (const SaveRow& row : rows) {
+                if (walk.same(row)) {
+                    walk.add(row.amount);
+                    continue;
+                }
+                if (!walk.finish() || !walk.start(row, row.amount)) return stopped({walk.stopped()});
+            }
+            if (!walk.finish()) return stopped({walk.stopped()});
         }
-        if (!walk.finish() || !walk.start(row, row.amount)) return refused(walk.message());
-    }
-    if (!walk.finish()) return refused(walk.message());
-    // Nothing of a save goes in while any listed payment has changed: the transaction rolls back.
-    if (!walk.changed_rows().isEmpty()) return {app::Ending::changed_since_listed(row_names(walk.changed_rows()))};
-    // The items go in the same transaction as the payments they total.
-    db::Outcome o = write_items ? write_items(c) : db::Outcome{};
-    if (o) o = t.commit();
+        // Nothing of a save goes in while any listed payment has changed.
+        if (!walk.changed_rows().isEmpty()) return stopped({app::Ending::changed_since_listed(row_names(walk.changed_rows()))});
+        // The items go in the same transaction as the payments they total.
+        return write_items ? write_items(c) : db::Outcome{};
+    });
+    if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));
-    return {};
+    SaveResult r;
+    r.totals = walk.totals();
+    return r;
 }
 
 }  // namespace
@@ -243,7 +304,7 @@ SaveResult run(db::Connection& c, const QDate& day, const ReadRows& read, const 
 SaveResult save_all(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const WriteItems& write_items,
                     PaymentRule& rule) {
     return run(
-        c, day,
+        c, day, {listing, true},
         [&](db::Connection&, QList<SaveRow>* rows, QList<SaveRow>*) {
             *rows = listing;
             return db::Outcome{};
@@ -258,9 +319,8 @@ SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& l
     QHash<QString, qint64> listed;
     auto key = [](const SaveRow& r) { return QStringLiteral("%1|%2|%3").arg(r.std_id).arg(r.group).arg(r.item); };
     for (const SaveRow& r : listing) listed.insert(key(r), r.amount);
-    auto payment = [](const SaveRow& r) { return QStringLiteral("%1|%2").arg(r.std_id).arg(r.group); };
     return run(
-        c, day,
+        c, day, {listing, false},
         [&](db::Connection& c, QList<SaveRow>* rows, QList<SaveRow>* gone) {
             db::Outcome o;
             const QList<QVariantList> full = db::select_rows(c, all_items_sql, all_items_params, o);
@@ -269,14 +329,14 @@ SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& l
                 SaveRow r = save_row(v);
                 const auto it = listed.constFind(key(r));
                 if (it != listed.cend()) r.amount = *it;
-                found.insert(payment(r));
+                found.insert(key_of(r));
                 *rows << r;
             }
             // A listed payment the search no longer finds has been written meanwhile.
             QSet<QString> named;
             for (const SaveRow& r : listing)
-                if (!found.contains(payment(r)) && !named.contains(payment(r))) {
-                    named.insert(payment(r));
+                if (!found.contains(key_of(r)) && !named.contains(key_of(r))) {
+                    named.insert(key_of(r));
                     *gone << r;
                 }
             return o;
@@ -285,11 +345,32 @@ SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& l
 }
 
 SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
-                        const Listing& listing, const WriteItems& write_items, PaymentRule& rule) {
+                        Listing& listing, const WriteItems& write_items, PaymentRule& rule) {
+    // What the listing showed, by the item row's key: the grid's cells hold the changed amounts.
+    QHash<qint64, qsizetype> at;
+    for (qsizetype i = 0; i < listing.rows.size(); ++i) at.insert(db::number(listing.rows[i][kRowKey]), i);
     QList<SaveRow> rows;
-    for (const QVariantList& r : grid_rows) rows << save_row(r);
-    if (one_item) return save_one(c, day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule);
-    return save_all(c, day, rows, write_items, rule);
+    for (const QVariantList& r : grid_rows) {
+        SaveRow s = save_row(r);
+        const auto it = at.constFind(db::number(r[kRowKey]));
+        if (it != at.cend()) {
+            const QVariantList& shown = listing.rows.at(*it);
+            s.listed_amount = db::number(shown[kItemAmt]);
+            s.listed_total = db::number(shown[kPayAmt]);
+        }
+        rows << s;
+    }
+    SaveResult r = one_item ? save_one(c, day, rows, listing.all_items_sql, listing.all_items_params, write_items, rule)
+                            : save_all(c, day, rows, write_items, rule);
+    if (!r.ok()) return r;
+    for (qsizetype i = 0; i < grid_rows.size(); ++i) {
+        const auto it = at.constFind(db::number(grid_rows[i][kRowKey]));
+        if (it == at.cend()) continue;
+        QVariantList& shown = listing.rows[*it];
+        shown[kItemAmt] = rows[i].amount;
+        shown[kPayAmt] = r.totals.value(key_of(rows[i]), rows[i].listed_total);
+    }
+    return r;
 }
 
 }  // namespace kiv::collection

@@ -6,13 +6,16 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace kiv::collection {
@@ -36,8 +39,41 @@ enum ListingColumn {
     kItemID,
     kDelMark,
     kRowKey,  // the item row's rowid: its key when the grid writes the amount back
+    kPayAmt,  // the payment's total as listed, which a save finds unchanged
     kListingColumns
 };
+
+// Each column of a listing once: its expression over student A, payment B, item
+// row C, item D and group E ("%1": the shown grade, "%2": the item's name), the
+// grid's name and look.
+// The amount's width is each window's own.
+inline constexpr db::ListedColumn kListingTable[] = {
+    {kStrGrade, "Str_Grade", "%1", "年級", 645},
+    {kClsID, "ClsID", "A.ClsID", "班級", 615},
+    {kSeatNo, "SeatNo", "A.SeatNo", "座號", 630},
+    {kStdName, "StdName", "A.StdName", "姓名", 1380},
+    {kStdSex, "StdSex", "A.StdSex", "性別", 690},
+    {kGrpName, "GrpName", "E.GrpName", "繳費群組", 1920},
+    {kItemName, "ItemName", "%2", "繳費項目", 1605},
+    {kItemAmt, "ItemAmt", "C.ItemAmt", "金額", 0},
+    {kGrade, "Grade", "A.Grade"},
+    {kPreWay, "PreWay", "B.PreWay"},
+    {kStdID, "StdID", "C.StdID"},
+    {kTranDay, "TranDay", "C.TranDay"},
+    {kGrpID, "GrpID", "C.GrpID"},
+    {kItemID, "ItemID", "C.ItemID"},
+    {kDelMark, "DelMark", "A.DelMark"},
+    {kRowKey, "rowid", "C.rowid"},
+    {kPayAmt, "PayAmt", "B.PayAmt"},
+};
+static_assert(std::size(kListingTable) == kListingColumns, "a listing column without its table entry");
+static_assert(db::in_order(kListingTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kListingTable), "the grid shows its columns before the held ones");
+
+// An item's name, or what tells that its code was deleted.
+inline const QString kItemNameSql = QStringLiteral("coalesce(D.ItemName, '代號' || cast(C.ItemID as text) || '已刪除')");
+// The select list of a listing, `grade_shown` the expression of the shown grade.
+QString listing_columns(const QString& grade_shown, const QString& item_name = kItemNameSql);
 
 // The select and joins of a listing (student A, payment B, item row C, item D,
 // group E); `grade_shown` is the expression of the shown grade, `extra_join` any
@@ -94,7 +130,8 @@ QString listing_items_sql(bool with_item);
 QString listing_way(const QString& chosen, const QString& first = QStringLiteral("轉帳"),
                     const QString& second = QStringLiteral("臨櫃"));
 
-// One payment's row as the save walks it (the amount as the grid holds it).
+// One payment's row as the save walks it (the amount as the grid holds it), with
+// what the listing showed of it.
 struct SaveRow {
     QString std_id;
     QString pre_way;
@@ -102,39 +139,51 @@ struct SaveRow {
     qint64 grade = 0, cls = 0, seat = 0;
     qint64 item = 0;
     qint64 amount = 0;
-    QString name;  // the student's, to name a row that changed since it was listed
+    QString name;              // the student's, to name a row that changed since it was listed
+    qint64 listed_amount = 0;  // the item's amount as listed
+    qint64 listed_total = 0;   // the payment's PayAmt as listed
 };
+// The row as listed: its amount is the listed one until the caller changes it.
 SaveRow save_row(const QVariantList& listing_row);
 
-// A listed student as a box names it: the name, or "grade-class-seat name" where
-// names repeat among those named.
+// A listed student as a box names it: "grade-class-seat name", so that two
+// students of one name are told apart.
 struct NamedRow {
     qint64 grade = 0, cls = 0, seat = 0;
     QString name;
 };
 QStringList row_names(const QList<NamedRow>& rows);
 
-// What a save's walk over listed payments keeps: the message of the refusal that
+// What a save's walk over listed payments keeps: the ending of the refusal that
 // stopped it, and the payments it found changed since they were listed.
 class WalkNotes {
 public:
-    bool fail(const QString& message) {
-        message_ = message;
+    bool fail(const app::Ending& ending) {
+        ending_ = ending;
         return false;
     }
-    QString message() const { return message_; }
+    bool fail(const QString& message) { return fail(app::Ending::refusal(message)); }
+    const app::Ending& stopped() const { return ending_; }
     void changed(const NamedRow& row) { changed_ << row; }
     const QList<NamedRow>& changed_rows() const { return changed_; }
 
 private:
-    QString message_;
+    app::Ending ending_;
     QList<NamedRow> changed_;
 };
 
+// The listed payments whose stored values are no longer the listed ones: the
+// payment's PayAmt, each listed item's amount and, with `every_item`, no item
+// beside the listed ones. Read on the save's connection, inside its transaction.
+db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, const QList<SaveRow>& listed, bool every_item);
+
 struct SaveResult {
-    app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
+    app::Ending ending;             // failed: the refusal or the error in the plain box, none when it ends silently
+    QHash<QString, qint64> totals;  // the PayAmt written, by payment_key()
     bool ok() const { return bool(ending); }
 };
+// A payment's key among a save's results: "StdID|GrpID".
+QString payment_key(const QString& std_id, qint64 group);
 
 // Writes the grid's changed item amounts on the save's connection.
 using WriteItems = std::function<db::Outcome(db::Connection&)>;
@@ -142,19 +191,24 @@ using WriteItems = std::function<db::Outcome(db::Connection&)>;
 // What a program does with each payment of the walk.
 class PaymentRule {
 public:
-    enum class Load { Loaded, Missing, Failed };
     // Written; Changed: the payment no longer is as it was listed (nothing written);
-    // Failed: refused or a failed statement, with the message.
+    // Failed: refused or a failed statement, told by `ending`.
     enum class Finish { Written, Changed, Failed };
+    struct Finished {
+        Finish state = Finish::Written;
+        app::Ending ending;
+    };
     virtual ~PaymentRule() = default;
-    // Reads the fee schedule of the collection's group; Missing ends the save silently.
-    virtual Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) = 0;
+    // Reads the fee schedule of the collection's group: a failed ending without a
+    // box when the group has none (the save ends silently), with one when refused.
+    virtual app::Ending load(db::Connection& c, const QDate& day, qint64 group) = 0;
     // Recomputes and writes one payment from its total, under the state it was listed in.
-    virtual Finish finish(db::Connection& c, const QDate& day, const SaveRow& payment, qint64 total, QString* error) = 0;
+    virtual Finished finish(db::Connection& c, const QDate& day, const SaveRow& payment, qint64 total) = 0;
 
 protected:
     // The end of one payment's update: written when it changed one row, else changed since listed.
-    static Finish updated(const db::Outcome& o, QString* error);
+    static Finished updated(const db::Outcome& o);
+    static Finished refused(const QString& message) { return {Finish::Failed, app::Ending::refusal(message)}; }
 };
 
 // A payment that is no longer as it was listed, or that the search no longer
@@ -168,10 +222,11 @@ SaveResult save_all(db::Connection& c, const QDate& day, const QList<SaveRow>& l
 SaveResult save_one(db::Connection& c, const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items, PaymentRule& rule);
 
-// The save of a listing window over its grid's rows: the one-item save while one
-// item is listed (`one_item`, the listing's search giving the other items), else
-// the all-items save.
+// The save of a listing window over its grid's rows (the amounts as the cells
+// read): the one-item save while one item is listed (`one_item`, the listing's
+// search giving the other items), else the all-items save. Saved, the listing
+// holds what was written, so that a second save carries it.
 SaveResult save_listing(db::Connection& c, const QDate& day, const QList<QVariantList>& grid_rows, bool one_item,
-                        const Listing& listing, const WriteItems& write_items, PaymentRule& rule);
+                        Listing& listing, const WriteItems& write_items, PaymentRule& rule);
 
 }  // namespace kiv::collection

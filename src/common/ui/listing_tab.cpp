@@ -44,7 +44,7 @@ std::optional<qint64> chosen_number(const QComboBox* combo, const GroupIdArray& 
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-ListingTab ListingTab::on(const QWidget* page) {
+ListingTab ListingTab::on(const QWidget* page, int amount_column) {
     const auto find = [page](const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); };
     ListingTab t;
     t.day = qobject_cast<QLabel*>(find("Label10"));
@@ -55,6 +55,7 @@ ListingTab ListingTab::on(const QWidget* page) {
     t.count = qobject_cast<QLabel*>(find("Label11"));
     t.sum = qobject_cast<QLabel*>(find("Label14"));
     for (const char* name : {"Label9", "Label11", "Label12", "Label14", "Line1", "Line2"}) t.totals_line << find(name);
+    t.amount_column = amount_column;
     return t;
 }
 
@@ -88,6 +89,23 @@ ItemQueryBoxes item_query_boxes(const QWidget* page, const GroupIdArray* group_k
 }
 
 void tell_list_error(const QString& error, QWidget* window) { frame::show_ending(app::Ending::failed_with(error), window); }
+
+void ListReads::took(const QComboBox* combo, const QString& reason, QWidget* window) {
+    // A list cut at its capacity read well: only a reason tells a failed read.
+    if (reason.isEmpty()) {
+        failed_.remove(combo);
+        return;
+    }
+    failed_.insert(combo, reason);
+    tell_list_error(reason, window);
+}
+
+bool ListReads::read(const QComboBox* combo, QWidget* window) const {
+    const auto it = failed_.constFind(combo);
+    if (it == failed_.cend()) return true;
+    tell_list_error(*it, window);
+    return false;
+}
 
 void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const ListSql& items_sql, QWidget* window) {
     l.group->set_filler([=](QComboBox*) {
@@ -155,7 +173,7 @@ bool ListingTab::batch(bool listed, QWidget* parent, const std::function<bool()>
         return false;
     }
     if (amount_ok && !amount_ok()) return false;
-    batch_update(grid->grid(), group->currentText(), item->currentText(),
+    batch_update(grid->grid(), amount_column, group->currentText(), item->currentText(),
                  text::leading_whole(amount->text(), 2147483647LL).value_or(0));
     const bool changed = grid->grid()->data_rows() > 0;
     amount->clear();
@@ -164,7 +182,7 @@ bool ListingTab::batch(bool listed, QWidget* parent, const std::function<bool()>
 }
 
 void ListingTab::total() const {
-    const ListingTotals t = listing_totals(grid->grid());
+    const ListingTotals t = listing_totals(grid->grid(), amount_column);
     count->setText(QString::number(t.count));
     sum->setText(QString::number(t.amount));
     show_totals(true);
@@ -174,7 +192,8 @@ bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     grid->commit_edit();
     GridModel* m = grid->grid();
     // The grid's amounts go in the save's transaction, after the payments.
-    const app::Ending e = save(listing_rows(m), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); });
+    const app::Ending e =
+        save(listing_rows(m, amount_column), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); });
     if (e.failed) {
         frame::show_ending(e, parent);
         return false;

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -104,6 +105,20 @@ struct ListedSearch {
 // A list filler's failure, told as the listing windows tell it.
 void tell_list_error(const QString& error, QWidget* window);
 
+// The lists whose last read failed. Where a choice from one is asked for, the
+// failure is told again rather than taken for a choice the clerk did not make.
+class ListReads {
+public:
+    // How a list's read went: the reason it could not read (told, and kept until
+    // the list reads again), empty when it read.
+    void took(const QComboBox* combo, const QString& reason, QWidget* window);
+    // True when the list's last read went through; else its failure is told again.
+    bool read(const QComboBox* combo, QWidget* window) const;
+
+private:
+    QHash<const QComboBox*, QString> failed_;
+};
+
 // The query tab's group and item lists: the groups of the chosen collection date
 // (`groups_sql(with_day)`; a typed date that names none lists every collection's),
 // and the chosen group's items. A list that cannot be read is told.
@@ -159,9 +174,10 @@ struct ListingTab {
     QLabel* count = nullptr;  // the totals: payments
     QLabel* sum = nullptr;    // the totals: amount
     QList<QWidget*> totals_line;
+    int amount_column = -1;  // the grid's amount, as the listing's column table places it
 
     // The tab's controls on `page`, by the names every such window gives them.
-    static ListingTab on(const QWidget* page);
+    static ListingTab on(const QWidget* page, int amount_column);
 
     void show_totals(bool shown) const;
     // A search's rows listed under `day_text`; none found is told and leaves
@@ -213,12 +229,13 @@ struct ListingTab {
     // the success. True when saved.
     bool save(const ListingSave& save, QWidget* parent) const;
     // The save of what `listed` lists, under its conditions: `save_rows(day, rows,
-    // one_item, listing, write)` is the program's save, its result's `ending` told.
+    // one_item, listing, write)` is the program's save, its result's `ending` told;
+    // saved, the listing holds what was written.
     template <typename Listing, typename SaveRows>
-    bool save_listed(const ListedSearch<Listing>& listed, const SaveRows& save_rows, QWidget* parent) const {
+    bool save_listed(ListedSearch<Listing>* listed, const SaveRows& save_rows, QWidget* parent) const {
         return save(
             [&](const QList<QVariantList>& rows, const WriteGrid& write) {
-                return save_rows(listed.day, rows, listed.item != -1, listed.listing, write).ending;
+                return save_rows(listed->day, rows, listed->item != -1, listed->listing, write).ending;
             },
             parent);
     }

@@ -177,6 +177,7 @@ protected:
     QDate search_day_;
     QString way_;  // the planned way searched: "1", "2" or empty
     ListingTab adjust_;
+    ListReads reads_;  // the query's lists that could not be read
 };
 
 }  // namespace kiv::ui

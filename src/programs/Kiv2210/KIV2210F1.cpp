@@ -145,7 +145,8 @@ void KIV2210F1::build_tab0() {
     combo_listonly_keypress(CBO_GrpID, ListOnly::Standard);
     CBO_GrpID->set_filler([this](QComboBox*) {
         QString error;
-        if (!fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql, {}, &error)) list_error(error);
+        fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql, {}, &error);
+        reads_.took(CBO_GrpID, error, this);
     });
 
     Frame1 = control<QGroupBox>(page, "Frame1", 120, 660, 11000, 1700, QStringLiteral("查詢"));
@@ -254,7 +255,7 @@ void KIV2210F1::build_tab1() {
     CBO_TranDay2->set_filler([this](QComboBox*) {
         QString error;
         insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql, {}, &error);
-        if (!error.isEmpty()) list_error(error);
+        reads_.took(CBO_TranDay2, error, this);
     });
     CBO_GrpID2->set_filler([this](QComboBox*) { insert_CBO2(); });
     CBO_ClsID2->set_filler([this](QComboBox*) {
@@ -347,7 +348,8 @@ void KIV2210F1::insert_CBO2() {
     if (CBO_TranDay2->currentText().isEmpty()) return;
     const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
     QString error;
-    if (!fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error)) list_error(error);
+    fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error);
+    reads_.took(CBO_GrpID2, error, this);
 }
 
 void KIV2210F1::list_error(const QString& error) { frame::show_ending(app::Ending::failed_with(error), this); }
@@ -373,6 +375,7 @@ bool all_empty(std::initializer_list<QWidget*> boxes) {
 
 bool KIV2210F1::check_Text() {
     chosen_TranDay_ = DTP_TranDay->date();
+    if (!group_of(CBO_GrpID, grp_keys_) && !reads_.read(CBO_GrpID, this)) return false;
     if (CBO_GrpID->currentText().isEmpty() || !group_of(CBO_GrpID, grp_keys_)) return refuse(this, kGroupMissing, CBO_GrpID);
     if (all_empty({CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2}) &&
         !ask(this, kWholeSchoolAdd))
@@ -382,6 +385,7 @@ bool KIV2210F1::check_Text() {
 
 bool KIV2210F1::Check_Text2() {
     chosen_TranDay_ = DTP_TranDay->date();
+    if (!group_of(CBO_GrpID, grp_keys_) && !reads_.read(CBO_GrpID, this)) return false;
     if (CBO_GrpID->currentText().isEmpty() || !group_of(CBO_GrpID, grp_keys_)) return refuse(this, kGroupMissing, CBO_GrpID);
     if (list_state_ != 1) {
         dialogs::inform(kSearchFirst, this);
@@ -392,8 +396,10 @@ bool KIV2210F1::Check_Text2() {
 
 bool KIV2210F1::Check_Text3() {
     const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
+    if (!day.isValid() && !reads_.read(CBO_TranDay2, this)) return false;
     if (CBO_TranDay2->currentText().isEmpty() || !day.isValid()) return refuse(this, kDateMissing, CBO_TranDay2);
     chosen_TranDay_ = day;
+    if (!group_of(CBO_GrpID2, grp2_keys_) && !reads_.read(CBO_GrpID2, this)) return false;
     if (CBO_GrpID2->currentText().isEmpty() || !group_of(CBO_GrpID2, grp2_keys_)) return refuse(this, kGroupMissing, CBO_GrpID2);
     if (all_empty({CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, Txt_StdNo3, Txt_StdNo4}) &&
         !ask(this, kWholeSchoolDelete))

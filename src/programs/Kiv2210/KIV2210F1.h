@@ -4,6 +4,7 @@
 
 #include "kiv2210_core.h"
 #include "ui/forward.h"
+#include "ui/listing_tab.h"
 #include "ui/listing_window.h"
 #include "ui/lists.h"
 
@@ -91,6 +92,7 @@ private:
     void exit();
 
     ui::GroupIdArray grp_keys_;
+    ui::ListReads reads_;  // the collection lists that could not be read
     ui::GroupIdArray grp2_keys_;
     ui::DateValueArray tranday2_keys_;
     QStringList stsid_keys_;

@@ -137,22 +137,11 @@ db::Read<QList<Listed>> search_to_remove(const QDate& day, qint64 group, const C
 
 namespace {
 
-AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& students, bool all_counter,
-                   bool replace) {
+// The generation's reads and writes inside the caller's transaction, which keeps
+// them only with `*keep` (any other return rolls them back).
+AddResult write(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& students, const QStringList& ticked,
+                bool all_counter, bool replace, bool* keep) {
     AddResult r;
-    if (students.isEmpty()) {
-        r.ending = app::Ending::silent();
-        return r;
-    }
-    QStringList ticked;
-    for (const Listed& l : students) ticked << l.std_id;
-    if (!c.is_open()) {
-        r.outcome = db::open_failure(c);
-        return r;
-    }
-    // Every read and write below in one transaction: the students are as listed
-    // throughout (a return before the commit rolls back, and no question waits in it).
-    db::Transaction t(c);
     const QString in = marks(ticked.size());
     QVariantList keyed{day, group};
     for (const QString& id : ticked) keyed << id;
@@ -254,15 +243,40 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
     if (!from_agency) {
         if (!written.rows_found) {
             // The replaced rows stay deleted; no agency row for nothing.
-            r.outcome = t.commit();
+            *keep = true;
             r.ending = app::Ending::refusal(kNothingToGenerate);
             return r;
         }
         r.outcome = collection::insert_agency_row(c, day, group, read.table);
         if (!r.outcome) return r;
     }
-    r.outcome = t.commit();
+    *keep = true;
     r.ending = app::Ending::done(collection::summary_text(r.totals));
+    return r;
+}
+
+AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QList<Listed>& students, bool all_counter,
+                   bool replace) {
+    AddResult r;
+    if (students.isEmpty()) {
+        r.ending = app::Ending::silent();
+        return r;
+    }
+    QStringList ticked;
+    for (const Listed& l : students) ticked << l.std_id;
+    if (!c.is_open()) {
+        r.outcome = db::open_failure(c);
+        return r;
+    }
+    // Every read and write in one transaction: the students are as listed
+    // throughout, and no question waits in it.
+    bool keep = false;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        r = write(c, day, group, students, ticked, all_counter, replace, &keep);
+        if (!r.outcome) return r.outcome;
+        return keep ? db::Outcome{} : db::failed(QStringLiteral("not kept"));  // rolls back; never shown
+    });
+    if (keep && !o) r.outcome = o;  // the commit failed
     return r;
 }
 

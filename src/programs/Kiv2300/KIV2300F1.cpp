@@ -57,7 +57,9 @@ KIV2300F1::KIV2300F1(QWidget* parent)
     CBO_Grade->setEditText(QString());
     CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBO_Stdsex->setEditText(QString());
-    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kAllDatesSql);
+    QString error;
+    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kAllDatesSql, {}, &error);
+    reads_.took(CBO_TranDay, error, this);
     SSTab1->setCurrentIndex(0);
 }
 
@@ -151,16 +153,17 @@ void KIV2300F1::build_tab0() {
 void KIV2300F1::build_tab1() {
     auto* page = new QWidget;
     // Digits and the minus sign only; "$", "%", "&", "(" are navigation keys, not amounts.
-    build_adjust_top(page, {.amount_keys = signed_amount_key_passes,
-                            .button_height = 450,
-                            .grid_height = 4600,
-                            .grid = {.amount_takes = signed_amount_key_passes}});
+    build_adjust_top(
+        page, {.amount_keys = signed_amount_key_passes,
+               .button_height = 450,
+               .grid_height = 4600,
+               .grid = {.columns = collection::kListingTable, .amount = kItemAmt, .amount_takes = signed_amount_key_passes}});
     build_totals(page, 240, 6400);
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6360, 1300, 450);
     Cmd_confirm = button(page, "Cmd_confirm", QStringLiteral("確認 S"), 6000, 6360, 1300, 450);
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
-    adjust_ = ListingTab::on(page);
+    adjust_ = ListingTab::on(page, kItemAmt);
 
     fill_batch_lists(
         {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
@@ -171,7 +174,7 @@ void KIV2300F1::build_tab1() {
         if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) batch_button_rule(false, true);
     });
 
-    keep_to_amounts(DGRD_student);
+    keep_to_amounts(DGRD_student, kItemAmt);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
         modified_ = true;
         adjust_.show_totals(false);
@@ -195,6 +198,7 @@ void KIV2300F1::Clear_Text() {
 }
 
 bool KIV2300F1::check_Text() {
+    if (!chosen_date(CBO_TranDay, tranday_keys_).isValid() && !reads_.read(CBO_TranDay, this)) return false;
     if (CBO_TranDay->currentText().isEmpty()) {
         dialogs::inform(kDateMissing, this);
         CBO_TranDay->setFocus(Qt::OtherFocusReason);
@@ -236,7 +240,7 @@ void KIV2300F1::total() { adjust_.total(); }
 void KIV2300F1::save() {
     // Only what the last search listed is saved, under its conditions.
     if (!listed_.on) return;
-    if (adjust_.save_listed(listed_, p2300::save, this)) modified_ = false;
+    if (adjust_.save_listed(&listed_, p2300::save, this)) modified_ = false;
 }
 
 void KIV2300F1::exit(bool ask) {

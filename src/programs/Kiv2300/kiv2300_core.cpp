@@ -21,31 +21,23 @@ namespace {
 // and every fee of the payment recomputed.
 class FeeRule : public collection::PaymentRule {
 public:
-    Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) override {
+    app::Ending load(db::Connection& c, const QDate& day, qint64 group) override {
         const auto read = collection::read_fee_schedule(c, day, group);
-        if (!read) return fail(app::outcome_words(read.outcome()), error);
+        if (!read) return app::Ending::refusal(app::outcome_words(read.outcome()));
         const collection::FeeSchedule& s = *read;
-        if (!s.found) return Load::Missing;
-        if (!s.error.isEmpty()) return fail(s.error, error);
+        if (!s.found) return app::Ending::refusal(QString(), app::Ending::Box::None);
+        if (!s.error.isEmpty()) return app::Ending::refusal(s.error);
         table_ = s.table;
-        return Load::Loaded;
+        return {};
     }
-    Finish finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total, QString* error) override {
-        if (total <= 0) {
-            *error = seat_text(p.grade, p.cls, p.seat) + QStringLiteral("\r") + kNotPositive;
-            return Finish::Failed;
-        }
+    Finished finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total) override {
+        if (total <= 0) return refused(seat_text(p.grade, p.cls, p.seat) + QStringLiteral("\r") + kNotPositive);
         const collection::PaymentFees f = collection::compute_fees(total, p.pre_way, table_);
         return updated(collection::update_payment_fees(c, p.std_id, day, p.group, total, f,
-                                                       collection::listed_state(kSearchKind.state, QString())),
-                       error);
+                                                       collection::listed_state(kSearchKind.state, QString())));
     }
 
 private:
-    static Load fail(const QString& message, QString* error) {
-        *error = message;
-        return Load::Failed;
-    }
     collection::FeeTable table_;
 };
 
@@ -64,7 +56,7 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
     return collection::save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
 }
 
-SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
                 const WriteItems& write_items) {
     FeeRule rule;
     db::Connection c;

@@ -46,10 +46,6 @@ const QString kAskDelete = QStringLiteral("要 刪 除 此 筆 之 繳 費 資 �
 const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kSeatTooHigh = QStringLiteral("座號不能超過255");
 
-// The source of each grid column: the shown ones in their order, then the held ones.
-const Column kShown[] = {kStrGrade, kClsID, kSeatNo, kStdName, kStdSex, kGrpName, kItemName, kItemAmt};
-const Column kHeld[] = {kGrade, kPreWay, kStdID, kTranDay, kGrpID, kItemID, kDelMark, kRowKey};
-
 void empty_text(QComboBox* c) {
     c->setCurrentIndex(-1);
     c->setEditText(QString());
@@ -81,7 +77,7 @@ KIV2320F1::KIV2320F1(QWidget* parent)
     empty_text(CBO_Giro);
     QString error;
     insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kWrittenOffDatesSql, {}, &error);
-    if (!error.isEmpty()) list_error(error);
+    reads_.took(CBO_TranDay, error, this);
     modified_ = false;
     SSTab1->setCurrentIndex(0);
     CBO_TranDay->setFocus(Qt::OtherFocusReason);
@@ -123,9 +119,9 @@ void KIV2320F1::build_tab0() {
         // A typed date that names no entry offers the groups of every written-off collection.
         const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
         QString error;
-        if (!fill_group_list(group_id_array_, {CBO_GrpID}, groups_sql(day.isValid()),
-                             day.isValid() ? QVariantList{day} : QVariantList{}, &error))
-            list_error(error);
+        fill_group_list(group_id_array_, {CBO_GrpID}, groups_sql(day.isValid()),
+                        day.isValid() ? QVariantList{day} : QVariantList{}, &error);
+        reads_.took(CBO_GrpID, error, this);
     });
     CBO_ClsID->set_filler([this](QComboBox*) {
         QString error;
@@ -152,7 +148,8 @@ void KIV2320F1::build_tab1() {
     Label10->setFrameShape(QFrame::Box);
     label(page, QStringLiteral("所需繳納之費用"), 840, 840, 2000);
     DGRD_student = control<CodeGrid>(page, "DGRD_student", 840, 1200, 9375, 4695);
-    DGRD_student->set_setup(item_listing_grid({.amount_takes = signed_amount_key_passes}));
+    DGRD_student->set_setup(
+        item_listing_grid({.columns = collection::kListingTable, .amount = kItemAmt, .amount_takes = signed_amount_key_passes}));
     build_totals(page, 840, 6000);
     for (QLabel* l : {Label11, Label14}) l->setStyleSheet(QStringLiteral("color: red"));
     for (QLabel* l : {Label9, Label12}) l->setStyleSheet(QStringLiteral("color: blue"));
@@ -162,7 +159,7 @@ void KIV2320F1::build_tab1() {
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 5260, 6600, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
 
-    keep_to_amounts(DGRD_student);
+    keep_to_amounts(DGRD_student, kItemAmt);
     // The grid cuts the clicked cell to its byte limit itself.
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] {
         modified_ = true;
@@ -226,9 +223,12 @@ bool KIV2320F1::check_Text() {
         return false;
     };
     // A typed date or group that names no entry counts as none: only a chosen collection is queried.
+    // A list that could not be read is told again, not taken for a choice not made.
+    if (!chosen_date(CBO_TranDay, tranday_keys_).isValid() && !reads_.read(CBO_TranDay, this)) return false;
     if (CBO_TranDay->currentText().isEmpty()) return refuse(kDateMissing, CBO_TranDay);
     chosen_date_ = chosen_date(CBO_TranDay, tranday_keys_);
     if (!chosen_date_.isValid()) return refuse(kDateMissing, CBO_TranDay);
+    if (chosen_id(CBO_GrpID, group_id_array_).isEmpty() && !reads_.read(CBO_GrpID, this)) return false;
     if (CBO_GrpID->currentText().isEmpty() || chosen_id(CBO_GrpID, group_id_array_).isEmpty())
         return refuse(kGroupMissing, CBO_GrpID);
     const std::pair<QComboBox*, const QString*> required[] = {
@@ -291,10 +291,7 @@ void KIV2320F1::load_grid(const QList<QVariantList>& rows) {
     listed_states_.clear();
     for (const QVariantList& r : rows) {
         listed_states_.insert(db::text(r[kStdID]), listed_state(r));
-        QVariantList g;
-        for (const Column c : kShown) g << r[c];
-        for (const Column c : kHeld) g << r[c];
-        grid_rows << g;
+        grid_rows << r.mid(0, collection::kListingColumns);
     }
     DGRD_student->grid()->load(grid_rows);
 }
@@ -315,8 +312,8 @@ void KIV2320F1::total() {
             last_student = student;
         }
         // An empty amount or a sum beyond 32 bits stops the count without a word.
-        if (m->text(r, kListingAmount).isEmpty()) return;
-        amount += qint64(text::leading_number(m->text(r, kListingAmount)));
+        if (m->text(r, kItemAmt).isEmpty()) return;
+        amount += qint64(text::leading_number(m->text(r, kItemAmt)));
         if (amount > 2147483647LL || amount < -2147483648LL) return;
     }
     Label11->setText(QString::number(count));
@@ -336,7 +333,7 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     GridModel* m = DGRD_student->grid();
     QList<SaveRow> rows;
     for (int r = 0; r < m->data_rows(); ++r) {
-        const QString amount = m->text(r, kListingAmount);
+        const QString amount = m->text(r, kItemAmt);
         const QString std_id = m->text(r, QStringLiteral("StdID"));
         rows << SaveRow{std_id,
                         m->text(r, QStringLiteral("PreWay")),
@@ -346,7 +343,9 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
                         db::number(m->value(r, QStringLiteral("SeatNo"))),
                         amount.isEmpty() ? std::nullopt : std::optional<qint64>(qint64(text::leading_number(amount))),
                         m->text(r, QStringLiteral("StdName")),
-                        listed_states_.value(std_id.trimmed())};
+                        listed_states_.value(std_id.trimmed()),
+                        db::number(m->value(r, kItemID)),
+                        db::number(m->original(r, kItemAmt))};
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The grid's amounts go in the save's transaction, after the payments.
@@ -354,6 +353,8 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     const SaveResult r = save(result_date_, rows, app::session().user_id, write);
     QApplication::restoreOverrideCursor();
     frame::show_ending(r.ending, this);
+    // What was saved is what is listed now: a second save carries it.
+    for (auto it = r.saved.cbegin(); it != r.saved.cend(); ++it) listed_states_.insert(it.key(), it.value());
     return r.ok();
 }
 
@@ -385,10 +386,13 @@ bool KIV2320F1::Kiv2320exe_delete_data() {
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString name;
+    QString name;  // as a box names a student: grade-class-seat and name
     const GridModel* m = DGRD_student->grid();
     for (int r = 0; r < m->data_rows() && name.isEmpty(); ++r)
-        if (m->text(r, QStringLiteral("StdID")).trimmed() == current_stdid_) name = m->text(r, QStringLiteral("StdName"));
+        if (m->text(r, kStdID).trimmed() == current_stdid_)
+            name = collection::row_names({{db::number(m->value(r, kGrade)), db::number(m->value(r, kClsID)),
+                                           db::number(m->value(r, kSeatNo)), m->text(r, kStdName)}})
+                       .value(0);
     const app::Ending e =
         delete_payment(result_date_, result_group_id_, current_stdid_, name, listed_states_.value(current_stdid_));
     QApplication::restoreOverrideCursor();

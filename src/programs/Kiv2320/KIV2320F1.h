@@ -62,6 +62,7 @@ private:
 
     ui::DateValueArray tranday_keys_;
     ui::GroupIdArray group_id_array_;
+    ui::ListReads reads_;  // the query's lists that could not be read
     QDate chosen_date_;
     QString preway_filter_;
     Search last_search_;

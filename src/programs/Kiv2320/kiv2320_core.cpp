@@ -38,18 +38,20 @@ namespace {
 
 // The seat's students lead the joins (CROSS JOIN keeps that order): the
 // collection's item rows would be read whole otherwise.
-const QString kListSql = QStringLiteral(
-    "SELECT DISTINCT A.Grade, A.Str_Grade, A.ClsID, A.SeatNo, A.StdName, B.PreWay, A.StdSex, B.FailFac, C.StdID, C.TranDay, "
-    "C.GrpID, C.ItemID, C.ItemAmt, D.ItemName, E.GrpName, A.DelMark, C.rowid, "
-    "CASE WHEN coalesce(B.PayStas, 0) <> 0 THEN 1 ELSE 0 END FROM KIV7_Student A "
-    "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
-    "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
-    "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
-    "WHERE B.TranDay = ? AND B.GrpID = ? "
-    "AND (coalesce(B.PayStas, 0) = 0 OR coalesce(B.FailFac, '') <> '')");
+QString list_sql() {
+    return QStringLiteral("SELECT DISTINCT ") +
+           collection::listing_columns(QStringLiteral("A.Str_Grade"), QStringLiteral("D.ItemName")) +
+           QStringLiteral(
+               ", B.FailFac, CASE WHEN coalesce(B.PayStas, 0) <> 0 THEN 1 ELSE 0 END FROM KIV7_Student A "
+               "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
+               "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
+               "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "
+               "WHERE B.TranDay = ? AND B.GrpID = ? "
+               "AND (coalesce(B.PayStas, 0) = 0 OR coalesce(B.FailFac, '') <> '')");
+}
 
 db::Read<QList<QVariantList>> query(db::Connection& c, const Search& s) {
-    QString sql = kListSql;
+    QString sql = list_sql();
     QVariantList params{s.day, s.group};
     auto add = [&](const QString& condition, const QVariant& value) {
         sql += condition;
@@ -71,18 +73,27 @@ db::Read<QList<QVariantList>> query(db::Connection& c, const Search& s) {
     return rows;
 }
 
-// The payment of (student, day, group) as listed: " AND ..." with its values.
+// The payment of (student, day, group) in the state listed: " AND ..." with its values.
 const QString kStillListed = QStringLiteral(" AND (coalesce(PayStas, 0) <> 0) = ? AND coalesce(FailFac, '') = ?");
 // No code binds as an empty text, which the coalesce compares with; a null would match nothing.
 QVariantList listed_values(const ListedState& l) {
     return {l.paid ? 1 : 0, l.fail_fac.isEmpty() ? QStringLiteral("") : l.fail_fac};
 }
+// A save rewrites the amount too: the payment's total as listed as well.
+const QString kStillAsListed = kStillListed + QStringLiteral(" AND coalesce(PayAmt, 0) = ?");
+QVariantList as_listed_values(const ListedState& l) { return listed_values(l) << l.total; }
 
 }  // namespace
 
 // The failure code as stored, so that the save compares it with the row as it is.
 ListedState listed_state(const QVariantList& r) {
-    return {db::number(r[kPayStas]) != 0, r[kFailFac].isNull() ? QString() : r[kFailFac].toString()};
+    return {db::number(r[kPayStas]) != 0, r[kFailFac].isNull() ? QString() : r[kFailFac].toString(), db::number(r[kPayAmt])};
+}
+
+SaveRow save_row(const QVariantList& v) {
+    return {db::text(v[kStdID]),   db::text(v[kPreWay]),   db::number(v[kGrpID]),   db::number(v[kGrade]),
+            db::number(v[kClsID]), db::number(v[kSeatNo]), db::number(v[kItemAmt]), db::text(v[kStdName]),
+            listed_state(v),       db::number(v[kItemID]), db::number(v[kItemAmt])};
 }
 
 db::Read<QList<QVariantList>> list_rows(const Search& s) {
@@ -127,8 +138,8 @@ db::Read<Before> read_payment(db::Connection& c, const SaveRow& p, const QDate& 
     const auto rows = db::read_maps(
         c,
         QStringLiteral("SELECT Fee, RealAmt, PayWay, PayStas FROM KIV8_Payment WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
-            kStillListed,
-        QVariantList{p.std_id, day, group} + listed_values(p.listed));
+            kStillAsListed,
+        QVariantList{p.std_id, day, group} + as_listed_values(p.listed));
     if (!rows) return db::Read<Before>::failed(rows);
     if (rows->isEmpty()) return b;
     const QVariantMap& r = rows->first();
@@ -153,10 +164,16 @@ std::optional<bool> matches(const Before& b, const collection::DueFees& d) {
     return std::nullopt;
 }
 
+// What a rewrite did beside its statement's outcome.
+struct Rewrite {
+    bool left = false;  // a way this save never changes
+    bool paid = false;  // made paid: it now matches what was received
+};
+
 // Rewrites the payment as it was read in the save's transaction (rows_affected 1), or
 // leaves a way this save never changes (0 rows, ok).
 db::Outcome rewrite_payment(db::Connection& c, const SaveRow& p, const QDate& day, qint64 group, const Before& b,
-                            const collection::DueFees& d, bool* left) {
+                            const collection::DueFees& d, Rewrite* done) {
     QStringList set{QStringLiteral("PayAmt = ?")};
     QVariantList values{d.amount};
     bool paid = false;
@@ -168,11 +185,12 @@ db::Outcome rewrite_payment(db::Connection& c, const SaveRow& p, const QDate& da
     } else {
         const std::optional<bool> m = matches(b, d);
         if (!m) {
-            *left = true;  // cash, store and other ways are left as they were
+            done->left = true;  // cash, store and other ways are left as they were
             return {};
         }
         paid = *m;
     }
+    done->paid = paid;
     if (paid) set << QStringLiteral("PayStas = 1");
     set << QStringLiteral("PreWay = ?");
     values << d.fees.pre_way;
@@ -184,11 +202,11 @@ db::Outcome rewrite_payment(db::Connection& c, const SaveRow& p, const QDate& da
     set << QStringLiteral("NetFee = ?") << QStringLiteral("NetATMfee = ?") << QStringLiteral("CanUseCVS = ?")
         << QStringLiteral("CVSItem = ?") << QStringLiteral("CVSFee = ?");
     values << d.fees.net_fee << d.fees.net_atm_fee << d.fees.store.can_use << d.fees.store.item << d.fees.store.fee;
-    values << p.std_id << day << group << listed_values(p.listed);
+    values << p.std_id << day << group << as_listed_values(p.listed);
     return db::exec(c,
                     QStringLiteral("UPDATE KIV8_Payment SET %1 WHERE StdID = ? AND TranDay = ? AND GrpID = ?")
                             .arg(set.join(QStringLiteral(", "))) +
-                        kStillListed,
+                        kStillAsListed,
                     values);
 }
 
@@ -248,12 +266,17 @@ public:
             changed({current_.grade, current_.cls, current_.seat, current_.name});
             return true;
         }
-        bool left = false;
-        o = rewrite_payment(c_, current_, day_, group_, b, d, &left);
+        Rewrite done;
+        o = rewrite_payment(c_, current_, day_, group_, b, d, &done);
         if (!o) return fail(app::outcome_words(o));
-        if (!left && o.rows_affected != 1) changed({current_.grade, current_.cls, current_.seat, current_.name});
+        if (done.left) return true;
+        if (o.rows_affected != 1)
+            changed({current_.grade, current_.cls, current_.seat, current_.name});
+        else
+            now_.insert(current_.std_id, {b.paid || done.paid, current_.listed.fail_fac, d.amount});
         return true;
     }
+    const QHash<QString, ListedState>& now() const { return now_; }
 
 private:
     db::Connection& c_;
@@ -264,6 +287,7 @@ private:
     qint64 group_ = 0;
     SaveRow current_;
     qint64 amount_ = 0;
+    QHash<QString, ListedState> now_;
 };
 
 }  // namespace
@@ -273,6 +297,29 @@ SaveResult refused(const QString& message) {
     return {app::Ending::refusal(message, message.isEmpty() ? app::Ending::Box::None : app::Ending::Box::Plain)};
 }
 
+namespace {
+
+// The rows as the shared check of listed values reads them.
+QList<collection::SaveRow> as_listed(const QList<SaveRow>& rows) {
+    QList<collection::SaveRow> out;
+    for (const SaveRow& r : rows) {
+        collection::SaveRow l;
+        l.std_id = r.std_id;
+        l.group = r.group;
+        l.grade = r.grade;
+        l.cls = r.cls;
+        l.seat = r.seat;
+        l.item = r.item;
+        l.name = r.name;
+        l.listed_amount = r.listed_amount;
+        l.listed_total = r.listed.total;
+        out << l;
+    }
+    return out;
+}
+
+}  // namespace
+
 SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& user_id, const WriteItems& write_items) {
     QDateTime stamp = app::now();
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
@@ -280,24 +327,37 @@ SaveResult save(const QDate& day, const QList<SaveRow>& rows, const QString& use
     if (!c.is_open()) return refused(app::outcome_words(db::open_failure(c)));
     if (rows.isEmpty()) return refused(kNoPayment);  // a grid emptied by deletes has no student to save
     Walk walk(c, day, user_id, stamp);
-    db::Transaction t(c);
-    auto failed = [&] { return refused(walk.message()); };
-    if (!walk.start(rows.first())) return failed();
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const SaveRow& row = rows.at(i);
-        if (walk.same(row)) {
-            if (!walk.add(row)) return failed();
-            continue;
+    std::optional<SaveResult> stop;  // how the save ended before it could commit
+    const db::Outcome o = db::in_transaction(c, [&] {
+        const auto stopped = [&](const SaveResult& r) {
+            stop = r;
+            return db::failed(QStringLiteral("save stopped"));  // rolls back; never shown
+        };
+        const auto failed = [&] { return stopped(refused(walk.stopped().text)); };
+        // Every item of a listed payment as listed, beside the state the walk's statements carry.
+        const db::Read<QList<collection::NamedRow>> values = collection::changed_values(c, day, as_listed(rows), true);
+        if (!values) return values.outcome();
+        for (const collection::NamedRow& r : *values) walk.changed(r);
+        if (!walk.start(rows.first())) return failed();
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            const SaveRow& row = rows.at(i);
+            if (walk.same(row)) {
+                if (!walk.add(row)) return failed();
+                continue;
+            }
+            if (!walk.finish() || !walk.start(row)) return failed();
         }
-        if (!walk.finish() || !walk.start(row)) return failed();
-    }
-    if (!walk.finish()) return failed();
-    // Nothing goes in while any listed payment has changed: the transaction rolls back.
-    if (!walk.changed_rows().isEmpty()) return {app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))};
-    db::Outcome o = write_items ? write_items(c) : db::Outcome{};
-    if (o) o = t.commit();
+        if (!walk.finish()) return failed();
+        // Nothing goes in while any listed payment has changed.
+        if (!walk.changed_rows().isEmpty())
+            return stopped({app::Ending::changed_since_listed(collection::row_names(walk.changed_rows()))});
+        return write_items ? write_items(c) : db::Outcome{};
+    });
+    if (stop) return *stop;
     if (!o) return refused(app::outcome_words(o));
-    return {};
+    SaveResult r;
+    r.saved = walk.now();
+    return r;
 }
 
 app::Ending payment_gone() { return app::Ending::refusal(kNoPayment); }

@@ -6,11 +6,13 @@
 // received, and the delete of one student's payment.
 
 #include "app/ending.h"
+#include "collection/item_listing.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
 #include "db/read.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -31,25 +33,10 @@ struct Search {
     QString way;  // "1", "2" or empty
 };
 
-// Columns of a listing row, in order.
+// Columns of a listing row: the item listing's, then the payment's state as listed.
+using enum collection::ListingColumn;
 enum Column {
-    kGrade,
-    kStrGrade,
-    kClsID,
-    kSeatNo,
-    kStdName,
-    kPreWay,
-    kStdSex,
-    kFailFac,
-    kStdID,
-    kTranDay,
-    kGrpID,
-    kItemID,
-    kItemAmt,
-    kItemName,
-    kGrpName,
-    kDelMark,
-    kRowKey,   // the item row's rowid: its key when the grid writes the amount back
+    kFailFac = collection::kListingColumns,
     kPayStas,  // the payment's paid mark as listed (0 or 1)
     kColumns
 };
@@ -66,6 +53,7 @@ db::Read<QList<QVariantList>> search(const Search& s);
 struct ListedState {
     bool paid = false;
     QString fail_fac;
+    qint64 total = 0;  // PayAmt
 };
 ListedState listed_state(const QVariantList& listing_row);
 
@@ -78,10 +66,15 @@ struct SaveRow {
     std::optional<qint64> amount;
     QString name;
     ListedState listed;
+    qint64 item = 0;
+    qint64 listed_amount = 0;  // the item's amount as listed
 };
+// A listing row as the save walks it, its amount the listed one.
+SaveRow save_row(const QVariantList& listing_row);
 
 struct SaveResult {
-    app::Ending ending;  // failed: the refusal or the error in the plain box, none when it ends silently
+    app::Ending ending;                 // failed: the refusal or the error in the plain box, none when it ends silently
+    QHash<QString, ListedState> saved;  // by StdID: the payments rewritten, as they now stand
     bool ok() const { return bool(ending); }
 };
 
@@ -100,7 +93,7 @@ inline const QString kNotPositive = QStringLiteral(" 繳費總金額必須大於
 
 // Deletes the student's items and payment of the collection, and the agency row
 // when no payment is left; one transaction. A payment no longer as it was listed
-// is left whole and named.
+// is left whole and named by `name` (grade-class-seat and name).
 app::Ending delete_payment(const QDate& day, qint64 group, const QString& std_id, const QString& name, const ListedState& listed);
 // A delete of a payment this window deleted already: there is nothing left to delete.
 app::Ending payment_gone();

@@ -62,7 +62,9 @@ KIV_StatalF1::KIV_StatalF1(QWidget* parent)
     CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBO_Giro->addItems({QStringLiteral("代收"), QStringLiteral("特戶")});
     for (QComboBox* c : {CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, collection::kAllCollectionDatesSql);
+    QString error;
+    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error);
+    reads_.took(CBO_TranDay, error, this);
     modified_ = false;
     SSTab1->setCurrentIndex(0);
 }
@@ -134,7 +136,11 @@ void KIV_StatalF1::build_tab1() {
                             .amount_keys = digit_keys,
                             .button_height = 420,
                             .grid_height = 4300,
-                            .grid = {.amount_width = 1212, .click_cut = 0, .amount_takes = digits}});
+                            .grid = {.columns = collection::kListingTable,
+                                     .amount = kItemAmt,
+                                     .amount_width = 1212,
+                                     .click_cut = 0,
+                                     .amount_takes = digits}});
     build_totals(page, 240, 6100, QStringLiteral("0"));
     Cmd_Total = button(page, "Cmd_Total", QStringLiteral("總計"), 4400, 6060, 1300, 420);
     auto* frame = control<QGroupBox>(page, "Frame2", 6000, 5980, 3840, 700);
@@ -142,7 +148,7 @@ void KIV_StatalF1::build_tab1() {
     Cmd_exit2 = button(frame, "Cmd_exit2", QStringLiteral("離開"), 1960, 180, 1455, 420);
     for (QPushButton* b : {Cmd_updateamt, Cmd_Total, Cmd_confirm, Cmd_exit2}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("費用調整"));
-    adjust_ = ListingTab::on(page);
+    adjust_ = ListingTab::on(page, kItemAmt);
 
     fill_batch_lists(
         {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,
@@ -153,7 +159,7 @@ void KIV_StatalF1::build_tab1() {
         if (old && (old == CBO_SeatNo1 || CBO_SeatNo1->isAncestorOf(old))) amount_rule();
     });
 
-    keep_to_amounts(DGRD_student);
+    keep_to_amounts(DGRD_student, kItemAmt);
     connect(DGRD_student, &CodeGrid::clicked_grid, this, [this] { grid_clicked(); });
 }
 
@@ -180,6 +186,7 @@ void KIV_StatalF1::Clear_Text() {
 bool KIV_StatalF1::check_Text() {
     // A typed date that names no collection counts as none.
     const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
+    if (!day.isValid() && !reads_.read(CBO_TranDay, this)) return false;
     if (CBO_TranDay->currentText().isEmpty() || !day.isValid()) {
         dialogs::inform(kDateMissing, this);
         CBO_TranDay->setFocus(Qt::OtherFocusReason);
@@ -246,8 +253,8 @@ void KIV_StatalF1::grid_clicked() {
             }
         } else {
             GridModel* m = DGRD_student->grid();
-            const Cut cut = maxlen2(m->text(row, kListingAmount), kAmountBytes);
-            if (cut.caret >= 0 && cut.text != m->text(row, kListingAmount)) m->set_value(row, kListingAmount, cut.text);
+            const Cut cut = maxlen2(m->text(row, kItemAmt), kAmountBytes);
+            if (cut.caret >= 0 && cut.text != m->text(row, kItemAmt)) m->set_value(row, kItemAmt, cut.text);
         }
     }
     adjust_.show_totals(false);
@@ -259,7 +266,7 @@ void KIV_StatalF1::total() {
 
 void KIV_StatalF1::save() {
     if (!listed_.on) return dialogs::inform(kSearchFirst, this);
-    if (adjust_.save_listed(listed_, pstatal::save, this)) modified_ = false;
+    if (adjust_.save_listed(&listed_, pstatal::save, this)) modified_ = false;
 }
 
 void KIV_StatalF1::exit(bool ask) {

@@ -15,49 +15,42 @@ bool in_16_bits(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v 
 
 class SnapshotRule : public collection::PaymentRule {
 public:
-    Load load(db::Connection& c, const QDate& day, qint64 group, QString* error) override {
+    app::Ending load(db::Connection& c, const QDate& day, qint64 group) override {
         db::Outcome o;
         const QList<QVariantList> rows =
             db::select_rows(c,
                             QStringLiteral("SELECT TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee FROM KIV10_Agency "
                                            "WHERE TranDay = ? AND GrpID = ? LIMIT 1"),
                             {day, group}, o);
-        if (!o) return fail(app::outcome_words(o), error);
-        if (rows.isEmpty()) return Load::Missing;
+        if (!o) return app::Ending::refusal(app::outcome_words(o));
+        if (rows.isEmpty()) return app::Ending::refusal(QString(), app::Ending::Box::None);
         static const char* const columns[] = {"TranFee", "SndAmt", "TrdAmt", "SmallFee", "BtwnFee", "ExcdFee"};
         qint64 v[6];
         for (int i = 0; i < 6; ++i) {
             const QString column = QLatin1String(columns[i]);
             if (rows[0][i].isNull())
-                return fail(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, column), error);
+                return app::Ending::refusal(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Collection, column));
             v[i] = db::number(rows[0][i]);
             if (!in_16_bits(v[i]))
-                return fail(app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Collection, column), error);
+                return app::Ending::refusal(
+                    app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Collection, column));
         }
         snapshot_ = {v[0], v[1], v[2], v[3], v[4], v[5]};
-        return Load::Loaded;
+        return {};
     }
-    Finish finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total, QString* error) override {
-        if (total < std::numeric_limits<qint32>::min() || total > std::numeric_limits<qint32>::max()) {
-            *error = app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Run, QStringLiteral("Total"));
-            return Finish::Failed;
-        }
+    Finished finish(db::Connection& c, const QDate& day, const SaveRow& p, qint64 total) override {
+        if (total < std::numeric_limits<qint32>::min() || total > std::numeric_limits<qint32>::max())
+            return refused(app::value_fault_text(app::ValueFault::Overflow, app::ValueSource::Run, QStringLiteral("Total")));
         const NewFee f = recompute_fee(total, p.pre_way, snapshot_);
-        return updated(
-            db::exec(
-                c,
-                QStringLiteral(
-                    "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
-                    collection::listed_state(kSearchKind.state, QString()),
-                {total, f.fee, f.way, p.std_id, day, p.group}),
-            error);
+        return updated(db::exec(
+            c,
+            QStringLiteral(
+                "UPDATE KIV8_Payment SET PayAmt = ?, Fee = ?, PreWay = ? WHERE StdID = ? AND TranDay = ? AND GrpID = ?") +
+                collection::listed_state(kSearchKind.state, QString()),
+            {total, f.fee, f.way, p.std_id, day, p.group}));
     }
 
 private:
-    static Load fail(const QString& message, QString* error) {
-        *error = message;
-        return Load::Failed;
-    }
     Snapshot snapshot_;
 };
 
@@ -99,7 +92,7 @@ SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QStri
     return collection::save_one(c, day, listing, all_items_sql, all_items_params, write_items, rule);
 }
 
-SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
                 const WriteItems& write_items) {
     SnapshotRule rule;
     db::Connection c;

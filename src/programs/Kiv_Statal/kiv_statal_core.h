@@ -59,7 +59,7 @@ SaveResult save_all(const QDate& day, const QList<SaveRow>& listing, const Write
 SaveResult save_one(const QDate& day, const QList<SaveRow>& listing, const QString& all_items_sql,
                     const QVariantList& all_items_params, const WriteItems& write_items);
 // The window's save: the one-item save while one item is listed, else the all-items save.
-SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, const Listing& listing,
+SaveResult save(const QDate& day, const QList<QVariantList>& grid_rows, bool one_item, Listing& listing,
                 const WriteItems& write_items);
 
 // The group lists: every group of the chosen collection (the query tab), and the

@@ -30,9 +30,7 @@ QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
 
 QList<SaveRow> save_rows(const QList<QVariantList>& listing) {
     QList<SaveRow> rows;
-    for (const QVariantList& v : listing)
-        rows << SaveRow{db::text(v[kStdID]),   db::text(v[kPreWay]),   db::number(v[kGrpID]),  db::number(v[kGrade]),
-                        db::number(v[kClsID]), db::number(v[kSeatNo]), db::number(v[kItemID]), db::number(v[kItemAmt])};
+    for (const QVariantList& v : listing) rows << collection::save_row(v);
     return rows;
 }
 

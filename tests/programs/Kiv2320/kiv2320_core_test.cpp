@@ -34,10 +34,7 @@ QStringList rows_of(const QString& statement, const QVariantList& params = {}) {
 
 QList<SaveRow> save_rows(const QList<QVariantList>& listing) {
     QList<SaveRow> rows;
-    for (const QVariantList& v : listing)
-        rows << SaveRow{db::text(v[kStdID]),     db::text(v[kPreWay]),  db::number(v[kGrpID]),
-                        db::number(v[kGrade]),   db::number(v[kClsID]), db::number(v[kSeatNo]),
-                        db::number(v[kItemAmt]), db::text(v[kStdName]), listed_state(v)};
+    for (const QVariantList& v : listing) rows << save_row(v);
     return rows;
 }
 
@@ -208,7 +205,7 @@ TEST_F(Kiv2320CoreTest, LogsHoldTheOldRowsUnderOneStampPerSave) {
 
     // Saved again later: a second set of rows with the amounts as they now are.
     app::clock::set(kNow.addSecs(60));
-    ASSERT_TRUE(save(kDay, rows, QStringLiteral("58203"), {}).ok());
+    ASSERT_TRUE(save(kDay, save_rows(list_rows(seat(1)).value()), QStringLiteral("58203"), {}).ok());
     EXPECT_EQ(rows_of(QStringLiteral("SELECT PayAmt, updtime FROM KIV17_PayMent_log WHERE stdid = '00001' ORDER BY updtime")),
               (QStringList{QStringLiteral("1500,2026-10-05 14:30:15"), QStringLiteral("1800,2026-10-05 14:31:15")}));
 }

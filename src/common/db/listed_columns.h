@@ -1,0 +1,45 @@
+#pragma once
+// The column table of a query that a grid lists: each column once, with the
+// expression the SELECT reads it by, the name the grid knows it by and how the
+// grid shows it. The select list, the grid's columns and the indexes the saves
+// read are all taken from one table, so they cannot drift apart.
+
+#include <QString>
+#include <QStringList>
+#include <span>
+
+namespace kiv::db {
+
+struct ListedColumn {
+    int id;                        // the column's index, as the program's enum names it
+    const char* name;              // the grid's name of the column
+    const char* select;            // UTF-8; "%1", "%2" stand for expressions the query gives
+    const char* header = nullptr;  // UTF-8; none: held beside the shown columns, not shown
+    int width = 0;                 // twips, of a shown column
+};
+
+// Every column sits at its own id, so an enum and its table cannot go out of step.
+constexpr bool in_order(std::span<const ListedColumn> table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].id != int(i)) return false;
+    return true;
+}
+
+// Shown columns come first: the grid shows them in the table's order and holds the rest.
+constexpr bool shown_first(std::span<const ListedColumn> table) {
+    bool held = false;
+    for (const ListedColumn& c : table) {
+        if (c.header && held) return false;
+        held = held || !c.header;
+    }
+    return true;
+}
+
+// "a, b, c": the table's select expressions, their place markers left for the query's own.
+inline QString select_list(std::span<const ListedColumn> table) {
+    QStringList list;
+    for (const ListedColumn& c : table) list << QString::fromUtf8(c.select);
+    return list.join(QStringLiteral(", "));
+}
+
+}  // namespace kiv::db
