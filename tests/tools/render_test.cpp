@@ -330,6 +330,43 @@ TEST(Render, StoreSlipsKeepTheWriteOffNumberOnOneLine) {
     }
 }
 
+// A name, an item name with its code and a note with figures that overflow
+// their boxes: the box's last line is cut where it is full, so what fits of a
+// run of Latin letters and digits still prints there instead of vanishing below.
+TEST(Render, AnOverflowingBoxKeepsWhatFitsOnItsLastLine) {
+    QTemporaryDir tmp;
+    const QString note = u("學校說明本學期各項費用每生最高12,500元整逾期者另加收300元手續費請家長於108年12月31日前至郵局繳納"
+                           "如有疑問請洽學務處電話02-2345678分機123")
+                             .repeated(3);
+    const struct {
+        const char* layout;
+        const char* control;
+        const char* field;
+        QString value;
+        int lines;
+        QString last;
+    } cases[] = {
+        {"Kiv2800R1", "Text4", "Stdname", u("歐陽美玲ElizabethAnn"), 1, u("歐陽美玲Elizabe")},
+        {"Kiv2800R1", "Text6", "itemname1", u("電腦使用費用ABCD-1234"), 1, u("電腦使用費用AB")},
+        {"Kiv2800R1", "Text28", "Memo1", note, 17, u("疑問請洽學務處電話02-234")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.control);
+        QVariantMap r = row(7, "王小明");
+        r[QLatin1String(c.field)] = c.value;
+        QString error;
+        test::Scripted quiet;
+        const auto report = render::open_layout(QLatin1String(c.layout), school(tmp.path(), 0), {}, &error);
+        ASSERT_TRUE(report) << error.toStdString();
+        const report::Document doc = report->run({r});
+        ASSERT_EQ(doc.pages.size(), 1);
+        const report::Item* box = doc.pages[0].find(QLatin1String(c.control));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->lines.size(), c.lines) << box->lines.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(box->lines.value(c.lines - 1), c.last) << box->lines.join(QStringLiteral(" / ")).toStdString();
+    }
+}
+
 // A filler row alone, as the receipts of a class of odd size end: the tool
 // draws its sheet, and the sheet is empty.
 TEST(Render, AFillerRowAloneDrawsAnEmptyPage) {

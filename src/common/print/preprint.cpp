@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -123,6 +124,30 @@ PREPRINT::PREPRINT(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(CMD_NEXTPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_NEXTPAGE_Click);
     connect(CMD_LASTPAGE, &QPushButton::clicked, this, &PREPRINT::CMD_LASTPAGE_Click);
     connect(CMD_EXCAPE, &QPushButton::clicked, this, &PREPRINT::CMD_EXCAPE_Click);
+    // The page text would scroll on the page keys; they turn pages instead.
+    PREPRINT_TEXT->installEventFilter(this);
+}
+
+bool PREPRINT::page_key(const QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (event->key()) {
+        case Qt::Key_PageDown: CMD_NEXTPAGE_Click(); return true;
+        case Qt::Key_PageUp: CMD_PREPAGE_Click(); return true;
+        case Qt::Key_Home: CMD_FIRSTPAGE_Click(); return true;
+        case Qt::Key_End: CMD_LASTPAGE_Click(); return true;
+        case Qt::Key_Escape: CMD_EXCAPE_Click(); return true;
+        default: return false;
+    }
+}
+
+// The range boxes keep Home and End for their own text; what they leave comes here.
+void PREPRINT::keyPressEvent(QKeyEvent* event) {
+    if (!page_key(event)) QWidget::keyPressEvent(event);
+}
+
+bool PREPRINT::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PREPRINT_TEXT && event->type() == QEvent::KeyPress && page_key(static_cast<QKeyEvent*>(event))) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PREPRINT::read_report(QString* text) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,6 +26,8 @@ public:
 protected:
     // The page area takes the window's width and its height down to the button row.
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     QFrame* Frame1;
@@ -54,6 +57,7 @@ private:
     void CMD_EXCAPE_Click();
 
     // The report's text, or false after showing why it cannot be read.
+    bool page_key(const QKeyEvent* event);
     bool read_report(QString* text);
     void fill(const QStringList& lines);
     void page_message(const QString& text);

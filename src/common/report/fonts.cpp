@@ -87,7 +87,7 @@ const QFontMetricsF& metrics(const Font& f) { return measured(f).metrics; }
 
 double line_height(const Font& f) { return measured(f).height; }
 
-QStringList wrap(const QString& text, const Font& f, double width) {
+QStringList wrap(const QString& text, const Font& f, double width, int shown) {
     QStringList out;
     if (text.isEmpty()) return out;
     Measured& fm = measured(f);
@@ -117,9 +117,10 @@ QStringList wrap(const QString& text, const Font& f, double width) {
         const double adv = advance(fm, unit);
         if (!line.isEmpty() && used + adv > width + 0.5) {
             // A code or number (a write-off number keyed at an ATM) moves to
-            // the next line whole when it fits there, as a word does.
+            // the next line whole when it fits there, as a word does; below
+            // the box it would not print, so the line breaks where it is full.
             int run = int(line.size());
-            if (in_word(c))
+            if (in_word(c) && out.size() + 1 < shown)
                 while (run > 0 && in_word(line.at(run - 1))) --run;
             double head = 0, whole = 0;  // the run's width on this line, and in all
             if (run > 0 && run < line.size()) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QStringList>
+#include <limits>
 
 namespace kiv::report {
 
@@ -22,7 +23,9 @@ double line_height(const Font& f);            // twips
 // Breaks text at carriage returns and line feeds, then wherever the next
 // character no longer fits the width; blanks at such a break are dropped. A
 // run of Latin letters, digits and hyphens moves to the next line whole when
-// it fits there; a longer one breaks where it no longer fits.
-QStringList wrap(const QString& text, const Font& f, double width);
+// it fits there and that line is among the first `shown` (the lines the box
+// draws); a longer one, or one at the box's last line, breaks where it no
+// longer fits.
+QStringList wrap(const QString& text, const Font& f, double width, int shown = std::numeric_limits<int>::max());
 
 }  // namespace kiv::report

@@ -77,12 +77,13 @@ void add_text(QList<Item>& items, const Control& c, const QString& text, QPointF
     it.border_color = c.border_color;
     it.back_opaque = c.back_opaque;
     it.back_color = c.back_color;
-    QStringList lines = wrap(text, c.font, c.width);
     // Lines below the box are cut, as a label that cannot grow shows them;
     // the first line always prints. A box that can grow takes them all.
     const double lh = line_height(c.font);
-    int fit = 1;
-    while (fit < lines.size() && (fit + 1) * lh <= c.height + lh * 0.25) ++fit;
+    int shown = 1;
+    while ((shown + 1) * lh <= c.height + lh * 0.25) ++shown;
+    QStringList lines = wrap(text, c.font, c.width, c.can_grow ? std::numeric_limits<int>::max() : shown);
+    int fit = qMin<int>(shown, qMax<int>(1, int(lines.size())));
     if (c.can_grow && lines.size() > fit) {
         fit = int(lines.size());
         it.rect.setHeight(qMax<double>(c.height, fit * lh));

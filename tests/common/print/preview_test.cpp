@@ -180,6 +180,37 @@ TEST_F(Preview, LeaveClosesTheWindow) {
     EXPECT_EQ(preview_window(), nullptr);
 }
 
+// The keys work as the buttons do, from the page text and from a button; the
+// range boxes keep Home and End for their own text.
+TEST_F(Preview, PageKeysTurnPagesAndEscLeaves) {
+    PREPRINT* w = open(kiv::test::three_pages(), 3);
+    QWidget* text = find(w, "PREPRINT_TEXT");
+    QWidget* button = find(w, "CMD_PRINT");
+    const struct {
+        QWidget* at;
+        Qt::Key key;
+        const char* page;
+        QString message;
+    } steps[] = {
+        {text, Qt::Key_PageDown, "2", {}},           {text, Qt::Key_PageDown, "3", {}},
+        {text, Qt::Key_PageDown, "3", kLastMessage}, {text, Qt::Key_Home, "1", {}},
+        {text, Qt::Key_PageUp, "1", kFirstMessage},  {button, Qt::Key_End, "3", {}},
+        {button, Qt::Key_PageUp, "2", {}},           {w->TXT_PRIEND, Qt::Key_Home, "2", {}},
+        {w->TXT_PRIEND, Qt::Key_PageDown, "3", {}},
+    };
+    for (const auto& s : steps) {
+        kiv::dialogs::script::clear_shown();
+        kiv::test::key(s.at, s.key);
+        EXPECT_EQ(page_label(), s.page) << s.key;
+        EXPECT_EQ(shown_text().section('\n', 0, 0), u"第%1頁 PAGE%1"_qs.arg(s.page)) << s.key;
+        EXPECT_EQ(kiv::dialogs::script::texts(), s.message.isEmpty() ? QStringList() : QStringList{s.message}) << s.key;
+    }
+    EXPECT_EQ(w->TXT_PRIEND->text(), "3");
+    kiv::test::key(text, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(preview_window(), nullptr);
+}
+
 // The filter of the page text, with both readers.
 TEST(PreviewText, ControlSequencesAreRemoved) {
     const QString crlf = "\r\n";

@@ -13,13 +13,16 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineF>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace kiv;
 using namespace kiv::report;
@@ -190,6 +193,38 @@ TEST(ReportText, BoxesCutLinesBelowTheirHeightAndCondenseANearFit) {
     // A blank that overflows is condensed in with the rest, as a character would be.
     EXPECT_EQ(page.find("Blank")->lines, QStringList({"一二三四 "}));
     EXPECT_LT(page.find("Blank")->condense, 1.0);
+}
+
+// A run moved whole to a line below the box would not print at all: on the
+// box's last line the text breaks where it is full, as it always did.
+TEST(ReportText, ARunMovesWholeOnlyToALineTheBoxStillDraws) {
+    const double size = 9.75;
+    const Font f{QStringLiteral("新細明體"), size, false, false, Qt::black};
+    const int lh = int(line_height(f));
+    auto width_of = [&f](const char* s) { return int(metrics(f).horizontalAdvance(QString::fromUtf8(s))) + 2; };
+    const struct {
+        const char* text;
+        int width;
+        int shown;  // lines the box is high
+        QStringList lines;
+    } cases[] = {
+        // One line: a name that overflows keeps what fits (too long to condense).
+        {"歐陽美玲ElizaAnn", width_of("歐陽美玲Eli"), 1, {"歐陽美玲Eli"}},
+        {"費用ABCD-1234", width_of("費用ABCD-"), 1, {"費用ABCD-"}},
+        // The run starts on the box's last line.
+        {"一二三四\r七八九十CD-1234", width_of("七八九十CD-1"), 2, {"一二三四", "七八九十CD-1"}},
+        {"一二三四五\r每生最高12500元", width_of("每生最高12"), 2, {"一二三四五", "每生最高12"}},
+        // The next line is still in the box: the run moves down whole.
+        {"銷帳編號:7123-4600", width_of("銷帳編號:7123-"), 2, {"銷帳編號:", "7123-4600"}},
+        {"銷帳編號:7123-4600", width_of("銷帳編號:7123-"), 3, {"銷帳編號:", "7123-4600"}},
+    };
+    for (const auto& c : cases) {
+        Report r(layout(3000, RowBreak::Page, {label("Box", 0, 0, c.width, c.shown * lh, QString::fromUtf8(c.text), size)}));
+        const Item* box = r.run({QVariantMap()}).pages[0].find("Box");
+        ASSERT_NE(box, nullptr) << c.text;
+        EXPECT_EQ(box->lines, c.lines) << c.text;
+        EXPECT_EQ(box->condense, 1.0) << c.text;
+    }
 }
 
 TEST(ReportRun, RowsMakeOnePageEachOrStackDownThePage) {
@@ -482,4 +517,30 @@ TEST(ReportPreview, ShowsPagesOneAtATime) {
     ASSERT_EQ(print_script::jobs().size(), 1);
     EXPECT_EQ(print_script::jobs()[0].pages, 3);
     print_script::end();
+}
+
+// The page keys turn pages from any control, the zoom list and the scrolled page too.
+TEST(ReportPreview, PageKeysTurnPagesAndEscClosesAsTheCloseButton) {
+    test::Scripted guard;
+    Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
+    PreviewWindow w(r.run({QVariantMap(), QVariantMap(), QVariantMap(), QVariantMap()}));
+    QWidget* page = w.findChild<QScrollArea*>();
+    const struct {
+        QWidget* at;
+        Qt::Key key;
+        int page;
+    } steps[] = {
+        {page, Qt::Key_PageDown, 1}, {w.CBO_zoom, Qt::Key_PageDown, 2}, {w.Cmd_print, Qt::Key_PageUp, 1}, {page, Qt::Key_End, 3},
+        {page, Qt::Key_PageDown, 3}, {w.CBO_zoom, Qt::Key_Home, 0},     {page, Qt::Key_PageUp, 0},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(s.at, s.key);
+        EXPECT_EQ(w.page(), s.page) << s.key;
+        EXPECT_EQ(w.lbl_page->text(), QStringLiteral("%1 / 4").arg(s.page + 1)) << s.key;
+    }
+    EXPECT_EQ(w.CBO_zoom->currentText(), "100%");
+    w.show();
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -69,7 +70,31 @@ PreviewWindow::PreviewWindow(const Document& doc, QWidget* parent) : QDialog(par
     connect(Cmd_last, &QPushButton::clicked, this, [this] { show_page(int(doc_.pages.size()) - 1); });
     connect(Cmd_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(CBO_zoom, &QComboBox::currentIndexChanged, this, [this] { show_page(page_); });
+    // The page keys turn pages wherever the focus is: the zoom list and the
+    // scrolled page would take them for themselves.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     show_page(0);
+}
+
+bool PreviewWindow::page_key(const QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (event->key()) {
+        case Qt::Key_PageDown: show_page(page_ + 1); return true;
+        case Qt::Key_PageUp: show_page(page_ - 1); return true;
+        case Qt::Key_Home: show_page(0); return true;
+        case Qt::Key_End: show_page(int(doc_.pages.size()) - 1); return true;
+        case Qt::Key_Escape: Cmd_close->click(); return true;
+        default: return false;
+    }
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (!page_key(event)) QDialog::keyPressEvent(event);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && page_key(static_cast<QKeyEvent*>(event))) return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 double PreviewWindow::zoom() const { return CBO_zoom->currentData().toInt() / 100.0; }

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -30,7 +31,12 @@ public:
     QComboBox* CBO_zoom = nullptr;
     QLabel* lbl_page = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool page_key(const QKeyEvent* event);
     void print();
     double zoom() const;
 
