@@ -306,6 +306,11 @@ ImportHooks KIV6100F1::import_hooks() {
         L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
         QApplication::processEvents();
     };
+    // Inside the write: the count repaints, but no press may start anything while it holds the file.
+    h.repaint = [this](int n, int of) {
+        L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     h.inform = [this](const QString& text) { dialogs::notify(text, this); };
     h.plain = [this](const QString& text) { dialogs::inform(text, this); };
     h.ask = [this](const QString& text) {

@@ -628,7 +628,7 @@ public:
         const QList<QVariantList> school =
             db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, o);
         if (!o.ok) {
-            load_error_ = failure_of(o);
+            load_error_ = o;
             return;
         }
         if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
@@ -638,7 +638,7 @@ public:
         const QList<QVariantList> classes =
             o.ok ? db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, o) : QList<QVariantList>();
         if (!o.ok) {
-            load_error_ = failure_of(o);
+            load_error_ = o;
             return;
         }
         for (const QVariantList& r : students) {
@@ -652,9 +652,21 @@ public:
         while (ids.next()) with.insert(ids.text(0).toUpper());
         if (ids.outcome().ok) with_identities_ = std::move(with);
     }
-    std::optional<app::Ending> load_error() const { return load_error_; }
+    const std::optional<db::Outcome>& load_error() const { return load_error_; }
     // The fault of the file that ended the run, when one did: the run stops, nothing is kept.
     const std::optional<db::Outcome>& fault() const { return fault_; }
+
+    // Whether the record's class is one the run must add; a key the database would refuse gets its box.
+    bool class_missing(const Record& r) {
+        if (!plain_whole(r.grade) || !plain_whole(r.cls)) {
+            error(kTypeMismatch);
+            return false;
+        }
+        const Place cls{whole_of(r.grade), whole_of(r.cls), 0};
+        if (classes_.contains(cls)) return false;
+        classes_.insert(cls);
+        return true;
+    }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
@@ -674,15 +686,18 @@ public:
         return places_.value(place(r));
     }
 
-    // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities together.
-    bool insert(const Record& r, bool transfer) {
+    bool has_counter() const { return counter_.has_value(); }
+
+    // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities
+    // together. The StdID it took, or empty when the student was not stored.
+    QString insert(const Record& r, bool transfer) {
         if (!key_ok(r)) {
             error(kTypeMismatch);
-            return false;
+            return {};
         }
         if (!counter_) {
             if (hooks_.inform) hooks_.inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
-            return false;
+            return {};
         }
         // An id any student row holds (deleted ones too) is passed over.
         IdCounter id = *counter_;
@@ -706,19 +721,19 @@ public:
             st.bind(9, r.tel).bind(10, r.addr);
         }
         db::Outcome o = st.run();
-        if (!o.ok) return failed(o), false;
+        if (!o.ok) return failed(o), QString();
         QList<qint64> added;
         o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
             undo_identities(stdid, added);
             db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
-            return failed(o), false;
+            return failed(o), QString();
         }
         counter_ = id;
         counter_moved_ = true;
         held_.insert(stdid);
         places_.insert(at, stdid);
-        return true;
+        return stdid;
     }
 
     // The counter as the last stored student left it, written once when the run stored any.
@@ -730,32 +745,38 @@ public:
 
     // update_1 / update_2: the live student at the record's place, with the listed identities added.
     bool update(const Record& r, bool transfer, const QString& stdid) {
-        db::Transaction student(c_);
-        db::Outcome o;
-        if (transfer)
-            o = db::exec(
-                c_,
-                QStringLiteral("UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 0, AcctName = ?, AcctID = ?, "
-                               "Deposit = ?, OffNo = ?, AcctNo = ?, GiroNo = ?, StdTel = ?, StdAddr = ? WHERE StdID = ?"),
-                {r.name, stored_sex(r.sex), r.std_no, r.acct_name, r.acct_id, r.deposit, r.off_no, r.acct_no, r.giro_no, r.tel,
-                 r.addr, stdid});
-        else
-            o = db::exec(c_,
-                         QStringLiteral(
-                             "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
-                             "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
-                         {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
-        QList<qint64> added;
-        if (o.ok) o = insert_stsid(stdid, r.status, added);
-        if (o.ok) o = student.commit();
+        const db::Outcome o = db::in_transaction(c_, [&] {
+            db::Outcome o;
+            if (transfer)
+                o = db::exec(
+                    c_,
+                    QStringLiteral(
+                        "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 0, AcctName = ?, AcctID = ?, "
+                        "Deposit = ?, OffNo = ?, AcctNo = ?, GiroNo = ?, StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                    {r.name, stored_sex(r.sex), r.std_no, r.acct_name, r.acct_id, r.deposit, r.off_no, r.acct_no, r.giro_no,
+                     r.tel, r.addr, stdid});
+            else
+                o = db::exec(
+                    c_,
+                    QStringLiteral(
+                        "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
+                        "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                    {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
+            QList<qint64> added;
+            if (o.ok) o = insert_stsid(stdid, r.status, added);
+            return o;
+        });
         if (!o.ok) failed(o);
         return o.ok;
     }
 
-private:
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
     static Place place(const Record& r) { return {whole_of(r.grade), whole_of(r.cls), whole_of(r.seat)}; }
+    void error(const app::Ending& f) {
+        if (hooks_.error) hooks_.error(f);
+    }
 
+private:
     // Adds each identity of the list (0 to 999) the student does not have yet; `added` gets
     // those written, also when a later one fails.
     db::Outcome insert_stsid(const QString& stdid, const QString& list, QList<qint64>& added) {
@@ -802,9 +823,6 @@ private:
             db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
     }
 
-    void error(const app::Ending& f) {
-        if (hooks_.error) hooks_.error(f);
-    }
     // A record's own refusal gets its box and the run goes on; a fault of the file is kept
     // for the run's one box.
     void failed(const db::Outcome& o) {
@@ -823,7 +841,7 @@ private:
     db::Statement add_counter_{c_, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, "
                                                   "StdNo, Giro, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")};
     db::Statement add_identity_{c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)")};
-    std::optional<app::Ending> load_error_;
+    std::optional<db::Outcome> load_error_;
     std::optional<db::Outcome> fault_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     bool counter_moved_ = false;        // a student took an id: the counter is written at the end
@@ -838,29 +856,41 @@ private:
 
 }  // namespace
 
-ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
-    ImportResult result;
+namespace {
+
+// What the questions left of one record: its class added where it was missing, then
+// the student stored new or over the live student found at its place.
+struct Step {
+    Record r;
+    bool add_class = false;
+    bool store = false;  // passed its checks (a class may be added for a record refused after)
+    bool transfer = false;
+    bool update = false;       // over the student at its place
+    QString over;              // update: the StdID found there when the file was checked
+    qsizetype over_step = -1;  // update: the earlier record of the file that stores the student there
+    int line = 0;              // its number in the file, for the progress
+};
+
+// The checks and questions of every record, on reads only: nothing is held while a box waits.
+// The steps to write, or the failure of the reads.
+std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks,
+                                         QList<Step>& steps) {
     db::Connection c;
-    if (!c.is_open()) {
-        result.ending = app::Ending::failure(db::open_failure(c));
-        return result;
-    }
-    db::Transaction run(c);
+    if (!c.is_open()) return db::open_failure(c);
     Store store(c, hooks);
-    if (store.load_error()) {
-        result.ending = *store.load_error();
-        return result;
-    }
+    if (store.load_error()) return *store.load_error();
+    // The places an earlier record of the file stores a new student at: the step doing it.
+    QHash<Place, qsizetype> planned;
     auto inform = [&hooks](const QString& text) {
         if (hooks.inform) hooks.inform(text);
     };
     int n = 0;
     const int count = int(rows.size());
     for (ImportRow& row : rows) {
-        if (store.fault()) break;
         if (hooks.progress) hooks.progress(++n, count);
-        // Taken out of the list: the record is changed below and goes when its student is done.
-        Record r = std::move(row.r);
+        // Taken out of the list: the record is changed below and goes with its step.
+        Step step{.r = std::move(row.r), .line = n};
+        Record& r = step.r;
         if (r.giro == QLatin1String("0") && r.deposit.isEmpty())
             r.deposit = !r.off_no.isEmpty() ? QStringLiteral("P") : !r.giro_no.isEmpty() ? QStringLiteral("G") : QString();
         const QString& grade_cell = workbook ? row.raw_grade : r.grade;
@@ -885,78 +915,148 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
             r.cls = number_text(r.cls);
             r.seat = number_text(r.seat);
         }
-        store.chk_grade_clsid(r);
-        if (store.fault()) break;
+        step.add_class = store.class_missing(r);
+        // The class is added even when the record is refused below.
+        const auto keep_class = [&] {
+            if (step.add_class) steps << std::move(step);
+        };
         // Only a message names the student.
         const auto label = [&r] { return label_of(r); };
-        bool transfer = false;
         if (r.giro == QLatin1String("0")) {
             if (r.acct_name.isEmpty() || r.acct_id.isEmpty()) {
                 inform(label() +
                        QStringLiteral(
                            " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白"));
+                keep_class();
                 continue;
             }
             if (!text::chk_idno(r.acct_id) &&
-                !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
+                !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")))) {
+                keep_class();
                 continue;
+            }
+            QString refused;
             if (r.deposit == QLatin1String("P")) {
-                if (r.off_no.isEmpty() || r.acct_no.isEmpty()) {
-                    inform(label() + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.off_no, 7)) {
-                    inform(label() + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.acct_no, 7)) {
-                    inform(label() + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
-                    continue;
-                }
-                transfer = true;
+                if (r.off_no.isEmpty() || r.acct_no.isEmpty())
+                    refused = QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+                else if (!text::chk_acctno(r.off_no, 7))
+                    refused = QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+                else if (!text::chk_acctno(r.acct_no, 7))
+                    refused = QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+                step.transfer = true;
             } else if (r.deposit == QLatin1String("G")) {
-                if (r.giro_no.isEmpty()) {
-                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.giro_no, 8)) {
-                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
-                    continue;
-                }
-                transfer = true;
+                if (r.giro_no.isEmpty())
+                    refused = QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+                else if (!text::chk_acctno(r.giro_no, 8))
+                    refused = QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+                step.transfer = true;
+            }
+            if (!refused.isEmpty()) {
+                inform(label() + refused);
+                keep_class();
+                continue;
             }
         }
-        const QString existing = store.find_data(r);
-        bool stored = false;
-        if (existing.isEmpty()) {
-            stored = store.insert(r, transfer);
-        } else if (overwrite_all) {
-            stored = store.update(r, transfer, existing);
+        QString existing;
+        qsizetype existing_step = -1;
+        if (!Store::key_ok(r)) {
+            store.error(kTypeMismatch);
+        } else if (const auto at = planned.constFind(Store::place(r)); at != planned.cend()) {
+            existing_step = *at;
         } else {
+            existing = store.find_data(r);
+        }
+        if (existing.isEmpty() && existing_step < 0) {
+            if (!Store::key_ok(r)) {
+                store.error(kTypeMismatch);
+            } else if (!store.has_counter()) {
+                inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
+            } else {
+                step.store = true;
+                planned.insert(Store::place(r), steps.size());
+            }
+            if (step.store || step.add_class) steps << std::move(step);
+            continue;
+        }
+        if (!overwrite_all) {
             const Overwrite a = hooks.overwrite
                                     ? hooks.overwrite(label() + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
                                     : Overwrite::Cancel;
             if (a == Overwrite::Cancel) {
+                keep_class();
                 break;
             }
-            if (a == Overwrite::No) continue;
+            if (a == Overwrite::No) {
+                keep_class();
+                continue;
+            }
             overwrite_all = true;
-            stored = store.update(r, transfer, existing);
         }
-        if (stored) ++result.stored;
+        step.store = step.update = true;
+        step.over = existing;
+        step.over_step = existing_step;
+        steps << std::move(step);
     }
-    // The transaction goes back whole: no student of the run stays, and no count is told.
-    if (store.fault()) {
-        result.ending = failure_of(*store.fault());
-        result.stored = 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
+    ImportResult result;
+    QList<Step> steps;
+    if (const std::optional<db::Outcome> o = check_records(rows, workbook, overwrite_all, hooks, steps)) {
+        result.ending = failure_of(*o);
         return result;
     }
-    db::Outcome o = store.write_counter();
-    if (o.ok) o = run.commit();
+    const int count = int(rows.size());
+    rows.clear();
+    // A record the table itself refuses is told once the run is stored, not while it holds the file.
+    QList<app::Ending> refused;
+    ImportHooks writing = hooks;
+    writing.error = [&refused](const app::Ending& e) { refused << e; };
+    QStringList changed;
+    db::Connection c;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        Store store(c, writing);
+        if (store.load_error()) return *store.load_error();
+        // The StdID each step stored or found its student under; empty when it stored none.
+        QStringList id(steps.size());
+        for (qsizetype i = 0; i < steps.size() && !store.fault(); ++i) {
+            const Step& step = steps[i];
+            if (hooks.repaint) hooks.repaint(step.line, count);
+            if (step.add_class) store.chk_grade_clsid(step.r);
+            if (!step.store || store.fault()) continue;
+            // Stored over the student the file was checked against, or new at a place still free.
+            QString over = step.over;
+            bool update = step.update;
+            if (step.over_step >= 0) {
+                over = id[step.over_step];
+                // The earlier record was refused by its row: this one comes in new, as it would have.
+                update = !over.isEmpty();
+            }
+            if (store.find_data(step.r) != (update ? over : QString()) || (!update && !store.has_counter())) {
+                changed << label_of(step.r);
+                continue;
+            }
+            if (update) {
+                if (store.update(step.r, step.transfer, over)) id[i] = over;
+            } else {
+                id[i] = store.insert(step.r, step.transfer);
+            }
+            if (!id[i].isEmpty()) ++result.stored;
+        }
+        if (store.fault()) return *store.fault();
+        if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since checked"));
+        return store.write_counter();
+    });
     if (!o.ok) {
-        result.ending = failure_of(o);
         result.stored = 0;
+        result.ending = !changed.isEmpty() && !o.stops_run() ? app::Ending::changed_since_listed(changed) : failure_of(o);
+        return result;
     }
+    for (const app::Ending& e : refused)
+        if (hooks.error) hooks.error(e);
     return result;
 }
 

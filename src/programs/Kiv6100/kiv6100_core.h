@@ -121,7 +121,8 @@ IdCounter next_counter(const IdCounter& held, int year);
 
 enum class Overwrite { Yes, No, Cancel };
 struct ImportHooks {
-    std::function<void(int n, int of)> progress;
+    std::function<void(int n, int of)> progress;         // a record checked
+    std::function<void(int n, int of)> repaint;          // a record written: no input is taken here
     std::function<void(const QString&)> inform;          // information icon
     std::function<void(const QString&)> plain;           // no icon
     std::function<bool(const QString&)> ask;             // Yes/No
@@ -142,9 +143,11 @@ struct ImportRow {
     QString raw_grade;  // the workbook's grade cell before its conversion
 };
 
-// The row checks and storage shared by both imports, on their own transaction:
-// each record stored whole or not at all, every stored record kept at the end. A
-// fault of the file itself (full, read-only, held) stops the run and keeps nothing.
+// The row checks and storage shared by both imports: every record is checked and every
+// question asked first, on reads alone; then the records are stored in one transaction,
+// each whole or not at all. A fault of the file itself (full, read-only, held) stops the
+// run and keeps nothing; so does a place another program changed after it was checked
+// (one box naming those records). Records the table refuses are told after the commit.
 ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
 
 // The text import of the file at `path`: the byte-32 pass, then every record.

@@ -500,3 +500,56 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
     EXPECT_GT(damaged, 0);
     EXPECT_GT(taken, 0);
 }
+
+// The question waits with the file free: another program's write while it is up goes
+// through, and the takeover stores afterwards what the answer said.
+TEST_F(Takeover, AnotherProgramWritesWhileTheQuestionIsUp) {
+    seed_office();
+    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
+    doubtful[2] = QStringLiteral("K204813579");
+    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
+                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    int written = 0;
+    Recorder rec;
+    Hooks hooks = rec.hooks();
+    hooks.ask = [&](const QString&) {
+        db::Connection other;
+        written += db::exec(other, QStringLiteral("UPDATE KIV2_School SET SchName = '其他程式'")).ok;
+        return true;
+    };
+    const RunResult r = take_over(path, kLayout, hooks);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(r.ending.text, kImported);
+    EXPECT_EQ(r.stored, 2);
+    const QList<QVariantList> rows = students();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][4].toString(), QStringLiteral("乙"));
+    EXPECT_EQ(school("SchName").toString(), QStringLiteral("其他程式"));
+}
+
+// The school row, without which no student is stored, went while the question was up:
+// the takeover refuses whole, naming the rows, and the office's data stays as it was.
+TEST_F(Takeover, ASchoolRowGoneWhileTheQuestionWasUpRefusesTheWholeTakeover) {
+    seed_office();
+    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
+    doubtful[2] = QStringLiteral("K204813579");
+    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
+                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    const QList<QVariantList> before = students();
+    Recorder rec;
+    Hooks hooks = rec.hooks();
+    hooks.ask = [&](const QString&) {
+        db::Connection other;
+        EXPECT_TRUE(db::exec(other, QStringLiteral("DELETE FROM KIV2_School")).ok);
+        return true;
+    };
+    const RunResult r = take_over(path, kLayout, hooks);
+    EXPECT_EQ(
+        r.ending.text,
+        app::Ending::changed_since_listed({QStringLiteral("1 年 01 班 01 號 甲"), QStringLiteral("1 年 01 班 02 號 乙")}).text);
+    EXPECT_FALSE(r.wipe_failed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(students(), before);
+    db::Connection c;
+    EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment")).toInt(), 2);
+}
