@@ -476,8 +476,7 @@ void QueryTab::Cmd_export_Click() {
         if (save_xls(path)) {
             const db::Outcome o = app::update_drive(app::kIOFolder, path);
             if (!o) frame::show_ending(app::Ending::failure(o), &w_);
-            QString error;
-            if (!kill_part_files(&error)) frame::show_ending(app::Ending::file_error(error), &w_);
+            if (const app::Ending e = kill_part_files(); e.failed) frame::show_ending(e, &w_);
         } else {
             cleared = false;  // the path can be corrected without a new query
         }

@@ -65,7 +65,8 @@ bool plain_whole(const QString& text) {
     return p == end;
 }
 
-const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
+// A key the database would not take as a number: its text, without the old engine's code.
+const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
 app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
 
@@ -315,22 +316,17 @@ db::Read<QStringList> class_ids() {
 
 // ---- files ----------------------------------------------------------------
 
-bool write_file(const QString& path, const QByteArray& bytes, QString* error) {
+app::Ending write_file(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     QTemporaryFile out(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     // QTemporaryFile creates its file owner-only.
-    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0)
+        return app::Ending::file_error(out.errorString());
     out.close();
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
-        if (error) *error = QStringLiteral("無法寫入 ") + path;
-        return false;
-    }
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return app::Ending::file_error(QStringLiteral("無法寫入 ") + path);
     out.setAutoRemove(false);
-    return true;
+    return app::Ending::silent();
 }
 
 QList<QByteArray> text_parts(const QList<QByteArray>& records) {
@@ -354,21 +350,18 @@ QString part_path(int n, const QString& extension) {
     return QDir(exchange_folder()).filePath(QStringLiteral("kiv6100t%1.%2").arg(n).arg(extension));
 }
 
-bool kill_parts(const QString& extension, QString* error) {
-    if (!QFileInfo::exists(part_path(1, extension))) return true;
+app::Ending kill_parts(const QString& extension) {
+    if (!QFileInfo::exists(part_path(1, extension))) return app::Ending::silent();
     const QDir dir(exchange_folder());
-    bool ok = true;
+    QString error;
     static const QRegularExpression part(QStringLiteral("^kiv6100t\\d+\\.(.*)$"), QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch m = part.match(name);
         if (!m.hasMatch() || m.captured(1).compare(extension, Qt::CaseInsensitive) != 0) continue;
         QFile f(dir.filePath(name));
-        if (!f.remove()) {
-            ok = false;
-            if (error) *error = f.errorString();
-        }
+        if (!f.remove()) error = f.errorString();
     }
-    return ok;
+    return error.isEmpty() ? app::Ending::silent() : app::Ending::file_error(error);
 }
 
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
@@ -513,7 +506,7 @@ TextExport text_export(const Filter& f) {
     return result;
 }
 
-bool write_text(const QString& path, const QList<QByteArray>& records, QString* error) {
+app::Ending write_text(const QString& path, const QList<QByteArray>& records) {
     qsizetype size = 0;
     for (const QByteArray& r : records) size += r.size() + 2;
     QByteArray bytes;
@@ -522,18 +515,18 @@ bool write_text(const QString& path, const QList<QByteArray>& records, QString* 
         bytes += r;
         bytes += "\r\n";
     }
-    return write_file(path, bytes, error);
+    return write_file(path, bytes);
 }
 
-std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error) {
+Parts write_text_parts(const QList<QByteArray>& records) {
     QDir().mkpath(exchange_folder());
-    QStringList paths;
+    Parts written;
     const QList<QByteArray> parts = text_parts(records);
     for (int i = 0; i < parts.size(); ++i) {
-        paths << part_path(i + 1, QStringLiteral("txt"));
-        if (!write_file(paths.back(), parts[i], error)) return std::nullopt;
+        written.paths << part_path(i + 1, QStringLiteral("txt"));
+        if (app::Ending e = write_file(written.paths.back(), parts[i]); e.failed) return {std::move(e), {}};
     }
-    return paths;
+    return written;
 }
 
 QString workbook_target(const QString& path) {
@@ -561,19 +554,16 @@ QString write_workbook(const QString& path, const QList<Record>& records) {
     return student_book(records, 0, records.size()).save(path);
 }
 
-std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error) {
+Parts write_workbook_parts(const QList<Record>& records) {
     QDir().mkpath(exchange_folder());
-    QStringList paths;
+    Parts written;
     for (qsizetype from = 0; from < records.size(); from += kMediumPartStudents) {
-        paths << part_path(int(paths.size()) + 1, QStringLiteral("xlsx"));
-        const QString failed =
-            student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from)).save(paths.back());
-        if (!failed.isEmpty()) {
-            if (error) *error = failed;
-            return std::nullopt;
-        }
+        written.paths << part_path(int(written.paths.size()) + 1, QStringLiteral("xlsx"));
+        const QString failed = student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from))
+                                   .save(written.paths.back());
+        if (!failed.isEmpty()) return {app::Ending::file_error(failed), {}};
     }
-    return paths;
+    return written;
 }
 
 // ---- storage --------------------------------------------------------------
@@ -1113,7 +1103,7 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     // A heading row, the students and the row that ends them; columns after 16 are not read.
     const office::ReadBook book = office::read_workbook(path, {kWorkbookMaxStudents + 2, 16});
     if (!book.error.isEmpty() || book.sheets.empty()) {
-        result.ending = app::Ending::error(book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004);
+        result.ending = app::Ending::failed_with(book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error);
         return result;
     }
     // The sheet the workbook was saved showing; a legacy file does not say: the student sheet, else the first.

@@ -39,7 +39,8 @@ bool plain_whole(const QString& text) {
     return re.match(text).hasMatch();
 }
 
-const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
+// A key the database would not take as a number: its text, without the old engine's code.
+const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
 app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
 
@@ -83,7 +84,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     const office::OldDatabase old(path, {kCustomer});
     const office::OldRows rows = old.read(kCustomer, kColumns);
     if (!rows.ok()) {
-        check.ending = app::Ending::error(rows.error, old.is_open() ? -2147217865 : -2147467259);
+        check.ending = app::Ending::failed_with(rows.error);
         return check;
     }
     for (const QVariantList& r : rows.rows) {
@@ -92,7 +93,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
         check.live << r;
         // A grade group starting before the first character cannot be cut.
         if (layout.grade1 < 1) {
-            check.ending = app::Ending::error(QStringLiteral("無效的程序呼叫或引數"), 5);
+            check.ending = app::Ending::failed_with(QStringLiteral("無效的程序呼叫或引數"));
             check.live.clear();
             return check;
         }

@@ -743,3 +743,16 @@ TEST_F(Exchange, APlaceChangedWhileAQuestionWasUpRefusesTheWholeImport) {
         EXPECT_EQ(counter_now(), counter);
     }
 }
+
+// A workbook class the table cannot take as a number is told in words, with no number of
+// the old engine after them, and the record is not stored.
+TEST_F(Exchange, AKeyThatIsNoNumberIsToldInWordsAlone) {
+    Record r = transfer(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("甲"));
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult result = import_records(rows_of({r}), true, overwrite_all, answers.hooks());
+    EXPECT_EQ(result.stored, 0);
+    ASSERT_FALSE(answers.errors.isEmpty());
+    for (const app::Ending& e : answers.errors) EXPECT_EQ(e.text, QStringLiteral("錯誤:準則運算式的資料類型不符合。"));
+    EXPECT_TRUE(query(QStringLiteral("SELECT StdID FROM KIV7_Student")).isEmpty());
+}

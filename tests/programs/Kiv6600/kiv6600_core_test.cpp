@@ -346,7 +346,7 @@ TEST_F(Takeover, FilesThatCannotServe) {
     EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/other.mdb")), kLayout).ending.failed);
     // A grade group starting at position 0 cannot be cut.
     const QString one = make_source(root_.file(QStringLiteral("mdb/one.mdb")), {giro_row(QStringLiteral("3051201"))});
-    EXPECT_TRUE(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).ending.failed);
+    EXPECT_EQ(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).ending.text, QStringLiteral("錯誤:無效的程序呼叫或引數"));
 }
 
 TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
@@ -406,8 +406,8 @@ TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
         SCOPED_TRACE(c.name);
         const FileCheck check = check_datadbase(c.path, kLayout);
         ASSERT_TRUE(check.ending.failed);
-        EXPECT_TRUE(check.ending.text.startsWith(QStringLiteral("錯誤:") + c.failure + QStringLiteral("(")))
-            << check.ending.text.toStdString();
+        // The reason alone: no number of the old engine a clerk cannot read.
+        EXPECT_EQ(check.ending.text, QStringLiteral("錯誤:") + c.failure);
         Recorder rec;
         EXPECT_EQ(process_data(check, kLayout, rec.hooks()).ending.box, app::Ending::Box::Critical);
         EXPECT_EQ(test::file_digest(kiv_mdb()), before);
@@ -481,9 +481,7 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
         const RunResult r = process_data(check, kLayout, rec.hooks());
         if (r.ending.failed) {
             ++refused;
-            if (check.ending.failed &&
-                check.ending.text.startsWith(QStringLiteral("錯誤:") + office::damaged_file_text(path) + QStringLiteral("(")))
-                ++damaged;
+            if (check.ending.failed && check.ending.text == QStringLiteral("錯誤:") + office::damaged_file_text(path)) ++damaged;
             ASSERT_EQ(test::file_digest(kiv_mdb()), before);
             continue;
         }
