@@ -4,11 +4,10 @@
 #include "app/clock.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
+#include "collection/student_record.h"
 #include "office/workbook.h"
 #include "text/big5.h"
-#include "text/check_digits.h"
 #include "text/grades.h"
-#include "text/idno.h"
 #include "text/number.h"
 
 #include <QDir>
@@ -848,6 +847,27 @@ private:
 
 namespace {
 
+namespace student = collection::student;
+
+// A record's refusal as this program words it.
+QString fault_text(student::RecordFault f, const QString& label) {
+    switch (f) {
+        case student::RecordFault::None: break;
+        case student::RecordFault::PlaceBlank:
+            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        case student::RecordFault::HolderBlank:
+            return label + QStringLiteral(
+                               " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白");
+        case student::RecordFault::AccountsBlank:
+            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+        case student::RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+        case student::RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+        case student::RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+        case student::RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+    }
+    return {};
+}
+
 // What the questions left of one record: its class added where it was missing, then
 // the student stored new or over the live student found at its place.
 struct Step {
@@ -884,8 +904,9 @@ std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, 
         if (r.giro == QLatin1String("0") && r.deposit.isEmpty())
             r.deposit = !r.off_no.isEmpty() ? QStringLiteral("P") : !r.giro_no.isEmpty() ? QStringLiteral("G") : QString();
         const QString& grade_cell = workbook ? row.raw_grade : r.grade;
-        if (grade_cell.isEmpty() || r.cls.isEmpty() || r.seat.isEmpty() || r.name.isEmpty()) {
-            inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
+        if (const student::RecordFault f = student::place_fault(grade_cell, r.cls, r.seat, r.name);
+            f != student::RecordFault::None) {
+            inform(fault_text(f, {}));
             continue;
         }
         if (workbook) {
@@ -913,36 +934,26 @@ std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, 
         // Only a message names the student.
         const auto label = [&r] { return label_of(r); };
         if (r.giro == QLatin1String("0")) {
-            if (r.acct_name.isEmpty() || r.acct_id.isEmpty()) {
-                inform(label() +
-                       QStringLiteral(
-                           " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白"));
+            if (const student::RecordFault f = student::holder_fault(r.acct_name, r.acct_id); f != student::RecordFault::None) {
+                inform(fault_text(f, label()));
                 keep_class();
                 continue;
             }
-            if (!text::chk_idno(r.acct_id) &&
+            if (!student::holder_id_valid(r.acct_id) &&
                 !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")))) {
                 keep_class();
                 continue;
             }
-            QString refused;
+            student::RecordFault refused = student::RecordFault::None;
             if (r.deposit == QLatin1String("P")) {
-                if (r.off_no.isEmpty() || r.acct_no.isEmpty())
-                    refused = QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
-                else if (!text::chk_acctno(r.off_no, 7))
-                    refused = QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
-                else if (!text::chk_acctno(r.acct_no, 7))
-                    refused = QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+                refused = student::passbook_fault(r.off_no, r.acct_no);
                 step.transfer = true;
             } else if (r.deposit == QLatin1String("G")) {
-                if (r.giro_no.isEmpty())
-                    refused = QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
-                else if (!text::chk_acctno(r.giro_no, 8))
-                    refused = QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+                refused = student::giro_fault(r.giro_no);
                 step.transfer = true;
             }
-            if (!refused.isEmpty()) {
-                inform(label() + refused);
+            if (refused != student::RecordFault::None) {
+                inform(fault_text(refused, label()));
                 keep_class();
                 continue;
             }

@@ -2,9 +2,8 @@
 #include "app/sql_messages.h"
 
 #include "app/clock.h"
+#include "collection/student_record.h"
 #include "office/old_database.h"
-#include "text/check_digits.h"
-#include "text/idno.h"
 #include "text/number.h"
 
 #include <QRegularExpression>
@@ -123,6 +122,28 @@ db::Outcome del_alltable(db::Connection& c) {
 }
 
 namespace {
+
+namespace student = collection::student;
+
+// A row's refusal as this program words it.
+QString fault_text(student::RecordFault f, const QString& label) {
+    switch (f) {
+        case student::RecordFault::None: break;
+        case student::RecordFault::PlaceBlank:
+            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        case student::RecordFault::HolderBlank:
+            return label +
+                   QStringLiteral(
+                       " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 ");
+        case student::RecordFault::AccountsBlank:
+            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+        case student::RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+        case student::RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+        case student::RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+        case student::RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+    }
+    return {};
+}
 
 // One row of the file as its checks and question left it.
 struct Step {
@@ -251,8 +272,8 @@ std::optional<Step> Run::row(const QVariantList& r) {
                QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！"));
         return std::nullopt;
     }
-    if (n.cls.isEmpty() || n.grade_text.isEmpty() || n.seat.isEmpty() || name.isEmpty()) {
-        inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
+    if (const student::RecordFault f = student::place_fault(n.grade_text, n.cls, n.seat, name); f != student::RecordFault::None) {
+        inform(fault_text(f, label));
         return std::nullopt;
     }
     if (!plain_whole(n.cls))
@@ -260,25 +281,17 @@ std::optional<Step> Run::row(const QVariantList& r) {
     else if (const QPair<qint64, qint64> cls{n.grade, n.cls.trimmed().toLongLong()}; !classes_.contains(cls))
         step.add_class = true, classes_.insert(cls);
     QString idno = v[kIdno].toString();
-    if (idno.isEmpty())
-        return refuse(
-            label +
-            QStringLiteral(" 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 "));
-    const bool valid = text::chk_idno_citizen(idno);
+    if (const student::RecordFault f = student::holder_fault(name, idno); f != student::RecordFault::None)
+        return refuse(fault_text(f, label));
+    const bool valid = student::holder_id_valid(idno, student::IdForm::National);
     v[kIdno] = idno;
     if (!valid && !(hooks_.ask && hooks_.ask(label + QStringLiteral(" 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
         return step.add_class ? std::optional<Step>(step) : std::nullopt;
-    if (v[kCase].toString() == QLatin1String("P")) {
-        const QString off = v[kAcctoff].toString(), acct = v[kAcctno].toString();
-        if (off.isEmpty() || acct.isEmpty())
-            return refuse(label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
-        if (!text::chk_acctno(off, 7)) return refuse(label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
-        if (!text::chk_acctno(acct, 7)) return refuse(label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
-    } else {
-        const QString giro = v[kGirono].toString();
-        if (giro.isEmpty()) return refuse(label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
-        if (!text::chk_acctno(giro, 8)) return refuse(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
-    }
+    // Anything but a passbook is a giro account here.
+    const student::RecordFault account = v[kCase].toString() == QLatin1String("P")
+                                             ? student::passbook_fault(v[kAcctoff].toString(), v[kAcctno].toString())
+                                             : student::giro_fault(v[kGirono].toString());
+    if (account != student::RecordFault::None) return refuse(fault_text(account, label));
     const bool keys = plain_whole(n.cls) && plain_whole(n.seat);
     const std::tuple<qint64, qint64, qint64> place{n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()};
     if (!keys) {
