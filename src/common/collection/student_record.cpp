@@ -1,5 +1,6 @@
 #include "collection/student_record.h"
 
+#include "db/database.h"
 #include "text/check_digits.h"
 #include "text/idno.h"
 
@@ -49,6 +50,14 @@ RecordFault giro_fault(const QString& giro) {
         case NumberFault::None: break;
     }
     return RecordFault::None;
+}
+
+db::Check seat_taken(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) {
+    const db::Read<QVariant> n = db::read_scalar(
+        c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
+        {grade, cls, seat});
+    if (!n) return db::Check::failed(n.outcome());
+    return db::number(*n) > 0;
 }
 
 }  // namespace kiv::collection::student

@@ -4,6 +4,8 @@
 // answers with the fault it found, never a text: every program words it in its own
 // messages and keeps its own order of the checks. No widgets.
 
+#include "db/read.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -51,5 +53,10 @@ RecordFault holder_fault(const QString& name, const QString& id);
 // A passbook: both numbers given, then the office's check digit, then the account's.
 RecordFault passbook_fault(const QString& office, const QString& passbook);
 RecordFault giro_fault(const QString& giro);
+
+// The condition every new student's write carries: no live student holds the place. True
+// when one does; read on the caller's connection, so inside its transaction it sees the run's
+// own rows.
+db::Check seat_taken(db::Connection& c, qint64 grade, qint64 cls, qint64 seat);
 
 }  // namespace kiv::collection::student

@@ -1,5 +1,9 @@
 #include "collection/student_record.h"
 
+#include "db/database.h"
+#include "support/seed.h"
+#include "support/temp_root.h"
+
 #include <gtest/gtest.h>
 
 using namespace kiv::collection::student;
@@ -68,6 +72,19 @@ TEST(StudentRecord, HolderIdsGradesAndSeats) {
     EXPECT_EQ(grade_fault(16), GradeFault::Unknown);
     for (const char* seat : {"0", "255", "7"}) EXPECT_TRUE(seat_fits(seat)) << seat;
     for (const char* seat : {"256", "-1", "", "A"}) EXPECT_FALSE(seat_fits(seat)) << seat;
+}
+
+// Only a live student holds a place; a deleted one leaves it free.
+TEST(StudentRecord, APlaceIsTakenByALiveStudentAlone) {
+    kiv::test::TempRoot root;
+    kiv::test::seed_student({.id = QStringLiteral("20001"), .grade = 1, .cls = 2, .seat = 3});
+    kiv::test::seed_student({.id = QStringLiteral("20002"), .grade = 1, .cls = 2, .seat = 4, .deleted = true});
+    kiv::db::Connection c;
+    for (const auto& [seat, taken] : {std::pair{3, true}, {4, false}, {5, false}}) {
+        const kiv::db::Check held = seat_taken(c, 1, 2, seat);
+        ASSERT_TRUE(held.ok());
+        EXPECT_EQ(*held, taken) << seat;
+    }
 }
 
 }  // namespace
