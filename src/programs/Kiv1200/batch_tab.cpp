@@ -353,9 +353,9 @@ bool BatchTab::batch_before_col_update(int row, int column, QString& text) {
             if (!keep_acct_id(st_, &w_, text, QStringLiteral("1"), QString())) return false;
             st_.cell_edit_flag = false;
             return true;
-        case bOffNo: return keep_account_number(st_, &w_, text, QStringLiteral("局 號 錯 誤"));
+        case bOffNo: return keep_account_number(st_, &w_, text, Account::Office, QStringLiteral("局 號 錯 誤"));
         case bAcctNo:
-            if (!keep_account_number(st_, &w_, text, QStringLiteral("帳 號 錯 誤"))) return false;
+            if (!keep_account_number(st_, &w_, text, Account::Passbook, QStringLiteral("帳 號 錯 誤"))) return false;
             // As if Enter were pressed in the cell, once the grid has kept the value;
             // a paste goes on to its own next cell instead.
             if (DGrd_Student->pasting()) return true;
@@ -430,14 +430,13 @@ int BatchTab::Check_grid(int row) {
         dialogs::inform(QString::fromUtf8(message), &w_);
         return 0;
     };
-    const qint64 grade = db::number(m->value(row, bGrade));
-    if (grade < 1) return refuse("年 級 必 須 輸 入");
-    if (grade > 15) return refuse("年 級 錯 誤");
+    switch (student::grade_fault(db::number(m->value(row, bGrade)))) {
+        case student::GradeFault::Blank: return refuse("年 級 必 須 輸 入");
+        case student::GradeFault::Unknown: return refuse("年 級 錯 誤");
+        case student::GradeFault::None: break;
+    }
     if (m->text(row, bClsID).isEmpty()) return refuse("班 別 必 須 輸 入");
-    const QString seat_text = m->text(row, bSeatNo);
-    bool number = false;
-    const double seat = seat_text.toDouble(&number);
-    if (!number || seat < 0 || seat > ui::kMaxSeat) return refuse("座 號 錯 誤");
+    if (!student::seat_fits(m->text(row, bSeatNo))) return refuse("座 號 錯 誤");
     // The values are kept trimmed in the row and so in the save.
     for (int c : {bStdName, bStdSex, bStdNo, bAcctName, bAcctID, bOffNo, bAcctNo}) {
         const QString raw = m->value(row, c).toString();

@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/lists.h"
+#include "collection/student_record.h"
 #include "print/report_writer.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -146,11 +147,7 @@ db::Outcome exe_delete(db::Connection& c, const QString& stdid) {
 }
 
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat) {
-    const auto n =
-        count(c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-              {grade, cls, seat});
-    if (!n) return db::Check::failed(n);
-    return *n > 0;
+    return collection::student::seat_taken(c, grade, cls, seat);
 }
 
 db::Read<std::optional<QString>> select_cbo(db::Connection& c, const QString& sql, const QVariantList& params) {
@@ -449,12 +446,9 @@ BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
         };
         for (int i = 0; i < s.rows.size(); ++i) {
             const Student& r = s.rows.at(i);
-            const QVariant held = db::scalar(
-                c,
-                QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-                {r.grade, r.cls, r.seat}, o);
-            if (!o) return o;
-            if (db::number(held) > 0) {
+            const db::Check held = collection::student::seat_taken(c, r.grade, r.cls, r.seat);
+            if (!held) return held.outcome();
+            if (*held) {
                 result.seat_taken = i;
                 return db::failed(QStringLiteral("新 增 重 複"));
             }

@@ -4,6 +4,7 @@
 // and class and grade names, the lookups of the single-entry tab, and the
 // query tab's search, write-back, corrections and deletions. No widgets here.
 
+#include "app/ending.h"
 #include "db/database.h"
 #include "db/read.h"
 
@@ -248,6 +249,6 @@ QStringList export_heads();
 QString export_students(const QString& path, const QList<QVariantList>& rows);
 // After an export, removes the exchange program's part files (exchange/kiv6100t*)
 // when its first part exists.
-bool kill_part_files(QString* error = nullptr);
+app::Ending kill_part_files();
 
 }  // namespace kiv::p1200

@@ -30,6 +30,10 @@ QString export_students(const QString& path, const QList<QVariantList>& rows) {
     return book.save(path);
 }
 
-bool kill_part_files(QString* error) { return app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), error, true); }
+app::Ending kill_part_files() {
+    QString error;
+    if (app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), &error, true)) return app::Ending::silent();
+    return app::Ending::file_error(error);
+}
 
 }  // namespace kiv::p1200

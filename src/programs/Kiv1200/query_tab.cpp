@@ -376,7 +376,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
             return keep_acct_id(st_, &w_, text, QStringLiteral("2"), g->text(row, kStdID));
         case kOffNo:
             if (text.isEmpty()) return true;
-            return keep_account_number(st_, &w_, text, QStringLiteral("局 號 錯 誤"));
+            return keep_account_number(st_, &w_, text, Account::Office, QStringLiteral("局 號 錯 誤"));
         case kAcctNo:
             if (text.isEmpty()) {
                 if (transfer_row(row)) {
@@ -385,7 +385,7 @@ bool QueryTab::before_col_update(int row, int column, QString& text) {
                 }
                 return true;
             }
-            if (!keep_account_number(st_, &w_, text, QStringLiteral("帳 號 錯 誤"))) return false;
+            if (!keep_account_number(st_, &w_, text, Account::Passbook, QStringLiteral("帳 號 錯 誤"))) return false;
             // As the queued Enter did: the next row's seat becomes current.
             QTimer::singleShot(0, this, [this, row] {
                 if (DGRD_student2->grid()->data_rows() > row + 1) DGRD_student2->set_current(row + 1, kSeatNo);
@@ -476,8 +476,7 @@ void QueryTab::Cmd_export_Click() {
         if (save_xls(path)) {
             const db::Outcome o = app::update_drive(app::kIOFolder, path);
             if (!o) frame::show_ending(app::Ending::failure(o), &w_);
-            QString error;
-            if (!kill_part_files(&error)) frame::show_ending(app::Ending::file_error(error), &w_);
+            if (const app::Ending e = kill_part_files(); e.failed) frame::show_ending(e, &w_);
         } else {
             cleared = false;  // the path can be corrected without a new query
         }

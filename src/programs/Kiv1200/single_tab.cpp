@@ -284,9 +284,9 @@ void SingleTab::wire() {
     on_leave(Txt_StdName, [this] {
         if (Txt_AcctName->text().isEmpty()) Txt_AcctName->setText(Txt_StdName->text());
     });
-    on_leave(Msk_OffNo, [this] { account_lost_focus(Msk_OffNo, 7, QStringLiteral("局 號 錯 誤")); });
-    on_leave(Msk_AcctNo, [this] { account_lost_focus(Msk_AcctNo, 7, QStringLiteral("帳 號 錯 誤")); });
-    on_leave(Msk_GiroNo, [this] { account_lost_focus(Msk_GiroNo, 8, QStringLiteral("帳 號 錯 誤")); });
+    on_leave(Msk_OffNo, [this] { account_lost_focus(Msk_OffNo, Account::Office, QStringLiteral("局 號 錯 誤")); });
+    on_leave(Msk_AcctNo, [this] { account_lost_focus(Msk_AcctNo, Account::Passbook, QStringLiteral("帳 號 錯 誤")); });
+    on_leave(Msk_GiroNo, [this] { account_lost_focus(Msk_GiroNo, Account::Giro, QStringLiteral("帳 號 錯 誤")); });
     on_leave(MSK_AcctID, [this] { acct_id_lost_focus(); });
     on_enter(MSK_AcctID, [this] {
         if (!refocusing_) st_.acct_id_changed = false;
@@ -453,14 +453,14 @@ void SingleTab::deposit_rule() {
     }
 }
 
-void SingleTab::account_lost_focus(QLineEdit* field, int length, const QString& message) {
+void SingleTab::account_lost_focus(QLineEdit* field, Account account, const QString& message) {
     if (refocusing_ || st_.loading) return;
     const QString d = digits_of(field);
     if (d.isEmpty()) return;
     if (field == Msk_OffNo) st_.off_no_value = d;
     if (field == Msk_AcctNo) st_.acct_no_value = d;
     if (field == Msk_GiroNo) st_.giro_no_value = d;
-    if (account_number_ok(&w_, d, length, message)) return;
+    if (account_number_ok(&w_, d, account, message)) return;
     QApplication::processEvents();
     // The field losing the focus now is not checked, so two wrong fields do not trade it for ever.
     refocusing_ = true;
@@ -528,8 +528,8 @@ bool SingleTab::check_Text(db::Connection& c) {
     if (grade.isEmpty()) return stop(QStringLiteral("年 級 必 須 輸 入"), CBO_Grade);
     if (!grade_texts().contains(grade)) {
         // A number the suite knows no grade for is not stored; "13" to "15" are the kindergarten years.
-        const int g = text::grade_num(grade);
-        if (g < 1 || g > 15) return stop(QStringLiteral("年 級 輸 入 錯 誤"), CBO_Grade);
+        if (student::grade_fault(text::grade_num(grade)) != student::GradeFault::None)
+            return stop(QStringLiteral("年 級 輸 入 錯 誤"), CBO_Grade);
         dialogs::inform(QStringLiteral("年 級 輸 入 錯 誤"), &w_);
     }
     trim(Txt_Grade_name);
@@ -568,28 +568,30 @@ bool SingleTab::check_Text(db::Connection& c) {
             Msk_AcctNo->setText(QString());
         }
     }
-    struct Account {
+    struct Field {
         QLineEdit* field;
         QString* value;
-        int length;
+        Account account;
         bool needed;
         QString missing, wrong;
     };
-    const Account accounts[] = {
-        {Msk_OffNo, &st_.off_no_value, 7, passbook && transfer, QStringLiteral("局 號 必 須 輸 入"),
+    const Field accounts[] = {
+        {Msk_OffNo, &st_.off_no_value, Account::Office, passbook && transfer, QStringLiteral("局 號 必 須 輸 入"),
          QStringLiteral("局 號 錯 誤")},
-        {Msk_AcctNo, &st_.acct_no_value, 7, passbook && transfer, QStringLiteral("存 簿 帳 號 必 須 輸 入"),
+        {Msk_AcctNo, &st_.acct_no_value, Account::Passbook, passbook && transfer, QStringLiteral("存 簿 帳 號 必 須 輸 入"),
          QStringLiteral("帳 號 錯 誤")},
-        {Msk_GiroNo, &st_.giro_no_value, 8, !passbook && transfer, QStringLiteral("劃 撥 帳 號 必 須 輸 入"),
+        {Msk_GiroNo, &st_.giro_no_value, Account::Giro, !passbook && transfer, QStringLiteral("劃 撥 帳 號 必 須 輸 入"),
          QStringLiteral("帳 號 錯 誤")},
     };
-    for (const Account& a : accounts) {
+    for (const Field& a : accounts) {
         *a.value = digits_of(a.field);
-        if (a.value->isEmpty()) {
-            if (a.needed) return stop(a.missing, a.field);
-            continue;
+        switch (student::account_fault(a.account, *a.value)) {
+            case student::NumberFault::Blank:
+                if (a.needed) return stop(a.missing, a.field);
+                break;
+            case student::NumberFault::Wrong: return stop(a.wrong, a.field);
+            case student::NumberFault::None: break;
         }
-        if (!text::chk_acctno(*a.value, a.length)) return stop(a.wrong, a.field);
     }
     trim(Txt_StdTel);
     trim(Txt_StdAddr);

@@ -1,6 +1,7 @@
 #pragma once
 // Program 1200's first tab: one student typed, loaded from the query, saved or deleted.
 
+#include "collection/student_record.h"
 #include "kiv1200_core.h"
 #include "ui/forward.h"
 #include "work_state.h"
@@ -69,7 +70,7 @@ private:
     void giro_click();
     void giro_validate();
     void deposit_rule();
-    void account_lost_focus(QLineEdit* field, int length, const QString& message);
+    void account_lost_focus(QLineEdit* field, collection::student::Account account, const QString& message);
     void acct_id_lost_focus();
     void fill_statuses(const QList<Status>& list, bool let_events_run);
     void insert_Text2(const ui::GridModel* g, int row, const QString& grade_name, const QString& class_name);

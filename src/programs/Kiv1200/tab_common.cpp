@@ -124,7 +124,7 @@ QString sex_text(const QString& typed) {
 }
 
 bool acct_id_kept(QWidget* parent, QString& id) {
-    const bool valid = id.size() >= 10 && text::chk_idno(id);
+    const bool valid = id.size() >= 10 && student::holder_id_valid(id);
     return valid ||
            dialogs::ask_yes_no(QStringLiteral("身 分 證 編 號 輸 入 錯 誤 , 是 否 保 留"), QStringLiteral("資料錯誤"), parent);
 }
@@ -147,14 +147,14 @@ bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& 
     return true;
 }
 
-bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message) {
-    if (text::chk_acctno(digits, length)) return true;
+bool account_number_ok(QWidget* parent, const QString& digits, Account account, const QString& wrong_message) {
+    if (student::account_fault(account, digits) == student::NumberFault::None) return true;
     dialogs::inform(wrong_message, parent);
     return false;
 }
 
-bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message) {
-    if (account_number_ok(parent, text, 7, wrong_message)) {
+bool keep_account_number(WorkState& st, QWidget* parent, QString& text, Account account, const QString& wrong_message) {
+    if (account_number_ok(parent, text, account, wrong_message)) {
         st.cell_edit_flag = false;
         return true;
     }

@@ -6,6 +6,7 @@
 #include "ui/code_grid.h"
 #include "work_state.h"
 
+#include "collection/student_record.h"
 #include "db/database.h"
 #include "ui/forward.h"
 
@@ -18,6 +19,9 @@
 class QWidget;
 
 namespace kiv::p1200::tabs {
+
+namespace student = collection::student;
+using student::Account;
 
 inline const QColor kRequired(192, 0, 0);
 inline const QColor kOptional(0, 64, 0);
@@ -58,9 +62,9 @@ void tell_id_holders(QWidget* parent, const QString& mode, const QString& id, co
 // Both grids keep an account holder's id only when it is valid or the clerk says to
 // keep it; the message about other students with that id follows either way.
 bool keep_acct_id(WorkState& st, QWidget* parent, QString& text, const QString& kind, const QString& std_id);
-// An office or account number of `length` digits and its check digit; a wrong one is told with `wrong_message`.
-bool account_number_ok(QWidget* parent, const QString& digits, int length, const QString& wrong_message);
-// An office or account number cell: a wrong check digit empties it and keeps the cell.
-bool keep_account_number(WorkState& st, QWidget* parent, QString& text, const QString& wrong_message);
+// An account number given, checked for its length and check digit; a wrong one is told with `wrong_message`.
+bool account_number_ok(QWidget* parent, const QString& digits, Account account, const QString& wrong_message);
+// An office or passbook number cell: a wrong check digit empties it and keeps the cell.
+bool keep_account_number(WorkState& st, QWidget* parent, QString& text, Account account, const QString& wrong_message);
 
 }  // namespace kiv::p1200::tabs

@@ -85,7 +85,7 @@ void KIV1A00F1::Cmd_showpath_Click() {
             folder_ = chosen;
         } else {
             // A medium that is not ready never leaves the choice on it.
-            frame::show_ending(app::Ending::error(app::not_ready_text(chosen), 68), this);
+            frame::show_ending(app::Ending::error(app::not_ready_text(chosen), app::kDeviceUnavailable), this);
         }
     }
     if (kind() != Kind::Backup) follow_folder();
@@ -127,8 +127,7 @@ void KIV1A00F1::cmd_confirm_Click() {
         clear_all();
     }
     cmd_confirm->setEnabled(true);
-    QString error;
-    if (!kill_tmpfile(&error)) frame::show_ending(app::Ending::file_error(error), this);
+    if (const app::Ending e = kill_tmpfile(); e.failed) frame::show_ending(e, this);
 }
 
 bool KIV1A00F1::copy_file() {

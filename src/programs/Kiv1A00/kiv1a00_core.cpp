@@ -264,7 +264,11 @@ private:
 
 }  // namespace
 
-bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kPartPrefix, error); }
+app::Ending kill_tmpfile() {
+    QString error;
+    if (app::kill_tmpfile(app::medi_dir(), kPartPrefix, &error)) return app::Ending::silent();
+    return app::Ending::file_error(error);
+}
 
 Result generate(Kind kind, bool to_medium, const QString& path) {
     QDir().mkpath(app::medi_dir());

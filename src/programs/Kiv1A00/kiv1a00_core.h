@@ -51,6 +51,7 @@ Result generate(Kind kind, bool to_medium, const QString& path);
 QString part_copied_text(qint64 count);
 QString summary_text(qint64 lines);
 
-bool kill_tmpfile(QString* error = nullptr);
+// Removes the part files of medi when part 1 exists; silent, or the error box of one that stayed.
+app::Ending kill_tmpfile();
 
 }  // namespace kiv::p1a00

@@ -189,18 +189,16 @@ void KIV6100F1::Cmd_confirm_Click() {
 void KIV6100F1::return_to_launcher() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
     if (!o.ok) frame::show_ending(app::Ending::failure(o), this);
-    QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) frame::show_ending(app::Ending::file_error(error), this);
+        if (const app::Ending e = kill_parts(QLatin1String(extension)); e.failed) frame::show_ending(e, this);
     if (frame::call_exe(this, QStringLiteral("Kiv0000P1"))) common_ending();
 }
 
 void KIV6100F1::Cmd_exit_Click() {
     const db::Outcome o = app::update_drive(kIOFolder, txt_path->text());
     if (!o.ok) return frame::show_ending(app::Ending::failure(o), this);
-    QString error;
     for (const char* extension : {"xlsx", "txt"})
-        if (!kill_parts(QLatin1String(extension), &error)) return frame::show_ending(app::Ending::file_error(error), this);
+        if (const app::Ending e = kill_parts(QLatin1String(extension)); e.failed) return frame::show_ending(e, this);
     frame::call_exe(this, QStringLiteral("Kiv0000P1"));
 }
 
@@ -254,11 +252,10 @@ std::optional<QList<Record>> KIV6100F1::records_to_export(const QString& none) {
     return std::move(records).value();
 }
 
-bool KIV6100F1::parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,
-                                const QString& extension) {
+bool KIV6100F1::parts_to_medium(const Parts& parts, const QString& path, const QString& extension) {
     if (!parts) {
         export_failed();
-        frame::show_ending(app::Ending::file_error(error), this);
+        frame::show_ending(parts.ending, this);
         return false;
     }
     if (!copy_parts(*parts, path)) {
@@ -287,13 +284,12 @@ bool KIV6100F1::save_txt() {
         dialogs::notify(text.refusal, this);
         return false;
     }
-    QString error;
     const QString path = txt_path->text().trimmed();
     if (in_medium(path)) {
-        if (!parts_to_medium(write_text_parts(text.lines, &error), error, path, QStringLiteral("txt"))) return false;
-    } else if (!write_text(path, text.lines, &error)) {
+        if (!parts_to_medium(write_text_parts(text.lines), path, QStringLiteral("txt"))) return false;
+    } else if (const app::Ending e = write_text(path, text.lines); e.failed) {
         export_failed();
-        frame::show_ending(app::Ending::file_error(error), this);
+        frame::show_ending(e, this);
         return false;
     }
     exported(text.students);
@@ -305,6 +301,11 @@ ImportHooks KIV6100F1::import_hooks() {
     h.progress = [this](int n, int of) {
         L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
         QApplication::processEvents();
+    };
+    // Inside the write: the count repaints, but no press may start anything while it holds the file.
+    h.repaint = [this](int n, int of) {
+        L_cnt->setText(of > 0 ? QStringLiteral("%1 / %2").arg(n).arg(of) : QString::number(n));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     h.inform = [this](const QString& text) { dialogs::notify(text, this); };
     h.plain = [this](const QString& text) { dialogs::inform(text, this); };
@@ -356,8 +357,7 @@ bool KIV6100F1::save_xls() {
     // Workbooks are written as .xlsx whatever ending was typed.
     const QString path = workbook_target(txt_path->text());
     if (in_medium(path)) {
-        QString error;
-        if (!parts_to_medium(write_workbook_parts(*records, &error), error, path, QStringLiteral("xlsx"))) return false;
+        if (!parts_to_medium(write_workbook_parts(*records), path, QStringLiteral("xlsx"))) return false;
     } else {
         if (QFileInfo::exists(path)) {
             QApplication::restoreOverrideCursor();
@@ -374,7 +374,7 @@ bool KIV6100F1::save_xls() {
         const QString error = write_workbook(path, *records);
         if (!error.isEmpty()) {
             export_failed();
-            frame::show_ending(app::Ending::error(error, 1004), this);
+            frame::show_ending(app::Ending::failed_with(error), this);
             return false;
         }
     }

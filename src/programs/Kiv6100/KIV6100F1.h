@@ -55,8 +55,7 @@ private:
     void begin_export();
     bool selected(const db::Outcome& o, qsizetype students, const QString& none);
     std::optional<QList<Record>> records_to_export(const QString& none);
-    bool parts_to_medium(const std::optional<QStringList>& parts, const QString& error, const QString& path,
-                         const QString& extension);
+    bool parts_to_medium(const Parts& parts, const QString& path, const QString& extension);
     void export_failed();
     void exported(qsizetype count);
     bool read_txt();

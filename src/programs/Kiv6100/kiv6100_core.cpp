@@ -4,11 +4,10 @@
 #include "app/clock.h"
 #include "app/non_big5.h"
 #include "app/paths.h"
+#include "collection/student_record.h"
 #include "office/workbook.h"
 #include "text/big5.h"
-#include "text/check_digits.h"
 #include "text/grades.h"
-#include "text/idno.h"
 #include "text/number.h"
 
 #include <QDir>
@@ -65,7 +64,8 @@ bool plain_whole(const QString& text) {
     return p == end;
 }
 
-const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
+// A key the database would not take as a number: its text, without the old engine's code.
+const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
 app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
 
@@ -315,22 +315,17 @@ db::Read<QStringList> class_ids() {
 
 // ---- files ----------------------------------------------------------------
 
-bool write_file(const QString& path, const QByteArray& bytes, QString* error) {
+app::Ending write_file(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     QTemporaryFile out(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     // QTemporaryFile creates its file owner-only.
-    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    if (!out.open() || out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0)
+        return app::Ending::file_error(out.errorString());
     out.close();
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
-        0) {
-        if (error) *error = QStringLiteral("無法寫入 ") + path;
-        return false;
-    }
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return app::Ending::file_error(QStringLiteral("無法寫入 ") + path);
     out.setAutoRemove(false);
-    return true;
+    return app::Ending::silent();
 }
 
 QList<QByteArray> text_parts(const QList<QByteArray>& records) {
@@ -354,21 +349,18 @@ QString part_path(int n, const QString& extension) {
     return QDir(exchange_folder()).filePath(QStringLiteral("kiv6100t%1.%2").arg(n).arg(extension));
 }
 
-bool kill_parts(const QString& extension, QString* error) {
-    if (!QFileInfo::exists(part_path(1, extension))) return true;
+app::Ending kill_parts(const QString& extension) {
+    if (!QFileInfo::exists(part_path(1, extension))) return app::Ending::silent();
     const QDir dir(exchange_folder());
-    bool ok = true;
+    QString error;
     static const QRegularExpression part(QStringLiteral("^kiv6100t\\d+\\.(.*)$"), QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch m = part.match(name);
         if (!m.hasMatch() || m.captured(1).compare(extension, Qt::CaseInsensitive) != 0) continue;
         QFile f(dir.filePath(name));
-        if (!f.remove()) {
-            ok = false;
-            if (error) *error = f.errorString();
-        }
+        if (!f.remove()) error = f.errorString();
     }
-    return ok;
+    return error.isEmpty() ? app::Ending::silent() : app::Ending::file_error(error);
 }
 
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
@@ -513,7 +505,7 @@ TextExport text_export(const Filter& f) {
     return result;
 }
 
-bool write_text(const QString& path, const QList<QByteArray>& records, QString* error) {
+app::Ending write_text(const QString& path, const QList<QByteArray>& records) {
     qsizetype size = 0;
     for (const QByteArray& r : records) size += r.size() + 2;
     QByteArray bytes;
@@ -522,18 +514,18 @@ bool write_text(const QString& path, const QList<QByteArray>& records, QString* 
         bytes += r;
         bytes += "\r\n";
     }
-    return write_file(path, bytes, error);
+    return write_file(path, bytes);
 }
 
-std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error) {
+Parts write_text_parts(const QList<QByteArray>& records) {
     QDir().mkpath(exchange_folder());
-    QStringList paths;
+    Parts written;
     const QList<QByteArray> parts = text_parts(records);
     for (int i = 0; i < parts.size(); ++i) {
-        paths << part_path(i + 1, QStringLiteral("txt"));
-        if (!write_file(paths.back(), parts[i], error)) return std::nullopt;
+        written.paths << part_path(i + 1, QStringLiteral("txt"));
+        if (app::Ending e = write_file(written.paths.back(), parts[i]); e.failed) return {std::move(e), {}};
     }
-    return paths;
+    return written;
 }
 
 QString workbook_target(const QString& path) {
@@ -561,19 +553,16 @@ QString write_workbook(const QString& path, const QList<Record>& records) {
     return student_book(records, 0, records.size()).save(path);
 }
 
-std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error) {
+Parts write_workbook_parts(const QList<Record>& records) {
     QDir().mkpath(exchange_folder());
-    QStringList paths;
+    Parts written;
     for (qsizetype from = 0; from < records.size(); from += kMediumPartStudents) {
-        paths << part_path(int(paths.size()) + 1, QStringLiteral("xlsx"));
-        const QString failed =
-            student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from)).save(paths.back());
-        if (!failed.isEmpty()) {
-            if (error) *error = failed;
-            return std::nullopt;
-        }
+        written.paths << part_path(int(written.paths.size()) + 1, QStringLiteral("xlsx"));
+        const QString failed = student_book(records, from, std::min<qsizetype>(kMediumPartStudents, records.size() - from))
+                                   .save(written.paths.back());
+        if (!failed.isEmpty()) return {app::Ending::file_error(failed), {}};
     }
-    return paths;
+    return written;
 }
 
 // ---- storage --------------------------------------------------------------
@@ -628,7 +617,7 @@ public:
         const QList<QVariantList> school =
             db::select_rows(c_, QStringLiteral("SELECT StdYr, StdMaxNum, StdYr1 FROM KIV2_School"), {}, o);
         if (!o.ok) {
-            load_error_ = failure_of(o);
+            load_error_ = o;
             return;
         }
         if (!school.isEmpty()) counter_ = IdCounter{db::text(school[0][0]), db::text(school[0][2]), db::text(school[0][1])};
@@ -638,7 +627,7 @@ public:
         const QList<QVariantList> classes =
             o.ok ? db::select_rows(c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, o) : QList<QVariantList>();
         if (!o.ok) {
-            load_error_ = failure_of(o);
+            load_error_ = o;
             return;
         }
         for (const QVariantList& r : students) {
@@ -652,9 +641,21 @@ public:
         while (ids.next()) with.insert(ids.text(0).toUpper());
         if (ids.outcome().ok) with_identities_ = std::move(with);
     }
-    std::optional<app::Ending> load_error() const { return load_error_; }
+    const std::optional<db::Outcome>& load_error() const { return load_error_; }
     // The fault of the file that ended the run, when one did: the run stops, nothing is kept.
     const std::optional<db::Outcome>& fault() const { return fault_; }
+
+    // Whether the record's class is one the run must add; a key the database would refuse gets its box.
+    bool class_missing(const Record& r) {
+        if (!plain_whole(r.grade) || !plain_whole(r.cls)) {
+            error(kTypeMismatch);
+            return false;
+        }
+        const Place cls{whole_of(r.grade), whole_of(r.cls), 0};
+        if (classes_.contains(cls)) return false;
+        classes_.insert(cls);
+        return true;
+    }
 
     void chk_grade_clsid(const Record& r) {
         if (!plain_whole(r.grade) || !plain_whole(r.cls)) return error(kTypeMismatch);
@@ -674,15 +675,18 @@ public:
         return places_.value(place(r));
     }
 
-    // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities together.
-    bool insert(const Record& r, bool transfer) {
+    bool has_counter() const { return counter_.has_value(); }
+
+    // insert_1 (transfer) and insert_2 (counter only): the row, the counter and the identities
+    // together. The StdID it took, or empty when the student was not stored.
+    QString insert(const Record& r, bool transfer) {
         if (!key_ok(r)) {
             error(kTypeMismatch);
-            return false;
+            return {};
         }
         if (!counter_) {
             if (hooks_.inform) hooks_.inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
-            return false;
+            return {};
         }
         // An id any student row holds (deleted ones too) is passed over.
         IdCounter id = *counter_;
@@ -706,19 +710,19 @@ public:
             st.bind(9, r.tel).bind(10, r.addr);
         }
         db::Outcome o = st.run();
-        if (!o.ok) return failed(o), false;
+        if (!o.ok) return failed(o), QString();
         QList<qint64> added;
         o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
             undo_identities(stdid, added);
             db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
-            return failed(o), false;
+            return failed(o), QString();
         }
         counter_ = id;
         counter_moved_ = true;
         held_.insert(stdid);
         places_.insert(at, stdid);
-        return true;
+        return stdid;
     }
 
     // The counter as the last stored student left it, written once when the run stored any.
@@ -730,32 +734,38 @@ public:
 
     // update_1 / update_2: the live student at the record's place, with the listed identities added.
     bool update(const Record& r, bool transfer, const QString& stdid) {
-        db::Transaction student(c_);
-        db::Outcome o;
-        if (transfer)
-            o = db::exec(
-                c_,
-                QStringLiteral("UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 0, AcctName = ?, AcctID = ?, "
-                               "Deposit = ?, OffNo = ?, AcctNo = ?, GiroNo = ?, StdTel = ?, StdAddr = ? WHERE StdID = ?"),
-                {r.name, stored_sex(r.sex), r.std_no, r.acct_name, r.acct_id, r.deposit, r.off_no, r.acct_no, r.giro_no, r.tel,
-                 r.addr, stdid});
-        else
-            o = db::exec(c_,
-                         QStringLiteral(
-                             "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
-                             "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
-                         {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
-        QList<qint64> added;
-        if (o.ok) o = insert_stsid(stdid, r.status, added);
-        if (o.ok) o = student.commit();
+        const db::Outcome o = db::in_transaction(c_, [&] {
+            db::Outcome o;
+            if (transfer)
+                o = db::exec(
+                    c_,
+                    QStringLiteral(
+                        "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 0, AcctName = ?, AcctID = ?, "
+                        "Deposit = ?, OffNo = ?, AcctNo = ?, GiroNo = ?, StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                    {r.name, stored_sex(r.sex), r.std_no, r.acct_name, r.acct_id, r.deposit, r.off_no, r.acct_no, r.giro_no,
+                     r.tel, r.addr, stdid});
+            else
+                o = db::exec(
+                    c_,
+                    QStringLiteral(
+                        "UPDATE KIV7_Student SET StdName = ?, StdSex = ?, StdNo = ?, Giro = 1, AcctName = '', AcctID = '', "
+                        "Deposit = '', OffNo = '', AcctNo = '', GiroNo = '', StdTel = ?, StdAddr = ? WHERE StdID = ?"),
+                    {r.name, stored_sex(r.sex), r.std_no, r.tel, r.addr, stdid});
+            QList<qint64> added;
+            if (o.ok) o = insert_stsid(stdid, r.status, added);
+            return o;
+        });
         if (!o.ok) failed(o);
         return o.ok;
     }
 
-private:
     static bool key_ok(const Record& r) { return plain_whole(r.grade) && plain_whole(r.cls) && plain_whole(r.seat); }
     static Place place(const Record& r) { return {whole_of(r.grade), whole_of(r.cls), whole_of(r.seat)}; }
+    void error(const app::Ending& f) {
+        if (hooks_.error) hooks_.error(f);
+    }
 
+private:
     // Adds each identity of the list (0 to 999) the student does not have yet; `added` gets
     // those written, also when a later one fails.
     db::Outcome insert_stsid(const QString& stdid, const QString& list, QList<qint64>& added) {
@@ -802,9 +812,6 @@ private:
             db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
     }
 
-    void error(const app::Ending& f) {
-        if (hooks_.error) hooks_.error(f);
-    }
     // A record's own refusal gets its box and the run goes on; a fault of the file is kept
     // for the run's one box.
     void failed(const db::Outcome& o) {
@@ -823,7 +830,7 @@ private:
     db::Statement add_counter_{c_, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, "
                                                   "StdNo, Giro, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")};
     db::Statement add_identity_{c_, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)")};
-    std::optional<app::Ending> load_error_;
+    std::optional<db::Outcome> load_error_;
     std::optional<db::Outcome> fault_;
     std::optional<IdCounter> counter_;  // none: there is no school row
     bool counter_moved_ = false;        // a student took an id: the counter is written at the end
@@ -838,34 +845,68 @@ private:
 
 }  // namespace
 
-ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
-    ImportResult result;
+namespace {
+
+namespace student = collection::student;
+
+// A record's refusal as this program words it.
+QString fault_text(student::RecordFault f, const QString& label) {
+    switch (f) {
+        case student::RecordFault::None: break;
+        case student::RecordFault::PlaceBlank:
+            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        case student::RecordFault::HolderBlank:
+            return label + QStringLiteral(
+                               " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白");
+        case student::RecordFault::AccountsBlank:
+            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+        case student::RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+        case student::RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+        case student::RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+        case student::RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+    }
+    return {};
+}
+
+// What the questions left of one record: its class added where it was missing, then
+// the student stored new or over the live student found at its place.
+struct Step {
+    Record r;
+    bool add_class = false;
+    bool store = false;  // passed its checks (a class may be added for a record refused after)
+    bool transfer = false;
+    bool update = false;       // over the student at its place
+    QString over;              // update: the StdID found there when the file was checked
+    qsizetype over_step = -1;  // update: the earlier record of the file that stores the student there
+    int line = 0;              // its number in the file, for the progress
+};
+
+// The checks and questions of every record, on reads only: nothing is held while a box waits.
+// The steps to write, or the failure of the reads.
+std::optional<db::Outcome> check_records(QList<ImportRow>& rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks,
+                                         QList<Step>& steps) {
     db::Connection c;
-    if (!c.is_open()) {
-        result.ending = app::Ending::failure(db::open_failure(c));
-        return result;
-    }
-    db::Transaction run(c);
+    if (!c.is_open()) return db::open_failure(c);
     Store store(c, hooks);
-    if (store.load_error()) {
-        result.ending = *store.load_error();
-        return result;
-    }
+    if (store.load_error()) return *store.load_error();
+    // The places an earlier record of the file stores a new student at: the step doing it.
+    QHash<Place, qsizetype> planned;
     auto inform = [&hooks](const QString& text) {
         if (hooks.inform) hooks.inform(text);
     };
     int n = 0;
     const int count = int(rows.size());
     for (ImportRow& row : rows) {
-        if (store.fault()) break;
         if (hooks.progress) hooks.progress(++n, count);
-        // Taken out of the list: the record is changed below and goes when its student is done.
-        Record r = std::move(row.r);
+        // Taken out of the list: the record is changed below and goes with its step.
+        Step step{.r = std::move(row.r), .line = n};
+        Record& r = step.r;
         if (r.giro == QLatin1String("0") && r.deposit.isEmpty())
             r.deposit = !r.off_no.isEmpty() ? QStringLiteral("P") : !r.giro_no.isEmpty() ? QStringLiteral("G") : QString();
         const QString& grade_cell = workbook ? row.raw_grade : r.grade;
-        if (grade_cell.isEmpty() || r.cls.isEmpty() || r.seat.isEmpty() || r.name.isEmpty()) {
-            inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
+        if (const student::RecordFault f = student::place_fault(grade_cell, r.cls, r.seat, r.name);
+            f != student::RecordFault::None) {
+            inform(fault_text(f, {}));
             continue;
         }
         if (workbook) {
@@ -885,78 +926,138 @@ ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrit
             r.cls = number_text(r.cls);
             r.seat = number_text(r.seat);
         }
-        store.chk_grade_clsid(r);
-        if (store.fault()) break;
+        step.add_class = store.class_missing(r);
+        // The class is added even when the record is refused below.
+        const auto keep_class = [&] {
+            if (step.add_class) steps << std::move(step);
+        };
         // Only a message names the student.
         const auto label = [&r] { return label_of(r); };
-        bool transfer = false;
         if (r.giro == QLatin1String("0")) {
-            if (r.acct_name.isEmpty() || r.acct_id.isEmpty()) {
-                inform(label() +
-                       QStringLiteral(
-                           " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 份 證 編 號 | 轉 帳 戶 名 及 轉 帳 戶 身 份 證 編 號 } 為 空 白"));
+            if (const student::RecordFault f = student::holder_fault(r.acct_name, r.acct_id); f != student::RecordFault::None) {
+                inform(fault_text(f, label()));
+                keep_class();
                 continue;
             }
-            if (!text::chk_idno(r.acct_id) &&
-                !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
+            if (!student::holder_id_valid(r.acct_id) &&
+                !(hooks.ask && hooks.ask(label() + QStringLiteral(" 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")))) {
+                keep_class();
                 continue;
+            }
+            student::RecordFault refused = student::RecordFault::None;
             if (r.deposit == QLatin1String("P")) {
-                if (r.off_no.isEmpty() || r.acct_no.isEmpty()) {
-                    inform(label() + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.off_no, 7)) {
-                    inform(label() + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.acct_no, 7)) {
-                    inform(label() + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
-                    continue;
-                }
-                transfer = true;
+                refused = student::passbook_fault(r.off_no, r.acct_no);
+                step.transfer = true;
             } else if (r.deposit == QLatin1String("G")) {
-                if (r.giro_no.isEmpty()) {
-                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
-                    continue;
-                }
-                if (!text::chk_acctno(r.giro_no, 8)) {
-                    inform(label() + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
-                    continue;
-                }
-                transfer = true;
+                refused = student::giro_fault(r.giro_no);
+                step.transfer = true;
+            }
+            if (refused != student::RecordFault::None) {
+                inform(fault_text(refused, label()));
+                keep_class();
+                continue;
             }
         }
-        const QString existing = store.find_data(r);
-        bool stored = false;
-        if (existing.isEmpty()) {
-            stored = store.insert(r, transfer);
-        } else if (overwrite_all) {
-            stored = store.update(r, transfer, existing);
+        QString existing;
+        qsizetype existing_step = -1;
+        if (!Store::key_ok(r)) {
+            store.error(kTypeMismatch);
+        } else if (const auto at = planned.constFind(Store::place(r)); at != planned.cend()) {
+            existing_step = *at;
         } else {
+            existing = store.find_data(r);
+        }
+        if (existing.isEmpty() && existing_step < 0) {
+            if (!Store::key_ok(r)) {
+                store.error(kTypeMismatch);
+            } else if (!store.has_counter()) {
+                inform(QStringLiteral("資 料 檔 不 存 在 ( KIV2_School )"));
+            } else {
+                step.store = true;
+                planned.insert(Store::place(r), steps.size());
+            }
+            if (step.store || step.add_class) steps << std::move(step);
+            continue;
+        }
+        if (!overwrite_all) {
             const Overwrite a = hooks.overwrite
                                     ? hooks.overwrite(label() + QStringLiteral(" 已 存 在\r\n\r\n確 定 要 全 部 覆 蓋 嗎 ？"))
                                     : Overwrite::Cancel;
             if (a == Overwrite::Cancel) {
+                keep_class();
                 break;
             }
-            if (a == Overwrite::No) continue;
+            if (a == Overwrite::No) {
+                keep_class();
+                continue;
+            }
             overwrite_all = true;
-            stored = store.update(r, transfer, existing);
         }
-        if (stored) ++result.stored;
+        step.store = step.update = true;
+        step.over = existing;
+        step.over_step = existing_step;
+        steps << std::move(step);
     }
-    // The transaction goes back whole: no student of the run stays, and no count is told.
-    if (store.fault()) {
-        result.ending = failure_of(*store.fault());
-        result.stored = 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks) {
+    ImportResult result;
+    QList<Step> steps;
+    if (const std::optional<db::Outcome> o = check_records(rows, workbook, overwrite_all, hooks, steps)) {
+        result.ending = failure_of(*o);
         return result;
     }
-    db::Outcome o = store.write_counter();
-    if (o.ok) o = run.commit();
+    const int count = int(rows.size());
+    rows.clear();
+    // A record the table itself refuses is told once the run is stored, not while it holds the file.
+    QList<app::Ending> refused;
+    ImportHooks writing = hooks;
+    writing.error = [&refused](const app::Ending& e) { refused << e; };
+    QStringList changed;
+    db::Connection c;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        Store store(c, writing);
+        if (store.load_error()) return *store.load_error();
+        // The StdID each step stored or found its student under; empty when it stored none.
+        QStringList id(steps.size());
+        for (qsizetype i = 0; i < steps.size() && !store.fault(); ++i) {
+            const Step& step = steps[i];
+            if (hooks.repaint) hooks.repaint(step.line, count);
+            if (step.add_class) store.chk_grade_clsid(step.r);
+            if (!step.store || store.fault()) continue;
+            // Stored over the student the file was checked against, or new at a place still free.
+            QString over = step.over;
+            bool update = step.update;
+            if (step.over_step >= 0) {
+                over = id[step.over_step];
+                // The earlier record was refused by its row: this one comes in new, as it would have.
+                update = !over.isEmpty();
+            }
+            if (store.find_data(step.r) != (update ? over : QString()) || (!update && !store.has_counter())) {
+                changed << label_of(step.r);
+                continue;
+            }
+            if (update) {
+                if (store.update(step.r, step.transfer, over)) id[i] = over;
+            } else {
+                id[i] = store.insert(step.r, step.transfer);
+            }
+            if (!id[i].isEmpty()) ++result.stored;
+        }
+        if (store.fault()) return *store.fault();
+        if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since checked"));
+        return store.write_counter();
+    });
     if (!o.ok) {
-        result.ending = failure_of(o);
         result.stored = 0;
+        result.ending = !changed.isEmpty() && !o.stops_run() ? app::Ending::changed_since_listed(changed) : failure_of(o);
+        return result;
     }
+    for (const app::Ending& e : refused)
+        if (hooks.error) hooks.error(e);
     return result;
 }
 
@@ -1013,7 +1114,7 @@ ImportResult import_workbook(const QString& path, bool& overwrite_all, bool& too
     // A heading row, the students and the row that ends them; columns after 16 are not read.
     const office::ReadBook book = office::read_workbook(path, {kWorkbookMaxStudents + 2, 16});
     if (!book.error.isEmpty() || book.sheets.empty()) {
-        result.ending = app::Ending::error(book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error, 1004);
+        result.ending = app::Ending::failed_with(book.error.isEmpty() ? QStringLiteral("活頁簿沒有工作表") : book.error);
         return result;
     }
     // The sheet the workbook was saved showing; a legacy file does not say: the student sheet, else the first.

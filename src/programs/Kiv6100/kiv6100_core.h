@@ -71,16 +71,27 @@ db::Read<QStringList> class_ids();
 
 // ---- files ----------------------------------------------------------------
 
-// Writes `bytes` owner-only beside `path`, flushed to the disk, and renames it over `path`.
-bool write_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes `bytes` owner-only beside `path`, flushed to the disk, and renames it over `path`;
+// silent, or the file's error box.
+app::Ending write_file(const QString& path, const QByteArray& bytes);
+
+// Medium parts written: their paths, or the error box of the one that could not be.
+struct Parts {
+    app::Ending ending;
+    QStringList paths;
+    explicit operator bool() const { return !ending.failed; }
+    const QStringList& operator*() const { return paths; }
+    const QStringList* operator->() const { return &paths; }
+};
 // Records cut into medium parts of at most kMediumPartBytes record bytes (line ends not counted).
 QList<QByteArray> text_parts(const QList<QByteArray>& records);
 
 // The exchange folder and the medium part n with its extension ("txt", "xlsx").
 QString exchange_folder();
 QString part_path(int n, const QString& extension);
-// Removes the medium parts: when part 1 of the extension exists, every part of it goes; false with *error.
-bool kill_parts(const QString& extension, QString* error = nullptr);
+// Removes the medium parts: when part 1 of the extension exists, every part of it goes; silent,
+// or the error box of a part that stayed.
+app::Ending kill_parts(const QString& extension);
 
 // The export's lines; nothing, with *refusal, when a record does not fit its fields.
 std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal);
@@ -95,9 +106,9 @@ struct TextExport {
 };
 TextExport text_export(const Filter& f);
 // The text export to one file (CR LF after every record).
-bool write_text(const QString& path, const QList<QByteArray>& records, QString* error = nullptr);
-// The text export in medium parts; their paths, or nothing with *error.
-std::optional<QStringList> write_text_parts(const QList<QByteArray>& records, QString* error = nullptr);
+app::Ending write_text(const QString& path, const QList<QByteArray>& records);
+// The text export in medium parts.
+Parts write_text_parts(const QList<QByteArray>& records);
 
 // A workbook target as written: a ".xls" ending becomes ".xlsx".
 QString workbook_target(const QString& path);
@@ -105,8 +116,8 @@ QString workbook_target(const QString& path);
 // every cell text. "" or the reason it could not be written.
 QString write_workbook(const QString& path, const QList<Record>& records);
 // The workbook export in medium parts of at most kMediumPartStudents students, each with
-// its heading row; their paths, or nothing with *error.
-std::optional<QStringList> write_workbook_parts(const QList<Record>& records, QString* error = nullptr);
+// its heading row.
+Parts write_workbook_parts(const QList<Record>& records);
 
 // ---- storage --------------------------------------------------------------
 
@@ -121,7 +132,8 @@ IdCounter next_counter(const IdCounter& held, int year);
 
 enum class Overwrite { Yes, No, Cancel };
 struct ImportHooks {
-    std::function<void(int n, int of)> progress;
+    std::function<void(int n, int of)> progress;         // a record checked
+    std::function<void(int n, int of)> repaint;          // a record written: no input is taken here
     std::function<void(const QString&)> inform;          // information icon
     std::function<void(const QString&)> plain;           // no icon
     std::function<bool(const QString&)> ask;             // Yes/No
@@ -142,9 +154,11 @@ struct ImportRow {
     QString raw_grade;  // the workbook's grade cell before its conversion
 };
 
-// The row checks and storage shared by both imports, on their own transaction:
-// each record stored whole or not at all, every stored record kept at the end. A
-// fault of the file itself (full, read-only, held) stops the run and keeps nothing.
+// The row checks and storage shared by both imports: every record is checked and every
+// question asked first, on reads alone; then the records are stored in one transaction,
+// each whole or not at all. A fault of the file itself (full, read-only, held) stops the
+// run and keeps nothing; so does a place another program changed after it was checked
+// (one box naming those records). Records the table refuses are told after the commit.
 ImportResult import_records(QList<ImportRow> rows, bool workbook, bool& overwrite_all, const ImportHooks& hooks);
 
 // The text import of the file at `path`: the byte-32 pass, then every record.

@@ -236,6 +236,11 @@ void KIV6600F1::process_data() {
         L_cnt->setText(QString::number(row));
         QApplication::processEvents();
     };
+    // Inside the write: the count repaints, but no press may start anything while it holds the file.
+    hooks.repaint = [this](int row) {
+        L_cnt->setText(QString::number(row));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     hooks.stop_requested = [this] { return leaving_; };
     hooks.inform = [this](const QString& text) { dialogs::notify(text, this); };
     hooks.ask = [this](const QString& text) {

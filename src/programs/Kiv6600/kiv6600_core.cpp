@@ -2,12 +2,15 @@
 #include "app/sql_messages.h"
 
 #include "app/clock.h"
+#include "collection/student_record.h"
 #include "office/old_database.h"
-#include "text/check_digits.h"
-#include "text/idno.h"
 #include "text/number.h"
 
 #include <QRegularExpression>
+#include <QSet>
+
+#include <set>
+#include <tuple>
 
 namespace kiv::p6600 {
 
@@ -35,7 +38,8 @@ bool plain_whole(const QString& text) {
     return re.match(text).hasMatch();
 }
 
-const app::Ending kTypeMismatch = app::Ending::error(QStringLiteral("準則運算式的資料類型不符合。"), -2147217913);
+// A key the database would not take as a number: its text, without the old engine's code.
+const app::Ending kTypeMismatch = app::Ending::failed_with(QStringLiteral("準則運算式的資料類型不符合。"));
 
 app::Ending failure_of(const db::Outcome& o) { return app::Ending::failure(o); }
 
@@ -79,7 +83,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
     const office::OldDatabase old(path, {kCustomer});
     const office::OldRows rows = old.read(kCustomer, kColumns);
     if (!rows.ok()) {
-        check.ending = app::Ending::error(rows.error, old.is_open() ? -2147217865 : -2147467259);
+        check.ending = app::Ending::failed_with(rows.error);
         return check;
     }
     for (const QVariantList& r : rows.rows) {
@@ -88,7 +92,7 @@ FileCheck check_datadbase(const QString& path, const Layout& layout, const std::
         check.live << r;
         // A grade group starting before the first character cannot be cut.
         if (layout.grade1 < 1) {
-            check.ending = app::Ending::error(QStringLiteral("無效的程序呼叫或引數"), 5);
+            check.ending = app::Ending::failed_with(QStringLiteral("無效的程序呼叫或引數"));
             check.live.clear();
             return check;
         }
@@ -119,10 +123,42 @@ db::Outcome del_alltable(db::Connection& c) {
 
 namespace {
 
-// One conversion run on one connection: the wipe and the whole run are one
-// transaction and each student a savepoint of it, so a student is stored whole or
-// not at all, a failed run takes nothing away, and what was stored stays when the
-// window stops the run.
+namespace student = collection::student;
+
+// A row's refusal as this program words it.
+QString fault_text(student::RecordFault f, const QString& label) {
+    switch (f) {
+        case student::RecordFault::None: break;
+        case student::RecordFault::PlaceBlank:
+            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        case student::RecordFault::HolderBlank:
+            return label +
+                   QStringLiteral(
+                       " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 ");
+        case student::RecordFault::AccountsBlank:
+            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+        case student::RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+        case student::RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+        case student::RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+        case student::RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+    }
+    return {};
+}
+
+// One row of the file as its checks and question left it.
+struct Step {
+    CutNumber n;
+    QVariantList values;  // as the row stores them
+    QString label;
+    int row = 0;             // its number in the file
+    bool add_class = false;  // its class is not there yet
+    bool store = false;      // passed its checks: stored as a new student
+};
+
+// One conversion run: first every row is checked and every question asked on reads alone,
+// so that no box waits while the file is held; then the wipe and the students in one
+// transaction, each student whole or not at all, so a failed run takes nothing away and
+// what was stored stays when the window stops the run.
 class Run {
 public:
     Run(const Layout& layout, const Hooks& hooks) : layout_(layout), hooks_(hooks) {}
@@ -133,29 +169,49 @@ private:
     void error(const app::Ending& f) {
         if (hooks_.error) hooks_.error(f);
     }
-    // A row's own failure gets its box and the run goes on; a fault of the file ends
-    // the run, told once at its end.
+    // A row's own failure is told after the run; a fault of the file ends the run, told
+    // once at its end.
     void failed(const db::Outcome& o) {
-        if (!o.stops_run()) return error(failure_of(o));
-        if (!fault_) fault_ = o;
+        if (!o.stops_run())
+            refused_ << failure_of(o);
+        else if (!fault_)
+            fault_ = o;
     }
     void inform(const QString& text) {
         if (hooks_.inform) hooks_.inform(text);
     }
-    void row(const QVariantList& r);
+    std::optional<db::Outcome> read_office();
+    // The checks and the question of one row: its step, when it adds or stores anything.
+    std::optional<Step> row(const QVariantList& r);
     void chk_grade_clsid(const CutNumber& n);
-    bool find_data(const CutNumber& n);
     bool insert_1(const CutNumber& n, const QVariantList& values);
+    db::Outcome write(const QList<Step>& steps, bool stopped, QStringList& changed, bool& wipe_failed);
 
     const Layout& layout_;
     const Hooks& hooks_;
     std::unique_ptr<db::Connection> c_;
     int stored_ = 0;
     std::optional<db::Outcome> fault_;  // the fault of the file that ended the run
+    QList<app::Ending> refused_;        // rows the table refused, told after the run
+    // What the checks read of the office: whether a school row is there, the classes,
+    // and the places the rows before take (the wipe leaves no other).
+    bool school_ = false;
+    QSet<QPair<qint64, qint64>> classes_;
+    std::set<std::tuple<qint64, qint64, qint64>> places_;
 };
 
+std::optional<db::Outcome> Run::read_office() {
+    db::Outcome o;
+    school_ = !db::select_rows(*c_, QStringLiteral("SELECT StdYr FROM KIV2_School"), {}, o).isEmpty();
+    if (!o.ok) return o;
+    o = db::each_row(*c_, QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class"), {}, [this](const db::RowView& r) {
+        classes_.insert({r.number(0), r.number(1)});
+    });
+    if (!o.ok) return o;
+    return std::nullopt;
+}
+
 void Run::chk_grade_clsid(const CutNumber& n) {
-    if (!plain_whole(n.cls)) return error(kTypeMismatch);
     const QVariantList key{n.grade, n.cls.trimmed().toLongLong()};
     db::Outcome o;
     const QVariant found =
@@ -165,22 +221,6 @@ void Run::chk_grade_clsid(const CutNumber& n) {
     if (!o.ok) failed(o);
 }
 
-bool Run::find_data(const CutNumber& n) {
-    if (!plain_whole(n.cls) || !plain_whole(n.seat)) {
-        error(kTypeMismatch);
-        return false;
-    }
-    db::Outcome o;
-    const QVariant found = db::scalar(
-        *c_, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),
-        {n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()}, o);
-    if (!o.ok) {
-        failed(o);
-        return false;
-    }
-    return found.toLongLong() > 0;
-}
-
 bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
     db::Outcome o;
     const QList<QVariantList> school = db::select_rows(*c_, QStringLiteral("SELECT StdYr, StdMaxNum FROM KIV2_School"), {}, o);
@@ -188,24 +228,18 @@ bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
         failed(o);
         return false;
     }
-    if (school.isEmpty()) {
-        inform(kNoSchool);
-        return false;
-    }
-    if (!plain_whole(n.cls) || !plain_whole(n.seat)) {
-        error(kTypeMismatch);
-        return false;
-    }
     const NextId id = next_id(db::text(school[0][0]), db::text(school[0][1]), app::today().year());
-    db::Transaction student(*c_);
-    o = db::exec(*c_,
-                 QStringLiteral(
-                     "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
-                     "Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id.stdid(), n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong(), v[kName], n.std_no, v[kName],
-                  v[kIdno], v[kCase], v[kAcctoff], v[kAcctno], v[kGirono], v[kTelno], v[kAddress]});
-    if (o.ok) o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?"), {id.yr, id.serial});
-    if (o.ok) o = student.commit();
+    o = db::in_transaction(*c_, [&] {
+        db::Outcome o = db::exec(
+            *c_,
+            QStringLiteral(
+                "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
+                "Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, ?, '', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id.stdid(), n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong(), v[kName], n.std_no, v[kName],
+             v[kIdno], v[kCase], v[kAcctoff], v[kAcctno], v[kGirono], v[kTelno], v[kAddress]});
+        if (o.ok) o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET StdYr = ?, StdMaxNum = ?"), {id.yr, id.serial});
+        return o;
+    });
     if (!o.ok) {
         failed(o);
         return false;
@@ -214,47 +248,97 @@ bool Run::insert_1(const CutNumber& n, const QVariantList& v) {
     return true;
 }
 
-void Run::row(const QVariantList& r) {
-    QVariantList v;
-    for (const QVariant& value : r) v << office::old_text(value);
+std::optional<Step> Run::row(const QVariantList& r) {
+    Step step;
+    for (const QVariant& value : r) step.values << office::old_text(value);
+    QVariantList& v = step.values;
     const QString custno = v[kCustno].toString();
     const QString name = v[kName].toString();
     v[kAcctoff] = seven_digits(v[kAcctoff].toString());
     v[kAcctno] = seven_digits(v[kAcctno].toString());
-    const CutNumber n = cut_number(custno, layout_);
-    const QString label =
-        n.grade_text + QStringLiteral(" 年 ") + n.cls + QStringLiteral(" 班 ") + n.seat + QStringLiteral(" 號 ") + name;
+    step.n = cut_number(custno, layout_);
+    const CutNumber& n = step.n;
+    step.label = n.grade_text + QStringLiteral(" 年 ") + n.cls + QStringLiteral(" 班 ") + n.seat + QStringLiteral(" 號 ") + name;
+    const QString& label = step.label;
+    // The class is added even when the row is refused below.
+    const auto refuse = [&](const QString& text) -> std::optional<Step> {
+        inform(text);
+        if (step.add_class) return step;
+        return std::nullopt;
+    };
 
-    if (n.grade < 1 || n.grade > 9 || whole(n.cls) < 1 || whole(n.seat) < 1)
-        return inform(QStringLiteral("原號碼 ") + custno +
-                      QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！"));
-    if (n.cls.isEmpty() || n.grade_text.isEmpty() || n.seat.isEmpty() || name.isEmpty())
-        return inform(QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!"));
-    chk_grade_clsid(n);
-    if (fault_) return;
+    if (n.grade < 1 || n.grade > 9 || whole(n.cls) < 1 || whole(n.seat) < 1) {
+        inform(QStringLiteral("原號碼 ") + custno +
+               QStringLiteral(" 之 { 年 級 、 班 級 、 座 號  } 錯 誤\r\n\r\n不 可 新 增 ！！"));
+        return std::nullopt;
+    }
+    if (const student::RecordFault f = student::place_fault(n.grade_text, n.cls, n.seat, name); f != student::RecordFault::None) {
+        inform(fault_text(f, label));
+        return std::nullopt;
+    }
+    if (!plain_whole(n.cls))
+        error(kTypeMismatch);
+    else if (const QPair<qint64, qint64> cls{n.grade, n.cls.trimmed().toLongLong()}; !classes_.contains(cls))
+        step.add_class = true, classes_.insert(cls);
     QString idno = v[kIdno].toString();
-    if (idno.isEmpty())
-        return inform(
-            label +
-            QStringLiteral(" 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 "));
-    const bool valid = text::chk_idno_citizen(idno);
+    if (const student::RecordFault f = student::holder_fault(name, idno); f != student::RecordFault::None)
+        return refuse(fault_text(f, label));
+    const bool valid = student::holder_id_valid(idno, student::IdForm::National);
     v[kIdno] = idno;
     if (!valid && !(hooks_.ask && hooks_.ask(label + QStringLiteral(" 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？"))))
-        return;
-    if (v[kCase].toString() == QLatin1String("P")) {
-        const QString off = v[kAcctoff].toString(), acct = v[kAcctno].toString();
-        if (off.isEmpty() || acct.isEmpty())
-            return inform(label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白"));
-        if (!text::chk_acctno(off, 7)) return inform(label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！"));
-        if (!text::chk_acctno(acct, 7)) return inform(label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！"));
-    } else {
-        const QString giro = v[kGirono].toString();
-        if (giro.isEmpty()) return inform(label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！"));
-        if (!text::chk_acctno(giro, 8)) return inform(label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！"));
+        return step.add_class ? std::optional<Step>(step) : std::nullopt;
+    // Anything but a passbook is a giro account here.
+    const student::RecordFault account = v[kCase].toString() == QLatin1String("P")
+                                             ? student::passbook_fault(v[kAcctoff].toString(), v[kAcctno].toString())
+                                             : student::giro_fault(v[kGirono].toString());
+    if (account != student::RecordFault::None) return refuse(fault_text(account, label));
+    const bool keys = plain_whole(n.cls) && plain_whole(n.seat);
+    const std::tuple<qint64, qint64, qint64> place{n.grade, n.cls.trimmed().toLongLong(), n.seat.trimmed().toLongLong()};
+    if (!keys) {
+        error(kTypeMismatch);
+    } else if (places_.count(place) > 0) {
+        return refuse(label + QStringLiteral(" 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"));
     }
-    if (find_data(n)) return inform(label + QStringLiteral(" 之 學 生 已 存 在\r\n\r\n不 可 新 增 ！！"));
-    if (fault_) return;
-    insert_1(n, v);
+    if (!school_) return refuse(kNoSchool);
+    if (!keys) {
+        error(kTypeMismatch);
+        return step.add_class ? std::optional<Step>(step) : std::nullopt;
+    }
+    places_.insert(place);
+    step.store = true;
+    return step;
+}
+
+db::Outcome Run::write(const QList<Step>& steps, bool stopped, QStringList& changed, bool& wipe_failed) {
+    return db::in_transaction(*c_, [&]() -> db::Outcome {
+        // Only the school row decided a question: the students and collections go in the wipe.
+        db::Outcome o;
+        const bool school = !db::select_rows(*c_, QStringLiteral("SELECT StdYr FROM KIV2_School"), {}, o).isEmpty();
+        if (!o.ok) return o;
+        if (school != school_) {
+            for (const Step& s : steps)
+                if (s.store) changed << s.label;
+            if (changed.isEmpty()) changed << QStringLiteral("KIV2_School");
+            return db::failed(QStringLiteral("changed since checked"));
+        }
+        if (o = del_alltable(*c_); !o) {
+            wipe_failed = true;
+            return o;
+        }
+        for (const Step& s : steps) {
+            if (fault_) break;
+            if (hooks_.repaint) hooks_.repaint(s.row);
+            if (s.add_class) chk_grade_clsid(s.n);
+            if (s.store && !fault_) insert_1(s.n, s.values);
+        }
+        if (!stopped && !fault_) {
+            o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
+            if (!o.ok) failed(o);
+        }
+        // The wipe and every student go back: the office's data stays as it was.
+        if (fault_) return *fault_;
+        return {};
+    });
 }
 
 RunResult Run::go(const QList<QVariantList>& live) {
@@ -268,43 +352,33 @@ RunResult Run::go(const QList<QVariantList>& live) {
         result.ending = failure_of(db::open_failure(*c_));
         return result;
     }
-    db::Transaction run(*c_);
-    if (!run.active()) {
-        result.ending = failure_of(run.commit());
+    if (const std::optional<db::Outcome> o = read_office()) {
+        result.ending = failure_of(*o);
         return result;
     }
-    if (const db::Outcome o = del_alltable(*c_); !o) {
-        result.ending = failure_of(o);
-        result.wipe_failed = true;
-        return result;
-    }
+    QList<Step> steps;
     int n = 0;
     bool stopped = false;
     for (const QVariantList& r : live) {
-        if (fault_) break;
         if (hooks_.progress) hooks_.progress(++n);
         if (hooks_.stop_requested && hooks_.stop_requested()) {
             stopped = true;
             break;
         }
-        row(r);
+        if (std::optional<Step> s = row(r)) {
+            s->row = n;
+            steps << std::move(*s);
+        }
     }
-    if (!stopped && !fault_) {
-        const db::Outcome o = db::exec(*c_, QStringLiteral("UPDATE KIV2_School SET OldTran = 1"));
-        if (!o.ok) failed(o);
-    }
-    // The wipe and every student go back: the office's data stays as it was.
-    if (fault_) {
-        result.ending = failure_of(*fault_);
+    QStringList changed;
+    const db::Outcome o = write(steps, stopped, changed, result.wipe_failed);
+    if (!o.ok) {
+        result.ending = !changed.isEmpty() && !o.stops_run() ? app::Ending::changed_since_listed(changed) : failure_of(o);
         return result;
     }
+    for (const app::Ending& e : refused_) error(e);
     // What a stopped run stored stays, with the wipe; nothing is said.
     result.ending = stopped ? app::Ending::silent().written() : app::Ending::done(kImported, app::Ending::Box::Information);
-    const db::Outcome o = run.commit();
-    if (!o.ok) {
-        result.ending = failure_of(o);
-        stored_ = 0;
-    }
     result.stored = stored_;
     return result;
 }

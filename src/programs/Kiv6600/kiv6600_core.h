@@ -59,6 +59,7 @@ db::Outcome del_alltable(db::Connection& c);
 // What the conversion asks the window for.
 struct Hooks {
     std::function<void(int row)> progress;          // the row in hand; the window repaints here
+    std::function<void(int row)> repaint;           // the row written: no input is taken here
     std::function<bool()> stop_requested;           // the window is being left
     std::function<void(const QString&)> inform;     // a row's refusal
     std::function<bool(const QString&)> ask;        // Yes/No on the identity number
@@ -74,9 +75,10 @@ struct RunResult {
     int stored = 0;
 };
 
-// The wipe and process_data's work in one transaction: the five tables emptied, every
-// row of the check stored as a new student when it passes, then the school row marked
-// as imported. Each student is stored whole or not at all. A run that fails (the wipe,
+// process_data: every row of the check is checked and its question asked first, on reads
+// alone; then in one transaction the five tables are emptied, every row that passed is
+// stored as a new student, and the school row is marked as imported. A school row that
+// came or went after the checks refuses the run whole. Each student is stored whole or not at all. A run that fails (the wipe,
 // a fault of the file on the way, the commit) leaves the office's data exactly as it
 // was; one the window stops keeps the wipe and the students stored so far.
 RunResult process_data(const FileCheck& check, const Layout& layout, const Hooks& hooks);

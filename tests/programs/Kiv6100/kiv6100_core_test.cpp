@@ -658,3 +658,101 @@ TEST_F(Exchange, DamagedLegacyWorkbooksAreRefusedOrRead) {
     const QByteArray sample = test::legacy_xls({{kSheetName, sample_rows()}});
     feed(root_, QStringLiteral("in.xls"), test::mutants(sample, 300, 20261217, test::legacy_xls_mutations()), true);
 }
+
+namespace {
+
+// A write of another program, on its own connection, while a box is up.
+bool other_program_writes(const QString& name) {
+    db::Connection other;
+    return db::exec(other, QStringLiteral("UPDATE KIV2_School SET SchName = ?"), {name}).ok;
+}
+
+}  // namespace
+
+// Every question waits with the file free: another program's write while it is up goes
+// through, and the import stores afterwards what the answers said.
+TEST_F(Exchange, AnotherProgramWritesWhileEachQuestionIsUp) {
+    test::seed_student({.id = QStringLiteral("20001"), .grade = 1, .cls = 1, .seat = 1, .name = QStringLiteral("舊")});
+    Record doubtful = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    doubtful.acct_id = QStringLiteral("K204813579");
+    const Record over = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    QStringList written;
+    ImportHooks hooks;
+    hooks.ask = [&](const QString& t) {
+        if (other_program_writes(t.left(3))) written << t.left(3);
+        return true;
+    };
+    hooks.overwrite = [&](const QString& t) {
+        if (other_program_writes(t.left(3))) written << t.left(3);
+        return Overwrite::Yes;
+    };
+    QList<app::Ending> errors;
+    hooks.error = [&](const app::Ending& e) { errors << e; };
+    bool overwrite_all = false;
+    const ImportResult r = import_records(rows_of({doubtful, over}), false, overwrite_all, hooks);
+    EXPECT_FALSE(r.ending.failed) << r.ending.text.toStdString();
+    EXPECT_EQ(written, (QStringList{QStringLiteral("1 年"), QStringLiteral("1 年")}));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(query(QStringLiteral("SELECT StdID, SeatNo, StdName FROM KIV7_Student ORDER BY SeatNo")),
+              (QList<QVariantList>{{"20001", 1, "甲"}, {"30001", 2, "乙"}}));
+}
+
+// A place another program changed after the file was checked, while the clerk answered,
+// refuses the import whole: one box names the record, nothing of the run is stored.
+TEST_F(Exchange, APlaceChangedWhileAQuestionWasUpRefusesTheWholeImport) {
+    const Record fresh = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    const Record over = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    Record taken = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    taken.acct_id = QStringLiteral("K204813579");
+    const struct {
+        const char* what;
+        QString change;  // another program's write while the question is up
+        QString named;
+    } cases[] = {
+        {"the student over whom it stores moved", QStringLiteral("UPDATE KIV7_Student SET SeatNo = 9 WHERE StdID = '20001'"),
+         QStringLiteral("1 年 1 班 1 號 甲")},
+        {"the student over whom it stores deleted", QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = '20001'"),
+         QStringLiteral("1 年 1 班 1 號 甲")},
+        {"a free place taken",
+         QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) VALUES "
+                        "('20002', 1, 1, 2, '別')"),
+         QStringLiteral("1 年 1 班 2 號 乙")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            db::Connection reset;
+            ASSERT_TRUE(db::exec(reset, QStringLiteral("DELETE FROM KIV7_Student")).ok);
+        }
+        test::seed_student({.id = QStringLiteral("20001"), .grade = 1, .cls = 1, .seat = 1, .name = QStringLiteral("舊")});
+        const QStringList counter = counter_now();
+        ImportHooks hooks;
+        hooks.overwrite = [](const QString&) { return Overwrite::Yes; };
+        hooks.ask = [&](const QString&) {
+            db::Connection other;
+            EXPECT_TRUE(db::exec(other, c.change).ok);
+            return true;
+        };
+        bool overwrite_all = false;
+        const ImportResult r = import_records(rows_of({fresh, over, taken}), false, overwrite_all, hooks);
+        EXPECT_EQ(r.ending.text, app::Ending::changed_since_listed({c.named}).text);
+        EXPECT_EQ(r.stored, 0);
+        EXPECT_EQ(query(QStringLiteral("SELECT StdName FROM KIV7_Student WHERE StdID = '20001'")), (QList<QVariantList>{{"舊"}}));
+        EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE StdID LIKE '3%'"))[0][0].toInt(), 0);
+        EXPECT_EQ(counter_now(), counter);
+    }
+}
+
+// A workbook class the table cannot take as a number is told in words, with no number of
+// the old engine after them, and the record is not stored.
+TEST_F(Exchange, AKeyThatIsNoNumberIsToldInWordsAlone) {
+    Record r = transfer(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("甲"));
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult result = import_records(rows_of({r}), true, overwrite_all, answers.hooks());
+    EXPECT_EQ(result.stored, 0);
+    ASSERT_FALSE(answers.errors.isEmpty());
+    for (const app::Ending& e : answers.errors) EXPECT_EQ(e.text, QStringLiteral("錯誤:準則運算式的資料類型不符合。"));
+    EXPECT_TRUE(query(QStringLiteral("SELECT StdID FROM KIV7_Student")).isEmpty());
+}

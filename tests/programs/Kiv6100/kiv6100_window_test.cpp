@@ -381,8 +381,8 @@ TEST_F(Window6100, NamesWithoutBig5FormComeInListedAndKeepTheTextExportFromWriti
 // student of the run stays, the counter stays, and no count of stored students is told.
 TEST_F(Window6100, AFaultOfTheFileStopsAnImportWhole) {
     constexpr int kStudents = 300;
-    // The third and the last but one student ask about their holder's id: the first
-    // question shows that the run was writing, the second that it went on to the end.
+    // The third and the last but one student ask about their holder's id: both are asked
+    // before anything is written, and the fault of the write is told once after them.
     const auto wrong_id = [](int i) { return i == 2 || i == kStudents - 2; };
     const auto asked = [](int i) {
         return QStringLiteral("1 年 %1 班 %2 號 生%3 之 身 分 證 編 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")
@@ -429,11 +429,7 @@ TEST_F(Window6100, AFaultOfTheFileStopsAnImportWhole) {
             const QStringList shown = dialogs::script::texts();
             EXPECT_EQ(shown.filter(c.words).size(), 1) << shown.join(u'|').toStdString();
             EXPECT_TRUE(shown.filter(QStringLiteral("成 功")).isEmpty()) << shown.join(u'|').toStdString();
-            EXPECT_FALSE(shown.contains(asked(kStudents - 2))) << "the run went on after the fault";
-            if (c.fault == test::Fault::DiskFull)
-                EXPECT_EQ(shown, (QStringList{asked(2), c.words})) << "the disk filled partway";
-            else
-                EXPECT_EQ(shown, QStringList{c.words});
+            EXPECT_EQ(shown, (QStringList{asked(2), asked(kStudents - 2), c.words}));
             EXPECT_EQ(test::database_bytes(), before);
             EXPECT_TRUE(w_->L_cnt->text().isEmpty());
         }

@@ -346,7 +346,7 @@ TEST_F(Takeover, FilesThatCannotServe) {
     EXPECT_TRUE(check_datadbase(root_.file(QStringLiteral("mdb/other.mdb")), kLayout).ending.failed);
     // A grade group starting at position 0 cannot be cut.
     const QString one = make_source(root_.file(QStringLiteral("mdb/one.mdb")), {giro_row(QStringLiteral("3051201"))});
-    EXPECT_TRUE(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).ending.failed);
+    EXPECT_EQ(check_datadbase(one, {0, 1, 2, 3, 4, 5, 0, 0, 1, true}).ending.text, QStringLiteral("錯誤:無效的程序呼叫或引數"));
 }
 
 TEST_F(Takeover, LeavingDuringARunEndsItAndKeepsWhatWasStored) {
@@ -406,8 +406,8 @@ TEST_F(Takeover, AFileTheRunCannotTakeOverLeavesTheOfficesDataAsItWas) {
         SCOPED_TRACE(c.name);
         const FileCheck check = check_datadbase(c.path, kLayout);
         ASSERT_TRUE(check.ending.failed);
-        EXPECT_TRUE(check.ending.text.startsWith(QStringLiteral("錯誤:") + c.failure + QStringLiteral("(")))
-            << check.ending.text.toStdString();
+        // The reason alone: no number of the old engine a clerk cannot read.
+        EXPECT_EQ(check.ending.text, QStringLiteral("錯誤:") + c.failure);
         Recorder rec;
         EXPECT_EQ(process_data(check, kLayout, rec.hooks()).ending.box, app::Ending::Box::Critical);
         EXPECT_EQ(test::file_digest(kiv_mdb()), before);
@@ -481,9 +481,7 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
         const RunResult r = process_data(check, kLayout, rec.hooks());
         if (r.ending.failed) {
             ++refused;
-            if (check.ending.failed &&
-                check.ending.text.startsWith(QStringLiteral("錯誤:") + office::damaged_file_text(path) + QStringLiteral("(")))
-                ++damaged;
+            if (check.ending.failed && check.ending.text == QStringLiteral("錯誤:") + office::damaged_file_text(path)) ++damaged;
             ASSERT_EQ(test::file_digest(kiv_mdb()), before);
             continue;
         }
@@ -499,4 +497,57 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
               << " as damaged files) in " << clock.elapsed() << " ms\n";
     EXPECT_GT(damaged, 0);
     EXPECT_GT(taken, 0);
+}
+
+// The question waits with the file free: another program's write while it is up goes
+// through, and the takeover stores afterwards what the answer said.
+TEST_F(Takeover, AnotherProgramWritesWhileTheQuestionIsUp) {
+    seed_office();
+    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
+    doubtful[2] = QStringLiteral("K204813579");
+    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
+                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    int written = 0;
+    Recorder rec;
+    Hooks hooks = rec.hooks();
+    hooks.ask = [&](const QString&) {
+        db::Connection other;
+        written += db::exec(other, QStringLiteral("UPDATE KIV2_School SET SchName = '其他程式'")).ok;
+        return true;
+    };
+    const RunResult r = take_over(path, kLayout, hooks);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(r.ending.text, kImported);
+    EXPECT_EQ(r.stored, 2);
+    const QList<QVariantList> rows = students();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][4].toString(), QStringLiteral("乙"));
+    EXPECT_EQ(school("SchName").toString(), QStringLiteral("其他程式"));
+}
+
+// The school row, without which no student is stored, went while the question was up:
+// the takeover refuses whole, naming the rows, and the office's data stays as it was.
+TEST_F(Takeover, ASchoolRowGoneWhileTheQuestionWasUpRefusesTheWholeTakeover) {
+    seed_office();
+    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
+    doubtful[2] = QStringLiteral("K204813579");
+    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
+                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    const QList<QVariantList> before = students();
+    Recorder rec;
+    Hooks hooks = rec.hooks();
+    hooks.ask = [&](const QString&) {
+        db::Connection other;
+        EXPECT_TRUE(db::exec(other, QStringLiteral("DELETE FROM KIV2_School")).ok);
+        return true;
+    };
+    const RunResult r = take_over(path, kLayout, hooks);
+    EXPECT_EQ(
+        r.ending.text,
+        app::Ending::changed_since_listed({QStringLiteral("1 年 01 班 01 號 甲"), QStringLiteral("1 年 01 班 02 號 乙")}).text);
+    EXPECT_FALSE(r.wipe_failed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(students(), before);
+    db::Connection c;
+    EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment")).toInt(), 2);
 }

@@ -225,16 +225,18 @@ TEST_F(Window6600, ADamagedFileOrAFailedWipeIsAMessageAndTakesNothingAway) {
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);
 
-    // A wipe the database refuses: its reason, the wipe's own message, and everything stays.
+    // A wipe the database refuses, after the rows' own checks and questions: its reason, the
+    // wipe's own message, and everything stays.
     root_.write(QStringLiteral("old/kivi.mdb"), whole);
     sql(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON KIV14_StuStas BEGIN SELECT RAISE(ABORT, 'held'); END"));
     w = layout(root_.file(QStringLiteral("old/kivi.mdb")));
     dialogs::script::clear_shown();
+    script_.answer_by_default();
     test::click(w, QStringLiteral("Cmd_confirm"));
-    ASSERT_EQ(dialogs::script::shown().size(), 2);
-    EXPECT_TRUE(dialogs::script::shown()[0].text.startsWith(QStringLiteral("錯誤:")))
-        << dialogs::script::shown()[0].text.toStdString();
-    EXPECT_EQ(dialogs::script::shown()[1].text, QStringLiteral("資 料 檔 刪 除 失 敗"));
+    const auto shown = dialogs::script::shown();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].text.startsWith(QStringLiteral("錯誤:"))) << shown[shown.size() - 2].text.toStdString();
+    EXPECT_EQ(shown.back().text, QStringLiteral("資 料 檔 刪 除 失 敗"));
     EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV8_Payment")), 1);
     EXPECT_EQ(count(QStringLiteral("KIV14_StuStas")), 1);
@@ -266,8 +268,9 @@ TEST_F(Window6600, TheExitRemembersTheFolderCompactsAndReturns) {
     EXPECT_EQ(open()->txt_path->text(), QDir::toNativeSeparators(root_.file(QStringLiteral("mdb/kivi.mdb"))));
 }
 
-// A fault of the file met on the way stops the takeover whole: one box names it, the
-// wipe and every student go back, and "匯 入 成 功" is not shown.
+// A fault of the file met in the write stops the takeover whole: after the rows' questions,
+// which come before anything is written, one box names it, the wipe and every student go
+// back, and "匯 入 成 功" is not shown.
 TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
     constexpr int kRows = 300;
     QStringList custnos;
@@ -276,8 +279,7 @@ TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
                        .arg(i / 50 + 1, 2, 10, QLatin1Char('0'))
                        .arg(i % 50 + 1, 2, 10, QLatin1Char('0'))
                        .arg(i % 100, 2, 10, QLatin1Char('0'));
-    // The third and the last but one row ask about their id: the first question shows
-    // that the run was writing, the second that it went on to the end.
+    // The third and the last but one row ask about their id.
     const QString path = source(custnos, {2, kRows - 2});
     const auto asked = [](int i) {
         return QStringLiteral("1 年 %1 班 %2 號 王小明 之 身 分 證 字 號 有 誤\r\n\r\n確 定 要 輸 入 嗎 ？")
@@ -289,10 +291,11 @@ TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
         test::Fault fault;
         QStringList shown;
     } cases[] = {
-        {test::Fault::DiskFull, {asked(2), QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(13)")}},
+        {test::Fault::DiskFull, {asked(2), asked(kRows - 2), QStringLiteral("錯誤:磁碟空間已滿,資料無法寫入(13)")}},
         // The wipe is the first statement the file refuses; its own message follows.
-        {test::Fault::ReadOnly, {QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)"), QStringLiteral("資 料 檔 刪 除 失 敗")}},
-        {test::Fault::Held, {QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)")}},
+        {test::Fault::ReadOnly,
+         {asked(2), asked(kRows - 2), QStringLiteral("錯誤:資料庫檔案唯讀,無法寫入(8)"), QStringLiteral("資 料 檔 刪 除 失 敗")}},
+        {test::Fault::Held, {asked(2), asked(kRows - 2), QStringLiteral("錯誤:資料庫正由其他程式使用中,請稍後再試(5)")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::fault_name(c.fault));
@@ -305,7 +308,6 @@ TEST_F(Window6600, AFaultOfTheFileStopsTheTakeoverWhole) {
             test::key(w, Qt::Key_S, Qt::AltModifier);
         }
         EXPECT_EQ(dialogs::script::texts(), c.shown);
-        EXPECT_FALSE(dialogs::script::texts().contains(asked(kRows - 2))) << "the run went on after the fault";
         EXPECT_FALSE(dialogs::script::texts().contains(QStringLiteral("匯 入 成 功")));
         EXPECT_EQ(test::database_bytes(), before);
         EXPECT_EQ(w->import_mark(), std::optional<bool>(false));
