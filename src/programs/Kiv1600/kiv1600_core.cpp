@@ -15,6 +15,15 @@ QList<QVariantList> read(db::Connection& con, const QString& sql, const QVariant
     return db::select_rows(con, sql, params, *out);
 }
 
+// The items a group offers: GrpID, ItemID, ItemName.
+db::Read<QList<QVariantList>> group_items(db::Connection& con, qint64 group) {
+    return db::read_rows(con,
+                         QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
+                                        "from KIV16_Group_Item g inner join KIV4_Item i "
+                                        "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
+                         {group});
+}
+
 }  // namespace
 
 std::optional<qint64> leading_number(const QString& raw) {
@@ -29,13 +38,27 @@ db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group) {
                                      "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
                       {group}, &out);
     if (!out) return db::Read<ItemLists>::failed(out);
-    lists.right = read(con,
-                       QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                      "from KIV16_Group_Item g inner join KIV4_Item i "
-                                      "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                       {group}, &out);
-    if (!out) return db::Read<ItemLists>::failed(out);
+    db::Read<QList<QVariantList>> right = group_items(con, group);
+    if (!right) return db::Read<ItemLists>::failed(right);
+    lists.right = std::move(right).value();
     return lists;
+}
+
+db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
+                                const QList<QVariant>& items) {
+    db::OwnedRows o;
+    o.table = QStringLiteral("KIV16_Group_Item");
+    o.owner_column = QStringLiteral("GrpID");
+    o.owner = group;
+    o.listed = listed;
+    o.read = [group](db::Connection& c) { return group_items(c, group); };
+    for (const QVariant& item : items) o.rows << QVariantMap{{QStringLiteral("ItemID"), item}};
+    o.insert_guard =
+        QStringLiteral("exists (select 1 from KIV4_Item where ItemID = ?) and exists (select 1 from KIV6_Group where GrpID = ?)");
+    o.guard_params = [](const QVariantMap& v) {
+        return QVariantList{v.value(QStringLiteral("ItemID")), v.value(QStringLiteral("GrpID"))};
+    };
+    return db::replace_owned(con, o);
 }
 
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
