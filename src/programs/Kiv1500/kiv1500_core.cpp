@@ -1,6 +1,7 @@
 #include "kiv1500_core.h"
 
 #include "app/sql_messages.h"
+#include "collection/owner_items.h"
 #include "text/number.h"
 
 namespace kiv::p1500 {
@@ -87,19 +88,11 @@ Rows adjusted_rows(db::Connection& c, qint64 status) {
 
 db::OwnedWrite save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed,
                                 const QList<QVariantList>& rows) {
-    db::OwnedRows o;
-    o.table = QStringLiteral("KIV5_StsItem");
-    o.owner_column = QStringLiteral("StsID");
-    o.owner = status;
-    o.listed = listed;
-    o.read = [status](db::Connection& con) { return adjusted_rows(con, status); };
-    for (const QVariantList& r : rows) o.rows << saved_values(r);
-    o.insert_guard = QStringLiteral(
-        "exists (select 1 from KIV4_Item where ItemID = ?) and exists (select 1 from KIV3_Status where StsID = ?)");
-    o.guard_params = [](const QVariantMap& v) {
-        return QVariantList{v.value(QStringLiteral("ItemID")), v.value(QStringLiteral("StsID"))};
-    };
-    return db::replace_owned(c, o);
+    QList<QVariantMap> values;
+    for (const QVariantList& r : rows) values << saved_values(r);
+    return collection::replace_items(
+        c, {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status}, listed,
+        [status](db::Connection& con) { return adjusted_rows(con, status); }, values);
 }
 
 QList<QPair<int, QVariant>> one_kind(const QVariantList& row, int c) {

@@ -1,5 +1,6 @@
 #include "kiv1600_core.h"
 
+#include "collection/owner_items.h"
 #include "text/grades.h"
 #include "text/number.h"
 
@@ -46,19 +47,11 @@ db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group) {
 
 db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
                                 const QList<QVariant>& items) {
-    db::OwnedRows o;
-    o.table = QStringLiteral("KIV16_Group_Item");
-    o.owner_column = QStringLiteral("GrpID");
-    o.owner = group;
-    o.listed = listed;
-    o.read = [group](db::Connection& c) { return group_items(c, group); };
-    for (const QVariant& item : items) o.rows << QVariantMap{{QStringLiteral("ItemID"), item}};
-    o.insert_guard =
-        QStringLiteral("exists (select 1 from KIV4_Item where ItemID = ?) and exists (select 1 from KIV6_Group where GrpID = ?)");
-    o.guard_params = [](const QVariantMap& v) {
-        return QVariantList{v.value(QStringLiteral("ItemID")), v.value(QStringLiteral("GrpID"))};
-    };
-    return db::replace_owned(con, o);
+    QList<QVariantMap> rows;
+    for (const QVariant& item : items) rows << QVariantMap{{QStringLiteral("ItemID"), item}};
+    return collection::replace_items(
+        con, {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group}, listed,
+        [group](db::Connection& c) { return group_items(c, group); }, rows);
 }
 
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
