@@ -1176,3 +1176,31 @@ close_to_menu_from() {
   wait_active "$MENU" 15
 }
 not_running_window() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
+
+# Program 1500 deleting a category that sqlite3 gives a student after the window
+# listed it: the save shows one box, KIV.mdb stays as it was, and once the student
+# no longer holds it the same deletion goes through.
+case_category_put_in_use() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶'), (7, '原住民');"
+  start_program Kiv1500P1 SUP001 PW1234
+  click_design 936 628 250 159  # 原住民, the second row of the category grid
+  keys alt+d                    # 刪除 D
+  sql "INSERT INTO KIV14_StuStas (StdID, StsID) VALUES ('00001', 7);"
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  keys alt+s                    # 確認 S
+  wait_box
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return             # 資料在查詢後已被其他程式異動,本次未存檔,請重新查詢: 7 原住民
+  wait_active "$PROGRAM"
+  poll 2 box_up && fail "a second box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refused save"
+  sql "DELETE FROM KIV14_StuStas;"
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  wait_active "$PROGRAM"
+  expect_eq "$(sql "SELECT group_concat(StsID) FROM KIV3_Status")" "1" "the categories kept"
+  close_to_menu Kiv1500P1
+  leave_the_suite
+}

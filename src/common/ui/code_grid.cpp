@@ -289,54 +289,44 @@ QVariant GridModel::original(int row, int column) const {
     return rows_.at(row).original.value(column);
 }
 
-db::Outcome GridModel::save(db::Connection& c, const QString& table) {
+db::ListedEdits GridModel::edits() const {
+    db::ListedEdits e;
     const int key = column_of(setup_.key_column);
-    QStringList names;
+    e.key_column = key >= 0 ? setup_.columns.at(key).name : setup_.key_column;
     QList<int> stored;
     for (int i = 0; i < setup_.columns.size(); ++i) {
         if (!setup_.columns.at(i).stored) continue;
         stored.append(i);
-        names.append(setup_.columns.at(i).name);
+        e.columns.append(setup_.columns.at(i).name);
     }
-    QStringList marks, sets;
-    for (const QString& n : names) {
-        marks.append(QStringLiteral("?"));
-        sets.append(n + QStringLiteral("=?"));
+    const auto values = [&](const QVariantList& from, bool as_bound) {
+        QVariantList out;
+        for (int i : stored) out.append(as_bound ? bound(i, from.at(i)) : from.at(i));
+        return out;
+    };
+    for (const QVariantList& gone : deleted_) e.deleted.append(db::ListedEdits::Row{gone.value(key), values(gone, false), {}});
+    for (const Row& r : rows_) {
+        if (r.is_new) continue;
+        bool changed = false;
+        for (int i : stored) changed = changed || !same(bound(i, r.values.at(i)), bound(i, r.original.at(i)));
+        if (changed)
+            e.updated.append(db::ListedEdits::Row{r.original.value(key), values(r.original, false), values(r.values, true)});
     }
-    const QString key_name = key >= 0 ? setup_.columns.at(key).name : QString();
-    const QString del = QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key_name);
-    const QString upd = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QLatin1Char(',')), key_name);
-    const QString ins =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    for (const Row& r : rows_)
+        if (r.is_new) e.inserted.append(values(r.values, true));
+    return e;
+}
 
+db::ListedWrite GridModel::save(const QString& table, const std::function<db::ListedWrite(const db::ListedEdits&)>& write) {
     failed_row_ = failed_column_ = -1;
-    if (const db::Outcome refused = check_fit(table); !refused) return refused;
-
-    const db::Outcome out = db::in_transaction(c, [&] {
-        db::Outcome o;
-        for (const QVariantList& gone : deleted_) {
-            if (!(o = db::exec(c, del, {bound(key, gone.at(key))}))) return o;
-        }
-        for (const Row& r : rows_) {
-            if (r.is_new) continue;
-            bool changed = false;
-            for (int i : stored) changed = changed || !same(bound(i, r.values.at(i)), bound(i, r.original.at(i)));
-            if (!changed) continue;
-            QVariantList params;
-            for (int i : stored) params.append(bound(i, r.values.at(i)));
-            params.append(bound(key, r.original.at(key)));
-            if (!(o = db::exec(c, upd, params))) return o;
-        }
-        for (const Row& r : rows_) {
-            if (!r.is_new) continue;
-            QVariantList params;
-            for (int i : stored) params.append(bound(i, r.values.at(i)));
-            if (!(o = db::exec(c, ins, params))) return o;
-        }
-        return o;
-    });
-    if (out) accept_all();
-    return out;
+    db::ListedWrite w;
+    if (const db::Outcome refused = check_fit(table); !refused) {
+        w.outcome = refused;
+        return w;
+    }
+    w = write(edits());
+    if (w) accept_all();
+    return w;
 }
 
 db::Outcome GridModel::check_fit(const QString& table) const {

@@ -1,14 +1,16 @@
 #pragma once
 // The editable grid of the suite: rows held in memory with their pending
-// changes (typed cells, added rows, deleted rows, marks set by the program)
-// and written to their table in one batch, in one transaction, when the
-// window saves. Columns are described as data, so code tables, assignment
-// lists and entry grids share one component.
+// changes (typed cells, added rows, deleted rows, marks set by the program),
+// handed as one batch with the rows as listed to the core that owns the table
+// when the window saves. Columns are described as data, so code tables,
+// assignment lists and entry grids share one component.
 //
 // A row can carry an in-use mark (a column holding "1"); such a row keeps its
-// key: its key cell cannot be edited and the window refuses to delete it.
+// key: its key cell cannot be edited and the window refuses to delete it. The
+// mark is as listed: the core's write asks again.
 
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "ui/ime.h"
 
 #include <QAbstractTableModel>
@@ -111,10 +113,13 @@ public:
     QList<int> changed_columns(int row) const;
     QVariant original(int row, int column) const;  // the value as loaded
 
-    // Writes every pending change to `table` in one transaction: deletions, then
-    // updates of changed rows (by their key as loaded), then inserts. On success the
-    // changes are no longer pending; on failure nothing is written and all stays pending.
-    db::Outcome save(db::Connection& c, const QString& table);
+    // The pending changes as the table's owner writes them: the stored columns,
+    // each loaded row's key and values as loaded beside its values now.
+    db::ListedEdits edits() const;
+    // A save through the core that owns `table`: refuses a cell that cannot be
+    // stored (failed_row), then hands `write` the edits. When it wrote, the changes
+    // are no longer pending; otherwise all stays pending.
+    db::ListedWrite save(const QString& table, const std::function<db::ListedWrite(const db::ListedEdits&)>& write);
     // The rows as they stand become the loaded state (after the window wrote them itself).
     void accept_all();
     // The cell a save refused before writing (a text too long for its column, or

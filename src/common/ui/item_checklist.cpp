@@ -1,6 +1,7 @@
 #include "ui/item_checklist.h"
 
 #include "db/database.h"
+#include "slips/selection_sql.h"
 
 #include <QListWidget>
 
@@ -17,23 +18,16 @@ db::Outcome ItemCheckList::refill(const std::optional<QDate>& day, const std::op
     clear();
     if (!day || !group) return {};
     db::Connection c;
-    if (!c.is_open()) return db::open_failure(c);
-    db::Outcome out;
-    const auto rows = db::select(
-        c,
-        QStringLiteral("select distinct i.ItemID as ItemID, coalesce(t.ItemName, '代號:' || i.ItemID || '已刪除') as shown"
-                       " from KIV9_PayItem i left join KIV4_Item t on t.ItemID = i.ItemID"
-                       " where i.TranDay = ? and i.GrpID = ? order by i.ItemID"),
-        {*day, *group}, out);
-    if (!out) return out;
-    for (const QVariantMap& r : rows) {
+    const db::Read<QList<QVariantMap>> rows = slips::collection_items(c, *day, *group);
+    if (!rows) return rows.outcome();
+    for (const QVariantMap& r : rows.value()) {
         if (ids_.size() >= options_.capacity) break;
         auto* item = new QListWidgetItem(db::text(r.value(QStringLiteral("shown"))), list_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(options_.tick_all ? Qt::Checked : Qt::Unchecked);
         ids_ << db::number(r.value(QStringLiteral("ItemID")));
     }
-    return out;
+    return rows.outcome();
 }
 
 QSet<qint64> ItemCheckList::ticked() const {

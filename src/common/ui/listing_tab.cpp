@@ -192,8 +192,12 @@ bool ListingTab::save(const ListingSave& save, QWidget* parent) const {
     grid->commit_edit();
     GridModel* m = grid->grid();
     // The grid's amounts go in the save's transaction, after the payments.
-    const app::Ending e =
-        save(listing_rows(m, amount_column), [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); });
+    const auto write = write_amounts;
+    const app::Ending e = save(listing_rows(m, amount_column), [m, write](db::Connection& c) {
+        const db::Outcome o = write(c, m->edits());
+        if (o) m->accept_all();
+        return o;
+    });
     if (e.failed) {
         frame::show_ending(e, parent);
         return false;

@@ -5,6 +5,7 @@
 // batch takes, when the totals may be counted) stay with the window.
 
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "db/read.h"
 #include "frame/show_ending.h"
 #include "ui/lists.h"
@@ -175,6 +176,8 @@ struct ListingTab {
     QLabel* sum = nullptr;    // the totals: amount
     QList<QWidget*> totals_line;
     int amount_column = -1;  // the grid's amount, as the listing's column table places it
+    // The core's write of the grid's amounts over those listed (set by the window).
+    db::Outcome (*write_amounts)(db::Connection&, const db::ListedEdits&) = nullptr;
 
     // The tab's controls on `page`, by the names every such window gives them.
     static ListingTab on(const QWidget* page, int amount_column);

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
+#include "slips/selection_sql.h"
 #include "text/grades.h"
 #include "ui/build.h"
 #include "ui/combo_digits.h"
@@ -241,25 +242,10 @@ void SlipSelection::show_deadlines(const QVariant& deadline, bool store) {
 
 void SlipSelection::enable_deadline() {
     close_post_deadline();
-    QString sql = QStringLiteral("select count(*) from KIV8_Payment where coalesce(PayStas, 0) = 0 and Check_DL = 1");
-    QVariantList params;
-    if (const auto day = chosen_date()) {
-        sql += QStringLiteral(" and TranDay = ?");
-        params << *day;
-        if (const auto grp = chosen_group()) {
-            sql += QStringLiteral(" and GrpID = ?");
-            params << *grp;
-        }
-    }
     db::Connection c;
-    db::Outcome out;
-    const bool used = c.is_open() && db::number(db::scalar(c, sql, params, out)) > 0;
-    if (!c.is_open()) {
-        const db::Outcome o = db::open_failure(c);
-        fail(o.description, o.number);
-    } else if (!out)
-        fail(out.description, out.number);
-    if (!used) return;
+    const db::Check used = slips::store_deadline_used(c, chosen_date(), chosen_group());
+    if (!used) return fail(used.outcome().description, used.outcome().number);
+    if (!used.value()) return;
     post_deadline_flag = true;
     if (!options_.deadlines) return;
     for (QWidget* w :

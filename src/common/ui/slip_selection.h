@@ -6,6 +6,7 @@
 // shows the deadlines.
 
 #include "slips/print_run.h"
+#include "slips/selection_sql.h"
 #include "ui/item_checklist.h"
 #include "ui/lists.h"
 
@@ -25,12 +26,9 @@ class RefillComboBox;
 
 struct SlipSelectionOptions {
     // Distinct collection dates, newest first.
-    QString dates_sql =
-        QStringLiteral("select distinct TranDay from KIV8_Payment where coalesce(PayStas, 0) = 0 order by TranDay desc");
+    QString dates_sql = slips::kUnpaidDatesSql;
     // Groups of the chosen date (bound first), as (GrpID, GrpName).
-    QString groups_sql = QStringLiteral(
-        "select distinct p.GrpID, coalesce(g.GrpName, '') from KIV8_Payment p left join KIV6_Group g on g.GrpID = p.GrpID"
-        " where coalesce(p.PayStas, 0) = 0 and p.TranDay = ? order by p.GrpID");
+    QString groups_sql = slips::kUnpaidGroupsSql;
     bool deadlines = true;  // the store and post-office deadline boxes
     bool name_box = true;   // the student-name list
     bool end_date = false;  // a second date box (CBO_TranDay2) for a range of dates

@@ -19,6 +19,7 @@ void TwoLists::load(const QVariant& owner, const QList<QVariantList>& left_rows,
     left_->grid()->load(left_rows);
     right_->grid()->load(right_rows);
     owner_ = owner;
+    listed_ = right_rows;
     loaded_ = true;
     if (!left_rows.isEmpty()) left_->set_current(0, 0);
     if (!right_rows.isEmpty()) right_->set_current(0, 0);
@@ -28,6 +29,7 @@ void TwoLists::clear() {
     left_->grid()->clear();
     right_->grid()->clear();
     owner_ = QVariant();
+    listed_.clear();
     loaded_ = false;
 }
 
@@ -115,34 +117,10 @@ int TwoLists::remove_all() {
     return moved_rows;
 }
 
-db::Outcome TwoLists::save(db::Connection& c, const QString& table,
-                           const std::function<QVariantMap(int right_row)>& values) const {
-    const GridModel* r = right_->grid();
-    return db::in_transaction(c, [&] {
-        db::Outcome out = db::exec(c, QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, setup_.owner_column), {owner_});
-        for (int row = 0; out && row < r->data_rows(); ++row) {
-            QVariantMap v;
-            if (values) {
-                v = values(row);
-            } else {
-                for (int col = 0; col < r->columnCount(); ++col)
-                    if (r->column(col).stored) v.insert(r->column(col).name, r->value(row, col));
-            }
-            v.insert(setup_.owner_column, owner_);  // always the owner the lists were loaded for
-            QStringList names, marks;
-            QVariantList params;
-            for (auto it = v.cbegin(); it != v.cend(); ++it) {
-                names.append(it.key());
-                marks.append(QStringLiteral("?"));
-                params.append(it.value());
-            }
-            out = db::exec(c,
-                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                           params);
-        }
-        return out;
-    });
+QList<QVariantList> TwoLists::assigned() const {
+    QList<QVariantList> out;
+    for (int row = 0; row < right_->grid()->data_rows(); ++row) out << right_->grid()->row_values(row);
+    return out;
 }
 
 }  // namespace kiv::ui

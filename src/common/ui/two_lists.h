@@ -2,8 +2,9 @@
 // Items assigned to an owner (the items a fee group offers, the adjusted
 // items of an identity), edited as two lists: the items not assigned on the
 // left, the assigned ones on the right, moved by ">", "<", ">>" and "<<".
-// The save rewrites the owner's rows from the right list in one transaction,
-// always for the owner whose lists were loaded.
+// The owner's core saves them: it is handed the right list's rows as loaded
+// (the owner's rows as listed) and as they stand, for the owner whose lists
+// were loaded.
 //
 // The window owns the two grids and four buttons (named as its form names
 // them) and hands them over; columns of the same name travel with a moved row.
@@ -48,10 +49,10 @@ public:
     int insert_all();
     int remove_all();
 
-    // Deletes every row of the loaded owner from `table` and inserts one row per
-    // right-hand row, in one transaction. `values` gives the table's columns of a
-    // right row (the owner column is added); unset: the right list's stored columns.
-    db::Outcome save(db::Connection& c, const QString& table, const std::function<QVariantMap(int right_row)>& values = {}) const;
+    // The right list's rows as loaded, in the grid's column order.
+    const QList<QVariantList>& listed() const { return listed_; }
+    // The right list's rows as they stand.
+    QList<QVariantList> assigned() const;
 
     CodeGrid* left() const { return left_; }
     CodeGrid* right() const { return right_; }
@@ -70,6 +71,7 @@ private:
     CodeGrid* right_;
     TwoListsSetup setup_;
     QVariant owner_;
+    QList<QVariantList> listed_;
     bool loaded_ = false;
 };
 

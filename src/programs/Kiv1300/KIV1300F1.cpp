@@ -134,7 +134,18 @@ bool KIV1300F1::save(CodeGrid* grid, const QString& table, const QString& no_cod
         }
     }
     kiv::db::Connection c;
-    const kiv::db::Outcome o = m->save(c, table);
+    kiv::db::ListedEdits edits;
+    const kiv::db::ListedWrite w = m->save(table, [&](const kiv::db::ListedEdits& e) {
+        edits = e;
+        return save_codes(c, table, e);
+    });
+    if (!w.changed.isEmpty()) {
+        // Put in use or changed by another window since the listing: nothing was written.
+        kiv::frame::show_ending(
+            kiv::app::Ending::changed_since_listed(kiv::db::changed_codes(w.changed, edits, m->column(1).name)), this);
+        return false;
+    }
+    const kiv::db::Outcome& o = w.outcome;
     if (!o.ok) {
         kiv::dialogs::inform(save_failure_text(o), this);
         if (m->failed_row() >= 0) grid->focus_cell(m->failed_row(), m->failed_column());

@@ -13,6 +13,16 @@ Rows rows(db::Connection& c, const QString& sql) {
     return r;
 }
 
+// The small tables first: an item found there never reads the payment items,
+// which grow with every collection kept.
+const QString kGroupInUse = QStringLiteral(
+    "exists (select 1 from KIV13_ClsGrpItem a where a.GrpID = KIV6_Group.GrpID) "
+    "or exists (select 1 from KIV10_Agency g where g.GrpID = KIV6_Group.GrpID)");
+const QString kItemInUse = QStringLiteral(
+    "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = KIV4_Item.ItemID) "
+    "or exists (select 1 from KIV5_StsItem s where s.ItemID = KIV4_Item.ItemID) "
+    "or exists (select 1 from KIV9_PayItem p where p.ItemID = KIV4_Item.ItemID)");
+
 }  // namespace
 
 Rows read_groups(db::Connection& c) { return rows(c, QStringLiteral("select GrpID,GrpName,Can_del from KIV6_Group order by 1")); }
@@ -20,16 +30,17 @@ Rows read_groups(db::Connection& c) { return rows(c, QStringLiteral("select GrpI
 Rows read_items(db::Connection& c) { return rows(c, QStringLiteral("select ItemID,ItemName,Can_del from KIV4_Item order by 1")); }
 
 Rows groups_in_use(db::Connection& c) {
-    return rows(c, QStringLiteral("select GrpID from KIV13_ClsGrpItem union select GrpID from KIV10_Agency order by 1"));
+    return rows(c, QStringLiteral("select GrpID from KIV6_Group where ") + kGroupInUse + QStringLiteral(" order by 1"));
 }
 
 Rows items_in_use(db::Connection& c) {
-    // Asked item by item, the small tables first: an item found there never
-    // reads the payment items, which grow with every collection kept.
-    return rows(c, QStringLiteral("select ItemID from KIV4_Item i where "
-                                  "exists (select 1 from KIV13_ClsGrpItem a where a.ItemID = i.ItemID) "
-                                  "or exists (select 1 from KIV5_StsItem s where s.ItemID = i.ItemID) "
-                                  "or exists (select 1 from KIV9_PayItem p where p.ItemID = i.ItemID) order by 1"));
+    return rows(c, QStringLiteral("select ItemID from KIV4_Item where ") + kItemInUse + QStringLiteral(" order by 1"));
+}
+
+db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits) {
+    const bool groups = table.compare(QStringLiteral("KIV6_Group"), Qt::CaseInsensitive) == 0;
+    return db::write_listed(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
+                            groups ? kGroupInUse : kItemInUse);
 }
 
 Tables read_tables(db::Connection& c) {

@@ -4,6 +4,7 @@
 // failed save says. No widgets here.
 
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "db/read.h"
 
 #include <QList>
@@ -23,6 +24,10 @@ Rows groups_in_use(db::Connection& c);
 // Of the items on record, one with amounts, with collected item rows or with identity adjustments is in use:
 // deleting or re-coding it would leave those rows naming another item or none.
 Rows items_in_use(db::Connection& c);
+
+// A code table's edits written (`table` KIV6_Group or KIV4_Item): a code deleted
+// or re-coded only while it is not in use as above, each row over its values as listed.
+db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits);
 
 // What the window shows first, read on one connection: both tables, the outcome
 // of each read (its codes in use included), and the codes in use.

@@ -175,7 +175,6 @@ KIV1500F1::KIV1500F1(QWidget* parent)
             [this] { cell_rule(Dgrd_Stsitem->current_row(), Dgrd_Stsitem->current_column()); });
     connect(Dgrd_Stsitem, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { double_click(i.row(), i.column()); });
-    space_double_clicks(Dgrd_Stsitem);
     // A typed amount is a change of the list: it is remembered as the row's adjustment.
     connect(Dgrd_Stsitem->grid(), &kiv::ui::GridModel::edited, this, [this](int row, int col) {
         Dgrd_Stsitem->grid()->set_value(row, kKind, col);
@@ -230,7 +229,18 @@ void KIV1500F1::save_status() {
     }
     Dgrd_Status->set_current(0, 0);
     kiv::db::Connection c;
-    const kiv::db::Outcome o = m->save(c, QStringLiteral("KIV3_Status"));
+    kiv::db::ListedEdits edits;
+    const kiv::db::ListedWrite w = m->save(QStringLiteral("KIV3_Status"), [&](const kiv::db::ListedEdits& e) {
+        edits = e;
+        return save_statuses(c, e);
+    });
+    if (!w.changed.isEmpty()) {
+        // Put in use or changed by another window since the listing: nothing was written.
+        kiv::frame::show_ending(
+            kiv::app::Ending::changed_since_listed(kiv::db::changed_codes(w.changed, edits, QStringLiteral("StsName"))), this);
+        return;
+    }
+    const kiv::db::Outcome& o = w.outcome;
     if (!o.ok) {
         kiv::dialogs::inform(status_save_failure_text(o), this);
         if (m->failed_row() >= 0) Dgrd_Status->focus_cell(m->failed_row(), m->failed_column());
@@ -337,15 +347,22 @@ void KIV1500F1::save_adjustments() {
     }
     Dgrd_Stsitem->commit_edit();
     normalise_rows();
-    kiv::ui::GridModel* m = Dgrd_Stsitem->grid();
-    auto values = [m](int r) { return saved_values(m->row_values(r)); };
-    kiv::db::Outcome o;
+    kiv::db::OwnedWrite w;
     {
         kiv::db::Connection c;
-        o = lists_->save(c, QStringLiteral("KIV5_StsItem"), values);
+        w = kiv::p1500::save_adjustments(c, lists_->owner().toLongLong(), lists_->listed(), lists_->assigned());
     }
-    if (!o.ok) {
-        kiv::frame::show_ending(kiv::app::Ending::told(o), this);
+    if (w.stale || !w.refused.isEmpty()) {
+        // Another window saved this identity, or an item went, since the lists were read.
+        QStringList named;
+        if (w.stale) named << shown_ + QLatin1Char(' ') + CBO_StsID->itemText(int(status_codes_.indexOf(shown_)));
+        for (int r : w.refused)
+            named << Dgrd_Stsitem->grid()->text(r, kItemID) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, kItemName);
+        kiv::frame::show_ending(kiv::app::Ending::changed_since_listed(named), this);
+        return;
+    }
+    if (!w.outcome.ok) {
+        kiv::frame::show_ending(kiv::app::Ending::told(w.outcome), this);
         return;
     }
     adjustments_changed_ = false;

@@ -1,6 +1,7 @@
 #include "kiv1500_core.h"
 
 #include "app/sql_messages.h"
+#include "collection/owner_items.h"
 #include "text/number.h"
 
 namespace kiv::p1500 {
@@ -13,6 +14,11 @@ Rows rows(db::Connection& c, const QString& sql, const QVariantList& params = {}
     if (!o) return Rows::failed(o);
     return r;
 }
+
+// A category that an adjustment or a student names.
+const QString kStatusInUse = QStringLiteral(
+    "exists (select 1 from KIV5_StsItem s where s.StsID = KIV3_Status.StsID) "
+    "or exists (select 1 from KIV14_StuStas t where t.StsID = KIV3_Status.StsID)");
 
 }  // namespace
 
@@ -28,7 +34,11 @@ Rows read_statuses(db::Connection& c) {
 }
 
 Rows statuses_in_use(db::Connection& c) {
-    return rows(c, QStringLiteral("select StsID from KIV5_StsItem union select StsID from KIV14_StuStas order by 1"));
+    return rows(c, QStringLiteral("select StsID from KIV3_Status where ") + kStatusInUse + QStringLiteral(" order by 1"));
+}
+
+db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits) {
+    return db::write_listed(c, QStringLiteral("KIV3_Status"), edits, kStatusInUse);
 }
 
 Rows status_choices(db::Connection& c) {
@@ -52,14 +62,20 @@ db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status) {
                                     "(select 1 from KIV5_StsItem s where s.StsID=? and s.ItemID=i.ItemID) order by ItemID"),
                      {status});
     if (!free) return db::Read<Adjustments>::failed(free);
+    Rows adjusted = adjusted_rows(c, status);
+    if (!adjusted) return db::Read<Adjustments>::failed(adjusted);
+    return Adjustments{std::move(free).value(), std::move(adjusted).value()};
+}
+
+Rows adjusted_rows(db::Connection& c, qint64 status) {
     Rows adjusted =
         rows(c,
              QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
                             "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
              {status});
-    if (!adjusted) return db::Read<Adjustments>::failed(adjusted);
-    Adjustments a{std::move(free).value(), std::move(adjusted).value()};
-    for (QVariantList& r : a.adjusted) {
+    if (!adjusted) return adjusted;
+    QList<QVariantList> a = std::move(adjusted).value();
+    for (QVariantList& r : a) {
         for (int col : {kSubamt, kAddamt, kRate})
             if (r[col].isNull()) r[col] = 0;
         const bool other = leading_number(r[kSubamt]) > 0 || leading_number(r[kAddamt]) > 0 || leading_number(r[kRate]) > 0 ||
@@ -68,6 +84,15 @@ db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status) {
         for (int col : {kSubamt, kAddamt, kRate}) r[col] = plain(leading_number(r[col]));
     }
     return a;
+}
+
+db::OwnedWrite save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed,
+                                const QList<QVariantList>& rows) {
+    QList<QVariantMap> values;
+    for (const QVariantList& r : rows) values << saved_values(r);
+    return collection::replace_items(
+        c, {QStringLiteral("KIV5_StsItem"), QStringLiteral("KIV3_Status"), QStringLiteral("StsID"), status}, listed,
+        [status](db::Connection& con) { return adjusted_rows(con, status); }, values);
 }
 
 QList<QPair<int, QVariant>> one_kind(const QVariantList& row, int c) {

@@ -4,6 +4,7 @@
 // an adjustment row and the values a row is saved with. No widgets here.
 
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "db/read.h"
 
 #include <QList>
@@ -36,6 +37,10 @@ Rows status_choices(db::Connection& c);
 // A category row before a save: the message for a half-filled one, empty when
 // the row is fine or blank (`blank` tells which).
 QString check_status_row(const QString& code, const QString& name, bool* blank);
+// The categories' edits written: a category deleted or re-coded only while no
+// adjustment and no student names it, each row over its values as listed.
+db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits);
+
 // What a failed save of the categories says: the engine's refusals of a row (a
 // code twice, a name too long) all read as one failure.
 QString status_save_failure_text(const db::Outcome& o);
@@ -49,6 +54,14 @@ struct Adjustments {
 // The two lists of an identity; the adjusted rows come with their waived-entirely
 // mark worked out and their amounts as numbers.
 db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status);
+
+// The adjusted rows of an identity as read_adjustments lists them.
+Rows adjusted_rows(db::Connection& c, qint64 status);
+// An identity's adjusted items replaced by `rows` (columns as Adj), over the rows
+// `listed` (as adjusted_rows read them); an item or the identity deleted since
+// refuses its row.
+db::OwnedWrite save_adjustments(db::Connection& c, qint64 status, const QList<QVariantList>& listed,
+                                const QList<QVariantList>& rows);
 
 // The one-kind rule of a row: a click or a change in `column` (kSubamt ... kTwoThirds)
 // keeps that adjustment and clears the others; the waived-entirely mark stands when

@@ -305,10 +305,23 @@ void KIV1600F1::Timer2_Timer() {
 }
 
 bool KIV1600F1::Kiv1500exe_update() {
-    kiv::db::Connection con;
-    const auto out = item_lists_->save(con, QStringLiteral("KIV16_Group_Item"));
-    if (!out) {
-        frame::show_ending(app::Ending::told(out), this);
+    QList<QVariant> items;
+    for (const QVariantList& r : item_lists_->assigned()) items << r.value(1);
+    kiv::db::OwnedWrite w;
+    {
+        kiv::db::Connection con;
+        w = save_group_items(con, item_lists_->owner().toLongLong(), item_lists_->listed(), items);
+    }
+    if (w.stale || !w.refused.isEmpty()) {
+        // Another window saved this group, or an item went, since the lists were read.
+        QStringList named;
+        if (w.stale) named << CBO_GrpID4->currentText();
+        for (int r : w.refused) named << Dgrd_Stsitem->grid()->text(r, 1) + QLatin1Char(' ') + Dgrd_Stsitem->grid()->text(r, 2);
+        frame::show_ending(app::Ending::changed_since_listed(named), this);
+        return false;
+    }
+    if (!w.outcome.ok) {
+        frame::show_ending(app::Ending::told(w.outcome), this);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "kiv1600_core.h"
 
+#include "collection/owner_items.h"
 #include "text/grades.h"
 #include "text/number.h"
 
@@ -13,6 +14,15 @@ namespace {
 
 QList<QVariantList> read(db::Connection& con, const QString& sql, const QVariantList& params, db::Outcome* out) {
     return db::select_rows(con, sql, params, *out);
+}
+
+// The items a group offers: GrpID, ItemID, ItemName.
+db::Read<QList<QVariantList>> group_items(db::Connection& con, qint64 group) {
+    return db::read_rows(con,
+                         QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
+                                        "from KIV16_Group_Item g inner join KIV4_Item i "
+                                        "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
+                         {group});
 }
 
 }  // namespace
@@ -29,13 +39,19 @@ db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group) {
                                      "(select ItemID from KIV16_Group_Item where GrpID = ?) order by ItemID"),
                       {group}, &out);
     if (!out) return db::Read<ItemLists>::failed(out);
-    lists.right = read(con,
-                       QStringLiteral("select distinct g.GrpID, g.ItemID, i.ItemName "
-                                      "from KIV16_Group_Item g inner join KIV4_Item i "
-                                      "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
-                       {group}, &out);
-    if (!out) return db::Read<ItemLists>::failed(out);
+    db::Read<QList<QVariantList>> right = group_items(con, group);
+    if (!right) return db::Read<ItemLists>::failed(right);
+    lists.right = std::move(right).value();
     return lists;
+}
+
+db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
+                                const QList<QVariant>& items) {
+    QList<QVariantMap> rows;
+    for (const QVariant& item : items) rows << QVariantMap{{QStringLiteral("ItemID"), item}};
+    return collection::replace_items(
+        con, {QStringLiteral("KIV16_Group_Item"), QStringLiteral("KIV6_Group"), QStringLiteral("GrpID"), group}, listed,
+        [group](db::Connection& c) { return group_items(c, group); }, rows);
 }
 
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {

@@ -4,6 +4,7 @@
 // and clearing a grade's amounts. No widgets here.
 
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "db/read.h"
 
 #include <QList>
@@ -38,6 +39,10 @@ struct ItemLists {
     QList<QVariantList> right;  // items it offers: GrpID, ItemID, ItemName
 };
 db::Read<ItemLists> read_item_lists(db::Connection& con, qint64 group);
+// The group's items replaced by `items` (ItemID each), over the right list as
+// read_item_lists listed it; an item or the group deleted since refuses its row.
+db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<QVariantList>& listed,
+                                const QList<QVariant>& items);
 
 // ---- tab 1: amounts per grade
 

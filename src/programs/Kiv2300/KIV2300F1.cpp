@@ -1,6 +1,7 @@
 #include "KIV2300F1.h"
 
 #include "app/sql_messages.h"
+#include "collection/pay_item_amounts.h"
 #include "collection/range_lists.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
@@ -164,6 +165,7 @@ void KIV2300F1::build_tab1() {
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 7600, 6360, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("費用調整"));
     adjust_ = ListingTab::on(page, kItemAmt);
+    adjust_.write_amounts = collection::write_item_amounts;
 
     fill_batch_lists(
         {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "app/sql_messages.h"
 #include "collection/item_listing.h"
+#include "collection/pay_item_amounts.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -349,7 +350,11 @@ bool KIV2320F1::Kiv2300exe_insert_data() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The grid's amounts go in the save's transaction, after the payments.
-    const WriteItems write = [m](db::Connection& c) { return m->save(c, QStringLiteral("KIV9_PayItem")); };
+    const WriteItems write = [m](db::Connection& c) {
+        const db::Outcome o = collection::write_item_amounts(c, m->edits());
+        if (o) m->accept_all();
+        return o;
+    };
     const SaveResult r = save(result_date_, rows, app::session().user_id, write);
     QApplication::restoreOverrideCursor();
     frame::show_ending(r.ending, this);

@@ -3,6 +3,7 @@
 #include "app/ming_faces.h"
 #include "app/sql_messages.h"
 #include "collection/lists_sql.h"
+#include "collection/pay_item_amounts.h"
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
 #include "text/number.h"
@@ -149,6 +150,7 @@ void KIV_StatalF1::build_tab1() {
     for (QPushButton* b : {Cmd_updateamt, Cmd_Total, Cmd_confirm, Cmd_exit2}) b->setFont(app::ming_font(12, true));
     SSTab1->addTab(page, QStringLiteral("費用調整"));
     adjust_ = ListingTab::on(page, kItemAmt);
+    adjust_.write_amounts = collection::write_item_amounts;
 
     fill_batch_lists(
         {nullptr, nullptr, CBO_GrpID2, &grp2_keys_, CBO_Itemid, &itemid_keys_}, &listed_,

@@ -1,5 +1,6 @@
 #include "ui/code_grid.h"
 #include "db/database.h"
+#include "db/listed_edits.h"
 #include "dialogs/message_box.h"
 #include "support/grid.h"
 #include "support/held_file.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 using namespace kiv;
 using kiv::ui::CodeGrid;
@@ -47,6 +49,15 @@ GridSetup groups(int max_rows = 0) {
     return s;
 }
 
+// The grid's save as a core writes a code table.
+db::Outcome save(ui::GridModel& m, db::Connection& c, const QString& in_use = {}) {
+    const db::ListedWrite w =
+        m.save("KIV6_Group", [&](const db::ListedEdits& e) { return db::write_listed(c, "KIV6_Group", e, in_use); });
+    db::Outcome o = w.outcome;
+    if (!w.changed.isEmpty()) o.ok = false;
+    return o;
+}
+
 QList<QVariantList> stored_groups() { return rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1"); }
 
 class Grid : public ::testing::Test {
@@ -75,7 +86,7 @@ TEST_F(Grid, SaveWritesDeletionsRecodingsMarksAndNewRowsInOneBatch) {
     m.setData(m.index(2, 0), "9");   // typed into the blank line: a new row
     m.setData(m.index(2, 1), "壬");
     ASSERT_TRUE(m.has_pending());
-    ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
+    ASSERT_TRUE(save(m, c).ok);
     EXPECT_FALSE(m.has_pending());
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "丙", "-"}, {2, "乙", "0"}, {9, "壬", "-"}}));
 }
@@ -88,11 +99,11 @@ TEST_F(Grid, AFailedSaveWritesNothingAndKeepsEveryChangePending) {
     m.setData(m.index(0, 1), "改");
     const int r = m.append_row({5, "戊"});
     m.append_row({5, "重"});
-    const db::Outcome o = m.save(c, "KIV6_Group");
+    const db::Outcome o = save(m, c);
     EXPECT_EQ(o.kind, db::ErrorKind::Duplicate);
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "甲", "-"}, {2, "乙", "-"}}));
     m.setData(m.index(r + 1, 0), "6");
-    ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
+    ASSERT_TRUE(save(m, c).ok);
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{2, "改", "-"}, {5, "戊", "-"}, {6, "重", "-"}}));
 }
 
@@ -103,14 +114,70 @@ TEST_F(Grid, ASaveWhileAnotherProgramHoldsTheFileSaysWhy) {
     for (const auto by : {test::HeldFile::By::Writer, test::HeldFile::By::Reader}) {
         test::HeldFile held(by);
         db::Connection c;
-        const db::Outcome o = m.save(c, "KIV6_Group");
+        const db::Outcome o = save(m, c);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.description, QStringLiteral("database is locked"));
     }
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "甲", "-"}}));
     db::Connection c;
-    ASSERT_TRUE(m.save(c, "KIV6_Group").ok);
+    ASSERT_TRUE(save(m, c).ok);
     EXPECT_EQ(stored_groups(), (QList<QVariantList>{{1, "改", "-"}}));
+}
+
+// A code put in use, or a row another connection changed, after the listing:
+// the save refuses whole, names the row, and writes nothing.
+TEST_F(Grid, ASaveOverARowChangedSinceTheListingWritesNothingAndNamesIt) {
+    const QString in_use = "exists (select 1 from KIV13_ClsGrpItem a where a.GrpID = KIV6_Group.GrpID)";
+    const struct {
+        const char* what;
+        std::function<void(ui::GridModel&)> edit;
+        const char* meanwhile;
+        QString named;
+    } cases[] = {
+        {"delete of a code put in use", [](ui::GridModel& m) { m.remove_row(1); },
+         "insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,2,1,100)", "2 乙"},
+        {"delete of a row renamed", [](ui::GridModel& m) { m.remove_row(1); }, "update KIV6_Group set GrpName='丁' where GrpID=2",
+         "2 乙"},
+        {"update of a row renamed", [](ui::GridModel& m) { m.setData(m.index(0, 1), "改"); },
+         "update KIV6_Group set GrpName='丁' where GrpID=1", "1 甲"},
+        {"update of a row deleted", [](ui::GridModel& m) { m.setData(m.index(0, 1), "改"); },
+         "delete from KIV6_Group where GrpID=1", "1 甲"},
+        {"re-code of a code put in use", [](ui::GridModel& m) { m.setData(m.index(1, 0), "5"); },
+         "insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,2,1,100)", "2 乙"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        sql("delete from KIV6_Group");
+        sql("delete from KIV13_ClsGrpItem");
+        load_groups("(1,'甲'),(2,'乙')");
+        k.edit(model_);
+        model_.append_row({9, "壬"});
+        sql(k.meanwhile);
+        const auto before = rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1");
+        db::Connection c;
+        db::ListedEdits edits;
+        const db::ListedWrite w = model_.save("KIV6_Group", [&](const db::ListedEdits& e) {
+            edits = e;
+            return db::write_listed(c, "KIV6_Group", e, in_use);
+        });
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(w.outcome.ok);
+        EXPECT_EQ(db::changed_codes(w.changed, edits, "GrpName"), QStringList{k.named});
+        EXPECT_EQ(rows("select GrpID,GrpName,ifnull(Can_del,'-') from KIV6_Group order by 1"), before);
+        EXPECT_TRUE(model_.has_pending());
+    }
+}
+
+// A code not in use is still deleted and re-coded under the same condition.
+TEST_F(Grid, ACodeNotInUseIsDeletedAndReCodedUnderTheInUseCondition) {
+    sql("insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,3,1,100)");
+    load_groups("(1,'甲'),(2,'乙'),(3,'丙')");
+    model_.remove_row(0);
+    model_.setData(model_.index(0, 0), "7");
+    model_.setData(model_.index(1, 1), "改");
+    db::Connection c;
+    ASSERT_TRUE(save(model_, c, "exists (select 1 from KIV13_ClsGrpItem a where a.GrpID = KIV6_Group.GrpID)").ok);
+    EXPECT_EQ(stored_groups(), (QList<QVariantList>{{3, "改", "-"}, {7, "乙", "-"}}));
 }
 
 TEST_F(Grid, ARowInUseKeepsItsKey) {
@@ -304,18 +371,63 @@ TEST_F(Lists, AMovedRowIsCurrentInItsNewList) {
     EXPECT_EQ(right.grid()->row_values(2), (QVariantList{1, 3, "L3"}));
 }
 
-TEST_F(Lists, SaveRewritesTheLoadedOwnersRowsOnly) {
+// What the lists hand their owner's core: the right rows as loaded and as moved,
+// written over the owner's rows only while those still read as listed.
+class ListsSave : public Lists {
+protected:
+    db::OwnedWrite save() {
+        db::OwnedRows o;
+        o.table = "KIV16_Group_Item";
+        o.owner_column = "GrpID";
+        o.owner = lists->owner();
+        o.listed = lists->listed();
+        o.read = [](db::Connection& c) {
+            return db::read_rows(c, "select GrpID,ItemID,'R'||(ItemID-100) from KIV16_Group_Item where GrpID=1 order by 2");
+        };
+        for (const QVariantList& r : lists->assigned()) o.rows << QVariantMap{{"ItemID", r.at(1)}};
+        o.insert_guard = "? <> 3";
+        o.guard_params = [](const QVariantMap& v) { return QVariantList{v.value("ItemID")}; };
+        db::Connection c;
+        return db::replace_owned(c, o);
+    }
+    QList<QVariantList> stored() { return rows("select GrpID,ItemID from KIV16_Group_Item order by 1,2"); }
+};
+
+TEST_F(ListsSave, RewritesTheLoadedOwnersRowsOnly) {
     sql("insert into KIV16_Group_Item (GrpID,ItemID) values (1,101),(1,102),(2,7)");
     load(1, 2, 2);
     left.set_current(1, 0);
     in.click();
     right.set_current(0, 1);
     out.click();
-    db::Connection c;
-    ASSERT_TRUE(lists->save(c, "KIV16_Group_Item").ok);
-    EXPECT_EQ(rows("select GrpID,ItemID from KIV16_Group_Item order by 1,2"), (QList<QVariantList>{{1, 2}, {1, 102}, {2, 7}}));
+    EXPECT_EQ(lists->listed(), (QList<QVariantList>{{1, 101, "R1"}, {1, 102, "R2"}}));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(stored(), (QList<QVariantList>{{1, 2}, {1, 102}, {2, 7}}));
     lists->clear();
     EXPECT_FALSE(lists->loaded());
+    EXPECT_TRUE(lists->listed().isEmpty());
+}
+
+// Another window saved the owner since the listing, or a row's guard fails: nothing written.
+TEST_F(ListsSave, RefusesWholeOverRowsChangedSinceTheListingOrARowItsGuardRefuses) {
+    sql("insert into KIV16_Group_Item (GrpID,ItemID) values (1,101),(2,7)");
+    load(1, 3, 1);
+    left.set_current(0, 0);
+    in.click();
+    sql("insert into KIV16_Group_Item (GrpID,ItemID) values (1,103)");
+    const db::OwnedWrite stale = save();
+    EXPECT_TRUE(stale.stale);
+    EXPECT_TRUE(stale.outcome.ok);
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(stored(), (QList<QVariantList>{{1, 101}, {1, 103}, {2, 7}}));
+
+    sql("delete from KIV16_Group_Item where ItemID=103");
+    left.set_current(1, 0);  // item 3, which the guard refuses
+    in.click();
+    const db::OwnedWrite refused = save();
+    EXPECT_FALSE(refused.stale);
+    EXPECT_EQ(refused.refused, QList<int>{2});
+    EXPECT_EQ(stored(), (QList<QVariantList>{{1, 101}, {2, 7}}));
 }
 
 }  // namespace

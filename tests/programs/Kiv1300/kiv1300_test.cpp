@@ -4,6 +4,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/fault_sweep.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/temp_root.h"
@@ -374,4 +375,50 @@ TEST_F(Kiv1300, TypingAfterTabGoesIntoTheNameCell) {
     QApplication::processEvents();
     g->commit_edit();
     EXPECT_EQ(g->grid()->text(0, 1), "AB");
+}
+
+// A group or item another program put in use, or changed, after the window listed
+// it: the save refuses whole with one box naming the code, the file left as it was.
+TEST_F(Kiv1300, ASaveOverACodeChangedSinceTheListingNamesItAndWritesNothing) {
+    const struct {
+        const char* what;
+        int tab;
+        bool del;  // else the name is retyped
+        const char* meanwhile;
+        const char* named;
+    } cases[] = {
+        {"group given amounts", 0, true, "insert into KIV13_ClsGrpItem (Grade,ClsID,GrpID,ItemID,ItemAmt) values (1,1,2,5,100)",
+         "2 群組2"},
+        {"group given a collection", 0, true, "insert into KIV10_Agency (TranDay,GrpID) values ('2024-09-01',2)", "2 群組2"},
+        {"group renamed", 0, false, "update KIV6_Group set GrpName='別名' where GrpID=2", "2 群組2"},
+        {"item collected", 1, true,
+         "insert into KIV9_PayItem (StdID,TranDay,GrpID,ItemID,ItemAmt) values ('00001','2024-09-01',1,2,100)", "2 雜費"},
+        {"item given an adjustment", 1, true, "insert into KIV5_StsItem (StsID,ItemID,allsub) values (1,2,'V')", "2 雜費"},
+        {"item deleted", 1, false, "delete from KIV4_Item where ItemID=2", "2 雜費"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        seed_groups();
+        sql("insert into KIV4_Item (ItemID,ItemName) values (1,'學費'),(2,'雜費')");
+        auto* w = open();
+        w->SSTab1->setCurrentIndex(k.tab);
+        CodeGrid* g = k.tab == 0 ? w->Dgrd_Group : w->Dgrd_item;
+        if (k.del) {
+            dialogs::script::queue(Answer::Yes, "你 確 定 要 刪 除 嗎?");
+            test::click_cell(g, 1, 1);
+            test::click(w, k.tab == 0 ? "Cmd_del_group" : "Cmd_del_item");
+        } else {
+            test::type_cell(g, 1, 1, "改名");
+        }
+        sql(k.meanwhile);
+        const QByteArray before = test::database_bytes();
+        dialogs::script::clear_shown();
+        test::click(w, k.tab == 0 ? "Cmd_confirm" : "Cmd_confirm2");
+        EXPECT_EQ(dialogs::script::texts(),
+                  QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n") + k.named});
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_TRUE(g->grid()->has_pending());
+    }
 }

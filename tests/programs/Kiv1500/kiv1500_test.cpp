@@ -4,6 +4,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/fault_sweep.h"
+#include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/temp_root.h"
@@ -34,6 +35,13 @@ protected:
         w_->CBO_StsID->refill();
         w_->CBO_StsID->setCurrentIndex(w_->CBO_StsID->findText(name));
         w_->follow_choice();
+    }
+    // The identity `name` chosen in `w` as the user does, its lists loaded.
+    static void choose_in(KIV1500F1* w, const QString& name) {
+        w->SSTab1->setCurrentIndex(1);
+        w->CBO_StsID->refill();
+        w->CBO_StsID->setCurrentIndex(w->CBO_StsID->findText(name));
+        w->follow_choice();
     }
     void seed_adjustments() {
         sql("insert into KIV3_Status (StsID,StsName) values (1,'低收入戶'),(2,'原住民')");
@@ -447,6 +455,99 @@ TEST_F(Kiv1500, AdjustmentsThatCannotBeReadAreToldOnceAndNothingIsLoaded) {
     w_->follow_choice();  // the next tick does not tell it again
     EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("錯誤:資料庫中沒有資料表 KIV5_StsItem")});
     EXPECT_FALSE(w_->loaded());
+}
+
+// Another program changed the categories after the window listed them: the save
+// refuses whole with one box naming the code, and the file is left as it was.
+TEST_F(Kiv1500, ASaveOverACategoryChangedSinceTheListingNamesItAndWritesNothing) {
+    const struct {
+        const char* what;
+        int row;
+        bool del;  // else the name is retyped
+        const char* meanwhile;
+        const char* named;
+    } cases[] = {
+        {"put in use by a student", 1, true, "insert into KIV14_StuStas (StdID,StsID) values ('00001',7)", "7 原住民"},
+        {"put in use by an adjustment", 1, true, "insert into KIV5_StsItem (StsID,ItemID,allsub) values (7,1,'V')", "7 原住民"},
+        {"renamed", 0, false, "update KIV3_Status set StsName='清寒' where StsID=1", "1 低收入戶"},
+        {"deleted", 0, false, "delete from KIV3_Status where StsID=1", "1 低收入戶"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        sql("insert into KIV3_Status (StsID,StsName) values (1,'低收入戶'),(7,'原住民')");
+        auto* w = open();
+        CodeGrid* g = w->Dgrd_Status;
+        if (k.del) {
+            test::click_cell(g, k.row, 1);
+            test::click(w, "Cmd_del_status");
+        } else {
+            test::type_cell(g, k.row, 1, "改名");
+        }
+        sql(k.meanwhile);
+        const QByteArray before = test::database_bytes();
+        test::click(w, "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts(),
+                  QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n") + k.named});
+        EXPECT_EQ(test::database_bytes(), before);
+        EXPECT_TRUE(w->status_changed());
+    }
+}
+
+// Two windows on one identity's adjustments: the second save, listed before the
+// first was stored, names the identity and writes nothing.
+TEST_F(Kiv1500, TheSecondOfTwoWindowsOnOneIdentitySavesNothingOverTheFirst) {
+    seed_adjustments();
+    auto* first = open();
+    KIV1500F1 second;
+    second.show();
+    choose_in(first, "低收入戶");
+    choose_in(&second, "低收入戶");
+    first->Dgrd_item->set_current(0, 0);
+    test::click(first, "Cmd_insert");
+    test::click(first, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    dialogs::script::clear_shown();
+
+    second.Dgrd_item->set_current(2, 0);
+    test::click(&second, "Cmd_insert");
+    const QByteArray before = test::database_bytes();
+    test::click(&second, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1 低收入戶"});
+    EXPECT_EQ(test::database_bytes(), before);
+    EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem"), (QList<QVariantList>{{1, 1}}));
+    EXPECT_TRUE(second.adjustments_changed());
+
+    // Listed again, the second window saves over what the first stored.
+    dialogs::script::clear_shown();
+    second.Cmd_Clear->click();  // 清除 X, reached by Alt+X alone
+    choose_in(&second, "低收入戶");
+    second.Dgrd_item->set_current(1, 0);
+    test::click(&second, "Cmd_insert");
+    test::click(&second, "Cmd_confirm2");
+    EXPECT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select StsID,ItemID from KIV5_StsItem order by 2"), (QList<QVariantList>{{1, 1}, {1, 3}}));
+}
+
+// The adjustment grid takes digits, Backspace, Tab and Enter only: Space on a
+// cell that takes no typing changes nothing, where a double-click ticks it.
+TEST_F(Kiv1500, SpaceInTheAdjustmentsChangesNothing) {
+    seed_adjustments();
+    sql("insert into KIV5_StsItem (StsID,ItemID,subamt) values (1,2,300)");
+    auto* w = open();
+    choose("低收入戶");
+    CodeGrid* r = w->Dgrd_Stsitem;
+    const QVariantList shown = r->grid()->row_values(0);
+    for (int c : {kOneThird, kTwoThirds}) {
+        r->setFocus();
+        r->set_current(0, c);
+        test::grid_key(r, Qt::Key_Space);
+        EXPECT_EQ(r->grid()->row_values(0), shown) << c;
+    }
+    EXPECT_FALSE(w->adjustments_changed());
+    test::double_click_cell(r, 0, kOneThird);
+    EXPECT_EQ(r->grid()->text(0, kOneThird), "V");
 }
 
 }  // namespace

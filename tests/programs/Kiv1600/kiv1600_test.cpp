@@ -5,6 +5,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/fault_sweep.h"
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/reads.h"
 #include "support/scripted.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <functional>
 
 using namespace kiv;
 using dialogs::Answer;
@@ -192,6 +194,44 @@ TEST_F(Kiv1600Test, ItemsAssignedToAGroupSaveAndReload) {
     EXPECT_EQ(left->grid()->data_rows(), 4);
     test::click(win, "Cmd_conform1");
     EXPECT_EQ(rows("select GrpID, ItemID from KIV16_Group_Item"), QStringList{"2,1"});
+}
+
+// Another window saved the group's items, or an item went, after the lists were
+// read: the save names the group or the item and writes nothing.
+TEST_F(Kiv1600Test, ItemSaveOverListsChangedSinceTheyWereReadWritesNothing) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        QString named;
+    } cases[] = {
+        {"another window offered an item", [] { offer(1, 4); }, QStringLiteral("學費")},
+        {"the item moved in was deleted",
+         [] {
+             db::Connection c;
+             ASSERT_TRUE(db::exec(c, QStringLiteral("delete from KIV4_Item where ItemID = 2")).ok);
+         },
+         QStringLiteral("2 項目2")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempRoot root;
+        dialogs::script::clear_shown();
+        test::seed_group(1, QStringLiteral("學費"));
+        for (int i = 1; i <= 4; ++i) item(i, QStringLiteral("項目%1").arg(i));
+        offer(1, 3);
+        auto* win = open();
+        pick("CBO_GrpID4", QStringLiteral("學費"));
+        win->Timer2_Timer();
+        w<ui::CodeGrid>("Dgrd_item")->set_current(1, 0);  // item 2
+        test::click(win, "Cmd_insert");
+        k.meanwhile();
+        const QByteArray before = test::database_bytes();
+        dialogs::script::clear_shown();
+        test::click(win, "Cmd_conform1");
+        EXPECT_EQ(dialogs::script::texts(),
+                  QStringList{QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n") + k.named});
+        EXPECT_EQ(test::database_bytes(), before);
+    }
 }
 
 TEST_F(Kiv1600Test, ASaveWhileAnotherProgramHoldsTheFileShowsWhy) {

@@ -1,0 +1,23 @@
+#pragma once
+// The fee items an owner names (an identity's adjusted items, a fee group's
+// items), replaced as a whole over what the lists showed.
+
+#include "db/database.h"
+#include "db/listed_edits.h"
+
+namespace kiv::collection {
+
+struct OwnerItems {
+    QString table;         // the owner's item rows (KIV5_StsItem, KIV16_Group_Item)
+    QString owner_table;   // where the owner is kept (KIV3_Status, KIV6_Group)
+    QString owner_column;  // its key, in both tables
+    qint64 owner = 0;
+};
+
+// The owner's rows become `rows` (each with its ItemID) while they still read as
+// `listed` through `read`; a row whose item or owner was deleted since is refused.
+db::OwnedWrite replace_items(db::Connection& c, const OwnerItems& of, const QList<QVariantList>& listed,
+                             const std::function<db::Read<QList<QVariantList>>(db::Connection&)>& read,
+                             const QList<QVariantMap>& rows);
+
+}  // namespace kiv::collection

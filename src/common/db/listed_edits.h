@@ -1,0 +1,71 @@
+#pragma once
+// The edits of a grid over rows it listed, handed to the core that owns the
+// table: each row as listed beside the row as it stands. The write carries the
+// listed values in its conditions, so a row another window or program changed
+// since the listing is found, not overwritten.
+
+#include "db/database.h"
+#include "db/read.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+namespace kiv::db {
+
+struct ListedEdits {
+    QStringList columns;  // the written columns, in the order of every row's values
+    QString key_column;   // the table's key; its listed value names the row in updates and deletions
+    struct Row {
+        QVariant key;         // as listed
+        QVariantList listed;  // the written columns as listed
+        QVariantList now;     // the written columns as they stand (an update)
+    };
+    QList<Row> deleted;
+    QList<Row> updated;
+    QList<QVariantList> inserted;  // the written columns of new rows
+};
+
+struct ListedWrite {
+    Outcome outcome;
+    // The listed rows (deleted or updated) that no longer matched: nothing was written.
+    QList<ListedEdits::Row> changed;
+    explicit operator bool() const { return outcome.ok && changed.isEmpty(); }
+};
+
+// Writes the edits to `table` in one transaction: deletions, updates, inserts,
+// each counted. A deletion also needs `in_use` to be false (a condition on the
+// row, naming the table, e.g. "exists (select 1 from T t where t.ID = KIV3_Status.ID)");
+// so does an update that changes the key. Any row that no longer matches rolls
+// the whole write back and is named in `changed`.
+ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits& edits, const QString& in_use = {});
+
+// The codes of rows a write found changed, as "code name" (`name_column` among the written columns).
+QStringList changed_codes(const QList<ListedEdits::Row>& rows, const ListedEdits& edits, const QString& name_column);
+
+// An owner's rows (a fee group's items, an identity's adjusted items) replaced as
+// a whole, over what the lists showed: the owner's rows are read again in the
+// write's transaction and must be as listed; each new row goes in only while
+// `insert_guard` holds (its parameters from `guard_params`).
+struct OwnedRows {
+    QString table;
+    QString owner_column;
+    QVariant owner;
+    QList<QVariantList> listed;                                  // the owner's rows as listed
+    std::function<Read<QList<QVariantList>>(Connection&)> read;  // the same rows, read again
+    QList<QVariantMap> rows;                                     // the table's values of each row the owner keeps
+    QString insert_guard;
+    std::function<QVariantList(const QVariantMap& row)> guard_params;
+};
+struct OwnedWrite {
+    Outcome outcome;
+    bool stale = false;  // the owner's rows are no longer as listed
+    QList<int> refused;  // rows whose guard failed (e.g. an item deleted since)
+    explicit operator bool() const { return outcome.ok && !stale && refused.isEmpty(); }
+};
+OwnedWrite replace_owned(Connection& c, const OwnedRows& o);
+
+}  // namespace kiv::db
