@@ -270,13 +270,14 @@ AddResult generate(db::Connection& c, const QDate& day, qint64 group, const QLis
     }
     // Every read and write in one transaction: the students are as listed
     // throughout, and no question waits in it.
-    bool keep = false;
+    bool ran = false, keep = false;
     const db::Outcome o = db::in_transaction(c, [&] {
+        ran = true;
         r = write(c, day, group, students, ticked, all_counter, replace, &keep);
         if (!r.outcome) return r.outcome;
         return keep ? db::Outcome{} : db::failed(QStringLiteral("not kept"));  // rolls back; never shown
     });
-    if (keep && !o) r.outcome = o;  // the commit failed
+    if (!o && (keep || !ran)) r.outcome = o;  // the commit failed, or the transaction never began
     return r;
 }
 
