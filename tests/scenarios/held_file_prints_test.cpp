@@ -79,20 +79,25 @@ protected:
             if (t.contains(latin)) return t;
         return {};
     }
+    struct PrintProgram {
+        const char* program;
+        std::function<void()> open;
+    };
+    // The print windows, each opened as its program starts.
+    QList<PrintProgram> print_programs() {
+        return {
+            {"2310", [this] { open<p2310::KIV2310F1>(); }}, {"2800", [this] { open<p2800::KIV2800F1>(); }},
+            {"2900", [this] { open<p2900::KIV2900F1>(); }}, {"3500", [this] { open<p3500::KIV3500F1>(); }},
+            {"3600", [this] { open<p3600::KIV3600F1>(); }}, {"3900", [this] { open<p3900::KIV3900F1>(); }},
+            {"4200", [this] { open<p4200::KIV4200F1>(); }},
+        };
+    }
 };
 
 }  // namespace
 
 TEST_F(HeldFilePrints, TheItemListAndAPreviewTellAHeldFileOnceInChinese) {
-    const struct {
-        const char* program;
-        std::function<void()> open;
-    } cases[] = {
-        {"2310", [this] { open<p2310::KIV2310F1>(); }}, {"2800", [this] { open<p2800::KIV2800F1>(); }},
-        {"2900", [this] { open<p2900::KIV2900F1>(); }}, {"3500", [this] { open<p3500::KIV3500F1>(); }},
-        {"3600", [this] { open<p3600::KIV3600F1>(); }}, {"3900", [this] { open<p3900::KIV3900F1>(); }},
-        {"4200", [this] { open<p4200::KIV4200F1>(); }},
-    };
+    const QList<PrintProgram> cases = print_programs();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         c.open();
@@ -179,15 +184,7 @@ TEST_F(HeldFilePrints, TheCounterSlipsAskForThePrinterBeforeTheirTransaction) {
 // any, store none of it: the school keeps its prefix, the file stays as it was,
 // and each press and the start say one thing.
 TEST_F(HeldFilePrints, ASchoolRowNotReadAtTheStartIsNeverWrittenBack) {
-    const struct {
-        const char* program;
-        std::function<void()> open;
-    } cases[] = {
-        {"2310", [this] { open<p2310::KIV2310F1>(); }}, {"2800", [this] { open<p2800::KIV2800F1>(); }},
-        {"2900", [this] { open<p2900::KIV2900F1>(); }}, {"3500", [this] { open<p3500::KIV3500F1>(); }},
-        {"3600", [this] { open<p3600::KIV3600F1>(); }}, {"3900", [this] { open<p3900::KIV3900F1>(); }},
-        {"4200", [this] { open<p4200::KIV4200F1>(); }},
-    };
+    const QList<PrintProgram> cases = print_programs();
     const auto rename = [](const char* from, const char* to) {
         db::Connection c;
         ASSERT_TRUE(db::exec(c, QStringLiteral("alter table %1 rename to %2").arg(QLatin1String(from), QLatin1String(to))).ok);
