@@ -173,7 +173,7 @@ void BM_ReceiptComposition(benchmark::State& state) {
         pay_all();
         {
             db::Connection c;
-            rows = p4100::select_receipts(c, in).value_or({});
+            rows = p4100::select_receipts(c, in).shown_or({});
         }
         if (rows.size() != students * items) state.SkipWithError("selection failed");
         state.ResumeTiming();

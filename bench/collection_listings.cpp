@@ -186,8 +186,8 @@ void BM_UnpaidListing(benchmark::State& state) {
         const auto r = kiv::p2710::select_unpaid(c, unpaid_selection());
         kiv::print::ReportWriter w(QStringLiteral("2710"));
         if (!r) state.SkipWithError("unpaid listing");
-        kiv::p2710::write_unpaid(w, r.value_or({}), unpaid_selection(), kToday);
-        if (r.value_or({}).size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
+        kiv::p2710::write_unpaid(w, r.shown_or({}), unpaid_selection(), kToday);
+        if (r.shown_or({}).size() != kStudents || !w.finish()) state.SkipWithError("unpaid listing");
     }
 }
 

@@ -158,7 +158,7 @@ void add_once(benchmark::State& state) {
 }
 
 // The item rows with their keys, in the listing's order.
-QList<QVariantList> listing() { return p2300::search(p2300::Search{.day = day}).value_or({}).rows; }
+QList<QVariantList> listing() { return p2300::search(p2300::Search{.day = day}).shown_or({}).rows; }
 
 // The floor of the 2300 save: every item and payment row updated by a bare prepared loop.
 void update_floor_once(benchmark::State& state, const QList<QVariantList>& rows, int delta) {

@@ -136,7 +136,7 @@ void save_once(benchmark::State& state, const QList<QVariantList>& rows, int del
 void BM_Round(benchmark::State& state) {
     school();
     for (auto _ : state) {
-        const QList<QVariantList> rows = pstatal::search({.day = day}).value_or({}).rows;
+        const QList<QVariantList> rows = pstatal::search({.day = day}).shown_or({}).rows;
         if (rows.size() != students * items) return state.SkipWithError("listing incomplete");
         floor_once(state, rows, 1);
         save_once(state, rows, 2);

@@ -133,7 +133,7 @@ void statistics(benchmark::State& state, kiv::p5200::Level level, bool open) {
         const auto names = kiv::p5200::item_names(c);
         if (!names) state.SkipWithError("item names");
         kiv::print::ReportWriter w(QStringLiteral("5200"));
-        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names.value_or({}));
+        const int pages = kiv::p5200::write_statistics(w, level, open, r.rows, h, names.shown_or({}));
         if (r.rows.isEmpty() || pages < 1 || !w.finish()) state.SkipWithError("statistics");
     }
 }
@@ -218,7 +218,7 @@ void BM_PaymentList(benchmark::State& state) {
         kiv::db::Connection c;
         const auto p = kiv::p5100::select_payments(c, s);
         kiv::print::ReportWriter w(QStringLiteral("5100"));
-        const QList<kiv::p5100::PaymentRow> rows = p.value_or({});
+        const QList<kiv::p5100::PaymentRow> rows = p.shown_or({});
         const int pages = kiv::p5100::write_list(w, rows, false, h);
         if (!p || rows.size() != kStudents || pages < 1 || !w.finish()) state.SkipWithError("payment list");
     }

@@ -186,7 +186,7 @@ void whole_run_once(benchmark::State& state) {
     if (best_ms.find("size") == best_ms.end()) best_ms["size"] = double(QFileInfo(copy).size()) / 1048576.0;
     db::Connection run;
     const auto read = p6400::graduates(run, 6);
-    const QList<QStringList> graduates = read.value_or({});
+    const QList<QStringList> graduates = read.shown_or({});
     ok = ok && read.ok() && graduates.size() == per_grade;
     ok = ok && p6400::write_graduates(QDir(app::backup_dir()).filePath(QStringLiteral("backup.xlsx")), graduates).isEmpty();
     lap("workbook");

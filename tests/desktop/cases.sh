@@ -1204,3 +1204,29 @@ case_category_put_in_use() {
   close_to_menu Kiv1500P1
   leave_the_suite
 }
+
+# Program 2800 whose school row cannot be read at its start (a column its notes
+# read is gone, while the start check and the lists read as ever): one box says
+# so. The presses that follow are refused for want of a date, one box each, and
+# the school's prefix stays as it was.
+case_unread_school_keeps_prefix() {
+  seed_supervisor SUP001 PW1234
+  sql "INSERT INTO KIV2_School (SchID, SchName, Flow_abc, Flow_number) VALUES ('123', '測試國小', 'A', 7);
+       ALTER TABLE KIV2_School RENAME COLUMN TranNote TO TranNote_gone;"
+  KIV_PASSWORD=PW1234 "$ROOT/exe/Kiv2800P1" "SUP001//1" >>"$work/programs.log" 2>&1 &
+  answer_box Return 20  # 資料庫發生異常
+  wait_active "$PROGRAM" 15
+  poll 2 box_up && fail "the start told its fault twice"
+  local k
+  for k in alt+z alt+p; do
+    keys "$k"
+    answer_box Return 15  # 收 款 日 期 必 須 輸 入
+    wait_active "$PROGRAM" 15
+    poll 2 box_up && fail "$k told more than once"
+  done
+  expect_eq "$(sql "SELECT Flow_abc || '/' || Flow_number FROM KIV2_School")" "A/7" "the school's prefix"
+  keys alt+e
+  wait_active "$MENU" 15
+  wait_ended Kiv2800P1
+  leave_the_suite
+}

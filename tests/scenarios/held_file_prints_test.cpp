@@ -14,11 +14,13 @@
 #include "app/clock.h"
 #include "dialogs/print_dialog.h"
 #include "report/window/printing.h"
+#include "support/file_faults.h"
 #include "support/held_file.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/refill_combo.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
@@ -77,20 +79,25 @@ protected:
             if (t.contains(latin)) return t;
         return {};
     }
+    struct PrintProgram {
+        const char* program;
+        std::function<void()> open;
+    };
+    // The print windows, each opened as its program starts.
+    QList<PrintProgram> print_programs() {
+        return {
+            {"2310", [this] { open<p2310::KIV2310F1>(); }}, {"2800", [this] { open<p2800::KIV2800F1>(); }},
+            {"2900", [this] { open<p2900::KIV2900F1>(); }}, {"3500", [this] { open<p3500::KIV3500F1>(); }},
+            {"3600", [this] { open<p3600::KIV3600F1>(); }}, {"3900", [this] { open<p3900::KIV3900F1>(); }},
+            {"4200", [this] { open<p4200::KIV4200F1>(); }},
+        };
+    }
 };
 
 }  // namespace
 
 TEST_F(HeldFilePrints, TheItemListAndAPreviewTellAHeldFileOnceInChinese) {
-    const struct {
-        const char* program;
-        std::function<void()> open;
-    } cases[] = {
-        {"2310", [this] { open<p2310::KIV2310F1>(); }}, {"2800", [this] { open<p2800::KIV2800F1>(); }},
-        {"2900", [this] { open<p2900::KIV2900F1>(); }}, {"3500", [this] { open<p3500::KIV3500F1>(); }},
-        {"3600", [this] { open<p3600::KIV3600F1>(); }}, {"3900", [this] { open<p3900::KIV3900F1>(); }},
-        {"4200", [this] { open<p4200::KIV4200F1>(); }},
-    };
+    const QList<PrintProgram> cases = print_programs();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         c.open();
@@ -170,4 +177,54 @@ TEST_F(HeldFilePrints, TheCounterSlipsAskForThePrinterBeforeTheirTransaction) {
     EXPECT_EQ(press_alt(Qt::Key_P), QStringList{QStringLiteral("你 要 顯 示 全 校 名 冊 嗎?")});
     EXPECT_EQ(report::print_script::jobs().size(), 1);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where lock_data = '1'")), QStringList{"0"});
+}
+
+// The school row could not be read when the window started: its prefix box and
+// notes tab hold nothing of the school's. Later presses, a refused one as much as
+// any, store none of it: the school keeps its prefix, the file stays as it was,
+// and each press and the start say one thing.
+TEST_F(HeldFilePrints, ASchoolRowNotReadAtTheStartIsNeverWrittenBack) {
+    const QList<PrintProgram> cases = print_programs();
+    const auto rename = [](const char* from, const char* to) {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("alter table %1 rename to %2").arg(QLatin1String(from), QLatin1String(to))).ok);
+    };
+    const auto joined = [](const QStringList& texts) { return texts.join(QLatin1Char('|')).toStdString(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        // Only the school row fails: the lists read as ever.
+        rename("KIV2_School", "KIV2_School_away");
+        dialogs::script::clear_shown();
+        c.open();
+        EXPECT_EQ(dialogs::script::texts().size(), 1) << joined(dialogs::script::texts());
+        rename("KIV2_School_away", "KIV2_School");
+        if (auto* prefix = window->findChild<QLineEdit*>(QStringLiteral("T_abc"))) {
+            EXPECT_EQ(prefix->text(), QString());
+        }
+
+        const QByteArray before = test::database_bytes();
+        // No date chosen: both presses are refused.
+        for (const Qt::Key k : {Qt::Key_Z, Qt::Key_P}) {
+            const QStringList said = press_alt(k);
+            EXPECT_EQ(said.size(), 1) << joined(said);
+        }
+        show_tab(1);
+        const QStringList confirmed = press("Cmd_confirm");
+        EXPECT_EQ(confirmed.size(), 1) << joined(confirmed);
+        show_tab(0);
+        EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")), QStringList{"A"});
+        EXPECT_TRUE(test::database_bytes() == before) << "the file changed";
+        window.reset();
+
+        // A file held by another program at the start: one box.
+        {
+            test::HeldFile held(test::HeldFile::By::Exclusive);
+            dialogs::script::clear_shown();
+            c.open();
+            EXPECT_EQ(dialogs::script::texts().size(), 1) << joined(dialogs::script::texts());
+        }
+        EXPECT_EQ(press_alt(Qt::Key_Z).size(), 1);
+        EXPECT_EQ(rows(QStringLiteral("select Flow_abc from KIV2_School")), QStringList{"A"});
+        window.reset();
+    }
 }

@@ -49,9 +49,11 @@ public:
     }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
-    // The value, or `fallback` when the read failed: for a caller that has
-    // already told the failure and only needs something to show meanwhile.
-    T value_or(T fallback) const { return outcome_.ok ? value_ : std::move(fallback); }
+    // What a window shows after it told a failed read: the value, or `shown`
+    // when the read failed. Never a value to keep or write back: whatever
+    // may be stored again takes value() behind the check, so a failed read's
+    // default can never travel back into the file.
+    T shown_or(T shown) const { return outcome_.ok ? value_ : std::move(shown); }
 
 private:
     void require() const {

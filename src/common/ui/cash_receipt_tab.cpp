@@ -59,11 +59,11 @@ bool compose_cash_run(slips::CashReceiptInput in, slips::SchoolRow& school, Seri
         in.number_box = p.number_box;
         if (road.school_after_serial) {
             const auto read = slips::read_school();
-            school = read.value_or({});
             if (!read) {
                 fault(app::Ending::told(read.outcome(), road.read_error));
                 return false;
             }
+            school = *read;
         }
     }
     if (road.school_after_serial && !school.found) {
@@ -107,7 +107,13 @@ QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QStri
     return *rows;
 }
 
+namespace {
+// Set on a note box once it shows the note of a school row that was read.
+constexpr const char* kNoteRead = "kiv_note_read";
+}  // namespace
+
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
+    box->setProperty(kNoteRead, true);
     if (!school.found) {
         box->clear();
         dialogs::inform(no_school, parent);
@@ -117,12 +123,17 @@ void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const Q
 }
 
 bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent) {
+    // A box that a failed read left empty holds no note of the school to store.
+    if (!box->property(kNoteRead).toBool()) {
+        dialogs::inform(slips::kDbError, parent);
+        return false;
+    }
     const auto read = slips::read_school();
-    school = read.value_or({});
     if (!read) {
         frame::show_ending(app::Ending::told(read.outcome()), parent);
         return false;
     }
+    school = *read;
     if (!school.found) {
         dialogs::inform(no_school, parent);
         return false;

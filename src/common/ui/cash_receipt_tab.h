@@ -46,6 +46,7 @@ QList<QVariantMap> composed_cash_receipts(const QString& read_error, const QStri
 // emptied and `no_school` told.
 void show_cash_note(QPlainTextEdit* box, const slips::SchoolRow& school, const QString& no_school, QWidget* parent);
 // "確認 S": the school row read again and the box's note stored; true when stored (told).
+// A box show_cash_note never filled stores nothing.
 bool store_cash_note(QPlainTextEdit* box, slips::SchoolRow& school, const QString& no_school, QWidget* parent);
 
 }  // namespace kiv::ui

@@ -54,6 +54,40 @@ private:
 
 }  // namespace
 
+QStringList two_digit_entries(int last) {
+    QStringList l;
+    for (int i = 1; i <= last; ++i) l << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return l;
+}
+
+int number_entry(const QComboBox* combo, const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || t.size() > 9) return -1;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return -1;
+    const int n = t.toInt();
+    for (int i = 0; i < combo->count(); ++i) {
+        bool ok = false;
+        if (combo->itemText(i).toInt(&ok) == n && ok) return i;
+    }
+    return -1;
+}
+
+void number_list(QComboBox* combo) {
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    QLineEdit* edit = combo->lineEdit();
+    if (!edit) return;
+    QObject::connect(edit, &QLineEdit::editingFinished, combo, [combo] {
+        const QString typed = combo->currentText();
+        if (typed.trimmed().isEmpty()) return;
+        const int at = number_entry(combo, typed);
+        if (at == combo->currentIndex() && at >= 0 && combo->itemText(at) == typed) return;
+        combo->setCurrentIndex(at);
+        if (at < 0) combo->setEditText(typed);
+    });
+}
+
 void combo_digits_keypress(QWidget* entry, const DigitEntry& rule) {
     auto* filter = new DigitFilter(entry, rule);
     entry->installEventFilter(filter);

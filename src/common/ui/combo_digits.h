@@ -6,7 +6,9 @@
 // are not filtered.
 
 #include <QChar>
+#include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 namespace kiv::ui {
@@ -32,5 +34,19 @@ bool digit_entry_passes(const DigitEntry& rule, QChar c, int length);
 
 // Installs the filter on a combo box (and its text) or a line edit.
 void combo_digits_keypress(QWidget* entry, const DigitEntry& rule);
+
+// The entries of a month or day list: "01" to `last` in two digits.
+QStringList two_digit_entries(int last);
+// The entry of `combo` whose number the typed digits are ("1" is "01"); -1
+// when the text is no number or the list holds none of it.
+int number_entry(const QComboBox* combo, const QString& typed);
+// An editable list of numbers (the months and days of a date) takes what is
+// typed as a number: "1" chooses 01 and "1" then "0" chooses 10, where the
+// combo's own completion would take "1" for 10, the first entry beginning
+// with it. When the text is left (Enter, Tab, a click elsewhere) the entry of
+// that number is chosen; a number the list does not hold chooses nothing and
+// keeps its text, which the date's check then refuses. Nothing typed is
+// added to the list.
+void number_list(QComboBox* combo);
 
 }  // namespace kiv::ui

@@ -36,7 +36,7 @@ void list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*loa
 void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window) {
     // A list that could not be read is told and stays empty.
     if (!rows) frame::show_ending(app::Ending::failure(rows.outcome()), window);
-    list->fill(rows.value_or({}), true);
+    list->fill(rows.shown_or({}), true);
     list->choose_all();
 }
 

@@ -79,7 +79,12 @@ void PrintWindow::add_band_titles(QWidget* page, int left, int top, int width) {
 }
 
 void PrintWindow::add_buttons(QWidget* parent, const PrintActions& actions, const ButtonRow& row) {
-    const PrintButtonRow r = print_buttons(parent, row, actions);
+    PrintActions a = actions;
+    if (actions.store)
+        a.store = [this, store = actions.store] {
+            if (prefix_read_) store();
+        };
+    const PrintButtonRow r = print_buttons(parent, row, a);
     Cmd_print = r.print;
     Cmd_preprint = r.preview;
     Cmd_clear = r.clear;
@@ -90,8 +95,7 @@ void PrintWindow::add_buttons(QWidget* parent, const PrintActions& actions, cons
 void PrintWindow::start(const std::function<void()>& load) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     Clear_Text();
-    selection->fill_lists();
-    load();
+    if (selection->fill_lists()) load();
     SSTab1->setCurrentIndex(0);
     Timer1->start();
 }
@@ -113,11 +117,16 @@ void PrintWindow::tell_list_error(const db::Outcome& failed) {
 
 void PrintWindow::load_school() {
     const slips::SchoolTexts& school = notes->load();
-    serial->T_abc->setText(school.flow_abc);
+    if (school.read) show_read_prefix(school.flow_abc);
     use_cvs_ = school.use_cvs;
     if (school.found && selection->Txt_year)
         selection->show_deadlines(school.deadline, school.unitno != QLatin1String("0000") && school.use_cvs);
     notes->set_modified(false);
+}
+
+void PrintWindow::show_read_prefix(const QString& flow_abc) {
+    serial->T_abc->setText(flow_abc);
+    prefix_read_ = true;
 }
 
 void PrintWindow::save_flow_abc() {

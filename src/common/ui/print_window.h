@@ -147,6 +147,8 @@ protected:
     // After the tabs are built: the timer steps, the form's keys are on, what
     // was typed is cleared, the selection's lists filled, `load` reads what the
     // window keeps (its school texts), the first tab shows and the timer starts.
+    // A list that could not be read has told the fault: `load` is then not
+    // tried, so one fault shows one box, and nothing read is there to store.
     void start(const std::function<void()>& load);
     // "清除 X": the selection and the serial frame's part; a window adds its own options.
     virtual void Clear_Text();
@@ -157,6 +159,10 @@ protected:
     // whether the school uses stores and, where the selection shows them, the
     // deadlines; nothing modified.
     void load_school();
+    // The prefix box as the school row gave it. Only a box filled this way is
+    // stored after a press: a box a failed read left empty never replaces the
+    // school's prefix.
+    void show_read_prefix(const QString& flow_abc);
     // Flow_abc takes the serial frame's prefix (after every press); a failure
     // to store it is told, a database that does not open is not.
     void save_flow_abc();
@@ -198,6 +204,7 @@ private:
 
     ListErrors errors_;
     CollectionWatch watch_;
+    bool prefix_read_ = false;
 };
 
 }  // namespace kiv::ui

@@ -89,7 +89,8 @@ SchoolNotesTab::SchoolNotesTab(QWidget* window, QWidget* page, SchoolNotesOption
 
 const slips::SchoolTexts& SchoolNotesTab::load() {
     school_ = slips::load_school_texts();
-    if (!school_.read) {
+    read_ = school_.read.ok;
+    if (!read_) {
         Txt_Annual->clear();
         Txt_PayBasis->clear();
         note->clear();
@@ -129,6 +130,10 @@ void SchoolNotesTab::show_none() {
 }
 
 void SchoolNotesTab::store() {
+    if (!read_) {
+        dialogs::inform(slips::kDbError, window_);
+        return;
+    }
     if (!school_.found) {
         dialogs::inform(options_.no_school_store, window_);
         return;

@@ -89,7 +89,10 @@ public:
     void set_modified(bool modified) { modified_ = modified; }
 
     // Reads the school row and shows its texts (see show_none without one).
+    // Until a load has read the row, "確認 S" stores nothing: the boxes hold
+    // no texts of the school to write back.
     const slips::SchoolTexts& load();
+    bool row_read() const { return read_; }
     const slips::SchoolTexts& school() const { return school_; }
 
     // For a program that keeps the texts in its own row.
@@ -104,6 +107,7 @@ private:
     QWidget* window_;
     SchoolNotesOptions options_;
     slips::SchoolTexts school_;
+    bool read_ = false;
     bool modified_ = false;
 };
 

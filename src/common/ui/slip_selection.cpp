@@ -94,6 +94,8 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
         label(page, QStringLiteral("月"), x + 1940, y, 250);
         *de = list_combo<QComboBox>(page, dd, x + 2190, y, 650);
         label(page, QStringLiteral("日"), x + 2860, y, 250);
+        number_list(*me);
+        number_list(*de);
         for (QWidget* w : {static_cast<QWidget*>(*ye), static_cast<QWidget*>(*me), static_cast<QWidget*>(*de)}) {
             deadline_digits(w);
             field_ime(w, Ime::Off);
@@ -164,6 +166,7 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
 }
 
 void SlipSelection::fail(const QString& description, int number) const {
+    failed_ = true;
     if (options_.on_numbered_error) return options_.on_numbered_error(description, number);
     // The engine's own English is told in Chinese, with its number.
     db::Outcome o;
@@ -197,9 +200,7 @@ void SlipSelection::insert_CBO_grade() {
     fill_grade_list(CBO_Grade);
     CBO_Grade->setCurrentIndex(-1);
     if (!options_.deadlines) return;
-    QStringList months, days;
-    for (int i = 1; i <= 12; ++i) months << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-    for (int i = 1; i <= 31; ++i) days << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QStringList months = two_digit_entries(12), days = two_digit_entries(31);
     for (QComboBox* c : {CBO_mm, CBO_mm_post}) {
         c->clear();
         c->addItems(months);
@@ -220,10 +221,14 @@ void SlipSelection::close_post_deadline() {
         w->setEnabled(false);
 }
 
-void SlipSelection::fill_lists() {
+bool SlipSelection::fill_lists() {
+    // A file that cannot be read fails every list alike: it is told once.
+    failed_ = false;
     insert_CBO_TranDay();
+    if (failed_) return false;
     insert_CBO_grade();
     if (options_.deadlines) enable_deadline();
+    return !failed_;
 }
 
 void SlipSelection::show_deadlines(const QVariant& deadline, bool store) {

@@ -85,8 +85,9 @@ public:
     // Window start: the dates, the grades and deadline parts, the post-office deadline.
     void insert_CBO_TranDay();
     void insert_CBO_grade();
-    // All three, in that order (the deadline where the block shows the deadlines).
-    void fill_lists();
+    // All three, in that order (the deadline where the block shows the deadlines);
+    // false when one could not be read: that fault was told and the rest not read.
+    bool fill_lists();
     // Opens the post-office deadline boxes when an unpaid payment of the chosen
     // collection (all unpaid ones while none is chosen) was generated with it.
     void enable_deadline();
@@ -133,6 +134,7 @@ public:
 private:
     void fail(const QString& description, int number) const;
     SlipSelectionOptions options_;
+    mutable bool failed_ = false;  // a read of the block was told since fill_lists began
 };
 
 }  // namespace kiv::ui

@@ -162,7 +162,7 @@ void Kiv000::Cmd_enter_Click() {
         if (!present && app::engine_fault(present.outcome()) == app::EngineFault::Damaged)
             return offer_restore(app::outcome_text(present.outcome(), QString(), kRestoreQuestion));
         // The bootstrap account exists only to add the first accounts; a count that failed counts as users.
-        if (present.value_or(true)) {
+        if (!present || *present) {
             if (attempt_message(QStringLiteral("此使用者不能使用") + step_)) return;
             retype(T_account);
             return;

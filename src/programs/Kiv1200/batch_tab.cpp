@@ -176,7 +176,7 @@ void BatchTab::batch_name_lookup(bool grade) {
     if (g.isEmpty() || (!grade && cls.isEmpty())) return box->clear();
     db::Connection c;
     const auto name = grade ? grade_name(c, text::grade_num(g)) : class_name(c, text::grade_num(g), leading(cls));
-    box->setText(name.value_or({}).trimmed());
+    box->setText(name.shown_or({}).trimmed());
     if (!name) frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
 }
 
@@ -544,7 +544,7 @@ void BatchTab::Cmd_confirm2_Click() {
     }
     // The class as it now stands is the new listing; a failed read leaves nothing to save over.
     const auto now = load_class(c, save.grade, save.cls, false);
-    listed_ = now.value_or({});
+    listed_ = now.shown_or({});
     m->load(listed_);
     st_.loaded_rows = int(listed_.size());
     st_.edit_state = EditState::None;

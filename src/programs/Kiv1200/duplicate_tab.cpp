@@ -81,7 +81,7 @@ void DuplicateTab::Cmd_selectsame_Click() {
     db::Connection c;
     const auto found = search_duplicates(c, kind);
     QApplication::restoreOverrideCursor();
-    const QList<QVariantList> rows = found.value_or({});
+    const QList<QVariantList> rows = found.shown_or({});
     if (!found) {
         frame::show_ending(app::Ending::told(found.outcome()), &w_);
         DGRD_student3->grid()->clear();

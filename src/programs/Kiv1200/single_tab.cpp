@@ -178,7 +178,7 @@ void SingleTab::build() {
 bool SingleTab::load_statuses(bool let_events_run) {
     db::Connection c;
     const auto list = statuses(c);
-    fill_statuses(list.value_or({}), let_events_run);
+    fill_statuses(list.shown_or({}), let_events_run);
     if (!list) frame::show_ending(app::Ending::plain_failure(list.outcome()), &w_);
     return list.ok();
 }

@@ -201,7 +201,7 @@ void KIV1500F1::load_status() {
     m->load(used ? rows.value() : QList<QVariantList>());
     // A list that cannot be read is not shown as an empty one without a word.
     if (!used) kiv::frame::show_ending(kiv::app::Ending::plain_failure(used.outcome()), this);
-    m->mark_in_use(used.value_or({}));
+    m->mark_in_use(used.shown_or({}));
     Dgrd_Status->set_current(0, 0);
     status_changed_ = false;
     SSTab1->setCurrentIndex(0);
@@ -271,7 +271,7 @@ void KIV1500F1::insert_CBO_StsID() {
     status_codes_.clear();
     kiv::db::Connection c;
     const Rows choices = status_choices(c);
-    for (const QVariantList& r : choices.value_or({})) {
+    for (const QVariantList& r : choices.shown_or({})) {
         CBO_StsID->addItem(kiv::db::text(r.value(1)));
         status_codes_.append(kiv::db::text(r.value(0)));
     }

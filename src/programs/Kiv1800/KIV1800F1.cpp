@@ -282,7 +282,7 @@ void KIV1800F1::Clear_Text() {
     db::Connection c;
     const auto identities = all_identities(c);
     if (!identities) frame::show_ending(app::Ending::told(identities.outcome()), this);
-    for (const Identity& s : identities.value_or({})) {
+    for (const Identity& s : identities.shown_or({})) {
         for (QListWidget* l : {Lst_status, Lst_status2, Lst_status3}) {
             auto* item = new QListWidgetItem(s.name, l);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -450,7 +450,7 @@ bool KIV1800F1::show_page(int page_size) {
     }
     db::Connection c;
     const auto rows = work_rows(c, page_size);
-    Dgrd_item_group->grid()->load(rows.value_or({}));
+    Dgrd_item_group->grid()->load(rows.shown_or({}));
     if (!rows) frame::show_ending(app::Ending::told(rows.outcome()), this);
     return rows.ok();
 }

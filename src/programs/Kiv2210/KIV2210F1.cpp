@@ -331,7 +331,7 @@ void KIV2210F1::insert_CBO_stsid() {
     db::Connection c;
     const auto statuses = collection::identities_by_id(c);
     if (!statuses) frame::show_ending(app::Ending::unnumbered_failure(statuses.outcome()), this);
-    for (const auto& [id, name] : statuses.value_or({})) {
+    for (const auto& [id, name] : statuses.shown_or({})) {
         if (stsid_keys_.size() >= kStatusCapacity) break;
         stsid_keys_ << id;
         CBO_stsid->addItem(name);

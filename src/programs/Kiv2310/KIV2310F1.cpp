@@ -108,8 +108,12 @@ void KIV2310F1::build_notes_tab(QWidget* page) {
 void KIV2310F1::load_notes_tab() {
     db::Connection c;
     const db::Read<Notes> read = load_notes(c);
-    if (!read) frame::show_ending(app::Ending::told(read.outcome(), kError), this);
-    const Notes n = read.value_or(Notes{});
+    notes_read_ = read.ok();
+    if (!read) {
+        frame::show_ending(app::Ending::told(read.outcome(), kError), this);
+        return;
+    }
+    const Notes& n = *read;
     school_found_ = n.found;
     if (!n.found) return;
     Txt_Annual->setText(n.annual);
@@ -118,6 +122,11 @@ void KIV2310F1::load_notes_tab() {
 }
 
 void KIV2310F1::save_notes_tab() {
+    // The boxes of a row that could not be read hold nothing of the school's to store.
+    if (!notes_read_) {
+        dialogs::inform(slips::kDbError, this);
+        return;
+    }
     if (!school_found_) {
         dialogs::inform(kNoSchoolNotes, this);
         return;
@@ -194,7 +203,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     p.school = flow.school;
     p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); };
     p.print_error = [](const QString&) { return kNoPrinter; };
-    frame::show_ending(report::forms::print_rows(rows.value_or({}), rows.outcome(), p), this);
+    frame::show_ending(report::forms::print_rows(rows.shown_or({}), rows.outcome(), p), this);
 }
 
 }  // namespace kiv::p2310

@@ -43,6 +43,7 @@ private:
     void leave();
 
     bool modified_ = false;
+    bool notes_read_ = false;
     bool school_found_ = false;
 };
 

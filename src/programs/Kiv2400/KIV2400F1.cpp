@@ -87,7 +87,7 @@ void KIV2400F1::get_tranday() {
     Cmb_tranday->clear();
     Cmb_group->clear();
     const db::Read<QStringList> days = tranday_entries();
-    Cmb_tranday->addItems(days.value_or({}));
+    Cmb_tranday->addItems(days.shown_or({}));
     Cmb_tranday->setCurrentIndex(-1);
     filling_ = false;
     if (!days) frame::show_ending(app::Ending::failure(days.outcome()), this);

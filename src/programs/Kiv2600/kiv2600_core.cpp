@@ -181,7 +181,7 @@ void read_listed_identities(db::Connection& c, const Source& src, Data* d) {
             src.where,
         src.params, listed);
     d->outcome = ids.outcome();
-    d->identities = ids.value_or({});
+    d->identities = ids.shown_or({});
 }
 
 }  // namespace

@@ -65,12 +65,13 @@ KIV2800F1::KIV2800F1(QWidget* parent)
             selection->CBO_TranDay->setItemText(i, list_date(selection->date_value_array.at(i)));
         db::Connection c;
         const db::Read<Notes> read = load_notes(c);
-        notes_ = read.value_or(Notes{});
-        if (read)
+        if (read) {
+            notes_ = *read;
             save_text();
-        else
+            show_read_prefix(notes_->flow_abc);
+        } else {
             frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
-        serial->T_abc->setText(notes_.flow_abc);
+        }
         notes->set_modified(false);
     });
 }
@@ -126,20 +127,25 @@ void KIV2800F1::build_print_tab(QWidget* page) {
 }
 
 void KIV2800F1::save_text() {
-    if (!notes_.found) {
+    if (!notes_->found) {
         notes->show_none();
         return;
     }
-    notes->show_texts({notes_.annual, notes_.term, notes_.pay_basis, notes_.tran_note});
+    notes->show_texts({notes_->annual, notes_->term, notes_->pay_basis, notes_->tran_note});
 }
 
 void KIV2800F1::insert_Text() {
-    if (!notes_.found) {
+    // The boxes of a row that could not be read hold nothing of the school's to store.
+    if (!notes_) {
+        dialogs::inform(kDbError, this);
+        return;
+    }
+    if (!notes_->found) {
         dialogs::inform(kNoSchoolStore, this);
         return;
     }
     const NoteTexts typed = notes->typed();
-    Notes n = notes_;
+    Notes n = *notes_;
     n.annual = typed.annual;
     n.term = typed.term;
     n.pay_basis = typed.pay_basis;

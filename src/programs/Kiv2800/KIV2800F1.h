@@ -9,6 +9,8 @@
 #include "ui/print_window.h"
 #include "ui/school_notes.h"
 
+#include <optional>
+
 namespace kiv::ui {
 class RefillComboBox;
 }
@@ -47,7 +49,7 @@ private:
     void tab_changed(int index);
 
     ui::DateValueArray paydays_;
-    Notes notes_;
+    std::optional<Notes> notes_;  // none until the school row was read
     int shown_tab_ = 0;
 };
 

@@ -81,12 +81,11 @@ slips::ReceiptRow base_row(const TransferRow& f, const StudentTexts& t, const QS
     return r;
 }
 
-// Places the items of one student on a standard receipt; fails past 15.
-bool standard_items(const QList<TransferRow>& rows, int begin, int end, slips::ReceiptRow& r, QString* error) {
-    if (end - begin > slips::kReceiptSlots) {
-        *error = QStringLiteral("學生 %1 的收費項目超過 %2 項").arg(rows[begin].stdid).arg(slips::kReceiptSlots);
-        return false;
-    }
+// Places the items of one student on a standard receipt; past 15 it answers
+// why they do not fit (empty when placed).
+QString standard_items(const QList<TransferRow>& rows, int begin, int end, slips::ReceiptRow& r) {
+    if (end - begin > slips::kReceiptSlots)
+        return QStringLiteral("學生 %1 的收費項目超過 %2 項").arg(rows[begin].stdid).arg(slips::kReceiptSlots);
     qint64 total = 0;
     for (int i = begin; i < end; ++i) {
         r.itemname[i - begin] = rows[i].itemname;
@@ -95,14 +94,14 @@ bool standard_items(const QList<TransferRow>& rows, int begin, int end, slips::R
     }
     r.totalamt = total;
     r.totamt_name = text::amount_chinese(QString::number(total));
-    return true;
+    return {};
 }
 
 // Places the items of one student in the two sections of an itemized receipt:
 // ticked items from slot 15 on, the other listed ones from slot 1; an item
 // not listed counts in the total only, and rows past the fifteenth in nothing.
-bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const ComposeInput& in, slips::ReceiptRow& r,
-                    QString* error) {
+// Answers why they do not fit (empty when placed).
+QString itemized_items(const QList<TransferRow>& rows, int begin, int end, const ComposeInput& in, slips::ReceiptRow& r) {
     int first = 0, second = slips::kItemizedSlots / 2;
     qint64 sub1 = 0, sub2 = 0, total = 0;
     for (int i = begin; i < end; ++i) {
@@ -114,10 +113,8 @@ bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const Co
         }
         int slot = 0;
         if (in.ticked_items.contains(t.itemid)) {
-            if (second >= slips::kItemizedSlots) {
-                *error = QStringLiteral("學生 %1 的第二聯選印項目超過 %2 項").arg(t.stdid).arg(slips::kItemizedSlots / 2);
-                return false;
-            }
+            if (second >= slips::kItemizedSlots)
+                return QStringLiteral("學生 %1 的第二聯選印項目超過 %2 項").arg(t.stdid).arg(slips::kItemizedSlots / 2);
             slot = second++;
             sub2 += t.itemamt;
         } else {
@@ -134,7 +131,7 @@ bool itemized_items(const QList<TransferRow>& rows, int begin, int end, const Co
     r.stotalamt2 = sub2;
     r.stotal_name1 = null_if_empty(text::amount_chinese(QString::number(sub1)));
     r.stotal_name2 = null_if_empty(text::amount_chinese(QString::number(sub2)));
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -214,13 +211,43 @@ db::Outcome save_flow_abc(db::Connection& c, const QString& prefix_box) {
 
 Family family_for(int ticked, int listed) { return ticked == 0 || ticked == listed ? Family::Standard : Family::Itemized; }
 
+namespace {
+
+struct LayoutChoice {
+    Parts parts;
+    PrintMode mode;
+    Family family;
+    const char* layout;
+};
+
+// Each receipt form a run may print on, by its parts, mode and family.
+constexpr LayoutChoice kLayoutChoices[] = {
+    {Parts::One, PrintMode::Plain, Family::Standard, "Kiv2800R1"},
+    {Parts::One, PrintMode::Blank, Family::Standard, "Kiv2800R2"},
+    {Parts::One, PrintMode::Overlay, Family::Standard, "Kiv2800R3"},
+    {Parts::Two, PrintMode::Plain, Family::Standard, "Kiv2800R4"},
+    {Parts::Two, PrintMode::Blank, Family::Standard, "Kiv2800R5"},
+    {Parts::Two, PrintMode::Overlay, Family::Standard, "Kiv2800R6"},
+    {Parts::Three, PrintMode::Plain, Family::Standard, "Kiv2800R7"},
+    {Parts::Three, PrintMode::Blank, Family::Standard, "Kiv2800R8"},
+    {Parts::Three, PrintMode::Overlay, Family::Standard, "Kiv2800R9"},
+    {Parts::One, PrintMode::Plain, Family::Itemized, "Kiv2800R10"},
+    {Parts::One, PrintMode::Blank, Family::Itemized, "Kiv2800R20"},
+    {Parts::One, PrintMode::Overlay, Family::Itemized, "Kiv2800R30"},
+    {Parts::Two, PrintMode::Plain, Family::Itemized, "Kiv2800R40"},
+    {Parts::Two, PrintMode::Blank, Family::Itemized, "Kiv2800R50"},
+    {Parts::Two, PrintMode::Overlay, Family::Itemized, "Kiv2800R60"},
+    {Parts::Three, PrintMode::Plain, Family::Itemized, "Kiv2800R70"},
+    {Parts::Three, PrintMode::Blank, Family::Itemized, "Kiv2800R80"},
+    {Parts::Three, PrintMode::Overlay, Family::Itemized, "Kiv2800R90"},
+};
+
+}  // namespace
+
 QString layout_for(Parts parts, PrintMode mode, Family family) {
-    // Standard: R1-R9 by parts (1, 4, 7) and mode (plain, blank, overlay);
-    // itemized: R10-R90 the same way, in tens.
-    const int part = parts == Parts::One ? 0 : parts == Parts::Two ? 1 : 2;
-    const int how = mode == PrintMode::Plain ? 1 : mode == PrintMode::Blank ? 2 : 3;
-    const int n = part * 3 + how;
-    return QStringLiteral("Kiv2800R%1").arg(family == Family::Standard ? n : n * 10);
+    for (const LayoutChoice& c : kLayoutChoices)
+        if (c.parts == parts && c.mode == mode && c.family == family) return QLatin1String(c.layout);
+    return {};  // every combination is listed
 }
 
 ComposeResult compose(db::Connection& c, const ComposeInput& in) {
@@ -234,56 +261,57 @@ ComposeResult compose(db::Connection& c, const ComposeInput& in) {
         res.receipts = 0;
         return res;
     };
-    auto failed = [&](const QString& why) { return ended(app::Ending::refusal(kInsertError + why)); };
-    auto stopped = [&](const db::Outcome& out) { return ended(app::Ending::stopped(kInsertError, out)); };
-    db::Transaction tx(c);
     const bool itemized = in.family == Family::Itemized;
-    slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
-    db::Outcome out = writer.clear();
-    if (!out) return stopped(out);
     slips::SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
-    const QString store_serial =
-        QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-    const bool fillers = !itemized && in.parts != Parts::Three;
-    int class_count = 0;
-    const QList<TransferRow>& rows = in.rows;
-    for (int begin = 0; begin < rows.size();) {
-        const TransferRow& f = rows[begin];
-        int end = begin + 1;
-        while (end < rows.size() && same_student(rows[end], f)) ++end;
+    QString unplaced;  // a student whose items do not fit: the whole composition rolls back
+    const db::Outcome out = db::in_transaction(c, [&] {
+        slips::ReceiptWriter writer(c, itemized ? slips::ReceiptColumns::Itemized : slips::ReceiptColumns::Standard);
+        db::Outcome o = writer.clear();
+        if (!o) return o;
+        const QString store_serial =
+            QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+        const bool fillers = !itemized && in.parts != Parts::Three;
+        int class_count = 0;
+        const QList<TransferRow>& rows = in.rows;
+        for (int begin = 0; begin < rows.size();) {
+            const TransferRow& f = rows[begin];
+            int end = begin + 1;
+            while (end < rows.size() && same_student(rows[end], f)) ++end;
 
-        const StudentTexts texts = student_texts(f, in);
-        slips::SerialRun::RowSerial sn;
-        out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return stopped(out);
-        ++class_count;
-        slips::ReceiptRow r = base_row(f, texts, sn.text);
-        QString error;
-        const bool placed =
-            itemized ? itemized_items(rows, begin, end, in, r, &error) : standard_items(rows, begin, end, r, &error);
-        if (!placed) return failed(error);
-        out = writer.write(r);
-        if (!out) return stopped(out);
-        if (sn.is_new) {
-            out = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
-            if (!out) return stopped(out);
-        }
-        ++res.receipts;
-        // A class of odd count on a sheet of two receipts leaves a half free:
-        // the filler takes it, so the next class starts on a new sheet.
-        if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
-            if (fillers && class_count % 2 == 1) {
-                out = writer.write_filler(f.grade, texts.grade_label, f.clsid);
-                if (!out) return stopped(out);
+            const StudentTexts texts = student_texts(f, in);
+            slips::SerialRun::RowSerial sn;
+            o = serial.next(c, f.flow_number, f.stdid, &sn);
+            if (!o) return o;
+            ++class_count;
+            slips::ReceiptRow r = base_row(f, texts, sn.text);
+            unplaced = itemized ? itemized_items(rows, begin, end, in, r) : standard_items(rows, begin, end, r);
+            if (!unplaced.isEmpty()) {
+                o.ok = false;
+                o.kind = db::ErrorKind::Other;
+                return o;
             }
-            class_count = 0;
+            o = writer.write(r);
+            if (!o) return o;
+            if (sn.is_new) {
+                o = db::exec(c, store_serial, {sn.text, f.stdid, in.tranday, in.grpid});
+                if (!o) return o;
+            }
+            ++res.receipts;
+            // A class of odd count on a sheet of two receipts leaves a half free:
+            // the filler takes it, so the next class starts on a new sheet.
+            if (end < rows.size() && (rows[end].grade != f.grade || rows[end].clsid != f.clsid)) {
+                if (fillers && class_count % 2 == 1) {
+                    o = writer.write_filler(f.grade, texts.grade_label, f.clsid);
+                    if (!o) return o;
+                }
+                class_count = 0;
+            }
+            begin = end;
         }
-        begin = end;
-    }
-    out = serial.close(c);
-    if (!out) return stopped(out);
-    out = tx.commit();
-    if (!out) return stopped(out);
+        return serial.close(c);
+    });
+    if (!unplaced.isEmpty()) return ended(app::Ending::refusal(kInsertError + unplaced));
+    if (!out) return ended(app::Ending::stopped(kInsertError, out));
     res.prefix_box = serial.prefix_box();
     res.number_box = serial.number_box();
     return res;

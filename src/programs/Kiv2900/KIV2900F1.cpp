@@ -11,6 +11,7 @@
 #include "report/window/output.h"
 #include "text/big5.h"
 #include "ui/build.h"
+#include "ui/combo_digits.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
@@ -62,8 +63,8 @@ KIV2900F1::KIV2900F1(QWidget* parent)
     build_print_tab(page(0));
     build_notes_tab(page(1));
     start([this] {
-        // save_text has told a failed read; the prefix box then stays empty.
-        if (const auto notes = save_text()) serial->T_abc->setText(notes->flow_abc);
+        // save_text has told a failed read; the prefix box then stays empty and is not stored.
+        if (const auto notes = save_text()) show_read_prefix(notes->flow_abc);
         modified_ = false;
     });
 }
@@ -130,9 +131,10 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
     label(page, QStringLiteral("日"), 5850, 4320, 300);
     for (QComboBox* c : {CBO_Deadline_mm, CBO_Deadline_dd}) c->setEditable(true);
     CBO_Deadline_mm->addItem(QString());
-    for (int m = 1; m <= 12; ++m) CBO_Deadline_mm->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    CBO_Deadline_mm->addItems(two_digit_entries(12));
     CBO_Deadline_dd->addItem(QString());
-    for (int d = 1; d <= 31; ++d) CBO_Deadline_dd->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
+    CBO_Deadline_dd->addItems(two_digit_entries(31));
+    for (QComboBox* c : {CBO_Deadline_mm, CBO_Deadline_dd}) number_list(c);
     take_only(Txt_Deadline_yy, digits);
 
     titles = receipt_titles(page, {240, 4900, 11460, 1100});
@@ -159,16 +161,19 @@ void KIV2900F1::build_notes_tab(QWidget* page) {
 std::optional<Notes> KIV2900F1::save_text() {
     db::Connection c;
     const auto read = load_notes(c);
-    if (!read) frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
-    // A failed read shows empty boxes, and nothing is taken from them.
-    const Notes n = read.value_or({});
+    notes_read_ = read.ok();
+    // A failed read shows empty boxes, and nothing is stored from them.
+    const Notes n = read.shown_or({});
     school_found_ = n.found;
     Txt_FailNote->setPlainText(shown_lines(n.fail_note));
     Txt_GiroNote->setPlainText(shown_lines(n.giro_note));
     Txt_Deadline_yy->setText(n.year);
     CBO_Deadline_mm->setEditText(n.month);
     CBO_Deadline_dd->setEditText(n.day);
-    if (!read) return std::nullopt;
+    if (!read) {
+        frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+        return std::nullopt;
+    }
     if (n.found) {
         titles.T_Title_kiv->setText(n.title);
         titles.T_second_kiv->setText(n.second);
@@ -179,6 +184,10 @@ std::optional<Notes> KIV2900F1::save_text() {
 }
 
 void KIV2900F1::insert_Text() {
+    if (!notes_read_) {
+        dialogs::inform(kDbError, this);
+        return;
+    }
     if (!school_found_) {
         dialogs::inform(kNoSchoolNotes, this);
         return;
@@ -268,13 +277,12 @@ void KIV2900F1::select_data1() {
     in.serial_mode = serial->mode();
     if (in.convert) {
         if (in.serial_mode == slips::SerialMode::Computer) {
-            QString error;
-            const auto start = start_computer_serial(c, &error);
-            if (!start) {
-                dialogs::inform(error == kNoSchoolSlip ? error : kDbError + error, this);
+            const SerialStart start = start_computer_serial(c);
+            if (!start.ok()) {
+                dialogs::inform(start.refusal, this);
                 return;
             }
-            serial->show_run(start->prefix, start->number);
+            serial->show_run(start.prefix, start.number);
         }
         const ConversionResult conversion = convert_failed_transfers(c, in.selection);
         if (!conversion.ok()) {
@@ -332,7 +340,7 @@ void KIV2900F1::print_report(const QVariantMap& school, const std::function<std:
     db::Connection c;
     const auto read = work_rows(c);
     const db::Outcome out = read.outcome();
-    const QList<QVariantMap> rows = read.value_or({});
+    const QList<QVariantMap> rows = read.shown_or({});  // print_rows tells a failed read and prints none
     report::forms::RowsPrint p;
     p.preview = preview();
     p.parent = this;

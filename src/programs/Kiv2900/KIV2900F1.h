@@ -63,6 +63,7 @@ private:
     void print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open);
 
     bool modified_ = false;
+    bool notes_read_ = false;
     bool school_found_ = false;
 };
 

@@ -319,16 +319,13 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
 
 // ---- Computer serial start
 
-std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error) {
-    auto fail = [&](const QString& why) -> std::optional<SerialStart> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    if (!c.is_open()) return fail(app::outcome_words(db::open_failure(c)));
+SerialStart start_computer_serial(db::Connection& c) {
+    auto fail = [](const db::Outcome& why) { return SerialStart{{}, {}, kDbError + app::outcome_words(why)}; };
+    if (!c.is_open()) return fail(db::open_failure(c));
     const auto read = school_row(c);
-    if (!read) return fail(app::outcome_words(read.outcome()));
+    if (!read) return fail(read.outcome());
     const std::optional<QVariantMap>& row = *read;
-    if (!row) return fail(kNoSchoolSlip);
+    if (!row) return SerialStart{{}, {}, kNoSchoolSlip};
     const QVariant abc = school_column(*row, QStringLiteral("Flow_abc"));
     const QVariant number = school_column(*row, QStringLiteral("Flow_number"));
     QString prefix = abc.isNull() ? QStringLiteral("A") : abc.toString().trimmed();
@@ -340,8 +337,8 @@ std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* err
         next = 1;
     }
     const db::Outcome out = db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {prefix, stored});
-    if (!out) return fail(app::outcome_words(out));
-    return SerialStart{prefix, QString::number(next)};
+    if (!out) return fail(out);
+    return SerialStart{prefix, QString::number(next), {}};
 }
 
 // ---- Counter slips

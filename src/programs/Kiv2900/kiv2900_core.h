@@ -108,8 +108,11 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in);
 // school row, moved to the next prefix past 99999, stored back.
 struct SerialStart {
     QString prefix, number;
+    // A start that failed: its box (kNoSchoolSlip, or kDbError and why); empty when started.
+    QString refusal;
+    bool ok() const { return refusal.isEmpty(); }
 };
-std::optional<SerialStart> start_computer_serial(db::Connection& c, QString* error = nullptr);
+SerialStart start_computer_serial(db::Connection& c);
 
 // ---- The school row a slip prints from: every column on plain paper; on
 // pre-printed stock the overprint columns, the school name and the account

@@ -280,7 +280,7 @@ void KIV4100F1::Form_Load() {
     selection5->insert_CBO_TranDay();
     selection5->insert_CBO_grade();
     const auto read = read_school();
-    school_ = read.value_or({});
+    school_ = read.shown_or({});
     if (read)
         save_text5();
     else
@@ -474,7 +474,7 @@ void KIV4100F1::confirm(Page page) {
     }
     // The last search's query again: the posted rows drop out.
     const auto again = search(c, page, last_search_);
-    g->grid()->load(again.value_or({}));
+    g->grid()->load(again.shown_or({}));
     reset_ticks(g);
     dialogs::inform(page == Page::Cash ? kCashDone : page == Page::Cancel ? kCancelDone : kAbnormalDone, this);
     // Stored; only the listing that follows could not be read: nothing is left to save from it.
@@ -521,7 +521,7 @@ void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows)
 void KIV4100F1::select_data5() {
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
     const auto read = read_school();
-    school_ = read.value_or({});
+    school_ = read.shown_or({});
     if (!read) {
         frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         return;

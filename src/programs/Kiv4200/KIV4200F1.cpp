@@ -59,17 +59,16 @@ KIV4200F1::KIV4200F1(QWidget* parent) : PrintWindow(setup(), {kDbError, false}, 
     build_note_tab(page(1));
     start([this] {
         const auto read = slips::read_school();
-        school_ = read.value_or({});
-        if (read)
+        if (read) {
+            school_ = *read;
             save_text();
-        else
-            frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
-        note_changed_ = false;
-        // Without a school row the prefix box stays empty.
-        if (school_.found) {
+            // Without a school row the prefix box stays empty.
             const QVariant abc = school_.row.value(QStringLiteral("Flow_abc"));
-            serial->T_abc->setText(abc.isNull() ? QString() : abc.toString());
+            show_read_prefix(abc.isNull() ? QString() : abc.toString());
+        } else {
+            frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
         }
+        note_changed_ = false;
     });
     selection->CBO_TranDay->setFocus();
 }
@@ -146,7 +145,6 @@ Choice KIV4200F1::choice(bool blank_form) const {
 
 void KIV4200F1::select_data() {
     const auto read = slips::read_school();
-    school_ = read.value_or({});
     if (!read) {
         CursorAside aside;
         const app::Ending e = app::Ending::told(read.outcome(), kDbError);
@@ -154,6 +152,7 @@ void KIV4200F1::select_data() {
         frame::show_ending(e, this);
         return;
     }
+    school_ = *read;
     if (Option5->isChecked()) {
         // Blank forms: the school row twice; nothing checked, no serial, the work table untouched.
         if (!school_.found) {

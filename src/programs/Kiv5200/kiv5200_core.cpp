@@ -608,16 +608,16 @@ db::Read<QStringList> grade_texts(db::Connection& c) {
 FirstLists read_first_lists(db::Connection& c) {
     FirstLists l;
     const db::Read<QStringList> grades = grade_texts(c);
-    l.grades = grades.value_or({});
+    l.grades = grades.shown_or({});
     l.grades_read = grades.outcome();
     const db::Read<QStringList> dates = collection_dates(c);
-    l.dates = dates.value_or({});
+    l.dates = dates.shown_or({});
     l.dates_read = dates.outcome();
     const db::Read<collection::IdNames> items = collection::fee_items(c);
-    l.items = items.value_or({});
+    l.items = items.shown_or({});
     l.items_read = items.outcome();
     const db::Read<collection::IdNames> identities = collection::identities(c);
-    l.identities = identities.value_or({});
+    l.identities = identities.shown_or({});
     l.identities_read = identities.outcome();
     return l;
 }

@@ -122,7 +122,7 @@ void KIV6100F1::get_clsid() {
     Cmb_clsid->addItem(QString());
     const db::Read<QStringList> ids = class_ids();
     if (!ids) frame::show_ending(app::Ending::failure(ids.outcome()), this);
-    Cmb_clsid->addItems(ids.value_or({}));
+    Cmb_clsid->addItems(ids.shown_or({}));
     Cmb_clsid->setCurrentIndex(0);
 }
 

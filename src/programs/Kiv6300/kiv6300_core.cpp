@@ -720,7 +720,7 @@ db::Outcome close_versioned(db::Connection& t, db::Connection& templ, const QStr
                             const QString& template_version, bool* fee_check) {
     using db::upgrade::ensure_column;
     if (backup_version == QLatin1String("3.7")) {
-        if (db::upgrade::column_count(t, QStringLiteral("KIV3500_tmp")).value_or(0) == 83)
+        if (const auto columns = db::upgrade::column_count(t, QStringLiteral("KIV3500_tmp")); columns && *columns == 83)
             if (const db::Outcome a = ensure_column(t, QStringLiteral("KIV3500_tmp"), QStringLiteral("autonum")); !a) return a;
     }
     if (backup_version == QLatin1String("3.7") || backup_version == QLatin1String("3.71"))

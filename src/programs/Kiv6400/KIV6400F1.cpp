@@ -249,7 +249,7 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     {
         in_tab_rule_ = true;
         const db::Check pending = get_upgrade();
-        SSTab1->setCurrentIndex(pending.value_or(false) ? 1 : 0);
+        SSTab1->setCurrentIndex(pending && *pending ? 1 : 0);
         in_tab_rule_ = false;
         if (!pending) frame::show_ending(app::Ending::failure(pending.outcome()), this);
     }
@@ -634,7 +634,7 @@ void KIV6400F1::grid_clicked() {
     if (col >= kOldGrade && col <= kOldSeat && !grade.isEmpty() && !cls.isEmpty() && !seat.isEmpty()) {
         const db::Read<QString> read = get_stdname(grade, cls, seat);
         if (!read) frame::show_ending(app::Ending::failure(read.outcome()), this);
-        name = read.value_or(QString());
+        name = read.shown_or(QString());
     }
     g->set_value(row, kName, name);
 }
@@ -645,7 +645,7 @@ void KIV6400F1::grid_after_edit(int row, int column) {
     if (t.isEmpty()) return;
     if (column == kOldSeat) {
         const db::Read<QString> read = get_stdname(g->text(row, kOldGrade), g->text(row, kOldClass), t);
-        g->set_value(row, kName, read.value_or(QString()));
+        g->set_value(row, kName, read.shown_or(QString()));
         if (!read) frame::show_ending(app::Ending::failure(read.outcome()), this);
     } else if (column == kNewSeat) {
         const int position = row + 1;

@@ -406,7 +406,7 @@ Imported import_records(const QList<Reclass>& records, const std::function<bool(
             break;
         }
         if (!found) failed(found.outcome());
-        const QString id = found.value_or(QString());
+        const QString id = found ? *found : QString();
         if (id.isEmpty()) {
             if (!ask(not_found_text(r.from.grade, r.from.cls, r.from.seat))) break;
             continue;

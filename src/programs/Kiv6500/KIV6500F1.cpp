@@ -161,7 +161,7 @@ void KIV6500F1::CBO_select(QComboBox* list) {
     list->clear();
     db::Connection c;
     const db::Read<QStringList> ids = user_ids(c, clerk(), app::session().user_id);
-    list->addItems(ids.value_or({}));
+    list->addItems(ids.shown_or({}));
     list->setCurrentIndex(-1);
     list->setEditText(typed);
     if (!ids) frame::show_ending(app::Ending::failure(ids.outcome()), this);

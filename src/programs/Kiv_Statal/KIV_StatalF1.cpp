@@ -204,7 +204,7 @@ bool KIV_StatalF1::check_Text() {
     const auto seat_taken = [&](QComboBox* seat) {
         const db::Check taken = seat_exists(c, grade, cls, whole(seat->currentText()));
         if (!taken) frame::show_ending(app::Ending::told(taken.outcome()), this);
-        if (taken.value_or(false)) return true;
+        if (taken && *taken) return true;
         seat->setFocus(Qt::OtherFocusReason);
         return false;
     };

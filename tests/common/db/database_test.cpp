@@ -883,7 +883,7 @@ TEST(Read, AFailedReadCarriesItsReasonAndNoValue) {
     const auto bad = db::Read<QStringList>::failed(why);
     EXPECT_FALSE(bad);
     EXPECT_EQ(bad.outcome().number, 5);
-    EXPECT_EQ(bad.value_or({QStringLiteral("x")}), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(bad.shown_or({QStringLiteral("x")}), QStringList{QStringLiteral("x")});
     // Passed on to a read of another type, it stays a failure with the same reason.
     const auto passed = db::Check::failed(bad);
     EXPECT_FALSE(passed.ok());

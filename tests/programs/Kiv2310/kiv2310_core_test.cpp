@@ -69,7 +69,7 @@ TEST_F(Kiv2310Core, SeatCheckCountsDeletedStudentsAndNeedsGradeAndClass) {
     const auto taken = [&](const QString& grade, const QString& cls, const QString& seat) {
         const db::Check t = seat_taken(c, grade, cls, seat);
         EXPECT_TRUE(t.ok());
-        return t.value_or(false);
+        return t.shown_or(false);
     };
     EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("15")));
     EXPECT_TRUE(taken(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("17")));  // deleted

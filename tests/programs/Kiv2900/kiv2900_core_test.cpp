@@ -19,9 +19,9 @@ FlowResult write_failure_notices(const NoticeInput& in) {
     db::Connection c;
     return kiv::p2900::write_failure_notices(c, in);
 }
-std::optional<SerialStart> start_computer_serial(QString* error) {
+SerialStart start_computer_serial() {
     db::Connection c;
-    return kiv::p2900::start_computer_serial(c, error);
+    return kiv::p2900::start_computer_serial(c);
 }
 
 // The school row on a connection of its own; a failed read fails the test.
@@ -29,7 +29,7 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
     db::Connection c;
     const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
     EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
-    return r.value_or(std::nullopt);
+    return r.shown_or(std::nullopt);
 }
 
 ConversionResult convert(const Selection& s) {
@@ -173,11 +173,10 @@ TEST_F(Kiv2900Core, ComputerSerialStart) {
             db::Connection con;
             ASSERT_TRUE(db::exec(con, QStringLiteral("update KIV2_School set Flow_abc = ?, Flow_number = ?"), {c.abc, c.number}));
         }
-        QString error;
-        const auto s = start_computer_serial(&error);
-        ASSERT_TRUE(s) << error.toStdString();
-        EXPECT_EQ(s->prefix, QLatin1String(c.prefix)) << c.abc.toString().toStdString();
-        EXPECT_EQ(s->number, QLatin1String(c.next));
+        const SerialStart s = start_computer_serial();
+        ASSERT_TRUE(s.ok()) << s.refusal.toStdString();
+        EXPECT_EQ(s.prefix, QLatin1String(c.prefix)) << c.abc.toString().toStdString();
+        EXPECT_EQ(s.number, QLatin1String(c.next));
         const QVariantMap row = maps(QStringLiteral("select Flow_abc, Flow_number from KIV2_School"), true).value(0);
         EXPECT_EQ(row.value("Flow_abc").toString(), QLatin1String(c.prefix));
         EXPECT_EQ(row.value("Flow_number").toLongLong(), c.stored);

@@ -34,13 +34,13 @@ std::optional<QVariantMap> print_school_row(bool overprint, bool with_school, bo
     db::Connection c;
     const auto r = kiv::p2900::print_school_row(c, overprint, with_school, with_account);
     EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
-    return r.value_or(std::nullopt);
+    return r.shown_or(std::nullopt);
 }
 QList<QVariantMap> work_rows() {
     db::Connection c;
     const auto r = kiv::p2900::work_rows(c);
     EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
-    return r.value_or({});
+    return r.shown_or({});
 }
 
 report::Report opened(const QString& name, const SlipSetupContext& cx) {

@@ -279,7 +279,7 @@ TEST_F(Kiv4100Core, PagesListTheirPaymentsAndRefreshGradeTexts) {
         db::Connection c;
         const auto found = search(c, p, s);
         EXPECT_TRUE(found.ok()) << found.outcome().description.toStdString();
-        for (const QVariantList& r : found.value_or({})) l << r.value(at).toString();
+        for (const QVariantList& r : found.shown_or({})) l << r.value(at).toString();
         return l;
     };
     EXPECT_EQ(ids(Page::Cash), (QStringList{QStringLiteral("50005"), QStringLiteral("50001")}));
@@ -325,7 +325,7 @@ protected:
         db::Connection c;
         const auto r = select_receipts(c, in);
         EXPECT_TRUE(r.ok());
-        return compose_receipts(in, r.value_or({}), u("請妥善保存"));
+        return compose_receipts(in, r.shown_or({}), u("請妥善保存"));
     }
     QList<QVariantList> tmp(const QString& cols) {
         return rows(QStringLiteral("select ") + cols + QStringLiteral(" from KIV2800_tmp order by Grade, Clsid, Seatno"));

@@ -47,7 +47,7 @@ protected:
         const auto selected = slips::select_cash_receipts(c, in);
         const auto school = slips::read_school();
         EXPECT_TRUE(selected.ok() && school.ok()) << selected.outcome().description.toStdString();
-        return slips::compose_cash_receipts(in, selected.value_or({}), slips::cash_note(school.value_or({})));
+        return slips::compose_cash_receipts(in, selected.shown_or({}), slips::cash_note(school.shown_or({})));
     }
     QStringList serials() {
         QStringList s;
