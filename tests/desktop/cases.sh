@@ -894,6 +894,15 @@ release_database() {
   exec 7>&-
   wait "$HOLDER" 2>/dev/null
 }
+# In 6100's window, the import of the file $1 chosen, ready for Alt+S.
+exchange_import_from() {
+  click_design 760 512 146 140  # 匯入
+  click_design 760 512 640 184  # 瀏覽
+  wait_active "匯入學生基本資料"
+  type_text "$1"
+  keys Return
+  wait_active "$PROGRAM"
+}
 case_import_held_database() {
   seed_supervisor SUP001 PW1234
   seed_school
@@ -906,12 +915,7 @@ case_import_held_database() {
   local before
   before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
 
-  click_design 760 512 146 140  # 匯入
-  click_design 760 512 640 184  # 瀏覽
-  wait_active "匯入學生基本資料"
-  type_text "$ROOT/exchange/ec.txt"
-  keys Return
-  wait_active "$PROGRAM"
+  exchange_import_from "$ROOT/exchange/ec.txt"
   hold_database
   keys alt+s
   wait_box 20
@@ -926,6 +930,31 @@ case_import_held_database() {
   answer_box Return 15  # 共 2 筆 資 料 匯 入 成 功
   expect_eq "$(sql "SELECT group_concat(StdName, ',') FROM (SELECT StdName FROM KIV7_Student ORDER BY SeatNo)")" \
     "王小明,李小華" "the students imported once the file was free"
+  close_to_menu Kiv6100P1
+  leave_the_suite
+}
+
+# Program 6100's import asks about a holder's doubtful id with the file free: another
+# program writes while the question is up, and the import, answered Yes, stores after it.
+case_import_question_leaves_file_free() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, AcctName, AcctID, Deposit, OffNo, AcctNo, DelMark)
+         VALUES ('30001', 1, 1, 1, '王小明', 0, '王大明', 'K204813579', 'P', '0241054', '1234569', 0);"
+  exchange_export_to "$ROOT/exchange/ec.txt"
+  answer_box Return  # 共 1 筆 資 料 匯 出 成 功
+  wait_active "$PROGRAM"
+  sql "DELETE FROM KIV7_Student;"
+
+  exchange_import_from "$ROOT/exchange/ec.txt"
+  keys alt+s
+  wait_box 20  # 1 年 1 班 1 號 王小明 之 身 分 證 編 號 有 誤 / 確 定 要 輸 入 嗎 ？
+  sqlite3 -batch "$ROOT/mdb/KIV.mdb" ".timeout 2000" "UPDATE KIV2_School SET SchName = '其他程式';" ||
+    fail "another program could not write while the question was up"
+  answer_box Return     # Yes
+  answer_box Return 15  # 共 1 筆 資 料 匯 入 成 功
+  expect_eq "$(sql "SELECT SchName FROM KIV2_School")" "其他程式" "the other program's write"
+  expect_eq "$(sql "SELECT StdName || ',' || AcctID FROM KIV7_Student")" "王小明,K204813579" "the student imported"
   close_to_menu Kiv6100P1
   leave_the_suite
 }

@@ -52,6 +52,22 @@ RecordFault giro_fault(const QString& giro) {
     return RecordFault::None;
 }
 
+QString import_fault_text(RecordFault f, const QString& label, const QString& holder_blank) {
+    switch (f) {
+        case RecordFault::None: break;
+        case RecordFault::PlaceBlank:
+            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
+        case RecordFault::HolderBlank: return label + holder_blank;
+        case RecordFault::AccountsBlank:
+            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
+        case RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
+        case RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
+        case RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
+        case RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
+    }
+    return {};
+}
+
 db::Check seat_taken(db::Connection& c, qint64 grade, qint64 cls, qint64 seat) {
     const db::Read<QVariant> n = db::read_scalar(
         c, QStringLiteral("SELECT count(*) FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND SeatNo = ? AND DelMark = 0"),

@@ -53,6 +53,9 @@ RecordFault holder_fault(const QString& name, const QString& id);
 // A passbook: both numbers given, then the office's check digit, then the account's.
 RecordFault passbook_fault(const QString& office, const QString& passbook);
 RecordFault giro_fault(const QString& giro);
+// How the imports tell a record's fault, `label` naming the student ("1 年 2 班 3 號 王小明");
+// `holder_blank` is the program's own words after the label for a holder left blank.
+QString import_fault_text(RecordFault f, const QString& label, const QString& holder_blank);
 
 // The condition every new student's write carries: no live student holds the place. True
 // when one does; read on the caller's connection, so inside its transaction it sees the run's

@@ -127,22 +127,9 @@ namespace student = collection::student;
 
 // A row's refusal as this program words it.
 QString fault_text(student::RecordFault f, const QString& label) {
-    switch (f) {
-        case student::RecordFault::None: break;
-        case student::RecordFault::PlaceBlank:
-            return QStringLiteral("年 級 、 班 級 代 號 、 座 號 、 學 生 姓 名 不 可 有 任 一 為 空 白 !!");
-        case student::RecordFault::HolderBlank:
-            return label +
-                   QStringLiteral(
-                       " 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 ");
-        case student::RecordFault::AccountsBlank:
-            return label + QStringLiteral(" 之 { 立 帳 局 號 | 存 簿 帳 號 | 立 帳 局 號 及 存 簿 帳 號 } 為 空 白");
-        case student::RecordFault::OfficeWrong: return label + QStringLiteral(" 之 立 帳 局 號 錯 誤 ！！");
-        case student::RecordFault::PassbookWrong: return label + QStringLiteral(" 之 存 簿 帳 號 錯 誤 ！！");
-        case student::RecordFault::GiroBlank: return label + QStringLiteral(" 之 劃 撥 帳 號 為 空 白 ！！");
-        case student::RecordFault::GiroWrong: return label + QStringLiteral(" 之 劃 撥 帳 號 錯 誤 ！！");
-    }
-    return {};
+    return student::import_fault_text(
+        f, label,
+        QStringLiteral(" 之 { 轉 帳 戶 名 | 轉 帳 戶 身 分 證 字 號 | 轉 帳 戶 名 及 轉 帳 戶 身 分 證 字 號 } 為 空 白 "));
 }
 
 // One row of the file as its checks and question left it.

@@ -124,6 +124,14 @@ protected:
         return root_.file(QStringLiteral("old/") + name);
     }
     QString kiv_mdb() const { return root_.file(QStringLiteral("mdb/KIV.mdb")); }
+    // The seeded office and a file of two rows, the second asking about its holder's id.
+    QString office_and_doubtful_row() {
+        seed_office();
+        QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
+        doubtful[2] = QStringLiteral("K204813579");
+        return make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
+                           {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    }
     test::TempRoot root_;
     test::Scripted script_;
 };
@@ -502,11 +510,7 @@ TEST_F(Takeover, DamagedCopiesOfTheOldFileAreRefusedOrTakenOver) {
 // The question waits with the file free: another program's write while it is up goes
 // through, and the takeover stores afterwards what the answer said.
 TEST_F(Takeover, AnotherProgramWritesWhileTheQuestionIsUp) {
-    seed_office();
-    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
-    doubtful[2] = QStringLiteral("K204813579");
-    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
-                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    const QString path = office_and_doubtful_row();
     int written = 0;
     Recorder rec;
     Hooks hooks = rec.hooks();
@@ -528,11 +532,7 @@ TEST_F(Takeover, AnotherProgramWritesWhileTheQuestionIsUp) {
 // The school row, without which no student is stored, went while the question was up:
 // the takeover refuses whole, naming the rows, and the office's data stays as it was.
 TEST_F(Takeover, ASchoolRowGoneWhileTheQuestionWasUpRefusesTheWholeTakeover) {
-    seed_office();
-    QStringList doubtful = giro_row(QStringLiteral("1010202"), QStringLiteral("乙"));
-    doubtful[2] = QStringLiteral("K204813579");
-    const QString path = make_source(root_.file(QStringLiteral("mdb/kivi.mdb")),
-                                     {giro_row(QStringLiteral("1010101"), QStringLiteral("甲")), doubtful});
+    const QString path = office_and_doubtful_row();
     const QList<QVariantList> before = students();
     Recorder rec;
     Hooks hooks = rec.hooks();
