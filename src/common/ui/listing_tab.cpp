@@ -95,10 +95,10 @@ void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const List
         l.group->clear();
         if (l.day->currentText().isEmpty()) return;
         const QDate day = chosen_date(l.day, *l.day_keys);
-        QString error;
-        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
-                             day.isValid() ? QVariantList{day} : QVariantList{}, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
+                                                       day.isValid() ? QVariantList{day} : QVariantList{});
+            !filled)
+            tell_list_error(filled.description, window);
     });
     l.item->set_filler([=](QComboBox*) {
         l.item_keys->clear();
@@ -106,8 +106,8 @@ void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const List
         const QDate day = chosen_date(l.day, *l.day_keys);
         const auto group = chosen_number(l.group, *l.group_keys);
         if (!day.isValid() || !group) return;
-        QString error;
-        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}, &error)) tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}); !filled)
+            tell_list_error(filled.description, window);
     });
 }
 

@@ -133,9 +133,8 @@ void fill_batch_lists(const QueryLists& l, const ListedSearch<Listing>* listed, 
         if (!listed->on) return;
         QVariantList params{listed->day};
         if (one(listed->group)) params << listed->group;
-        QString error;
-        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(one(listed->group)), params, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.group_keys, {l.group}, groups_sql(one(listed->group)), params); !filled)
+            tell_list_error(filled.description, window);
     });
     l.item->set_filler([=](QComboBox*) {
         l.item_keys->clear();
@@ -144,9 +143,8 @@ void fill_batch_lists(const QueryLists& l, const ListedSearch<Listing>* listed, 
         if (!listed->on || !group) return;
         QVariantList params{listed->day, *group};
         if (one(listed->item)) params << listed->item;
-        QString error;
-        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(one(listed->item)), params, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.item_keys, {l.item}, items_sql(one(listed->item)), params); !filled)
+            tell_list_error(filled.description, window);
     });
 }
 
