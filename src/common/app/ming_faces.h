@@ -18,4 +18,14 @@ void install_ming_substitutes();
 // A Ming font of `points` (新細明體 as the forms name it).
 QFont ming_font(double points, bool bold = false);
 
+// The windows' font: `base` for Latin text, the Ming face for Chinese, as the
+// forms name it, rather than whichever face the machine falls back to.
+QFont screen_font(const QFont& base);
+
+// The fontconfig rules of the screen (the frame loads them as a program starts):
+// the Ming face is drawn from its embedded bitmaps at the pixel sizes that have
+// them, so a small caption keeps every stroke (實 no longer closes up into 冒).
+// They name only those sizes of that face; larger text keeps its outlines.
+const char* screen_font_rules();
+
 }  // namespace kiv::app

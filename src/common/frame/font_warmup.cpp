@@ -1,5 +1,7 @@
 #include "frame/font_warmup.h"
 
+#include "app/ming_faces.h"
+
 #include <fontconfig/fontconfig.h>
 #include <QFontDatabase>
 #include <QStringList>
@@ -11,7 +13,13 @@ FontWarmUp::FontWarmUp() : thread_([this] { run(); }) {}
 FontWarmUp::~FontWarmUp() { wait(); }
 
 void FontWarmUp::run() {
-    // Qt's own FcInit finds the configuration made and returns at once.
+    // The configuration is made whole, the screen's rules in it, before it becomes
+    // the current one; Qt's own FcInit then finds it made and returns at once.
+    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(app::screen_font_rules()), FcFalse);
+        FcConfigSetCurrent(config);
+        FcConfigDestroy(config);  // the current configuration holds its own reference
+    }
     FcInit();
     std::unique_lock lock(m_);
     cv_.wait(lock, [this] { return next_ != Next::Undecided; });

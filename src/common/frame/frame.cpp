@@ -1,6 +1,7 @@
 #include "frame/frame.h"
 
 #include "app/accounts.h"
+#include "app/ming_faces.h"
 #include "app/passwords.h"
 #include "app/paths.h"
 #include "app/session.h"
@@ -422,6 +423,7 @@ int run_window(int argc, char** argv, const std::function<QWidget*()>& make_wind
             return 0;
         case StartVerdict::End: return 0;
     }
+    QApplication::setFont(app::screen_font(QApplication::font()));
     std::unique_ptr<QWidget> window(make_window());
     c.reset();
     window->setWindowTitle(window_caption());

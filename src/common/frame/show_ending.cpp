@@ -25,12 +25,12 @@ void show_ending(const app::Ending& ending, QWidget* parent) {
     dialogs::show({.text = ending.text, .title = ending.title, .icon = icon_of(ending.box)}, parent);
 }
 
-void show_list_failure(const QString& description, int number, QWidget* parent) {
-    db::Outcome o;
-    o.ok = false;
-    o.description = description;
-    o.number = number;
-    show_ending(app::Ending::failure(o), parent);
+void show_list_failure(const db::Outcome& failed, QWidget* parent) { show_ending(app::Ending::failure(failed), parent); }
+
+bool list_filled(const db::Outcome& fill, QWidget* parent) {
+    if (fill) return true;
+    show_list_failure(fill, parent);
+    return false;
 }
 
 }  // namespace kiv::frame

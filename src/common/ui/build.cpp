@@ -1,5 +1,7 @@
 #include "ui/build.h"
 
+#include "ui/tab_keys.h"
+
 #include "frame/frame.h"
 #include "ui/byte_limit.h"
 #include "ui/caret_start.h"
@@ -212,6 +214,7 @@ void init_program_window(QWidget* window, const char* form_name) {
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     refuse_non_big5_everywhere();
     install_field_entry_rules();
+    install_tab_keys();
     centre_design_area(window);
 }
 

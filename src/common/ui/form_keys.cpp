@@ -79,6 +79,8 @@ private:
     bool typed(QKeyEvent* key, QObject* receiver) {
         QChar c = typed_char(key);
         if (c.isNull()) return false;
+        // Space on a button presses it (checks a radio); it types nothing a filter should judge.
+        if (c == QLatin1Char(' ') && qobject_cast<QAbstractButton*>(receiver)) return false;
         if (c == QLatin1Char('\r')) {
             if (!keys_.enter_tab || (keys_.enter_tab_enabled && !keys_.enter_tab_enabled())) return false;
             send_tab(static_cast<QWidget*>(receiver), false);

@@ -49,6 +49,23 @@ bool several_fields(const QList<QStringList>& lines) {
     return lines.size() > 1 || (!lines.isEmpty() && lines.first().size() > 1);
 }
 
+QString quoted_field(const QString& text) {
+    constexpr qsizetype kShown = 30;
+    QString shown;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++characters) {
+        const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (characters < kShown) {
+            const char16_t u = text.at(i).unicode();
+            // A control character would act on the box, or show as nothing.
+            shown += (u < 32 || (u >= 127 && u < 160)) ? QStringLiteral("?") : text.mid(i, units);
+        }
+        i += units;
+    }
+    if (characters > kShown) shown += QStringLiteral("…(共 %1 字)").arg(characters);
+    return shown;
+}
+
 QString left_out_text(const QList<LeftOut>& left) {
     if (left.isEmpty()) return {};
     constexpr int kShown = 10;
@@ -60,10 +77,10 @@ QString left_out_text(const QList<LeftOut>& left) {
             case LeftOut::Why::PastLastColumn: why = QStringLiteral("超過最後一欄"); break;
             case LeftOut::Why::PastLastRow: why = QStringLiteral("超過最後一列"); break;
             case LeftOut::Why::Refused:
-                why = l.kept.isEmpty() ? QStringLiteral("此欄不收") : QStringLiteral("此欄只收「%1」").arg(l.kept);
+                why = l.kept.isEmpty() ? QStringLiteral("此欄不收") : QStringLiteral("此欄只收「%1」").arg(quoted_field(l.kept));
                 break;
         }
-        t += QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(l.text, why);
+        t += QStringLiteral("\n第 %1 行第 %2 欄「%3」:%4").arg(l.line + 1).arg(l.field + 1).arg(quoted_field(l.text), why);
     }
     if (left.size() > kShown) t += QStringLiteral("\n……另有 %1 欄").arg(left.size() - kShown);
     return t;
@@ -119,7 +136,8 @@ void type_into(QAbstractItemView* view, const OpenEditor& editor, const QString&
 
 void type_keys(QAbstractItemView* view, const OpenEditor& editor, const QString& kept) {
     const QPointer<QAbstractItemView> grid(view);
-    for (qsizetype i = 0; i < kept.size() && grid;) {
+    qsizetype typed_count = 0;
+    for (qsizetype i = 0; i < kept.size() && grid && typed_count < kLongestCell; ++typed_count) {
         const qsizetype units = kept.at(i).isHighSurrogate() && i + 1 < kept.size() ? 2 : 1;
         const QString typed = kept.mid(i, units);
         i += units;

@@ -41,8 +41,17 @@ struct LeftOut {
     Why why = Why::Refused;
     QString kept;
 };
-// The box over the fields that did not go in; empty when all did.
+// The box over the fields that did not go in; empty when all did. Each field is
+// quoted short (quoted_field), so a huge paste gives a box one can read.
 QString left_out_text(const QList<LeftOut>& left);
+
+// A pasted text as a box quotes it: control characters shown as "?", and a text
+// longer than a few dozen characters cut, with its length ("王?小?明…(共 1048576 字)").
+QString quoted_field(const QString& text);
+
+// No cell holds more characters than this (the longest text column holds 255): a
+// paste types no more into one cell, so a huge one answers at once.
+inline constexpr qsizetype kLongestCell = 1024;
 
 // How a grid takes a paste of several fields.
 struct PasteCells {
@@ -64,7 +73,8 @@ bool is_paste(const QKeyEvent* key);
 using OpenEditor = std::function<QWidget*()>;
 
 // Types `text` into the grid key by key: on the open cell editor, or on the view
-// while none is open (the view opens the current cell as for a typed key).
+// while none is open (the view opens the current cell as for a typed key); at
+// most kLongestCell characters.
 // Characters Big5 cannot hold are left out first, with one message for them all.
 void type_into(QAbstractItemView* view, const OpenEditor& editor, const QString& text);
 // The same without the message: a cell of a paste of several fields, whose

@@ -88,16 +88,16 @@ ItemQueryBoxes item_query_boxes(const QWidget* page, const GroupIdArray* group_k
     return b;
 }
 
-void tell_list_error(const QString& error, QWidget* window) { frame::show_ending(app::Ending::failed_with(error), window); }
+void tell_list_error(const db::Outcome& failed, QWidget* window) { frame::show_list_failure(failed, window); }
 
-void ListReads::took(const QComboBox* combo, const QString& reason, QWidget* window) {
-    // A list cut at its capacity read well: only a reason tells a failed read.
-    if (reason.isEmpty()) {
+bool ListReads::took(const QComboBox* combo, const db::Outcome& read, QWidget* window) {
+    if (read) {
         failed_.remove(combo);
-        return;
+        return true;
     }
-    failed_.insert(combo, reason);
-    tell_list_error(reason, window);
+    failed_.insert(combo, read);
+    tell_list_error(read, window);
+    return false;
 }
 
 bool ListReads::read(const QComboBox* combo, QWidget* window) const {
@@ -113,10 +113,10 @@ void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const List
         l.group->clear();
         if (l.day->currentText().isEmpty()) return;
         const QDate day = chosen_date(l.day, *l.day_keys);
-        QString error;
-        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
-                             day.isValid() ? QVariantList{day} : QVariantList{}, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.group_keys, {l.group}, groups_sql(day.isValid()),
+                                                       day.isValid() ? QVariantList{day} : QVariantList{});
+            !filled)
+            tell_list_error(filled, window);
     });
     l.item->set_filler([=](QComboBox*) {
         l.item_keys->clear();
@@ -124,8 +124,8 @@ void fill_query_lists(const QueryLists& l, const ListSql& groups_sql, const List
         const QDate day = chosen_date(l.day, *l.day_keys);
         const auto group = chosen_number(l.group, *l.group_keys);
         if (!day.isValid() || !group) return;
-        QString error;
-        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}, &error)) tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.item_keys, {l.item}, items_sql(false), {day, *group}); !filled)
+            tell_list_error(filled, window);
     });
 }
 

@@ -104,20 +104,20 @@ struct ListedSearch {
 };
 
 // A list filler's failure, told as the listing windows tell it.
-void tell_list_error(const QString& error, QWidget* window);
+void tell_list_error(const db::Outcome& failed, QWidget* window);
 
 // The lists whose last read failed. Where a choice from one is asked for, the
 // failure is told again rather than taken for a choice the clerk did not make.
 class ListReads {
 public:
-    // How a list's read went: the reason it could not read (told, and kept until
-    // the list reads again), empty when it read.
-    void took(const QComboBox* combo, const QString& reason, QWidget* window);
+    // How a list's read went: a failure is told, and kept until the list reads
+    // again. True when it read.
+    bool took(const QComboBox* combo, const db::Outcome& read, QWidget* window);
     // True when the list's last read went through; else its failure is told again.
     bool read(const QComboBox* combo, QWidget* window) const;
 
 private:
-    QHash<const QComboBox*, QString> failed_;
+    QHash<const QComboBox*, db::Outcome> failed_;
 };
 
 // The query tab's group and item lists: the groups of the chosen collection date
@@ -149,9 +149,8 @@ void fill_batch_lists(const QueryLists& l, const ListedSearch<Listing>* listed, 
         if (!listed->on) return;
         QVariantList params{listed->day};
         if (one(listed->group)) params << listed->group;
-        QString error;
-        if (!fill_group_list(*l.group_keys, {l.group}, groups_sql(one(listed->group)), params, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.group_keys, {l.group}, groups_sql(one(listed->group)), params); !filled)
+            tell_list_error(filled, window);
     });
     l.item->set_filler([=](QComboBox*) {
         l.item_keys->clear();
@@ -160,9 +159,8 @@ void fill_batch_lists(const QueryLists& l, const ListedSearch<Listing>* listed, 
         if (!listed->on || !group) return;
         QVariantList params{listed->day, *group};
         if (one(listed->item)) params << listed->item;
-        QString error;
-        if (!fill_group_list(*l.item_keys, {l.item}, items_sql(one(listed->item)), params, &error))
-            tell_list_error(error, window);
+        if (const db::Outcome filled = fill_group_list(*l.item_keys, {l.item}, items_sql(one(listed->item)), params); !filled)
+            tell_list_error(filled, window);
     });
 }
 

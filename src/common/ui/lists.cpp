@@ -3,6 +3,7 @@
 #include "ui/key_set.h"
 
 #include "db/database.h"
+#include "db/read.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
 #include "ui/form_keys.h"
@@ -49,58 +50,65 @@ void choose_none(QComboBox* combo) {
     if (combo->lineEdit()) combo->lineEdit()->clear();
 }
 
+qint64 leading_number(const QString& t) {
+    qsizetype i = 0;
+    while (i < t.size() && t.at(i) == QLatin1Char(' ')) ++i;
+    qsizetype j = i;
+    if (j < t.size() && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-'))) ++j;
+    while (j < t.size() && t.at(j).isDigit() && t.at(j).unicode() < 128) ++j;
+    return t.mid(i, j - i).toLongLong();
+}
+
 // Empties a combo's list and its text.
 void empty_combo(QComboBox* combo) {
     combo->clear();
     choose_none(combo);
 }
 
-// Empties the combos, then runs a filler's query; a failure leaves them empty and sets *error.
-std::optional<QList<QVariantList>> refill_rows(db::Connection& con, std::initializer_list<QComboBox*> combos, const QString& sql,
-                                               const QVariantList& params, QString* error, int* number) {
+// Empties the combos, then runs a filler's query; a failure leaves them empty.
+db::Read<QList<QVariantList>> refill_rows(db::Connection& con, std::initializer_list<QComboBox*> combos, const QString& sql,
+                                          const QVariantList& params) {
     for (QComboBox* c : combos) empty_combo(c);
-    if (!con.is_open()) {
-        const db::Outcome o = db::open_failure(con);
-        if (error) *error = o.description;
-        if (number) *number = o.number;
-        return std::nullopt;
-    }
-    db::Outcome out;
-    auto rows = db::select_rows(con, sql, params, out);
-    if (!out) {
-        if (error) *error = out.description;
-        if (number) *number = out.number;
-        return std::nullopt;
-    }
-    return rows;
+    if (!con.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(con));
+    return db::read_rows(con, sql, params);
 }
 
-std::optional<QList<QVariantList>> refill_rows(std::initializer_list<QComboBox*> combos, const QString& sql,
-                                               const QVariantList& params, QString* error, int* number) {
+// The students of the grade and class texts a seat or name list shows; nothing
+// to read (no value) when either is empty.
+std::optional<app::ClassStudents> class_students(const QComboBox* grade, const QComboBox* cls) {
+    if (grade->currentText().isEmpty() || cls->currentText().isEmpty()) return std::nullopt;
+    app::ClassStudents of;
+    of.grade = int(text::grade_num(grade->currentText()));
+    of.cls = leading_number(cls->currentText());
+    return of;
+}
+
+db::Read<QList<QVariantList>> read_students(const app::ClassStudents& of) {
     db::Connection con;
-    return refill_rows(con, combos, sql, params, error, number);
+    if (!con.is_open()) return db::Read<QList<QVariantList>>::failed(db::open_failure(con));
+    return app::read_class_students(con, of);
 }
 
 }  // namespace
 
-bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params,
-                     QString* error, int* number) {
+db::Outcome fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                            const QVariantList& params) {
     db::Connection c;
-    return fill_group_list(c, ids, combos, sql, params, error, number);
+    return fill_group_list(c, ids, combos, sql, params);
 }
 
-bool fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     const QVariantList& params, QString* error, int* number) {
+db::Outcome fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                            const QVariantList& params) {
     ids.clear();
-    const auto rows = refill_rows(c, combos, sql, params, error, number);
-    if (!rows) return false;
+    const auto rows = refill_rows(c, combos, sql, params);
+    if (!rows) return rows.outcome();
     for (const QVariantList& row : *rows) {
         if (row.size() < 2 || !ids.append(db::text(row.at(0)))) break;  // the list indexes 501 entries at most
         const QString name = row.at(1).isNull() ? QString() : row.at(1).toString();
         for (QComboBox* c : combos) c->addItem(name);
     }
     for (QComboBox* c : combos) choose_none(c);
-    return true;
+    return rows.outcome();
 }
 
 void DateValueArray::clear() { days_.clear(); }
@@ -123,31 +131,19 @@ QString DateValueArray::text_at(int position) const {
 
 QDate chosen_date(const QComboBox* combo, const DateValueArray& days) { return days.at(list_index(combo)); }
 
-bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params, QString* error,
-                        int* number) {
-    return fill_date_lists(days, {combo}, sql, text::roc_list_date, error, params, number);
+db::Read<bool> insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql, const QVariantList& params) {
+    return fill_date_lists(days, {combo}, sql, text::roc_list_date, params);
 }
 
-bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     QString (*text)(const QDate&), QString* error, const QVariantList& params, int* number) {
+db::Read<bool> fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
+                               QString (*text)(const QDate&), const QVariantList& params) {
     db::Connection con;
-    if (!con.is_open()) {  // the lists keep what they showed
-        const db::Outcome o = db::open_failure(con);
-        if (error) *error = o.description;
-        if (number) *number = o.number;
-        return false;
-    }
+    if (!con.is_open()) return db::Read<bool>::failed(db::open_failure(con));  // the lists keep what they showed
     days.clear();
-    for (QComboBox* combo : combos) empty_combo(combo);
-    db::Outcome out;
-    const QList<QVariantList> rows = db::select_rows(con, sql, params, out);
-    if (!out) {
-        if (error) *error = out.description;
-        if (number) *number = out.number;
-        return false;
-    }
+    const auto rows = refill_rows(con, combos, sql, params);
+    if (!rows) return db::Read<bool>::failed(rows);
     bool complete = true;
-    for (const QVariantList& row : rows) {
+    for (const QVariantList& row : *rows) {
         const QDate day = row.isEmpty() ? QDate() : QDate::fromString(db::text(row.at(0)).left(10), Qt::ISODate);
         if (!day.isValid()) continue;
         if (!days.append(day)) {  // the lists index 501 dates at most: the rest are left out
@@ -175,33 +171,32 @@ void fill_grade_list(QComboBox* combo) {
     choose_none(combo);
 }
 
-bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params, QString* error,
-                    int* number) {
-    const auto rows = refill_rows(combos, sql, params, error, number);
-    if (!rows) return false;
+namespace {
+
+// Each row's first column, as text, into every combo.
+db::Outcome add_texts(std::initializer_list<QComboBox*> combos, const db::Read<QList<QVariantList>>& rows) {
+    if (!rows) return rows.outcome();
     for (const QVariantList& row : *rows) {
         if (row.isEmpty()) continue;
         const QString t = db::text(row.at(0));
         for (QComboBox* c : combos) c->addItem(t);
     }
     for (QComboBox* c : combos) choose_none(c);
-    return true;
+    return rows.outcome();
 }
 
-bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source, QString* error, int* number) {
-    QString sql;
-    switch (source) {
-        case ClassSource::Defined:
-            sql = QStringLiteral("select distinct ClsID from KIV11_Class where Grade = ? order by ClsID");
-            break;
-        case ClassSource::LiveStudents:
-            sql = QStringLiteral("select distinct ClsID from KIV7_Student where Grade = ? and DelMark = 0 order by ClsID");
-            break;
-        case ClassSource::AllStudents:
-            sql = QStringLiteral("select distinct ClsID from KIV7_Student where Grade = ? order by ClsID");
-            break;
-    }
-    return fill_text_list(combos, sql, {grade}, error, number);
+}  // namespace
+
+db::Outcome fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params) {
+    db::Connection con;
+    return add_texts(combos, refill_rows(con, combos, sql, params));
+}
+
+db::Outcome fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source) {
+    for (QComboBox* c : combos) empty_combo(c);
+    db::Connection con;
+    if (!con.is_open()) return db::open_failure(con);
+    return add_texts(combos, app::read_classes(con, grade, source));
 }
 
 bool listonly_passes(ListOnly variant, QChar c) {
@@ -278,90 +273,46 @@ void make_list_combo(QComboBox* combo) {
     combo->lineEdit()->clear();
 }
 
-namespace {
-
-qint64 leading_number(const QString& t) {
-    qsizetype i = 0;
-    while (i < t.size() && t.at(i) == QLatin1Char(' ')) ++i;
-    qsizetype j = i;
-    if (j < t.size() && (t.at(j) == QLatin1Char('+') || t.at(j) == QLatin1Char('-'))) ++j;
-    while (j < t.size() && t.at(j).isDigit() && t.at(j).unicode() < 128) ++j;
-    return t.mid(i, j - i).toLongLong();
-}
-
-// Live students of the grade and class texts; false (nothing to read) when either is empty.
-bool class_students(const QComboBox* grade, const QComboBox* cls, QString* where, QVariantList* params) {
-    if (grade->currentText().isEmpty() || cls->currentText().isEmpty()) return false;
-    *where = QStringLiteral(" from KIV7_Student where DelMark = 0 and Grade = ? and ClsID = ?");
-    *params = {int(text::grade_num(grade->currentText())), leading_number(cls->currentText())};
-    return true;
-}
-
-}  // namespace
-
-bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order, QString* error,
-                       int* number) {
+db::Outcome insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order) {
     empty_combo(seat);
-    QString where;
-    QVariantList params;
-    if (!class_students(grade, cls, &where, &params)) return true;
-    QString sql = QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where;
-    if (order == ListOrder::BySeat) sql += QStringLiteral(" order by Grade, ClsID, SeatNo");
-    const auto rows = refill_rows({seat}, sql, params, error, number);
-    if (!rows) return false;
+    std::optional<app::ClassStudents> of = class_students(grade, cls);
+    if (!of) return {};
+    of->order = order;
+    const auto rows = read_students(*of);
+    if (!rows) return rows.outcome();
     for (const QVariantList& r : *rows) seat->addItem(db::text(r.value(2)));
     choose_none(seat);
-    return true;
+    return rows.outcome();
 }
 
-bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
-                        QComboBox* name, QString* error, int* number) {
+db::Outcome insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
+                               QComboBox* name) {
     const QString typed = name->currentText();
     empty_combo(name);
     if (name->lineEdit()) name->lineEdit()->setText(typed);
-    QString where;
-    QVariantList params;
-    if (!class_students(grade, cls, &where, &params)) return true;
-    if (!seat_from->currentText().isEmpty()) {
-        where += QStringLiteral(" and SeatNo >= ?");
-        params << leading_number(seat_from->currentText());
-    }
-    if (!seat_to->currentText().isEmpty()) {
-        where += QStringLiteral(" and SeatNo <= ?");
-        params << leading_number(seat_to->currentText());
-    }
-    if (!typed.isEmpty()) {
-        where += QStringLiteral(" and StdName like ? escape '\\'");
-        params << db::like_escape(typed) + QLatin1Char('%');
-    }
-    db::Connection con;
-    db::Outcome out;
-    const auto rows = db::select_rows(con,
-                                      QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where +
-                                          QStringLiteral(" order by Grade, ClsID, SeatNo"),
-                                      params, out);
-    if (!out) {
-        if (error) *error = out.description;
-        if (number) *number = out.number;
-        return false;
-    }
-    for (const QVariantList& r : rows) name->addItem(db::text(r.value(3)));
+    std::optional<app::ClassStudents> of = class_students(grade, cls);
+    if (!of) return {};
+    if (!seat_from->currentText().isEmpty()) of->seat_from = leading_number(seat_from->currentText());
+    if (!seat_to->currentText().isEmpty()) of->seat_to = leading_number(seat_to->currentText());
+    of->name_start = typed;
+    const auto rows = read_students(*of);
+    if (!rows) return rows.outcome();
+    for (const QVariantList& r : *rows) name->addItem(db::text(r.value(3)));
     name->setCurrentIndex(-1);
     if (name->lineEdit()) name->lineEdit()->setText(typed);
-    return true;
+    return rows.outcome();
 }
 
-bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error, int* number) {
+db::Outcome insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name) {
     empty_combo(name);
-    QString where;
-    QVariantList params;
-    if (!class_students(grade, cls, &where, &params)) return true;
-    const auto rows =
-        refill_rows({name}, QStringLiteral("select distinct Grade, ClsID, SeatNo, StdName") + where, params, error, number);
-    if (!rows) return false;
+    std::optional<app::ClassStudents> of = class_students(grade, cls);
+    if (!of) return {};
+    of->order = ListOrder::AsStored;
+    const auto rows = read_students(*of);
+    if (!rows) return rows.outcome();
     for (const QVariantList& r : *rows) name->addItem(db::text(r.value(3)));
     choose_none(name);
-    return true;
+    return rows.outcome();
 }
 
 }  // namespace kiv::ui

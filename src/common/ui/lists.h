@@ -5,6 +5,7 @@
 // may only come from their list.
 
 #include "app/lists.h"
+#include "db/database.h"
 #include "ui/key_set.h"
 
 #include <QDate>
@@ -17,10 +18,6 @@
 class QComboBox;
 class QKeyEvent;
 class QWidget;
-
-namespace kiv::db {
-class Connection;
-}
 
 namespace kiv::ui {
 
@@ -52,19 +49,20 @@ int list_index(const QComboBox* combo);
 // The id of the group chosen in `combo` (empty when its text names no entry).
 QString chosen_id(const QComboBox* combo, const GroupIdArray& ids);
 
+// Every filler answers with its read's outcome, which the caller must look at:
+// a failed fill leaves its lists empty, and that is no list of nothing. A window
+// tells it once (frame::list_filled) and does not go on as if the list were empty.
+
 // The group list filler (insert_CBO family). `sql` yields (id, shown text) rows
 // in list order; every combo gets the texts, `ids` the ids, position for position.
-// Combos sharing one array are filled by one call. Returns false (the lists then
-// hold the rows read before the failure) and sets *error on a database failure.
-// Every filler below also sets *number, when given, to the engine's error number.
-bool fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
+// Combos sharing one array are filled by one call.
+[[nodiscard]] db::Outcome fill_group_list(GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
+                                          const QVariantList& params = {});
 // The same on a connection the caller holds: a window's first lists read on one.
-bool fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
+[[nodiscard]] db::Outcome fill_group_list(db::Connection& c, GroupIdArray& ids, std::initializer_list<QComboBox*> combos,
+                                          const QString& sql, const QVariantList& params = {});
 
-// All groups of KIV6_Group by ascending GrpID, as program 1600 lists them.
-inline const QString kAllGroupsSql = QStringLiteral("select distinct GrpID,GrpName from KIV6_Group order by 1");
+using app::kAllGroupsSql;
 
 // date_value_array: the collection date kept beside each entry of a date list, by
 // position (at most kListCapacity entries).
@@ -85,43 +83,36 @@ private:
 // The date chosen in `combo` (null when its text names no entry).
 QDate chosen_date(const QComboBox* combo, const DateValueArray& days);
 
-// Collection dates of open collections, newest first: the date list's usual source.
-inline const QString kOpenCollectionDatesSql =
-    QStringLiteral("select distinct TranDay from KIV10_Agency where PayStas = 0 order by TranDay desc");
+using app::kOpenCollectionDatesSql;
 
 // insert_CBO_TranDay, the collection-date list of the suite: empties the combo (list
 // and text) and `days`, then lists the first column of each row of `sql` (dates, in
 // the query's order, newest first) as ROC dates ("94/03/15", "100/09/01") with the
-// date kept beside each entry. Stops after 501 entries and returns false (without
-// *error) when the query had more; returns false with *error on a database failure
-// (the entries read before it stay). No entry is chosen afterwards.
-bool insert_CBO_TranDay(DateValueArray& days, QComboBox* combo, const QString& sql = kOpenCollectionDatesSql,
-                        const QVariantList& params = {}, QString* error = nullptr, int* number = nullptr);
+// date kept beside each entry. No entry is chosen afterwards. A read that went
+// through answers whether every date was listed (false: the query had more than
+// 501); a failed one leaves the lists empty, or as they were when the database
+// did not open.
+[[nodiscard]] db::Read<bool> insert_CBO_TranDay(DateValueArray& days, QComboBox* combo,
+                                                const QString& sql = kOpenCollectionDatesSql, const QVariantList& params = {});
 // The same filling of several lists with one set of entries, each date shown by `text`.
-bool fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
-                     QString (*text)(const QDate&), QString* error = nullptr, const QVariantList& params = {},
-                     int* number = nullptr);
+[[nodiscard]] db::Read<bool> fill_date_lists(DateValueArray& days, std::initializer_list<QComboBox*> combos, const QString& sql,
+                                             QString (*text)(const QDate&), const QVariantList& params = {});
 
 // The fifteen grade texts in list order: "1" ... "12", "幼小", "幼中", "幼大".
 const QStringList& grade_list_texts();
 // Empties the combo and adds the fifteen grades.
 void fill_grade_list(QComboBox* combo);
 
-// Where a class list takes its classes from.
-enum class ClassSource {
-    Defined,       // KIV11_Class: the classes defined for the grade, with or without students
-    LiveStudents,  // KIV7_Student rows of the grade not marked deleted
-    AllStudents,   // KIV7_Student rows of the grade, deleted ones included
-};
+using app::ClassSource;
 
 // The class list filler (insert_CBO_ClsID family): empties every combo and adds the
 // distinct class numbers of `grade`, ascending, as text.
-bool fill_class_list(std::initializer_list<QComboBox*> combos, int grade, ClassSource source = ClassSource::Defined,
-                     QString* error = nullptr, int* number = nullptr);
+[[nodiscard]] db::Outcome fill_class_list(std::initializer_list<QComboBox*> combos, int grade,
+                                          ClassSource source = ClassSource::Defined);
 
 // A plain list: the first column of each row of `sql`, as trimmed text, into every combo.
-bool fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql, const QVariantList& params = {},
-                    QString* error = nullptr, int* number = nullptr);
+[[nodiscard]] db::Outcome fill_text_list(std::initializer_list<QComboBox*> combos, const QString& sql,
+                                         const QVariantList& params = {});
 
 // combo_listonly_keypress: the combo takes no typed text; its entry is chosen from
 // the list (mouse or arrow keys). The variants differ in the characters they let
@@ -147,23 +138,19 @@ void fill_fixed_list(QComboBox* combo, const QStringList& entries);
 // The seat lists (the from-seat and the to-seat list alike): empties `seat`; with a grade and a
 // class text, adds the seat of every distinct (grade, class, seat, name) of the
 // live students of that grade (grade_num) and class (its leading number).
-enum class ListOrder {
-    BySeat,    // the standard members: ordered by grade, class and seat
-    AsStored,  // program 1200's members: no order requested
-};
-bool insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat, ListOrder order = ListOrder::BySeat,
-                       QString* error = nullptr, int* number = nullptr);
+using app::ListOrder;
+[[nodiscard]] db::Outcome insert_CBO_SeatNo(const QComboBox* grade, const QComboBox* cls, QComboBox* seat,
+                                            ListOrder order = ListOrder::BySeat);
 
 // The name-list family, standard member (insert_CBO_StdName): keeps the typed
 // text, refills the list with the names of the live students of the grade and
 // class, narrowed to the seat range where the seat lists hold text and to names
 // beginning with the typed text, ordered by grade, class and seat.
-bool insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from, const QComboBox* seat_to,
-                        QComboBox* name, QString* error = nullptr, int* number = nullptr);
+[[nodiscard]] db::Outcome insert_CBO_StdName(const QComboBox* grade, const QComboBox* cls, const QComboBox* seat_from,
+                                             const QComboBox* seat_to, QComboBox* name);
 // Program 1200's member: every name of the grade and class, no order, and the
 // list's text is empty afterwards.
-bool insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name, QString* error = nullptr,
-                            int* number = nullptr);
+[[nodiscard]] db::Outcome insert_CBO_StdName_all(const QComboBox* grade, const QComboBox* cls, QComboBox* name);
 
 // The one-value lookup lives in app/lists.h; the windows reach it from here too.
 using app::select_CBO;

@@ -41,11 +41,9 @@ void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>
 }
 
 void list_every_class(SlipSelection* s, RefillComboBox* list, QWidget* window) {
-    list->set_filler([s, window](QComboBox* c) {
-        QString error;
-        int number = 0;
-        if (!fill_class_list({c}, text::grade_num(s->CBO_Grade->currentText()), ClassSource::AllStudents, &error, &number))
-            frame::show_ending(app::Ending::error(error, number), window);
+    list->set_checked_filler([s, window](QComboBox* c) {
+        return frame::list_filled(fill_class_list({c}, text::grade_num(s->CBO_Grade->currentText()), ClassSource::AllStudents),
+                                  window);
     });
 }
 

@@ -6,22 +6,33 @@ namespace kiv::ui {
 
 RefillComboBox::RefillComboBox(QWidget* parent) : QComboBox(parent) {}
 
-void RefillComboBox::set_filler(std::function<void(QComboBox*)> filler) { filler_ = std::move(filler); }
-
-void RefillComboBox::refill() {
-    if (filler_) filler_(this);
+void RefillComboBox::set_filler(std::function<void(QComboBox*)> filler) {
+    if (!filler) {
+        filler_ = nullptr;
+        return;
+    }
+    filler_ = [f = std::move(filler)](QComboBox* c) {
+        f(c);
+        return true;
+    };
 }
 
+void RefillComboBox::set_checked_filler(std::function<bool(QComboBox*)> filler) { filler_ = std::move(filler); }
+
+bool RefillComboBox::refill() { return !filler_ || filler_(this); }
+
 void RefillComboBox::showPopup() {
-    refill();
-    QComboBox::showPopup();
+    if (refill()) QComboBox::showPopup();
 }
 
 void RefillComboBox::keyPressEvent(QKeyEvent* event) {
     const int k = event->key();
     const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
     if (moves && count() == 0 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-        refill();
+        if (!refill()) {
+            event->accept();
+            return;
+        }
         // Filling an empty list may choose its first entry by itself: that is what Down chooses.
         if (k == Qt::Key_Down && currentIndex() == 0) {
             event->accept();

@@ -13,7 +13,11 @@ public:
     explicit RefillComboBox(QWidget* parent = nullptr);
     // The window's filler for this list; it clears and refills the items.
     void set_filler(std::function<void(QComboBox*)> filler);
-    void refill();
+    // A filler that answers whether the list was read (a failure told by it): a
+    // list that could not be read does not open.
+    void set_checked_filler(std::function<bool(QComboBox*)> filler);
+    // False when the filler could not read the list.
+    bool refill();
     void showPopup() override;
 
 protected:
@@ -21,7 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::function<void(QComboBox*)> filler_;
+    std::function<bool(QComboBox*)> filler_;
 };
 
 }  // namespace kiv::ui

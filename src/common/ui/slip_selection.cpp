@@ -138,55 +138,43 @@ SlipSelection::SlipSelection(QWidget* page, int left, int top, SlipSelectionOpti
             sql = QString(sql)
                       .replace(QStringLiteral(" and p.TranDay = ?"), QString())
                       .replace(QStringLiteral(" where p.TranDay = ?"), QString());
-        QString error;
-        int number = 0;
-        if (!fill_group_list(group_value_array, {CBO_GrpID}, sql, params, &error, &number)) fail(error, number);
+        if (const db::Outcome filled = fill_group_list(group_value_array, {CBO_GrpID}, sql, params); !filled) fail(filled);
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2})
         if (cls)
             cls->set_filler([this](QComboBox* c) {
-                QString error;
-                int number = 0;
-                if (!fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error, &number))
-                    fail(error, number);
+                if (const db::Outcome filled =
+                        fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents);
+                    !filled)
+                    fail(filled);
             });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
         seat->set_filler([this](QComboBox* c) {
-            QString error;
-            int number = 0;
-            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat, &error, &number)) fail(error, number);
+            if (const db::Outcome filled = insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, c, ListOrder::BySeat); !filled) fail(filled);
         });
     if (CBO_StdName)
         CBO_StdName->set_filler([this](QComboBox*) {
-            QString error;
-            int number = 0;
-            if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error, &number))
-                fail(error, number);
+            if (const db::Outcome filled = insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName);
+                !filled)
+                fail(filled);
         });
 }
 
-void SlipSelection::fail(const QString& description, int number) const {
+void SlipSelection::fail(const db::Outcome& o) const {
     failed_ = true;
-    if (options_.on_numbered_error) return options_.on_numbered_error(description, number);
+    if (options_.on_numbered_error) return options_.on_numbered_error(o.description, o.number);
     // The engine's own English is told in Chinese, with its number.
-    db::Outcome o;
-    o.ok = false;
-    o.number = number;
-    o.description = description;
     if (options_.on_error)
         options_.on_error(app::Ending::told(o).text);
     else
         frame::show_ending(app::Ending::told(o, QStringLiteral("資料庫發生異常")));
 }
 
-void SlipSelection::insert_CBO_TranDay() {
-    QString error;
-    int number = 0;
-    const bool filled =
-        options_.date_text
-            ? fill_date_lists(date_value_array, {CBO_TranDay}, options_.dates_sql, options_.date_text, &error, {}, &number)
-            : ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql, {}, &error, &number);
-    if (!filled && !error.isEmpty()) fail(error, number);
+bool SlipSelection::insert_CBO_TranDay() {
+    const db::Read<bool> filled = options_.date_text
+                                      ? fill_date_lists(date_value_array, {CBO_TranDay}, options_.dates_sql, options_.date_text)
+                                      : ui::insert_CBO_TranDay(date_value_array, CBO_TranDay, options_.dates_sql);
+    if (!filled) fail(filled.outcome());
     if (CBO_TranDay2) {
         // The end box offers the same dates, position for position.
         CBO_TranDay2->clear();
@@ -194,6 +182,7 @@ void SlipSelection::insert_CBO_TranDay() {
         CBO_TranDay2->setCurrentIndex(-1);
         CBO_TranDay2->setEditText(QString());
     }
+    return filled.ok();
 }
 
 void SlipSelection::insert_CBO_grade() {
@@ -249,7 +238,7 @@ void SlipSelection::enable_deadline() {
     close_post_deadline();
     db::Connection c;
     const db::Check used = slips::store_deadline_used(c, chosen_date(), chosen_group());
-    if (!used) return fail(used.outcome().description, used.outcome().number);
+    if (!used) return fail(used.outcome());
     if (!used.value()) return;
     post_deadline_flag = true;
     if (!options_.deadlines) return;

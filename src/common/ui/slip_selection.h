@@ -83,7 +83,7 @@ public:
     bool post_deadline_flag = false;
 
     // Window start: the dates, the grades and deadline parts, the post-office deadline.
-    void insert_CBO_TranDay();
+    bool insert_CBO_TranDay();  // false: the dates could not be read (told)
     void insert_CBO_grade();
     // All three, in that order (the deadline where the block shows the deadlines);
     // false when one could not be read: that fault was told and the rest not read.
@@ -132,7 +132,7 @@ public:
     bool confirm_whole_school(bool preview, const QString& question, QWidget* parent) const;
 
 private:
-    void fail(const QString& description, int number) const;
+    void fail(const db::Outcome& failed) const;
     SlipSelectionOptions options_;
     mutable bool failed_ = false;  // a read of the block was told since fill_lists began
 };

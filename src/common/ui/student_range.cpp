@@ -63,15 +63,19 @@ StudentRange::StudentRange(QWidget* page, const StudentRangePlace& p, const Stud
         if (w) field_ime(w, Ime::Off);
     field_ime(name, Ime::On);
     grade->set_filler([](QComboBox*) {});  // the fixed grade list
+    // A list that could not be read says so and does not open.
     const auto classes = [this](QComboBox* c) {
-        fill_class_list({c}, text::grade_num(grade->currentText().trimmed()), ClassSource::AllStudents);
+        return frame::list_filled(fill_class_list({c}, text::grade_num(grade->currentText().trimmed()), ClassSource::AllStudents),
+                                  c->window());
     };
-    cls->set_filler(classes);
-    if (cls_to) cls_to->set_filler(classes);
+    cls->set_checked_filler(classes);
+    if (cls_to) cls_to->set_checked_filler(classes);
     // Both seat lists take the class from the first class box.
     for (RefillComboBox* seat : {seat_from, seat_to})
-        seat->set_filler([this](QComboBox* c) { insert_CBO_SeatNo(grade, cls, c); });
-    name->set_filler([this](QComboBox* c) { insert_CBO_StdName(grade, cls, seat_from, seat_to, c); });
+        seat->set_checked_filler(
+            [this](QComboBox* c) { return frame::list_filled(insert_CBO_SeatNo(grade, cls, c), c->window()); });
+    name->set_checked_filler(
+        [this](QComboBox* c) { return frame::list_filled(insert_CBO_StdName(grade, cls, seat_from, seat_to, c), c->window()); });
     combo_digits_keypress(grade, grade_entry());
     for (RefillComboBox* c : {cls, cls_to})
         if (c) combo_digits_keypress(c, class_entry());

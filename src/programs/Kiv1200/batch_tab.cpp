@@ -106,9 +106,11 @@ void BatchTab::wire() {
     ui::make_list_combo(CBO_ClsID2);
     // Opening either list empties the grid; the class list is read afresh first.
     CBO_Grade2->set_filler([this](QComboBox*) { header_reset(); });
-    CBO_ClsID2->set_filler([this](QComboBox* c) {
-        ui::fill_class_list({c}, text::grade_num(CBO_Grade2->currentText()), ui::ClassSource::LiveStudents);
+    CBO_ClsID2->set_checked_filler([this](QComboBox* c) {
+        const db::Outcome filled =
+            ui::fill_class_list({c}, text::grade_num(CBO_Grade2->currentText()), ui::ClassSource::LiveStudents);
         header_reset();
+        return frame::list_filled(filled, c->window());
     });
     for (QComboBox* c : {static_cast<QComboBox*>(CBO_Grade2), static_cast<QComboBox*>(CBO_ClsID2)})
         connect(c, &QComboBox::editTextChanged, this, [this] { header_reset(); });

@@ -105,12 +105,17 @@ void QueryTab::build() {
 void QueryTab::wire() {
     for (ui::RefillComboBox* c : {CBO_Grade3, CBO_ClsID3, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName3}) ui::make_list_combo(c);
     CBO_Grade3->set_filler([](QComboBox*) {});  // filled once at start
-    CBO_ClsID3->set_filler([this](QComboBox* c) {
-        ui::fill_class_list({c}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents);
+    // A list that could not be read says so and does not open.
+    CBO_ClsID3->set_checked_filler([this](QComboBox* c) {
+        return frame::list_filled(
+            ui::fill_class_list({c}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents), c->window());
     });
-    CBO_SeatNo3->set_filler([this](QComboBox* c) { ui::insert_CBO_SeatNo(CBO_Grade3, CBO_ClsID3, c, ui::ListOrder::AsStored); });
-    CBO_SeatNo4->set_filler([this](QComboBox* c) { ui::insert_CBO_SeatNo(CBO_Grade3, CBO_ClsID3, c, ui::ListOrder::AsStored); });
-    CBO_StdName3->set_filler([this](QComboBox* c) { ui::insert_CBO_StdName_all(CBO_Grade3, CBO_ClsID3, c); });
+    for (ui::RefillComboBox* seat : {CBO_SeatNo3, CBO_SeatNo4})
+        seat->set_checked_filler([this](QComboBox* c) {
+            return frame::list_filled(ui::insert_CBO_SeatNo(CBO_Grade3, CBO_ClsID3, c, ui::ListOrder::AsStored), c->window());
+        });
+    CBO_StdName3->set_checked_filler(
+        [this](QComboBox* c) { return frame::list_filled(ui::insert_CBO_StdName_all(CBO_Grade3, CBO_ClsID3, c), c->window()); });
     ui::combo_digits_keypress(CBO_Grade3, ui::grade_entry(QLatin1Char('9'), false));
     ui::combo_digits_keypress(CBO_ClsID3, ui::class_entry(false));
     ui::combo_digits_keypress(CBO_SeatNo3, ui::seat_entry(false));

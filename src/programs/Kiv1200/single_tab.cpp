@@ -223,9 +223,11 @@ void SingleTab::wire() {
     ui::make_list_combo(CBO_StdSex);
     // Opening the grade or class list counts as a change; the class list is read afresh.
     CBO_Grade->set_filler([this](QComboBox*) { st_.edit_state = EditState::Fields; });
-    CBO_ClsID->set_filler([this](QComboBox* c) {
-        ui::fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ui::ClassSource::LiveStudents);
+    CBO_ClsID->set_checked_filler([this](QComboBox* c) {
+        const db::Outcome filled =
+            ui::fill_class_list({c}, text::grade_num(CBO_Grade->currentText()), ui::ClassSource::LiveStudents);
         st_.edit_state = EditState::Fields;
+        return frame::list_filled(filled, c->window());
     });
     CBO_StdSex->set_filler([this](QComboBox*) { track(); });
     ui::combo_digits_keypress(CBO_Grade, ui::open_digits());

@@ -144,9 +144,8 @@ void KIV1600F1::amount_cell_clicked(kiv::ui::AmountGrid* grid, bool& modified, i
 
 void KIV1600F1::Form_Load() {
     Clear_Text();
-    insert_CBO();
-    insert_CBO_GrpID2();
-    insert_CBO_GrpID4();
+    // A list that could not be read is told once; the lists after it are not tried.
+    if (insert_CBO() && insert_CBO_GrpID2()) insert_CBO_GrpID4();
     modified_tab2 = false;
     modified_tab1 = false;
     show_tab(0);
@@ -212,31 +211,23 @@ void KIV1600F1::Clear_Text() {
 // ---------------------------------------------------------------------------
 // List fillers
 
-void KIV1600F1::insert_CBO() {
-    QString error;
-    if (!kiv::ui::fill_group_list(group_id_array, {CBO_GrpID, CBO_GrpID3}, kiv::ui::kAllGroupsSql, {}, &error))
-        frame::show_ending(app::Ending::refusal(error), this);
+bool KIV1600F1::insert_CBO() {
     kiv::ui::fill_grade_list(CBO_Grade);
     kiv::ui::fill_grade_list(CBO_Grade2);
+    return frame::list_filled(kiv::ui::fill_group_list(group_id_array, {CBO_GrpID, CBO_GrpID3}, kiv::ui::kAllGroupsSql), this);
 }
 
-void KIV1600F1::insert_CBO_GrpID2() {
-    QString error;
-    if (!kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kiv::ui::kAllGroupsSql, {}, &error))
-        frame::show_ending(app::Ending::refusal(error), this);
+bool KIV1600F1::insert_CBO_GrpID2() {
+    return frame::list_filled(kiv::ui::fill_group_list(group_id_array2, {CBO_GrpID2}, kiv::ui::kAllGroupsSql), this);
 }
 
-void KIV1600F1::insert_CBO_GrpID4() {
-    QString error;
-    if (!kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kiv::ui::kAllGroupsSql, {}, &error))
-        frame::show_ending(app::Ending::refusal(error), this);
+bool KIV1600F1::insert_CBO_GrpID4() {
+    return frame::list_filled(kiv::ui::fill_group_list(group_id_array4, {CBO_GrpID4}, kiv::ui::kAllGroupsSql), this);
 }
 
 void KIV1600F1::insert_CBO_ClsID3() {
-    QString error;
     const int grade = kiv::text::grade_num(CBO_Grade->currentText());
-    if (!kiv::ui::fill_class_list({CBO_ClsID, CBO_ClsID_End}, grade, kiv::ui::ClassSource::Defined, &error))
-        frame::show_ending(app::Ending::refusal(error), this);
+    frame::list_filled(kiv::ui::fill_class_list({CBO_ClsID, CBO_ClsID_End}, grade, kiv::ui::ClassSource::Defined), this);
 }
 
 // ---------------------------------------------------------------------------

@@ -97,9 +97,10 @@ private:
     void Clear_Text();
 
     // List fillers
-    void insert_CBO();
-    void insert_CBO_GrpID2();
-    void insert_CBO_GrpID4();
+    // Each answers whether its list was read (a failure told).
+    bool insert_CBO();
+    bool insert_CBO_GrpID2();
+    bool insert_CBO_GrpID4();
     void insert_CBO_ClsID3();
 
     // Tab 0

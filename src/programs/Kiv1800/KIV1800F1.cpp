@@ -149,8 +149,9 @@ void KIV1800F1::build_tab1(QWidget* page) {
 
     field_ime(CBO_Grade2, Ime::Off);
     CBO_Grade2->set_filler([](QComboBox*) {});
-    CBO_Clsid2->set_filler([this](QComboBox* c) {
-        fill_class_list({c}, text::grade_num(CBO_Grade2->currentText().trimmed()), ClassSource::AllStudents);
+    CBO_Clsid2->set_checked_filler([this](QComboBox* c) {
+        return frame::list_filled(
+            fill_class_list({c}, text::grade_num(CBO_Grade2->currentText().trimmed()), ClassSource::AllStudents), this);
     });
     combo_digits_keypress(CBO_Grade2, grade_entry());
     combo_digits_keypress(CBO_Clsid2, class_entry(false));
@@ -177,8 +178,9 @@ void KIV1800F1::build_tab2(QWidget* page) {
     CBO_grade3->set_filler([](QComboBox*) {});
     label(page, QStringLiteral("班別"), 360, 1000, 1200);
     CBO_Clsid3 = combo(page, "CBO_Clsid3", 1560, 960, 1200);
-    CBO_Clsid3->set_filler([this](QComboBox* c) {
-        fill_class_list({c}, text::grade_num(CBO_grade3->currentText().trimmed()), ClassSource::AllStudents);
+    CBO_Clsid3->set_checked_filler([this](QComboBox* c) {
+        return frame::list_filled(
+            fill_class_list({c}, text::grade_num(CBO_grade3->currentText().trimmed()), ClassSource::AllStudents), this);
     });
     Opt3 = control<QRadioButton>(page, "Opt3", 5400, 440, 1200, 360, QStringLiteral("全部"));
     Opt4 = control<QRadioButton>(page, "Opt4", 6720, 440, 2400, 360, QStringLiteral("選擇部分身分"));
@@ -247,9 +249,9 @@ void KIV1800F1::build_tab4(QWidget* page) {
 
 void KIV1800F1::Form_Load() {
     Clear_Text();
-    insert_CBO_GrpID();
     insert_CBO_grade();
-    get_Note();
+    // A group list that could not be read is told once: the note is not read after it.
+    if (insert_CBO_GrpID()) get_Note();
     preview_flag_ = false;
     {
         const QSignalBlocker block(SSTab1);
@@ -332,9 +334,10 @@ void KIV1800F1::insert_CBO_grade() {
     }
 }
 
-void KIV1800F1::insert_CBO_GrpID() {
-    fill_group_list(group_id_array_, {CBO_GrpID}, kAllGroupsSql);
+bool KIV1800F1::insert_CBO_GrpID() {
+    const db::Outcome filled = fill_group_list(group_id_array_, {CBO_GrpID}, kAllGroupsSql);
     empty_combo(CBO_GrpID);
+    return frame::list_filled(filled, this);
 }
 
 void KIV1800F1::tab_changed(int index) {

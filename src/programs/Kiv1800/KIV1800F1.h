@@ -104,7 +104,7 @@ private:
     void build_tab4(QWidget* page);
     void Form_Load();
     void insert_CBO_grade();
-    void insert_CBO_GrpID();
+    bool insert_CBO_GrpID();  // false: not read, told
 
     // Identity grid
     void Cmd_search_Click();

@@ -79,14 +79,6 @@ std::optional<qint64> group_of(const QComboBox* combo, const GroupIdArray& ids) 
 }
 
 // A list filler's failure as an outcome, for its reason in the suite's words.
-db::Outcome list_failure(const QString& error, int number) {
-    db::Outcome o;
-    o.ok = false;
-    o.description = error;
-    o.number = number;
-    return o;
-}
-
 }  // namespace
 
 KIV2200F1::KIV2200F1(QWidget* parent) : KIV2200F1(nullptr, parent) {}
@@ -257,10 +249,8 @@ bool KIV2200F1::insert_CBO(db::Connection* first) {
         why = app::outcome_words(db::open_failure(c));
     } else {
         step_code_ = QStringLiteral("AS003");
-        QString error;
-        int number = 0;
-        if (!fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql, {}, &error, &number)) {
-            why = app::outcome_words(list_failure(error, number));
+        if (const db::Outcome filled = fill_group_list(c, group_id_array_, {CBO_GrpID}, kGroupsSql); !filled) {
+            why = app::outcome_words(filled);
         } else {
             step_code_ = QStringLiteral("AS004");
             if (!group_list_unusable(c, &why)) {
@@ -273,11 +263,12 @@ bool KIV2200F1::insert_CBO(db::Connection* first) {
     return false;
 }
 
-bool KIV2200F1::told(bool filled, const QString& error, int number) {
+bool KIV2200F1::told(const db::Outcome& filled) {
     // A list that could not be read says so; the list stays empty.
-    if (!filled && !error.isEmpty()) frame::show_list_failure(error, number, this);
-    return filled;
+    return frame::list_filled(filled, this);
 }
+
+bool KIV2200F1::told(const db::Read<bool>& filled) { return told(filled.outcome()) && filled.value(); }
 
 bool KIV2200F1::insert_CBO2() {
     if (CBO_TranDay->currentText().isEmpty()) {
@@ -286,30 +277,16 @@ bool KIV2200F1::insert_CBO2() {
         return false;
     }
     const QDate day = chosen_date(CBO_TranDay, date_value_array_);
-    QString error;
-    int number = 0;
     return told(fill_group_list(group_id_array2_, {CBO_GrpID2}, open_groups_sql(day.isValid()),
-                                day.isValid() ? QVariantList{day} : QVariantList{}, &error, &number),
-                error, number);
+                                day.isValid() ? QVariantList{day} : QVariantList{}));
 }
 
-bool KIV2200F1::insert_CBO3() {
-    QString error;
-    int number = 0;
-    return told(fill_group_list(group_id_array3_, {CBO_GrpID3}, kCollectedGroupsSql, {}, &error, &number), error, number);
-}
+bool KIV2200F1::insert_CBO3() { return told(fill_group_list(group_id_array3_, {CBO_GrpID3}, kCollectedGroupsSql)); }
 
-bool KIV2200F1::insert_CBO4() {
-    QString error;
-    int number = 0;
-    return told(fill_group_list(group_id_array4_, {CBO_GrpID4}, kCollectedGroupsSql, {}, &error, &number), error, number);
-}
+bool KIV2200F1::insert_CBO4() { return told(fill_group_list(group_id_array4_, {CBO_GrpID4}, kCollectedGroupsSql)); }
 
 bool KIV2200F1::insert_CBO_TranDay() {
-    QString error;
-    int number = 0;
-    return told(ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kOpenCollectionDatesSql, {}, &error, &number), error,
-                number);
+    return told(ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kOpenCollectionDatesSql));
 }
 
 bool KIV2200F1::fill_group_dates(DateValueArray& days, QComboBox* combo, const QComboBox* group_combo, const GroupIdArray& ids) {
@@ -323,9 +300,7 @@ bool KIV2200F1::fill_group_dates(DateValueArray& days, QComboBox* combo, const Q
         combo->setEditText(QString());
         return false;
     }
-    QString error;
-    int number = 0;
-    return told(ui::insert_CBO_TranDay(days, combo, kGroupDatesSql, {*group}, &error, &number), error, number);
+    return told(ui::insert_CBO_TranDay(days, combo, kGroupDatesSql, {*group}));
 }
 
 bool KIV2200F1::insert_CBO_TranDay3() { return fill_group_dates(date_value_array3_, CBO_TranDay3, CBO_GrpID3, group_id_array3_); }

@@ -100,7 +100,9 @@ private:
     bool insert_CBO_TranDay4();
     bool fill_group_dates(ui::DateValueArray& days, QComboBox* combo, const QComboBox* group_combo, const ui::GroupIdArray& ids);
     // A filler's result, its failure told once in the error box.
-    bool told(bool filled, const QString& error, int number);
+    bool told(const db::Outcome& filled);
+    // A date list's: false too when it could not hold every date.
+    bool told(const db::Read<bool>& filled);
 
     bool check_Text();
     bool Check_Text2();

@@ -143,11 +143,8 @@ void KIV2210F1::build_tab0() {
     label(page, QStringLiteral("繳費群組"), 3500, 240, 1000);
     CBO_GrpID = list_box<RefillComboBox>(page, "CBO_GrpID", 4500, 200, 3000);
     combo_listonly_keypress(CBO_GrpID, ListOnly::Standard);
-    CBO_GrpID->set_filler([this](QComboBox*) {
-        QString error;
-        fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql, {}, &error);
-        reads_.took(CBO_GrpID, error, this);
-    });
+    CBO_GrpID->set_checked_filler(
+        [this](QComboBox*) { return reads_.took(CBO_GrpID, fill_group_list(grp_keys_, {CBO_GrpID}, kAllGroupsSql, {}), this); });
 
     Frame1 = control<QGroupBox>(page, "Frame1", 120, 660, 11000, 1700, QStringLiteral("查詢"));
     label(Frame1, QStringLiteral("年級別"), 120, 340, 800);
@@ -180,27 +177,23 @@ void KIV2210F1::build_tab0() {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("新增"));
 
-    CBO_ClsID->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
-            list_error(error);
+    CBO_ClsID->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
     });
-    CBO_ClsID3->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
-            list_error(error);
+    CBO_ClsID3->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
     });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
         combo_digits_keypress(seat, seat_entry());
-        seat->set_filler([this, seat](QComboBox*) {
-            QString error;
-            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) list_error(error);
+        seat->set_checked_filler([this, seat](QComboBox*) {
+            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
         });
         seat_no_change(seat->lineEdit(), kSeatTooHigh);
     }
-    CBO_StdName->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error)) list_error(error);
+    CBO_StdName->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
     });
     enter_next(CBO_StdName);
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
@@ -252,33 +245,27 @@ void KIV2210F1::build_tab1() {
     Cmd_exit2 = button(page, "Cmd_exit2", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("刪除"));
 
-    CBO_TranDay2->set_filler([this](QComboBox*) {
-        QString error;
-        insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql, {}, &error);
-        reads_.took(CBO_TranDay2, error, this);
+    CBO_TranDay2->set_checked_filler([this](QComboBox*) {
+        return reads_.took(CBO_TranDay2, insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql).outcome(), this);
     });
-    CBO_GrpID2->set_filler([this](QComboBox*) { insert_CBO2(); });
-    CBO_ClsID2->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents, &error))
-            list_error(error);
+    CBO_GrpID2->set_checked_filler([this](QComboBox*) { return insert_CBO2(); });
+    CBO_ClsID2->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents), this);
     });
-    CBO_ClsID4->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents, &error))
-            list_error(error);
+    CBO_ClsID4->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents), this);
     });
     for (RefillComboBox* seat : {CBO_SeatNo3, CBO_SeatNo4}) {
         combo_digits_keypress(seat, seat_entry());
-        seat->set_filler([this, seat](QComboBox*) {
+        seat->set_checked_filler([this, seat](QComboBox*) {
             seat->clear();
-            if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return;
-            QString error;
-            if (!fill_text_list(
-                    {seat}, kAllSeatsSql,
-                    {text::grade_num(CBO_Grade2->currentText()), qint64(text::leading_number(CBO_ClsID2->currentText()))},
-                    &error))
-                list_error(error);
+            if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return true;
+            return frame::list_filled(fill_text_list({seat}, kAllSeatsSql,
+                                                     {text::grade_num(CBO_Grade2->currentText()),
+                                                      qint64(text::leading_number(CBO_ClsID2->currentText()))}),
+                                      this);
         });
     }
     // The from-seat checks a pick from its list only; the to-seat every change.
@@ -289,9 +276,8 @@ void KIV2210F1::build_tab1() {
             dialogs::inform(kSeatTooHigh, this);
         }
     });
-    CBO_StdName2->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2, &error)) list_error(error);
+    CBO_StdName2->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2), this);
     });
     enter_next(CBO_StdName2);
     student_boxes(CBO_StdName2, {CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4}, {Txt_StdNo3, Txt_StdNo4});
@@ -342,17 +328,13 @@ void KIV2210F1::insert_CBO_stsid() {
     for (QComboBox* b : {CBO_stsid, CBO_stsid2, CBO_deposit, CBO_deposit2}) b->setEditText(QString());
 }
 
-void KIV2210F1::insert_CBO2() {
+bool KIV2210F1::insert_CBO2() {
     grp2_keys_.clear();
     CBO_GrpID2->clear();
-    if (CBO_TranDay2->currentText().isEmpty()) return;
+    if (CBO_TranDay2->currentText().isEmpty()) return true;
     const QDate day = chosen_date(CBO_TranDay2, tranday2_keys_);
-    QString error;
-    fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}, &error);
-    reads_.took(CBO_GrpID2, error, this);
+    return reads_.took(CBO_GrpID2, fill_group_list(grp2_keys_, {CBO_GrpID2}, kOpenGroupsOfDaySql, {day}), this);
 }
-
-void KIV2210F1::list_error(const QString& error) { frame::show_ending(app::Ending::failed_with(error), this); }
 
 // ---- checks -----------------------------------------------------------------
 

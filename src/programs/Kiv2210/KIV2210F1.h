@@ -73,9 +73,8 @@ private:
     void build_tab1();
     void clear_Text();
     void insert_CBO_stsid();
-    void insert_CBO2();
+    bool insert_CBO2();  // false: not read, told
     // A list filler's database failure, shown as the window's errors are.
-    void list_error(const QString& error);
     bool check_Text();
     bool Check_Text2();
     bool Check_Text3();

@@ -58,9 +58,8 @@ KIV2300F1::KIV2300F1(QWidget* parent)
     CBO_Grade->setEditText(QString());
     CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBO_Stdsex->setEditText(QString());
-    QString error;
-    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kAllDatesSql, {}, &error);
-    reads_.took(CBO_TranDay, error, this);
+    // A date list that could not be read is told, never taken for no collection.
+    reads_.took(CBO_TranDay, insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kAllDatesSql).outcome(), this);
     SSTab1->setCurrentIndex(0);
 }
 
@@ -127,24 +126,20 @@ void KIV2300F1::build_tab0() {
     });
     for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) {
         combo_digits_keypress(cls, class_entry());
-        cls->set_filler([this, cls](QComboBox*) {
-            QString error;
-            if (!fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
-                tell_list_error(error, this);
+        cls->set_checked_filler([this, cls](QComboBox*) {
+            return frame::list_filled(
+                fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
         });
     }
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
         combo_digits_keypress(seat, seat_entry());
-        seat->set_filler([this, seat](QComboBox*) {
-            QString error;
-            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) tell_list_error(error, this);
+        seat->set_checked_filler([this, seat](QComboBox*) {
+            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
         });
         seat_no_change(seat->lineEdit(), kSeatTooHigh);
     }
-    CBO_StdName->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
-            tell_list_error(error, this);
+    CBO_StdName->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
     });
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(CBO_Stdsex), static_cast<QWidget*>(CBO_Giro)})

@@ -76,9 +76,7 @@ KIV2320F1::KIV2320F1(QWidget* parent)
     empty_text(CBO_Grade);
     CBO_Giro->addItems({QStringLiteral("轉帳"), QStringLiteral("臨櫃")});
     empty_text(CBO_Giro);
-    QString error;
-    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kWrittenOffDatesSql, {}, &error);
-    reads_.took(CBO_TranDay, error, this);
+    reads_.took(CBO_TranDay, insert_CBO_TranDay(tranday_keys_, CBO_TranDay, kWrittenOffDatesSql).outcome(), this);
     modified_ = false;
     SSTab1->setCurrentIndex(0);
     CBO_TranDay->setFocus(Qt::OtherFocusReason);
@@ -113,29 +111,26 @@ void KIV2320F1::build_tab0() {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 3360, 2500, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("查詢條件輸入"));
 
-    CBO_GrpID->set_filler([this](QComboBox*) {
+    CBO_GrpID->set_checked_filler([this](QComboBox*) {
         group_id_array_.clear();
         empty_list(CBO_GrpID);
-        if (CBO_TranDay->currentText().isEmpty()) return;
+        if (CBO_TranDay->currentText().isEmpty()) return true;
         // A typed date that names no entry offers the groups of every written-off collection.
         const QDate day = chosen_date(CBO_TranDay, tranday_keys_);
-        QString error;
-        fill_group_list(group_id_array_, {CBO_GrpID}, groups_sql(day.isValid()),
-                        day.isValid() ? QVariantList{day} : QVariantList{}, &error);
-        reads_.took(CBO_GrpID, error, this);
+        return reads_.took(CBO_GrpID,
+                           fill_group_list(group_id_array_, {CBO_GrpID}, groups_sql(day.isValid()),
+                                           day.isValid() ? QVariantList{day} : QVariantList{}),
+                           this);
     });
-    CBO_ClsID->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents, &error))
-            list_error(error);
+    CBO_ClsID->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
     });
-    CBO_SeatNo1->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, CBO_SeatNo1, ListOrder::BySeat, &error)) list_error(error);
+    CBO_SeatNo1->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, CBO_SeatNo1, ListOrder::BySeat), this);
     });
-    CBO_StdName->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo1, CBO_StdName, &error)) list_error(error);
+    CBO_StdName->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo1, CBO_StdName), this);
     });
     field_ime(CBO_StdName, Ime::On);
     for (QWidget* w : std::initializer_list<QWidget*>{CBO_Grade, CBO_ClsID, CBO_SeatNo1, Txt_StdNo1}) field_ime(w, Ime::Off);
@@ -193,8 +188,6 @@ void KIV2320F1::carets_home() {
         if (c->lineEdit()) c->lineEdit()->setCursorPosition(0);
     Txt_StdNo1->setCursorPosition(0);
 }
-
-void KIV2320F1::list_error(const QString& error) { frame::show_ending(app::Ending::failed_with(error), this); }
 
 void KIV2320F1::visible_total(bool shown) {
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, Label11, Label12, Label14, Line1, Line2}) w->setVisible(shown);

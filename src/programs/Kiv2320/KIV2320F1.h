@@ -57,7 +57,6 @@ private:
     bool Kiv2320exe_delete_data();
     void exit(bool ask);
     void carets_home();
-    void list_error(const QString& error);
     bool accelerator(int key);
 
     ui::DateValueArray tranday_keys_;

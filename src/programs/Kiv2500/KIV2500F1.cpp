@@ -71,9 +71,8 @@ KIV2500F1::KIV2500F1(QWidget* parent)
 KIV2500F1::~KIV2500F1() = default;
 
 void KIV2500F1::insert_CBO_TranDay() {
-    QString error;
-    if (!ui::insert_CBO_TranDay(dates_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error) && !error.isEmpty())
-        frame::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
+    const db::Read<bool> filled = ui::insert_CBO_TranDay(dates_, CBO_TranDay, collection::kAllCollectionDatesSql);
+    if (!filled) frame::show_ending(app::Ending::failed_with(filled.outcome().description, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::insert_CBO() {
@@ -82,9 +81,8 @@ void KIV2500F1::insert_CBO() {
     const QDate day = chosen_date(CBO_TranDay, dates_);
     const QString sql = collection::collection_groups_sql(day.isValid() ? QStringLiteral("p.TranDay = ?") : QString());
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
-    QString error;
-    if (!fill_group_list(groups_, {CBO_GrpID}, sql, params, &error))
-        frame::show_ending(app::Ending::failed_with(error, app::Ending::Box::Plain), this);
+    const db::Outcome filled = fill_group_list(groups_, {CBO_GrpID}, sql, params);
+    if (!filled) frame::show_ending(app::Ending::failed_with(filled.description, app::Ending::Box::Plain), this);
 }
 
 void KIV2500F1::clear_text() {

@@ -273,18 +273,21 @@ void KIV4100F1::build_page5(QWidget* page) {
 }
 
 void KIV4100F1::Form_Load() {
-    selection->insert_CBO_TranDay();
+    // The dates not read are told once: the second list and the school are not tried after it.
+    const bool dates = selection->insert_CBO_TranDay();
     Clear_Text();
     selection->insert_CBO_grade();
     Clear_Text5();
-    selection5->insert_CBO_TranDay();
+    const bool listed = dates && selection5->insert_CBO_TranDay();
     selection5->insert_CBO_grade();
-    const auto read = read_school();
-    school_ = read.shown_or({});
-    if (read)
-        save_text5();
-    else
-        frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+    if (listed) {
+        const auto read = read_school();
+        school_ = read.shown_or({});
+        if (read)
+            save_text5();
+        else
+            frame::show_ending(app::Ending::told(read.outcome(), kDbError), this);
+    }
     note_changed_ = false;
     SSTab1->setCurrentIndex(0);
     if (school_.found) {

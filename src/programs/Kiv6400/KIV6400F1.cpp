@@ -214,12 +214,9 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     if (Cmb_clsid->lineEdit()) Cmb_clsid->lineEdit()->installEventFilter(this);
     ui::make_list_combo(CBO_Grade3);
     ui::make_list_combo(CBO_ClsID3);
-    CBO_ClsID3->set_filler([this](QComboBox*) {
-        QString error;
-        if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents,
-                                 &error) &&
-            !error.isEmpty())
-            frame::show_ending(app::Ending::error(error, 0), this);
+    CBO_ClsID3->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(
+            ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents), this);
     });
 
     connect(Cmb_grade1, qOverload<int>(&QComboBox::activated), this, [this](int) { Cmb_grade1_Click(); });

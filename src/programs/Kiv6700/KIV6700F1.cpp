@@ -48,8 +48,6 @@ GridColumn hidden(const QString& name) {
 enum Right { kOldGrade, kOldClass, kOldSeat, kName, kSeat, kStdid, kGrade, kClass, kOldGradeCode };
 enum Left { kLeftGrade, kLeftClass, kLeftSeat, kLeftName, kLeftGradeCode, kLeftStdid };
 
-void error_text(const QString& description, QWidget* parent) { dialogs::inform(description, parent); }
-
 }  // namespace
 
 KIV6700F1::KIV6700F1(QWidget* parent)
@@ -170,16 +168,13 @@ int KIV6700F1::new_grade() const { return text::grade_num(CBO_Grade4->currentTex
 int KIV6700F1::new_class() const { return int(text::leading_whole(CBO_ClsID4->currentText(), 2147483647).value_or(0)); }
 
 void KIV6700F1::insert_CBO_ClsID3() {
-    QString error;
-    if (!ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents, &error) &&
-        !error.isEmpty())
-        error_text(error, this);
+    frame::list_filled(
+        ui::fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade3->currentText()), ui::ClassSource::LiveStudents), this);
 }
 
 void KIV6700F1::insert_CBO_ClsID4() {
     const int grade = new_grade();
-    QString error;
-    if (!ui::fill_text_list({CBO_ClsID4}, kNewClassesSql, {grade, grade}, &error) && !error.isEmpty()) error_text(error, this);
+    frame::list_filled(ui::fill_text_list({CBO_ClsID4}, kNewClassesSql, {grade, grade}), this);
 }
 
 bool KIV6700F1::load_lists(bool grade_texts) {

@@ -59,10 +59,7 @@ KIV6800F1::KIV6800F1(QWidget* parent)
 KIV6800F1::~KIV6800F1() = default;
 
 void KIV6800F1::insert_CBO_TranDay() {
-    QString error;
-    int number = 0;
-    if (!ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql, {}, &error, &number) && !error.isEmpty())
-        frame::show_list_failure(error, number, this);
+    frame::list_filled(ui::insert_CBO_TranDay(date_value_array_, CBO_TranDay, kLockedDatesSql).outcome(), this);
 }
 
 void KIV6800F1::insert_CBO() {
@@ -70,12 +67,8 @@ void KIV6800F1::insert_CBO() {
     group_id_array_.clear();
     if (CBO_TranDay->currentText().isEmpty()) return;
     const QDate day = ui::chosen_date(CBO_TranDay, date_value_array_);
-    QString error;
-    int number = 0;
     const QVariantList params = day.isValid() ? QVariantList{day} : QVariantList{};
-    if (!ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params, &error, &number) &&
-        !error.isEmpty())
-        frame::show_list_failure(error, number, this);
+    frame::list_filled(ui::fill_group_list(group_id_array_, {CBO_GrpID}, group_list_sql(day.isValid()), params), this);
 }
 
 bool KIV6800F1::check_Text() {

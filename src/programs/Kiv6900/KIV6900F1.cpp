@@ -62,11 +62,8 @@ KIV6900F1::KIV6900F1(QWidget* parent)
 KIV6900F1::~KIV6900F1() = default;
 
 void KIV6900F1::insert_CBO_TranDay() {
-    QString error;
-    int number = 0;
-    const bool ok =
-        ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text, &error, {}, &number);
-    if (!ok && !error.isEmpty()) frame::show_list_failure(error, number, this);
+    frame::list_filled(ui::fill_date_lists(date_value_array_, {CBO_TranDay, CBO_TranDay2}, kAllDatesSql, list_text).outcome(),
+                       this);
 }
 
 void KIV6900F1::Clear_Text() {

@@ -63,9 +63,7 @@ KIV_StatalF1::KIV_StatalF1(QWidget* parent)
     CBO_Stdsex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CBO_Giro->addItems({QStringLiteral("代收"), QStringLiteral("特戶")});
     for (QComboBox* c : {CBO_Grade, CBO_Stdsex, CBO_Giro}) c->setEditText(QString());
-    QString error;
-    insert_CBO_TranDay(tranday_keys_, CBO_TranDay, collection::kAllCollectionDatesSql, {}, &error);
-    reads_.took(CBO_TranDay, error, this);
+    reads_.took(CBO_TranDay, insert_CBO_TranDay(tranday_keys_, CBO_TranDay, collection::kAllCollectionDatesSql).outcome(), this);
     modified_ = false;
     SSTab1->setCurrentIndex(0);
 }
@@ -111,20 +109,16 @@ void KIV_StatalF1::build_tab0() {
 
     fill_query_lists({CBO_TranDay, &tranday_keys_, CBO_GrpID, &grp_keys_, CBO_item, &item_keys_}, query_groups_sql, items_sql,
                      this);
-    CBO_ClsID->set_filler([this](QComboBox*) {
-        QString error;
-        if (!fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents, &error))
-            tell_list_error(error, this);
+    CBO_ClsID->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents),
+                                  this);
     });
     for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
-        seat->set_filler([this, seat](QComboBox*) {
-            QString error;
-            if (!insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat, &error)) tell_list_error(error, this);
+        seat->set_checked_filler([this, seat](QComboBox*) {
+            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
         });
-    CBO_StdName->set_filler([this](QComboBox*) {
-        QString error;
-        if (!insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, &error))
-            tell_list_error(error, this);
+    CBO_StdName->set_checked_filler([this](QComboBox*) {
+        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
     });
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2},
                   [](QWidget* w) { w->setFont(app::ming_font(12)); });

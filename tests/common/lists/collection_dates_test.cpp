@@ -57,9 +57,9 @@ TEST(CollectionDates, HoldsThe501NewestDates) {
     }
     QComboBox c;
     ui::DateValueArray days;
-    QString error;
-    EXPECT_FALSE(ui::insert_CBO_TranDay(days, &c, ui::kOpenCollectionDatesSql, {}, &error));
-    EXPECT_TRUE(error.isEmpty());
+    const db::Read<bool> filled = ui::insert_CBO_TranDay(days, &c);
+    ASSERT_TRUE(filled.ok());
+    EXPECT_FALSE(filled.value());  // not every date listed
     EXPECT_EQ(c.count(), ui::kListCapacity);
     EXPECT_EQ(days.at(0), QDate(2020, 1, 1).addDays(501));
     EXPECT_EQ(days.at(500), QDate(2020, 1, 2));  // the oldest is left out

@@ -89,9 +89,9 @@ TEST(GroupList, DatabaseFailureIsReported) {
     test::TempRoot root;
     QComboBox c;
     ui::GroupIdArray ids;
-    QString error;
-    EXPECT_FALSE(ui::fill_group_list(ids, {&c}, QStringLiteral("select GrpID, GrpName from NoSuchTable"), {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const db::Outcome filled = ui::fill_group_list(ids, {&c}, QStringLiteral("select GrpID, GrpName from NoSuchTable"));
+    EXPECT_FALSE(filled);
+    EXPECT_FALSE(filled.description.isEmpty());
     EXPECT_EQ(c.count(), 0);
 }
 

@@ -410,6 +410,47 @@ TEST_F(GridTyping, APasteOfSeveralFieldsFillsTheCellsRightAndDown) {
                           "\n第 2 行第 1 欄「1」:超過最後一列"});
 }
 
+// A huge paste (a whole file pasted by mistake) answers at once, and its box
+// quotes the field short, its control characters shown, with its length.
+TEST_F(GridTyping, AHugePastedFieldIsQuotedShortWithItsLength) {
+    GridColumn code{"Code", "代號"};
+    code.digits_only = true;
+    GridSetup s;
+    s.columns = {{"A", "甲"}, code};
+    s.key_column = "A";
+    CodeGrid g;
+    g.set_setup(s);
+    g.grid()->load({{"a", "0"}});
+    g.show();
+    g.activateWindow();
+    g.setFocus(Qt::OtherFocusReason);
+    g.set_current(0, 0);
+    QApplication::processEvents();
+    QString field = QString::fromUtf8("王\a小\x1b明");
+    field += QString(1048576 - field.size(), QLatin1Char('x'));
+    const QString huge = QStringLiteral("甲\t") + field + QStringLiteral("\t") + field;
+    dialogs::script::clear_shown();
+    QGuiApplication::clipboard()->setText(huge);
+    QTest::keyClick(&g, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    g.commit_edit();
+    EXPECT_EQ(g.grid()->text(0, 0), "甲");
+    const QString quoted = QString::fromUtf8("王?小?明") + QString(25, QLatin1Char('x')) + QString::fromUtf8("…(共 1048576 字)");
+    EXPECT_EQ(dialogs::script::texts(),
+              QStringList{QString::fromUtf8("貼上的資料有 2 欄未能放入:\n第 1 行第 2 欄「") + quoted +
+                          QString::fromUtf8("」:此欄不收\n第 1 行第 3 欄「") + quoted + QString::fromUtf8("」:超過最後一欄")});
+}
+
+// The quoted form keeps a short text whole, a character beyond Big5's plane whole.
+TEST(QuotedField, ShortTextsStayWholeLongOnesAreCut) {
+    EXPECT_EQ(ui::quoted_field(QString::fromUtf8("王小明")), QString::fromUtf8("王小明"));
+    EXPECT_EQ(ui::quoted_field(QString::fromUtf8("a\tb\r\n\x7f")), QString::fromUtf8("a?b???"));
+    const QString thirty(30, QLatin1Char('y'));
+    EXPECT_EQ(ui::quoted_field(thirty), thirty);
+    EXPECT_EQ(ui::quoted_field(QString::fromUtf8("😀") + thirty),
+              QString::fromUtf8("😀") + QString(29, QLatin1Char('y')) + QString::fromUtf8("…(共 31 字)"));
+}
+
 }  // namespace
 
 namespace {

@@ -710,3 +710,22 @@ TEST_F(Kiv1200, AFaultOfTheFileStopsASaveOfSeveralRowsWhole) {
 }
 
 }  // namespace
+
+// Tab into 存款別 lands on the checked kind, wherever the focus was last in the
+// group, and the next Tab leaves the group for the account the kind takes.
+TEST_F(Kiv1200, TabIntoTheDepositKindLandsOnTheCheckedOne) {
+    start();
+    type_student("3", "2", "15", "陳小華");
+    test::click(w_.get(), "OPT_Deposit_G");
+    auto* s = w_->single_tab;
+    test::focus(s->OPT_Deposit_P);  // the focus was last on the other kind
+    ASSERT_TRUE(s->OPT_Deposit_G->isChecked());
+    test::focus(s->MSK_AcctID);
+    test::key(s->MSK_AcctID, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s->OPT_Deposit_G);
+    test::key(s->OPT_Deposit_G, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s->Msk_GiroNo);
+    test::key(s->Msk_GiroNo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), s->OPT_Deposit_G);
+    EXPECT_TRUE(s->OPT_Deposit_G->isChecked());
+}

@@ -818,3 +818,16 @@ TEST_F(Kiv1600Test, ExitAndClearAskAboutUnsavedTabs) {
 }
 
 }  // namespace
+
+TEST_F(Kiv1600Test, OpeningWhileTheFileIsHeldTellsTheListsOnceInChinese) {
+    test::seed_group(1, QStringLiteral("學費"));
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中"))) << shown.first().toStdString();
+    EXPECT_FALSE(shown.first().contains(QStringLiteral("locked")));
+    EXPECT_EQ(w<QComboBox>("CBO_GrpID4")->count(), 0);
+}

@@ -8,15 +8,18 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "text/big5.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <string_view>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -194,4 +197,25 @@ TEST_F(Kiv1900Test, BlankSurveyChecksNothingAndIsPreviewed) {
                   " │  │  │    │            │              │          │          │              │    │    │    │")),
               40);
     EXPECT_EQ(print::module().total_pages, 1);
+}
+
+TEST_F(Kiv1900Test, AStudentListThatCannotBeReadSaysSoAndDoesNotOpen) {
+    open();
+    set("CBO_Grade", QStringLiteral("3"));
+    set("CBO_ClsID", QStringLiteral("2"));
+    for (const char* list : {"CBO_ClsID", "CBO_SeatNo1", "CBO_SeatNo2", "CBO_StdName"}) {
+        SCOPED_TRACE(list);
+        auto* c = w<QComboBox>(list);
+        dialogs::script::clear_shown();
+        {
+            test::HeldFile held(test::HeldFile::By::Exclusive);
+            c->showPopup();
+        }
+        const QStringList shown = dialogs::script::texts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中"))) << shown.first().toStdString();
+        EXPECT_FALSE(c->view()->isVisible());
+        EXPECT_EQ(c->count(), 0);
+        set(list, list == std::string_view("CBO_ClsID") ? QStringLiteral("2") : QString());
+    }
 }

@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "support/fault_sweep.h"
 #include "support/grid.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -169,4 +170,15 @@ TEST_F(Kiv2300Test, AFaultOfTheFileEndsTheSaveWholeAndIsTold) {
         test::expect_stopped_whole(f, [this] { press("Cmd_confirm"); });
         w_.reset();
     }
+}
+
+TEST_F(Kiv2300Test, OpeningWhileTheFileIsHeldSaysTheDatesWereNotRead) {
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("錯誤:資料庫正由其他程式使用中"))) << shown.first().toStdString();
+    EXPECT_EQ(w<QComboBox>("CBO_TranDay")->count(), 0);
 }

@@ -431,3 +431,38 @@ TEST_F(Kiv4100Window, CashPostingLeavesTheTransfersWrittenOffSinceTheListing) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PayWay = '1' and PayStas = 1")).value(0).value(0), 3);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where PayWay = '3'")).value(0).value(0), 0);
 }
+
+// After a posting the focus is in the grid; the tab keys still leave it for the next query.
+TEST_F(Kiv4100Window, TheTabKeysTurnTheTabsFromInsideTheGrid) {
+    student(QStringLiteral("20001"), 2, 1, 1);
+    cash_collection(kGroup, {due(QStringLiteral("20001"), 500)});
+    auto* w = open();
+    search(w, "Opt_cash");
+    ui::CodeGrid* g = grid(w, "DGRD_student");
+    g->setFocus(Qt::OtherFocusReason);
+    g->set_current(0, 0);
+    key(g, Qt::Key_Space);
+    key(w, Qt::Key_S, Qt::AltModifier);
+    auto* tabs = find<QTabWidget>(w, QStringLiteral("SSTab1"));
+    const int listed = tabs->currentIndex();
+    ASSERT_TRUE(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int step;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_Tab, Qt::ControlModifier, 1}, Case{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+          Case{Qt::Key_PageDown, Qt::ControlModifier, 1}, Case{Qt::Key_PageUp, Qt::ControlModifier, -1}}) {
+        SCOPED_TRACE(int(c.key));
+        const int before = tabs->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        EXPECT_EQ(tabs->currentIndex(), (before + c.step + tabs->count()) % tabs->count());
+    }
+    EXPECT_EQ(tabs->currentIndex(), listed);
+    // From the grid straight to the next page: the focus goes with the page shown.
+    g->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(g, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_NE(tabs->currentIndex(), listed);
+    EXPECT_FALSE(g->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == g);
+}

@@ -363,3 +363,27 @@ TEST_F(Accounts, AFailedStartAtExitIsShownAndEndsTheProgram) {
     EXPECT_TRUE(script::texts()[0].startsWith(QStringLiteral("無法啟動程式 Kiv0000P1\n")));
     EXPECT_TRUE(process_script::exited());
 }
+
+// By keyboard alone: Tab lands on a group's checked radio and leaves the group
+// with the next Tab; Space checks the radio it is on, whatever the id's key rule.
+TEST_F(Accounts, TabLandsOnTheCheckedRadioAndSpaceChecksTheFocusedOne) {
+    sign_in(QStringLiteral("BOSS01"), QStringLiteral("PW1234"), QStringLiteral("1"));
+    w_->Opt_limits2->setChecked(true);
+    w_->Opt_setype2->setChecked(true);
+    test::focus(w_->T_conpass);
+    QList<QWidget*> stops;
+    for (int i = 0; i < 12; ++i) {
+        test::key(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << QApplication::focusWidget();
+    }
+    EXPECT_FALSE(stops.contains(w_->Opt_limits1));
+    EXPECT_FALSE(stops.contains(w_->Opt_setype1));
+    EXPECT_TRUE(stops.contains(w_->Opt_limits2));
+    EXPECT_TRUE(stops.contains(w_->Opt_setype2));
+
+    test::focus(w_->Opt_limits1);
+    test::key(w_->Opt_limits1, Qt::Key_Space);
+    EXPECT_TRUE(w_->Opt_limits1->isChecked());
+    EXPECT_FALSE(w_->Opt_limits2->isChecked());
+    confirm(QStringLiteral("BOSS02"), QStringLiteral("PW1234"), QStringLiteral("PW1234"), false, true);
+}

@@ -1,0 +1,151 @@
+#include "ui/tab_keys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace kiv::ui {
+
+namespace {
+
+// The buttons that check each other out: Qt's own rule for exclusivity.
+QList<QAbstractButton*> group_of(const QAbstractButton* button) {
+    if (!button || !button->isCheckable()) return {};
+    if (QButtonGroup* g = button->group()) return g->exclusive() ? g->buttons() : QList<QAbstractButton*>{};
+    if (!button->autoExclusive() || !button->parentWidget()) return {};
+    QList<QAbstractButton*> members;
+    for (QAbstractButton* b : button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->autoExclusive() && !b->group() && b->isCheckable()) members.append(b);
+    return members;
+}
+
+bool in_group(const QList<QAbstractButton*>& group, const QWidget* w) {
+    for (const QAbstractButton* b : group)
+        if (b == w) return true;
+    return false;
+}
+
+// Whether Tab may stop on `w`, as Qt judges it.
+bool tab_stop(const QWidget* w, const QWidget* window) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(window) && w->isEnabled() &&
+           w->window() == window;
+}
+
+QWidget* next_stop(QWidget* from, bool forward) {
+    const QWidget* window = from->window();
+    for (QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (tab_stop(w, window)) return w;
+    return nullptr;
+}
+
+// Where Tab goes from `from`: past the rest of the group it leaves, and onto the
+// checked button of a group it enters.
+QWidget* group_stop(QWidget* from, bool forward) {
+    const QList<QAbstractButton*> leaving = group_of(qobject_cast<QAbstractButton*>(from));
+    QWidget* to = next_stop(from, forward);
+    for (int guard = 0; to && in_group(leaving, to) && guard < 1000; ++guard) to = next_stop(to, forward);
+    if (!to || to == from) return nullptr;
+    if (auto* b = qobject_cast<QAbstractButton*>(to)) {
+        // Qt takes Tab focus from a group's other buttons as one of them gets the
+        // focus, so the checked one may have lost it: it is the group's stop all the same.
+        QAbstractButton* checked = checked_of_group(b);
+        if (checked && checked->isEnabled() && checked->isVisibleTo(from->window()) && checked->focusPolicy() != Qt::NoFocus)
+            return checked;
+    }
+    return to;
+}
+
+// Controls whose own Tab does not leave them (a grid walks its cells with it).
+bool keeps_tab(const QWidget* w) {
+    if (qobject_cast<const QAbstractItemView*>(w)) return true;
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->tabChangesFocus();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->tabChangesFocus();
+    return false;
+}
+
+class TabKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || receiver != focused) return false;  // judged once, where it was typed
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab_key = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (mods & Qt::ControlModifier) {
+            if (mods & (Qt::AltModifier | Qt::MetaModifier)) return false;
+            bool forward;
+            if (tab_key)
+                forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+            else if (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp) {
+                if (mods & Qt::ShiftModifier) return false;
+                forward = key->key() == Qt::Key_PageDown;
+            } else
+                return false;
+            QTabWidget* tabs = tabs_of(focused);
+            if (!tabs) return false;
+            turn_tab(tabs, forward);
+            return true;
+        }
+        if (!tab_key || (mods & ~Qt::ShiftModifier) || keeps_tab(focused)) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        QWidget* plain = next_stop(focused, forward);
+        QWidget* to = group_stop(focused, forward);
+        if (!to || to == plain) return false;  // Qt's own move is the right one
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+};
+
+}  // namespace
+
+QAbstractButton* checked_of_group(const QAbstractButton* button) {
+    for (QAbstractButton* b : group_of(button))
+        if (b->isChecked()) return b;
+    return nullptr;
+}
+
+QTabWidget* tabs_of(QWidget* focused) {
+    if (!focused) return nullptr;
+    for (QWidget* w = focused; w; w = w->parentWidget()) {
+        if (auto* t = qobject_cast<QTabWidget*>(w)) return t;
+        if (w->isWindow()) break;
+    }
+    for (QTabWidget* t : focused->window()->findChildren<QTabWidget*>())
+        if (t->isVisibleTo(focused->window())) return t;
+    return nullptr;
+}
+
+void turn_tab(QTabWidget* tabs, bool forward) {
+    const int count = tabs->count();
+    int page = tabs->currentIndex();
+    for (int pass = 0; pass < count; ++pass) {
+        page = (page + (forward ? 1 : -1) + count) % count;
+        if (page == tabs->currentIndex()) return;
+        if (tabs->isTabEnabled(page) && tabs->isTabVisible(page)) {
+            // As a click on the tab: the window's rule may turn it back.
+            tabs->setCurrentIndex(page);
+            return;
+        }
+    }
+}
+
+void install_tab_keys() {
+    static QPointer<TabKeys> installed;
+    if (installed || !qApp) return;
+    installed = new TabKeys(qApp);
+    qApp->installEventFilter(installed);
+}
+
+}  // namespace kiv::ui
