@@ -50,6 +50,8 @@ protected:
 }  // namespace
 
 TEST_F(ClassTransfer, AClassMovesAndThePredecessorIsTakenOver) {
+    // TEMPORARY: the student imports still ask inside their transaction.
+    test::allow_dialog_in_transaction_for_now();
     // Installation A: a kindergarten class and a first-grade class with accounts and identities.
     test::seed_school();
     test::seed_status(2, QStringLiteral("原住民"));

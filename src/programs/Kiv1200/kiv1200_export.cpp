@@ -30,6 +30,10 @@ QString export_students(const QString& path, const QList<QVariantList>& rows) {
     return book.save(path);
 }
 
-bool kill_part_files(QString* error) { return app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), error, true); }
+bool kill_part_files(QString* error) {
+    const db::Outcome o = app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), true);
+    if (!o && error) *error = o.description;
+    return o.ok;
+}
 
 }  // namespace kiv::p1200

@@ -264,7 +264,11 @@ private:
 
 }  // namespace
 
-bool kill_tmpfile(QString* error) { return app::kill_tmpfile(app::medi_dir(), kPartPrefix, error); }
+bool kill_tmpfile(QString* error) {
+    const db::Outcome o = app::kill_tmpfile(app::medi_dir(), kPartPrefix);
+    if (!o && error) *error = o.description;
+    return o.ok;
+}
 
 Result generate(Kind kind, bool to_medium, const QString& path) {
     QDir().mkpath(app::medi_dir());
