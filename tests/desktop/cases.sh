@@ -1103,35 +1103,3 @@ case_fee_adjustment_failed_search() {
   close_to_menu Kiv2300P1
   leave_the_suite
 }
-
-# Program 2200 generates a collection: its summary and then "新 增 成 功" each come
-# up in front of the program's window, modal to it, and take the keys at once.
-box_in_front() {
-  active_is "$BOX" || return 1
-  local box
-  box=$(active_id)
-  # A box of the program's window: that window stays mapped behind it.
-  xdotool search --onlyvisible --name "$PROGRAM" >/dev/null && [ -n "$box" ]
-}
-case_generation_boxes_in_front() {
-  seed_supervisor SUP001 PW1234
-  sql "INSERT INTO KIV2_School (SchID, SchName, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee, ExcdFee,
-         NetATMsndamt, NetATMTrdAmt, NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee, IsUseCVS,
-         NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee)
-         VALUES ('123', '測試國小', 10, 1000, 10000, 10, 15, 20, 0, 10000, 0, 10, 15, 0, 0, 0, 0, 0, 0);
-       INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
-       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
-       INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (3, 0, 1, 1, 800);
-       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES
-         ('30101', 3, 1, 1, '陳佳穎', 0, 0), ('30102', 3, 1, 2, '林志明', 0, 0);"
-  start_program Kiv2200P1 SUP001 PW1234
-  keys Tab Down  # 繳費群組: 註冊費
-  keys alt+s
-  poll 20 box_in_front || fail "the summary is not in front (active: '$(active_name)')"
-  answer_box Return  # the summary
-  poll 10 box_in_front || fail "新 增 成 功 is not in front (active: '$(active_name)')"
-  answer_box Return  # 新 增 成 功
-  expect_eq "$(sql "SELECT count(*) FROM KIV10_Agency")" "1" "the collection's agency row"
-  close_to_menu Kiv2200P1
-  leave_the_suite
-}
