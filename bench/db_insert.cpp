@@ -32,9 +32,8 @@ QString fresh_copy(QTemporaryDir& dir, int run) {
     static QString model;
     if (model.isEmpty()) {
         model = model_dir.filePath(QStringLiteral("model.mdb"));
-        QString why;
-        if (!kiv::db::create_database(model, &why)) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+        if (const kiv::db::Outcome made = kiv::db::create_database(model); !made) {
+            std::fprintf(stderr, "%s\n", qPrintable(made.description));
             std::abort();
         }
     }

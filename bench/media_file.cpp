@@ -64,7 +64,7 @@ void BM_MediaFile(benchmark::State& state) {
         const kiv::p2400::Result r = kiv::p2400::generate(c, {.date = kDay, .group = 3, .list_groups = {3}, .list_entries = 2},
                                                           [](const QString&) { return true; });
         if (!r.ending.wrote || r.count != kPayments - kPayments / 5) state.SkipWithError("media file");
-        kiv::p2400::kill_tmpfile();
+        if (!kiv::p2400::kill_tmpfile()) state.SkipWithError("part files left");
     }
 }
 

@@ -63,9 +63,8 @@ QString fresh_copy(QTemporaryDir& dir, int run) {
     static QString model;
     if (model.isEmpty()) {
         model = model_dir.filePath(QStringLiteral("model.mdb"));
-        QString why;
-        if (!db::create_database(model, &why)) {
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+        if (const db::Outcome made = db::create_database(model); !made) {
+            std::fprintf(stderr, "%s\n", qPrintable(made.description));
             std::abort();
         }
         db::Connection c(model);

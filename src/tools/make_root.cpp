@@ -34,20 +34,20 @@ int main(int argc, char** argv) {
     if (!QFileInfo::exists(ini)) kiv::app::write_default_settings(ini, root);
 
     bool ok = true;
-    QString why;
     // The diskette folder: without it the first copy to drive A: fails. A folder outside
     // the root is a mounted medium, which the tool does not make.
     const QString medium = QDir::cleanPath(kiv::app::read_settings(ini, root).removable_dir);
     if (medium.startsWith(root + u'/') && !QDir().mkpath(medium)) ok = report(medium, QStringLiteral("cannot create the folder"));
     const QString database = root + QStringLiteral("/mdb/KIV.mdb");
-    if (!QFileInfo::exists(database) && !kiv::db::create_database(database, &why)) ok = report(database, why);
+    if (!QFileInfo::exists(database))
+        if (const kiv::db::Outcome made = kiv::db::create_database(database); !made) ok = report(database, made.description);
 
     // The template always matches this release: write it anew beside the old one, then swap.
     const QString templ = root + QStringLiteral("/mdb/KIV_B.mdb");
     const QString fresh = templ + QStringLiteral(".new");
     QFile::remove(fresh);
-    if (!kiv::db::create_database(fresh, &why)) {
-        ok = report(templ, why);
+    if (const kiv::db::Outcome made = kiv::db::create_database(fresh); !made) {
+        ok = report(templ, made.description);
     } else if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(templ).constData()) != 0) {
         QFile::remove(fresh);
         ok = report(templ, QStringLiteral("cannot replace the template"));

@@ -73,9 +73,8 @@ TEST(MergedWithoutHolder, MediaFileThenItsCreditedResultWritesOffBothPayments) {
                         [](const QString&) { return true; });
     ASSERT_TRUE(made.ending.wrote) << made.ending.text.toStdString();
     EXPECT_EQ(made.merged_payments, 1);
-    QString error;
-    const auto media = postal::read_lines(made.media_path, &error);
-    ASSERT_TRUE(media) << error.toStdString();
+    const auto media = postal::read_lines(made.media_path);
+    ASSERT_TRUE(media) << media.outcome().description.toStdString();
     ASSERT_EQ(media->size(), 3);
     EXPECT_EQ(media->at(0).mid(33, 10), QString(10, u' '));  // no holder's id
     EXPECT_EQ(media->at(0).mid(60, 1), QStringLiteral("1"));

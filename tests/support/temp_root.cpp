@@ -22,8 +22,8 @@ QString fresh_database() {
     if (path.isEmpty()) {
         if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder");
         const QString p = dir.filePath(QStringLiteral("KIV.mdb"));
-        QString why;
-        if (!db::create_database(p, &why)) throw std::runtime_error(("cannot create the database: " + why).toStdString());
+        if (const db::Outcome made = db::create_database(p); !made)
+            throw std::runtime_error(("cannot create the database: " + made.description).toStdString());
         path = p;
     }
     return path;

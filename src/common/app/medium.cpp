@@ -67,22 +67,19 @@ QString part_file(const QString& folder, const QString& prefix, int n) {
     return QDir(folder).filePath(prefix + QString::number(n));
 }
 
-bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error, bool any_extension) {
+db::Outcome kill_tmpfile(const QString& folder, const QString& prefix, bool any_extension) {
     const QDir dir(folder);
     bool first_part = QFileInfo::exists(part_file(folder, prefix, 1));
     if (!first_part && any_extension)
         first_part = !dir.entryList({prefix + QStringLiteral("1.*")}, QDir::Files | QDir::Hidden | QDir::System).isEmpty();
-    if (!first_part) return true;
-    bool ok = true;
+    if (!first_part) return {};
+    db::Outcome done;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!name.startsWith(prefix)) continue;
         QFile f(dir.filePath(name));
-        if (!f.remove()) {
-            ok = false;
-            if (error) *error = f.errorString();
-        }
+        if (!f.remove()) done = db::failed(f.errorString());
     }
-    return ok;
+    return done;
 }
 
 // ---- the removable medium ---------------------------------------------------------
@@ -104,17 +101,14 @@ bool on_removable_device(const QString& dir) {
     return false;
 }
 
-bool clear_folder(const QString& dir, QString* error) {
+db::Outcome clear_folder(const QString& dir) {
     const QDir d(dir);
-    bool ok = true;
+    db::Outcome done;
     for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
         QFile file(f.absoluteFilePath());
-        if (!file.remove()) {
-            ok = false;
-            if (error) *error = file.errorString();
-        }
+        if (!file.remove()) done = db::failed(file.errorString());
     }
-    return ok;
+    return done;
 }
 
 MediumCopy student_copy(const QStringList& parts, const QString& target_name) {

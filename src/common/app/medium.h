@@ -58,8 +58,8 @@ inline const QString kDriveNotReady = QStringLiteral("磁 碟 未 就 緒\r\n\r\
 QString part_file(const QString& folder, const QString& prefix, int n);
 // kill_tmpfile: when part 1 exists, every file of `folder` whose name begins with `prefix` goes.
 // With `any_extension`, part 1 may carry an extension ("kiv6100t1.xls").
-// False (with *error) when one could not be removed.
-bool kill_tmpfile(const QString& folder, const QString& prefix, QString* error = nullptr, bool any_extension = false);
+// Failed, with the file's reason, when one could not be removed.
+[[nodiscard]] db::Outcome kill_tmpfile(const QString& folder, const QString& prefix, bool any_extension = false);
 
 // ---- the removable medium ---------------------------------------------------------
 
@@ -68,7 +68,8 @@ QString removable_folder();
 // Whether `dir` lies on a device the system reports as removable.
 bool on_removable_device(const QString& dir);
 // Removes the files directly inside `dir` (never its subfolders, never anything outside it).
-bool clear_folder(const QString& dir, QString* error = nullptr);
+// Failed, with the file's reason, when one could not be removed.
+[[nodiscard]] db::Outcome clear_folder(const QString& dir);
 
 // One multi-medium copy: each part file goes onto its own medium under one name.
 struct MediumCopy {

@@ -3,6 +3,7 @@
 #include "db/backup_copy.h"
 #include "db/database.h"
 #include "db/owner_only.h"
+#include "files/open_writes.h"
 #include "files/root.h"
 
 #include <fcntl.h>
@@ -182,6 +183,7 @@ Compaction compact_in(const QString& temp_file_name, CompactReport style) {
         QFile::remove(temp);
         return failed(o, step_lock);
     }
+    const files::CountedWrite held;  // until the ROLLBACK each ending below runs
     const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, o);
     if (!o || now != version) {
         exec(c, QStringLiteral("ROLLBACK"));

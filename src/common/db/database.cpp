@@ -1,5 +1,6 @@
 #include "db/database.h"
 
+#include "files/open_writes.h"
 #include "files/root.h"
 #include "text/utf8.h"
 
@@ -306,11 +307,10 @@ Outcome count_mismatch() {
 
 sqlite3_stmt* run(Connection& c, const QString& sql, const QVariantList& params, Outcome& o, bool* row) {
     if (o = closed_to_statements(c); !o.ok) return nullptr;
-    QString why;
-    int number = 0;
-    sqlite3_stmt* st = c.prepared(sql, &why, &number);
+    const Connection::Prepared p = c.prepared(sql);
+    sqlite3_stmt* st = p.statement;
     if (!st) {
-        o = not_prepared(why, number);
+        o = p.outcome;
         return nullptr;
     }
     sqlite3_reset(st);
@@ -436,32 +436,26 @@ bool Connection::is_open() const { return error_.isEmpty() && db_.isOpen(); }
 QString Connection::error_text() const { return error_; }
 QSqlDatabase& Connection::handle() { return db_; }
 
-sqlite3_stmt* Connection::prepared(const QString& sql, QString* error, int* number) {
-    if (!is_open()) {
-        if (error) *error = error_;
-        return nullptr;
-    }
-    if (sqlite3_stmt* st = statements_.value(sql)) return st;
+Connection::Prepared Connection::prepared(const QString& sql) {
+    if (!is_open()) return {nullptr, not_prepared(error_, 0)};
+    if (sqlite3_stmt* st = statements_.value(sql)) return {st, {}};
     sqlite3_stmt* st = nullptr;
     const void* tail = nullptr;
     const int rc =
         sqlite3_prepare16_v3(raw_, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) {
-        if (error) *error = engine_text(raw_);
-        if (number) *number = rc;
+        const Outcome why = not_prepared(engine_text(raw_), rc);
         sqlite3_finalize(st);
-        return nullptr;
+        return {nullptr, why};
     }
     // One statement a call: a second one after it would be dropped unrun.
     const QString rest = tail ? QString::fromUtf16(static_cast<const char16_t*>(tail)).trimmed() : QString();
     if (!st || !rest.isEmpty()) {
-        if (error) *error = QStringLiteral("一次只能執行一個指令");
-        if (number) *number = SQLITE_MISUSE;
         sqlite3_finalize(st);
-        return nullptr;
+        return {nullptr, not_prepared(QStringLiteral("一次只能執行一個指令"), SQLITE_MISUSE)};
     }
     statements_.insert(sql, st);
-    return st;
+    return {st, {}};
 }
 
 // ---- Transaction ------------------------------------------------------------
@@ -471,8 +465,13 @@ namespace {
 // A savepoint's statement, parsed once per connection: an import takes one a
 // student, thousands in a run.
 bool run_savepoint(Connection& c, const QString& sql, QString* why, int* number) {
-    sqlite3_stmt* st = c.prepared(sql, why, number);
-    if (!st) return false;
+    const Connection::Prepared p = c.prepared(sql);
+    sqlite3_stmt* st = p.statement;
+    if (!st) {
+        if (why) *why = p.outcome.description;
+        if (number) *number = p.outcome.number;
+        return false;
+    }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc == SQLITE_DONE) return true;
@@ -515,6 +514,7 @@ Transaction::Transaction(Connection& c) : c_(c) {
     if (begun) {
         active_ = true;
         ++c_.depth_;
+        if (level_ == 0) files::write_begun();
     } else {
         if (begin_error_.isEmpty()) begin_error_ = QStringLiteral("database is locked");
         if (begin_number_ == 0) begin_number_ = sqlite_busy;
@@ -540,6 +540,7 @@ void Transaction::rollback() {
     for (sqlite3_stmt* st : std::as_const(c_.statements_)) sqlite3_reset(st);
     if (level_ == 0) {
         run_plain(c_.db_, QStringLiteral("ROLLBACK"));
+        files::write_ended();
     } else {
         run_plain(c_.db_, QStringLiteral("ROLLBACK TO kiv_%1").arg(level_));
         run_plain(c_.db_, QStringLiteral("RELEASE kiv_%1").arg(level_));
@@ -583,6 +584,7 @@ Outcome Transaction::commit() {
     }
     active_ = false;
     --c_.depth_;
+    if (level_ == 0) files::write_ended();
     return {};
 }
 
@@ -647,11 +649,10 @@ bool to_utf8(const QString& s, std::string& out, bool* nul) {
 
 Statement::Statement(Connection& c, const QString& sql) : c_(c) {
     if (!c_.is_open()) return;
-    QString why;
-    int number = 0;
-    st_ = c_.prepared(sql, &why, &number);
+    const Connection::Prepared p = c_.prepared(sql);
+    st_ = p.statement;
     if (!st_) {
-        unprepared_ = not_prepared(why, number);
+        unprepared_ = p.outcome;
         return;
     }
     // Another user of the kept statement may have left it mid-read or holding values.

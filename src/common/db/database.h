@@ -75,9 +75,10 @@ public:
     QSqlDatabase& handle();
 
     // A prepared statement for `sql`, kept for the life of the connection so that
-    // loops pay for the parse once. Returns nullptr (and sets *error and *number, the
-    // engine's error number) when it does not prepare.
-    sqlite3_stmt* prepared(const QString& sql, QString* error = nullptr, int* number = nullptr);
+    // loops pay for the parse once; none, with why (the engine's number and text),
+    // when it does not prepare.
+    struct [[nodiscard]] Prepared;
+    Prepared prepared(const QString& sql);
 
 private:
     friend class Transaction;
@@ -100,6 +101,11 @@ private:
     friend void note_failure(Connection& c, Outcome& o);
 };
 
+struct [[nodiscard]] Connection::Prepared {
+    sqlite3_stmt* statement = nullptr;
+    Outcome outcome;
+};
+
 // How long a statement waits for a file another process holds before it fails
 // as busy (milliseconds; 5000 unless set, e.g. from the settings).
 inline constexpr int kDefaultBusyWaitMs = 5000;
@@ -113,6 +119,9 @@ Outcome failed(const QString& description);
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
 // Nested on the same connection, it becomes a savepoint of the outer one.
+// A run opens its transaction with in_transaction(); one is held by hand only
+// where a run commits in steps (a savepoint per record), which says so where it does.
+// While an outer one is open the process counts a write held (files/open_writes.h).
 // When it cannot begin (another writer holds the file), every statement on the
 // connection fails until it goes, so nothing is written half.
 class Transaction {

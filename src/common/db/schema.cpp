@@ -3,6 +3,7 @@
 #include "db/owner_only.h"
 
 #include "db/database.h"
+#include "files/open_writes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -431,49 +432,44 @@ bool table_exists(Connection& c, const QString& table, Outcome& out) {
                          {table}, out)) > 0;
 }
 
-bool write_reference_rows(Connection& c, QString* error) {
-    auto fail = [&](const Outcome& o) {
-        if (error) *error = o.description;
-        return false;
-    };
-    Transaction tr(c);
-    Outcome o;
-    const qint64 versions = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"), {}, o));
-    if (!o) return fail(o);
-    if (versions == 0) {
-        o = exec(c, QStringLiteral("INSERT INTO KIV99_Version (VersionNum) VALUES (?)"), {QString::fromLatin1(current_version)});
-        if (!o) return fail(o);
-    }
-    // Grade rows carry only the code; program 1200 names them.
-    for (int g = 1; g <= 15; ++g) {
-        o = exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV15_Grade (Grade) VALUES (?)"), {g});
-        if (!o) return fail(o);
-    }
-    const qint64 cvs =
-        number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = ? AND CVSItem2 = ? AND CVSItem3 = ?"),
-                      {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, o));
-    if (!o) return fail(o);
-    if (cvs == 0) {
-        // The delivered row has the payer bear nothing, so a new installation can switch store collection on.
-        o = exec(c,
-                 QStringLiteral("INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, "
-                                "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee, "
-                                "CVSSmallUserFee, CVSBtwnUserFee, CVSExcdUserFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"),
-                 {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 10, 10, 10});
-        if (!o) return fail(o);
-    }
-    if (!tr.commit()) {
-        if (error) *error = QStringLiteral("基本資料無法存入資料庫");
-        return false;
-    }
-    return true;
+Outcome write_reference_rows(Connection& c) {
+    bool written = false;
+    const Outcome done = in_transaction(c, [&]() -> Outcome {
+        Outcome o;
+        const qint64 versions = number(scalar(c, QStringLiteral("SELECT count(*) FROM KIV99_Version"), {}, o));
+        if (!o) return o;
+        if (versions == 0) {
+            o = exec(c, QStringLiteral("INSERT INTO KIV99_Version (VersionNum) VALUES (?)"),
+                     {QString::fromLatin1(current_version)});
+            if (!o) return o;
+        }
+        // Grade rows carry only the code; program 1200 names them.
+        for (int g = 1; g <= 15; ++g) {
+            o = exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV15_Grade (Grade) VALUES (?)"), {g});
+            if (!o) return o;
+        }
+        const qint64 cvs = number(
+            scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS WHERE CVSItem1 = ? AND CVSItem2 = ? AND CVSItem3 = ?"),
+                   {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC")}, o));
+        if (!o) return o;
+        if (cvs == 0) {
+            // The delivered row has the payer bear nothing, so a new installation can switch store collection on.
+            o = exec(c,
+                     QStringLiteral("INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, "
+                                    "CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee, "
+                                    "CVSSmallUserFee, CVSBtwnUserFee, CVSExcdUserFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"),
+                     {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 10, 10, 10});
+            if (!o) return o;
+        }
+        written = true;
+        return {};
+    });
+    if (!done && written) return failed(QStringLiteral("基本資料無法存入資料庫"));
+    return done;
 }
 
-bool create_database(const QString& path, QString* error) {
-    auto fail = [&](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
+Outcome create_database(const QString& path) {
+    auto fail = [](const QString& why) { return failed(why); };
     if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 已存在").arg(path));
 
     // Built beside the target under another name and renamed into place, so that
@@ -494,6 +490,7 @@ bool create_database(const QString& path, QString* error) {
                 why = db.lastError().text();
             } else {
                 QSqlQuery q(db);
+                const files::CountedWrite writing;
                 ok = q.exec(QStringLiteral("BEGIN"));
                 for (const Table& t : schema()) {
                     QStringList statements{t.create_sql()};
@@ -522,10 +519,11 @@ bool create_database(const QString& path, QString* error) {
     {
         Connection c(building);
         QString why;
-        if (!c.is_open())
+        if (!c.is_open()) {
             why = c.error_text();
-        else if (!write_reference_rows(c, &why))
-            why = why.isEmpty() ? QStringLiteral("基本資料無法寫入") : why;
+        } else if (const Outcome written = write_reference_rows(c); !written) {
+            why = written.description.isEmpty() ? QStringLiteral("基本資料無法寫入") : written.description;
+        }
         if (!why.isEmpty()) {
             QFile::remove(building);
             return fail(why);
@@ -538,7 +536,7 @@ bool create_database(const QString& path, QString* error) {
         QFile::remove(building);
         return fail(QStringLiteral("無法建立 %1").arg(path));
     }
-    return true;
+    return {};
 }
 
 }  // namespace kiv::db

@@ -8,14 +8,13 @@
 // are ISO text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"); amounts are integers, but
 // a received amount (Currency) keeps its hundredths.
 
+#include "db/database.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace kiv::db {
-
-class Connection;
-struct Outcome;
 
 // The schema version this release writes into KIV99_Version.
 inline constexpr const char* current_version = "3.72";
@@ -76,11 +75,12 @@ QStringList existing_columns(Connection& c, const QString& table, Outcome& out);
 bool table_exists(Connection& c, const QString& table, Outcome& out);
 
 // Creates a database file at `path` with every table, the version row and the
-// reference rows. Refuses to overwrite an existing file. On failure nothing is left at `path`.
-bool create_database(const QString& path, QString* error = nullptr);
+// reference rows. Refuses to overwrite an existing file. On failure nothing is left at
+// `path`, and the outcome's description says why.
+[[nodiscard]] Outcome create_database(const QString& path);
 
 // Writes the version row and the reference rows the current release relies on,
 // each only when missing (the grade rows 1 to 15, the convenience-store row).
-bool write_reference_rows(Connection& c, QString* error = nullptr);
+[[nodiscard]] Outcome write_reference_rows(Connection& c);
 
 }  // namespace kiv::db

@@ -1,5 +1,7 @@
 #include "dialogs/file_dialogs.h"
 
+#include "dialogs/open_write_check.h"
+
 #include <QFileDialog>
 #include <QQueue>
 
@@ -29,6 +31,7 @@ bool scripted(const QString& dir, QString* out) {
 }  // namespace
 
 QString choose_file(QWidget* parent, FileUse use, const QString& caption, const QString& dir, const QString& filter) {
+    check_no_open_write(caption);
     QString answer;
     if (scripted(dir, &answer)) {
         state().asked_file = true;
@@ -54,6 +57,7 @@ QString save_file(QWidget* parent, const QString& caption, const QString& dir, c
 }
 
 QString choose_folder(QWidget* parent, const QString& caption, const QString& dir) {
+    check_no_open_write(caption);
     QString answer;
     if (scripted(dir, &answer)) return answer;
     return QFileDialog::getExistingDirectory(parent, caption, dir);

@@ -1,5 +1,7 @@
 #include "dialogs/message_box.h"
 
+#include "dialogs/open_write_check.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -7,6 +9,7 @@
 #include <QQueue>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QTimer>
 
 namespace kiv::dialogs {
 namespace {
@@ -118,6 +121,21 @@ Answer scripted_answer(ScriptState& s, const Message& m, const QString& title) {
     return q.answer;
 }
 
+// The window a box without one of its own comes up over: the active window, else
+// the program's window in front (the active one may have just closed, as a
+// summary does before its box).
+QWidget* program_window() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized() || qobject_cast<QMessageBox*>(w)) continue;
+        if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) continue;
+        found = w;
+        if (w->isModal()) return w;  // a dialog waiting over its window is in front of it
+    }
+    return found;
+}
+
 }  // namespace
 
 int title_width(const QString& title) {
@@ -137,6 +155,7 @@ Answer default_answer(Buttons buttons, int default_button) {
 
 Answer show(const Message& m, QWidget* parent) {
     const QString title = m.title.value_or(g_default_title);
+    check_no_open_write(m.text);
     auto& s = state();
     if (s.active) {
         const Answer a = scripted_answer(s, m, title);
@@ -149,7 +168,8 @@ Answer show(const Message& m, QWidget* parent) {
     // Over the window in front, centred on it; with none (a refusal at start-up) in
     // the middle of the screen, never where the window manager would put a lone window.
     if (parent && !parent->window()->isVisible()) parent = nullptr;  // a window not shown yet has no place
-    if (!parent) parent = QApplication::activeWindow();
+    if (!parent) parent = program_window();
+    if (parent) parent = parent->window();
     // An empty title would be replaced by the program's name: a blank shows as empty.
     QMessageBox box(qt_icon(m.icon), title.isEmpty() ? QStringLiteral(" ") : title, shown_text, QMessageBox::NoButton, parent);
     const auto list = buttons_of(m.buttons);
@@ -163,6 +183,13 @@ Answer show(const Message& m, QWidget* parent) {
             box.move(screen->availableGeometry().center() - box.rect().center());
         }
     }
+    // Modal to its window and in front of it: a box the window manager left behind
+    // other windows waits unseen while the program looks hung.
+    if (parent) box.setWindowModality(Qt::WindowModal);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     const int result = box.exec();
     return answer_of(static_cast<QMessageBox::StandardButton>(result));
 }

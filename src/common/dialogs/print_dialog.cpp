@@ -1,5 +1,7 @@
 #include "dialogs/print_dialog.h"
 
+#include "dialogs/open_write_check.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,6 +26,7 @@ bool printer_installed() {
 }
 
 bool print_dialog(QPrinter& printer, const PrintChoice& choice, QWidget* parent) {
+    check_no_open_write(QStringLiteral("print dialog"));
     const bool to_file = !printer_installed();
     if (to_file) {
         printer.setOutputFormat(QPrinter::PdfFormat);

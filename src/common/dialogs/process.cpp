@@ -22,27 +22,24 @@ ProcessScript& state() {
 }
 }  // namespace
 
-bool start_detached(const StartRequest& request, QString* error) {
+Started start_detached(const StartRequest& request) {
     auto& s = state();
     if (s.active) {
         if (!s.fail_next.isEmpty()) {
-            if (error) *error = s.fail_next;
+            const Started failed{false, s.fail_next};
             s.fail_next.clear();
-            return false;
+            return failed;
         }
         s.started.append(request);
-        return true;
+        return {};
     }
     QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);
     process.setProcessEnvironment(request.environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
-        if (error) *error = process.errorString();
-        return false;
-    }
-    return true;
+    if (!process.startDetached()) return {false, process.errorString()};
+    return {};
 }
 
 void exit_process(int code) {

@@ -16,8 +16,15 @@ struct StartRequest {
     QProcessEnvironment environment;  // the full environment the process gets
 };
 
-// Starts without waiting; on failure returns false and fills *error with the platform's text.
-bool start_detached(const StartRequest& request, QString* error = nullptr);
+// How a start went: under way, or not, with the platform's text.
+struct [[nodiscard]] Started {
+    bool ok = true;
+    QString error;
+    explicit operator bool() const { return ok; }
+};
+
+// Starts without waiting.
+Started start_detached(const StartRequest& request);
 
 // Ends the process. Under the script it is recorded and the caller returns.
 void exit_process(int code = 0);

@@ -268,12 +268,12 @@ bool database_usable(QWidget* parent) {
 }
 
 bool call_exe(QWidget* window, const QString& program, const StartOptions& options) {
-    QString error;
     if (options.starter == Starter::Login) {
         QApplication::processEvents();
         if (window) window->close();
     }
-    if (!dialogs::start_detached(start_request(program, options.without_user), &error)) {
+    if (const dialogs::Started started = dialogs::start_detached(start_request(program, options.without_user)); !started) {
+        const QString& error = started.error;
         switch (options.starter) {
             case Starter::Login:
                 dialogs::inform(failed_start_text(program, error) + QStringLiteral(" AS031"), window);

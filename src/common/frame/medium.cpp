@@ -89,9 +89,8 @@ bool offer_clear(const app::MediumCopy& copy, const QString& folder, QWidget* pa
     // A fixed disk standing in for A: is never cleared; the copy goes straight on.
     if (copy.clear_removable_only && !app::on_removable_device(folder)) return true;
     if (app::folder_state(folder) != app::FolderState::Usable) return true;  // the copy reports it
-    QString error;
-    if (!app::clear_folder(folder, &error)) {
-        show_ending(app::Ending::file_error(error), parent);
+    if (const db::Outcome cleared = app::clear_folder(folder); !cleared) {
+        show_ending(app::Ending::file_error(cleared.description), parent);
         return false;
     }
     if (!copy.cleared_text.isEmpty()) inform(copy.cleared_text, parent);

@@ -54,7 +54,10 @@ bool PartFiles::close_part() {
     // Each part carries the figures of its own lines.
     if (trailer_) part_ += trailer_(count_, total_).toLatin1() + "\r\n";
     const QString path = app::part_file(folder_, prefix_, int(paths_.size()) + 1);
-    if (!replace_file(path, part_, &error_)) return false;
+    if (const db::Outcome written = replace_file(path, part_); !written) {
+        error_ = written.description;
+        return false;
+    }
     paths_ << path;
     counts_ << count_;
     amounts_ << total_;

@@ -85,35 +85,30 @@ void RecordFile::discard() {
     temp_.clear();
 }
 
-bool replace_file(const QString& path, const QByteArray& bytes, QString* error) {
-    const QString temp = make_beside(path, error);
-    if (temp.isEmpty()) return false;
+db::Outcome replace_file(const QString& path, const QByteArray& bytes) {
+    QString error;
+    const QString temp = make_beside(path, &error);
+    if (temp.isEmpty()) return db::failed(error);
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error) *error = f.errorString();
+        error = f.errorString();
         f.close();
         QFile::remove(temp);
-        return false;
+        return db::failed(error);
     }
     f.close();
-    if (!rename_over(temp, path, error)) {
+    if (!rename_over(temp, path, &error)) {
         QFile::remove(temp);
-        return false;
+        return db::failed(error);
     }
-    return true;
+    return {};
 }
 
-std::optional<QStringList> read_lines(const QString& path, QString* error) {
+db::Read<QStringList> read_lines(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return std::nullopt;
-    }
+    if (!f.open(QIODevice::ReadOnly)) return db::Read<QStringList>::failed(db::failed(f.errorString()));
     const auto text = text::big5_decode(f.readAll());
-    if (!text) {
-        *error = QStringLiteral("檔案內容不是 Big5 文字");
-        return std::nullopt;
-    }
+    if (!text) return db::Read<QStringList>::failed(db::failed(QStringLiteral("檔案內容不是 Big5 文字")));
     QStringList lines = text->split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (QString& l : lines)

@@ -4,6 +4,9 @@
 // a file, written beside it and renamed over it only when the caller commits,
 // so a failed run leaves the earlier file as it was.
 
+#include "db/database.h"
+#include "db/read.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -45,11 +48,11 @@ private:
     QString error_;
 };
 
-// Writes `bytes` to `path` (owner-only), beside and renamed; false with *error on failure.
-bool replace_file(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes `bytes` to `path` (owner-only), beside and renamed; failed, with the file's reason, when it could not.
+[[nodiscard]] db::Outcome replace_file(const QString& path, const QByteArray& bytes);
 
 // The lines of a Big5 record file without their line ends (CR LF or LF); a final
-// line end makes no empty line. Nothing, with *error, when it cannot be read or decoded.
-std::optional<QStringList> read_lines(const QString& path, QString* error);
+// line end makes no empty line. Failed, with the reason, when it cannot be read or decoded.
+db::Read<QStringList> read_lines(const QString& path);
 
 }  // namespace kiv::postal

@@ -12,10 +12,12 @@ namespace {
 }  // namespace
 
 std::optional<QStringList> import_lines(const QString& path, app::Ending* ending) {
-    QString error;
-    auto lines = read_lines(path, &error);
-    if (!lines) *ending = app::Ending::file_error(error);
-    return lines;
+    auto lines = read_lines(path);
+    if (!lines) {
+        *ending = app::Ending::file_error(lines.outcome().description);
+        return std::nullopt;
+    }
+    return std::move(lines).value();
 }
 
 QList<QVariantList> select_or_stop(db::Connection& c, const QString& sql, const QVariantList& params) {
@@ -62,10 +64,11 @@ app::Ending write_off_run(const QString& log_path, const std::function<void(db::
     db::Connection c;
     try {
         if (!c.is_open()) throw Stop{db::open_failure(c)};
-        db::Transaction t(c);
-        pass(c, log);
-        if (!log.write()) stop_on_file(log.file_error());
-        const db::Outcome o = t.commit();
+        const db::Outcome o = db::in_transaction(c, [&] {
+            pass(c, log);
+            if (!log.write()) stop_on_file(log.file_error());
+            return db::Outcome{};
+        });
         if (!o.ok) throw Stop{o};
     } catch (const Stop& s) {
         log.discard();

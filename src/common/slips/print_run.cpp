@@ -267,75 +267,93 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         }
     }
     // Everything the run writes is kept only when the slips went out.
-    db::Transaction tx(c);
-    SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
-    db::Outcome out = serial.prepare(c);
-    if (!out) return stopped(QString(), out);
+    bool begun = false;
+    bool ended = false;  // the run ended on its own box: all of it goes back
+    Finish done;
+    const auto refuse = [&](const QString& message) {
+        failed(message);
+        ended = true;
+        return db::failed(QString());
+    };
+    const auto stop = [&](const QString& lead, const db::Outcome& why) {
+        stopped(lead, why);
+        ended = true;
+        return db::failed(QString());
+    };
+    const db::Outcome committed = db::in_transaction(c, [&]() -> db::Outcome {
+        SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
+        begun = true;
+        db::Outcome out = serial.prepare(c);
+        if (!out) return stop(QString(), out);
 
-    SlipContext cx;
-    cx.unitno = text_of(school, "unitno");
-    cx.giro_note = text_of(school, "GiroNote");
-    cx.store_name = text_of(school, "CVSName");
-    cx.deadline = date_of(school, "Deadline");
-    cx.deadline_post = date_of(school, "Deadline_post");
-    cx.check_gatm = flag_of(school, "CheckGATM");
-    cx.use_cvs = in.use_cvs;
-    cx.post_deadline = in.post_deadline;
-    cx.hide_fee_note = in.hide_fee_note;
-    cx.hide_remitter = in.hide_remitter;
-    cx.split_store_code_leads = in.split_store_code_leads;
-    cx.policy.fee_rule = in.fee_rule;
-    cx.policy.second_band_full = in.second_band_full;
-    if (!in.hide_identity) {
-        auto identities = select_identities(c, in.selection);
-        if (!identities) return stopped(kDbError, identities.outcome());
-        cx.identities = std::move(identities).value();
-    }
+        SlipContext cx;
+        cx.unitno = text_of(school, "unitno");
+        cx.giro_note = text_of(school, "GiroNote");
+        cx.store_name = text_of(school, "CVSName");
+        cx.deadline = date_of(school, "Deadline");
+        cx.deadline_post = date_of(school, "Deadline_post");
+        cx.check_gatm = flag_of(school, "CheckGATM");
+        cx.use_cvs = in.use_cvs;
+        cx.post_deadline = in.post_deadline;
+        cx.hide_fee_note = in.hide_fee_note;
+        cx.hide_remitter = in.hide_remitter;
+        cx.split_store_code_leads = in.split_store_code_leads;
+        cx.policy.fee_rule = in.fee_rule;
+        cx.policy.second_band_full = in.second_band_full;
+        if (!in.hide_identity) {
+            auto identities = select_identities(c, in.selection);
+            if (!identities) return stop(kDbError, identities.outcome());
+            cx.identities = std::move(identities).value();
+        }
 
-    WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
-    columns.store = in.store_columns;
-    SlipWriter writer(c, columns);
-    out = writer.clear();
-    if (!out) return stopped(QString(), out);
+        WriteColumns columns = split ? WriteColumns::split() : WriteColumns::all_items();
+        columns.store = in.store_columns;
+        SlipWriter writer(c, columns);
+        out = writer.clear();
+        if (!out) return stop(QString(), out);
 
-    const QString lock_sql =
-        QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
-    const QString serial_sql =
-        QStringLiteral("update KIV8_Payment set lock_data = '1', flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-    for (const StudentSpan& span : student_spans(rows)) {
-        const SelectionRow& f = rows[span.begin];
-        SerialRun::RowSerial sn;
-        out = serial.next(c, f.flow_number, f.stdid, &sn);
-        if (!out) return stopped(QString(), out);
-        QString error;
-        const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
-        if (!slip) return failed(error);
-        out = writer.write(*slip);
-        if (!out) return stopped(QString(), out);
-        out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})
-                        : db::exec(c, lock_sql, {f.stdid, f.tranday, f.grpid});
-        if (!out) return stopped(QString(), out);
-        ++res.slips;
-    }
-    out = serial.close(c);
-    if (!out) return stopped(QString(), out);
-    res.prefix_box = serial.prefix_box();
-    res.number_box = serial.number_box();
+        const QString lock_sql =
+            QStringLiteral("update KIV8_Payment set lock_data = '1' where StdID = ? and TranDay = ? and GrpID = ?");
+        const QString serial_sql = QStringLiteral(
+            "update KIV8_Payment set lock_data = '1', flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
+        for (const StudentSpan& span : student_spans(rows)) {
+            const SelectionRow& f = rows[span.begin];
+            SerialRun::RowSerial sn;
+            out = serial.next(c, f.flow_number, f.stdid, &sn);
+            if (!out) return stop(QString(), out);
+            QString error;
+            const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
+            if (!slip) return refuse(error);
+            out = writer.write(*slip);
+            if (!out) return stop(QString(), out);
+            out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})
+                            : db::exec(c, lock_sql, {f.stdid, f.tranday, f.grpid});
+            if (!out) return stop(QString(), out);
+            ++res.slips;
+        }
+        out = serial.close(c);
+        if (!out) return stop(QString(), out);
+        res.prefix_box = serial.prefix_box();
+        res.number_box = serial.number_box();
 
-    const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
-    if (!out) return stopped(kDbError, out);
-    if (slip_rows.isEmpty()) return failed(kNothingFound);
-    // The school row as this run sees it: the deadlines just stored included.
-    const auto school_now_read = school_row(c);
-    if (!school_now_read) return stopped(kDbError, school_now_read.outcome());
-    const QVariantMap school_now = school_now_read->value_or(QVariantMap());
-    const Finish done = finish(c, school_now, slip_rows);
-    if (done.ending.failed) {
-        res.ending = done.ending;
-        return res;
-    }
-    out = tx.commit();
-    if (!out) return stopped(kDbError, out);
+        const auto slip_rows = db::select(c, QStringLiteral("select * from KIV3500_tmp order by grade, Clsid, seatno"), {}, out);
+        if (!out) return stop(kDbError, out);
+        if (slip_rows.isEmpty()) return refuse(kNothingFound);
+        // The school row as this run sees it: the deadlines just stored included.
+        const auto school_now_read = school_row(c);
+        if (!school_now_read) return stop(kDbError, school_now_read.outcome());
+        const QVariantMap school_now = school_now_read->value_or(QVariantMap());
+        done = finish(c, school_now, slip_rows);
+        if (done.ending.failed) {
+            res.ending = done.ending;
+            ended = true;
+            return db::failed(QString());
+        }
+        return {};
+    });
+    if (ended) return res;
+    // Refused from the start, the run ends as its first statement would have.
+    if (!committed) return stopped(begun ? kDbError : QString(), committed);
     if (done.after_commit) done.after_commit();
     res.ending = app::Ending::silent().written();
     return res;

@@ -31,9 +31,8 @@ QString export_students(const QString& path, const QList<QVariantList>& rows) {
 }
 
 app::Ending kill_part_files() {
-    QString error;
-    if (app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), &error, true)) return app::Ending::silent();
-    return app::Ending::file_error(error);
+    const db::Outcome o = app::kill_tmpfile(app::exchange_dir(), QStringLiteral("kiv6100t"), true);
+    return o ? app::Ending::silent() : app::Ending::file_error(o.description);
 }
 
 }  // namespace kiv::p1200

@@ -265,9 +265,8 @@ private:
 }  // namespace
 
 app::Ending kill_tmpfile() {
-    QString error;
-    if (app::kill_tmpfile(app::medi_dir(), kPartPrefix, &error)) return app::Ending::silent();
-    return app::Ending::file_error(error);
+    const db::Outcome o = app::kill_tmpfile(app::medi_dir(), kPartPrefix);
+    return o ? app::Ending::silent() : app::Ending::file_error(o.description);
 }
 
 Result generate(Kind kind, bool to_medium, const QString& path) {

@@ -4,6 +4,7 @@
 #include "app/sql_messages.h"
 #include "app/value_faults.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "dialogs/process.h"
 #include "frame/compact.h"
 #include "frame/frame.h"
@@ -253,10 +254,12 @@ bool KIV2200F1::insert_CBO(db::Connection* first) {
             why = app::outcome_words(filled);
         } else {
             step_code_ = QStringLiteral("AS004");
-            if (!group_list_unusable(c, &why)) {
+            const db::Outcome usable = check_group_list(c);
+            if (usable) {
                 step_code_ = QStringLiteral("AS005");
                 return true;
             }
+            why = usable.description;
         }
     }
     frame::show_ending(app::Ending::refusal(why + step_code_), this);
@@ -369,7 +372,7 @@ void KIV2200F1::set_running(bool on, QLabel* label, const QString& caption) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         label->setText(caption);
         label->show();
-        QApplication::processEvents();
+        dialogs::let_paint();
     } else {
         QApplication::restoreOverrideCursor();
         label->hide();
@@ -380,7 +383,7 @@ void KIV2200F1::set_running(bool on, QLabel* label, const QString& caption) {
 Progress KIV2200F1::progress_of(QLabel* label) {
     return [label](const QString& caption) {
         label->setText(caption);
-        QApplication::processEvents();
+        dialogs::let_paint();
     };
 }
 
@@ -431,7 +434,7 @@ void KIV2200F1::confirm_generate() {
     if (!check_Text()) return set_running(false, Label4, {});
     Label4->setText(kRunning);
     Label4->show();
-    QApplication::processEvents();
+    dialogs::let_paint();
     const auto group = group_of(CBO_GrpID, group_id_array_);
     if (!group || !guard(check_collection(tranday_, *group, true), false)) return set_running(false, Label4, {});
     if (Chk_DL->isChecked()) {
@@ -494,7 +497,7 @@ void KIV2200F1::confirm_redate() {
     if (!Check_Text3()) return set_running(false, Label10, {});
     Label10->setText(kRunning);
     Label10->show();
-    QApplication::processEvents();
+    dialogs::let_paint();
     const auto group = group_of(CBO_GrpID3, group_id_array3_);
     // A typed group names no collection: the guard ends silently.
     if (!group || !guard(check_collection(new_tranday3_, *group, false), false)) return set_running(false, Label10, {});
@@ -515,7 +518,7 @@ void KIV2200F1::confirm_recollect() {
     if (!Check_Text4()) return set_running(false, Label13, {});
     Label13->setText(kRunning);
     Label13->show();
-    QApplication::processEvents();
+    dialogs::let_paint();
     const auto group = group_of(CBO_GrpID4, group_id_array4_);
     if (!group || !guard(check_collection(new_tranday4_, *group, false), false)) return set_running(false, Label13, {});
     const RunResult r = recollect(tranday_, new_tranday4_, *group, progress_of(Label13));

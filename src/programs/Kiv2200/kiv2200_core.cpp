@@ -6,6 +6,7 @@
 #include "collection/codes.h"
 #include "collection/identity.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -103,36 +104,42 @@ db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QStri
     return {};
 }
 
-// Opens the connection and the transaction of one confirm and deletes the target collection.
-struct Confirm {
+// What a confirm's run answers: the ending to commit with, or nothing when it
+// failed (its outcome noted in the result) and all of it goes back.
+using Committed = std::optional<app::Ending>;
+
+// One confirm on a connection of its own, in one transaction: the target collection
+// deleted, then `work`; what the run wrote is committed with the ending it answers.
+void confirm_run(RunResult& r, const QDate& day, qint64 group, const Progress& progress,
+                 const std::function<Committed(db::Connection&)>& work) {
     db::Connection c;
-    std::unique_ptr<db::Transaction> t;
-    bool begin(RunResult& r, const QDate& day, qint64 group, const Progress& progress) {
-        if (!c.is_open()) {
-            r.outcome = db::open_failure(c);
-            r.in_deletion = true;
-            return false;
-        }
-        t = std::make_unique<db::Transaction>(c);
+    if (!c.is_open()) {
+        r.outcome = db::open_failure(c);
+        r.in_deletion = true;
+        return;
+    }
+    bool begun = false;
+    bool quiet = false;  // failed without an outcome of its own: rolled back, nothing told
+    Committed ending;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        begun = true;
         say(progress, QStringLiteral("執行刪資料"));
-        const db::Outcome o = delete_rows(c, day, group, &r.statement);
-        if (!o) {
-            r.outcome = o;
+        if (const db::Outcome d = delete_rows(c, day, group, &r.statement); !d) {
             r.in_deletion = true;
-            return false;
+            return d;
         }
-        return true;
+        ending = work(c);
+        if (ending) return {};
+        quiet = r.outcome.ok;
+        return quiet ? db::failed(QString()) : r.outcome;
+    });
+    if (!o) {
+        if (!begun) r.in_deletion = true;
+        if (!quiet) r.outcome = o;
+        return;
     }
-    bool finish(RunResult& r, const app::Ending& ending) {
-        const db::Outcome o = t->commit();
-        if (!o) {
-            r.outcome = o;
-            return false;
-        }
-        r.ending = ending;
-        return true;
-    }
-};
+    r.ending = *ending;
+}
 
 }  // namespace
 
@@ -174,10 +181,7 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
     db::Connection c;
     if (!c.is_open()) return db::open_failure(c);
     say(progress, QStringLiteral("執行 刪除"));
-    db::Transaction t(c);
-    db::Outcome o = delete_rows(c, day, group, nullptr);
-    if (!o) return o;
-    o = t.commit();
+    const db::Outcome o = db::in_transaction(c, [&] { return delete_rows(c, day, group, nullptr); });
     if (o) say(progress, QStringLiteral("執行 刪除結束"));
     return o;
 }
@@ -185,28 +189,25 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 namespace {
 
 // Every run ends with the agency row of the new collection and the commit.
-void write_agency(Confirm& confirm, Run& run, const QDate& day, qint64 group, const collection::FeeTable& table) {
+Committed write_agency(Run& run, const QDate& day, qint64 group, const collection::FeeTable& table) {
     RunResult& r = run.result();
     r.statement = QStringLiteral("INSERT INTO KIV10_Agency");
-    const db::Outcome o = collection::insert_agency_row(confirm.c, day, group, table);
+    const db::Outcome o = collection::insert_agency_row(run.connection(), day, group, table);
     if (!o) {
         run.fail(o);
-        return;
+        return std::nullopt;
     }
-    confirm.finish(r, app::Ending::done(summary_text(r.totals)));
+    return app::Ending::done(summary_text(r.totals));
 }
 
-RunResult run_generate(const GenerateInput& in, const Progress& progress) {
-    RunResult r;
-    Confirm confirm;
-    if (!confirm.begin(r, in.day, in.group, progress)) return r;
-    db::Connection& c = confirm.c;
+// The rows of a generation, written inside its confirm.
+Committed generate_rows(db::Connection& c, RunResult& r, const GenerateInput& in, const Progress& progress) {
     Run run(c, r);
 
     const auto fees = collection::read_school_fee_table(c);
     if (!fees) {
         run.fail(fees.outcome());
-        return r;
+        return std::nullopt;
     }
     // A tier the school never set counts as 0 here, as a missing school row does: a
     // generation that failed silently on it could never be run at all.
@@ -217,7 +218,7 @@ RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     db::Outcome o = identities.load(c);
     if (!o) {
         run.fail(o);
-        return r;
+        return std::nullopt;
     }
 
     collection::PassInput pass;
@@ -232,17 +233,21 @@ RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     if (!written.outcome) {
         r.statement = written.statement;
         run.fail(written.outcome);
-        return r;
+        return std::nullopt;
     }
     const bool data_found = written.rows_found;
-    if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return r;
+    if (!run.exec(kInsertNothingDue, {in.day, in.group, collection::pre_way::kNothingDue, in.day, in.group})) return std::nullopt;
     say(progress, QStringLiteral("執 行 中, 請 稍 後"));
     if (!data_found) {
         // The nothing-due rows stay; no agency row is written.
-        confirm.finish(r, app::Ending::refusal(kNothingToGenerate));
-        return r;
+        return app::Ending::refusal(kNothingToGenerate);
     }
-    write_agency(confirm, run, in.day, in.group, table);
+    return write_agency(run, in.day, in.group, table);
+}
+
+RunResult run_generate(const GenerateInput& in, const Progress& progress) {
+    RunResult r;
+    confirm_run(r, in.day, in.group, progress, [&](db::Connection& c) { return generate_rows(c, r, in, progress); });
     return r;
 }
 
@@ -292,7 +297,7 @@ struct Source {
     FeeTableRead fees;
     QList<OldStudent> students;
 };
-std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& statement,
+std::optional<Source> read_source(Committed& stop, Run& run, const QString& statement,
                                   const std::function<db::Read<std::optional<FeeTableRead>>()>& read_fees, const QDate& old_day,
                                   qint64 group, bool failed_only, const Progress& progress) {
     RunResult& r = run.result();
@@ -303,7 +308,7 @@ std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& sta
         return std::nullopt;
     }
     if (!*fees) {
-        confirm.finish(r, quiet_stop());
+        stop = quiet_stop();
         return std::nullopt;
     }
     Source s{**fees, {}};
@@ -316,7 +321,7 @@ std::optional<Source> read_source(Confirm& confirm, Run& run, const QString& sta
     auto students = old_students(run, old_day, group, failed_only);
     if (!students) return std::nullopt;
     if (students->isEmpty()) {
-        confirm.finish(r, app::Ending::refusal(kNothingFound));
+        stop = app::Ending::refusal(kNothingFound);
         return std::nullopt;
     }
     s.students = std::move(*students);
@@ -330,14 +335,16 @@ template <typename ReadFees, typename Copy>
 RunResult copy_run(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress, const QString& statement,
                    bool failed_only, const ReadFees& read_fees, const Copy& copy) {
     RunResult r;
-    Confirm confirm;
-    if (!confirm.begin(r, new_day, group, progress)) return r;
-    Run run(confirm.c, r);
-    const auto source = read_source(
-        confirm, run, statement, [&] { return read_fees(confirm.c); }, old_day, group, failed_only, progress);
-    if (!source || !copy(run, *source)) return r;
-    say(progress, QStringLiteral("執 行 中, 請 稍 後"));
-    write_agency(confirm, run, new_day, group, source->fees.table);
+    confirm_run(r, new_day, group, progress, [&](db::Connection& c) -> Committed {
+        Run run(c, r);
+        Committed stop;  // a run that ends on what it read still commits the deletion
+        const auto source = read_source(
+            stop, run, statement, [&] { return read_fees(c); }, old_day, group, failed_only, progress);
+        if (!source) return stop;
+        if (!copy(run, *source)) return std::nullopt;
+        say(progress, QStringLiteral("執 行 中, 請 稍 後"));
+        return write_agency(run, new_day, group, source->fees.table);
+    });
     return r;
 }
 
@@ -427,23 +434,17 @@ QString open_groups_sql(bool with_day) {
         .arg(with_day ? QStringLiteral(" and a.TranDay = ?") : QString());
 }
 
-bool group_list_unusable(db::Connection& c, QString* error) {
+db::Outcome check_group_list(db::Connection& c) {
     db::Outcome o;
     const QList<QVariantList> rows =
         db::select_rows(c, QStringLiteral("select count(*), sum(GrpName is null) from KIV6_Group"), {}, o);
-    if (!o || rows.isEmpty()) {
-        if (error) *error = app::outcome_words(o);
-        return !o.ok;
-    }
-    if (db::number(rows[0][1]) > 0) {
-        if (error) *error = app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Settings, QStringLiteral("GrpName"));
-        return true;
-    }
-    if (db::number(rows[0][0]) > app::kListCapacity) {
-        if (error) *error = app::value_fault_text(app::ValueFault::TooMany, app::ValueSource::Settings, QStringLiteral("GrpID"));
-        return true;
-    }
-    return false;
+    if (!o) return db::failed(app::outcome_words(o));
+    if (rows.isEmpty()) return {};
+    if (db::number(rows[0][1]) > 0)
+        return db::failed(app::value_fault_text(app::ValueFault::Empty, app::ValueSource::Settings, QStringLiteral("GrpName")));
+    if (db::number(rows[0][0]) > app::kListCapacity)
+        return db::failed(app::value_fault_text(app::ValueFault::TooMany, app::ValueSource::Settings, QStringLiteral("GrpID")));
+    return {};
 }
 
 }  // namespace kiv::p2200

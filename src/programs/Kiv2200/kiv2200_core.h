@@ -89,7 +89,8 @@ inline const QString kCollectedGroupsSql = QStringLiteral(
 // Dates of the collections of one group, newest first.
 inline const QString kGroupDatesSql =
     QStringLiteral("select distinct TranDay from KIV10_Agency where GrpID = ? order by TranDay desc");
-// Whether the group list holds a row the list cannot show: more than 501 groups, or a group without a name.
-bool group_list_unusable(db::Connection& c, QString* error);
+// Whether the group list can be shown: failed, its description in the suite's words, when
+// it could not be read or holds a row the list cannot show (more than 501 groups, a group without a name).
+[[nodiscard]] db::Outcome check_group_list(db::Connection& c);
 
 }  // namespace kiv::p2200

@@ -73,7 +73,7 @@ KIV2400F1::KIV2400F1(QWidget* parent)
 
     // Start-up: the window always starts with the media file in medi.
     QDir().mkpath(app::medi_dir());
-    kill_tmpfile();
+    static_cast<void>(kill_tmpfile());  // one left here is told when a run ends
     drive.path->setText(QDir(app::medi_dir()).filePath(kMediaName));
     get_tranday();
     Label1->setText(kNotice);
@@ -175,7 +175,7 @@ void KIV2400F1::cmd_confirm_Click() {
     } else if (request.to_medium) {
         lbl_msg->show();
         if (!copy_file()) {
-            kill_tmpfile();
+            static_cast<void>(kill_tmpfile());  // told as the run ends
             frame::show_ending(app::Ending::refusal(kCopyFailed, app::Ending::Box::Critical), this);
         } else {
             const db::Outcome o = mark_made(c, request.date, last_.groups);
@@ -201,8 +201,7 @@ bool KIV2400F1::copy_file() {
 
 void KIV2400F1::finish_run() {
     cmd_confirm->setEnabled(true);
-    QString error;
-    if (!kill_tmpfile(&error)) frame::show_ending(app::Ending::file_error(error), this);
+    if (const db::Outcome o = kill_tmpfile(); !o) frame::show_ending(app::Ending::file_error(o.description), this);
 }
 
 }  // namespace kiv::p2400

@@ -127,7 +127,7 @@ db::Read<QList<GroupEntry>> group_entries(const QDate& date) {
 
 QString part_folder() { return app::medi_dir(); }
 
-bool kill_tmpfile(QString* error) { return app::kill_tmpfile(part_folder(), kPartPrefix, error); }
+db::Outcome kill_tmpfile() { return app::kill_tmpfile(part_folder(), kPartPrefix); }
 
 namespace {
 
@@ -436,28 +436,38 @@ Result generate(db::Connection& c, const Request& request, const Ask& ask) {
     QList<int> groups;
     if (Stop stop = take_groups(c, request, ask, &groups)) return ended(*stop);
 
-    // From here the run reads and writes as one transaction.
-    db::Transaction t(c);
-    const QDate date = request.date;
-    if (Stop stop = check_single_limit(c, school, date, groups)) return ended(*stop);
-    QList<Row> rows;
-    if (Stop stop = read_rows(c, date, groups, &rows)) return ended(*stop);
-    const QList<Line> lines = merge_lines(rows);
-    QList<postal::Detail> details;
-    if (Stop stop = compose_details(school, date, rows, lines, &details)) return ended(*stop);
-
+    // From here the run reads and writes as one transaction; the database side is
+    // committed only with the files complete.
     Result r;
     r.groups = groups;
     r.group_number = request.group ? *request.group : -1;
     r.media_path = request.to_medium ? QDir(app::medi_dir()).filePath(kMediaName) : request.path;
     postal::RecordFile media;
-    if (!media.open(r.media_path)) return ended(app::Ending::file_error(media.error()));
-    // From here on a run that does not end written leaves no part behind.
-    auto clean_up = qScopeGuard([] { kill_tmpfile(); });
-    if (Stop stop = write_files(school, date, lines, details, media, r)) return ended(*stop);
-    // The database side is committed only with the files complete.
-    if (const db::Outcome o = store_run(c, date, groups, rows, lines, r); !o) return ended(app::Ending::failure(o));
-    if (const db::Outcome o = t.commit(); !o) return ended(app::Ending::failure(o));
+    // From the media file's opening on, a run that does not end written leaves no part behind.
+    bool parts = false;
+    auto clean_up = qScopeGuard([&parts] {
+        if (parts) static_cast<void>(kill_tmpfile());  // the run's own failure is what it tells
+    });
+    Stop stopped;
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        const auto stop = [&stopped](const app::Ending& e) {
+            stopped = e;
+            return db::failed(e.text);
+        };
+        const QDate date = request.date;
+        if (Stop s = check_single_limit(c, school, date, groups)) return stop(*s);
+        QList<Row> rows;
+        if (Stop s = read_rows(c, date, groups, &rows)) return stop(*s);
+        const QList<Line> lines = merge_lines(rows);
+        QList<postal::Detail> details;
+        if (Stop s = compose_details(school, date, rows, lines, &details)) return stop(*s);
+        if (!media.open(r.media_path)) return stop(app::Ending::file_error(media.error()));
+        parts = true;
+        if (Stop s = write_files(school, date, lines, details, media, r)) return stop(*s);
+        return store_run(c, date, groups, rows, lines, r);
+    });
+    if (stopped) return ended(*stopped);
+    if (!o) return ended(app::Ending::failure(o));
     if (!media.commit()) {
         // The rows are stamped and locked: the file, not the run, is to be made again.
         app::Ending e =

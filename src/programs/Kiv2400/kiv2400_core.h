@@ -90,6 +90,7 @@ QString part_copied_text(const Result& r, int i);
 
 // The part files of medi.
 QString part_folder();
-bool kill_tmpfile(QString* error = nullptr);
+// Removes them; failed, with the file's reason, when one could not be removed.
+[[nodiscard]] db::Outcome kill_tmpfile();
 
 }  // namespace kiv::p2400

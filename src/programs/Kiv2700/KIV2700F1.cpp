@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "frame/compact.h"
 #include "frame/frame.h"
 #include "frame/medium.h"
@@ -90,13 +91,12 @@ bool KIV2700F1::copy_file() {
         return false;
     }
     QFile in(source);
-    QString error;
     if (!in.open(QIODevice::ReadOnly)) {
         frame::show_ending(app::Ending::error(in.errorString(), app::kDeviceUnavailable), this);
         return false;
     }
-    if (!postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll(), &error)) {
-        frame::show_ending(app::Ending::file_error(error), this);
+    if (const db::Outcome kept = postal::replace_file(QDir(app::medi_dir()).filePath(kResultName), in.readAll()); !kept) {
+        frame::show_ending(app::Ending::file_error(kept.description), this);
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ void KIV2700F1::read_data() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RunResult r = p2700::read_data(path, [this](qint64 n, qint64 of) {
         L_cnt->setText(QStringLiteral("%1 / %2").arg(n).arg(of));
-        QApplication::processEvents();
+        dialogs::let_paint();
     });
     QApplication::restoreOverrideCursor();
     cmd_exit->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "frame/compact.h"
 #include "frame/frame.h"
 #include "frame/medium.h"
@@ -113,7 +114,7 @@ void KIV3700F1::Cmd_confirm_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const RunResult r = import_file(path, [this](qint64 n, qint64 of) {
         L_cnt->setText(QStringLiteral("%1 / %2").arg(n).arg(of));
-        QApplication::processEvents();
+        dialogs::let_paint();
     });
     QApplication::restoreOverrideCursor();
     Cmd_exit->setEnabled(true);

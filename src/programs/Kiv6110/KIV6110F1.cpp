@@ -4,6 +4,7 @@
 
 #include "app/ming_faces.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "dialogs/process.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -48,7 +49,7 @@ void KIV6110F1::Cmd_confirm_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ExportResult r = export_chunk(chunk_number(command_line_), [this](int n, int total) {
         L_cnt->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(total));
-        QApplication::processEvents();
+        dialogs::let_paint();
         return !ended_;  // 離開 during the export: nothing is saved
     });
     QApplication::restoreOverrideCursor();

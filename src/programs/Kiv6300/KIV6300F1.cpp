@@ -7,6 +7,7 @@
 #include "app/sql_messages.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "frame/frame.h"
 #include "frame/medium.h"
 #include "frame/show_ending.h"
@@ -133,8 +134,7 @@ void KIV6300F1::unzip_file() {
     if (!u.ok()) return;
     const RestoreOutcome r = kivexe_insert([this](const QString& table) {
         if (table == QLatin1String("KIV1_userid")) Label1->setText(Label1->text() + QStringLiteral("    執行 KIV1_userid "));
-        // Repaint only: the copy's transaction is open, and no click may start anything meanwhile.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        dialogs::let_paint();
     });
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {

@@ -415,8 +415,8 @@ bool KIV6400F1::save_xls(db::Connection& c, int grade) {
             copied = frame::copy_file(app::student_copy({work}, QFileInfo(target).fileName()), this);
             lbl_msg->hide();
         }
-        if (!app::kill_tmpfile(app::exchange_dir(), QLatin1String(kWorkPrefix), &error, true))
-            frame::show_ending(app::Ending::error(error, 0), this);
+        if (const db::Outcome killed = app::kill_tmpfile(app::exchange_dir(), QLatin1String(kWorkPrefix), true); !killed)
+            frame::show_ending(app::Ending::error(killed.description, 0), this);
         if (!copied) {
             dialogs::show({.text = kMediumFailed, .icon = dialogs::Icon::Critical}, this);
             return false;

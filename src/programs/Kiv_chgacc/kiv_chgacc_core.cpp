@@ -57,17 +57,23 @@ app::Ending change_office_numbers(const QString& folder, const QString& mapping_
 
     db::Connection c(database);
     if (!c.is_open()) return refused(db::open_failure(c), database);
-    db::Transaction t(c);
-    for (const QString& line : lines) {
-        const QString old_no = line.mid(8, 7);
-        const QString new_no = line.mid(15, 7);
-        if (!text::chk_acctno(old_no, 7) || !text::chk_acctno(new_no, 7))
-            return says(QStringLiteral("無 此 局 號"), Box::Plain);  // the transaction rolls back
-        const db::Outcome out =
-            db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});
-        if (!out.ok) return refused(out, database);  // the transaction rolls back
-    }
-    if (const db::Outcome committed = t.commit(); !committed.ok) return refused(committed, database);
+    bool unknown = false;  // a line names no office number: nothing is changed
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        for (const QString& line : lines) {
+            const QString old_no = line.mid(8, 7);
+            const QString new_no = line.mid(15, 7);
+            if (!text::chk_acctno(old_no, 7) || !text::chk_acctno(new_no, 7)) {
+                unknown = true;
+                return db::failed(QString());
+            }
+            const db::Outcome out =
+                db::exec(c, QStringLiteral("UPDATE KIV7_Student SET OffNo = ? WHERE OffNo = ?"), {new_no, old_no});
+            if (!out.ok) return out;
+        }
+        return {};
+    });
+    if (unknown) return says(QStringLiteral("無 此 局 號"), Box::Plain);
+    if (!o.ok) return refused(o, database);
     return app::Ending::done(QStringLiteral("新舊局號更新成功"));
 }
 

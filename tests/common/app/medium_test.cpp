@@ -65,13 +65,13 @@ TEST_F(Medium, KillTmpfileRemovesThePartsOnlyWhenTheFirstExists) {
     const QString medi = app::medi_dir();
     root.write(QStringLiteral("medi/kiv2400t2"), "x");
     root.write(QStringLiteral("medi/post0001.dat"), "keep");
-    ASSERT_TRUE(app::kill_tmpfile(medi, QStringLiteral("kiv2400t")));
+    ASSERT_TRUE(app::kill_tmpfile(medi, QStringLiteral("kiv2400t")).ok);
     EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("medi/kiv2400t2"))));
 
     root.write(QStringLiteral("medi/kiv2400t1"), "x");
     root.write(QStringLiteral("medi/kiv2400t12"), "x");
     root.write(QStringLiteral("medi/kiv1a00t1"), "other program");
-    ASSERT_TRUE(app::kill_tmpfile(medi, QStringLiteral("kiv2400t")));
+    ASSERT_TRUE(app::kill_tmpfile(medi, QStringLiteral("kiv2400t")).ok);
     EXPECT_EQ(QDir(medi).entryList(QDir::Files), (QStringList{QStringLiteral("kiv1a00t1"), QStringLiteral("post0001.dat")}));
 }
 

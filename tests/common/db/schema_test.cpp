@@ -189,7 +189,7 @@ TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
         EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(empty)))), 0) << empty;
 
     // Writing them again adds nothing.
-    ASSERT_TRUE(db::write_reference_rows(c));
+    ASSERT_TRUE(db::write_reference_rows(c).ok);
     EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV12_CVS"))), 1);
     EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV15_Grade"))), 15);
 }
@@ -197,13 +197,14 @@ TEST_F(SchemaTest, NewDatabaseCarriesVersionAndReferenceRows) {
 TEST_F(SchemaTest, CreationRefusesAnExistingFile) {
     const QString path = root.file(QStringLiteral("mdb/KIV.mdb"));
     const QByteArray before = root.read(QStringLiteral("mdb/KIV.mdb"));
-    QString why;
-    EXPECT_FALSE(db::create_database(path, &why));
-    EXPECT_FALSE(why.isEmpty());
+    const db::Outcome refused = db::create_database(path);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.description.isEmpty());
     EXPECT_EQ(root.read(QStringLiteral("mdb/KIV.mdb")), before);
 
     const QString other = root.file(QStringLiteral("mdb/other.mdb"));
-    ASSERT_TRUE(db::create_database(other, &why)) << why.toStdString();
+    const db::Outcome made = db::create_database(other);
+    ASSERT_TRUE(made.ok) << made.description.toStdString();
     EXPECT_EQ(QFileInfo(other).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     const QStringList leftovers = QDir(root.file(QStringLiteral("mdb"))).entryList(QDir::Files);
     EXPECT_EQ(leftovers.size(), 3) << leftovers.join(QLatin1Char(' ')).toStdString();

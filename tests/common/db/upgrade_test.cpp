@@ -38,7 +38,9 @@ protected:
     QString path(const QString& name) { return dir.filePath(name); }
     QString fresh() {
         const QString p = path("current.mdb");
-        if (!QFile::exists(p)) create_database(p);
+        if (!QFile::exists(p)) {
+            EXPECT_TRUE(create_database(p).ok);
+        }
         return p;
     }
     QTemporaryDir dir;
@@ -96,7 +98,7 @@ TEST_F(UpgradeTest, BringsAnOlderLayoutToTheModelAndTwiceIsOnce) {
 TEST_F(UpgradeTest, TheCurrentLayoutAndItsTemplateStayAsTheyAre) {
     const QString current = fresh();
     const QString templ = path("template.mdb");
-    ASSERT_TRUE(create_database(templ));
+    ASSERT_TRUE(create_database(templ).ok);
     const QStringList before = test::layout_of(current);
     {
         Connection c(current);

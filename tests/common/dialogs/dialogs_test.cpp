@@ -49,6 +49,47 @@ TEST(MessageBox, IsWideEnoughForItsTitleAndTheFrameButtons) {
     }
 }
 
+// A box comes up over the window that shows it, modal to that window and in
+// front: given a control of it, none (the program's window is then the one in
+// front), or with no window up at all, alone in the middle of the screen.
+TEST(MessageBox, ComesUpModalToItsWindowAndInFront) {
+    QWidget program;
+    program.setWindowTitle(QStringLiteral("program"));
+    auto* field = new QLineEdit(&program);
+    struct Case {
+        const char* name;
+        bool shown;
+        QWidget* given;
+        QWidget* parent;
+        Qt::WindowModality modality;
+    };
+    const QList<Case> cases = {
+        {"a control of the window", true, field, &program, Qt::WindowModal},
+        {"no parent given", true, nullptr, &program, Qt::WindowModal},
+        {"no window up", false, nullptr, nullptr, Qt::ApplicationModal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.setVisible(c.shown);
+        if (c.shown) QApplication::processEvents();
+        QWidget* parent = reinterpret_cast<QWidget*>(1);
+        Qt::WindowModality modality = Qt::NonModal;
+        bool in_front = false;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                parent = box->parentWidget();
+                modality = box->windowModality();
+                in_front = QApplication::activeWindow() == box;
+                box->accept();
+            }
+        });
+        dialogs::show({.text = QStringLiteral("新 增 成 功")}, c.given);
+        EXPECT_EQ(parent, c.parent);
+        EXPECT_EQ(modality, c.modality);
+        EXPECT_TRUE(in_front);
+    }
+}
+
 // The real chooser answered by typing a name and pressing its accept button:
 // the name chosen, or "" when the chooser refused the name and was cancelled.
 QString typed_answer(dialogs::FileUse use, const QString& dir, const QString& name, bool* refused) {

@@ -41,8 +41,8 @@ protected:
 
 TEST_F(OwnerOnly, ANewDatabaseAndTheSettingsFileAre600) {
     const QString db_path = root.file(QStringLiteral("mdb/new.mdb"));
-    QString why;
-    ASSERT_TRUE(db::create_database(db_path, &why)) << why.toStdString();
+    const db::Outcome made = db::create_database(db_path);
+    ASSERT_TRUE(made.ok) << made.description.toStdString();
     EXPECT_EQ(mode_of(db_path), 0600);
     const QString ini = root.file(QStringLiteral("exe/other.ini"));
     app::write_default_settings(ini, root.path());

@@ -197,16 +197,13 @@ TEST_F(CoreTest, NothingDueEverywhereStillWritesTheAgencyRow) {
 // The fee groups' list at the start: a group without a name, more groups than the list holds.
 TEST_F(CoreTest, AGroupListThatCannotBeShownIsNamed) {
     db::Connection c;
-    QString error;
-    EXPECT_FALSE(group_list_unusable(c, &error));
+    EXPECT_TRUE(check_group_list(c).ok);
     sql(QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 3 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
                        "INSERT INTO KIV6_Group (GrpID, GrpName) SELECT g, '群組' || g FROM n")
             .arg(app::kListCapacity + 1));
-    EXPECT_TRUE(group_list_unusable(c, &error));
-    EXPECT_EQ(error, QStringLiteral("繳費群組超過清單可列出的 501 筆"));
+    EXPECT_EQ(check_group_list(c).description, QStringLiteral("繳費群組超過清單可列出的 501 筆"));
     sql(QStringLiteral("UPDATE KIV6_Group SET GrpName = NULL WHERE GrpID = 3"));
-    EXPECT_TRUE(group_list_unusable(c, &error));
-    EXPECT_EQ(error, QStringLiteral("繳費群組名稱空白,請先在 1.3 繳費項目資料設定 中輸入"));
+    EXPECT_EQ(check_group_list(c).description, QStringLiteral("繳費群組名稱空白,請先在 1.3 繳費項目資料設定 中輸入"));
 }
 
 TEST_F(CoreTest, ATierTheSchoolNeverSetCountsAs0) {

@@ -387,7 +387,7 @@ TEST_F(Media, PartsAreCutPastTheirSizeEachWithItsOwnTrailer) {
     EXPECT_EQ(postal::read_trailer(QString::fromLatin1(whole[12957])).count, 12957);
     EXPECT_EQ(postal::read_trailer(QString::fromLatin1(whole[12957])).total, 12957 * 1015);
     EXPECT_EQ(whole[12956], part2[0]);
-    ASSERT_TRUE(kill_tmpfile());
+    ASSERT_TRUE(kill_tmpfile().ok);
     EXPECT_FALSE(QFileInfo::exists(r.parts[0]));
 }
 

@@ -92,9 +92,8 @@ TEST_F(ResultFuzz, DamagedFilesAreRefusedUntouchedOrReadLineByLine) {
             // Every detail line ends in exactly one place: written off, failed or logged.
             EXPECT_EQ(r.counters.written + r.counters.failed + r.anomalies, r.counters.details);
             if (r.anomalies > 0) {
-                QString error;
-                const auto log = postal::read_lines(r.log_path, &error);
-                ASSERT_TRUE(log) << error.toStdString();
+                const auto log = postal::read_lines(r.log_path);
+                ASSERT_TRUE(log) << log.outcome().description.toStdString();
                 EXPECT_EQ(log->size(), 2 * r.anomalies);
             }
             for (const QVariantList& p : rows(QStringLiteral(

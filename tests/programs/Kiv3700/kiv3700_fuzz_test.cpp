@@ -85,17 +85,16 @@ TEST_F(CounterFuzz, DamagedFilesAreRefusedUntouchedOrImportedRecordByRecord) {
         [](const QString& p) { return p3700::import_file(p); }, {p3700::kFileMismatch},
         [&](const p3700::RunResult& r) {
             // Every record ends in exactly one place: written off, mismatched or logged.
-            QString error;
-            const auto lines = postal::read_lines(path, &error);
-            ASSERT_TRUE(lines) << error.toStdString();
+            const auto lines = postal::read_lines(path);
+            ASSERT_TRUE(lines) << lines.outcome().description.toStdString();
             qint64 records = 0;
             for (const QString& line : *lines)
                 if (postal::counter_record_text(line).size() >= postal::kShortestCounterRecord) ++records;
             EXPECT_EQ(r.counters.records, records);
             EXPECT_EQ(r.counters.written + r.counters.mismatched + r.counters.unsuccessful, r.counters.records);
             if (r.counters.unsuccessful > 0) {
-                const auto log = postal::read_lines(r.log_path, &error);
-                ASSERT_TRUE(log) << error.toStdString();
+                const auto log = postal::read_lines(r.log_path);
+                ASSERT_TRUE(log) << log.outcome().description.toStdString();
                 EXPECT_EQ(log->size(), 2 * r.counters.unsuccessful);
             }
             for (const QVariantList& p : rows(QStringLiteral(
