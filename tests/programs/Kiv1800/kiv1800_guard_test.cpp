@@ -17,8 +17,8 @@ QStringList links_now() {
     db::Connection c;
     db::Outcome o;
     QStringList out;
-    for (const QVariantList& r : db::select_rows(
-             c, QStringLiteral("select upper(StdID) || '-' || StsID from KIV14_StuStas order by 1"), {}, o))
+    for (const QVariantList& r :
+         db::select_rows(c, QStringLiteral("select upper(StdID) || '-' || StsID from KIV14_StuStas order by 1"), {}, o))
         out << db::text(r[0]);
     EXPECT_TRUE(o.ok) << o.description.toStdString();
     return out;
@@ -34,7 +34,8 @@ TEST(Kiv1800Guard, ChangedLinksRefuseTheSaveAndNameTheirStudents) {
         {"a link added", "insert into KIV14_StuStas values ('30001', 2)", {"30001"}},
         {"a link removed", "delete from KIV14_StuStas where StdID = '30002' and StsID = 2", {"30002"}},
         {"a link moved to another identity", "update KIV14_StuStas set StsID = 2 where StdID = '30001'", {"30001"}},
-        {"two students", "insert into KIV14_StuStas values ('30003', 1); delete from KIV14_StuStas where StdID = '30002' and StsID = 2",
+        {"two students",
+         "insert into KIV14_StuStas values ('30003', 1); delete from KIV14_StuStas where StdID = '30002' and StsID = 2",
          {"30002", "30003"}},
         {"an identity off the page", "delete from KIV14_StuStas where StsID = 3", {}},
         {"the same link in another case", "update KIV14_StuStas set StdID = 'A0004' where StdID = 'a0004'", {}},
