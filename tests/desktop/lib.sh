@@ -235,3 +235,19 @@ answer_box() {
   done
   fail "the message box stayed"
 }
+
+# The screen has stopped changing: this shot is the same as the one before
+# (a window just shown is painted, a preview has drawn its page).
+screen_settled() {
+  "$SHOT" "$work/settle.png" 2>/dev/null || return 1
+  if [ -f "$work/settle.last.png" ] && cmp -s "$work/settle.png" "$work/settle.last.png"; then
+    rm -f "$work/settle.png" "$work/settle.last.png"
+    return 0
+  fi
+  mv "$work/settle.png" "$work/settle.last.png"
+  return 1
+}
+wait_settled() {
+  rm -f "$work/settle.last.png"
+  poll "${1:-10}" screen_settled || fail "the screen kept changing"
+}
