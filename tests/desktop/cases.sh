@@ -412,8 +412,10 @@ case_cash_receipt_preview() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-09-01', 1, 1, 800);"
   start_program Kiv4200P1 SUP001 PW1234
   keys Down Return                            # the date list: its first date, then on to the groups
+  local shown
+  shown=$(shown_windows Kiv4200P1)
   keys alt+Down                               # the group list fills as it opens
-  sleep 1
+  wait_more_windows Kiv4200P1 "$shown"
   keys Down Return
   sleep 2                                     # the item list follows within a second
   click_design 792 573 150 376                # 二聯
@@ -570,8 +572,10 @@ case_statistics_preview() {
          VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
   start_program Kiv5200P1 SUP001 PW1234
+  local shown
+  shown=$(shown_windows Kiv5200P1)
   keys alt+Down                               # the from list opens on the focused box
-  sleep 1
+  wait_more_windows Kiv5200P1 "$shown"
   keys Down Return                            # its first date, copied to the to box
   sleep 2                                     # the group list fills at the next tick
   "$SHOT" "$work/window.png" || fail "no screenshot"

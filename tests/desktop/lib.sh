@@ -251,3 +251,9 @@ wait_settled() {
   rm -f "$work/settle.last.png"
   poll "${1:-10}" screen_settled || fail "the screen kept changing"
 }
+
+# How many windows program $1 shows on the screen (a dropped-open list is one).
+shown_windows() { xdotool search --all --onlyvisible --pid "$(pgrep -of "^$ROOT/exe/$1( |\$)")" 2>/dev/null | wc -l; }
+more_windows() { [ "$(shown_windows "$1")" -gt "$2" ]; }
+# Waits until program $1 shows more windows than the $2 it showed before.
+wait_more_windows() { poll "${3:-10}" more_windows "$1" "$2" || fail "$1 showed no new window"; }
