@@ -1,8 +1,7 @@
 // Program 1800 at a school's size: one identity page of 3,000 students and 20
-// identities built and saved (each under 0.3 s, against the bare insert of the
-// same 3,000 work rows), and the special-identity register of 3,000 students,
-// 15 items and 20 identities with its file (under 0.5 s) and printed to PDF
-// (under 1 s).
+// identities built (under 0.3 s, against the bare insert of the same 3,000 work
+// rows) and saved (under 0.3 s, against the same links deleted and written bare), and the special-identity register of 3,000
+// students, 15 items and 20 identities with its file (under 0.5 s) and printed to PDF (under 1 s).
 #include "kiv1800_core.h"
 
 #include "app/clock.h"
@@ -111,6 +110,28 @@ void bare_work_rows() {
     db.exec("COMMIT");
 }
 
+// The floor of the save: the listed students' links to the page deleted and the page's
+// links written, by bare prepared loops in one transaction; the guard is the layer's own.
+void bare_save() {
+    kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
+    db.exec("BEGIN IMMEDIATE");
+    QByteArray in;
+    for (qint64 id : page_ids) in += (in.isEmpty() ? "" : ",") + QByteArray::number(id);
+    auto drop = db.prepare(("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID IN (" + in + ")").constData());
+    std::vector<QByteArray> ids;
+    ids.reserve(size_t(students.size()));
+    for (const QString& s : students) {
+        ids.push_back(s.toUtf8());
+        if (!drop.text(1, ids.back()).run()) return;
+    }
+    auto add = db.prepare("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)");
+    for (const p1800::Link& l : links) {
+        const QByteArray id = l.std_id.toUtf8();
+        if (!add.text(1, id).integer(2, l.sts_id).run()) return;
+    }
+    db.exec("COMMIT");
+}
+
 int register_file() {
     p1800::RegisterCriteria cr;
     cr.group = 1;
@@ -141,6 +162,7 @@ double median_ms(const std::function<void()>& work) { return kiv::bench::median_
 void BM_BuildPage(benchmark::State& s) { run(s, layer_build); }
 void BM_SavePage(benchmark::State& s) { run(s, layer_save); }
 void BM_WorkRowsFloor(benchmark::State& s) { run(s, bare_work_rows); }
+void BM_SaveFloor(benchmark::State& s) { run(s, bare_save); }
 void BM_Register(benchmark::State& s) { run(s, layer_register); }
 
 }  // namespace
@@ -148,6 +170,7 @@ void BM_Register(benchmark::State& s) { run(s, layer_register); }
 BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkRowsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Register)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -164,21 +187,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     register_pages = register_file();
-    const double floor = median_ms(bare_work_rows);
+    const double rows_floor = median_ms(bare_work_rows);
+    const double save_floor = median_ms(bare_save);
     const struct {
         const char* what;
         std::function<void()> work;
+        double floor_ms;
         double limit_ms;
-    } runs[] = {{"identity page of 3000 x 20 built", layer_build, 300.0},
-                {"identity page of 3000 x 20 saved", layer_save, 300.0},
-                {"register of 3000 / 15 items / 20 identities", layer_register, 500.0},
-                {"register printed to PDF", layer_print, 1000.0}};
+    } runs[] = {{"identity page of 3000 x 20 built", layer_build, rows_floor, 300.0},
+                {"identity page of 3000 x 20 saved", layer_save, save_floor, 300.0},
+                {"register of 3000 / 15 items / 20 identities", layer_register, 0, 500.0},
+                {"register printed to PDF", layer_print, 0, 1000.0}};
     bool fast = true;
     for (const auto& r : runs) {
         const double ms = median_ms(r.work);
-        // The floor is the work rows: the register and its print are held to their times alone.
-        const bool rows = r.limit_ms <= 300.0;
-        kiv::bench::row(std::string(r.what) + " (1800)", ms, rows ? floor : 0, rows ? 2.0 : 0, r.limit_ms);
+        // The register and its print are held to their times alone.
+        kiv::bench::row(std::string(r.what) + " (1800)", ms, r.floor_ms, r.floor_ms > 0 ? 2.0 : 0, r.limit_ms);
         fast = fast && ms < r.limit_ms;
     }
     std::printf("register pages: %d\n", register_pages);

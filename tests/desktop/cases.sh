@@ -365,7 +365,7 @@ case_collection_listing() {
   keys Down Down Down Down                    # 總數表
   keys alt+z
   wait_active '^Morvane$' 15                  # the preview
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   keys alt+F4
   wait_active "$PROGRAM" 15
@@ -412,15 +412,17 @@ case_cash_receipt_preview() {
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-09-01', 1, 1, 800);"
   start_program Kiv4200P1 SUP001 PW1234
   keys Down Return                            # the date list: its first date, then on to the groups
+  local shown
+  shown=$(shown_windows Kiv4200P1)
   keys alt+Down                               # the group list fills as it opens
-  sleep 1
+  wait_more_windows Kiv4200P1 "$shown"
   keys Down Return
   sleep 2                                     # the item list follows within a second
   click_design 792 573 150 376                # 二聯
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
   wait_active '^Morvane$' 15                  # the preview, beside the window
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp WHERE Seatno = 7")" "1" "the receipt rows"
   running Kiv4200P1 || fail "the window went with the preview"
@@ -495,7 +497,7 @@ case_three_part_receipts() {
   keys Right Right                  # 三聯
   keys alt+z
   wait_active '^Morvane$' 15
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "5" "three-part receipts take no filler row"
   keys alt+F4
@@ -570,14 +572,16 @@ case_statistics_preview() {
          VALUES ('40001', '2024-05-13', 1, 800, 15, '1', 1, '1', '2024-05-20');
        INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('40001', '2024-05-13', 1, 1, 800);"
   start_program Kiv5200P1 SUP001 PW1234
+  local shown
+  shown=$(shown_windows Kiv5200P1)
   keys alt+Down                               # the from list opens on the focused box
-  sleep 1
+  wait_more_windows Kiv5200P1 "$shown"
   keys Down Return                            # its first date, copied to the to box
   sleep 2                                     # the group list fills at the next tick
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
   wait_active '^Morvane$' 15                  # the preview
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   [ -f "$ROOT/rpt/rep_5200.TXT" ] || fail "no report"
   expect_eq "$(stat -c %a "$ROOT/rpt/rep_5200.TXT")" "600" "the report's mode"
@@ -625,7 +629,7 @@ case_itemized_three_part_receipts() {
   keys Right Right                  # 三聯
   keys alt+z
   wait_active '^Morvane$' 15
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT count(*) FROM KIV2800_tmp")" "4" "one sheet a student, no filler row"
   expect_eq "$(sql "SELECT ItemName1, ItemName2, ItemName15, ItemName16, Stotalamt1, Stotalamt2 FROM KIV2800_tmp
@@ -661,7 +665,7 @@ case_receipt_reprint() {
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
   wait_active '^特戶存款單$' 15                # the receipts' preview
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   expect_eq "$(sql "SELECT lock_data FROM KIV8_Payment")" "1" "the reprinted payment's lock"
   expect_eq "$(sql "SELECT Stdname || '|' || Totalamt1 FROM KIV3500_tmp")" "王小明|*820*" "the receipt row"
@@ -684,7 +688,7 @@ case_template_preview() {
   start_program Kiv3100P1 SUP001 PW1234
   keys alt+z
   wait_active '^Morvane$' 15                  # the template's preview
-  sleep 1
+  wait_settled
   "$SHOT" "$work/preview.png" || fail "no screenshot"
   xdotool search --name "$PROGRAM" windowactivate 2>/dev/null || true
   wait_active "$PROGRAM" 15
@@ -785,7 +789,7 @@ case_help_on_function_key() {
   start_program Kiv6400P1 SUP001 PW1234
   keys F1
   wait_active '^郵政Morvane 說明 - 6\.4 學生升級編班作業$' 15
-  sleep 1
+  wait_settled
   "$SHOT" "$work/help_6400.png" || fail "no screenshot"
   keys alt+F4
   wait_active "$PROGRAM" 15
@@ -794,7 +798,7 @@ case_help_on_function_key() {
   wait_ended Kiv6400P1
   keys F1
   wait_active '^郵政Morvane 說明$' 15
-  sleep 1
+  wait_settled
   "$SHOT" "$work/help_index.png" || fail "no screenshot"
   keys alt+F4
   wait_active "$MENU" 15

@@ -235,3 +235,25 @@ answer_box() {
   done
   fail "the message box stayed"
 }
+
+# The screen has stopped changing: this shot is the same as the one before
+# (a window just shown is painted, a preview has drawn its page).
+screen_settled() {
+  "$SHOT" "$work/settle.png" 2>/dev/null || return 1
+  if [ -f "$work/settle.last.png" ] && cmp -s "$work/settle.png" "$work/settle.last.png"; then
+    rm -f "$work/settle.png" "$work/settle.last.png"
+    return 0
+  fi
+  mv "$work/settle.png" "$work/settle.last.png"
+  return 1
+}
+wait_settled() {
+  rm -f "$work/settle.last.png"
+  poll "${1:-10}" screen_settled || fail "the screen kept changing"
+}
+
+# How many windows program $1 shows on the screen (a dropped-open list is one).
+shown_windows() { xdotool search --all --onlyvisible --pid "$(pgrep -of "^$ROOT/exe/$1( |\$)")" 2>/dev/null | wc -l; }
+more_windows() { [ "$(shown_windows "$1")" -gt "$2" ]; }
+# Waits until program $1 shows more windows than the $2 it showed before.
+wait_more_windows() { poll "${3:-10}" more_windows "$1" "$2" || fail "$1 showed no new window"; }

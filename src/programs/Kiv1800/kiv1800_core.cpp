@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <vector>
 
 namespace kiv::p1800 {
 
@@ -201,30 +202,45 @@ ListedPage listed_page(const PageBuild& built, const QList<qint64>& page_ids) {
 
 namespace {
 
-// The listed students whose links to the page are no longer those listed, as the box names them.
+// The listed students whose links to the page are no longer those listed, as the box names them:
+// the page's links read in one pass and set against the listing's, student by student.
 db::Read<QStringList> changed_students(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {
     if (page_ids.isEmpty()) return QStringList{};
-    QHash<QString, QSet<qint64>> now, then;
-    for (const Link& l : listed.links) then[l.std_id.toUpper()].insert(l.sts_id);
+    // Ids compare as the column does, case aside.
+    QHash<QString, qsizetype> slot;
+    slot.reserve(listed.students.size());
+    for (const QString& s : listed.students) {
+        const QString key = s.toUpper();
+        if (!slot.contains(key)) slot.insert(key, slot.size());
+    }
+    std::vector<std::vector<qint64>> then(size_t(slot.size())), now(size_t(slot.size()));
+    for (const Link& l : listed.links) {
+        const auto it = slot.constFind(l.std_id.toUpper());
+        if (it != slot.constEnd()) then[size_t(*it)].push_back(l.sts_id);
+    }
     QVariantList ids;
     for (qint64 id : page_ids) ids << id;
-    for (qsizetype from = 0; from < listed.students.size(); from += kChunk) {
-        const QStringList part = listed.students.mid(from, kChunk);
-        QVariantList params;
-        for (const QString& s : part) params << s;
-        params << ids;
-        db::Outcome o;
-        const auto rows =
-            db::select_rows(c,
-                            QStringLiteral("select StdID, StsID from KIV14_StuStas where StdID in (%1) and StsID in (%2)")
-                                .arg(placeholders(int(part.size())), placeholders(int(ids.size()))),
-                            params, o);
-        if (!o) return db::Read<QStringList>::failed(o);
-        for (const QVariantList& r : rows) now[db::text(r[0]).toUpper()].insert(db::number(r[1]));
+    {
+        db::Rows q(
+            c, QStringLiteral("select StdID, StsID from KIV14_StuStas where StsID in (%1)").arg(placeholders(int(ids.size()))),
+            ids);
+        while (q.next()) {
+            const auto it = slot.constFind(q.view().text(0).toUpper());
+            if (it != slot.constEnd()) now[size_t(*it)].push_back(q.view().number(1));
+        }
+        if (!q.outcome()) return db::Read<QStringList>::failed(q.outcome());
     }
+    const auto as_set = [](std::vector<qint64>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
     QStringList changed;
-    for (const QString& s : listed.students)
-        if (now.value(s.toUpper()) != then.value(s.toUpper())) changed << listed.labels.value(s, s);
+    for (const QString& s : listed.students) {
+        const size_t i = size_t(slot.value(s.toUpper()));
+        as_set(then[i]);
+        as_set(now[i]);
+        if (now[i] != then[i]) changed << listed.labels.value(s, s);
+    }
     return changed;
 }
 

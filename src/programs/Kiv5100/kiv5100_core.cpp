@@ -1,5 +1,7 @@
 #include "kiv5100_core.h"
 
+#include "db/text_cache.h"
+
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/number.h"
@@ -22,9 +24,31 @@ std::optional<QDate> read_date(const QString& text) {
     return day;
 }
 
+namespace {
+
+// A stored day as its first ten characters read as an ISO date; read again only when the text changes.
+class Days {
+public:
+    QDate of(const QVariant& v) {
+        QString t = v.toString();
+        if (!read_ || t != text_) {
+            day_ = QDate::fromString(t.left(10), Qt::ISODate);
+            text_ = std::move(t);
+            read_ = true;
+        }
+        return day_;
+    }
+
+private:
+    QString text_;
+    QDate day_;
+    bool read_ = false;
+};
+
+}  // namespace
+
 Payments select_payments(db::Connection& c, const Selection& s) {
     QList<PaymentRow> rows;
-    db::Outcome read;
     QString sql = QStringLiteral(
         "select s.Grade, s.ClsID, s.SeatNo, s.StdName, p.TranDay, p.GrpID, p.PayAmt, p.PayStas, p.PayWay, p.PreWay, p.PayDay, "
         "p.Fee, p.FailFac, p.Unequal, p.Unusual, p.RealAmt, g.GrpName, gr.Grade_name, c.ClsID_name, s.DelMark, "
@@ -42,33 +66,36 @@ Payments select_payments(db::Connection& c, const Selection& s) {
     }
     sql += QStringLiteral(" order by s.Grade, s.ClsID, s.SeatNo, p.TranDay, p.GrpID");
 
-    const auto day = [](const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); };
-    const QList<QVariantList> found = db::select_rows(c, sql, params, read);
-    if (!read) return Payments::failed(read);
-    for (const QVariantList& v : found) {
+    db::Rows q(c, sql, params);
+    // Codes and names repeat from row to row, and so do the days: each read once while it repeats.
+    db::TextCache names, payways, preways, failfacs, unusuals, groups, grades, classes, acctids;
+    Days trandays, paydays;
+    while (q.next()) {
+        const db::RowView& v = q.view();
         PaymentRow r;
-        r.grade = db::number(v[0]);
-        r.clsid = db::number(v[1]);
-        r.seat = db::number(v[2]);
-        r.name = db::text(v[3]);
-        r.tranday = day(v[4]);
-        r.grpid = db::number(v[5]);
-        r.payamt = db::number(v[6]);
-        r.paid = db::number(v[7]) != 0;
-        r.payway = db::text(v[8]);
-        r.preway = db::text(v[9]);
-        r.payday = day(v[10]);
-        r.fee = db::number(v[11]);
-        r.failfac = db::text(v[12]);
-        r.unusual = db::text(v[14]);
-        r.realamt = db::amount_cents(v[15]);
-        r.grpname = db::text(v[16]);
-        r.grade_name = db::text(v[17]);
-        r.cls_name = db::text(v[18]);
-        r.deleted = db::number(v[19]) != 0;
-        r.acctid2 = db::text(v[20]);
-        rows.push_back(r);
+        r.grade = v.number(0);
+        r.clsid = v.number(1);
+        r.seat = v.number(2);
+        r.name = names.text(v, 3);
+        r.tranday = trandays.of(v.value(4));
+        r.grpid = v.number(5);
+        r.payamt = v.number(6);
+        r.paid = v.number(7) != 0;
+        r.payway = payways.text(v, 8);
+        r.preway = preways.text(v, 9);
+        r.payday = paydays.of(v.value(10));
+        r.fee = v.number(11);
+        r.failfac = failfacs.text(v, 12);
+        r.unusual = unusuals.text(v, 14);
+        r.realamt = db::amount_cents(v.value(15));
+        r.grpname = groups.text(v, 16);
+        r.grade_name = grades.text(v, 17);
+        r.cls_name = classes.text(v, 18);
+        r.deleted = v.number(19) != 0;
+        r.acctid2 = acctids.text(v, 20);
+        rows.push_back(std::move(r));
     }
+    if (!q.outcome()) return Payments::failed(q.outcome());
     return rows;
 }
 
