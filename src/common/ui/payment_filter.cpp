@@ -29,15 +29,16 @@ SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dat
     return options;
 }
 
-void list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window) {
-    list_every(list, load(), window);
+bool list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window) {
+    return list_every(list, load(), window);
 }
 
-void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window) {
+bool list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window) {
     // A list that could not be read is told and stays empty.
     if (!rows) frame::show_ending(app::Ending::failure(rows.outcome()), window);
     list->fill(rows.shown_or({}), true);
     list->choose_all();
+    return rows.ok();
 }
 
 void list_every_class(SlipSelection* s, RefillComboBox* list, QWidget* window) {

@@ -31,10 +31,10 @@ QString three_digit_year(const QDate& d);
 SlipSelectionOptions payment_listing_options(QWidget* window, const QString& dates_sql, const QString& groups_sql);
 
 // Fills a choice list with every entry `load` reads, all chosen; a list that cannot
-// be read is told.
-void list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window);
+// be read is told, and answers false.
+bool list_every(ChoiceList* list, db::Read<QList<QPair<QString, QString>>> (*load)(), QWidget* window);
 // The same with the entries already read.
-void list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window);
+bool list_every(ChoiceList* list, const db::Read<QList<QPair<QString, QString>>>& rows, QWidget* window);
 
 // Fills a class list of the block from the students, those marked deleted included.
 void list_every_class(SlipSelection* s, RefillComboBox* list, QWidget* window);

@@ -99,17 +99,18 @@ KIV5100F1::~KIV5100F1() = default;
 void KIV5100F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 
 void KIV5100F1::Form_Load() {
-    Clear_Text();
+    const bool read = Clear_Text();
     insert_CBO_grade();
-    selection->insert_CBO_TranDay();
+    // A file that refused the first list is told once: the dates would meet it again.
+    if (read) selection->insert_CBO_TranDay();
 }
 
-void KIV5100F1::Clear_Text() {
+bool KIV5100F1::Clear_Text() {
     selection->clear();
     payments->Msk_payday1->show_date(QString());
     payments->Msk_payday2->show_date(QString());
     payments->clear();
-    list_every(statuses, collection::identities, this);
+    return list_every(statuses, collection::identities, this);
 }
 
 void KIV5100F1::insert_CBO_grade() {

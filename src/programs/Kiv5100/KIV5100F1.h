@@ -28,7 +28,7 @@ protected:
 
 private:
     void Form_Load();
-    void Clear_Text();
+    bool Clear_Text();  // false: a list could not be read (told)
     void insert_CBO_grade();
     void insert_Payday();
     void CBO_TranDay_LostFocus();

@@ -113,22 +113,22 @@ KIV5300F1::~KIV5300F1() = default;
 void KIV5300F1::show_db_error(const db::Outcome& o) { frame::show_ending(app::Ending::failure(o), this); }
 
 void KIV5300F1::Form_Load() {
-    Clear_Text();
-    selection->insert_CBO_TranDay();
+    // A file that refused a list is told once: the lists after it would meet it again.
+    const bool read = Clear_Text() && selection->insert_CBO_TranDay();
     selection->insert_CBO_grade();
-    insert_item();
+    if (read) insert_item();
     payments->fill_lists();
     groups->choose_none();  // filled once a date is chosen
     Timer1->start();
 }
 
-void KIV5300F1::Clear_Text() {
+bool KIV5300F1::Clear_Text() {
     selection->clear();
     payments->clear();
-    list_every(statuses, collection::identities, this);
+    return list_every(statuses, collection::identities, this);
 }
 
-void KIV5300F1::insert_item() { list_every(items, collection::fee_items, this); }
+bool KIV5300F1::insert_item() { return list_every(items, collection::fee_items, this); }
 
 void KIV5300F1::insert_group() {
     std::optional<QDate> from, to;

@@ -34,9 +34,9 @@ protected:
 
 private:
     void Form_Load();
-    void Clear_Text();
+    bool Clear_Text();  // false: a list could not be read (told)
     void insert_group();
-    void insert_item();
+    bool insert_item();
     void insert_Payday();
     bool Check_Text(Selection* s);
     void select_data();

@@ -5,6 +5,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -170,6 +171,20 @@ TEST_F(Kiv5100Test, LeavingTheFromDateCopiesItAndChecksIt) {
 }
 
 // A list that cannot be read tells the engine's number as the report queries do.
+// A window opened while another program holds the file tells it once: the lists
+// after the first that failed are not read into the same fault.
+TEST_F(Kiv5100Test, OpeningWhileTheFileIsHeldTellsItOnce) {
+    one_class(2);
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("使用中"))) << shown.first().toStdString();
+    EXPECT_EQ(box("CBO_TranDay")->count(), 0);
+}
+
 TEST_F(Kiv5100Test, AListThatCannotBeReadShowsTheErrorNumber) {
     one_class(2);
     open();

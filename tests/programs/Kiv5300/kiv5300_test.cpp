@@ -223,6 +223,19 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
     EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
 }
 
+// A window opened while another program holds the file tells it once: the lists
+// after the first that failed are not read into the same fault.
+TEST_F(Kiv5300Test, OpeningWhileTheFileIsHeldTellsItOnce) {
+    one_class(1);
+    {
+        test::HeldFile held(test::HeldFile::By::Exclusive);
+        open();
+    }
+    const QStringList shown = dialogs::script::texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("使用中"))) << shown.first().toStdString();
+}
+
 // The groups of a date that cannot be read are told once, not shown as a date without groups.
 TEST_F(Kiv5300Test, AHeldFileIsToldWhenTheGroupsOfADateAreRead) {
     one_class(1);
