@@ -220,7 +220,8 @@ TEST(ReportText, ARunMovesWholeOnlyToALineTheBoxStillDraws) {
     };
     for (const auto& c : cases) {
         Report r(layout(3000, RowBreak::Page, {label("Box", 0, 0, c.width, c.shown * lh, QString::fromUtf8(c.text), size)}));
-        const Item* box = r.run({QVariantMap()}).pages[0].find("Box");
+        const Page page = r.run({QVariantMap()}).pages[0];  // the box lives in it
+        const Item* box = page.find("Box");
         ASSERT_NE(box, nullptr) << c.text;
         EXPECT_EQ(box->lines, c.lines) << c.text;
         EXPECT_EQ(box->condense, 1.0) << c.text;
