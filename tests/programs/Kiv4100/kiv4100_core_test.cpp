@@ -1,5 +1,5 @@
 #include "kiv4100_core.h"
-#include "fixture.h"
+#include "support/cash_school.h"
 
 #include "support/file_faults.h"
 #include "support/program_fixture.h"
@@ -10,7 +10,7 @@
 
 using namespace kiv;
 using namespace kiv::p4100;
-using namespace kiv::p4100::testing;
+using namespace kiv::test::cash_school;
 using namespace kiv::test;
 
 namespace {

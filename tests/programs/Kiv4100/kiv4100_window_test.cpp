@@ -1,5 +1,5 @@
 #include "KIV4100F1.h"
-#include "fixture.h"
+#include "support/cash_school.h"
 
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
@@ -22,7 +22,7 @@
 
 using namespace kiv;
 using namespace kiv::p4100;
-using namespace kiv::p4100::testing;
+using namespace kiv::test::cash_school;
 using namespace kiv::test;
 
 namespace {

@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "kiv4200_core.h"
+#include "support/cash_school.h"
 #include "support/reads.h"
 
 #include "support/program_fixture.h"
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace kiv;
-using namespace kiv::p4200::testing;
+using namespace kiv::test::cash_school;
 using namespace kiv::test;
 
 namespace {

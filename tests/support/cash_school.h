@@ -1,6 +1,6 @@
 #pragma once
-// A school whose students pay one collection date in two fee groups, for
-// program 4100's tests.
+// A school whose students pay one collection date in two fee groups, in cash
+// or at the counter: the school of the cash programs' tests.
 
 #include "support/seed.h"
 
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace kiv::p4100::testing {
+namespace kiv::test::cash_school {
 
 inline const QDate kDay(2024, 3, 1);
 inline constexpr int kGroup = 3;
@@ -62,4 +62,4 @@ inline void cash_collection(int group, const QList<test::PaymentSeed>& payments,
     test::seed_collection(c);
 }
 
-}  // namespace kiv::p4100::testing
+}  // namespace kiv::test::cash_school
