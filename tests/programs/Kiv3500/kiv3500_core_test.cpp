@@ -1,6 +1,6 @@
 #include "kiv3500_core.h"
-#include "fixture.h"
 #include "report/window/printing.h"
+#include "support/counter_school.h"
 
 #include "support/file_faults.h"
 #include "support/program_fixture.h"
@@ -12,7 +12,7 @@
 
 using namespace kiv;
 using namespace kiv::p3500;
-using namespace kiv::p3500::testing;
+using namespace kiv::test::counter_school;
 
 namespace {
 

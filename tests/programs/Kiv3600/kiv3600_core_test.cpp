@@ -1,7 +1,7 @@
 #include "kiv3600_core.h"
 #include "dialogs/print_dialog.h"
-#include "fixture.h"
 #include "report/window/printing.h"
+#include "support/counter_school.h"
 
 #include "support/program_fixture.h"
 #include "support/reads.h"
@@ -12,7 +12,7 @@
 
 using namespace kiv;
 using namespace kiv::p3600;
-using namespace kiv::p3600::testing;
+using namespace kiv::test::counter_school;
 
 namespace {
 

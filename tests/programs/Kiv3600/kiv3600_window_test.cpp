@@ -1,11 +1,11 @@
 #include "KIV3600F1.h"
-#include "fixture.h"
+#include "support/counter_school.h"
 
 #include "app/clock.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "report/window/printing.h"
-#include "support/program_fixture.h"
+#include "support/notice_window_test.h"
 #include "support/widgets.h"
 #include "ui/refill_combo.h"
 
@@ -24,47 +24,14 @@
 
 using namespace kiv;
 using namespace kiv::p3600;
-using namespace kiv::p3600::testing;
+using namespace kiv::test::counter_school;
 using namespace kiv::test;
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class Kiv3600Window : public ProgramTest<KIV3600F1> {
-protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        app::clock::set(QDateTime(QDate(2024, 2, 20), QTime(9, 0)));
-    }
-    void school(QVariantMap values = {}) {
-        values.insert(QStringLiteral("GiroNote"), u("請於期限內繳費"));
-        seed_school(values);
-        for (int i = 1; i <= 9; ++i) seed_item(i, QStringLiteral("費%1").arg(i));
-        seed_group(kGroup, u("註冊費"));
-    }
-    // Chooses the collection and lets the timer follow it.
-    void choose(KIV3600F1* w) {
-        auto* date = find<QComboBox>(w, QStringLiteral("CBO_TranDay"));
-        date->setCurrentIndex(0);
-        auto* group = find<ui::RefillComboBox>(w, QStringLiteral("CBO_GrpID"));
-        group->refill();
-        group->setCurrentIndex(0);
-        run_timers();
-    }
-    void deadline(KIV3600F1* w, const char* prefix, const QString& y, const QString& m, const QString& d) {
-        const QString p = QLatin1String(prefix);
-        find<QLineEdit>(w, QStringLiteral("Txt_year") + p)->setText(y);
-        find<QComboBox>(w, QStringLiteral("CBO_mm") + p)->setEditText(m);
-        find<QComboBox>(w, QStringLiteral("CBO_dd") + p)->setEditText(d);
-    }
-    QStringList shown() {
-        QStringList t;
-        for (const auto& s : dialogs::script::shown()) t << s.text;
-        return t;
-    }
-    int locked() { return rows(QStringLiteral("select * from KIV8_Payment where lock_data = '1'")).size(); }
-};
+using Kiv3600Window = NoticeWindowTest<KIV3600F1>;
 
 }  // namespace
 

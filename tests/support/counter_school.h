@@ -1,12 +1,13 @@
 #pragma once
-// A school with counter payers of one collection, for program 3600's tests.
+// A school with counter payers of one collection: the school of the counter
+// notices' and slips' tests.
 
 #include "support/seed.h"
 
 #include <QDate>
 #include <QString>
 
-namespace kiv::p3600::testing {
+namespace kiv::test::counter_school {
 
 inline const QDate kDay(2024, 3, 1);
 inline constexpr int kGroup = 3;
@@ -47,4 +48,4 @@ inline void counter_payer(const QString& id, int cls, int seat, const QList<QPai
     counter_collection({payer(id, cls, seat, items, std::move(more))});
 }
 
-}  // namespace kiv::p3600::testing
+}  // namespace kiv::test::counter_school
