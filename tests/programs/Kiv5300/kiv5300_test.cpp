@@ -6,6 +6,7 @@
 #include "files/root.h"
 #include "print/print_module.h"
 #include "support/held_file.h"
+#include "support/list_faults.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -198,26 +199,16 @@ TEST_F(Kiv5300Test, AListThatCannotBeReadShowsTheErrorNumber) {
     choose("CBO_TranDay", 0);
     sql(QStringLiteral("drop table KIV7_Student"));
     sql(QStringLiteral("drop table KIV6_Group"));
-    const struct {
-        const char* list;
-        const char* table;
-    } cases[] = {
-        {"CBO_ClsID", "KIV7_Student"},   {"CBO_ClsID2", "KIV7_Student"}, {"CBO_SeatNo1", "KIV7_Student"},
-        {"CBO_SeatNo2", "KIV7_Student"}, {"CBO_GrpID", "KIV6_Group"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.list);
-        box("CBO_Grade")->setEditText(QStringLiteral("3"));
-        box("CBO_ClsID")->setEditText(QStringLiteral("5"));
-        dialogs::script::clear_shown();
-        w<ui::RefillComboBox>(c.list)->refill();
-        const QStringList shown = dialogs::script::texts();
-        ASSERT_EQ(shown.size(), 1);
-        const QRegularExpression form(QStringLiteral("^錯誤:.*%1.*\\((\\d+)\\)$").arg(QLatin1String(c.table)));
-        const auto m = form.match(shown[0]);
-        ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
-        EXPECT_NE(m.captured(1).toInt(), 0);
-    }
+    test::expect_each_list_tells_its_table(w_.get(),
+                                           {{"CBO_ClsID", "KIV7_Student"},
+                                            {"CBO_ClsID2", "KIV7_Student"},
+                                            {"CBO_SeatNo1", "KIV7_Student"},
+                                            {"CBO_SeatNo2", "KIV7_Student"},
+                                            {"CBO_GrpID", "KIV6_Group"}},
+                                           [&] {
+                                               box("CBO_Grade")->setEditText(QStringLiteral("3"));
+                                               box("CBO_ClsID")->setEditText(QStringLiteral("5"));
+                                           });
     // The window goes on: the lists are empty and the buttons usable.
     EXPECT_EQ(box("CBO_ClsID2")->count(), 0);
     EXPECT_TRUE(w<QPushButton>("Cmd_preprint")->isEnabled());
