@@ -7,7 +7,7 @@
 #include "support/fault_sweep.h"
 #include "support/grid.h"
 #include "support/held_file.h"
-#include "support/program_fixture.h"
+#include "support/item_listing_test.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -28,10 +28,10 @@ namespace {
 
 const QDate kDay(2026, 9, 1);
 
-class Kiv2300Test : public test::ProgramTest<KIV2300F1> {
+class Kiv2300Test : public test::ItemListingTest<KIV2300F1> {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        ItemListingTest::SetUp();
         test::seed_school();
         test::seed_group(1, QStringLiteral("註冊費"));
         test::seed_group(2, QStringLiteral("午餐費"));
@@ -43,39 +43,6 @@ protected:
                                .payments = {{.id = QStringLiteral("00001"), .items = {{1, 1000}, {2, 300}}},
                                             {.id = QStringLiteral("00002"), .items = {{1, 1000}, {2, 300}}}}});
         test::seed_collection({.day = kDay, .group = 2, .payments = {{.id = QStringLiteral("00001"), .items = {{2, 300}}}}});
-    }
-    template <typename T = QWidget>
-    T* w(const char* name) {
-        return test::find<T>(w_.get(), QLatin1String(name));
-    }
-    void pick(const char* combo, const QString& text) {
-        auto* c = w<QComboBox>(combo);
-        c->showPopup();
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo;
-        c->setCurrentIndex(i);
-        c->hidePopup();
-    }
-    QStringList press(const char* button) {
-        dialogs::script::clear_shown();
-        test::click(w_.get(), QLatin1String(button));
-        QApplication::processEvents();
-        return dialogs::script::texts();
-    }
-    ui::CodeGrid* grid() { return w<ui::CodeGrid>("DGRD_student"); }
-    QStringList amounts() {
-        QStringList out;
-        for (int r = 0; r < grid()->grid()->data_rows(); ++r) out << grid()->grid()->text(r, 7);
-        return out;
-    }
-    QStringList rows_of(const QString& q) {
-        QStringList out;
-        for (const QVariantList& r : rows(q)) {
-            QStringList f;
-            for (const QVariant& v : r) f << v.toString();
-            out << f.join(QLatin1Char(','));
-        }
-        return out;
     }
 };
 

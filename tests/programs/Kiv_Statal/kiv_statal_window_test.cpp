@@ -5,7 +5,7 @@
 #include "dialogs/message_box.h"
 #include "support/fault_sweep.h"
 #include "support/grid.h"
-#include "support/program_fixture.h"
+#include "support/item_listing_test.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -28,10 +28,10 @@ const QDate kDay(2026, 9, 1);
 const QVariantMap kSnapshot{{"TranFee", 7},   {"SndAmt", 100}, {"TrdAmt", 1000},
                             {"SmallFee", 10}, {"BtwnFee", 15}, {"ExcdFee", 20}};
 
-class Statal : public test::ProgramTest<KIV_StatalF1> {
+class Statal : public test::ItemListingTest<KIV_StatalF1> {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        ItemListingTest::SetUp();
         test::seed_group(1, QStringLiteral("註冊費"));
         test::seed_item(1, QStringLiteral("學費"));
         test::seed_item(2, QStringLiteral("雜費"));
@@ -47,43 +47,10 @@ protected:
         test::seed_collection(
             {.day = kDay.addMonths(-1), .agency = kSnapshot, .payments = {{.id = QStringLiteral("00001"), .items = {{1, 50}}}}});
     }
-    template <typename T = QWidget>
-    T* w(const char* name) {
-        return test::find<T>(w_.get(), QLatin1String(name));
-    }
-    void pick(const char* combo, const QString& text) {
-        auto* c = w<QComboBox>(combo);
-        c->showPopup();
-        const int i = c->findText(text);
-        ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo;
-        c->setCurrentIndex(i);
-        c->hidePopup();
-    }
-    QStringList press(const char* button) {
-        dialogs::script::clear_shown();
-        test::click(w_.get(), QLatin1String(button));
-        QApplication::processEvents();
-        return dialogs::script::texts();
-    }
     void list_all() {
         pick("CBO_TranDay", QStringLiteral("115/09/01"));
         dialogs::script::queue(Answer::Yes);
         ASSERT_EQ(press("Cmd_Search"), QStringList{QStringLiteral("你要顯示全校名冊嗎?")});
-    }
-    ui::CodeGrid* grid() { return w<ui::CodeGrid>("DGRD_student"); }
-    QStringList amounts() {
-        QStringList out;
-        for (int r = 0; r < grid()->grid()->data_rows(); ++r) out << grid()->grid()->text(r, 7);
-        return out;
-    }
-    QStringList rows_of(const QString& q) {
-        QStringList out;
-        for (const QVariantList& r : rows(q)) {
-            QStringList f;
-            for (const QVariant& v : r) f << v.toString();
-            out << f.join(QLatin1Char(','));
-        }
-        return out;
     }
 };
 
