@@ -417,7 +417,7 @@ case_cash_receipt_preview() {
   keys alt+Down                               # the group list fills as it opens
   wait_more_windows Kiv4200P1 "$shown"
   keys Down Return
-  sleep 2                                     # the item list follows within a second
+  wait_list_filled 792 573 396 144 150 40     # the item list follows within a second
   click_design 792 573 150 376                # 二聯
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
@@ -577,7 +577,7 @@ case_statistics_preview() {
   keys alt+Down                               # the from list opens on the focused box
   wait_more_windows Kiv5200P1 "$shown"
   keys Down Return                            # its first date, copied to the to box
-  sleep 2                                     # the group list fills at the next tick
+  wait_list_filled 808 591 508 96 240 40      # the group list fills at the next tick
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
   wait_active '^Morvane$' 15                  # the preview
@@ -622,7 +622,7 @@ case_itemized_three_part_receipts() {
   keys Tab                          # from the tab strip to the collection date
   keys alt+Down Down Return         # its one date
   keys Tab alt+Down Down Return     # the group list fills as it opens: 註冊費
-  sleep 2.5                         # the window's one-second timer fills the item list
+  wait_list_filled 1016 731 38 341 270 40  # the window's one-second timer fills the item list
   keys $(printf 'Tab %.0s' $(seq 10))  # along the tab order to the item list
   keys space                        # 學費 unticked: 午餐費 and 交通費 stay ticked
   keys $(printf 'Tab %.0s' $(seq 5))   # on to the part count (一聯)
@@ -661,7 +661,7 @@ case_receipt_reprint() {
   keys Tab                                    # from the tab strip to the collection date
   keys Down                                   # its paid collection
   keys Tab alt+Down Down Return               # the group list fills as it opens: its group
-  sleep 2                                     # the item list follows within a second
+  wait_list_filled 816 608 603 134 160 40     # the item list follows within a second
   "$SHOT" "$work/window.png" || fail "no screenshot"
   keys alt+z
   wait_active '^特戶存款單$' 15                # the receipts' preview

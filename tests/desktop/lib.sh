@@ -1,6 +1,6 @@
-# Helpers of the desktop cases: waiting for windows, processes and files by
-# polling with short time limits (never a fixed sleep), keys and clicks
-# through xdotool, the database through sqlite3.
+# Helpers of the desktop cases: waiting for windows, processes, files and what
+# the screen shows by polling with short time limits (never a fixed sleep), keys
+# and clicks through xdotool, the database through sqlite3.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -18,6 +18,17 @@ poll() {
     tries=$((tries - 1))
   done
   return 1
+}
+# Polls a command every 50 ms until $1 seconds have passed by the clock: for a
+# command slow enough (a screen grab under load) that counting tries would
+# stretch the limit many times over.
+poll_clock() {
+  local end=$((SECONDS + $1 + 1)); shift
+  while :; do
+    "$@" && return 0
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
 }
 
 # The case's own X server. Xvfb chooses a free display itself and writes its
@@ -204,14 +215,20 @@ full_width() {
 }
 wait_maximized() { poll "${1:-10}" full_width || fail "the window did not take the screen"; }
 
-move_to_design() {
-  local dw=$1 dh=$2 x=$3 y=$4
+# The active window ($WINDOW) and where a design area of $1 x $2 pixels starts
+# in it ($DESIGN_X, $DESIGN_Y).
+design_origin() {
+  local dw=$1 dh=$2
   wait_maximized
   eval "$(xdotool getactivewindow getwindowgeometry --shell)"
-  local ox=$(((WIDTH - dw) / 2)) oy=$(((HEIGHT - dh) / 2))
-  [ $ox -lt 0 ] && ox=0
-  [ $oy -lt 0 ] && oy=0
-  xdotool mousemove --window "$WINDOW" $((ox + x)) $((oy + y))
+  DESIGN_X=$(((WIDTH - dw) / 2)) DESIGN_Y=$(((HEIGHT - dh) / 2))
+  [ $DESIGN_X -lt 0 ] && DESIGN_X=0
+  [ $DESIGN_Y -lt 0 ] && DESIGN_Y=0
+  return 0
+}
+move_to_design() {
+  design_origin "$1" "$2"
+  xdotool mousemove --window "$WINDOW" $((DESIGN_X + $3)) $((DESIGN_Y + $4))
 }
 click_design() { move_to_design "$@" && xdotool click 1; }
 # Two clicks well inside the double-click interval.
@@ -257,3 +274,19 @@ shown_windows() { xdotool search --all --onlyvisible --pid "$(pgrep -of "^$ROOT/
 more_windows() { [ "$(shown_windows "$1")" -gt "$2" ]; }
 # Waits until program $1 shows more windows than the $2 it showed before.
 wait_more_windows() { poll "${3:-10}" more_windows "$1" "$2" || fail "$1 showed no new window"; }
+
+# A list is drawn filled once a rectangle inside its border shows more than the
+# blank background (one colour, two where the rectangle grazes an edge): a row's
+# text and tick box bring at least two more. The screen, not the database, tells
+# that the clerk's next key finds the rows.
+shows_more_colours() { local n; n=$("$SHOT" --colours "$@" 2>/dev/null) && [ "$n" -gt 2 ]; }
+# Waits until the list inside the rectangle X Y W H ($3-$6) of a design area of
+# DW x DH ($1, $2) in the active window shows rows, at most $7 seconds. The
+# window is taken once: a box taking the focus meanwhile does not move the rectangle.
+wait_list_filled() {
+  local limit=${7:-15}
+  design_origin "$1" "$2"
+  poll_clock "$limit" shows_more_colours "$WINDOW" $((DESIGN_X + $3)) $((DESIGN_Y + $4)) "$5" "$6" ||
+    fail "the list at $3,$4 (${5}x$6 of a ${1}x$2 design) stayed blank for ${limit}s"
+  note "list filled at $3,$4"
+}
