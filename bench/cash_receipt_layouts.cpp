@@ -57,15 +57,14 @@ void run(benchmark::State& state, const char* name) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        QString error;
-        auto r = kiv::report::forms::open_cash_receipt(QLatin1String(name), school(), &error);
+        const auto r = kiv::report::forms::open_cash_receipt(QLatin1String(name), school()).report;
         if (!r) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::fprintf(stderr, "%s\n", qPrintable(r.outcome().description));
             std::abort();
         }
         const kiv::report::Document doc = r->run(data);
-        if (!kiv::report::write_pdf(doc, dir.filePath("receipts.pdf"), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (const kiv::db::Outcome written = kiv::report::write_pdf(doc, dir.filePath("receipts.pdf")); !written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.description));
             std::abort();
         }
         benchmark::DoNotOptimize(doc.pages.size());

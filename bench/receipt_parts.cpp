@@ -76,12 +76,11 @@ void layout_to_pdf(benchmark::State& state, const char* layout) {
     for (auto _ : state) {
         const p2800::OpenedReceipt o = p2800::open_receipt(QLatin1String(layout), context());
         if (!o.report) {
-            state.SkipWithError(qPrintable(o.error));
+            state.SkipWithError(qPrintable(o.report.outcome().description));
             break;
         }
-        QString error;
-        if (!report::write_pdf(o.report->run(rows), dir.filePath(QStringLiteral("r.pdf")), &error))
-            state.SkipWithError(qPrintable(error));
+        if (const db::Outcome written = report::write_pdf(o.report->run(rows), dir.filePath(QStringLiteral("r.pdf"))); !written)
+            state.SkipWithError(qPrintable(written.description));
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }

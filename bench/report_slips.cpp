@@ -103,27 +103,26 @@ QList<QVariantMap> data(const char* name, bool store) {
     return is_template(name) ? QList<QVariantMap>(slips, school()) : rows(store);
 }
 
-std::optional<kiv::report::Report> open(const char* name, QString* error) {
-    if (is_template(name)) return kiv::p3100::open_template(name, school(), error);
+kiv::db::Read<kiv::report::Report> open(const char* name) {
+    if (is_template(name)) return kiv::p3100::open_template(name, school());
     const auto cx = kiv::report::forms::SlipSetupContext::of_school(school());
     const QByteArray program = QByteArray(name).left(7);
-    return program == "Kiv3500"   ? kiv::p3500::open_slip(name, cx, error)
-           : program == "Kiv2900" ? kiv::p2900::open_slip(name, cx, error)
-           : program == "Kiv3900" ? kiv::p3900::open_receipt(name, cx, error)
-                                  : kiv::p3600::open_slip(name, cx, error);
+    return program == "Kiv3500"   ? kiv::p3500::open_slip(name, cx)
+           : program == "Kiv2900" ? kiv::p2900::open_slip(name, cx)
+           : program == "Kiv3900" ? kiv::p3900::open_receipt(name, cx)
+                                  : kiv::p3600::open_slip(name, cx);
 }
 
 void run(benchmark::State& state, const char* name, bool store) {
     const QList<QVariantMap> input = data(name, store);
     QTemporaryDir dir;
     for (auto _ : state) {
-        QString error;
-        auto r = open(name, &error);
-        if (!r) return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
+        const auto r = open(name);
+        if (!r) return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(r.outcome().description));
         const kiv::report::Document doc = r->run(input);
         if (doc.pages.isEmpty()) return kiv::bench::fail(state, std::string("BM_") + name, "no pages");
-        if (!kiv::report::write_pdf(doc, dir.filePath("slips.pdf"), &error))
-            return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(error));
+        if (const kiv::db::Outcome written = kiv::report::write_pdf(doc, dir.filePath("slips.pdf")); !written)
+            return kiv::bench::fail(state, std::string("BM_") + name, qPrintable(written.description));
         benchmark::DoNotOptimize(doc.pages.size());
     }
     state.counters["slips"] = slips;
@@ -149,9 +148,8 @@ struct BarePage {
 // The same pages drawn bare: rules, boxes, texts by QPainter::drawText and bars
 // as filled rectangles, into a PDF of the same paper.
 void floor(benchmark::State& state, const char* name, bool store) {
-    QString error;
-    auto r = open(name, &error);
-    if (!r) return kiv::bench::fail(state, std::string("BM_") + name + "Floor", qPrintable(error));
+    const auto r = open(name);
+    if (!r) return kiv::bench::fail(state, std::string("BM_") + name + "Floor", qPrintable(r.outcome().description));
     const kiv::report::Document doc = r->run(data(name, store));
     std::vector<QFont> fonts;
     std::map<QString, int> font_index;

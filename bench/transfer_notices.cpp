@@ -176,15 +176,14 @@ void BM_Kiv2310R1_1000_notices_to_pdf(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        QString error;
-        auto r = report::forms::open_notice(QStringLiteral("Kiv2310R1"), {school, true, QString(), QString()}, &error);
+        const auto r = report::forms::open_notice(QStringLiteral("Kiv2310R1"), {school, true, QString(), QString()});
         if (!r) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::fprintf(stderr, "%s\n", qPrintable(r.outcome().description));
             std::abort();
         }
         const report::Document doc = r->run(rows);
-        if (!report::write_pdf(doc, dir.filePath("notices.pdf"), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        if (const db::Outcome written = report::write_pdf(doc, dir.filePath("notices.pdf")); !written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.description));
             std::abort();
         }
         benchmark::DoNotOptimize(doc.pages.size());

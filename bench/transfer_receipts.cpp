@@ -203,7 +203,7 @@ void BM_Kiv2800R1_3000_rows_to_pages(benchmark::State& state) {
     for (auto _ : state) {
         const p2800::OpenedReceipt o = p2800::open_receipt(QStringLiteral("Kiv2800R1"), cx);
         if (!o.report) {
-            state.SkipWithError(qPrintable(o.error));
+            state.SkipWithError(qPrintable(o.report.outcome().description));
             break;
         }
         const report::Document doc = o.report->run(rows);

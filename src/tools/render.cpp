@@ -47,19 +47,14 @@ int fail(const QString& text) {
     return 1;
 }
 
-bool read_json(const QString& path, QJsonDocument* out, QString* error) {
+kiv::db::Read<QJsonDocument> read_json(const QString& path) {
+    auto refused = [](const QString& why) { return kiv::db::Read<QJsonDocument>::failed(kiv::db::failed(why)); };
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly)) return refused(path + QStringLiteral(": ") + f.errorString());
     QJsonParseError e;
-    *out = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError) {
-        *error = path + QStringLiteral(": ") + e.errorString();
-        return false;
-    }
-    return true;
+    QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &e);
+    if (e.error != QJsonParseError::NoError) return refused(path + QStringLiteral(": ") + e.errorString());
+    return doc;
 }
 
 QString page_file(const QString& out, int page) {
@@ -100,32 +95,31 @@ int write_model(const kiv::report::Document& doc, const QString& out) {
 int render_layout(const QStringList& args) {
     if (args.size() < 4) return fail(QString::fromLatin1(kUsage));
     const QString name = args[2], out = args[3];
-    QString error;
     QList<QVariantMap> rows;
     if (args.size() > 4) {
-        QJsonDocument doc;
-        if (!read_json(args[4], &doc, &error)) return fail(error);
-        for (const QJsonValue& v : doc.array()) rows.append(v.toObject().toVariantMap());
+        const auto doc = read_json(args[4]);
+        if (!doc) return fail(doc.outcome().description);
+        for (const QJsonValue& v : doc->array()) rows.append(v.toObject().toVariantMap());
     }
     if (rows.isEmpty()) rows.append(QVariantMap{});
     std::optional<QVariantMap> school;
     kiv::render::Host host;
     if (args.size() > 5) {
-        QJsonDocument doc;
-        if (!read_json(args[5], &doc, &error)) return fail(error);
-        school = doc.object().toVariantMap();
+        const auto doc = read_json(args[5]);
+        if (!doc) return fail(doc.outcome().description);
+        school = doc->object().toVariantMap();
         host.tranday = school->value(QStringLiteral("TranDay"), host.tranday).toString();
         host.pay_date = school->value(QStringLiteral("PayDate"), host.pay_date).toInt();
     }
     // A set-up's message box would wait for a click nobody gives: it is told here instead.
     kiv::dialogs::script::begin();
-    const std::optional<kiv::report::Report> r = kiv::render::open_layout(name, school, host, &error);
+    const auto r = kiv::render::open_layout(name, school, host);
     for (const QString& shown : kiv::dialogs::script::texts()) std::fprintf(stderr, "kiv-render: %s\n", qPrintable(shown));
     kiv::dialogs::script::end();
-    if (!r) return fail(error);
+    if (!r) return fail(r.outcome().description);
     const kiv::report::Document doc = r->run(rows);
     if (out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        if (!kiv::report::write_pdf(doc, out, &error)) return fail(error);
+        if (const kiv::db::Outcome written = kiv::report::write_pdf(doc, out); !written) return fail(written.description);
         return 0;
     }
     if (out.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) return write_model(doc, out);

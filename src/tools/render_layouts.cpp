@@ -45,36 +45,33 @@ QStringList layout_names() {
     return names;
 }
 
-std::optional<report::Report> open_layout(const QString& name, const std::optional<QVariantMap>& school, const Host& host,
-                                          QString* error) {
+db::Read<report::Report> open_layout(const QString& name, const std::optional<QVariantMap>& school, const Host& host) {
     register_layouts();
-    if (!school) return report::Report::open(name, error);
+    if (!school) return report::Report::open(name);
     using namespace report::forms;
     const QVariantMap& row = *school;
     if (named(name, "Kiv2800")) {
         ReceiptContext cx{row, host.tranday, host.pay_date};
         cx.band_title1 = host.title1;
         cx.band_title2 = host.title2;
-        p2800::OpenedReceipt o = p2800::open_receipt(name, cx);
-        if (!o.report && error) *error = o.error;
-        return std::move(o.report);
+        return p2800::open_receipt(name, cx).report;
     }
     if (named(name, "Kiv4200")) {
         const bool payments = name.endsWith(QLatin1String(kPaymentsCopy), Qt::CaseInsensitive);
-        return open_cash_receipt(payments ? name.chopped(int(qstrlen(kPaymentsCopy))) : name, row, error, nullptr,
-                                 payments ? CashHost::Payments : CashHost::Receipts);
+        return open_cash_receipt(payments ? name.chopped(int(qstrlen(kPaymentsCopy))) : name, row,
+                                 payments ? CashHost::Payments : CashHost::Receipts)
+            .report;
     }
     if (named(name, "Kiv2310") || name.compare(kFailureNotice, Qt::CaseInsensitive) == 0 ||
         name.compare(kFailureNoticeSplit, Qt::CaseInsensitive) == 0)
-        return open_notice(name, NoticeContext{row, true, host.title1, host.title2}, error);
+        return open_notice(name, NoticeContext{row, true, host.title1, host.title2});
     const SlipSetupContext slip = SlipSetupContext::of_school(row, host.title1, host.title2);
-    if (named(name, "Kiv2900")) return p2900::open_slip(name, slip, error);
-    if (named(name, "Kiv3100")) return p3100::open_template(name, row, error);
-    if (named(name, "Kiv3500")) return p3500::open_slip(name, slip, error);
-    if (named(name, "Kiv3600")) return p3600::open_slip(name, slip, error);
-    if (named(name, "Kiv3900")) return p3900::open_receipt(name, slip, error);
-    if (error) *error = QStringLiteral("no set-up for layout ") + name;
-    return std::nullopt;
+    if (named(name, "Kiv2900")) return p2900::open_slip(name, slip);
+    if (named(name, "Kiv3100")) return p3100::open_template(name, row);
+    if (named(name, "Kiv3500")) return p3500::open_slip(name, slip);
+    if (named(name, "Kiv3600")) return p3600::open_slip(name, slip);
+    if (named(name, "Kiv3900")) return p3900::open_receipt(name, slip);
+    return db::Read<report::Report>::failed(db::failed(QStringLiteral("no set-up for layout ") + name));
 }
 
 }  // namespace kiv::render

@@ -26,8 +26,7 @@ struct Host {
 // Opens a layout by name. Without a school row the design is laid out as it
 // stands; with one, the layout's own set-up fills it first, as its program
 // does. "Kiv4200R4-4100" (and R5, R6) are the cash payment window's copies.
-// nullopt with *error when the layout is unknown or its set-up refuses.
-std::optional<report::Report> open_layout(const QString& name, const std::optional<QVariantMap>& school, const Host& host = {},
-                                          QString* error = nullptr);
+// Fails when the layout is unknown or its set-up refuses.
+db::Read<report::Report> open_layout(const QString& name, const std::optional<QVariantMap>& school, const Host& host = {});
 
 }  // namespace kiv::render

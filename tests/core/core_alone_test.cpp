@@ -24,9 +24,8 @@ TEST(CoreAlone, SmallSealNotFoundIsToldToTheHostOnly) {
         QStringList notes;
         report::forms::SlipSetupContext cx = report::forms::SlipSetupContext::of_school(school);
         if (host) cx.notify = [&notes](const QString& text) { notes << text; };
-        QString error;
-        auto r = p3600::open_slip(QStringLiteral("Kiv3600R1"), cx, &error);
-        ASSERT_TRUE(r) << error.toStdString();
+        auto r = p3600::open_slip(QStringLiteral("Kiv3600R1"), cx);
+        ASSERT_TRUE(r) << r.outcome().description.toStdString();
         EXPECT_EQ(notes, host ? QStringList{QStringLiteral("找不到小官章檔案路徑") + missing} : QStringList()) << host;
         const report::Page page = r->run(test::slips::two_rows()).pages.value(0);
         EXPECT_EQ(page.find("Image7"), nullptr) << host;
@@ -51,9 +50,9 @@ TEST(CoreAlone, PrintEndingFollowsTheHostsPrinter) {
     };
     const report::Document doc;
     for (const Case& c : cases) {
-        const auto print = [&c](const report::Document&, QString* error) {
-            if (error) *error = c.error;
-            return c.printed;
+        const auto print = [&c](const report::Document&) {
+            if (c.printed) return report::Printed::done();
+            return c.error.isEmpty() ? report::Printed::cancelled() : report::Printed::failed(db::failed(c.error));
         };
         const app::Ending e = report::forms::print_ending(print, doc);
         EXPECT_EQ(e.failed, c.failed) << c.error.toStdString();

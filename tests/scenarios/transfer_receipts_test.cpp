@@ -182,7 +182,7 @@ TEST_F(TransferReceiptScenario, TwoPartStockAndOverlayThenThreePartsWithTheDebit
     cx.school = db::select(c, QStringLiteral("select * from KIV2_School"), {}, out).value(0);
     cx.tranday_text = QStringLiteral("102/06/20");
     auto plain = p2800::open_receipt(QStringLiteral("Kiv2800R4"), cx);
-    ASSERT_TRUE(plain.report) << plain.error.toStdString();
+    ASSERT_TRUE(plain.report) << plain.report.outcome().description.toStdString();
     const report::Document r4 =
         plain.report->run(db::select(c, QStringLiteral("select * from KIV2800_tmp order by Grade, Clsid, Seatno"), {}, out));
     for (const char* field : {"Text4", "Text42", "Text27", "Text64"}) {

@@ -206,11 +206,10 @@ TEST(Render, EveryLayoutDrawsItsPagesWhole) {
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
         // What the pages hold, read from the same opening the tool makes.
-        QString error;
         render::Host host;
         test::Scripted quiet;  // a set-up's message is recorded, not shown
-        auto report = render::open_layout(name, QJsonObject::fromVariantMap(sch).toVariantMap(), host, &error);
-        ASSERT_TRUE(report) << error.toStdString();
+        auto report = render::open_layout(name, QJsonObject::fromVariantMap(sch).toVariantMap(), host);
+        ASSERT_TRUE(report) << report.outcome().description.toStdString();
         const report::Document doc = report->run(read_rows);
         ASSERT_FALSE(doc.pages.isEmpty());
 
@@ -311,10 +310,9 @@ TEST(Render, StoreSlipsKeepTheWriteOffNumberOnOneLine) {
         u("另收手續費 20 元\r以ATM「一般繳費」功能繳款 :\r銷帳編號: 7123-4600-3035-9010\r輸入金額:  26456\r");
     for (const char* name : {"Kiv3600R3", "Kiv3500R3", "Kiv2900R3", "Kiv2900R7", "Kiv2900R50"}) {
         SCOPED_TRACE(name);
-        QString error;
         test::Scripted quiet;
-        const auto report = render::open_layout(QLatin1String(name), school(tmp.path(), 0), {}, &error);
-        ASSERT_TRUE(report) << error.toStdString();
+        const auto report = render::open_layout(QLatin1String(name), school(tmp.path(), 0), {});
+        ASSERT_TRUE(report) << report.outcome().description.toStdString();
         const report::Document doc = report->run({r});
         ASSERT_EQ(doc.pages.size(), 1);
         int remarks = 0;
@@ -354,10 +352,9 @@ TEST(Render, AnOverflowingBoxKeepsWhatFitsOnItsLastLine) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.control);
         QVariantMap r = row(7, "王小明");
         r[QLatin1String(c.field)] = c.value;
-        QString error;
         test::Scripted quiet;
-        const auto report = render::open_layout(QLatin1String(c.layout), school(tmp.path(), 0), {}, &error);
-        ASSERT_TRUE(report) << error.toStdString();
+        const auto report = render::open_layout(QLatin1String(c.layout), school(tmp.path(), 0), {});
+        ASSERT_TRUE(report) << report.outcome().description.toStdString();
         const report::Document doc = report->run({r});
         ASSERT_EQ(doc.pages.size(), 1);
         const report::Item* box = doc.pages[0].find(QLatin1String(c.control));

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace kiv::db {
@@ -16,15 +17,13 @@ class [[nodiscard]] Read {
 public:
     // A read that went through, with what it found (an empty value is a true answer).
     Read(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to a good read
-    // A read that failed: no value.
+    // A read that failed: no value (none is made, so T needs no default).
     static Read failed(Outcome why) {
-        Read r{T{}};
         if (why.ok) {  // a failure must say why; never an ok outcome without a value
             why.ok = false;
             why.kind = ErrorKind::Other;
         }
-        r.outcome_ = std::move(why);
-        return r;
+        return Read(Failure{}, std::move(why));
     }
     // The failure of another read (of any type), passed on.
     template <class U>
@@ -40,12 +39,12 @@ public:
     // fault of the caller and stops the program rather than hand on a false answer.
     const T& value() const& {
         require();
-        return value_;
+        return *value_;
     }
     // By value, so that `for (x : reader(...).value())` does not walk a temporary gone.
     T value() && {
         require();
-        return std::move(value_);
+        return std::move(*value_);
     }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
@@ -53,16 +52,18 @@ public:
     // when the read failed. Never a value to keep or write back: whatever
     // may be stored again takes value() behind the check, so a failed read's
     // default can never travel back into the file.
-    T shown_or(T shown) const { return outcome_.ok ? value_ : std::move(shown); }
+    T shown_or(T shown) const { return outcome_.ok ? *value_ : std::move(shown); }
 
 private:
+    struct Failure {};
+    Read(Failure, Outcome why) : outcome_(std::move(why)) {}
     void require() const {
         if (!outcome_.ok) {
             std::fputs("kiv: the value of a failed read was taken\n", stderr);
             std::abort();
         }
     }
-    T value_;
+    std::optional<T> value_;  // empty exactly when the read failed
     Outcome outcome_;
 };
 

@@ -150,18 +150,11 @@ bool PREPRINT::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool PREPRINT::read_report(QString* text) {
+db::Read<QString> PREPRINT::read_report() const {
     QFile file(module().path);
-    if (!file.exists()) {
-        dialogs::error(QStringLiteral("找不到檔案"), this);
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        dialogs::error(QStringLiteral("檔案無法讀取"), this);
-        return false;
-    }
-    *text = decode_report(file.readAll());
-    return true;
+    if (!file.exists()) return db::Read<QString>::failed(db::failed(QStringLiteral("找不到檔案")));
+    if (!file.open(QIODevice::ReadOnly)) return db::Read<QString>::failed(db::failed(QStringLiteral("檔案無法讀取")));
+    return decode_report(file.readAll());
 }
 
 void PREPRINT::fill(const QStringList& lines) {
@@ -178,17 +171,22 @@ void PREPRINT::load() {
     LAB_NOWSPAGE->setText(QStringLiteral("1"));
     TXT_PRIBEGIN->setText(QStringLiteral("1"));
     TXT_PRIEND->setText(QString::number(m.total_pages));
-    QString text;
-    if (read_report(&text)) fill(preview_first_page(text));
+    const auto text = read_report();
+    if (!text) {
+        dialogs::error(text.outcome().description, this);
+        return;
+    }
+    fill(preview_first_page(*text));
 }
 
 void PREPRINT::show_page(int n) {
-    QString text;
-    if (!read_report(&text)) {
+    const auto text = read_report();
+    if (!text) {
+        dialogs::error(text.outcome().description, this);
         PREPRINT_TEXT->clear();
         return;
     }
-    fill(preview_page(text, n));
+    fill(preview_page(*text, n));
 }
 
 void PREPRINT::page_message(const QString& text) {

@@ -2,6 +2,8 @@
 // The preview window of text reports: one page at a time as plain text,
 // paging buttons, and printing a chosen range of pages.
 
+#include "db/read.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -56,9 +58,9 @@ private:
     void CMD_LASTPAGE_Click();
     void CMD_EXCAPE_Click();
 
-    // The report's text, or false after showing why it cannot be read.
     bool page_key(const QKeyEvent* event);
-    bool read_report(QString* text);
+    // The report's text, or why it cannot be read.
+    db::Read<QString> read_report() const;
     void fill(const QStringList& lines);
     void page_message(const QString& text);
 

@@ -86,17 +86,16 @@ void ReportWriter::page_end() {
 
 void ReportWriter::logo() { raw(QByteArray(1, ESC) + "41"); }
 
-bool ReportWriter::write(QString* error) {
+db::Outcome ReportWriter::write() {
     QDir().mkpath(app::rpt_dir());
     QSaveFile file(path());
     // Reports list names, identity numbers and accounts.
     if (file.open(QIODevice::WriteOnly)) {
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(bytes_);
-        if (file.commit()) return true;
+        if (file.commit()) return {};
     }
-    if (error) *error = file.errorString();
-    return false;
+    return db::failed(file.errorString());
 }
 
 }  // namespace kiv::print

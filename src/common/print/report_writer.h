@@ -11,6 +11,7 @@
 //   w.finish();
 //   print_preview(w.file_name(), w.pages(), "A4", 1, 1);
 
+#include "db/database.h"
 #include "text/big5.h"
 
 #include <QByteArray>
@@ -68,9 +69,9 @@ public:
     QString path() const;
     const QByteArray& bytes() const { return bytes_; }
 
-    // Writes the file in the rpt folder, replacing an earlier one whole. On
-    // failure returns false with the reason in *error; an earlier file stays.
-    bool write(QString* error = nullptr);
+    // Writes the file in the rpt folder, replacing an earlier one whole. A
+    // failure says why; an earlier file stays.
+    db::Outcome write();
     // The window's write: a failure is shown ("錯誤:" and the reason). Built
     // with the print layer's widgets (report_writer_shown.cpp), not in a core.
     bool finish();

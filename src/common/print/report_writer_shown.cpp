@@ -4,9 +4,9 @@
 namespace kiv::print {
 
 bool ReportWriter::finish() {
-    QString error;
-    if (write(&error)) return true;
-    frame::show_ending(app::Ending::failed_with(error));
+    const db::Outcome written = write();
+    if (written) return true;
+    frame::show_ending(app::Ending::failed_with(written.description));
     return false;
 }
 

@@ -14,10 +14,7 @@ static void init_layout_resources() { Q_INIT_RESOURCE(report_layouts); }
 namespace kiv::report {
 namespace {
 
-QString fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return text;
-}
+db::Read<Layout> refused(const QString& text) { return db::Read<Layout>::failed(db::failed(text)); }
 
 Font read_font(const QJsonObject& o, const Font& base) {
     Font f;
@@ -50,12 +47,11 @@ HAlign read_align(const QString& a) {
 }
 
 // Sets the keys a control's object gives; the others keep what `c` holds.
-bool apply_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c, QString* error) {
+db::Outcome apply_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c) {
     auto has = [&](const char* k) { return o.contains(QLatin1String(k)); };
     if (has("name")) c->name = o.value(QLatin1String("name")).toString();
     if (has("kind") && !read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
-        fail(error, QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, c->name));
-        return false;
+        return db::failed(QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, c->name));
     }
     if (has("left")) c->left = o.value(QLatin1String("left")).toInt();
     if (has("top")) c->top = o.value(QLatin1String("top")).toInt();
@@ -92,22 +88,21 @@ bool apply_control(const QJsonObject& o, const Font& report_font, const QString&
     if (c->kind == Kind::Image && has("picture")) {
         c->picture_path = o.value(QLatin1String("picture")).toString();
         if (!c->picture.load(c->picture_path)) {
-            fail(error, QStringLiteral("報表格式 %1:控制項 %3 的圖片 %2 無法讀取").arg(path, c->picture_path, c->name));
-            return false;
+            return db::failed(QStringLiteral("報表格式 %1:控制項 %3 的圖片 %2 無法讀取").arg(path, c->picture_path, c->name));
         }
     }
-    return true;
+    return {};
 }
 
 // A control as the layout file gives it whole: keys it leaves out take their defaults.
-bool read_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c, QString* error) {
+db::Outcome read_control(const QJsonObject& o, const Font& report_font, const QString& path, Control* c) {
     *c = Control{};
     c->font = report_font;
     if (!read_kind(o.value(QLatin1String("kind")).toString(), &c->kind)) {
-        fail(error, QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, o.value(QLatin1String("name")).toString()));
-        return false;
+        return db::failed(
+            QStringLiteral("報表格式 %1:控制項 %2 的種類不明").arg(path, o.value(QLatin1String("name")).toString()));
     }
-    return apply_control(o, report_font, path, c, error);
+    return apply_control(o, report_font, path, c);
 }
 
 }  // namespace
@@ -121,12 +116,11 @@ QString layout_resource(const QString& report_name) {
 // block's offset, and appended in the first part's order; a copy bound to a
 // field the block's "fields" map names binds the mapped field instead; the
 // controls the block gives whole take the keys they list over the moved copy.
-static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, const QString& path, Layout* l, QString* error) {
+static db::Outcome repeat_block(const QJsonObject& block, const QJsonArray& controls, const QString& path, Layout* l) {
     const QString key = block.value(QLatin1String("key")).toString();
     const QJsonArray offset = block.value(QLatin1String("offset")).toArray();
     if (key.isEmpty() || offset.size() != 2) {
-        fail(error, QStringLiteral("報表格式 %1:重複的區塊須有對應欄及位移").arg(path));
-        return false;
+        return db::failed(QStringLiteral("報表格式 %1:重複的區塊須有對應欄及位移").arg(path));
     }
     const int dx = offset.at(0).toInt(), dy = offset.at(1).toInt();
     const QJsonObject fields = block.value(QLatin1String("fields")).toObject();
@@ -147,31 +141,29 @@ static bool repeat_block(const QJsonObject& block, const QJsonArray& controls, c
         if (fields.contains(c.field)) c.field = fields.value(c.field).toString();
         for (int g = 0; g < given.size(); ++g) {
             if (given[g].value(QLatin1String("name")).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
-            if (!apply_control(given[g], l->font, path, &c, error)) return false;
+            if (db::Outcome o = apply_control(given[g], l->font, path, &c); !o) return o;
             used[g] = true;
         }
         for (int k = 0; k < l->detail.controls.size(); ++k)
             if (l->detail.controls.at(k).name.compare(name, Qt::CaseInsensitive) == 0) {
-                fail(error, QStringLiteral("報表格式 %1:控制項 %2 重複").arg(path, name));
-                return false;
+                return db::failed(QStringLiteral("報表格式 %1:控制項 %2 重複").arg(path, name));
             }
         l->detail.controls.append(c);
     }
     for (int g = 0; g < given.size(); ++g)
         if (!used[g]) {
-            fail(error, QStringLiteral("報表格式 %1:控制項 %2 沒有可重複的對應控制項")
-                            .arg(path, given[g].value(QLatin1String("name")).toString()));
-            return false;
+            return db::failed(QStringLiteral("報表格式 %1:控制項 %2 沒有可重複的對應控制項")
+                                  .arg(path, given[g].value(QLatin1String("name")).toString()));
         }
-    return true;
+    return {};
 }
 
 // A layout made of another's controls of one printed form, with the changes it lists.
-static std::optional<Layout> derive_layout(const QJsonObject& root, const QString& path, QString* error) {
+static db::Read<Layout> derive_layout(const QJsonObject& root, const QString& path) {
     const QJsonObject d = root.value(QLatin1String("derive")).toObject();
     const QString from = d.value(QLatin1String("from")).toString();
-    auto base = load_layout(layout_resource(from), error);
-    if (!base) return std::nullopt;
+    auto base = load_layout(layout_resource(from));
+    if (!base) return base;
     Layout l = *base;
     auto has = [&](const char* k) { return root.contains(QLatin1String(k)); };
     if (has("name")) l.name = root.value(QLatin1String("name")).toString();
@@ -199,30 +191,27 @@ static std::optional<Layout> derive_layout(const QJsonObject& root, const QStrin
         for (Control& c : l.detail.controls)
             if (c.name.compare(name, Qt::CaseInsensitive) == 0) target = &c;
         if (!target) {
-            fail(error, QStringLiteral("報表格式 %1:%3 中沒有要修改的控制項 %2").arg(path, name, from));
-            return std::nullopt;
+            return refused(QStringLiteral("報表格式 %1:%3 中沒有要修改的控制項 %2").arg(path, name, from));
         }
-        if (!apply_control(o, l.font, path, target, error)) return std::nullopt;
+        if (db::Outcome a = apply_control(o, l.font, path, target); !a) return db::Read<Layout>::failed(a);
         if (o.contains(QLatin1String("rename"))) target->name = o.value(QLatin1String("rename")).toString();
     }
     return l;
 }
 
-std::optional<Layout> load_layout(const QString& path, QString* error) {
+db::Read<Layout> load_layout(const QString& path) {
     init_layout_resources();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("報表格式 %1 無法開啟:%2").arg(path, app::failure_words(file.errorString())));
-        return std::nullopt;
+        return refused(QStringLiteral("報表格式 %1 無法開啟:%2").arg(path, app::failure_words(file.errorString())));
     }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        fail(error, QStringLiteral("報表格式 %1 的內容有誤(第 %2 位元組)").arg(path).arg(parse.offset));
-        return std::nullopt;
+        return refused(QStringLiteral("報表格式 %1 的內容有誤(第 %2 位元組)").arg(path).arg(parse.offset));
     }
     const QJsonObject root = doc.object();
-    if (root.contains(QLatin1String("derive"))) return derive_layout(root, path, error);
+    if (root.contains(QLatin1String("derive"))) return derive_layout(root, path);
     Layout l;
     l.name = root.value(QLatin1String("name")).toString();
     l.caption = root.value(QLatin1String("caption")).toString();
@@ -242,7 +231,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     for (const QJsonValue& v : controls) {
         const QJsonObject o = v.toObject();
         Control c;
-        if (!read_control(o, l.font, path, &c, error)) return std::nullopt;
+        if (db::Outcome r = read_control(o, l.font, path, &c); !r) return db::Read<Layout>::failed(r);
         l.detail.controls.append(c);
     }
     // One repeated block, or a list of them appended in turn (parts 2, 3, 4 ...).
@@ -250,7 +239,7 @@ std::optional<Layout> load_layout(const QString& path, QString* error) {
     const QJsonArray blocks = repeat.isArray() ? repeat.toArray() : QJsonArray{repeat};
     if (!repeat.isUndefined())
         for (const QJsonValue& block : blocks)
-            if (!repeat_block(block.toObject(), controls, path, &l, error)) return std::nullopt;
+            if (db::Outcome r = repeat_block(block.toObject(), controls, path, &l); !r) return db::Read<Layout>::failed(r);
     return l;
 }
 

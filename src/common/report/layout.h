@@ -3,6 +3,8 @@
 // placed in twips from the section's top-left corner. Loaded from a JSON
 // resource per report; the report's set-up code then changes controls by name.
 
+#include "db/read.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -87,7 +89,8 @@ struct Layout {
 // control that names a counterpart under the key, a copy under that name moved
 // by the offset, with the keys a given entry lists replacing the copy's.
 // "repeat" may also be a list of such blocks, appended in the list's order.
-std::optional<Layout> load_layout(const QString& path, QString* error = nullptr);
+// A file that cannot be read, or a control it gives wrongly, fails the read with its text.
+db::Read<Layout> load_layout(const QString& path);
 // The layout compiled in under the report's name, e.g. layout_resource("Kiv3600R1").
 QString layout_resource(const QString& report_name);
 

@@ -196,7 +196,7 @@ void paint_page(QPainter& p, const Page& page, double dpi, QPointF offset) {
     p.restore();
 }
 
-bool write_pdf(const Document& doc, const QString& path, QString* error) {
+db::Outcome write_pdf(const Document& doc, const QString& path) {
     // Pages of names, identity numbers and accounts: owner only from the first byte.
     db::OwnerOnlyFiles owner_only;
     app::hold_heap_for_pages();
@@ -208,16 +208,13 @@ bool write_pdf(const Document& doc, const QString& path, QString* error) {
     const QPageSize size(portrait / kTwipsPerInch, QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
     writer.setPageLayout(QPageLayout(size, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     QPainter p;
-    if (!p.begin(&writer)) {
-        if (error) *error = QStringLiteral("無法寫入 ") + path;
-        return false;
-    }
+    if (!p.begin(&writer)) return db::failed(QStringLiteral("無法寫入 ") + path);
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0) writer.newPage();
         paint_page(p, doc.pages[i], kTwipsPerInch);
     }
     p.end();
-    return true;
+    return {};
 }
 
 QImage render_page(const Document& doc, int page, double dpi) {

@@ -1,6 +1,7 @@
 #pragma once
 // One painter for the page model, whatever the device: printer, PDF or image.
 
+#include "db/database.h"
 #include "report/page.h"
 
 #include <QImage>
@@ -15,8 +16,8 @@ namespace kiv::report {
 // paper's top-left corner at the device origin, moved by `offset` twips.
 void paint_page(QPainter& painter, const Page& page, double dpi, QPointF offset = {});
 
-// All pages into a PDF file of the document's paper.
-bool write_pdf(const Document& doc, const QString& path, QString* error = nullptr);
+// All pages into a PDF file of the document's paper; fails when the file cannot be written.
+db::Outcome write_pdf(const Document& doc, const QString& path);
 
 // One page as a white image at the given resolution.
 QImage render_page(const Document& doc, int page, double dpi);

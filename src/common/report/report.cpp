@@ -176,10 +176,10 @@ QSizeF paper_twips(const QString& paper, bool landscape) {
 
 Report::Report(Layout layout) : layout_(std::move(layout)) {}
 
-std::optional<Report> Report::open(const QString& report_name, QString* error) {
-    auto l = load_layout(layout_resource(report_name), error);
-    if (!l) return std::nullopt;
-    return Report(std::move(*l));
+db::Read<Report> Report::open(const QString& report_name) {
+    auto l = load_layout(layout_resource(report_name));
+    if (!l) return db::Read<Report>::failed(l);
+    return Report(std::move(l).value());
 }
 
 Control* Report::find(const QString& name) {
@@ -202,26 +202,20 @@ Control& Report::operator[](const QString& name) {
     return scratch_;
 }
 
-bool Report::load_picture(const QString& name, const QString& path, QString* error) {
+db::Outcome Report::load_picture(const QString& name, const QString& path) {
     Control& c = (*this)[name];
     if (path.isEmpty()) {
         c.picture = QImage();
         c.picture_path.clear();
-        return true;
+        return {};
     }
-    if (!QFileInfo::exists(path)) {
-        if (error) *error = QStringLiteral("找不到圖檔:") + path;
-        return false;
-    }
+    if (!QFileInfo::exists(path)) return db::failed(QStringLiteral("找不到圖檔:") + path);
     QImageReader reader(path);
     QImage img = reader.read();
-    if (img.isNull()) {
-        if (error) *error = QStringLiteral("圖檔無法讀取:") + path;
-        return false;
-    }
+    if (img.isNull()) return db::failed(QStringLiteral("圖檔無法讀取:") + path);
     c.picture = img;
     c.picture_path = path;
-    return true;
+    return {};
 }
 
 Document Report::run(const QList<QVariantMap>& rows) const {

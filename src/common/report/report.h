@@ -17,8 +17,8 @@ namespace kiv::report {
 class Report {
 public:
     explicit Report(Layout layout);
-    // The layout compiled in under the report's name ("Kiv3600R1").
-    static std::optional<Report> open(const QString& report_name, QString* error = nullptr);
+    // The layout compiled in under the report's name ("Kiv3600R1"); fails as load_layout does.
+    static db::Read<Report> open(const QString& report_name);
 
     const Layout& layout() const { return layout_; }
     Layout& layout() { return layout_; }
@@ -34,8 +34,8 @@ public:
     QString missing_text() const;
 
     // Loads an image control's picture. An empty path leaves the image empty;
-    // a missing file or one that holds no picture is an error.
-    bool load_picture(const QString& name, const QString& path, QString* error = nullptr);
+    // a missing file or one that holds no picture fails with its text.
+    db::Outcome load_picture(const QString& name, const QString& path);
 
     // Rows the test picks take their section's place and print nothing in
     // it: a filler half of a sheet stays blank.

@@ -103,7 +103,7 @@ QString stamp_text(const QString& name) {
     }
 }
 
-bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& placement, QString* error, const Notify& notify) {
+db::Outcome place_seals(Report& r, const QVariantMap& school, const SealPlacement& placement, const Notify& notify) {
     const QString mode = text_of(school, QStringLiteral("print_select"));
     const bool second = flag_of(school, QStringLiteral("IsUseSubTitle"));
 
@@ -121,7 +121,7 @@ bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& plac
                 image.visible = false;
             } else if (mode == QLatin1String("3")) {
                 label.visible = false;
-                if (!r.load_picture(block.images[i], picture_path(school, pics[i]), error)) return false;
+                if (db::Outcome o = r.load_picture(block.images[i], picture_path(school, pics[i])); !o) return o;
             } else {
                 label.caption = name;
                 image.visible = false;
@@ -134,14 +134,14 @@ bool place_seals(Report& r, const QVariantMap& school, const SealPlacement& plac
     if (!seal.isEmpty()) {
         if (!placement.test_small_seal || QFileInfo::exists(seal)) {
             for (const QString& name : placement.small_seal)
-                if (!r.load_picture(name, seal, error)) return false;
+                if (db::Outcome o = r.load_picture(name, seal); !o) return o;
             show_seal = true;
         } else if (notify) {
             notify(QStringLiteral("找不到小官章檔案路徑") + seal);
         }
     }
     for (const QString& name : placement.small_seal) r[name].visible = show_seal;
-    return true;
+    return {};
 }
 
 }  // namespace kiv::report

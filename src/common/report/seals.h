@@ -55,8 +55,7 @@ QString stamp_text(const QString& name);
 
 // Fills the signatory labels and images and the small seal from the school row.
 // A missing small seal file is told through notify ("找不到小官章檔案路徑" and
-// the path) and hides the seal; a signatory picture that cannot be loaded fails with *error.
-bool place_seals(Report& report, const QVariantMap& school, const SealPlacement& placement, QString* error = nullptr,
-                 const Notify& notify = {});
+// the path) and hides the seal; a signatory picture that cannot be loaded fails with its text.
+db::Outcome place_seals(Report& report, const QVariantMap& school, const SealPlacement& placement, const Notify& notify = {});
 
 }  // namespace kiv::report

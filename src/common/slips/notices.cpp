@@ -90,13 +90,10 @@ QList<StudentSpan> notice_spans(const QList<NoticeSource>& rows) {
     return spans;
 }
 
-std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span, const NoticeOptions& o,
-                                    const Placement& placement, qint64 fee, QString* error) {
+db::Read<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span, const NoticeOptions& o,
+                               const Placement& placement, qint64 fee) {
     const NoticeSource& f = rows[span.begin];
-    auto refuse = [&](const QString& why) -> std::optional<SlipRow> {
-        if (error) *error = who(f) + why;
-        return std::nullopt;
-    };
+    auto refuse = [&](const QString& why) { return db::Read<SlipRow>::failed(db::failed(who(f) + why)); };
     SlipRow r;
     r.grade = f.grade;
     r.clsid = f.clsid;
@@ -159,11 +156,10 @@ NoticeWriter::NoticeWriter(db::Connection& c, NoticeOptions options, Placement p
 db::Outcome NoticeWriter::clear() { return writer_.clear(); }
 
 db::Outcome NoticeWriter::write(const QList<NoticeSource>& rows, StudentSpan span, qint64 fee) {
-    QString why;
-    const auto row = build_notice(rows, span, options_, placement_, fee, &why);
+    const auto row = build_notice(rows, span, options_, placement_, fee);
     if (!row) {
-        refusal_ = why;
-        return {false, db::ErrorKind::Other, 0, why, 0};
+        refusal_ = row.outcome().description;
+        return row.outcome();
     }
     const db::Outcome o = writer_.write(*row);
     if (o) ++notices_;

@@ -83,10 +83,10 @@ struct NoticeOptions {
 // the items from the others. All items: every row in places 1 to 28. Split: the first
 // 15 rows count, unticked items from place 1, ticked from place 15, an item
 // in no list line in the total only. A notice that needs a 29th place, or a
-// 15th place in one part of a split, is refused (nullopt, *error names the
+// 15th place in one part of a split, is refused (the failure's text names the
 // student's grade, class and seat).
-std::optional<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span, const NoticeOptions& options,
-                                    const Placement& placement, qint64 fee, QString* error = nullptr);
+db::Read<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span, const NoticeOptions& options,
+                               const Placement& placement, qint64 fee);
 
 // The columns a notice row fills.
 inline WriteColumns notice_columns() { return {kPlaces, true, false, false}; }

@@ -52,19 +52,13 @@ db::Read<std::optional<QVariantMap>> school_row(db::Connection& c) {
     return std::optional<QVariantMap>(rows->first());
 }
 
-std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school,
-                                        QString* message) {
-    if (!c.is_open()) {
-        *message = error_lead + app::outcome_words(db::open_failure(c));
-        return std::nullopt;
-    }
+db::Read<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school) {
+    auto refused = [](const QString& message) { return db::Read<QVariantMap>::failed(db::failed(message)); };
+    if (!c.is_open()) return refused(error_lead + app::outcome_words(db::open_failure(c)));
     const auto school = school_row(c);
-    if (!school) {
-        *message = error_lead + app::outcome_words(school.outcome());
-        return std::nullopt;
-    }
-    if (!*school) *message = no_school;
-    return *school;
+    if (!school) return refused(error_lead + app::outcome_words(school.outcome()));
+    if (!*school) return refused(no_school);
+    return **school;
 }
 
 QVariant school_column(const QVariantMap& row, const QString& name) {
@@ -321,9 +315,8 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
             SerialRun::RowSerial sn;
             out = serial.next(c, f.flow_number, f.stdid, &sn);
             if (!out) return stop(QString(), out);
-            QString error;
-            const auto slip = build_slip(rows, span, cx, placement, sn.text, &error);
-            if (!slip) return refuse(error);
+            const auto slip = build_slip(rows, span, cx, placement, sn.text);
+            if (!slip) return refuse(slip.outcome().description);
             out = writer.write(*slip);
             if (!out) return stop(QString(), out);
             out = sn.is_new ? db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})

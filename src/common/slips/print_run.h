@@ -61,10 +61,10 @@ db::Outcome store_deadline(const QString& column, const std::optional<QDate>& da
 db::Read<std::optional<QVariantMap>> school_row(db::Connection& c);
 // A column of the school row by name, without regard to case (Null when missing).
 QVariant school_column(const QVariantMap& row, const QString& name);
-// The school row a print starts from, on `c`. nullopt with *message what the
-// window shows: `error_lead` and the reason when the database fails,
+// The school row a print starts from, on `c`; without one it fails with what
+// the window shows: `error_lead` and the reason when the database fails,
 // `no_school` when there is no row.
-std::optional<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school, QString* message);
+db::Read<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school);
 
 // The school row's texts the window loads and stores.
 struct SchoolTexts {

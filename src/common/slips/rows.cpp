@@ -106,12 +106,9 @@ QList<StudentSpan> student_spans(const QList<SelectionRow>& rows) {
     return spans;
 }
 
-std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& cx,
-                                  const Placement& placement, const QString& autonum, QString* error) {
-    auto fail = [&](const QString& why) -> std::optional<SlipRow> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+db::Read<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& cx, const Placement& placement,
+                             const QString& autonum) {
+    auto fail = [](const QString& why) { return db::Read<SlipRow>::failed(db::failed(why)); };
     const SelectionRow& f = rows[span.begin];
     const bool split = placement.kind == Placement::Kind::Split;
     SlipRow r;

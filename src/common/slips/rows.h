@@ -5,6 +5,7 @@
 // columns they write (WriteColumns).
 
 #include "db/database.h"
+#include "db/read.h"
 
 #include <QDate>
 #include <QHash>
@@ -142,12 +143,12 @@ struct SlipRow {
     QString autonum;
 };
 
-// The slip of the student rows [span.begin, span.end). Fails (nullopt, *error
-// the description) when a value does not fit the slip: a counter, ATM or split
-// store fee above 32767, or an item with no place left (the policy's limits
-// name the student's grade, class and seat).
-std::optional<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& context,
-                                  const Placement& placement, const QString& autonum, QString* error = nullptr);
+// The slip of the student rows [span.begin, span.end). Fails with its text
+// when a value does not fit the slip: a counter, ATM or split store fee above
+// 32767, or an item with no place left (the policy's limits name the
+// student's grade, class and seat).
+db::Read<SlipRow> build_slip(const QList<SelectionRow>& rows, StudentSpan span, const SlipContext& context,
+                             const Placement& placement, const QString& autonum);
 
 // The columns a writer names, in the table's order.
 struct WriteColumns {

@@ -514,7 +514,9 @@ ListFile end_list(print::ReportWriter& w, int pages, int count, const QString& c
     }
     ListFile f;
     f.pages = pages;
-    f.written = w.write(&f.error);
+    const db::Outcome written = w.write();
+    f.written = written.ok;
+    f.error = written.description;
     return f;
 }
 

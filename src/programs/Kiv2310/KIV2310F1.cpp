@@ -201,7 +201,7 @@ void KIV2310F1::print_data(const FlowResult& flow) {
     p.preview = preview();
     p.parent = this;
     p.school = flow.school;
-    p.open = [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); };
+    p.open = [&] { return report::forms::open_notice(flow.report, cx); };
     p.print_error = [](const QString&) { return kNoPrinter; };
     frame::show_ending(report::forms::print_rows(rows.shown_or({}), rows.outcome(), p), this);
 }

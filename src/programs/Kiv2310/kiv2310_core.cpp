@@ -167,8 +167,11 @@ db::Read<QHash<QString, QStringList>> select_transfer_identities(db::Connection&
 FlowResult write_transfer_notices(const NoticeInput& in) {
     FlowResult r;
     db::Connection c;
-    const auto school = slips::print_school(c, kError, kNoSchoolPrint, &r.message);
-    if (!school) return r;
+    const auto school = slips::print_school(c, kError, kNoSchoolPrint);
+    if (!school) {
+        r.message = school.outcome().description;
+        return r;
+    }
     r.school = *school;
 
     const auto read = select_transfer_payments(c, in.selection);

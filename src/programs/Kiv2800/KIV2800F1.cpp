@@ -226,8 +226,8 @@ void KIV2800F1::select_data() {
     in.band_title2 = Txt_userin_2->text();
     in.preview = preview();
     Output output;
-    output.print = [this](const report::Document& doc, QString* error) {
-        return report::print_document(doc, report::PrintMode::DefaultPrinter, this, error);
+    output.print = [this](const report::Document& doc) {
+        return report::print_document(doc, report::PrintMode::DefaultPrinter, this);
     };
     output.preview = [this](const report::Document& doc, bool modal) {
         CursorAside aside;

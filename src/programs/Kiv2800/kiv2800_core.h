@@ -10,6 +10,7 @@
 #include "db/database.h"
 #include "db/read.h"
 #include "report/page.h"
+#include "report/printed.h"
 #include "slips/print_run.h"
 #include "slips/serial.h"
 
@@ -141,11 +142,11 @@ struct RunResult {
     int receipts = 0;
 };
 
-// Where the laid-out receipts go: the default printer (false with *error when
-// it fails, false alone when the clerk cancelled its dialog), the preview (modal for blank forms), and a set-up message shown
-// before the receipts print.
+// Where the laid-out receipts go: the default printer (done, cancelled when the
+// clerk cancelled its dialog, or failed with why), the preview (modal for blank
+// forms), and a set-up message shown before the receipts print.
 struct Output {
-    std::function<bool(const report::Document&, QString* error)> print;
+    std::function<report::Printed(const report::Document&)> print;
     std::function<void(const report::Document&, bool modal)> preview;
     std::function<void(const QString&)> inform;
     // The computer serial has taken its start from the school row.

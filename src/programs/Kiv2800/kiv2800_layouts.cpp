@@ -389,30 +389,18 @@ const ReceiptLayout kLayouts[] = {
 
 OpenedReceipt open_receipt(const QString& name, const ReceiptContext& cx) {
     init_receipt_layouts();
-    OpenedReceipt o;
     const ReceiptLayout* layout = nullptr;
     for (const ReceiptLayout& l : kLayouts)
         if (name.compare(QLatin1String(l.name), Qt::CaseInsensitive) == 0) layout = &l;
-    if (!layout) {
-        o.error = QStringLiteral("沒有報表格式 ") + name;
-        return o;
-    }
-    QString error;
-    auto r = report::Report::open(QLatin1String(layout->name), &error);
-    if (!r) {
-        o.error = error;
-        return o;
-    }
-    ReceiptSetup s(*r, cx);
+    if (!layout) return {db::Read<report::Report>::failed(db::failed(QStringLiteral("沒有報表格式 ") + name)), {}};
+    auto r = report::Report::open(QLatin1String(layout->name));
+    if (!r) return {std::move(r), {}};
+    report::Report report = std::move(r).value();
+    ReceiptSetup s(report, cx);
     layout->steps(s);
     const SetupResult res = finish(s, layout->errors);
-    if (!res.print) {
-        o.error = res.error;
-        return o;
-    }
-    o.inform = res.inform;
-    o.report = std::move(r);
-    return o;
+    if (!res.outcome) return {db::Read<report::Report>::failed(res.outcome), {}};
+    return {std::move(report), res.inform};
 }
 
 }  // namespace kiv::p2800

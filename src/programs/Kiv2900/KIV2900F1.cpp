@@ -302,7 +302,7 @@ void KIV2900F1::select_data1() {
     const QString name = report_for(overprint ? ReportKind::SlipOverprint : ReportKind::Slip, split, use_cvs_);
     const report::forms::SlipSetupContext cx{*print_row, flow.school, Txt_userin_1->text().trimmed(),
                                              Txt_userin_2->text().trimmed(), report::forms::window_notify(this)};
-    print_report(flow.school, [&](QString* error) { return open_slip(name, cx, error); });
+    print_report(flow.school, [&] { return open_slip(name, cx); });
 }
 
 void KIV2900F1::select_data() {
@@ -333,10 +333,10 @@ void KIV2900F1::select_data() {
 void KIV2900F1::print_data(const FlowResult& flow) {
     report::forms::NoticeContext cx{flow.school, CheckMast1->isChecked(), Txt_userin_1->text(), Txt_userin_2->text(),
                                     report::forms::window_notify(this)};
-    print_report(flow.school, [&](QString* error) { return report::forms::open_notice(flow.report, cx, error); });
+    print_report(flow.school, [&] { return report::forms::open_notice(flow.report, cx); });
 }
 
-void KIV2900F1::print_report(const QVariantMap& school, const std::function<std::optional<report::Report>(QString*)>& open) {
+void KIV2900F1::print_report(const QVariantMap& school, const std::function<db::Read<report::Report>()>& open) {
     db::Connection c;
     const auto read = work_rows(c);
     const db::Outcome out = read.outcome();

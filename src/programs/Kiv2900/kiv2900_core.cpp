@@ -125,8 +125,11 @@ QString report_for(ReportKind kind, bool split, bool use_cvs) {
 
 FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
     FlowResult r;
-    const auto school = slips::print_school(c, kDbError, kNoSchoolNotice, &r.message);
-    if (!school) return r;
+    const auto school = slips::print_school(c, kDbError, kNoSchoolNotice);
+    if (!school) {
+        r.message = school.outcome().description;
+        return r;
+    }
     db::Outcome out;
     r.school = *school;
 
@@ -432,8 +435,11 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
     SlipFlow r;
     r.prefix_box = in.prefix_box;
     r.number_box = in.number_box;
-    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip, &r.message);
-    if (!school) return r;
+    const auto school = slips::print_school(c, kDbError, kNoSchoolSlip);
+    if (!school) {
+        r.message = school.outcome().description;
+        return r;
+    }
     db::Outcome out;
     const QDate deadline = QDate::fromString(school_column(*school, QStringLiteral("Deadline")).toString().left(10), Qt::ISODate);
     const bool use_cvs = flag_value(school_column(*school, QStringLiteral("IsUseCVS")));
@@ -526,11 +532,10 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
             slips::SerialRun::RowSerial sn;
             o = serial.next(c, f.flow_number, f.stdid, &sn);
             if (!o) return o;
-            QString error;
-            const auto slip = slips::build_slip(rows, span, cx, placement, sn.text, &error);
+            const auto slip = slips::build_slip(rows, span, cx, placement, sn.text);
             if (!slip) {
-                refusal = error;
-                return db::failed(error);
+                refusal = slip.outcome().description;
+                return slip.outcome();
             }
             o = writer.write(*slip);
             if (!o) return o;

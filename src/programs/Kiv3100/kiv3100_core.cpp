@@ -47,21 +47,18 @@ RunResult run(const Request& request, const Output& output) {
 
     // Set up for every run: a template previewed with the account and printed
     // without it must not keep the account's digits.
-    QString error;
-    auto layout = open_template(res.layout, rows.first(), &error);
-    if (!layout) return failed(error, kNoPrinter);
+    const auto layout = open_template(res.layout, rows.first());
+    if (!layout) return failed(layout.outcome().description, kNoPrinter);
     const report::Document doc = layout->run(rows);
     if (request.preview) {
         if (output.preview) output.preview(doc);
         return res;
     }
     // A cancelled print dialog ends silently; a printer that will not start tells why.
-    if (output.print && !output.print(doc, &error)) {
-        if (error.isEmpty())
-            res.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
-        else
-            return failed(error, kNoPrinter);
-    }
+    if (!output.print) return res;
+    const report::Printed printed = output.print(doc);
+    if (printed.is_cancelled()) res.ending = app::Ending::refusal(QString(), app::Ending::Box::None);
+    if (printed.is_failed()) return failed(printed.outcome().description, kNoPrinter);
     return res;
 }
 

@@ -39,9 +39,9 @@ SlipSetup template_setup(const QString& name) {
     return {};
 }
 
-std::optional<report::Report> open_template(const QString& name, const QVariantMap& school, QString* error) {
+db::Read<report::Report> open_template(const QString& name, const QVariantMap& school) {
     init_kiv3100_layouts();
-    return report::forms::open_slip(name, template_setup(name), SlipSetupContext::of_school(school), error);
+    return report::forms::open_slip(name, template_setup(name), SlipSetupContext::of_school(school));
 }
 
 }  // namespace kiv::p3100

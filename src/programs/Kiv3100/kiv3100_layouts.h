@@ -8,14 +8,13 @@
 #include "report/forms/slip_setup.h"
 
 #include <QString>
-#include <optional>
 
 namespace kiv::p3100 {
 
 // The set-up steps of one of the templates above; empty for any other name.
 report::forms::SlipSetup template_setup(const QString& report_name);
 
-// Opens the template and runs its set-up over the school row.
-std::optional<report::Report> open_template(const QString& report_name, const QVariantMap& school, QString* error = nullptr);
+// Opens the template and runs its set-up over the school row, or fails with why it cannot.
+db::Read<report::Report> open_template(const QString& report_name, const QVariantMap& school);
 
 }  // namespace kiv::p3100

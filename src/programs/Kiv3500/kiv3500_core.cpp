@@ -28,7 +28,7 @@ RunResult run(const RunInput& input, const Output& output) {
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()), in.use_cvs);
     report::forms::SlipPrint p{
         .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
-    p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) { return open_slip(res.layout, setup, error); };
+    p.open = [&res](const report::forms::SlipSetupContext& setup) { return open_slip(res.layout, setup); };
     p.print_row = [&in](const QVariantMap& school) { return print_row(school, in.print_school, in.print_giro); };
     p.open_failure_box = true;
     p.name = res.layout;

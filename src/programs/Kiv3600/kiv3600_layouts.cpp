@@ -56,9 +56,9 @@ SlipSetup slip_setup(const QString& name) {
     return {};
 }
 
-std::optional<report::Report> open_slip(const QString& name, const SlipSetupContext& context, QString* error) {
+db::Read<report::Report> open_slip(const QString& name, const SlipSetupContext& context) {
     init_kiv3600_layouts();
-    return report::forms::open_slip(name, slip_setup(name), context, error);
+    return report::forms::open_slip(name, slip_setup(name), context);
 }
 
 }  // namespace kiv::p3600

@@ -7,15 +7,13 @@
 #include "report/forms/slip_setup.h"
 
 #include <QString>
-#include <optional>
 
 namespace kiv::p3600 {
 
 // The set-up steps of one of the layouts above; empty for any other name.
 report::forms::SlipSetup slip_setup(const QString& report_name);
 
-// Opens the layout and runs its set-up.
-std::optional<report::Report> open_slip(const QString& report_name, const report::forms::SlipSetupContext& context,
-                                        QString* error = nullptr);
+// Opens the layout and runs its set-up, or fails with why it cannot.
+db::Read<report::Report> open_slip(const QString& report_name, const report::forms::SlipSetupContext& context);
 
 }  // namespace kiv::p3600

@@ -19,9 +19,7 @@ RunResult run(const RunInput& in, const Output& output) {
     res.layout = layout_for(int(in.ticked_items.size()), int(in.listed_items.size()));
     report::forms::SlipPrint p{
         .preview = in.preview, .output = output, .band_title1 = in.band_title1, .band_title2 = in.band_title2};
-    p.open = [&res](const report::forms::SlipSetupContext& setup, QString* error) {
-        return open_receipt(res.layout, setup, error);
-    };
+    p.open = [&res](const report::forms::SlipSetupContext& setup) { return open_receipt(res.layout, setup); };
     p.name = res.layout;
     static_cast<slips::RunResult&>(res) = slips::run_slips(in, report::forms::finish_slips(p), report::forms::ask_slips(p));
     return res;

@@ -58,9 +58,9 @@ SlipSetup receipt_setup(const QString& name) {
     return {};
 }
 
-std::optional<report::Report> open_receipt(const QString& name, const SlipSetupContext& context, QString* error) {
+db::Read<report::Report> open_receipt(const QString& name, const SlipSetupContext& context) {
     init_kiv3900_layouts();
-    return report::forms::open_slip(name, receipt_setup(name), context, error);
+    return report::forms::open_slip(name, receipt_setup(name), context);
 }
 
 }  // namespace kiv::p3900

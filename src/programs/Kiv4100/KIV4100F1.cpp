@@ -511,7 +511,7 @@ bool KIV4100F1::Check_Text5() {
     return s->confirm_whole_school(print_->preview(), kWholeSchoolPrint, this);
 }
 
-void KIV4100F1::show_document(report::Report& r, const QList<QVariantMap>& rows) {
+void KIV4100F1::show_document(const report::Report& r, const QList<QVariantMap>& rows) {
     const report::Document doc = r.run(rows);
     if (print_->preview()) {
         CursorAside aside;
@@ -535,15 +535,14 @@ void KIV4100F1::select_data5() {
             dialogs::inform(kNoSchoolPrint, this);
             return;
         }
-        QString error, inform;
-        auto r = report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, &error, &inform,
-                                                  report::forms::CashHost::Payments);
-        if (!r) {
-            dialogs::inform(kDbError + error, this);
+        const report::forms::OpenedReceipt opened =
+            report::forms::open_cash_receipt(receipt_layout(parts, 1), school_.row, report::forms::CashHost::Payments);
+        if (!opened.report) {
+            dialogs::inform(kDbError + opened.report.outcome().description, this);
             return;
         }
-        if (!inform.isEmpty()) dialogs::inform(inform, this);
-        show_document(*r, {school_.row, school_.row});
+        if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
+        show_document(*opened.report, {school_.row, school_.row});
         return;
     }
     if (!Check_Text5()) return;
@@ -558,15 +557,14 @@ void KIV4100F1::print_data5() {
     const auto rows = composed_cash_receipts(kDbError, kNothingFound, this);
     if (rows.isEmpty()) return;
     const int parts = Option75->isChecked() ? 1 : Option85->isChecked() ? 2 : 3;
-    QString error, inform;
-    auto r = report::forms::open_cash_receipt(receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, &error, &inform,
-                                              report::forms::CashHost::Payments);
-    if (!r) {
-        dialogs::inform(kDbError + error, this);
+    const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(
+        receipt_layout(parts, Option65->isChecked() ? 2 : 0), school_.row, report::forms::CashHost::Payments);
+    if (!opened.report) {
+        dialogs::inform(kDbError + opened.report.outcome().description, this);
         return;
     }
-    if (!inform.isEmpty()) dialogs::inform(inform, this);
-    show_document(*r, rows);
+    if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
+    show_document(*opened.report, rows);
 }
 
 void KIV4100F1::save_Flow_abc() {

@@ -98,7 +98,7 @@ private:
     bool Check_Text5();
     void select_data5();
     void print_data5();
-    void show_document(report::Report& report, const QList<QVariantMap>& rows);
+    void show_document(const report::Report& report, const QList<QVariantMap>& rows);
     void save_Flow_abc();
     void save_text5();
     void insert_Text6();

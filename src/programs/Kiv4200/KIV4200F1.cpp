@@ -187,14 +187,13 @@ void KIV4200F1::print_data() {
 void KIV4200F1::show_document(const QString& layout, const QList<QVariantMap>& rows) {
     // Every run sets its layout up afresh, so a note, title or picture changed
     // since the last run reaches this one.
-    QString error, inform;
-    auto r = report::forms::open_cash_receipt(layout, school_.row, &error, &inform);
-    if (!r) {
+    const report::forms::OpenedReceipt opened = report::forms::open_cash_receipt(layout, school_.row);
+    if (!opened.report) {
         dialogs::inform(kDbError, this);
         return;
     }
-    if (!inform.isEmpty()) dialogs::inform(inform, this);
-    const report::Document doc = r->run(rows);
+    if (!opened.inform.isEmpty()) dialogs::inform(opened.inform, this);
+    const report::Document doc = opened.report->run(rows);
     if (preview()) {
         report::preview_modeless(doc, this);
         return;

@@ -75,7 +75,7 @@ TEST_F(OwnerOnly, AWrittenPdfIs600) {
     doc.paper = QSizeF(11906, 16838);
     doc.pages.append(report::Page{});
     const QString pdf = root.file(QStringLiteral("rpt/receipt.pdf"));
-    QString why;
-    ASSERT_TRUE(report::write_pdf(doc, pdf, &why)) << why.toStdString();
+    const db::Outcome written = report::write_pdf(doc, pdf);
+    ASSERT_TRUE(written) << written.description.toStdString();
     EXPECT_EQ(mode_of(pdf), 0600);
 }

@@ -325,21 +325,22 @@ TEST(ReportPictures, LoadingFromFiles) {
     image.height = 588;
     Report r(layout(3000, RowBreak::Page, {image}));
 
-    QString error;
-    EXPECT_TRUE(r.load_picture("Image1", dir.filePath("seal.png"), &error));
+    EXPECT_TRUE(r.load_picture("Image1", dir.filePath("seal.png")));
     Page page = r.run({QVariantMap()}).pages[0];
     ASSERT_NE(page.find("Image1"), nullptr);
     EXPECT_EQ(page.find("Image1")->picture.size(), QSize(30, 20));
     EXPECT_EQ(page.find("Image1")->rect, QRectF(700, 900, 588, 588));
 
-    EXPECT_TRUE(r.load_picture("Image1", QString(), &error));
+    EXPECT_TRUE(r.load_picture("Image1", QString()));
     EXPECT_EQ(r.run({QVariantMap()}).pages[0].find("Image1"), nullptr);
 
-    EXPECT_FALSE(r.load_picture("Image1", dir.filePath("none.png"), &error));
-    EXPECT_TRUE(error.contains("none.png"));
+    db::Outcome loaded = r.load_picture("Image1", dir.filePath("none.png"));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.description.contains("none.png"));
     const QString text = write_file(dir, "text.bmp", "hello");
-    EXPECT_FALSE(r.load_picture("Image1", text, &error));
-    EXPECT_TRUE(error.contains("text.bmp"));
+    loaded = r.load_picture("Image1", text);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.description.contains("text.bmp"));
 }
 
 TEST(ReportBarcodes, Code39FromTheBarcodeFacesFitsItsBox) {
@@ -391,9 +392,8 @@ TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
           {"kind": "line", "name": "V", "left": 240, "top": 2424, "width": 0, "height": 4578},
           {"kind": "label", "name": "G", "left": 1, "top": 2, "width": 3, "height": 4, "grow": true}]},
         "page_header": 0, "page_footer": 6})");
-    QString error;
-    auto l = load_layout(good, &error);
-    ASSERT_TRUE(l) << error.toStdString();
+    auto l = load_layout(good);
+    ASSERT_TRUE(l) << l.outcome().description.toStdString();
     EXPECT_EQ(l->row_break, RowBreak::Section);
     ASSERT_EQ(l->detail.controls.size(), 5);
     EXPECT_EQ(l->page_footer, 6);
@@ -413,13 +413,15 @@ TEST(ReportLayoutFile, ReadsTheTablesAndRefusesBrokenFiles) {
     EXPECT_TRUE(l->detail.controls[4].can_grow);
     EXPECT_FALSE(a.can_grow);
 
-    EXPECT_FALSE(load_layout(write_file(dir, "bad.json", "{\"name\": "), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(
-        load_layout(write_file(dir, "kind.json", R"({"section": {"controls": [{"kind": "circle", "name": "C"}]}})"), &error));
-    EXPECT_TRUE(error.contains("C"));
-    EXPECT_FALSE(load_layout(dir.filePath("none.json"), &error));
-    EXPECT_FALSE(Report::open("Kiv9999R1", &error));
+    const auto bad = load_layout(write_file(dir, "bad.json", "{\"name\": "));
+    EXPECT_FALSE(bad);
+    EXPECT_FALSE(bad.outcome().description.isEmpty());
+    const auto kind =
+        load_layout(write_file(dir, "kind.json", R"({"section": {"controls": [{"kind": "circle", "name": "C"}]}})"));
+    EXPECT_FALSE(kind);
+    EXPECT_TRUE(kind.outcome().description.contains("C"));
+    EXPECT_FALSE(load_layout(dir.filePath("none.json")));
+    EXPECT_FALSE(Report::open("Kiv9999R1"));
 }
 
 TEST(ReportPainter, DrawsTextLinesAndBarcodesWhereTheModelPutsThem) {
@@ -454,15 +456,16 @@ TEST(ReportPrinting, PrintAndPreviewGoThroughTheSeam) {
     report::print_script::begin();
     Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
     const Document doc = r.run({QVariantMap(), QVariantMap()});
-    QString error;
-    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
-    EXPECT_FALSE(print_document(doc, PrintMode::Dialog, nullptr, &error));  // the dialog cancelled
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr));
+    const Printed cancelled = print_document(doc, PrintMode::Dialog, nullptr);  // the dialog cancelled
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(cancelled.outcome().description.isEmpty());
     print_script::queue_dialog(true);
-    EXPECT_TRUE(print_document(doc, PrintMode::Dialog, nullptr, &error));
+    EXPECT_TRUE(print_document(doc, PrintMode::Dialog, nullptr));
     print_script::fail_next("no paper");
-    EXPECT_FALSE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
-    EXPECT_EQ(error, "no paper");
+    const Printed failed = print_document(doc, PrintMode::DefaultPrinter, nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.outcome().description, "no paper");
     ASSERT_EQ(print_script::jobs().size(), 2);
     EXPECT_EQ(print_script::jobs()[0].pages, 2);
     EXPECT_FALSE(print_script::jobs()[0].dialog);
@@ -479,11 +482,11 @@ TEST(ReportPrinting, WithoutAPrinterTheDefaultPrinterAsksTheDialogWithAPdfInTheR
     Report r(layout(3000, RowBreak::Page, {label("T", 0, 0, 1000, 300, "x")}));
     Document doc = r.run({QVariantMap()});
     doc.name = QStringLiteral("收據/重印");
-    QString error;
-    EXPECT_FALSE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));  // cancelled: no error to show
-    EXPECT_TRUE(error.isEmpty());
+    const Printed cancelled = print_document(doc, PrintMode::DefaultPrinter, nullptr);  // cancelled: no error to show
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(cancelled.outcome().description.isEmpty());
     print_script::queue_dialog(true);
-    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr, &error));
+    EXPECT_TRUE(print_document(doc, PrintMode::DefaultPrinter, nullptr));
     ASSERT_EQ(print_script::jobs().size(), 1);
     EXPECT_TRUE(print_script::jobs()[0].dialog);
     EXPECT_EQ(print_script::jobs()[0].pdf, root.file("rpt/收據_重印.pdf"));

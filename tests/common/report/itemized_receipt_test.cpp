@@ -298,9 +298,8 @@ TEST(ReportLayoutRepeat, AListOfBlocksRepeatsTheFirstPartForEachLaterPart) {
           {"key": "part2", "offset": [5460, 12], "given": [{"name": "Text43", "field": "StotalName2"}]},
           {"key": "part3", "offset": [12, 8385]},
           {"key": "part4", "offset": [5472, 8394], "given": [{"name": "Text116", "field": "StotalName2"}]}]})");
-    QString error;
-    auto l = load_layout(path, &error);
-    ASSERT_TRUE(l) << error.toStdString();
+    auto l = load_layout(path);
+    ASSERT_TRUE(l) << l.outcome().description.toStdString();
     QStringList names;
     for (const Control& c : l->detail.controls) names << c.name;
     EXPECT_EQ(names, QStringList({"Text5", "Label11", "Line20", "Text43", "Label27", "Text80", "Label69", "Text116"}));
@@ -310,9 +309,9 @@ TEST(ReportLayoutRepeat, AListOfBlocksRepeatsTheFirstPartForEachLaterPart) {
     EXPECT_EQ(l->detail.controls[7].rect(), QRect(7308, 10830, 2592, 204));
     EXPECT_EQ(l->detail.controls[7].field, "StotalName2");
     // A later block may not bring a name an earlier one already placed.
-    EXPECT_FALSE(load_layout(write_file(dir, "twice.json", R"({"section": {"controls": [
+    const auto twice = load_layout(write_file(dir, "twice.json", R"({"section": {"controls": [
           {"kind": "label", "name": "A", "part2": "B", "part3": "B"}]},
-        "repeat": [{"key": "part2", "offset": [1, 1]}, {"key": "part3", "offset": [2, 2]}]})"),
-                             &error));
-    EXPECT_TRUE(error.contains("B"));
+        "repeat": [{"key": "part2", "offset": [1, 1]}, {"key": "part3", "offset": [2, 2]}]})"));
+    EXPECT_FALSE(twice);
+    EXPECT_TRUE(twice.outcome().description.contains("B"));
 }

@@ -59,9 +59,8 @@ TEST(NoticeSetup, FillsTheCaptionsOfEveryForm) {
     Script s;
     for (const QString& name : kForms) {
         SCOPED_TRACE(name.toStdString());
-        QString error;
-        auto r = open_notice(name, {school(), true, u(" 第一聯 "), u("第二聯")}, &error);
-        ASSERT_TRUE(r) << error.toStdString();
+        auto r = open_notice(name, {school(), true, u(" 第一聯 "), u("第二聯")});
+        ASSERT_TRUE(r) << r.outcome().description.toStdString();
         EXPECT_EQ(r->layout().caption, QStringLiteral("Morvane"));
         const bool split = is_split_notice(name);
         for (const char* n : split ? std::vector<const char*>{"Label3", "Label27"} : std::vector<const char*>{"Label3"})

@@ -331,9 +331,8 @@ TEST(ReportLayoutRepeat, LaterPartIsTheFirstMovedUnderItsOwnNamesButForWhatIsGiv
         "repeat": {"key": "part2", "offset": [5460, 12], "given": [
           {"name": "Label17", "left": 6036, "top": 648, "width": 3936, "height": 252},
           {"name": "Line54", "left": 10752, "top": 2400, "width": 0, "height": 4620}]}})");
-    QString error;
-    auto l = load_layout(path, &error);
-    ASSERT_TRUE(l) << error.toStdString();
+    auto l = load_layout(path);
+    ASSERT_TRUE(l) << l.outcome().description.toStdString();
     QStringList names;
     for (const Control& c : l->detail.controls) names << c.name;
     EXPECT_EQ(names, QStringList({"Label1", "Text1", "Line19", "Line20", "Label17", "Text39", "Line54"}));
@@ -351,14 +350,14 @@ TEST(ReportLayoutRepeat, LaterPartIsTheFirstMovedUnderItsOwnNamesButForWhatIsGiv
 
     // A given control without a counterpart, or a repeated name that already
     // stands, is a broken file.
-    EXPECT_FALSE(load_layout(write_file(dir, "orphan.json", R"({"section": {"controls": [
+    const auto orphan = load_layout(write_file(dir, "orphan.json", R"({"section": {"controls": [
           {"kind": "label", "name": "A", "part2": "B"}]},
-        "repeat": {"key": "part2", "offset": [1, 1], "given": [{"name": "C", "top": 1}]}})"),
-                             &error));
-    EXPECT_TRUE(error.contains("C"));
-    EXPECT_FALSE(load_layout(write_file(dir, "twice.json", R"({"section": {"controls": [
+        "repeat": {"key": "part2", "offset": [1, 1], "given": [{"name": "C", "top": 1}]}})"));
+    EXPECT_FALSE(orphan);
+    EXPECT_TRUE(orphan.outcome().description.contains("C"));
+    const auto twice = load_layout(write_file(dir, "twice.json", R"({"section": {"controls": [
           {"kind": "label", "name": "A", "part2": "B"}, {"kind": "label", "name": "B"}]},
-        "repeat": {"key": "part2", "offset": [1, 1]}})"),
-                             &error));
-    EXPECT_TRUE(error.contains("B"));
+        "repeat": {"key": "part2", "offset": [1, 1]}})"));
+    EXPECT_FALSE(twice);
+    EXPECT_TRUE(twice.outcome().description.contains("B"));
 }

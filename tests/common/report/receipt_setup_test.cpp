@@ -241,12 +241,12 @@ TEST(ReceiptSetup, AnUnreadablePictureEndsTheSetUpThere) {
         // What ran before stays.
         EXPECT_EQ(r.find("Label12")->caption, u("收款日期：102年06月26日"));
 
-        EXPECT_TRUE(finish(s, SetupErrors::Silent).print);
+        EXPECT_TRUE(finish(s, SetupErrors::Silent).outcome.ok);
         EXPECT_TRUE(finish(s, SetupErrors::Silent).inform.isEmpty());
         EXPECT_EQ(finish(s, SetupErrors::Inform).inform, c.error);
-        EXPECT_TRUE(finish(s, SetupErrors::Inform).print);
-        EXPECT_FALSE(finish(s, SetupErrors::ToHost).print);
-        EXPECT_EQ(finish(s, SetupErrors::ToHost).error, c.error);
+        EXPECT_TRUE(finish(s, SetupErrors::Inform).outcome.ok);
+        EXPECT_FALSE(finish(s, SetupErrors::ToHost).outcome.ok);
+        EXPECT_EQ(finish(s, SetupErrors::ToHost).outcome.description, c.error);
     }
 }
 
@@ -268,6 +268,6 @@ TEST(ReceiptSetup, AControlTheLayoutLacksIsTheHostsError) {
     ReceiptSetup s(r, cx);
     s.school_captions({{"Label99", "SchName"}});
     const SetupResult res = finish(s, SetupErrors::Silent);
-    EXPECT_FALSE(res.print);
-    EXPECT_TRUE(res.error.contains("Label99"));
+    EXPECT_FALSE(res.outcome.ok);
+    EXPECT_TRUE(res.outcome.description.contains("Label99"));
 }

@@ -127,7 +127,9 @@ TEST(NoticeRows, PlacesAndRefusals) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->itemname[27], u("item28"));
     EXPECT_EQ(r->totalamt, 280);
-    EXPECT_FALSE(build_notice(many, {0, 29}, failure_notice(), Placement::all_items(), 0, &why));
+    const auto refused = build_notice(many, {0, 29}, failure_notice(), Placement::all_items(), 0);
+    EXPECT_FALSE(refused);
+    why = refused.outcome().description;
     EXPECT_TRUE(why.startsWith(u("六 年 3 班 21 號"))) << why.toStdString();
 
     // Split: items 3 and 7 ticked, item 9 in no list line.
@@ -150,11 +152,15 @@ TEST(NoticeRows, PlacesAndRefusals) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->totalamt, 150);
     EXPECT_EQ(r->stotalamt1 + r->stotalamt2, 150);
-    EXPECT_FALSE(build_notice(many, {0, 15}, failure_notice(), Placement::split(listed, {29}), 0, &why));
+    const auto refused2 = build_notice(many, {0, 15}, failure_notice(), Placement::split(listed, {29}), 0);
+    EXPECT_FALSE(refused2);
+    why = refused2.outcome().description;
     EXPECT_TRUE(why.contains(u("第一聯"))) << why.toStdString();
     QSet<qint64> all_but_one(listed.begin(), listed.end());
     all_but_one.remove(29);
-    EXPECT_FALSE(build_notice(many, {0, 15}, failure_notice(), Placement::split(listed, all_but_one), 0, &why));
+    const auto refused3 = build_notice(many, {0, 15}, failure_notice(), Placement::split(listed, all_but_one), 0);
+    EXPECT_FALSE(refused3);
+    why = refused3.outcome().description;
     EXPECT_TRUE(why.contains(u("第二聯"))) << why.toStdString();
 }
 

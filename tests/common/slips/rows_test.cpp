@@ -42,9 +42,8 @@ TEST(SlipRows, AllItemsSlipOfTheExampleStudent) {
     cx.unitno = QStringLiteral("0000");
     cx.giro_note = u("請於期限內繳費");
     cx.identities.insert(QStringLiteral("20318"), {u("低收入戶"), u(" "), u("原住民")});
-    QString error;
-    const auto r = build_slip(rows, {0, 2}, cx, Placement::all_items(), QStringLiteral("A 00001"), &error);
-    ASSERT_TRUE(r) << error.toStdString();
+    const auto r = build_slip(rows, {0, 2}, cx, Placement::all_items(), QStringLiteral("A 00001"));
+    ASSERT_TRUE(r) << r.outcome().description.toStdString();
     const QStringList lines = r->memo1.split(cr);
     ASSERT_EQ(lines.size(), 8);  // seven lines and the empty end after the last carriage return
     EXPECT_EQ(lines[0], u("至郵局窗口繳款加收手續費 20 元"));
@@ -65,10 +64,9 @@ TEST(SlipRows, AllItemsSlipOfTheExampleStudent) {
 
 TEST(SlipRows, SplitPlacementFillsTwoBands) {
     const QList<SelectionRow> rows{item_row(2, 100), item_row(5, 200), item_row(7, 400), item_row(9, 800), item_row(11, 1600)};
-    QString error;
     // Item 11 is in no list entry: no place, but in the total.
-    const auto r = build_slip(rows, {0, 5}, {}, Placement::split({2, 5, 7, 9}, {5, 9}), {}, &error);
-    ASSERT_TRUE(r) << error.toStdString();
+    const auto r = build_slip(rows, {0, 5}, {}, Placement::split({2, 5, 7, 9}, {5, 9}), {});
+    ASSERT_TRUE(r) << r.outcome().description.toStdString();
     EXPECT_EQ(r->itemname[0], QStringLiteral("item2"));
     EXPECT_EQ(r->itemname[1], QStringLiteral("item7"));
     EXPECT_EQ(r->itemname[14], QStringLiteral("item5"));
@@ -95,10 +93,10 @@ TEST(SlipRows, SplitSlipCarriesTheStoreSectionOfTheWholeTotal) {
     cx.deadline = QDate(2024, 3, 29);
     cx.store_name = u("示範國小");
     QString error;
-    const auto all = build_slip(rows, {0, 2}, cx, Placement::all_items(), {}, &error);
-    ASSERT_TRUE(all) << error.toStdString();
-    const auto split = build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {}, &error);
-    ASSERT_TRUE(split) << error.toStdString();
+    const auto all = build_slip(rows, {0, 2}, cx, Placement::all_items(), {});
+    ASSERT_TRUE(all) << all.outcome().description.toStdString();
+    const auto split = build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {});
+    ASSERT_TRUE(split) << split.outcome().description.toStdString();
     EXPECT_TRUE(split->need_cvs);
     EXPECT_EQ(split->cvs_fee, 25);
     EXPECT_EQ(split->cvs_memo1, u("便利商店代收專用區 : 示範國小"));
@@ -113,7 +111,9 @@ TEST(SlipRows, SplitSlipCarriesTheStoreSectionOfTheWholeTotal) {
     // The split slip keeps the store fee in 16 bits; the all-items slip does not.
     for (SelectionRow& r : rows) r.store_fee = 40000;
     EXPECT_TRUE(build_slip(rows, {0, 2}, cx, Placement::all_items(), {}));
-    EXPECT_FALSE(build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {}, &error));
+    const auto refused = build_slip(rows, {0, 2}, cx, Placement::split({2, 5}, {5}), {});
+    EXPECT_FALSE(refused);
+    error = refused.outcome().description;
     EXPECT_EQ(error, u("溢位"));
 
     // The split writer writes the store columns beside the second band.
@@ -138,7 +138,9 @@ TEST(SlipRows, LimitsOfItemsAndFees) {
     EXPECT_EQ(r->itemname[14], QStringLiteral("item15"));
     // Fifteen ticked items need a place 29: the slip fails.
     QString error;
-    EXPECT_FALSE(build_slip(rows, {0, 16}, {}, Placement::split(ids, ticked), {}, &error));
+    const auto refused = build_slip(rows, {0, 16}, {}, Placement::split(ids, ticked), {});
+    EXPECT_FALSE(refused);
+    error = refused.outcome().description;
     EXPECT_FALSE(error.isEmpty());
     // Fifteen unticked items: the fifteenth takes place 15 and counts in the first subtotal.
     r = build_slip(rows, {0, 16}, {}, Placement::split(ids, {}), {});
@@ -200,9 +202,10 @@ TEST(SlipWriter, WritesTheColumnSetsAndRefusesALongSerial) {
     EXPECT_EQ(back[0].value(QStringLiteral("autonum")).toString(), QStringLiteral("B 99998"));
     EXPECT_EQ(column_list(WriteColumns::split()).size(), 84);
     EXPECT_EQ(column_list(WriteColumns::all_items()).size(), 84 - 26 - 4);
-    r->autonum = serial_text(QStringLiteral("ABCDEFG"), 100000);
-    EXPECT_EQ(r->autonum.size(), 13);
-    EXPECT_FALSE(SlipWriter(c, WriteColumns::all_items()).write(*r));
+    SlipRow longer = *r;
+    longer.autonum = serial_text(QStringLiteral("ABCDEFG"), 100000);
+    EXPECT_EQ(longer.autonum.size(), 13);
+    EXPECT_FALSE(SlipWriter(c, WriteColumns::all_items()).write(longer));
 }
 
 TEST(SerialText, FormsAndLetters) {

@@ -66,9 +66,9 @@ protected:
         in.selection = whole();
         in.tranday_text = u("102/06/20");
         Output out;
-        out.print = [this](const report::Document& d, QString*) {
+        out.print = [this](const report::Document& d) {
             docs << d;
-            return true;
+            return report::Printed::done();
         };
         out.preview = [this](const report::Document& d, bool modal) {
             docs << d;

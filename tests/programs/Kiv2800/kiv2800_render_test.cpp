@@ -154,13 +154,13 @@ TEST(Kiv2800Render, EveryReceiptLayoutToPdfAndPicture) {
         cx.band_title1 = u("學生註冊核定代收代付款項");
         cx.band_title2 = u("學生註冊自行代收代付款項");
         OpenedReceipt o = open_receipt(QLatin1String(c.layout), cx);
-        ASSERT_TRUE(o.report) << o.error.toStdString();
+        ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
         EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
         const report::Document doc = o.report->run(
             c.blank ? QList<QVariantMap>{row, row} : QList<QVariantMap>{receipt_row(1, "王小明"), receipt_row(2, "陳美玲")});
         const QString pdf = dir + QLatin1Char('/') + QLatin1String(c.layout) + QStringLiteral(".pdf");
-        QString error;
-        ASSERT_TRUE(report::write_pdf(doc, pdf, &error)) << error.toStdString();
+        const db::Outcome written = report::write_pdf(doc, pdf);
+        ASSERT_TRUE(written) << written.description.toStdString();
         EXPECT_EQ(QFileInfo(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
         db::OwnerOnlyFiles owner_only;
         const QString png = dir + QLatin1Char('/') + QLatin1String(c.layout) + QStringLiteral(".png");

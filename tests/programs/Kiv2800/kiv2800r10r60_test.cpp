@@ -70,7 +70,7 @@ QVariantMap receipt_row(int seat, const QDate& payday = QDate(2023, 9, 5)) {
 
 report::Report opened(const char* name, const ReceiptContext& cx) {
     OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
     EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
     return o.report ? std::move(*o.report) : report::Report(report::Layout{});
 }
@@ -238,7 +238,7 @@ TEST(Kiv2800R10R30, PicturesOfTheSecondSetStandOnTheRightAndAMissingFileStopsThe
     QVariantMap broken = pics;
     broken["mast_pic3"] = dir.filePath("gone.png");
     OpenedReceipt o = open_receipt("Kiv2800R10", context(school(broken)));
-    ASSERT_TRUE(o.report) << o.error.toStdString();
+    ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
     EXPECT_EQ(o.inform, u("找不到檔案 ") + dir.filePath("gone.png"));
     const report::Report& r = *o.report;
     EXPECT_FALSE(r.find("Image1")->picture.isNull());
@@ -256,7 +256,7 @@ TEST(Kiv2800R10R30, TheBlankFormsErrorIsTheHostsWhileThePlainOnesIsTold) {
     const ReceiptContext none{std::nullopt, u("105/11/03")};
     const OpenedReceipt blank = open_receipt("Kiv2800R20", none);
     EXPECT_FALSE(blank.report);
-    EXPECT_EQ(blank.error, u("查 無 學 校 資 料"));
+    EXPECT_EQ(blank.report.outcome().description, u("查 無 學 校 資 料"));
     for (const char* layout : {"Kiv2800R10", "Kiv2800R30", "Kiv2800R40", "Kiv2800R50", "Kiv2800R60"}) {
         const OpenedReceipt told = open_receipt(QLatin1String(layout), none);
         EXPECT_TRUE(told.report) << layout;

@@ -41,7 +41,7 @@ QVariantMap receipt_row(int seat, const QVariant& payday = QDate(2013, 6, 26)) {
 
 report::Document print(const ReceiptContext& cx, const QList<QVariantMap>& rows) {
     const OpenedReceipt o = open_receipt("Kiv2800R1", cx);
-    EXPECT_TRUE(o.report.has_value()) << o.error.toStdString();
+    EXPECT_TRUE(o.report.ok()) << o.report.outcome().description.toStdString();
     if (!o.report) return {};
     return o.report->run(rows);
 }
@@ -55,7 +55,7 @@ QString text_of(const report::Page& p, const char* name) {
 
 TEST(Kiv2800R1, HasEveryControlOfTheDesignAndTwoReceiptsToASheet) {
     const OpenedReceipt o = open_receipt("Kiv2800R1", {school(), u("102/06/26")});
-    ASSERT_TRUE(o.report) << o.error.toStdString();
+    ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
     EXPECT_EQ(o.report->layout().detail.controls.size(), 108);
     EXPECT_EQ(o.report->layout().detail.height, 8085);
     const report::Document doc = o.report->run({receipt_row(1), receipt_row(2), receipt_row(3)});
@@ -174,7 +174,7 @@ TEST(Kiv2800R1, AFillerHalfPrintsNothingAndTheNextClassStartsANewSheet) {
                 {school(
                      {{"print_select", u(mode)}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", pic}, {"mast_pic4", pic}}),
                  u("102/06/26"), 1});
-            ASSERT_TRUE(o.report) << o.error.toStdString();
+            ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
             const report::Document doc = o.report->run({receipt_row(1), filler, next_class, next_seat});
             ASSERT_EQ(doc.pages.size(), 2);
             const double half = o.report->layout().margin_top + o.report->layout().detail.height;
@@ -213,8 +213,8 @@ TEST(Kiv2800R1, RendersToPdfAndPicture) {
         {school({{"print_select", u("2")}, {"PayBasis", u("依據教育部102年5月1日臺教字第1020001號函辦理")}}), u("102/06/26"), 0},
         {receipt_row(1), second});
     const QString pdf = dir + QStringLiteral("/Kiv2800R1.pdf");
-    QString error;
-    ASSERT_TRUE(report::write_pdf(doc, pdf, &error)) << error.toStdString();
+    const db::Outcome written = report::write_pdf(doc, pdf);
+    ASSERT_TRUE(written) << written.description.toStdString();
     EXPECT_EQ(QFileInfo(pdf).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
     {
         db::OwnerOnlyFiles owner_only;  // names and amounts: owner only, as the PDF

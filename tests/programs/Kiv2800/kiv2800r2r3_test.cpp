@@ -45,7 +45,7 @@ QVariantMap receipt_row(int seat) {
 
 report::Report opened(const char* name, const ReceiptContext& cx) {
     OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << o.error.toStdString();
+    EXPECT_TRUE(o.report) << o.report.outcome().description.toStdString();
     return o.report ? std::move(*o.report) : report::Report(report::Layout{});
 }
 
@@ -128,7 +128,7 @@ TEST(Kiv2800R2R3, AnOverlayPictureThatCannotBeReadIsTheHostsError) {
     const OpenedReceipt o =
         open_receipt("Kiv2800R3", {school({{"print_select", u("3")}, {"mast_pic4", dir.filePath("stamp.png")}}), u("102/06/26")});
     EXPECT_FALSE(o.report);
-    EXPECT_EQ(o.error, u("找不到檔案 ") + dir.filePath("stamp.png"));
+    EXPECT_EQ(o.report.outcome().description, u("找不到檔案 ") + dir.filePath("stamp.png"));
     // The plain receipt goes on printing with what its set-up had set.
     const OpenedReceipt r1 =
         open_receipt("Kiv2800R1", {school({{"print_select", u("3")}, {"mast_pic4", dir.filePath("stamp.png")}}), u("102/06/26")});

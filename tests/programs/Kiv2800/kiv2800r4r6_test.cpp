@@ -66,7 +66,7 @@ QVariantMap receipt_row(int seat) {
 
 report::Report opened(const char* name, const ReceiptContext& cx) {
     OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
     EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
     return o.report ? std::move(*o.report) : report::Report(report::Layout{});
 }
@@ -213,7 +213,7 @@ TEST(Kiv2800R4R6, AMissingPictureIsToldThenTheReceiptsPrintAsFarAsTheSetUpGot) {
         school({{"print_select", u("3")}, {"mast_pic1", pic}, {"mast_pic2", pic}, {"mast_pic3", gone}, {"mast_pic4", pic}}),
         u("093/05/06")};
     OpenedReceipt o = open_receipt("Kiv2800R4", cx);
-    ASSERT_TRUE(o.report) << o.error.toStdString();
+    ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
     EXPECT_EQ(o.inform, u("找不到檔案 ") + gone);
     const report::Report& r = *o.report;
     EXPECT_FALSE(r.find("Image1")->picture.isNull());

@@ -22,7 +22,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 report::Report opened(const char* name, const ReceiptContext& cx = {}) {
     OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
     return o.report ? std::move(*o.report) : report::Report(report::Layout{});
 }
 
@@ -430,7 +430,7 @@ TEST(Kiv2800R70R90, AnUnreadableStampIsToldAndTheReceiptsPrintAsFarAsTheSetUpGot
                            {"mast_pic1", picture_file(dir, "p1")},
                            {"mast_pic4", dir.filePath(QStringLiteral("missing.bmp"))}};
     OpenedReceipt o = open_receipt(QStringLiteral("Kiv2800R70"), context(pics));
-    ASSERT_TRUE(o.report) << o.error.toStdString();
+    ASSERT_TRUE(o.report) << o.report.outcome().description.toStdString();
     EXPECT_TRUE(o.inform.contains(u("missing.bmp"))) << o.inform.toStdString();
     EXPECT_FALSE(o.report->find("Image1")->picture_path.isEmpty());
     EXPECT_TRUE(o.report->find("Image4")->picture_path.isEmpty());

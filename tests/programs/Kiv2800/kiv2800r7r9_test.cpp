@@ -48,7 +48,7 @@ QVariantMap receipt_row(int seat) {
 
 report::Report opened(const char* name, const ReceiptContext& cx) {
     OpenedReceipt o = open_receipt(QLatin1String(name), cx);
-    EXPECT_TRUE(o.report) << name << ": " << o.error.toStdString();
+    EXPECT_TRUE(o.report) << name << ": " << o.report.outcome().description.toStdString();
     EXPECT_TRUE(o.inform.isEmpty()) << o.inform.toStdString();
     return o.report ? std::move(*o.report) : report::Report(report::Layout{});
 }

@@ -44,9 +44,8 @@ QList<QVariantMap> work_rows() {
 }
 
 report::Report opened(const QString& name, const SlipSetupContext& cx) {
-    QString error;
-    auto r = open_slip(name, cx, &error);
-    EXPECT_TRUE(r) << name.toStdString() << ": " << error.toStdString();
+    auto r = open_slip(name, cx);
+    EXPECT_TRUE(r) << name.toStdString() << ": " << r.outcome().description.toStdString();
     return r ? *r : report::Report(report::Layout{});
 }
 

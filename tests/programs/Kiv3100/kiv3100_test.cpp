@@ -144,9 +144,8 @@ TEST_F(Kiv3100, AccountNumbersInTheBoxesAndTheBarcode) {
         SCOPED_TRACE(c.girono);
         QVariantMap row{{"Girono", QString::fromUtf8(c.girono)}};
         for (const char* name : {"Kiv3100R1", "Kiv3100R4"}) {
-            QString error;
-            auto r = open_template(QLatin1String(name), row, &error);
-            ASSERT_TRUE(r) << error.toStdString();
+            auto r = open_template(QLatin1String(name), row);
+            ASSERT_TRUE(r) << r.outcome().description.toStdString();
             EXPECT_EQ(digits(r->run({row}).pages.value(0)), c.boxes) << name;
             EXPECT_EQ(r->find(QStringLiteral("Label10"))->caption, QString::fromUtf8(c.barcode)) << name;
         }

@@ -43,8 +43,8 @@ protected:
     QVariantMap slip_row() { return select(QStringLiteral("select * from KIV3500_tmp")).value(0); }
     Output output() {
         Output o;
-        o.print = [](const report::Document& doc, QString* error) {
-            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr, error);
+        o.print = [](const report::Document& doc) {
+            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr);
         };
         o.preview = [this](const report::Document& doc) { pages << doc; };
         return o;

@@ -71,11 +71,10 @@ QVariantMap row(bool store) {
     return r;
 }
 
-std::optional<report::Page> page_of(const char* name, const QVariantMap& print_row, const QVariantMap& school_row, bool store,
-                                    QString* error) {
+db::Read<report::Page> page_of(const char* name, const QVariantMap& print_row, const QVariantMap& school_row, bool store) {
     const report::forms::SlipSetupContext cx{print_row, school_row, u("核定代收"), u("自行代收")};
-    auto r = p3500::open_slip(QLatin1String(name), cx, error);
-    if (!r) return std::nullopt;
+    auto r = p3500::open_slip(QLatin1String(name), cx);
+    if (!r) return db::Read<report::Page>::failed(r);
     return r->run({row(store)}).pages.value(0);
 }
 
@@ -113,9 +112,8 @@ TEST(Kiv3500Overlays, EachSetsUpItsLabelsAndPrintsTheRowAtItsPlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
-        const auto page = page_of(c.name, school(), school(), c.store, &error);
-        ASSERT_TRUE(page) << error.toStdString();
+        const auto page = page_of(c.name, school(), school(), c.store);
+        ASSERT_TRUE(page) << page.outcome().description.toStdString();
         EXPECT_EQ(text(*page, c.account), c.store ? QStringLiteral("12345678") : QStringLiteral("1"));
         EXPECT_EQ(text(*page, c.counter_caption), u("郵局臨櫃繳費截止日期："));
         EXPECT_EQ(text(*page, c.counter_year), QStringLiteral("105"));
@@ -136,9 +134,8 @@ TEST(Kiv3500Overlays, SplitBandTitlesAndSealModes) {
     QVariantMap s = school();
     s["IsUseSubTitle"] = 1;
     s["print_select"] = "2";
-    QString error;
-    auto page = page_of("Kiv3500R4", s, s, false, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    auto page = page_of("Kiv3500R4", s, s, false);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     EXPECT_EQ(QStringList({text(*page, "Label70"), text(*page, "Label111"), text(*page, "Label22"), text(*page, "Label39")}),
               QStringList({u("核定代收"), u("核定代收"), u("自行代收"), u("自行代收")}));
     // The second band's third part takes the second set, as stamps.
@@ -146,12 +143,12 @@ TEST(Kiv3500Overlays, SplitBandTitlesAndSealModes) {
     EXPECT_EQ(page->find(QStringLiteral("Label95"))->border_color, QColor(255, 0, 0));
 
     // R1 reads its seals from the print row and gives both parts the first set.
-    page = page_of("Kiv3500R1", s, s, false, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    page = page_of("Kiv3500R1", s, s, false);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     EXPECT_EQ(text(*page, "Label74"), text(*page, "Label73"));
     // R3 with the second set on its third part.
-    page = page_of("Kiv3500R3", s, s, true, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    page = page_of("Kiv3500R3", s, s, true);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     EXPECT_EQ(page->find(QStringLiteral("Label74"))->lines, QStringList({u("李"), u("四")}));
     ASSERT_NE(page->find(QStringLiteral("Image9")), nullptr);  // the store box's emblem
 }
@@ -160,9 +157,8 @@ TEST(Kiv3500Overlays, StoreSchoolOfUnitZeroShowsOnlyTheEmblem) {
     test::Scripted guard;
     QVariantMap s = school();
     s["Deadline"] = QVariant();
-    QString error;
-    const auto page = page_of("Kiv3500R3", s, s, false, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    const auto page = page_of("Kiv3500R3", s, s, false);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     ASSERT_NE(page->find(QStringLiteral("Image9")), nullptr);
     for (const char* n : {"Text15", "Text16", "Text21", "Label79", "Label80"}) EXPECT_EQ(text(*page, n), QString()) << n;
 }
@@ -173,9 +169,8 @@ TEST(Kiv3500Overlays, EveryCode39ReadsAsTheRowValue) {
     for (const char* name : {"Kiv3500R1", "Kiv3500R3", "Kiv3500R4", "Kiv3500R5"}) {
         const bool store = name[8] == '3' || name[8] == '5';
         const report::forms::SlipSetupContext cx{school(), school(), {}, {}};
-        QString error;
-        auto r = p3500::open_slip(QLatin1String(name), cx, &error);
-        ASSERT_TRUE(r) << error.toStdString();
+        auto r = p3500::open_slip(QLatin1String(name), cx);
+        ASSERT_TRUE(r) << r.outcome().description.toStdString();
         const report::Document doc = r->run({row(store)});
         QStringList expected = {"12345678", "7531010425245077", "12365"};
         if (store)

@@ -39,9 +39,8 @@ TEST(BarcodeScan, EveryCode39OnBothSlipsReadsAsTheRowValue) {
     test::Scripted guard;
     for (const bool store : {false, true}) {
         const char* name = store ? "Kiv3600R3" : "Kiv3600R1";
-        QString error;
-        auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(test::slips::school_row()), &error);
-        ASSERT_TRUE(r) << error.toStdString();
+        auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(test::slips::school_row()));
+        ASSERT_TRUE(r) << r.outcome().description.toStdString();
         const QList<QVariantMap> rows = test::slips::two_rows(store);
         const report::Document doc = r->run(rows);
         ASSERT_EQ(doc.pages.size(), rows.size());

@@ -39,8 +39,8 @@ protected:
     int slips() { return select(QStringLiteral("select * from KIV3500_tmp")).size(); }
     Output output() {
         Output o;
-        o.print = [](const report::Document& doc, QString* error) {
-            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr, error);
+        o.print = [](const report::Document& doc) {
+            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr);
         };
         o.preview = [this](const report::Document& doc) { previewed += int(doc.pages.size()); };
         return o;

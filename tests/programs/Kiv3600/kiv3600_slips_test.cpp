@@ -23,9 +23,8 @@ using report::Report;
 namespace {
 
 Report slip(const char* name, const QVariantMap& school) {
-    QString error;
-    auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(school), &error);
-    EXPECT_TRUE(r) << error.toStdString();
+    auto r = p3600::open_slip(name, report::forms::SlipSetupContext::of_school(school));
+    EXPECT_TRUE(r) << r.outcome().description.toStdString();
     return r ? *r : Report(report::Layout{});
 }
 
@@ -268,11 +267,10 @@ TEST(SealRendering, SmallOfficialSeal) {
     // A missing file is shown once, the seal is left off and the set-up goes on.
     const QString missing = dir.filePath("gone.png");
     school["mast_pic5"] = " " + missing + " ";
-    QString error;
     report::forms::SlipSetupContext cx = report::forms::SlipSetupContext::of_school(school);
     cx.notify = report::forms::window_notify(nullptr);
-    auto r = p3600::open_slip("Kiv3600R1", cx, &error);
-    ASSERT_TRUE(r) << error.toStdString();
+    auto r = p3600::open_slip("Kiv3600R1", cx);
+    ASSERT_TRUE(r) << r.outcome().description.toStdString();
     EXPECT_EQ(dialogs::script::texts(), QStringList({"找不到小官章檔案路徑" + missing}));
     page = r->run(test::slips::two_rows()).pages[0];
     EXPECT_EQ(page.find("Image7"), nullptr);
@@ -291,8 +289,9 @@ TEST(SealRendering, SignatoryPictureThatCannotBeLoadedFailsTheSetUp) {
         QVariantMap school = test::slips::school_row();
         school["print_select"] = "3";
         school["mast_pic2"] = path;
-        QString error;
-        EXPECT_FALSE(p3600::open_slip("Kiv3600R3", report::forms::SlipSetupContext::of_school(school), &error));
+        const auto r = p3600::open_slip("Kiv3600R3", report::forms::SlipSetupContext::of_school(school));
+        EXPECT_FALSE(r);
+        const QString error = r.outcome().description;
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
     }
 }
@@ -345,9 +344,8 @@ TEST(SlipLayouts, EveryBoundColumnIsAWorkTableColumnAndEveryControlLiesInItsSect
     QStringList columns;
     for (const QString& c : test::slips::work_table_columns()) columns << c.toLower();
     for (const char* name : {"Kiv3600R1", "Kiv3600R3"}) {
-        QString error;
-        auto r = Report::open(name, &error);
-        ASSERT_TRUE(r) << error.toStdString();
+        auto r = Report::open(name);
+        ASSERT_TRUE(r) << r.outcome().description.toStdString();
         const report::Layout& l = r->layout();
         EXPECT_EQ(l.name, name);
         QStringList seen;
@@ -399,8 +397,8 @@ TEST(SealRendering, FourBlockPlacementKeepsTheLayoutsTopAndUsesTheSecondSetBelow
     QVariantMap school = test::slips::school_row();
     school["print_select"] = "2";
     school["IsUseSubTitle"] = -1;
-    QString error;
-    ASSERT_TRUE(report::place_seals(r, school, four, &error)) << error.toStdString();
+    const db::Outcome placed = report::place_seals(r, school, four);
+    ASSERT_TRUE(placed) << placed.description.toStdString();
     EXPECT_TRUE(r.missing().isEmpty());
     EXPECT_EQ(r.find("Label95")->caption, "同林印大");
     EXPECT_EQ(r.find("Label95")->top, 1000);

@@ -17,11 +17,10 @@ using report::Report;
 namespace {
 
 Report split_slip(const char* name, const QVariantMap& school) {
-    QString error;
     const auto cx = report::forms::SlipSetupContext::of_school(school, QStringLiteral("學生註冊核定代收代付款項"),
                                                                QStringLiteral("學生註冊自行代收代付款項"));
-    auto r = p3600::open_slip(QLatin1String(name), cx, &error);
-    EXPECT_TRUE(r) << error.toStdString();
+    auto r = p3600::open_slip(QLatin1String(name), cx);
+    EXPECT_TRUE(r) << r.outcome().description.toStdString();
     return r ? *r : Report(report::Layout{});
 }
 
@@ -108,13 +107,14 @@ TEST(SealRendering, OverlayAndThreeRowPlacements) {
     // Overlay: the main set on both parts, and a missing small seal fails without a message.
     report::SealPlacement overlay = report::overlay_seals();
     Report r = seal_layout(overlay);
-    QString error;
-    EXPECT_FALSE(report::place_seals(r, school, overlay, &error));
-    EXPECT_FALSE(error.isEmpty());
+    db::Outcome placed = report::place_seals(r, school, overlay);
+    EXPECT_FALSE(placed);
+    EXPECT_FALSE(placed.description.isEmpty());
     EXPECT_TRUE(dialogs::script::shown().isEmpty());
     school["mast_pic5"] = "";
     r = seal_layout(overlay);
-    ASSERT_TRUE(report::place_seals(r, school, overlay, &error)) << error.toStdString();
+    placed = report::place_seals(r, school, overlay);
+    ASSERT_TRUE(placed) << placed.description.toStdString();
     EXPECT_EQ(r.find("Label73")->caption, "明王印大");
     EXPECT_EQ(r.find("Label74")->caption, "明王印大");
     EXPECT_EQ(r.find("Label74")->top, 14780);
@@ -123,7 +123,8 @@ TEST(SealRendering, OverlayAndThreeRowPlacements) {
     // Three rows: stamps at each row's top, the second set nowhere.
     const report::SealPlacement three = report::three_row_seals();
     r = seal_layout(three);
-    ASSERT_TRUE(report::place_seals(r, school, three, &error)) << error.toStdString();
+    placed = report::place_seals(r, school, three);
+    ASSERT_TRUE(placed) << placed.description.toStdString();
     EXPECT_EQ(r.find("Label73")->top, 10020);
     EXPECT_EQ(r.find("Label95")->top, 15356);
     EXPECT_EQ(r.find("Label125")->caption, "明王印大");

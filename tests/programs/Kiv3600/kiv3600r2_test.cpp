@@ -17,10 +17,10 @@ using report::Report;
 
 namespace {
 
-std::optional<report::Page> r2_page(const QVariantMap& school, QString* error) {
+db::Read<report::Page> r2_page(const QVariantMap& school) {
     const auto cx = report::forms::SlipSetupContext::of_school(school, QStringLiteral("核定代收"), QStringLiteral("自行代收"));
-    auto r = p3600::open_slip(QStringLiteral("Kiv3600R2"), cx, error);
-    if (!r) return std::nullopt;
+    auto r = p3600::open_slip(QStringLiteral("Kiv3600R2"), cx);
+    if (!r) return db::Read<report::Page>::failed(r);
     QList<QVariantMap> rows = test::slips::two_rows();
     rows[0]["itemname15"] = QStringLiteral("代辦費");
     rows[0]["itemamt15"] = 345;
@@ -51,9 +51,8 @@ TEST(Kiv3600R2, SetUpFillsThreeReceiptsWithTheFirstSignatorySet) {
     school["Deadline_post"] = "2016-04-01";  // this slip has no post-office deadline
     school["IsUseSubTitle"] = 1;
     school["Mast11"] = "董事長";
-    QString error;
-    auto page = r2_page(school, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    auto page = r2_page(school);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
 
     // Seven digits fill seven boxes; the barcode holds them between asterisks.
     EXPECT_EQ(texts(*page, {"Label19", "Label57", "Label61", "Label62"}), QStringList({"1", "3", "7", ""}));
@@ -87,8 +86,8 @@ TEST(Kiv3600R2, SetUpFillsThreeReceiptsWithTheFirstSignatorySet) {
     school["Title_kiv"] = "收據";
     school["Deadline"] = QVariant();
     school["Girono"] = "";
-    page = r2_page(school, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    page = r2_page(school);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     EXPECT_EQ(texts(*page, {"Label31", "Label74", "Label113", "Label21", "Label104"}),
               QStringList({"註冊聯", "收執聯", "收執聯", "學期收費收據", "學期收費收據"}));
     EXPECT_EQ(texts(*page, {"Label79", "Label80", "Label90", "Label19", "Label10"}), QStringList(5, QString()));
@@ -105,9 +104,8 @@ TEST(Kiv3600R2, SealsInThreeRowsAndTheSmallSealOnEachPart) {
     school["print_select"] = "2";
     school["Presidet"] = "王大明";
     school["mast_pic5"] = seal;
-    QString error;
-    auto page = r2_page(school, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    auto page = r2_page(school);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     for (const char* n : {"Label73", "Label95", "Label125"}) {
         const Item* it = page->find(QLatin1String(n));
         ASSERT_NE(it, nullptr) << n;
@@ -127,12 +125,14 @@ TEST(Kiv3600R2, SealsInThreeRowsAndTheSmallSealOnEachPart) {
     school["print_select"] = "3";
     school["mast_pic1"] = seal;
     school["mast_pic2"] = dir.filePath("gone.png");
-    EXPECT_FALSE(r2_page(school, &error));
+    const auto refused = r2_page(school);
+    EXPECT_FALSE(refused);
+    const QString error = refused.outcome().description;
     EXPECT_TRUE(error.contains(QStringLiteral("gone.png"))) << error.toStdString();
     school["mast_pic2"] = seal;
     school["mast_pic3"] = seal;
-    page = r2_page(school, &error);
-    ASSERT_TRUE(page) << error.toStdString();
+    page = r2_page(school);
+    ASSERT_TRUE(page) << page.outcome().description.toStdString();
     for (const char* n : {"Image1", "Image4", "Image7", "Image9"}) EXPECT_NE(page->find(QLatin1String(n)), nullptr) << n;
     EXPECT_EQ(page->find(QStringLiteral("Label73")), nullptr);
     EXPECT_TRUE(dialogs::script::shown().isEmpty());

@@ -53,8 +53,8 @@ protected:
     }
     RunResult run_it(const RunInput& in) {
         Output o;
-        o.print = [](const report::Document& doc, QString* error) {
-            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr, error);
+        o.print = [](const report::Document& doc) {
+            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr);
         };
         o.preview = [this](const report::Document& doc) { previewed += int(doc.pages.size()); };
         return run(in, o);

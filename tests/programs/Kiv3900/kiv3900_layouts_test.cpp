@@ -15,13 +15,14 @@ using report::Report;
 
 namespace {
 
-Report receipt(const char* name, const QVariantMap& school, QString* error = nullptr) {
-    QString e;
+db::Read<Report> opened(const char* name, const QVariantMap& school) {
     const auto cx = report::forms::SlipSetupContext::of_school(school, QStringLiteral("第一組"), QStringLiteral("第二組"));
-    auto r = p3900::open_receipt(QLatin1String(name), cx, error ? error : &e);
-    if (!error) {
-        EXPECT_TRUE(r) << e.toStdString();
-    }
+    return p3900::open_receipt(QLatin1String(name), cx);
+}
+
+Report receipt(const char* name, const QVariantMap& school) {
+    auto r = opened(name, school);
+    EXPECT_TRUE(r) << r.outcome().description.toStdString();
     return r ? *r : Report(report::Layout{});
 }
 
@@ -112,9 +113,8 @@ TEST(Kiv3900R1, PicturesAndTheSmallSeal) {
     EXPECT_TRUE(r.find(QStringLiteral("Image7"))->visible);
     // A signatory picture that names no file fails the set-up.
     school["mast_pic2"] = dir.filePath(QStringLiteral("gone.png"));
-    QString error;
-    receipt("Kiv3900R1", school, &error);
-    EXPECT_FALSE(error.isEmpty());
+    const auto r1 = opened("Kiv3900R1", school);
+    EXPECT_FALSE(r1.outcome().description.isEmpty());
 }
 
 TEST(Kiv3900R3, FourReceiptsWithoutTheReprintMark) {

@@ -30,9 +30,8 @@ QVariantMap school(QVariantMap more = {}) {
 }
 
 report::Report open(const char* name, const QVariantMap& s) {
-    QString error;
-    auto r = open_cash_receipt(QLatin1String(name), s, &error);
-    EXPECT_TRUE(r.has_value()) << error.toStdString();
+    const auto r = open_cash_receipt(QLatin1String(name), s).report;
+    EXPECT_TRUE(r.ok()) << r.outcome().description.toStdString();
     return r ? *r : report::Report(report::Layout{});
 }
 

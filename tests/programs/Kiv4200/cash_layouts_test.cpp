@@ -44,10 +44,10 @@ struct Opened {
 };
 
 Opened open(const char* name, const QVariantMap& s) {
-    QString error, inform;
-    auto r = open_cash_receipt(QLatin1String(name), s, &error, &inform);
-    EXPECT_TRUE(r.has_value()) << name << ": " << error.toStdString();
-    return {r ? *r : Report(Layout{}), inform};
+    const OpenedReceipt o = open_cash_receipt(QLatin1String(name), s);
+    const auto& r = o.report;
+    EXPECT_TRUE(r.ok()) << name << ": " << r.outcome().description.toStdString();
+    return {r ? *r : Report(Layout{}), o.inform};
 }
 
 QSet<QString> names(const Report& r) {
@@ -273,10 +273,9 @@ TEST(CashLayouts, CashPaymentWindowsCopiesDifferOnlyInTheirPlaces) {
                  {"Kiv4200R6", {QStringLiteral("Image4")}},
                  {"Kiv4200R7", {}}};
     for (const auto& c : cases) {
-        QString error;
-        const auto here = open_cash_receipt(QLatin1String(c.name), school(), &error);
-        const auto there = open_cash_receipt(QLatin1String(c.name), school(), &error, nullptr, CashHost::Payments);
-        ASSERT_TRUE(here && there) << error.toStdString();
+        const auto here = open_cash_receipt(QLatin1String(c.name), school()).report;
+        const auto there = open_cash_receipt(QLatin1String(c.name), school(), CashHost::Payments).report;
+        ASSERT_TRUE(here && there) << (here ? there : here).outcome().description.toStdString();
         EXPECT_EQ(there->layout().name, QLatin1String(c.name));
         const auto& a = here->layout().detail.controls;
         const auto& b = there->layout().detail.controls;
@@ -319,15 +318,15 @@ TEST(CashLayouts, AFillerHalfPrintsNothing) {
     for (const auto& c : cases) {
         for (const char* mode : {"1", "2", "3"}) {
             SCOPED_TRACE(std::string(c.name) + (c.host == CashHost::Payments ? " 4100 " : " 4200 ") + mode);
-            QString error;
             const auto r = open_cash_receipt(QLatin1String(c.name),
                                              school({{QStringLiteral("print_select"), QLatin1String(mode)},
                                                      {QStringLiteral("mast_pic1"), pic},
                                                      {QStringLiteral("mast_pic2"), pic},
                                                      {QStringLiteral("mast_pic3"), pic},
                                                      {QStringLiteral("mast_pic4"), pic}}),
-                                             &error, nullptr, c.host);
-            ASSERT_TRUE(r) << error.toStdString();
+                                             c.host)
+                               .report;
+            ASSERT_TRUE(r) << r.outcome().description.toStdString();
             const Document doc = r->run({student, filler, next_class});
             ASSERT_EQ(doc.pages.size(), 2);  // two halves to a sheet; the next class on the next
             const double half = r->layout().margin_top + r->layout().detail.height;

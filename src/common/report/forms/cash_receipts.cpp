@@ -18,7 +18,7 @@ ReceiptContext context(const QVariantMap& school) {
 
 // The one-part receipts' titles: a blank title takes the layout's default
 // (the third with a full-width colon), others end in ": ".
-bool titles(Report& r, const ReceiptContext& cx, QString*) {
+db::Outcome titles(Report& r, const ReceiptContext& cx) {
     const QVariantMap school = cx.school.value_or(QVariantMap{});
     const struct {
         const char *label, *column, *fallback;
@@ -26,7 +26,7 @@ bool titles(Report& r, const ReceiptContext& cx, QString*) {
     for (const auto& x : t)
         r[QLatin1String(x.label)].caption =
             receipt_title(text_of(school, QLatin1String(x.column)), QString::fromUtf8(x.fallback));
-    return true;
+    return {};
 }
 
 SignatoryMarks marks() {
@@ -41,8 +41,8 @@ SignatoryMarks marks() {
 }
 
 // These receipts' seal impressions are square and every one centred.
-bool square_seals(Report& r, const ReceiptContext& cx, QString*) {
-    if (text_of(cx.school.value_or(QVariantMap{}), QStringLiteral("print_select")) != QLatin1String("2")) return true;
+db::Outcome square_seals(Report& r, const ReceiptContext& cx) {
+    if (text_of(cx.school.value_or(QVariantMap{}), QStringLiteral("print_select")) != QLatin1String("2")) return {};
     for (const char* l : {"Label34", "Label35", "Label36"}) {
         Control& c = r[QLatin1String(l)];
         c.width = 588;
@@ -50,7 +50,7 @@ bool square_seals(Report& r, const ReceiptContext& cx, QString*) {
         c.top = 7140;
         c.align = HAlign::Center;
     }
-    return true;
+    return {};
 }
 
 // Kiv4200R3's steps, which Kiv4200R1 runs too.
@@ -264,8 +264,7 @@ SetupResult setup_kiv4200r9(Report& r, const QVariantMap& school) {
     return finish(s, SetupErrors::Silent);
 }
 
-std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error, QString* inform,
-                                        CashHost host) {
+OpenedReceipt open_cash_receipt(const QString& name, const QVariantMap& school, CashHost host) {
     init_cash_receipt_layouts();
     using Setup = SetupResult (*)(Report&, const QVariantMap&);
     const QPair<const char*, Setup> setups[] = {
@@ -275,24 +274,18 @@ std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& 
     Setup setup = nullptr;
     for (const auto& [n, f] : setups)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) setup = f;
-    if (!setup) {
-        if (error) *error = QStringLiteral("沒有報表格式 ") + name;
-        return std::nullopt;
-    }
+    if (!setup) return {db::Read<Report>::failed(db::failed(QStringLiteral("沒有報表格式 ") + name)), {}};
     QString file = name;
     const bool moved = name.compare(QLatin1String("Kiv4200R4"), Qt::CaseInsensitive) == 0 ||
                        name.compare(QLatin1String("Kiv4200R5"), Qt::CaseInsensitive) == 0 ||
                        name.compare(QLatin1String("Kiv4200R6"), Qt::CaseInsensitive) == 0;
     if (host == CashHost::Payments && moved) file += QStringLiteral("-4100");
-    auto r = Report::open(file, error);
-    if (!r) return r;
-    const SetupResult res = setup(*r, school);
-    if (!res.print) {
-        if (error) *error = res.error;
-        return std::nullopt;
-    }
-    if (inform) *inform = res.inform;
-    return r;
+    auto r = Report::open(file);
+    if (!r) return {std::move(r), {}};
+    Report report = std::move(r).value();
+    const SetupResult res = setup(report, school);
+    if (!res.outcome) return {db::Read<Report>::failed(res.outcome), {}};
+    return {std::move(report), res.inform};
 }
 
 }  // namespace kiv::report::forms

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QVariantMap>
-#include <optional>
 
 namespace kiv::report::forms {
 
@@ -36,10 +35,9 @@ SetupResult setup_kiv4200r9(Report& report, const QVariantMap& school);
 // copies of the two-part layouts stand a few controls a little differently.
 enum class CashHost { Receipts, Payments };
 
-// Opens a cash receipt layout by name and runs its set-up; nullopt with *error
+// Opens a cash receipt layout by name and runs its set-up; the report fails
 // when the layout is not carried or names a control it lacks. A set-up failure
-// the host is to show before printing comes back in *inform.
-std::optional<Report> open_cash_receipt(const QString& name, const QVariantMap& school, QString* error = nullptr,
-                                        QString* inform = nullptr, CashHost host = CashHost::Receipts);
+// the host is to show before printing comes back as the inform note.
+OpenedReceipt open_cash_receipt(const QString& name, const QVariantMap& school, CashHost host = CashHost::Receipts);
 
 }  // namespace kiv::report::forms

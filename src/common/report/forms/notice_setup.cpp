@@ -43,7 +43,7 @@ QStringList notice_setup_labels(const QString& report_name) {
     return p.school + p.year + p.term + p.title + p.name + p.seal + p.part1 + p.part2;
 }
 
-bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error) {
+db::Outcome run_notice_setup(Report& r, const NoticeContext& cx) {
     const Parts p = parts_of(is_split_notice(r.layout().name));
     auto put = [&](const QStringList& labels, const QString& text) {
         for (const QString& n : labels) r[n].caption = text;
@@ -65,22 +65,23 @@ bool run_notice_setup(Report& r, const NoticeContext& cx, QString* error) {
         if (QFileInfo::exists(seal)) {
             // A file that holds no picture: the notices print without the seal.
             shown = true;
-            for (const QString& n : p.seal) shown = r.load_picture(n, seal) && shown;
+            for (const QString& n : p.seal) shown = r.load_picture(n, seal).ok && shown;
         } else if (cx.notify) {
             cx.notify(QStringLiteral("找不到小官章檔案路徑") + seal);
         }
     }
     for (const QString& n : p.seal) r[n].visible = shown;
 
-    if (r.missing().isEmpty()) return true;
-    if (error) *error = r.missing_text();
-    return false;
+    if (r.missing().isEmpty()) return {};
+    return db::failed(r.missing_text());
 }
 
-std::optional<Report> open_notice(const QString& report_name, const NoticeContext& cx, QString* error) {
-    auto r = Report::open(report_name, error);
-    if (!r || !run_notice_setup(*r, cx, error)) return std::nullopt;
-    return r;
+db::Read<Report> open_notice(const QString& report_name, const NoticeContext& cx) {
+    auto r = Report::open(report_name);
+    if (!r) return r;
+    Report report = std::move(r).value();
+    if (db::Outcome o = run_notice_setup(report, cx); !o) return db::Read<Report>::failed(o);
+    return report;
 }
 
 }  // namespace kiv::report::forms

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <optional>
 
 namespace kiv::report::forms {
 
@@ -41,9 +40,9 @@ QStringList notice_setup_labels(const QString& report_name);
 // told through the context's notify ("找不到小官章檔案路徑" and the path) and the seal is hidden; a file that
 // holds no picture hides the seal silently: the notices print either way.
 // Fails only for a form that lacks one of the elements it names.
-bool run_notice_setup(Report& report, const NoticeContext& context, QString* error = nullptr);
+db::Outcome run_notice_setup(Report& report, const NoticeContext& context);
 
 // Opens one of the four forms and runs its set-up.
-std::optional<Report> open_notice(const QString& report_name, const NoticeContext& context, QString* error = nullptr);
+db::Read<Report> open_notice(const QString& report_name, const NoticeContext& context);
 
 }  // namespace kiv::report::forms

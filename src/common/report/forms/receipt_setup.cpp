@@ -411,10 +411,9 @@ ReceiptSetup& ReceiptSetup::collection_stamp(const QString& school_label) {
     return *this;
 }
 
-ReceiptSetup& ReceiptSetup::step(const std::function<bool(Report&, const ReceiptContext&, QString*)>& rule) {
+ReceiptSetup& ReceiptSetup::step(const std::function<db::Outcome(Report&, const ReceiptContext&)>& rule) {
     if (!running()) return *this;
-    QString error;
-    if (!rule(report_, cx_, &error)) fail(error);
+    if (const db::Outcome o = rule(report_, cx_); !o) fail(o.description);
     return *this;
 }
 
@@ -424,18 +423,14 @@ SetupResult finish(const ReceiptSetup& setup, SetupErrors policy) {
     SetupResult r;
     const QString missing = setup.missing_controls();
     if (!missing.isEmpty()) {
-        r.print = false;
-        r.error = missing;
+        r.outcome = db::failed(missing);
         return r;
     }
     if (!setup.failed()) return r;
     switch (policy) {
         case SetupErrors::Silent: break;
         case SetupErrors::Inform: r.inform = setup.error(); break;
-        case SetupErrors::ToHost:
-            r.print = false;
-            r.error = setup.error();
-            break;
+        case SetupErrors::ToHost: r.outcome = db::failed(setup.error()); break;
     }
     return r;
 }

@@ -196,8 +196,8 @@ public:
     ReceiptSetup& title_colon(const QStringList& labels);
     // Rule collection stamp: the school name in the stamp box.
     ReceiptSetup& collection_stamp(const QString& school_label);
-    // A step of the layout's own; it returns false with *error to end the set-up.
-    ReceiptSetup& step(const std::function<bool(Report&, const ReceiptContext&, QString* error)>& rule);
+    // A step of the layout's own; a failed outcome ends the set-up with its text.
+    ReceiptSetup& step(const std::function<db::Outcome(Report&, const ReceiptContext&)>& rule);
 
     // Loads a picture into an image: an empty name gives an empty picture; a
     // file that does not exist or holds no picture ends the set-up.
@@ -229,11 +229,19 @@ private:
 };
 
 // What a finished set-up means for its host, by the layout's error policy.
-struct SetupResult {
-    bool print = true;  // the host goes on to bind the rows and print
-    QString inform;     // shown before printing (Inform policy)
-    QString error;      // the host's failure (ToHost, or a control the layout lacks)
+struct [[nodiscard]] SetupResult {
+    // Ok: the host goes on to bind the rows and print. Failed: the host's failure
+    // (ToHost, or a control the layout lacks), and nothing prints.
+    db::Outcome outcome;
+    QString inform;  // shown before printing (Inform policy)
 };
 SetupResult finish(const ReceiptSetup& setup, SetupErrors policy);
+
+// A receipt layout opened and set up for its host: the report, or why nothing
+// prints, and the set-up's message the host shows before printing (empty: none).
+struct [[nodiscard]] OpenedReceipt {
+    db::Read<Report> report;
+    QString inform;
+};
 
 }  // namespace kiv::report::forms

@@ -7,10 +7,11 @@
 
 namespace kiv::report::forms {
 
-app::Ending print_ending(const std::function<bool(const Document&, QString* error)>& print, const Document& doc) {
-    QString error;
-    if (!print || print(doc, &error)) return app::Ending::silent();
-    if (error.isEmpty()) return app::Ending::refusal(QString(), app::Ending::Box::None);
+app::Ending print_ending(const std::function<Printed(const Document&)>& print, const Document& doc) {
+    if (!print) return app::Ending::silent();
+    const Printed printed = print(doc);
+    if (printed.ok()) return app::Ending::silent();
+    if (printed.is_cancelled()) return app::Ending::refusal(QString(), app::Ending::Box::None);
     return app::Ending::refusal(slips::kNoPrinter);
 }
 
@@ -26,10 +27,10 @@ slips::FinishStep finish_slips(const SlipPrint& p) {
         }
         // Set up afresh for every run: the titles and headings as they are now.
         const SlipSetupContext setup{printed, school, p.band_title1.trimmed(), p.band_title2.trimmed(), p.output.notify};
-        QString error;
-        auto layout = p.open(setup, &error);
+        const auto layout = p.open(setup);
         if (!layout) {
-            f.ending = p.open_failure_box ? app::Ending::failed_with(error) : app::Ending::refusal(slips::kDbError + error);
+            const QString& why = layout.outcome().description;
+            f.ending = p.open_failure_box ? app::Ending::failed_with(why) : app::Ending::refusal(slips::kDbError + why);
             return f;
         }
         auto doc = std::make_shared<Document>(layout->run(rows));

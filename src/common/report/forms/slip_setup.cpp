@@ -9,36 +9,36 @@ void put(Report& r, const QStringList& labels, const QString& text) {
     for (const QString& n : labels) r[n].caption = text;
 }
 
+// Each step answers its outcome; all but the seals always go through.
 struct Runner {
     Report& r;
     const SlipSetupContext& cx;
-    QString* error;
 
-    bool operator()(const step::Account& s) {
+    db::Outcome operator()(const step::Account& s) {
         const QString g = text_of(cx.print_row, QStringLiteral("Girono"));
         for (int i = 0; i < s.digit_boxes.size(); ++i) r[s.digit_boxes[i]].caption = i < g.size() ? QString(g.at(i)) : QString();
         if (!s.text.isEmpty()) r[s.text].caption = g;
         if (!s.barcode.isEmpty()) r[s.barcode].caption = g.isEmpty() ? QString() : QLatin1Char('*') + g + QLatin1Char('*');
-        return true;
+        return {};
     }
-    bool operator()(const step::YearTerm& s) {
+    db::Outcome operator()(const step::YearTerm& s) {
         put(r, s.year, text_of(cx.print_row, QStringLiteral("Annual")));
         put(r, s.term, text_of(cx.print_row, QStringLiteral("Term")));
-        return true;
+        return {};
     }
-    bool operator()(const step::BandTitles& s) {
+    db::Outcome operator()(const step::BandTitles& s) {
         put(r, s.first, cx.band_title1);
         put(r, s.second, cx.band_title2);
-        return true;
+        return {};
     }
-    bool operator()(const step::Seals& s) {
-        return place_seals(r, s.from_print_row ? cx.print_row : cx.school, s.placement, error, cx.notify);
+    db::Outcome operator()(const step::Seals& s) {
+        return place_seals(r, s.from_print_row ? cx.print_row : cx.school, s.placement, cx.notify);
     }
-    bool operator()(const step::FeeBasis& s) {
+    db::Outcome operator()(const step::FeeBasis& s) {
         put(r, s.labels, text_of(cx.print_row, QStringLiteral("PayBasis")));
-        return true;
+        return {};
     }
-    bool operator()(const step::Deadline& s) {
+    db::Outcome operator()(const step::Deadline& s) {
         const QDate d = date_of(cx.school, s.column);
         const std::array<QString, 7> texts =
             d.isValid() ? std::array<QString, 7>{s.caption,
@@ -50,23 +50,23 @@ struct Runner {
                                                  QStringLiteral("日")}
                         : std::array<QString, 7>{};
         for (int i = 0; i < 7; ++i) r[s.labels[i]].caption = texts[i];
-        return true;
+        return {};
     }
-    bool operator()(const step::Names& s) {
+    db::Outcome operator()(const step::Names& s) {
         put(r, s.school, text_of(cx.print_row, QStringLiteral("SchName")));
         put(r, s.account, text_of(cx.print_row, QStringLiteral("GiroName")));
-        return true;
+        return {};
     }
-    bool operator()(const step::SignatoryTitles& s) {
+    db::Outcome operator()(const step::SignatoryTitles& s) {
         const bool use_second = flag_of(cx.school, QStringLiteral("IsUseSubTitle"));
         for (int i = 0; i < 3; ++i) {
             const QString first = text_of(cx.school, QStringLiteral("mast%1").arg(i + 1));
             put(r, s.first[i], first);
             put(r, s.second[i], use_second ? text_of(cx.school, QStringLiteral("Mast1%1").arg(i + 1)) : first);
         }
-        return true;
+        return {};
     }
-    bool operator()(const step::Titles& s) {
+    db::Outcome operator()(const step::Titles& s) {
         const QString title = text_of(cx.print_row, QStringLiteral("Title_kiv"));
         const QString word = title.isEmpty() ? QStringLiteral("收據") : title;
         put(r, s.heading, (s.word_only ? word : QStringLiteral("學期收費") + word) + s.heading_suffix);
@@ -74,7 +74,7 @@ struct Runner {
         const QString third = text_of(cx.print_row, QStringLiteral("third_kiv"));
         put(r, s.second, second.isEmpty() ? s.default_second : second);
         put(r, s.third, third.isEmpty() ? s.default_third : third);
-        return true;
+        return {};
     }
 };
 
@@ -182,23 +182,21 @@ SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadl
 
 }  // namespace slip
 
-bool run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& cx, QString* error) {
-    Runner run{r, cx, error};
+db::Outcome run_slip_setup(Report& r, const SlipSetup& steps, const SlipSetupContext& cx) {
+    Runner run{r, cx};
     for (const SlipStep& s : steps)
-        if (!std::visit(run, s)) return false;
-    if (r.missing().isEmpty()) return true;
-    if (error) *error = r.missing_text();
-    return false;
+        if (db::Outcome o = std::visit(run, s); !o) return o;
+    if (r.missing().isEmpty()) return {};
+    return db::failed(r.missing_text());
 }
 
-std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx, QString* error) {
-    if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("報表格式 %1 沒有設定程序").arg(report_name);
-        return std::nullopt;
-    }
-    auto r = Report::open(report_name, error);
-    if (!r || !run_slip_setup(*r, steps, cx, error)) return std::nullopt;
-    return r;
+db::Read<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& cx) {
+    if (steps.isEmpty()) return db::Read<Report>::failed(db::failed(QStringLiteral("報表格式 %1 沒有設定程序").arg(report_name)));
+    auto r = Report::open(report_name);
+    if (!r) return r;
+    Report report = std::move(r).value();
+    if (db::Outcome o = run_slip_setup(report, steps, cx); !o) return db::Read<Report>::failed(o);
+    return report;
 }
 
 }  // namespace kiv::report::forms

@@ -159,12 +159,11 @@ SlipSetup split(const step::Account& account, const QList<step::Deadline>& deadl
 }  // namespace slip
 
 // Runs the steps in order. A seal picture that cannot be loaded, or a label the
-// layout does not have, fails with *error.
-bool run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context, QString* error = nullptr);
+// layout does not have, fails with its text.
+db::Outcome run_slip_setup(Report& report, const SlipSetup& steps, const SlipSetupContext& context);
 
 // Opens the compiled-in layout and runs its set-up; no steps (a name the
 // program has no set-up for) fails.
-std::optional<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& context,
-                                QString* error = nullptr);
+db::Read<Report> open_slip(const QString& report_name, const SlipSetup& steps, const SlipSetupContext& context);
 
 }  // namespace kiv::report::forms

@@ -18,7 +18,7 @@ Output window_output(QWidget* parent) {
     Output o;
     auto printer = std::make_shared<ChosenPrinter>(PrintMode::DefaultPrinter, parent);
     o.choose = [printer](const QString& name) { return printer->choose(name); };
-    o.print = [printer](const Document& doc, QString* error) { return printer->print(doc, error); };
+    o.print = [printer](const Document& doc) { return printer->print(doc); };
     o.preview = [parent](const Document& doc) {
         QApplication::restoreOverrideCursor();
         preview(doc, parent);
@@ -33,16 +33,15 @@ app::Ending print_rows(const QList<QVariantMap>& rows, const db::Outcome& read, 
     if (rows.isEmpty()) return app::Ending::refusal(slips::kNothingFound);
     const QString seal = text_of(p.school, QStringLiteral("mast_pic5"));
     if (!seal.isEmpty() && !QFileInfo::exists(seal)) return app::Ending::refusal(slips::kNoSmallSeal + seal);
-    QString error;
-    auto layout = p.open(&error);
-    if (!layout) return app::Ending::refusal(p.print_error(error));
+    const auto layout = p.open();
+    if (!layout) return app::Ending::refusal(p.print_error(layout.outcome().description));
     const Document doc = layout->run(rows);
     QApplication::restoreOverrideCursor();
     app::Ending ending = app::Ending::silent();
     if (p.preview) {
         preview(doc, p.parent);
-    } else if (!print_document(doc, PrintMode::DefaultPrinter, p.parent, &error) && !error.isEmpty()) {
-        ending = app::Ending::refusal(p.print_error(error));
+    } else if (const Printed printed = print_document(doc, PrintMode::DefaultPrinter, p.parent); printed.is_failed()) {
+        ending = app::Ending::refusal(p.print_error(printed.outcome().description));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return ending;

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -29,7 +28,7 @@ struct RowsPrint {
     bool preview = false;
     QWidget* parent = nullptr;
     QVariantMap school;  // the small seal's path
-    std::function<std::optional<Report>(QString* error)> open;
+    std::function<db::Read<Report>()> open;
     // What a layout that cannot be opened or a printer that fails says (a
     // cancelled print dialog says nothing).
     std::function<QString(const QString& error)> print_error;

@@ -114,8 +114,8 @@ void PreviewWindow::show_page(int index) {
 }
 
 void PreviewWindow::print() {
-    QString error;
-    if (!print_document(doc_, PrintMode::Dialog, this, &error) && !error.isEmpty()) dialogs::error(error, this);
+    const Printed printed = print_document(doc_, PrintMode::Dialog, this);
+    if (printed.is_failed()) dialogs::error(printed.outcome().description, this);
 }
 
 }  // namespace kiv::report

@@ -58,43 +58,35 @@ QPointF print_offset() {
                    ini.value(QStringLiteral("report/offset_top"), 0).toInt());
 }
 
-bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error) {
+Printed print_on(QPrinter& printer, const Document& doc, QPointF offset) {
     // A PDF chosen in the print dialog is owner only from its first byte.
     db::OwnerOnlyFiles owner_only;
     QPainter p;
     app::hold_heap_for_pages();
-    if (!p.begin(&printer)) {
-        if (error) *error = QStringLiteral("印表機無法開始列印:") + printer.printerName();
-        return false;
-    }
+    if (!p.begin(&printer)) return Printed::failed(db::failed(QStringLiteral("印表機無法開始列印:") + printer.printerName()));
     const double dpi = printer.resolution();
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
-            if (error) *error = QStringLiteral("印表機在第 %1 頁停止列印").arg(i + 1);
             p.end();
-            return false;
+            return Printed::failed(db::failed(QStringLiteral("印表機在第 %1 頁停止列印").arg(i + 1)));
         }
         paint_page(p, doc.pages[i], dpi, offset);
     }
-    return p.end();
+    return p.end() ? Printed::done() : Printed::cancelled();
 }
 
-bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QString* error) {
+Printed print_document(const Document& doc, PrintMode mode, QWidget* parent) {
     // Without a printer the default printer's road opens the print dialog with a PDF chosen.
     const bool ask = mode == PrintMode::Dialog || !dialogs::printer_installed();
     // The layout's name tells the file from others ("Kiv2900R1.pdf"); the caption where it has none.
     const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.name.isEmpty() ? doc.caption : doc.name)};
     Script& s = script();
     if (s.active) {
-        if (ask && !scripted_dialog(s)) return false;
-        if (!s.fail_next.isEmpty()) {
-            if (error) *error = s.fail_next;
-            s.fail_next.clear();
-            return false;
-        }
+        if (ask && !scripted_dialog(s)) return Printed::cancelled();
+        if (!s.fail_next.isEmpty()) return Printed::failed(db::failed(std::exchange(s.fail_next, {})));
         s.jobs.append({doc.caption, int(doc.pages.size()), ask, doc, print_offset(),
                        dialogs::printer_installed() ? QString() : choice.pdf_path});
-        return true;
+        return Printed::done();
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!ask) {
@@ -102,12 +94,12 @@ bool print_document(const Document& doc, PrintMode mode, QWidget* parent, QStrin
         // Printers but none the default: the user picks one.
         if (!info.isNull()) printer.setPrinterName(info.printerName());
         set_up(printer, doc);
-        if (info.isNull() && !dialogs::print_dialog(printer, choice, parent)) return false;
+        if (info.isNull() && !dialogs::print_dialog(printer, choice, parent)) return Printed::cancelled();
     } else {
         set_up(printer, doc);
-        if (!dialogs::print_dialog(printer, choice, parent)) return false;
+        if (!dialogs::print_dialog(printer, choice, parent)) return Printed::cancelled();
     }
-    return print_on(printer, doc, print_offset(), error);
+    return print_on(printer, doc, print_offset());
 }
 
 ChosenPrinter::ChosenPrinter(PrintMode mode, QWidget* parent) : mode_(mode), parent_(parent) {}
@@ -142,22 +134,18 @@ bool ChosenPrinter::choose(const QString& name) {
     return true;
 }
 
-bool ChosenPrinter::print(const Document& doc, QString* error) {
-    if (!std::exchange(chosen_, false)) return print_document(doc, mode_, parent_, error);
+Printed ChosenPrinter::print(const Document& doc) {
+    if (!std::exchange(chosen_, false)) return print_document(doc, mode_, parent_);
     Script& s = script();
     if (s.active) {
-        if (!s.fail_next.isEmpty()) {
-            if (error) *error = s.fail_next;
-            s.fail_next.clear();
-            return false;
-        }
+        if (!s.fail_next.isEmpty()) return Printed::failed(db::failed(std::exchange(s.fail_next, {})));
         s.jobs.append({doc.caption, int(doc.pages.size()), asked_, doc, print_offset(),
                        dialogs::printer_installed() ? QString() : app::rpt_pdf(name_)});
-        return true;
+        return Printed::done();
     }
     // The layout's paper and orientation over what the dialog left.
     set_up(*printer_, doc);
-    const bool printed = print_on(*printer_, doc, print_offset(), error);
+    Printed printed = print_on(*printer_, doc, print_offset());
     printer_.reset();
     return printed;
 }

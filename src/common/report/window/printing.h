@@ -4,6 +4,7 @@
 // instead of a dialog appearing or paper coming out.
 
 #include "report/page.h"
+#include "report/printed.h"
 
 #include <QList>
 #include <QPointF>
@@ -24,11 +25,11 @@ QPointF print_offset();
 enum class PrintMode { DefaultPrinter, Dialog };
 
 // Prints all pages: on the default printer without asking, or on the printer
-// the print dialog returns (false, no error text, when the user cancels).
+// the print dialog returns (cancelled when the user cancels it).
 // Where no printer is installed, the default printer's road asks the print
 // dialog too, with a PDF in the rpt folder chosen. Fails with a text when the
 // printer will not start.
-bool print_document(const Document& doc, PrintMode mode, QWidget* parent = nullptr, QString* error = nullptr);
+Printed print_document(const Document& doc, PrintMode mode, QWidget* parent = nullptr);
 
 // A printer asked for before a run whose transaction must not wait on a person:
 // choose() puts the question where print_document would (the dialog mode, or no
@@ -42,7 +43,7 @@ public:
     ChosenPrinter& operator=(const ChosenPrinter&) = delete;
     // False when the clerk cancelled. `name` names the PDF the dialog proposes (the layout's).
     bool choose(const QString& name);
-    bool print(const Document& doc, QString* error = nullptr);
+    Printed print(const Document& doc);
 
 private:
     PrintMode mode_;
@@ -54,7 +55,10 @@ private:
 };
 
 // Draws every page on a printer already set up (paper's corner at its origin).
-bool print_on(QPrinter& printer, const Document& doc, QPointF offset, QString* error = nullptr);
+// A printer that will not start or stops at a page fails with a text; one
+// that gives the job up at its end without a reason answers as a cancel does
+// (nothing to tell), as it always has.
+Printed print_on(QPrinter& printer, const Document& doc, QPointF offset);
 
 // Shows the pages in the modal preview window, opened maximized.
 void preview(const Document& doc, QWidget* parent = nullptr);
