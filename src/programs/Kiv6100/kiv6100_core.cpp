@@ -714,9 +714,12 @@ public:
         QList<qint64> added;
         o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
-            undo_identities(stdid, added);
-            db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
-            return failed(o), QString();
+            failed(o);
+            // A student left half written would be committed with the run: the run stops whole.
+            db::Outcome undone = undo_identities(stdid, added);
+            if (undone.ok) undone = db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
+            if (!undone.ok && !fault_) fault_ = undone;
+            return QString();
         }
         counter_ = id;
         counter_moved_ = true;
@@ -807,9 +810,13 @@ private:
 
     // Takes back the identities a failed student wrote: none of them was held before, so
     // the student and number name exactly those rows.
-    void undo_identities(const QString& stdid, const QList<qint64>& added) {
+    db::Outcome undo_identities(const QString& stdid, const QList<qint64>& added) {
         for (const qint64 sts : added)
-            db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
+            if (db::Outcome o =
+                    db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
+                !o.ok)
+                return o;
+        return {};
     }
 
     // A record's own refusal gets its box and the run goes on; a fault of the file is kept

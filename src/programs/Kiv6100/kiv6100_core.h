@@ -98,7 +98,7 @@ std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QStr
 // The text export of the selection read straight into its lines, each student's values
 // taken as the bytes they give, without a record made for each: the lines text_records
 // gives for select_students, or its refusal.
-struct TextExport {
+struct [[nodiscard]] TextExport {
     db::Outcome outcome;  // not ok: the read failed
     qsizetype students = 0;
     QList<QByteArray> lines;  // none when a record does not fit
