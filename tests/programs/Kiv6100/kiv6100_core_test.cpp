@@ -363,6 +363,32 @@ TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
     EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
 }
 
+// A refused student whose row cannot be taken back is not committed half written, told as
+// refused: the run rolls back whole and tells why.
+TEST_F(Exchange, AStudentThatCannotBeTakenBackEndsTheRunWithNothingStored) {
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
+                                               "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
+                        .ok);
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER keep_student BEFORE DELETE ON KIV7_Student "
+                                               "BEGIN SELECT RAISE(ABORT, 'kept'); END"))
+                        .ok);
+    }
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    b.status = QStringLiteral("4,9");
+    Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a, b, c}), false, overwrite_all, answers.hooks());
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student"))[0][0].toInt(), 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV14_StuStas"))[0][0].toInt(), 0);
+    EXPECT_EQ(counter_now(), (QStringList{"", "", ""}));
+}
+
 // A student whose own row the table refuses (a value longer than its column) takes no id:
 // the next one gets it, and the counter ends at the last student stored.
 TEST_F(Exchange, AStudentRefusedByItsRowTakesNoIdAndTheCounterEndsAtTheLastStored) {
