@@ -15,6 +15,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -65,28 +66,31 @@ test::TempRoot& school() {
         db::Connection c;
         db::Transaction t(c);
         for (int i = 1; i <= students; ++i)
-            db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, IncGrd, DelMark, StdAddr, "
                                "Check_Box, Check_Giro) VALUES (?, ?, ?, ?, '王小明', 0, 0, 0, '中山路一段1號', '', '')"),
                 {student(i), i % 6 + 1, i % 30 + 1, i % 40 + 1});
         for (int k = 0; k < collections; ++k) {
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, Make, TranFee, SndAmt, TrdAmt, SmallFee, "
-                                    "BtwnFee, ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee) "
-                                    "VALUES (?, 1, 1, 1, 7, 100, 1000, 10, 15, 20, 100, 1000, 10, 15, 20)"),
-                     {day(k)});
+            kiv::bench::exec(
+                c,
+                QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas, Make, TranFee, SndAmt, TrdAmt, SmallFee, "
+                               "BtwnFee, ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee) "
+                               "VALUES (?, 1, 1, 1, 7, 100, 1000, 10, 15, 20, 100, 1000, 10, 15, 20)"),
+                {day(k)});
             for (int i = 1; i <= students; ++i) {
-                db::exec(c,
-                         QStringLiteral(
-                             "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
-                             "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)"),
-                         {student(i), day(k)});
+                kiv::bench::exec(
+                    c,
+                    QStringLiteral(
+                        "INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PayStas, PreWay, Unequal, NetFee) "
+                        "VALUES (?, ?, 1, 1500, 10, 1, '1', 0, 0)"),
+                    {student(i), day(k)});
                 for (int it = 1; it <= items; ++it)
-                    db::exec(c,
-                             QStringLiteral(
-                                 "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
-                             {student(i), day(k), it});
+                    kiv::bench::exec(
+                        c,
+                        QStringLiteral(
+                            "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
+                        {student(i), day(k), it});
             }
         }
         if (!t.commit()) std::abort();
@@ -94,7 +98,7 @@ test::TempRoot& school() {
         QFile::copy(files::database_path(), seeded());
         QFile::copy(files::database_path(), old_backup());
         db::Connection o(old_backup());
-        db::exec(o, QStringLiteral("DROP TABLE KIV99_Version"));
+        kiv::bench::exec(o, QStringLiteral("DROP TABLE KIV99_Version"));
         return r;
     }();
     return *root;

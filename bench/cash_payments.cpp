@@ -9,6 +9,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -45,28 +46,28 @@ test::TempRoot& school() {
         test::seed_group(1, QStringLiteral("註冊費"));
         db::Connection c;
         db::Transaction t(c);
-        db::exec(c, QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas) values (?, 1, 0)"), {day});
+        kiv::bench::exec(c, QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas) values (?, 1, 0)"), {day});
         for (int k = 1; k <= items; ++k)
-            db::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
-                     {k, QStringLiteral("項目%1").arg(k)});
+            kiv::bench::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
+                             {k, QStringLiteral("項目%1").arg(k)});
         for (int i = 1; i <= students; ++i) {
-            db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark) values (?, ?, ?, ?, "
                                "'王小明', 0)"),
                 {student(i), 1 + (i - 1) / 500, 1 + ((i - 1) / 50) % 10, 1 + (i - 1) % 50});
-            db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas) values (?, ?, "
                                "1, 15000, 15, '2', 0)"),
                 {student(i), day});
             for (int k = 1; k <= items; ++k)
-                db::exec(
+                kiv::bench::exec(
                     c,
                     QStringLiteral("insert into KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) values (?, ?, 1, ?, 1000)"),
                     {student(i), day, k});
         }
-        t.commit();
+        kiv::bench::commit(t);
         return r;
     }();
     return *root;

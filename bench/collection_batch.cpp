@@ -9,6 +9,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -58,32 +59,34 @@ test::TempRoot& school() {
         db::Connection c;
         db::Transaction t(c);
         for (int k = 1; k <= items; ++k)
-            db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
-                     {k, QStringLiteral("項目%1").arg(k)});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+                             {k, QStringLiteral("項目%1").arg(k)});
         for (int g = 1; g <= 6; ++g)
             for (int k = 1; k <= items; ++k)
-                db::exec(
+                kiv::bench::exec(
                     c,
                     QStringLiteral("INSERT INTO KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) VALUES (?, 0, 1, ?, ?)"),
                     {g, k, k == items ? -300 : 1000 + 37 * k});
         for (int s = 1; s <= 4; ++s) {
-            db::exec(c, QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"),
-                     {s, QStringLiteral("身分%1").arg(s)});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV3_Status (StsID, StsName) VALUES (?, ?)"),
+                             {s, QStringLiteral("身分%1").arg(s)});
             for (int k = 1; k <= items; k += 2)
-                db::exec(c,
-                         QStringLiteral(
-                             "INSERT INTO KIV5_StsItem (StsID, ItemID, subamt, reviserate, onethird) VALUES (?, ?, ?, ?, ?)"),
-                         {s, k, s * 50, s == 2 ? QVariant(70) : QVariant(), s == 3 ? QVariant(QStringLiteral("V")) : QVariant()});
+                kiv::bench::exec(
+                    c,
+                    QStringLiteral(
+                        "INSERT INTO KIV5_StsItem (StsID, ItemID, subamt, reviserate, onethird) VALUES (?, ?, ?, ?, ?)"),
+                    {s, k, s * 50, s == 2 ? QVariant(70) : QVariant(), s == 3 ? QVariant(QStringLiteral("V")) : QVariant()});
         }
         for (int i = 1; i <= students; ++i) {
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) "
-                                    "VALUES (?, ?, ?, ?, '王小明', ?, 0)"),
-                     {student(i), 1 + (i - 1) / 500, 1 + ((i - 1) / 50) % 10, 1 + (i - 1) % 50, i % 4 == 0});
+            kiv::bench::exec(c,
+                             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) "
+                                            "VALUES (?, ?, ?, ?, '王小明', ?, 0)"),
+                             {student(i), 1 + (i - 1) / 500, 1 + ((i - 1) / 50) % 10, 1 + (i - 1) % 50, i % 4 == 0});
             if (i % 3 == 0)
-                db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {student(i), 1 + i % 4});
+                kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
+                                 {student(i), 1 + i % 4});
         }
-        t.commit();
+        kiv::bench::commit(t);
         return r;
     }();
     return *root;

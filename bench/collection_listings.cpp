@@ -15,6 +15,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,7 @@ void seed() {
     kiv::db::Transaction t(c);
     for (int i = 0; i < kStudents; ++i) {
         const QString id = QString::number(10000 + i);
-        kiv::db::exec(
+        kiv::bench::exec(
             c,
             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, Giro, DelMark, Deposit, "
                            "OffNo, AcctNo, AcctID) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 'P', '0001234', ?, ?)"),
@@ -55,17 +56,17 @@ void seed() {
              QStringLiteral("A%1").arg(100000000 + i)});
         qint64 total = 0;
         for (int k = 1; k <= kItems; ++k) {
-            kiv::db::exec(
+            kiv::bench::exec(
                 c, QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, ?)"),
                 {id, kDay, k, 100 * k});
             total += 100 * k;
         }
-        kiv::db::exec(c,
-                      QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, Unequal, "
-                                     "FailFac) VALUES (?, ?, 1, ?, 15, '1', 0, 0, '08')"),
-                      {id, kDay, total});
+        kiv::bench::exec(c,
+                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, Unequal, "
+                                        "FailFac) VALUES (?, ?, 1, ?, 15, '1', 0, 0, '08')"),
+                         {id, kDay, total});
     }
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 kiv::p2600::Selection detail_selection() {

@@ -10,6 +10,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -50,28 +51,30 @@ test::TempRoot& root() {
         seeded = true;
         db::Connection c;
         db::Transaction t(c);
-        db::exec(c, QStringLiteral("insert into KIV2_School (SchName, FailNote) values ('x', 'note')"));
-        db::exec(c,
-                 QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee,"
-                                " ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee, NetATMsndamt, NetATMTrdAmt,"
-                                " NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee, IsUseCVS) values (?, 1, 1, 12, 1000, 20000,"
-                                " 10, 15, 20, 1000, 20000, 1, 2, 3, 1000, 20000, 1, 2, 3, 0)"),
-                 {day});
+        kiv::bench::exec(c, QStringLiteral("insert into KIV2_School (SchName, FailNote) values ('x', 'note')"));
+        kiv::bench::exec(
+            c,
+            QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas, TranFee, SndAmt, TrdAmt, SmallFee, BtwnFee,"
+                           " ExcdFee, NetSndAmt, NetTrdAmt, NetSmallFee, NetBtwnFee, NetExcdFee, NetATMsndamt, NetATMTrdAmt,"
+                           " NetATMsmallFee, NetATMBtwnFee, NetATMexcdFee, IsUseCVS) values (?, 1, 1, 12, 1000, 20000,"
+                           " 10, 15, 20, 1000, 20000, 1, 2, 3, 1000, 20000, 1, 2, 3, 0)"),
+            {day});
         for (int k = 1; k <= items; ++k)
-            db::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
-                     {k, QStringLiteral("費用%1").arg(k)});
+            kiv::bench::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
+                             {k, QStringLiteral("費用%1").arg(k)});
         for (int i = 1; i <= students; ++i) {
-            db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, Deposit, OffNo,"
                                " AcctNo, AcctID) values (?, ?, ?, ?, '學生', 0, 0, 'P', '0040562', '7654321', 'F228193746')"),
                 {student(i), 1 + i % 6, 1 + i / 100, i % 100});
-            db::exec(c,
-                     QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, FailFac)"
-                                    " values (?, ?, 1, 12000, 12, '1', 0, '03')"),
-                     {student(i), day});
+            kiv::bench::exec(
+                c,
+                QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, FailFac)"
+                               " values (?, ?, 1, 12000, 12, '1', 0, '03')"),
+                {student(i), day});
             for (int k = 1; k <= items; ++k)
-                db::exec(
+                kiv::bench::exec(
                     c, QStringLiteral("insert into KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) values (?, ?, 1, ?, ?)"),
                     {student(i), day, k, 100 * k});
         }
@@ -82,8 +85,8 @@ test::TempRoot& root() {
 
 void reset() {
     db::Connection c;
-    db::exec(c, QStringLiteral("update KIV8_Payment set PreWay = '1', flow_number = null"));
-    db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 0"));
+    kiv::bench::exec(c, QStringLiteral("update KIV8_Payment set PreWay = '1', flow_number = null"));
+    kiv::bench::exec(c, QStringLiteral("update KIV2_School set Flow_abc = 'A', Flow_number = 0"));
 }
 
 p2900::Selection selection() {

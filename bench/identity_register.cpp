@@ -11,6 +11,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -52,21 +53,24 @@ void seed() {
     db::Connection c;
     db::Transaction t(c);
     for (int g = 1; g <= 6; ++g)
-        for (int k = 1; k <= 10; ++k) db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {g, k});
+        for (int k = 1; k <= 10; ++k)
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {g, k});
     for (int s = 1; s <= kIdentities; ++s)
         for (int it = 1; it <= kItems; ++it)
-            db::exec(c, QStringLiteral("INSERT INTO KIV5_StsItem (StsID, ItemID, reviserate) VALUES (?, ?, ?)"), {s, it, 10 + s});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV5_StsItem (StsID, ItemID, reviserate) VALUES (?, ?, ?)"),
+                             {s, it, 10 + s});
     for (int i = 1; i <= kStudents; ++i) {
-        db::exec(c,
-                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark) VALUES (?,?,?,?,?,0)"),
-                 {sid(i), grade_of(i), class_of(i), i / 60 + 1, QStringLiteral("王小明")});
+        kiv::bench::exec(
+            c, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, DelMark) VALUES (?,?,?,?,?,0)"),
+            {sid(i), grade_of(i), class_of(i), i / 60 + 1, QStringLiteral("王小明")});
         // One or two identities a student.
-        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"), {sid(i), i % kIdentities + 1});
+        kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
+                         {sid(i), i % kIdentities + 1});
         if (i % 3 == 0)
-            db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
-                     {sid(i), (i + 7) % kIdentities + 1});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)"),
+                             {sid(i), (i + 7) % kIdentities + 1});
     }
-    t.commit();
+    kiv::bench::commit(t);
     for (int s = 1; s <= kIdentities; ++s) page_ids << s;
     for (int i = 1; i <= kStudents; ++i) {
         students << sid(i);

@@ -7,6 +7,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -54,23 +55,24 @@ test::TempRoot& school() {
         db::Connection c;
         db::Transaction t(c);
         for (int k = 1; k <= items; ++k)
-            db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
-                     {k, QStringLiteral("項目%1").arg(k)});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+                             {k, QStringLiteral("項目%1").arg(k)});
         for (int i = 1; i <= students; ++i) {
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) "
-                                    "VALUES (?, ?, ?, ?, '王小明', 0, 0)"),
-                     {student(i), 1 + (i - 1) / 500, 1 + ((i - 1) / 50) % 10, 1 + (i - 1) % 50});
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data) "
-                                    "VALUES (?, ?, 1, 16000, 10, ?, 1, '1')"),
-                     {student(i), day, i % 4 == 0 ? QStringLiteral("2") : QStringLiteral("1")});
+            kiv::bench::exec(c,
+                             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) "
+                                            "VALUES (?, ?, ?, ?, '王小明', 0, 0)"),
+                             {student(i), 1 + (i - 1) / 500, 1 + ((i - 1) / 50) % 10, 1 + (i - 1) % 50});
+            kiv::bench::exec(
+                c,
+                QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data) "
+                               "VALUES (?, ?, 1, 16000, 10, ?, 1, '1')"),
+                {student(i), day, i % 4 == 0 ? QStringLiteral("2") : QStringLiteral("1")});
             for (int k = 1; k <= items; ++k)
-                db::exec(
+                kiv::bench::exec(
                     c, QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, ?)"),
                     {student(i), day, k, 1000 + k});
         }
-        t.commit();
+        kiv::bench::commit(t);
         return r;
     }();
     return *root;

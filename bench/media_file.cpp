@@ -12,6 +12,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -45,17 +46,18 @@ void seed() {
         const QString id = QString::number(10000 + i);
         // Every fifth student shares the account of the one before.
         const int account = i % 5 == 4 ? i - 1 : i;
-        kiv::db::exec(c,
-                      QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdNo, Giro, DelMark, Deposit, "
-                                     "OffNo, AcctNo, AcctID) VALUES (?, ?, ?, ?, ?, 0, 0, 'P', '0001234', ?, ?)"),
-                      {id, 1 + i % 12, 1 + (i / 12) % 20, 1 + i / 240, id, QString::number(1000000 + account),
-                       QStringLiteral("A%1").arg(100000000 + account)});
-        kiv::db::exec(c,
-                      QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data) "
-                                     "VALUES (?, ?, 3, ?, 15, '1', 0, '0')"),
-                      {id, kDay, 1000 + i % 700});
+        kiv::bench::exec(c,
+                         QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdNo, Giro, DelMark, Deposit, "
+                                        "OffNo, AcctNo, AcctID) VALUES (?, ?, ?, ?, ?, 0, 0, 'P', '0001234', ?, ?)"),
+                         {id, 1 + i % 12, 1 + (i / 12) % 20, 1 + i / 240, id, QString::number(1000000 + account),
+                          QStringLiteral("A%1").arg(100000000 + account)});
+        kiv::bench::exec(
+            c,
+            QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data) "
+                           "VALUES (?, ?, 3, ?, 15, '1', 0, '0')"),
+            {id, kDay, 1000 + i % 700});
     }
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 void BM_MediaFile(benchmark::State& state) {

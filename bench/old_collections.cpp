@@ -9,6 +9,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -49,21 +50,21 @@ test::TempRoot& school() {
         db::Connection c;
         db::Transaction t(c);
         for (const QDate& day : {gone, kept}) {
-            db::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 1)"), {day});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 1)"), {day});
             for (int p = 0; p < payments; ++p) {
                 const QString id = QStringLiteral("%1").arg(p, 5, 10, QLatin1Char('0'));
-                db::exec(c,
-                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) "
-                                        "VALUES (?, ?, 1, 1500, '1', 1)"),
-                         {id, day});
+                kiv::bench::exec(c,
+                                 QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) "
+                                                "VALUES (?, ?, 1, 1500, '1', 1)"),
+                                 {id, day});
                 for (int k = 1; k <= items; ++k)
-                    db::exec(c,
-                             QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) "
-                                            "VALUES (?, ?, 1, ?, 100)"),
-                             {id, day, k});
+                    kiv::bench::exec(c,
+                                     QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) "
+                                                    "VALUES (?, ?, 1, ?, 100)"),
+                                     {id, day, k});
                 if (p % 20 == 0)
-                    db::exec(c, QStringLiteral("INSERT INTO KIV17_PayMent_log (StdID, TranDay, GrpID) VALUES (?, ?, 1)"),
-                             {id, day});
+                    kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV17_PayMent_log (StdID, TranDay, GrpID) VALUES (?, ?, 1)"),
+                                     {id, day});
             }
         }
         if (!t.commit()) std::abort();

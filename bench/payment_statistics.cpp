@@ -50,7 +50,7 @@ void seed() {
     kiv::db::Transaction t(c);
     for (int i = 0; i < kStudents; ++i) {
         const QString id = QString::number(10000 + i);
-        kiv::db::exec(
+        kiv::bench::exec(
             c,
             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, Giro, DelMark, Deposit, "
                            "OffNo, AcctNo, AcctID) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 'P', '0001234', ?, ?)"),
@@ -58,21 +58,21 @@ void seed() {
              QStringLiteral("A%1").arg(100000000 + i)});
         qint64 total = 0;
         for (int k = 1; k <= kItems; ++k) {
-            kiv::db::exec(
+            kiv::bench::exec(
                 c, QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, ?)"),
                 {id, kDay, k, 100 * k});
             total += 100 * k;
         }
         const bool open = i % 4 == 3;
         const QString way = open ? QString() : QString::number(1 + i % 4);
-        kiv::db::exec(
+        kiv::bench::exec(
             c,
             QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas, "
                            "PayDay, RealAmt, flow_number, Unequal) VALUES (?, ?, 1, ?, 15, ?, ?, ?, ?, ?, ?, 0)"),
             {id, kDay, total, i % 2 ? QStringLiteral("2") : QStringLiteral("1"), way, open ? 0 : 1,
              open ? QVariant() : QVariant(kDay.addDays(5)), open ? QVariant() : QVariant(total + 15), QString::number(i)});
     }
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 // The floor: the rows of a statement stepped through by a bare prepared statement.

@@ -6,6 +6,7 @@
 #include "kiv1700_core.h"
 #include "kiv1800_survey.h"
 #include "print/print_module.h"
+#include "reads.h"
 #include "support/scripted.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
@@ -30,27 +31,28 @@ struct Fixture {
     QString pdf = root.file(QStringLiteral("out.pdf"));
     Fixture() {
         kiv::db::Connection c;
-        kiv::db::in_transaction(c, [&c] {
+        const kiv::db::Outcome seeded = kiv::db::in_transaction(c, [&c] {
             for (int s = 1; s <= 20; ++s)
-                kiv::db::exec(c, QStringLiteral("insert into KIV3_Status (StsID, StsName) values (?, ?)"),
-                              {s, QStringLiteral("身分%1").arg(s)});
+                kiv::bench::exec(c, QStringLiteral("insert into KIV3_Status (StsID, StsName) values (?, ?)"),
+                                 {s, QStringLiteral("身分%1").arg(s)});
             for (int k = 0; k < kClasses; ++k)
-                kiv::db::exec(c, QStringLiteral("insert into KIV11_Class (Grade, ClsID, ClsID_name) values (?, ?, '')"),
-                              {1 + k / 20, 1 + k % 20});
+                kiv::bench::exec(c, QStringLiteral("insert into KIV11_Class (Grade, ClsID, ClsID_name) values (?, ?, '')"),
+                                 {1 + k / 20, 1 + k % 20});
             for (int i = 0; i < kStudents; ++i) {
                 const int k = i % kClasses;
                 const QString id = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
-                kiv::db::exec(
+                kiv::bench::exec(
                     c,
                     QStringLiteral("insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, Giro, DelMark,"
                                    " AcctID, Deposit, OffNo, AcctNo, AcctName, StdTel) values"
                                    " (?, ?, ?, ?, ?, ?, 0, 0, 'A123456789', 'P', '0001234', '0567890', '家長', '02-23456789')"),
                     {id, 1 + k / 20, 1 + k % 20, 1 + i / kClasses, QStringLiteral("學生%1").arg(i), id});
                 for (int s : {1 + i % 20, 1 + (i * 7) % 20})
-                    kiv::db::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"), {id, s});
+                    kiv::bench::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"), {id, s});
             }
             return kiv::db::Outcome{};
         });
+        kiv::bench::require(seeded, QStringLiteral("seed"));
         kiv::print::set_printer_provider(kiv::print::pdf_printer(pdf));
     }
 };

@@ -10,6 +10,7 @@
 #include "slips/rows.h"
 #include "slips/serial.h"
 
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,13 +70,14 @@ QString fresh_copy(QTemporaryDir& dir, int run) {
         }
         db::Connection c(model);
         db::Transaction t(c);
-        db::exec(c, QStringLiteral("insert into KIV2_School (SchName, Flow_abc, Flow_number) values ('x', 'A', 0)"));
+        kiv::bench::exec(c, QStringLiteral("insert into KIV2_School (SchName, Flow_abc, Flow_number) values ('x', 'A', 0)"));
         for (int i = 1; i <= students; ++i)
-            db::exec(c,
-                     QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas) values (?, "
-                                    "?, 1, 12000, 20, '2', 0)"),
-                     {student(i), day});
-        t.commit();
+            kiv::bench::exec(
+                c,
+                QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas) values (?, "
+                               "?, 1, 12000, 20, '2', 0)"),
+                {student(i), day});
+        kiv::bench::commit(t);
     }
     const QString path = dir.filePath(QStringLiteral("run%1.mdb").arg(run));
     QFile::remove(path);
@@ -130,11 +132,11 @@ void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
         db::Connection c(path);
         db::Transaction t(c);
         slips::SerialRun serial(slips::SerialMode::Computer, QString(), QString());
-        serial.prepare(c);
+        kiv::bench::require(serial.prepare(c), QStringLiteral("serial prepare"));
         slips::SlipWriter writer(c, reprint ? reprint_columns()
                                     : p3500 ? slips::WriteColumns::split()
                                             : slips::WriteColumns::all_items());
-        writer.clear();
+        kiv::bench::require(writer.clear(), QStringLiteral("slip table clear"));
         slips::SlipContext cx = context(p3500);
         if (reprint) cx.policy.fee_rule = slips::FeeRule::Reprint;
         const slips::Placement where = placement(p3500);
@@ -142,14 +144,14 @@ void run_layer(benchmark::State& state, bool p3500, bool reprint = false) {
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];
             slips::SerialRun::RowSerial sn;
-            serial.next(c, f.flow_number, f.stdid, &sn);
+            kiv::bench::require(serial.next(c, f.flow_number, f.stdid, &sn), QStringLiteral("serial next"));
             const auto slip = slips::build_slip(rows, span, cx, where, sn.text);
             if (!slip || !writer.write(*slip) || !db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid})) {
                 state.SkipWithError("slip run failed");
                 break;
             }
         }
-        serial.close(c);
+        kiv::bench::require(serial.close(c), QStringLiteral("serial close"));
         if (!t.commit()) state.SkipWithError("commit failed");
     }
     state.SetItemsProcessed(state.iterations() * students);

@@ -61,17 +61,18 @@ void make_models() {
     db::Connection c(model);
     db::Transaction t(c);
     for (int i = 1; i <= kStudents; ++i) {
-        db::exec(c,
-                 QStringLiteral(
-                     "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
-                     "Deposit, OffNo, AcctNo, StdTel, StdAddr, DelMark) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?,0)"),
-                 {sid(i), i % 15 + 1, i / 15 % 10 + 1, i / 150 + 1, QStringLiteral("王小明"), QStringLiteral("男"),
-                  QStringLiteral("0012"), QStringLiteral("王大明"), QStringLiteral("K204813578"), QStringLiteral("0241054"),
-                  QStringLiteral("1234569"), QStringLiteral("02-2345678"), QStringLiteral("台北市中正路一段1號")});
-        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 2)"), {sid(i)});
-        db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 5)"), {sid(i)});
+        kiv::bench::exec(
+            c,
+            QStringLiteral(
+                "INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, AcctID, "
+                "Deposit, OffNo, AcctNo, StdTel, StdAddr, DelMark) VALUES (?,?,?,?,?,?,?,0,?,?,'P',?,?,?,?,0)"),
+            {sid(i), i % 15 + 1, i / 15 % 10 + 1, i / 150 + 1, QStringLiteral("王小明"), QStringLiteral("男"),
+             QStringLiteral("0012"), QStringLiteral("王大明"), QStringLiteral("K204813578"), QStringLiteral("0241054"),
+             QStringLiteral("1234569"), QStringLiteral("02-2345678"), QStringLiteral("台北市中正路一段1號")});
+        kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 2)"), {sid(i)});
+        kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 5)"), {sid(i)});
     }
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 void use(const QString& db) {

@@ -10,6 +10,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ void seed() {
     kiv::db::Connection c;
     kiv::db::Transaction t(c);
     for (int i = 1; i <= kStudents; ++i)
-        kiv::db::exec(
+        kiv::bench::exec(
             c,
             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, "
                            "AcctName, AcctID, Deposit, OffNo, AcctNo, GiroNo, StdTel, StdAddr, DelMark) "
@@ -46,7 +47,7 @@ void seed() {
              QStringLiteral("王小明"), QStringLiteral("男"), QString::number(100000 + i), i % 7 == 0, QStringLiteral("王大明"),
              QStringLiteral("K204813578"), QStringLiteral("P"), QStringLiteral("0001236"), QStringLiteral("1234569"),
              QStringLiteral("00012345"), QStringLiteral("02-23456789"), QStringLiteral("臺北市中正區重慶南路一段一號")});
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 void layer_export() {

@@ -12,6 +12,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -45,16 +46,17 @@ void make_model() {
     model = root->file(QStringLiteral("mdb/model.mdb"));
     QFile::copy(live_db(), model);
     db::Connection c(model);
-    db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '5000', StdYr1 = '2'"));
+    kiv::bench::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = '4', StdMaxNum = '5000', StdYr1 = '2'"));
     db::Transaction t(c);
     for (int i = 1; i <= kStudents; ++i)
-        db::exec(c,
-                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
-                                "AcctID, Deposit, OffNo, AcctNo, DelMark) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
-                 {sid(i), i % 12 + 1, i / 12 % 10 + 1, i % 40 + 1, QStringLiteral("王小明%1").arg(i / 2), QStringLiteral("男"),
-                  QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), i % 7 == 0, QStringLiteral("王大明"),
-                  QStringLiteral("K204813578"), QStringLiteral("P"), QStringLiteral("0001236"), QStringLiteral("1234569")});
-    t.commit();
+        kiv::bench::exec(
+            c,
+            QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, StdNo, Giro, AcctName, "
+                           "AcctID, Deposit, OffNo, AcctNo, DelMark) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
+            {sid(i), i % 12 + 1, i / 12 % 10 + 1, i % 40 + 1, QStringLiteral("王小明%1").arg(i / 2), QStringLiteral("男"),
+             QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), i % 7 == 0, QStringLiteral("王大明"),
+             QStringLiteral("K204813578"), QStringLiteral("P"), QStringLiteral("0001236"), QStringLiteral("1234569")});
+    kiv::bench::commit(t);
 }
 
 void fresh() {

@@ -8,6 +8,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -37,16 +38,16 @@ void make_model() {
     kiv::db::Connection c(model);
     kiv::db::Transaction t(c);
     for (int i = 1; i <= kStudents; ++i) {
-        kiv::db::exec(
+        kiv::bench::exec(
             c,
             QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdSex, Giro, AcctName, AcctID, "
                            "Deposit, OffNo, AcctNo, DelMark) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,0)"),
             {sid(i), i % 15 + 1, i / 15 % 10 + 1, i % 40 + 1, QStringLiteral("王小明"), QStringLiteral("男"), i % 7 == 0,
              QStringLiteral("王大明"), QStringLiteral("K204813578"), QStringLiteral("P"), QStringLiteral("0001236"),
              QStringLiteral("1234569")});
-        kiv::db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 1)"), {sid(i)});
+        kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 1)"), {sid(i)});
     }
-    t.commit();
+    kiv::bench::commit(t);
 }
 
 void fresh() {

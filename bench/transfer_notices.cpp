@@ -40,24 +40,25 @@ test::TempRoot& root() {
         seeded = true;
         db::Connection c;
         db::Transaction t(c);
-        db::exec(c, QStringLiteral("insert into KIV2_School (SchName, Annual, Term, mast1, Presidet, InfoNote) values"
-                                   " ('示範國民小學', '113', '一', '校長', '林大同', '請於轉帳日前存入足額')"));
-        db::exec(c, QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas, TranFee) values (?, 1, 0, 15)"), {day});
+        kiv::bench::exec(c, QStringLiteral("insert into KIV2_School (SchName, Annual, Term, mast1, Presidet, InfoNote) values"
+                                           " ('示範國民小學', '113', '一', '校長', '林大同', '請於轉帳日前存入足額')"));
+        kiv::bench::exec(c, QStringLiteral("insert into KIV10_Agency (TranDay, GrpID, PayStas, TranFee) values (?, 1, 0, 15)"),
+                         {day});
         for (int k = 1; k <= items; ++k)
-            db::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
-                     {k, QStringLiteral("費用%1").arg(k)});
+            kiv::bench::exec(c, QStringLiteral("insert into KIV4_Item (ItemID, ItemName) values (?, ?)"),
+                             {k, QStringLiteral("費用%1").arg(k)});
         for (int i = 1; i <= students; ++i) {
-            db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, Deposit, OffNo,"
                                " AcctNo, AcctID) values (?, ?, ?, ?, '學生', 0, 0, 'P', '0040562', '7654321', 'F228193746')"),
                 {student(i), 1 + i % 6, 1 + i / 100, i % 100});
-            db::exec(c,
-                     QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas)"
-                                    " values (?, ?, 1, 12000, 15, '1', 0)"),
-                     {student(i), day});
+            kiv::bench::exec(c,
+                             QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas)"
+                                            " values (?, ?, 1, 12000, 15, '1', 0)"),
+                             {student(i), day});
             for (int k = 1; k <= items; ++k)
-                db::exec(
+                kiv::bench::exec(
                     c, QStringLiteral("insert into KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) values (?, ?, 1, ?, ?)"),
                     {student(i), day, k, 100 * k});
         }

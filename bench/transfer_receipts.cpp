@@ -65,14 +65,16 @@ QString fresh_copy(QTemporaryDir& dir, int run) {
         }
         db::Connection c(model);
         db::Transaction t(c);
-        db::exec(c, QStringLiteral("insert into KIV2_School (SchName, Flow_abc, Flow_number, TranNote) values ('x', 'A', 0, ?)"),
-                 {QStringLiteral("本收據請妥善保存")});
+        kiv::bench::exec(
+            c, QStringLiteral("insert into KIV2_School (SchName, Flow_abc, Flow_number, TranNote) values ('x', 'A', 0, ?)"),
+            {QStringLiteral("本收據請妥善保存")});
         for (int i = 1; i <= students; ++i)
-            db::exec(c,
-                     QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas)"
-                                    " values (?, ?, 1, 12000, 20, '1', '1', 1)"),
-                     {student(i), day});
-        t.commit();
+            kiv::bench::exec(
+                c,
+                QStringLiteral("insert into KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayWay, PayStas)"
+                               " values (?, ?, 1, 12000, 20, '1', '1', 1)"),
+                {student(i), day});
+        kiv::bench::commit(t);
     }
     const QString path = dir.filePath(QStringLiteral("run%1.mdb").arg(run));
     QFile::remove(path);

@@ -16,6 +16,7 @@
 #include "text/roc_date.h"
 
 #include "bare.h"
+#include "reads.h"
 #include "reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -81,21 +82,22 @@ void seed() {
         kiv::db::Transaction t(c);
         auto payment = [&](const QString& id, const QDate& day, qint64 amount, const QVariant& acctid, const QVariant& offno,
                            const QVariant& tranday2, const QString& fail) {
-            kiv::db::exec(
+            kiv::bench::exec(
                 c,
                 QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, "
                                "lock_data, Acctid, offno, TranDay2, FailFac) VALUES (?, ?, 3, ?, 15, '1', 0, '1', ?, ?, ?, ?)"),
                 {id, day, amount, acctid, offno, tranday2, fail});
-            kiv::db::exec(
+            kiv::bench::exec(
                 c, QStringLiteral("INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 3, 1, ?)"),
                 {id, day, amount});
         };
         for (int i = 0; i < kPayments; ++i) {
             const QString id = QString::number(10000 + i);
-            kiv::db::exec(c,
-                          QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdNo, Giro, DelMark, Deposit) "
-                                         "VALUES (?, ?, ?, ?, ?, 0, 0, 'P')"),
-                          {id, 1 + i % 12, 1 + (i / 12) % 20, 1 + i / 240, id});
+            kiv::bench::exec(
+                c,
+                QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdNo, Giro, DelMark, Deposit) "
+                               "VALUES (?, ?, ?, ?, ?, 0, 0, 'P')"),
+                {id, 1 + i % 12, 1 + (i / 12) % 20, 1 + i / 240, id});
             const qint64 amount = 1000 + i % 700;
             const bool pair_first = i % 5 == 3;
             const bool pair_second = i % 5 == 4;
@@ -131,7 +133,7 @@ void seed() {
             put(rec, 44, id + kiv::text::mmdd_julian(u"0513") + QStringLiteral("03"));
             counter << rec;
         }
-        t.commit();
+        kiv::bench::commit(t);
     }
     QString trailer(90, u' ');
     put(trailer, 1, QStringLiteral("2P007  121130513"));

@@ -16,6 +16,7 @@
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "reads.h"
 #include "reporter.h"
 #include "roots.h"
 
@@ -60,36 +61,38 @@ test::TempRoot& school() {
         int n = 0;
         for (int grade = 1; grade <= 6; ++grade) {
             for (int cls = 1; cls <= 10; ++cls)
-                db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
+                kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {grade, cls});
             for (int s = 0; s < per_grade; ++s, ++n) {
                 const QString id = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
-                db::exec(
+                kiv::bench::exec(
                     c,
                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, StdNo, AcctName, AcctID, "
                                    "OffNo, AcctNo, StdTel, StdAddr) VALUES (?, ?, ?, ?, '王小明', ?, '王大明', 'A123456789', "
                                    "'0001234', '0123456', '02-23456789', '台北市中正區忠孝西路一段100號')"),
                     {id, grade, 1 + s / 50, 1 + s % 50, id});
-                db::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 1)"), {id});
+                kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, 1)"), {id});
                 // Staged for 6700's completion into the grade above.
-                db::exec(c,
-                         QStringLiteral(
-                             "INSERT INTO KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname) VALUES (?, ?, ?, ?, '王小明')"),
-                         {id, grade + 1, 1 + s / 50, 1 + s % 50});
+                kiv::bench::exec(
+                    c,
+                    QStringLiteral(
+                        "INSERT INTO KIV6700_tmp (Stdid, Grade, Clsid, Seatno, Stdname) VALUES (?, ?, ?, ?, '王小明')"),
+                    {id, grade + 1, 1 + s / 50, 1 + s % 50});
             }
         }
         for (const QDate& day : {QDate(2026, 2, 1), QDate(2026, 3, 1), QDate(2026, 9, 1), QDate(2026, 10, 1)}) {
-            db::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 1)"), {day});
+            kiv::bench::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 1)"), {day});
             for (int p = 0; p < payments / 4; ++p) {
                 const QString id = QStringLiteral("%1").arg(p, 5, 10, QLatin1Char('0'));
-                db::exec(c,
-                         QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) "
-                                        "VALUES (?, ?, 1, 1500, '1', 1)"),
-                         {id, day});
+                kiv::bench::exec(c,
+                                 QStringLiteral("INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, PreWay, PayStas) "
+                                                "VALUES (?, ?, 1, 1500, '1', 1)"),
+                                 {id, day});
                 for (int k = 1; k <= items; ++k)
-                    db::exec(c,
-                             QStringLiteral(
-                                 "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
-                             {id, day, k});
+                    kiv::bench::exec(
+                        c,
+                        QStringLiteral(
+                            "INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES (?, ?, 1, ?, 100)"),
+                        {id, day, k});
             }
         }
         if (!t.commit()) std::abort();

@@ -14,6 +14,7 @@
 #include "print/preprint.h"
 #include "print/print_module.h"
 #include "support/grid.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "ui/code_grid.h"
@@ -42,7 +43,7 @@ protected:
         test::seed_status(1, QStringLiteral("原住民"));
         app::clock::set(QDateTime(QDate(2024, 8, 20), QTime(8, 30)));
         db::Connection c;
-        db::exec(c, QStringLiteral("update KIV2_School set StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'"));
+        test::exec(c, QStringLiteral("update KIV2_School set StdYr = '4', StdMaxNum = '0016', StdYr1 = '2'"));
         test::seed_student({.id = "40001", .grade = 3, .cls = 5, .seat = 1, .name = "王小明"});
         test::seed_student({.id = "40002", .grade = 3, .cls = 5, .seat = 2, .name = "李四", .giro = true});
     }

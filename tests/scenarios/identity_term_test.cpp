@@ -8,6 +8,7 @@
 #include "files/root.h"
 #include "print/print_module.h"
 #include "support/grid.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "text/big5.h"
@@ -42,7 +43,8 @@ protected:
         test::seed_student({.id = "B0001", .grade = 2, .cls = 2, .seat = 1, .name = QStringLiteral("李四")});
         db::Connection c;
         // Links from last term: A0001 loses identity 1; B0001 keeps its identity 5.
-        db::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values ('A0001', 1), ('B0001', 5), ('A0002', 22)"));
+        test::exec(c,
+                   QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values ('A0001', 1), ('B0001', 5), ('A0002', 22)"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "print/preprint.h"
 #include "print/print_module.h"
+#include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 
@@ -70,10 +71,10 @@ protected:
                                          {"AcctName", QStringLiteral("家長%1").arg(k + 1)},
                                          {"StdTel", QStringLiteral("02-2345678%1").arg(k)}}});
         db::Connection c;
-        db::exec(c, QStringLiteral("delete from KIV11_Class where ClsID = 2"));
-        db::exec(c, QStringLiteral("update KIV11_Class set ClsID_name = '忠' where ClsID = 1"));
-        db::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values ('A0001', 1), ('A0001', 3), ('A0002', 2),"
-                                   " ('A0004', 4)"));
+        test::exec(c, QStringLiteral("delete from KIV11_Class where ClsID = 2"));
+        test::exec(c, QStringLiteral("update KIV11_Class set ClsID_name = '忠' where ClsID = 1"));
+        test::exec(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values ('A0001', 1), ('A0001', 3), ('A0002', 2),"
+                                     " ('A0004', 4)"));
     }
     QByteArray report() { return root.read(QStringLiteral("rpt/rep_1700.TXT")); }
     // The clerk closes the preview and is back in the program's window.

@@ -13,17 +13,19 @@ public:
     enum class By { Writer, Reader, Exclusive };
     explicit HeldFile(By by) {
         db::testing::set_busy_timeout(50);
+        // A hold that did not take fails the test: what it shows would be no held file.
         if (by == By::Exclusive) {
-            db::exec(c_, QStringLiteral("BEGIN EXCLUSIVE"));
+            test::exec(c_, QStringLiteral("BEGIN EXCLUSIVE"));
         } else if (by == By::Writer) {
-            db::exec(c_, QStringLiteral("BEGIN IMMEDIATE"));
+            test::exec(c_, QStringLiteral("BEGIN IMMEDIATE"));
         } else {
-            db::exec(c_, QStringLiteral("BEGIN"));
+            test::exec(c_, QStringLiteral("BEGIN"));
             test::scalar(c_, QStringLiteral("SELECT count(*) FROM sqlite_schema"));  // takes the shared lock
         }
     }
     ~HeldFile() {
-        db::exec(c_, QStringLiteral("ROLLBACK"));
+        // The connection closes next and lets the file go whatever the rollback answers.
+        static_cast<void>(db::exec(c_, QStringLiteral("ROLLBACK")));
         db::testing::set_busy_timeout(5000);
     }
     HeldFile(const HeldFile&) = delete;

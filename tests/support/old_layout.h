@@ -46,8 +46,8 @@ inline void write_old_layout(const QString& path, const QList<OldTable>& changes
             t.columns = kept;
             t.indexes.clear();
         }
-        db::exec(c, t.create_sql());
-        for (const QString& i : t.index_sql()) db::exec(c, i);
+        test::exec(c, t.create_sql());
+        for (const QString& i : t.index_sql()) test::exec(c, i);
     }
 }
 

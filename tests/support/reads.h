@@ -1,6 +1,7 @@
 #pragma once
 // A test's own reads: a read that fails fails the test, rather than passing for
-// a table without rows.
+// a table without rows. Its own writes likewise: one that fails fails the test,
+// rather than leave the fixture short of what the test counts on.
 
 #include "db/database.h"
 
@@ -32,6 +33,16 @@ inline QVariant scalar(db::Connection& c, const QString& sql, const QVariantList
     QVariant v = db::scalar(c, sql, params, o);
     expect_read(o, sql);
     return v;
+}
+
+inline void exec(db::Connection& c, const QString& sql, const QVariantList& params = {}) {
+    const db::Outcome o = db::exec(c, sql, params);
+    EXPECT_TRUE(o.ok) << sql.toStdString() << ": " << o.description.toStdString();
+}
+
+inline void commit(db::Transaction& t) {
+    const db::Outcome o = t.commit();
+    EXPECT_TRUE(o.ok) << o.description.toStdString();
 }
 
 // The outcome a call under test writes into, required to be ok once the call's

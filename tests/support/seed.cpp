@@ -81,7 +81,9 @@ void seed_student(const StudentSeed& s) {
     for (auto it = s.more.cbegin(); it != s.more.cend(); ++it) row.insert(it.key(), it.value());
     seed_row(QStringLiteral("KIV7_Student"), row);
     db::Connection c;
-    db::exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {s.grade, s.cls});
+    const db::Outcome o =
+        db::exec(c, QStringLiteral("INSERT OR IGNORE INTO KIV11_Class (Grade, ClsID) VALUES (?, ?)"), {s.grade, s.cls});
+    if (!o) throw std::runtime_error("seed KIV11_Class: " + o.description.toStdString());
 }
 
 void seed_group(int grp_id, const QString& name) {

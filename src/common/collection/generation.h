@@ -55,7 +55,7 @@ struct PassInput {
     std::optional<bool> check_dl;         // Check_DL written with this value; not written when unset
 };
 
-struct PassResult {
+struct [[nodiscard]] PassResult {
     bool rows_found = false;  // a pass met at least one fee row
     Totals totals;
     qint64 payments = 0;

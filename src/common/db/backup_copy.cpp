@@ -209,11 +209,13 @@ DatabaseCopy copy_database(const QString& target, const QString& source_path, Co
     // work would not be in the copy, so the user is asked to close it first.
     Outcome o = exec(c, QStringLiteral("BEGIN IMMEDIATE"));
     if (!o) return copy_failure(is_busy(o) ? DatabaseCopy::Status::Busy : DatabaseCopy::Status::Failed, o.number, o.description);
-    exec(c, QStringLiteral("ROLLBACK"));
+    // The probe wrote nothing; a transaction its rollback left open makes VACUUM INTO refuse below.
+    static_cast<void>(exec(c, QStringLiteral("ROLLBACK")));
     // The copy takes this connection's sync level. It is a fresh file, synced below
     // (or by the file it feeds) before it takes its name, so the engine's own syncs
     // of it and of its journal only wait for the disk; this connection writes nothing else.
-    exec(c, QStringLiteral("PRAGMA synchronous = OFF"));
+    // Only speed: a copy made at the usual sync level is the same copy.
+    static_cast<void>(exec(c, QStringLiteral("PRAGMA synchronous = OFF")));
 
     const QString temp = target + QStringLiteral(".part");
     QFile::remove(temp);
@@ -282,23 +284,26 @@ Outcome GuardedReplace::commit() {
         Outcome o = exec(*watch_, QStringLiteral("BEGIN EXCLUSIVE"));
         if (!o) return o;
         const QVariant now = scalar(*watch_, QStringLiteral("PRAGMA data_version"), {}, o);
+        // On the failures below the lock wrote nothing, and closing the connection with
+        // this object releases it whatever the rollback answers.
         if (!o || now != version_) {
-            exec(*watch_, QStringLiteral("ROLLBACK"));
+            static_cast<void>(exec(*watch_, QStringLiteral("ROLLBACK")));
             return o ? text_outcome(QStringLiteral("資料庫在回復時被修改"), sqlite_busy) : o;
         }
         if (!keep_.isEmpty()) {
             if (const Outcome k = keep_file(target_, keep_); !k) {
-                exec(*watch_, QStringLiteral("ROLLBACK"));
+                static_cast<void>(exec(*watch_, QStringLiteral("ROLLBACK")));
                 return k;
             }
             kept_ = true;
         }
         if (!rename_over(temp_, target_)) {
             const Outcome f = errno_outcome();
-            exec(*watch_, QStringLiteral("ROLLBACK"));
+            static_cast<void>(exec(*watch_, QStringLiteral("ROLLBACK")));
             return f;
         }
-        exec(*watch_, QStringLiteral("ROLLBACK"));
+        // The swap is done; the reset closes the connection and with it the lock.
+        static_cast<void>(exec(*watch_, QStringLiteral("ROLLBACK")));
         watch_.reset();
     } else {
         if (!stamp_.isEmpty() && file_stamp(target_) != stamp_)

@@ -185,8 +185,10 @@ Compaction compact_in(const QString& temp_file_name, CompactReport style) {
     }
     const files::CountedWrite held;  // until the ROLLBACK each ending below runs
     const QVariant now = scalar(c, QStringLiteral("PRAGMA data_version"), {}, o);
+    // The lock wrote nothing: on a failure below the connection closes with the run
+    // and releases it whatever the rollback answers.
     if (!o || now != version) {
-        exec(c, QStringLiteral("ROLLBACK"));
+        static_cast<void>(exec(c, QStringLiteral("ROLLBACK")));
         QFile::remove(temp);
         return o ? failed(QStringLiteral("資料庫在壓縮時被修改"), o.number, step_lock) : failed(o, step_lock);
     }
@@ -196,19 +198,20 @@ Compaction compact_in(const QString& temp_file_name, CompactReport style) {
     switch (injected(QStringLiteral("rename"))) {
         case Step::Crashed: return crashed();
         case Step::Failed:
-            exec(c, QStringLiteral("ROLLBACK"));
+            static_cast<void>(exec(c, QStringLiteral("ROLLBACK")));
             QFile::remove(temp);
             return failed(simulated, EACCES, step_swap);
         case Step::Ok: break;
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(database).constData()) != 0) {
         const Compaction f = errno_failure(step_swap);
-        exec(c, QStringLiteral("ROLLBACK"));
+        static_cast<void>(exec(c, QStringLiteral("ROLLBACK")));
         QFile::remove(temp);
         return f;
     }
     sync_path(folder, true);
-    exec(c, QStringLiteral("ROLLBACK"));
+    // The swap is done; closing the connection releases the lock whatever this answers.
+    static_cast<void>(exec(c, QStringLiteral("ROLLBACK")));
     return {};
 }
 

@@ -464,20 +464,17 @@ namespace {
 
 // A savepoint's statement, parsed once per connection: an import takes one a
 // student, thousands in a run.
-bool run_savepoint(Connection& c, const QString& sql, QString* why, int* number) {
+// Failed with the engine's text and number.
+Outcome run_savepoint(Connection& c, const QString& sql) {
     const Connection::Prepared p = c.prepared(sql);
     sqlite3_stmt* st = p.statement;
-    if (!st) {
-        if (why) *why = p.outcome.description;
-        if (number) *number = p.outcome.number;
-        return false;
-    }
+    if (!st) return p.outcome;
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc == SQLITE_DONE) return true;
-    if (why) *why = engine_text(sqlite3_db_handle(st));
-    if (number) *number = rc;
-    return false;
+    if (rc == SQLITE_DONE) return {};
+    Outcome o = failed(engine_text(sqlite3_db_handle(st)));
+    o.number = rc;
+    return o;
 }
 
 // "SAVEPOINT kiv_1", "RELEASE kiv_1": the usual levels made once.
@@ -509,7 +506,12 @@ Transaction::Transaction(Connection& c) : c_(c) {
             begin_number_ = begin.lastError().nativeErrorCode().toInt();
         }
     } else {
-        begun = run_savepoint(c_, savepoint_sql(false, level_), &begin_error_, &begin_number_);
+        const Outcome s = run_savepoint(c_, savepoint_sql(false, level_));
+        begun = s.ok;
+        if (!begun) {
+            begin_error_ = s.description;
+            begin_number_ = s.number;
+        }
     }
     if (begun) {
         active_ = true;
@@ -567,10 +569,9 @@ Outcome Transaction::commit() {
     if (level_ == 0) {
         done = run_plain(c_.db_, QStringLiteral("COMMIT"), &error);
     } else {
-        QString why;
-        int number = 0;
-        done = run_savepoint(c_, savepoint_sql(true, level_), &why, &number);
-        if (!done) error = QSqlError(QString(), why, QSqlError::StatementError, QString::number(number));
+        const Outcome s = run_savepoint(c_, savepoint_sql(true, level_));
+        done = s.ok;
+        if (!done) error = QSqlError(QString(), s.description, QSqlError::StatementError, QString::number(s.number));
     }
     if (!done) {
         Outcome o = failure(error);

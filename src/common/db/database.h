@@ -28,7 +28,7 @@ enum class ErrorKind { None, Duplicate, TooLong, Other };
 // An outcome of kind TooLong carries it as its description.
 QString too_long_text(const QString& field, int chars);
 
-struct Outcome {
+struct [[nodiscard]] Outcome {
     bool ok = true;
     ErrorKind kind = ErrorKind::None;
     int number = 0;       // the engine's error number (extended result code when known)

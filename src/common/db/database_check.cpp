@@ -50,22 +50,24 @@ std::optional<QList<Token>> tokens(const QString& sql) {
     QList<Token> out;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    // The text up to the closing `close`, a doubled one standing for itself.
-    const auto quoted = [&](QChar close, bool doubled, QString* text) {
+    // The text up to the closing `close`, a doubled one standing for itself; nothing when
+    // it is left open.
+    const auto quoted = [&](QChar close, bool doubled) -> std::optional<QString> {
+        QString text;
         for (++i; i < n; ++i) {
             if (sql[i] != close) {
-                *text += sql[i];
+                text += sql[i];
                 continue;
             }
             if (doubled && i + 1 < n && sql[i + 1] == close) {
-                *text += close;
+                text += close;
                 ++i;
                 continue;
             }
             ++i;
-            return true;
+            return text;
         }
-        return false;
+        return std::nullopt;
     };
     while (i < n) {
         const QChar ch = sql[i];
@@ -77,13 +79,13 @@ std::optional<QList<Token>> tokens(const QString& sql) {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
         } else if (ch == u'"' || ch == u'`' || ch == u'[') {
-            QString text;
-            if (!quoted(ch == u'[' ? QChar(u']') : ch, ch != u'[', &text)) return std::nullopt;
-            out.push_back({Kind::Name, ascii_lower(text)});
+            const std::optional<QString> text = quoted(ch == u'[' ? QChar(u']') : ch, ch != u'[');
+            if (!text) return std::nullopt;
+            out.push_back({Kind::Name, ascii_lower(*text)});
         } else if (ch == u'\'') {
-            QString text;
-            if (!quoted(u'\'', true, &text)) return std::nullopt;
-            out.push_back({Kind::String, text});
+            std::optional<QString> text = quoted(u'\'', true);
+            if (!text) return std::nullopt;
+            out.push_back({Kind::String, std::move(*text)});
         } else if (digit(ch) || (ch == u'.' && i + 1 < n && digit(sql[i + 1]))) {
             const qsizetype start = i;
             for (++i; i < n; ++i) {

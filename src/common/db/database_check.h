@@ -15,7 +15,7 @@
 
 namespace kiv::db {
 
-struct DatabaseCheck {
+struct [[nodiscard]] DatabaseCheck {
     bool ok = true;
     QString reason;  // empty when sound; otherwise what is wrong, for the clerk
     // When the file could not be read (or its pages are damaged): the engine's result,

@@ -29,7 +29,7 @@ struct ListedEdits {
     QList<QVariantList> inserted;  // the written columns of new rows
 };
 
-struct ListedWrite {
+struct [[nodiscard]] ListedWrite {
     Outcome outcome;
     // The listed rows (deleted or updated) that no longer matched: nothing was written.
     QList<ListedEdits::Row> changed;
@@ -60,7 +60,7 @@ struct OwnedRows {
     QString insert_guard;
     std::function<QVariantList(const QVariantMap& row)> guard_params;
 };
-struct OwnedWrite {
+struct [[nodiscard]] OwnedWrite {
     Outcome outcome;
     bool stale = false;  // the owner's rows are no longer as listed
     QList<int> refused;  // rows whose guard failed (e.g. an item deleted since)

@@ -99,7 +99,7 @@ enum class DatabaseState {
     Busy,        // another program held it past the wait
     Unreadable,  // anything else (rights, disk)
 };
-struct DatabaseCheck {
+struct [[nodiscard]] DatabaseCheck {
     DatabaseState state = DatabaseState::Usable;
     db::Outcome failure;  // the engine's or the file system's reason
     bool usable() const { return state == DatabaseState::Usable; }

@@ -35,48 +35,37 @@ QString get_dir(const app::FolderPair& pair, const QString& fallback, QWidget* p
 
 namespace {
 
+// Failed with the box's text and number.
+db::Outcome medium_failure(const QString& text, int number) {
+    db::Outcome o = db::failed(text);
+    o.number = number;
+    return o;
+}
+
 // Bytes onto the medium under `name`: written beside the target and renamed over it, owner-only.
-bool write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name, QString* error, int* number) {
-    if (app::folder_state(folder) != app::FolderState::Usable) {
-        *error = app::not_ready_text(folder);
-        *number = kDeviceUnavailable;
-        return false;
-    }
-    *number = app::kPathFileAccess;
+db::Outcome write_on_medium(const QByteArray& bytes, const QString& folder, const QString& name) {
+    if (app::folder_state(folder) != app::FolderState::Usable)
+        return medium_failure(app::not_ready_text(folder), kDeviceUnavailable);
     QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
-    if (!out.open()) {
-        *error = out.errorString();
-        return false;
-    }
+    if (!out.open()) return medium_failure(out.errorString(), app::kPathFileAccess);
     // On the medium before the next prompt: the user takes it out after the box.
-    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
-        *error = out.errorString();
-        return false;
-    }
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0)
+        return medium_failure(out.errorString(), app::kPathFileAccess);
     out.close();
     const QString target = QDir(folder).filePath(name);
-    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("無法寫入 ") + target;
-        return false;
-    }
+    if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return medium_failure(QStringLiteral("無法寫入 ") + target, app::kPathFileAccess);
     out.setAutoRemove(false);
-    return true;
+    return {};
 }
 
 // One part onto the medium.
-bool copy_part(const QString& source, const QString& folder, const QString& name, QString* error, int* number) {
-    if (app::folder_state(folder) != app::FolderState::Usable) {
-        *error = app::not_ready_text(folder);
-        *number = kDeviceUnavailable;
-        return false;
-    }
-    *number = app::kPathFileAccess;
+db::Outcome copy_part(const QString& source, const QString& folder, const QString& name) {
+    if (app::folder_state(folder) != app::FolderState::Usable)
+        return medium_failure(app::not_ready_text(folder), kDeviceUnavailable);
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    return write_on_medium(in.readAll(), folder, name, error, number);
+    if (!in.open(QIODevice::ReadOnly)) return medium_failure(in.errorString(), app::kPathFileAccess);
+    return write_on_medium(in.readAll(), folder, name);
 }
 
 void inform(const QString& text, QWidget* parent) { dialogs::show({.text = text, .icon = dialogs::Icon::Information}, parent); }
@@ -105,16 +94,15 @@ bool copy_file(const app::MediumCopy& copy, QWidget* parent) {
     inform(QStringLiteral("需 要 %1 張 空 白 磁 片\r\n\r\n").arg(n) + copy.first_insert, parent);
     if (!offer_clear(copy, folder, parent)) return false;
     for (int i = 0; i < n; ++i) {
-        QString error;
-        int number = 0;
-        if (i == 0 && !copy.first_file_name.isEmpty() &&
-            !write_on_medium(copy.first_file_bytes, folder, copy.first_file_name, &error, &number)) {
-            show_ending(app::Ending::error(error, number), parent);
-            return false;
+        if (i == 0 && !copy.first_file_name.isEmpty()) {
+            if (const db::Outcome o = write_on_medium(copy.first_file_bytes, folder, copy.first_file_name); !o) {
+                show_ending(app::Ending::error(o.description, o.number), parent);
+                return false;
+            }
         }
         const QString name = i < copy.target_names.size() ? copy.target_names[i] : copy.target_name;
-        if (!copy_part(copy.parts[i], folder, name, &error, &number)) {
-            show_ending(app::Ending::error(error, number), parent);
+        if (const db::Outcome o = copy_part(copy.parts[i], folder, name); !o) {
+            show_ending(app::Ending::error(o.description, o.number), parent);
             return false;
         }
         if (copy.after_copy) {

@@ -464,13 +464,10 @@ public:
         if (text_has_cr_ || text_has_ref_) return std::nullopt;
         return text_;
     }
-    // The text of a Text token; false when it holds a line end the reader would normalize.
-    bool text_value(QString* out) const {
-        if (text_has_cr_) return false;
-        if (!text_has_ref_) {
-            *out += QString::fromUtf8(text_);
-            return true;
-        }
+    // The text of a Text token; nothing when it holds a line end the reader would normalize.
+    std::optional<QString> text_value() const {
+        if (text_has_cr_) return std::nullopt;
+        if (!text_has_ref_) return QString::fromUtf8(text_);
         QByteArray bytes;
         bytes.reserve(text_.size());
         for (qsizetype i = 0; i < text_.size(); ++i) {
@@ -485,8 +482,7 @@ public:
             bytes += QString::fromUcs4(one, 1).toUtf8();
             i = semi;
         }
-        *out += QString::fromUtf8(bytes);
-        return true;
+        return QString::fromUtf8(bytes);
     }
 
 private:
@@ -757,21 +753,26 @@ private:
     std::vector<std::pair<QByteArrayView, int>> prefixes_;  // declared prefixes and the depth declaring them
 };
 
-// readElementText on the plain reader: the element's text; false when it holds an element.
-bool element_text(PlainXml& x, QString* out) {
+// readElementText on the plain reader: the element's text; nothing when it holds an element.
+std::optional<QString> element_text(PlainXml& x) {
+    QString out;
     for (;;) {
         switch (x.next()) {
-            case PlainXml::Text:
-                if (!x.text_value(out)) return false;
+            case PlainXml::Text: {
+                const std::optional<QString> t = x.text_value();
+                if (!t) return std::nullopt;
+                out += *t;
                 break;
-            case PlainXml::End: return true;
-            default: return false;
+            }
+            case PlainXml::End: return out;
+            default: return std::nullopt;
         }
     }
 }
 
-// string_item on the plain reader.
-bool plain_string_item(PlainXml& x, QString* text) {
+// string_item on the plain reader; nothing when it is unsure.
+std::optional<QString> plain_string_item(PlainXml& x) {
+    QString text;
     int phonetic_depth = 0;
     const QByteArrayView end = x.name();
     for (;;) {
@@ -780,19 +781,19 @@ bool plain_string_item(PlainXml& x, QString* text) {
                 if (is(x.name(), "rPh")) {
                     ++phonetic_depth;
                 } else if (is(x.name(), "t") && phonetic_depth == 0) {
-                    QString t;
-                    if (!element_text(x, &t)) return false;
-                    *text += t;
+                    const std::optional<QString> t = element_text(x);
+                    if (!t) return std::nullopt;
+                    text += *t;
                 }
                 break;
             case PlainXml::End:
                 if (is(x.name(), "rPh"))
                     --phonetic_depth;
                 else if (same(x.name(), end))
-                    return true;
+                    return text;
                 break;
             case PlainXml::Text: break;
-            default: return false;
+            default: return std::nullopt;
         }
     }
 }
@@ -805,9 +806,9 @@ std::optional<std::vector<QString>> plain_shared_strings(QByteArrayView bytes) {
         switch (x.next()) {
             case PlainXml::Start:
                 if (is(x.name(), "si")) {
-                    QString s;
-                    if (!plain_string_item(x, &s)) return std::nullopt;
-                    strings.push_back(std::move(s));
+                    std::optional<QString> s = plain_string_item(x);
+                    if (!s) return std::nullopt;
+                    strings.push_back(std::move(*s));
                 }
                 break;
             case PlainXml::Done: return strings;
@@ -890,7 +891,11 @@ bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings,
                             PlainXml::Token in = x.next();
                             if (in == PlainXml::Text) {
                                 raw = x.plain_text();
-                                if (!raw && !x.text_value(&value)) return false;
+                                if (!raw) {
+                                    std::optional<QString> t = x.text_value();
+                                    if (!t) return false;
+                                    value = std::move(*t);
+                                }
                                 in = x.next();
                             }
                             if (in != PlainXml::End) return false;
@@ -898,7 +903,9 @@ bool plain_sheet_rows(QByteArrayView bytes, const std::vector<QString>& strings,
                         } else if (is(x.name(), "is")) {
                             value = QString();
                             raw.reset();
-                            if (!plain_string_item(x, &value)) return false;
+                            std::optional<QString> item = plain_string_item(x);
+                            if (!item) return false;
+                            value = std::move(*item);
                             has_value = true;
                         }
                         break;

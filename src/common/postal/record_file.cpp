@@ -13,22 +13,18 @@ namespace kiv::postal {
 namespace {
 
 // A new empty file beside `path`, created 0600 (QTemporaryFile creates owner-only).
-QString make_beside(const QString& path, QString* error) {
+db::Read<QString> make_beside(const QString& path) {
     const QFileInfo info(path);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
-    if (!temp.open()) {
-        if (error) *error = temp.errorString();
-        return {};
-    }
+    if (!temp.open()) return db::Read<QString>::failed(db::failed(temp.errorString()));
     return temp.fileName();
 }
 
-bool rename_over(const QString& from, const QString& to, QString* error) {
+db::Outcome rename_over(const QString& from, const QString& to) {
     // rename(2) replaces the target in one step: there is never no file.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return {};
+    return db::failed(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 }  // namespace
@@ -40,8 +36,13 @@ bool RecordFile::open(const QString& path) {
     path_ = path;
     bytes_.clear();
     error_.clear();
-    temp_ = make_beside(path, &error_);
-    return !temp_.isEmpty();
+    const db::Read<QString> temp = make_beside(path);
+    if (!temp) {
+        error_ = temp.outcome().description;
+        return false;
+    }
+    temp_ = *temp;
+    return true;
 }
 
 bool RecordFile::line(const QString& text) {
@@ -75,7 +76,10 @@ bool RecordFile::write() {
 
 bool RecordFile::commit() {
     if (temp_.isEmpty()) return false;
-    if (!rename_over(temp_, path_, &error_)) return false;
+    if (const db::Outcome renamed = rename_over(temp_, path_); !renamed) {
+        error_ = renamed.description;
+        return false;
+    }
     temp_.clear();
     return true;
 }
@@ -86,22 +90,20 @@ void RecordFile::discard() {
 }
 
 db::Outcome replace_file(const QString& path, const QByteArray& bytes) {
-    QString error;
-    const QString temp = make_beside(path, &error);
-    if (temp.isEmpty()) return db::failed(error);
+    const db::Read<QString> made = make_beside(path);
+    if (!made) return made.outcome();
+    const QString& temp = *made;
     QFile f(temp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        error = f.errorString();
+        const QString error = f.errorString();
         f.close();
         QFile::remove(temp);
         return db::failed(error);
     }
     f.close();
-    if (!rename_over(temp, path, &error)) {
-        QFile::remove(temp);
-        return db::failed(error);
-    }
-    return {};
+    const db::Outcome renamed = rename_over(temp, path);
+    if (!renamed) QFile::remove(temp);
+    return renamed;
 }
 
 db::Read<QStringList> read_lines(const QString& path) {

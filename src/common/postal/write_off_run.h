@@ -19,7 +19,7 @@ namespace kiv::postal {
 std::optional<QStringList> import_lines(const QString& path, app::Ending* ending);
 
 // Thrown by a step of the pass: the run ends with this outcome.
-struct Stop {
+struct [[nodiscard]] Stop {
     db::Outcome outcome;
 };
 

@@ -54,7 +54,7 @@ struct CashReceiptItem {
 // One row per item of each cash payment, by grade, class, seat, item.
 db::Read<QList<CashReceiptItem>> select_cash_receipts(db::Connection& c, const CashReceiptInput& in);
 
-struct CashComposeResult {
+struct [[nodiscard]] CashComposeResult {
     db::Outcome outcome;
     QString prefix_box, number_box;  // as the serial left them
     int receipts = 0;

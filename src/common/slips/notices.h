@@ -115,7 +115,7 @@ private:
 // Empties KIV3500_tmp and writes every notice of the selection in one
 // transaction on `c`. A refused notice writes nothing. `fee_of` gives the
 // handling fee of the notice whose first row it is handed.
-struct NoticeRun {
+struct [[nodiscard]] NoticeRun {
     db::Outcome outcome;  // failure: nothing written; message() the refusal or the database's reason
     QString refusal;      // set when a notice was refused
     int notices = 0;

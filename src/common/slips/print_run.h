@@ -67,7 +67,7 @@ QVariant school_column(const QVariantMap& row, const QString& name);
 db::Read<QVariantMap> print_school(db::Connection& c, const QString& error_lead, const QString& no_school);
 
 // The school row's texts the window loads and stores.
-struct SchoolTexts {
+struct [[nodiscard]] SchoolTexts {
     bool found = false;
     QString annual, term, pay_basis, giro_note, title, second, third, unitno, flow_abc;
     QVariant deadline;

@@ -10,7 +10,7 @@
 namespace kiv::p0000 {
 
 // Whether a school row and any student row (deleted ones too) exist.
-struct BasicData {
+struct [[nodiscard]] BasicData {
     db::Outcome outcome;
     bool school = false;
     bool students = false;
@@ -24,7 +24,7 @@ QString clean_name(QString name);
 // takes line breaks out of student names. `step` is where it stood when it
 // stopped ("AS056" when all is done), as the login reports it; `ending` is the
 // box of a failure: the reason with the step code after it.
-struct Repair {
+struct [[nodiscard]] Repair {
     db::Outcome outcome;
     QString step;
     app::Ending ending;

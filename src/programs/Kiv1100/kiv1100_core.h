@@ -71,7 +71,7 @@ Fault check_Text(const Entry& tidied);
 
 // Writes the row: an insert when the table is empty, an update of the row otherwise,
 // in one transaction. `inserted` says which.
-struct Saved {
+struct [[nodiscard]] Saved {
     db::Outcome outcome;
     bool inserted = false;
 };

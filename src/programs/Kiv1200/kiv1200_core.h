@@ -198,7 +198,7 @@ struct BatchSave {
     QString grade_name;
     QString class_name;
 };
-struct BatchOutcome {
+struct [[nodiscard]] BatchOutcome {
     db::Outcome out;
     QStringList changed;  // listed rows another program changed since the listing; nothing was written
     int seat_taken = -1;  // the row whose seat a live student holds; nothing was written

@@ -31,7 +31,7 @@ db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::Li
 
 // What the window shows first, read on one connection: both tables, the outcome
 // of each read (its codes in use included), and the codes in use.
-struct Tables {
+struct [[nodiscard]] Tables {
     QList<QVariantList> groups, items;
     db::Outcome groups_read, items_read;
     QList<QVariantList> groups_used, items_used;

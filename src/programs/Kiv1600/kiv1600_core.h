@@ -73,7 +73,7 @@ db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vec
 // (to empty: from `from` on); empty when the range names no classes.
 QString class_condition(const QString& column, const QString& from, const QString& to, QVariantList* params);
 
-struct ClassQuery {
+struct [[nodiscard]] ClassQuery {
     enum Result { Shown, NoClasses, NoItems, TooMany, Failed } result = Failed;
     QList<QStringList> rows;  // ItemID, ItemName, ItemAmt of the range's items
     db::Outcome out;          // why it failed

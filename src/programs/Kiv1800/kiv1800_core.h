@@ -29,7 +29,7 @@ db::Read<QList<Identity>> all_identities(db::Connection& c);
 
 // The identities of a page: at most 21 from `first_id` up, in id order; a 21st
 // only tells that a next page exists.
-struct IdentityPage {
+struct [[nodiscard]] IdentityPage {
     QList<Identity> identities;  // at most 20
     bool has_next = false;
     qint64 next_first = 0;  // the id that opens the next page
@@ -54,7 +54,7 @@ struct GridRow {
     QList<bool> marks;  // one per identity of the page
 };
 
-struct PageBuild {
+struct [[nodiscard]] PageBuild {
     QList<GridRow> rows;
     db::Outcome outcome;
 };

@@ -47,7 +47,7 @@ struct SurveyRow {
     QString cls_name;
 };
 
-struct Selection {
+struct [[nodiscard]] Selection {
     QStringList columns;  // identity names in ascending id
     QList<SurveyRow> rows;
     db::Outcome outcome;
@@ -62,14 +62,14 @@ struct Note {
     QString text;
 };
 
-struct NoteLoad {
+struct [[nodiscard]] NoteLoad {
     bool has_school = false;
     Note note;
     db::Outcome outcome;
 };
 NoteLoad load_note(db::Connection& c);
 
-struct NoteSave {
+struct [[nodiscard]] NoteSave {
     bool has_school = false;
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;

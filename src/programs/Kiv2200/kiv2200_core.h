@@ -26,7 +26,7 @@ enum class Verdict {
     Failed,      // the database failed (outcome)
 };
 
-struct GuardResult {
+struct [[nodiscard]] GuardResult {
     Verdict verdict = Verdict::Go;
     db::Outcome outcome;
 };
@@ -42,7 +42,7 @@ db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& pr
 using collection::summary_text;
 using collection::Totals;
 
-struct RunResult {
+struct [[nodiscard]] RunResult {
     Totals totals;
     // How the run ended: the summary when the collection was written, "無資料可產生"
     // or "查無資料" when nothing was found, silent when there was no source (or a

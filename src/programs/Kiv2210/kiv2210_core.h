@@ -43,7 +43,7 @@ db::Read<QList<Listed>> search_to_remove(db::Connection& c, const QDate& day, qi
 // written-off students with the refusal sentence, "無資料可產生", the engine's
 // reason), nothing to show for no ticked student or no fee schedule, and
 // `existing` where the replace question comes first.
-struct AddResult {
+struct [[nodiscard]] AddResult {
     app::Ending ending;
     bool existing = false;  // ticked students have rows there: ask, then run again with replace
     collection::Totals totals;

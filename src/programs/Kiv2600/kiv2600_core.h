@@ -73,12 +73,12 @@ struct TotalsRow {
 // Identity names of every student of the selection, in identity order.
 using Identities = QHash<QString, QStringList>;
 
-struct DetailData {
+struct [[nodiscard]] DetailData {
     QList<DetailRow> rows;
     Identities identities;
     db::Outcome outcome;
 };
-struct TotalsData {
+struct [[nodiscard]] TotalsData {
     QList<TotalsRow> rows;
     Identities identities;
     db::Outcome outcome;

@@ -61,7 +61,7 @@ struct StatRow {
     qint64 itemid = 0, amt = 0, cnt = 0;
 };
 
-struct StatResult {
+struct [[nodiscard]] StatResult {
     QList<StatRow> rows;
     db::Outcome outcome;
     QueryError error = QueryError::None;
@@ -98,7 +98,7 @@ db::Read<QStringList> collection_dates(db::Connection& c);
 db::Read<QStringList> grade_texts(db::Connection& c);
 
 // The lists the window opens with, read on one connection, each with the outcome of its read.
-struct FirstLists {
+struct [[nodiscard]] FirstLists {
     QStringList grades, dates;
     collection::IdNames items, identities;
     db::Outcome grades_read, dates_read, items_read, identities_read;

@@ -51,7 +51,7 @@ Q_DECLARE_TYPEINFO(kiv::p5300::HeadingRow, Q_RELOCATABLE_TYPE);
 
 namespace kiv::p5300 {
 
-struct Detail {
+struct [[nodiscard]] Detail {
     QList<DetailRow> rows;
     QList<HeadingRow> headings;
     db::Outcome outcome;

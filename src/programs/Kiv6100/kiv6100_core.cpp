@@ -105,18 +105,16 @@ QString not_big5_text(int line, int column) {
     return QStringLiteral("第 %1 行 %2 不是 Big5 文字").arg(line).arg(headings().value(column));
 }
 
-std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
+db::Read<QByteArray> text_record(const Record& r) {
     QString line;
     for (int i = 0; i < 15; ++i) {
         const QString& v = field(r, i);
         const int width = kWidths[i];
         const int len = text::big5_len(v);
-        if (len > width) {
-            if (refusal)
-                *refusal = label_of(r) + QStringLiteral(" 之 ") + headings()[i] + QStringLiteral(" 長 度 不 得 超 過 ") +
-                           QString::number(width) + QStringLiteral(" 碼");
-            return std::nullopt;
-        }
+        if (len > width)
+            return db::Read<QByteArray>::failed(db::failed(label_of(r) + QStringLiteral(" 之 ") + headings()[i] +
+                                                           QStringLiteral(" 長 度 不 得 超 過 ") + QString::number(width) +
+                                                           QStringLiteral(" 碼")));
         if (i < 3)
             line += QString(width - len, u'0') + v;
         else
@@ -124,10 +122,11 @@ std::optional<QByteArray> text_record(const Record& r, QString* refusal) {
     }
     line += r.status;
     text::Big5Error e;
-    auto bytes = text::big5_encode(line, &e);
-    if (!bytes && refusal)
-        *refusal = label_of(r) + QStringLiteral(" 之 ") + text::describe_char(e.ch) + QStringLiteral(" 無 法 寫 入");
-    return bytes;
+    std::optional<QByteArray> bytes = text::big5_encode(line, &e);
+    if (!bytes)
+        return db::Read<QByteArray>::failed(
+            db::failed(label_of(r) + QStringLiteral(" 之 ") + text::describe_char(e.ch) + QStringLiteral(" 無 法 寫 入")));
+    return std::move(*bytes);
 }
 
 namespace {
@@ -363,7 +362,7 @@ app::Ending kill_parts(const QString& extension) {
     return error.isEmpty() ? app::Ending::silent() : app::Ending::file_error(error);
 }
 
-std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal) {
+db::Read<QList<QByteArray>> text_records(const QList<Record>& records) {
     // Records that all fit are written at once; any that does not is named below.
     QList<QByteArray> lines;
     lines.reserve(records.size());
@@ -383,13 +382,11 @@ std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QStr
         for (int i = 4; i < 16; ++i) st.texts << field(r, i);
         students << st;
     }
-    if (const QStringList unwritable = app::non_big5_students(students); !unwritable.isEmpty()) {
-        if (refusal) *refusal = app::non_big5_refusal(unwritable);
-        return std::nullopt;
-    }
+    if (const QStringList unwritable = app::non_big5_students(students); !unwritable.isEmpty())
+        return db::Read<QList<QByteArray>>::failed(db::failed(app::non_big5_refusal(unwritable)));
     for (const Record& r : records) {
-        auto line = text_record(r, refusal);
-        if (!line) return std::nullopt;
+        const db::Read<QByteArray> line = text_record(r);
+        if (!line) return db::Read<QList<QByteArray>>::failed(line);
         lines << *line;
     }
     return lines;
@@ -501,7 +498,11 @@ TextExport text_export(const Filter& f) {
     result.outcome = records.outcome();
     result.students = records ? records->size() : 0;
     if (!records) return result;
-    if (auto lines = text_records(*records, &result.refusal)) result.lines = std::move(*lines);
+    db::Read<QList<QByteArray>> lines = text_records(*records);
+    if (lines)
+        result.lines = std::move(lines).value();
+    else
+        result.refusal = lines.outcome().description;
     return result;
 }
 
@@ -714,9 +715,12 @@ public:
         QList<qint64> added;
         o = insert_stsid(stdid, r.status, added);
         if (!o.ok) {
-            undo_identities(stdid, added);
-            db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
-            return failed(o), QString();
+            failed(o);
+            // A student left half written would be committed with the run: the run stops whole.
+            db::Outcome undone = undo_identities(stdid, added);
+            if (undone.ok) undone = db::exec(c_, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?"), {stdid});
+            if (!undone.ok && !fault_) fault_ = undone;
+            return QString();
         }
         counter_ = id;
         counter_moved_ = true;
@@ -807,9 +811,13 @@ private:
 
     // Takes back the identities a failed student wrote: none of them was held before, so
     // the student and number name exactly those rows.
-    void undo_identities(const QString& stdid, const QList<qint64>& added) {
+    db::Outcome undo_identities(const QString& stdid, const QList<qint64>& added) {
         for (const qint64 sts : added)
-            db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
+            if (db::Outcome o =
+                    db::exec(c_, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {stdid, sts});
+                !o.ok)
+                return o;
+        return {};
     }
 
     // A record's own refusal gets its box and the run goes on; a fault of the file is kept

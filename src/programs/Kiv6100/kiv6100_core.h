@@ -41,9 +41,9 @@ const QString& field(const Record& r, int column);
 
 // ---- text record ----------------------------------------------------------
 
-// The record line without its line end. Nothing, with *refusal, when a value is wider than
-// its field (label " 之 " heading " 長 度 不 得 超 過 " width " 碼") or has no Big5 form.
-std::optional<QByteArray> text_record(const Record& r, QString* refusal = nullptr);
+// The record line without its line end. Failed, the refusal its description, when a value is
+// wider than its field (label " 之 " heading " 長 度 不 得 超 過 " width " 碼") or has no Big5 form.
+db::Read<QByteArray> text_record(const Record& r);
 // The fields of one line as the text import reads them (trimmed, grade/class/seat as written).
 // Nothing when a field is no Big5 text; *bad_field then gives the first such (0 to 15).
 std::optional<Record> read_text_record(QByteArrayView line, int* bad_field = nullptr);
@@ -93,12 +93,12 @@ QString part_path(int n, const QString& extension);
 // or the error box of a part that stayed.
 app::Ending kill_parts(const QString& extension);
 
-// The export's lines; nothing, with *refusal, when a record does not fit its fields.
-std::optional<QList<QByteArray>> text_records(const QList<Record>& records, QString* refusal);
+// The export's lines; failed, the refusal its description, when a record does not fit its fields.
+db::Read<QList<QByteArray>> text_records(const QList<Record>& records);
 // The text export of the selection read straight into its lines, each student's values
 // taken as the bytes they give, without a record made for each: the lines text_records
 // gives for select_students, or its refusal.
-struct TextExport {
+struct [[nodiscard]] TextExport {
     db::Outcome outcome;  // not ok: the read failed
     qsizetype students = 0;
     QList<QByteArray> lines;  // none when a record does not fit

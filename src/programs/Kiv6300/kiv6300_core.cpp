@@ -581,7 +581,9 @@ bool copy_school(Run& run, const office::OldDatabase& src, db::Connection& t, bo
             sets << later_have[i] + QStringLiteral(" = ?");
             params << v;
         }
-        if (usable) db::exec(t, QStringLiteral("UPDATE KIV2_School SET ") + sets.join(QStringLiteral(", ")), params);
+        if (!usable) continue;
+        const db::Outcome u = db::exec(t, QStringLiteral("UPDATE KIV2_School SET ") + sets.join(QStringLiteral(", ")), params);
+        if (!u && !run.skip(table, u)) return false;
     }
     return true;
 }

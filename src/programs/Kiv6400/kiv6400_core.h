@@ -106,7 +106,7 @@ void remove_run_copies();
 // At the start: what a killed run left, unless a run of another window holds the claim.
 void remove_leftovers();
 
-struct Promotion {
+struct [[nodiscard]] Promotion {
     bool ok = false;
     bool pending = false;  // refused: the flag was set when the transaction began; nothing written
     db::Outcome outcome;   // the failed statement, when one failed
@@ -158,7 +158,7 @@ db::Outcome update_1(db::Connection& c, const QString& stdid, const Place& to);
 // says whether to go on; `failed` gets a record's database error, and the import
 // goes on. A fault of the database file ends it at once: the records before it
 // stay moved, each in its own transaction, and `fault` tells it.
-struct Imported {
+struct [[nodiscard]] Imported {
     int moved = 0;
     db::Outcome fault;  // ok unless a fault of the file ended the import
 };

@@ -426,7 +426,7 @@ TEST_F(Frame, ALockedDatabaseIsWaitedForBrieflyThenSaidToBeInUse) {
     ASSERT_EQ(dialogs::script::texts().size(), 1);
     EXPECT_TRUE(dialogs::script::texts().first().startsWith(QStringLiteral("資料庫使用中")))
         << dialogs::script::texts().first().toStdString();
-    db::exec(holder, QStringLiteral("ROLLBACK"));
+    test::exec(holder, QStringLiteral("ROLLBACK"));
     db::set_busy_wait(db::kDefaultBusyWaitMs);
     dialogs::script::clear_shown();
     EXPECT_TRUE(frame::database_usable());

@@ -32,7 +32,7 @@ protected:
         }
         ASSERT_TRUE(t.commit());
         // Deleted rows leave free pages behind, which the compaction removes.
-        db::exec(c, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID > ?"), {QStringLiteral("40100")});
+        test::exec(c, QStringLiteral("DELETE FROM KIV7_Student WHERE StdID > ?"), {QStringLiteral("40100")});
     }
     void TearDown() override { db::testing::set_compaction_fault({}); }
 
@@ -135,8 +135,8 @@ TEST_F(CompactTest, AWriteDuringTheCopyIsNeverLost) {
     db::testing::set_compaction_fault([](const QString& s) {
         if (s == QStringLiteral("lock")) {
             db::Connection other;
-            db::exec(other, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
-                     {1, QStringLiteral("書籍費")});
+            test::exec(other, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"),
+                       {1, QStringLiteral("書籍費")});
         }
         return db::testing::Fault::None;
     });

@@ -82,7 +82,7 @@ TEST_F(DatabaseTest, ValuesBindInTheStoredForms) {
 TEST_F(DatabaseTest, RowsKeepTheQueryColumnOrder) {
     db::Connection c;
     for (int g : {3, 1, 2})
-        db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {g, QStringLiteral("g%1").arg(g)});
+        test::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {g, QStringLiteral("g%1").arg(g)});
     QStringList columns;
     const auto rows = test::select_rows(c, QStringLiteral("SELECT GrpName, GrpID FROM KIV6_Group ORDER BY GrpID"), {}, &columns);
     EXPECT_EQ(columns, (QStringList{QStringLiteral("GrpName"), QStringLiteral("GrpID")}));
@@ -106,20 +106,20 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
         db::Connection c;
         db::Transaction t(c);
         ASSERT_TRUE(t.active());
-        db::exec(c, insert, {1, QStringLiteral("A")});
+        test::exec(c, insert, {1, QStringLiteral("A")});
     }
     {
         db::Connection c;
         EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item"))), 0);
         db::Transaction outer(c);
-        db::exec(c, insert, {2, QStringLiteral("B")});
+        test::exec(c, insert, {2, QStringLiteral("B")});
         {
             db::Transaction inner(c);  // a savepoint: its rollback keeps the outer work
-            db::exec(c, insert, {3, QStringLiteral("C")});
+            test::exec(c, insert, {3, QStringLiteral("C")});
         }
         {
             db::Transaction inner(c);
-            db::exec(c, insert, {4, QStringLiteral("D")});
+            test::exec(c, insert, {4, QStringLiteral("D")});
             EXPECT_TRUE(inner.commit());
         }
         EXPECT_TRUE(outer.commit());
@@ -189,7 +189,7 @@ TEST_F(DatabaseTest, AFailedBeginOrCommitSaysWhyAndWritesNothing) {
     // The work's own failure rolls back what it wrote before; success commits.
     db::Connection c;
     db::Outcome o = db::in_transaction(c, [&] {
-        db::exec(c, insert, {1, QStringLiteral("A")});
+        test::exec(c, insert, {1, QStringLiteral("A")});
         return db::exec(c, insert, {1, QStringLiteral("B")});
     });
     EXPECT_EQ(o.kind, db::ErrorKind::Duplicate);
@@ -230,7 +230,7 @@ TEST_F(DatabaseTest, AFaultOfTheFileOnTheWayEndsTheWholeRun) {
         // The engine ends the transaction itself; the run must not take the next statements as its own.
         {"transaction ended by the engine", [] {}, [] {},
          [&](db::Connection& c) {
-             db::exec(c, insert, {1, QStringLiteral("A")});
+             test::exec(c, insert, {1, QStringLiteral("A")});
              return db::exec(c, QStringLiteral("INSERT OR ROLLBACK INTO KIV4_Item (ItemID, ItemName) VALUES (1, 'B')"));
          },
          19},
@@ -331,7 +331,7 @@ TEST_F(DatabaseTest, ExecutorMessages) {
 
 TEST_F(DatabaseTest, OutcomeTellsDuplicateAndTooLongApart) {
     db::Connection c;
-    db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("ABC123")});
+    test::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("ABC123")});
     const db::Outcome dup =
         db::exec(c, QStringLiteral("INSERT INTO KIV1_userid (Userid) VALUES (?)"), {QStringLiteral("abc123")});
     EXPECT_EQ(dup.kind, db::ErrorKind::Duplicate);  // keys compare without regard to case
@@ -358,7 +358,7 @@ TEST_F(DatabaseTest, LikePatternsMatchTheirTextLiterally) {
                                QStringLiteral("c\\d"), QStringLiteral("王小明"), QStringLiteral("王大明")};
     int id = 0;
     for (const QString& n : names)
-        db::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {++id, n});
+        test::exec(c, QStringLiteral("INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (?, ?)"), {++id, n});
     struct Case {
         QString typed;
         QStringList found;

@@ -250,7 +250,7 @@ TEST_F(SchemaTest, TextSizesYesNoAndCaseAreKept) {
     EXPECT_EQ(row[0]["IncGrd"].toInt(), 0);
     EXPECT_TRUE(row[0]["Grade"].isNull());
 
-    db::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("Books")});
+    test::exec(c, QStringLiteral("INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (?, ?)"), {1, QStringLiteral("Books")});
     EXPECT_EQ(db::number(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV4_Item WHERE ItemName = ?"),
                                       {QStringLiteral("BOOKS")})),
               1);
@@ -271,7 +271,7 @@ TEST_F(SchemaTest, PasswordColumnHoldsTheHashForm) {
 TEST_F(SchemaTest, AddColumnBringsAnOlderTableToTheModel) {
     db::Connection c;
     ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TABLE Old_Agency (TranDay DATE, GrpID INTEGER)")));
-    db::exec(c, QStringLiteral("INSERT INTO Old_Agency VALUES ('2024-01-01', 1)"));
+    test::exec(c, QStringLiteral("INSERT INTO Old_Agency VALUES ('2024-01-01', 1)"));
     db::Outcome o;
     EXPECT_TRUE(db::table_exists(c, QStringLiteral("old_agency"), o));
     EXPECT_FALSE(db::table_exists(c, QStringLiteral("KIV0_none"), o));

@@ -1,6 +1,7 @@
 #include "ui/lists.h"
 
 #include "db/database.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +52,8 @@ TEST(CollectionDates, HoldsThe501NewestDates) {
         db::Connection c;
         db::Transaction t(c);
         for (int i = 0; i < 502; ++i)
-            db::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 0)"),
-                     {QDate(2020, 1, 1).addDays(i)});
+            test::exec(c, QStringLiteral("INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (?, 1, 0)"),
+                       {QDate(2020, 1, 1).addDays(i)});
         ASSERT_TRUE(t.commit());
     }
     QComboBox c;

@@ -261,15 +261,15 @@ TEST(SerialRun, StoredSerialsPrintAgainAndOtherModes) {
     SerialRun typed(SerialMode::Typed, QStringLiteral("2024"), QStringLiteral("98"));
     QStringList got;
     for (int i = 0; i < 3; ++i) {
-        typed.next(c, QStringLiteral("Q 1"), QString(), &s);
+        ASSERT_TRUE(typed.next(c, QStringLiteral("Q 1"), QString(), &s));
         EXPECT_FALSE(s.is_new);
         got << s.text;
     }
     EXPECT_EQ(got, (QStringList{"2024 00098", "2024 00099", "2024 00100"}));
     SerialRun id(SerialMode::StudentId, QString(), QString());
-    id.next(c, QString(), QStringLiteral("318"), &s);
+    ASSERT_TRUE(id.next(c, QString(), QStringLiteral("318"), &s));
     EXPECT_EQ(s.text, QStringLiteral(" 00318"));
     SerialRun none(SerialMode::None, QStringLiteral("X"), QString());
-    none.next(c, QString(), QStringLiteral("318"), &s);
+    ASSERT_TRUE(none.next(c, QString(), QStringLiteral("318"), &s));
     EXPECT_TRUE(s.text.isEmpty());
 }

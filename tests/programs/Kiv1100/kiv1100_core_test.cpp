@@ -115,13 +115,13 @@ TEST(SchoolRow, SaveInsertsTheFirstRowThenUpdatesItAndTheSerialIsShownAndReset) 
     EXPECT_FALSE(s.inserted);
     EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT COUNT(*) FROM KIV2_School")).toInt(), 1);
 
-    db::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = 'A', Flow_number = 42"));
+    test::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = 'A', Flow_number = 42"));
     Loaded l = load(c);
     ASSERT_EQ(l.result, Loaded::Ok);
     EXPECT_EQ(l.value("SchName"), QStringLiteral("乙"));
     EXPECT_EQ(flow_label(l), QStringLiteral("A00042"));
     ASSERT_TRUE(reset_flow_number(c).ok);
     EXPECT_EQ(flow_label(load(c)), QStringLiteral("A00000"));
-    db::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = NULL"));
+    test::exec(c, QStringLiteral("UPDATE KIV2_School SET Flow_abc = NULL"));
     EXPECT_EQ(flow_label(load(c)), QString());
 }

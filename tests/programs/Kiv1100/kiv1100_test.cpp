@@ -546,7 +546,7 @@ TEST_F(School, ARecordThatCouldNotBeReadIsNotSaved) {
         kiv::db::Connection holder;  // another program writing: nobody reads until it is done
         ASSERT_TRUE(kiv::db::exec(holder, QStringLiteral("BEGIN EXCLUSIVE")).ok);
         open();
-        kiv::db::exec(holder, QStringLiteral("ROLLBACK"));
+        kiv::test::exec(holder, QStringLiteral("ROLLBACK"));
     }
     kiv::db::testing::set_busy_timeout(kiv::db::kDefaultBusyWaitMs);
     ASSERT_EQ(dialogs::script::texts().size(), 1);

@@ -7,6 +7,7 @@
 #include "support/file_faults.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/temp_root.h"
 #include "support/widgets.h"
 #include "ui/code_grid.h"
@@ -239,8 +240,8 @@ TEST_F(Kiv1300, AtAHundredItemsEnterAddsNothingUntilOneIsDeleted) {
     {
         db::Connection c;
         db::Transaction t(c);
-        for (int i = 1; i <= 100; ++i) db::exec(c, "insert into KIV4_Item (ItemID,ItemName) values (?,'x')", {i});
-        t.commit();
+        for (int i = 1; i <= 100; ++i) test::exec(c, "insert into KIV4_Item (ItemID,ItemName) values (?,'x')", {i});
+        test::commit(t);
     }
     auto* w = open();
     w->SSTab1->setCurrentIndex(1);

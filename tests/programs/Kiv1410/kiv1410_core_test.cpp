@@ -18,15 +18,15 @@ const QString kWrong = QStringLiteral("設 定 錯 誤 , 請 參 考 相 關 文
 class StoreChecks : public ::testing::Test {
 protected:
     StoreChecks() {
-        db::exec(c_, QStringLiteral("DELETE FROM KIV12_CVS"));
+        test::exec(c_, QStringLiteral("DELETE FROM KIV12_CVS"));
         const QString insert = QStringLiteral(
             "INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, CVSSmallUserFee, CVSBtwnUserFee, "
             "CVSExcdUserFee, CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        db::exec(c_, insert,
-                 {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
-        db::exec(c_, insert,
-                 {QStringLiteral("7QA"), QString(), QString(), QVariant(), QVariant(), 15, QVariant(), QVariant(), 10, QVariant(),
-                  QVariant()});
+        test::exec(c_, insert,
+                   {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
+        test::exec(c_, insert,
+                   {QStringLiteral("7QA"), QString(), QString(), QVariant(), QVariant(), 15, QVariant(), QVariant(), 10,
+                    QVariant(), QVariant()});
     }
 
     // Three tiers exactly as the first reference row allows them.
@@ -108,7 +108,7 @@ TEST_F(StoreChecks, ConfirmChecksRunInTheirOrder) {
 
 // A reference table that cannot be read refuses with its reason alone: the setting is not called wrong.
 TEST_F(StoreChecks, AReferenceTableThatCannotBeReadIsToldAndTheSettingIsNotCalledWrong) {
-    db::exec(c_, QStringLiteral("DROP TABLE KIV12_CVS"));
+    test::exec(c_, QStringLiteral("DROP TABLE KIV12_CVS"));
     const Refusal r = check(c_, three_tiers());
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_FALSE(r.messages[0].isEmpty());
@@ -119,7 +119,7 @@ TEST_F(StoreChecks, LoadAndSaveKeepTiersNotInUseEmpty) {
     EXPECT_EQ(load(c_).value().result, Loaded::NoSchool);
     test::seed_school({{QStringLiteral("unitno"), QStringLiteral("0000")}});
     EXPECT_EQ(load(c_).value().result, Loaded::NoUnit);
-    db::exec(c_, QStringLiteral("UPDATE KIV2_School SET unitno = '1234'"));
+    test::exec(c_, QStringLiteral("UPDATE KIV2_School SET unitno = '1234'"));
 
     Store s = three_tiers();
     s.item1 = QStringLiteral("6pa");

@@ -32,14 +32,14 @@ public:
     Stores() {
         // The allowed combinations of this office: three tiers, and one tier with a payer fee.
         db::Connection c;
-        db::exec(c, QStringLiteral("DELETE FROM KIV12_CVS"));
+        test::exec(c, QStringLiteral("DELETE FROM KIV12_CVS"));
         const QString insert = QStringLiteral(
             "INSERT INTO KIV12_CVS (CVSItem1, CVSItem2, CVSItem3, CVSSmallamt, CVSBtwnAmt, CVSSmallUserFee, CVSBtwnUserFee, "
             "CVSExcdUserFee, CVSSmallGiroFee, CVSBtwnGiroFee, CVSExcdGiroFee) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        db::exec(c, insert,
-                 {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
-        db::exec(c, insert,
-                 {QStringLiteral("7QA"), QStringLiteral("ZZZ"), QString(), 1, 2, 15, 99, QVariant(), 10, 99, QVariant()});
+        test::exec(c, insert,
+                   {QStringLiteral("6PA"), QStringLiteral("6PB"), QStringLiteral("6PC"), 20001, 40000, 0, 0, 0, 10, 10, 10});
+        test::exec(c, insert,
+                   {QStringLiteral("7QA"), QStringLiteral("ZZZ"), QString(), 1, 2, 15, 99, QVariant(), 10, 99, QVariant()});
     }
 
     void seed(const QString& set_sql = QString(), const QVariantList& params = {}) {

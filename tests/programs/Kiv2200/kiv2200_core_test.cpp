@@ -250,7 +250,7 @@ TEST_F(CoreTest, GuardsTellLockedWrittenOffExistingAndMissingCollections) {
     EXPECT_EQ(check_collection(kDay, 2, false).verdict, Verdict::WrittenOff);
     EXPECT_EQ(check_collection(kLater, 1, true).verdict, Verdict::Go);
     QStringList said;
-    check_collection(kDay, 2, true, [&](const QString& s) { said << s; });
+    EXPECT_EQ(check_collection(kDay, 2, true, [&](const QString& s) { said << s; }).verdict, Verdict::WrittenOff);
     EXPECT_EQ(said, (QStringList{"執行 Kiv10_conn", "執行 Kiv10"}));
 }
 

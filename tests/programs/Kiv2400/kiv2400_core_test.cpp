@@ -194,7 +194,7 @@ TEST_F(Media, DebitLimitRefusesOverLimitLinesAndWritesNothing) {
         SetUp();
         {
             db::Connection con;
-            db::exec(con, QStringLiteral("UPDATE KIV2_School SET sublimit = 5000"));
+            test::exec(con, QStringLiteral("UPDATE KIV2_School SET sublimit = 5000"));
         }
         QList<media::Pay> pays;
         if (c.single) {
@@ -267,7 +267,7 @@ TEST_F(Media, MadeCollectionsAskFirstAndNoChangesNothing) {
     seed_collection();
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("UPDATE KIV10_Agency SET Make = 1"));
+        test::exec(c, QStringLiteral("UPDATE KIV10_Agency SET Make = 1"));
     }
     root_.write(QStringLiteral("medi/post0001.dat"), "earlier file");
     // One group, answered No.
@@ -336,17 +336,17 @@ TEST_F(Media, NothingOpenGivesNoDataAndSchoolChecksComeInOrder) {
     };
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("UPDATE KIV2_School SET FeeGirono = NULL"));
+        test::exec(c, QStringLiteral("UPDATE KIV2_School SET FeeGirono = NULL"));
     }
     EXPECT_EQ(run().ending.text, QStringLiteral("查 無 學 校 基 本 資 料 之 扣 手 續 費 劃 撥 帳 號"));
     for (const auto& [column, text] : cases) {
         db::Connection c;
-        db::exec(c, QStringLiteral("UPDATE KIV2_School SET %1 = '  '").arg(QLatin1String(column)));
+        test::exec(c, QStringLiteral("UPDATE KIV2_School SET %1 = '  '").arg(QLatin1String(column)));
         EXPECT_EQ(run().ending.text, text);
     }
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("DELETE FROM KIV2_School"));
+        test::exec(c, QStringLiteral("DELETE FROM KIV2_School"));
     }
     EXPECT_EQ(run().ending.text, QStringLiteral("查 無 學 校 基 本 資 料"));
 }

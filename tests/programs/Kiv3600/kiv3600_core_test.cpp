@@ -115,7 +115,7 @@ TEST_F(Kiv3600Core, NothingFoundAndNoSchool) {
     in.selection.grade = QStringLiteral("5");
     EXPECT_EQ(run(in, output()).ending.text, kNothingFound);
     db::Connection c;
-    db::exec(c, QStringLiteral("delete from KIV2_School"));
+    test::exec(c, QStringLiteral("delete from KIV2_School"));
     EXPECT_EQ(run(input(), output()).ending.text, kNoSchool);
     EXPECT_EQ(locked(), 0);
 }
@@ -123,7 +123,7 @@ TEST_F(Kiv3600Core, NothingFoundAndNoSchool) {
 TEST_F(Kiv3600Core, ComputerSerialsCrossThePrefixAndPrintAgain) {
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("update KIV2_School set Flow_abc = 'B', Flow_number = 99997"));
+        test::exec(c, QStringLiteral("update KIV2_School set Flow_abc = 'B', Flow_number = 99997"));
     }
     QList<test::PaymentSeed> payments;
     for (int i = 0; i < 5; ++i) payments << payer(QStringLiteral("2031%1").arg(i), 1, i + 1, {{1, 100}});
@@ -172,13 +172,13 @@ TEST_F(Kiv3600Core, AFailedRunLeavesNothingBehind) {
     in.serial_mode = slips::SerialMode::Computer;
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ?"), {root_.file(QStringLiteral("pic/none.bmp"))});
+        test::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ?"), {root_.file(QStringLiteral("pic/none.bmp"))});
     }
     r = run(in, output());
     EXPECT_TRUE(r.ending.text.startsWith(kNoSmallSeal));
     {
         db::Connection c;
-        db::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ''"));
+        test::exec(c, QStringLiteral("update KIV2_School set mast_pic5 = ''"));
     }
     in.preview = false;
     report::print_script::fail_next(QStringLiteral("no printer"));

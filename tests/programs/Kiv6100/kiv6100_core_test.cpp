@@ -107,9 +107,8 @@ protected:
 
 TEST(ExchangeRecord, FixedWidthBytes) {
     Record r = transfer(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("陳美玲王大明"));
-    QString refusal;
-    auto line = text_record(r, &refusal);
-    ASSERT_TRUE(line) << refusal.toStdString();
+    auto line = text_record(r);
+    ASSERT_TRUE(line) << line.outcome().description.toStdString();
     EXPECT_EQ(line->size(), 177);
     EXPECT_EQ(line->left(7), QByteArray("0103005"));
     EXPECT_EQ(text::big5_decode(line->mid(7, 12)).value_or(QString()), QStringLiteral("陳美玲王大明"));
@@ -183,10 +182,10 @@ TEST(ExchangeRecord, AValueWiderThanItsFieldStopsTheExport) {
     for (const auto& c : cases) {
         Record r = transfer(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"));
         field(r, c.column) = QString::fromUtf8(c.value);
-        QString refusal;
-        EXPECT_FALSE(text_record(r, &refusal));
-        EXPECT_EQ(refusal, QString::fromUtf8(c.message));
-        EXPECT_FALSE(text_records({transfer("1", "1", "1"), r}, &refusal));
+        const db::Read<QByteArray> line = text_record(r);
+        EXPECT_FALSE(line);
+        EXPECT_EQ(line.outcome().description, QString::fromUtf8(c.message));
+        EXPECT_FALSE(text_records({transfer("1", "1", "1"), r}));
     }
 }
 
@@ -364,6 +363,32 @@ TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
     EXPECT_EQ(counter_now(), (QStringList{"1", "3", "0002"}));
 }
 
+// A refused student whose row cannot be taken back is not committed half written, told as
+// refused: the run rolls back whole and tells why.
+TEST_F(Exchange, AStudentThatCannotBeTakenBackEndsTheRunWithNothingStored) {
+    {
+        db::Connection c;
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
+                                               "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
+                        .ok);
+        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER keep_student BEFORE DELETE ON KIV7_Student "
+                                               "BEGIN SELECT RAISE(ABORT, 'kept'); END"))
+                        .ok);
+    }
+    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
+    Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
+    b.status = QStringLiteral("4,9");
+    Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    bool overwrite_all = false;
+    Answers answers;
+    const ImportResult r = import_records(rows_of({a, b, c}), false, overwrite_all, answers.hooks());
+    EXPECT_TRUE(r.ending.failed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student"))[0][0].toInt(), 0);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV14_StuStas"))[0][0].toInt(), 0);
+    EXPECT_EQ(counter_now(), (QStringList{"", "", ""}));
+}
+
 // A student whose own row the table refuses (a value longer than its column) takes no id:
 // the next one gets it, and the counter ends at the last student stored.
 TEST_F(Exchange, AStudentRefusedByItsRowTakesNoIdAndTheCounterEndsAtTheLastStored) {
@@ -521,12 +546,13 @@ TEST(ExchangeRecord, TheTextExportNamesEveryStudentItCannotHold) {
     QList<Record> records = {transfer("1", "1", "1", QStringLiteral("林志堃")), transfer("1", "1", "2", QStringLiteral("陳美玲")),
                              transfer("13", "2", "3", QStringLiteral("王喆堃"))};
     records[1].addr = QStringLiteral("台北市喆路");
-    QString refusal;
-    EXPECT_FALSE(text_records(records, &refusal));
-    EXPECT_EQ(refusal, QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 檔 案 無 法 寫 入\r\n\r\n"
-                                      "1 年 1 班 1 號 林志堃 ( 堃 )\r\n"
-                                      "1 年 1 班 2 號 陳美玲 ( 喆 )\r\n"
-                                      "幼小 2 班 3 號 王喆堃 ( 喆 堃 )"));
+    const db::Read<QList<QByteArray>> lines = text_records(records);
+    EXPECT_FALSE(lines);
+    EXPECT_EQ(lines.outcome().description,
+              QStringLiteral("下 列 學 生 資 料 有 Big5 無 法 表 示 的 文 字 , 檔 案 無 法 寫 入\r\n\r\n"
+                             "1 年 1 班 1 號 林志堃 ( 堃 )\r\n"
+                             "1 年 1 班 2 號 陳美玲 ( 喆 )\r\n"
+                             "幼小 2 班 3 號 王喆堃 ( 喆 堃 )"));
 }
 
 // The text export read straight from the rows gives the lines, or the refusal, the records
@@ -592,12 +618,12 @@ TEST_F(Exchange, TheTextExportReadStraightIsTheRecordsLinesOrTheirRefusal) {
             const db::Read<QList<Record>> read = select_students(reader, f);
             ASSERT_TRUE(read.ok());
             const QList<Record>& records = *read;
-            QString refusal;
-            const auto lines = text_records(records, &refusal);
+            const db::Read<QList<QByteArray>> lines = text_records(records);
+            const QString refusal = lines ? QString() : lines.outcome().description;
             const TextExport text = text_export(f);
             EXPECT_TRUE(text.outcome.ok) << k.what;
             EXPECT_EQ(text.students, records.size()) << k.what;
-            EXPECT_EQ(text.lines, lines.value_or(QList<QByteArray>{})) << k.what;
+            EXPECT_EQ(text.lines, lines.shown_or({})) << k.what;
             EXPECT_EQ(text.refusal, refusal) << k.what;
         }
         EXPECT_EQ(!text_export({}).refusal.isEmpty(), k.refused) << k.what;

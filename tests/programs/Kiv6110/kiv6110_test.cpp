@@ -7,6 +7,7 @@
 #include "frame/frame.h"
 #include "office/workbook.h"
 #include "support/program_fixture.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/widgets.h"
 #include "ui/place.h"
@@ -60,13 +61,13 @@ protected:
         db::Connection c;
         db::Transaction t(c);
         for (int i = 1; i <= count; ++i)
-            db::exec(c,
-                     QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, OffNo) "
-                                    "VALUES (?, 1, 1, ?, ?, 0, 0, '0012345')"),
-                     {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), i, QStringLiteral("學生%1").arg(i)});
-        db::exec(c,
-                 QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, DelMark) VALUES ('X0001', 2, 2, 1, 1)"));
-        t.commit();
+            test::exec(c,
+                       QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark, OffNo) "
+                                      "VALUES (?, 1, 1, ?, ?, 0, 0, '0012345')"),
+                       {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), i, QStringLiteral("學生%1").arg(i)});
+        test::exec(
+            c, QStringLiteral("INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, DelMark) VALUES ('X0001', 2, 2, 1, 1)"));
+        test::commit(t);
     }
     KIV6110F1* open_with(const QString& command_line) {
         w_ = std::make_unique<KIV6110F1>(command_line);

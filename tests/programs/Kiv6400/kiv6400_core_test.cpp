@@ -459,9 +459,11 @@ TEST_F(Core, DamagedReclassWorkbooksAreRefusedOrRead) {
                 EXPECT_EQ(test::file_digest(mdb), before) << m.how.toStdString();
                 continue;
             }
-            // What reads as records moves only the students it names.
-            import_records(
+            // What reads as records moves only the students it names; the file is damaged, not
+            // the database, so nothing ends the import as a fault of the file.
+            const Imported done = import_records(
                 f.records, [](const QString&) { return false; }, [](const db::Outcome&) {});
+            EXPECT_TRUE(done.fault.ok) << m.how.toStdString() << ": " << done.fault.description.toStdString();
         }
         EXPECT_GT(refused, int(file.inputs.size()) / 10) << file.name;
     }

@@ -296,8 +296,8 @@ TEST_F(Kiv6400, AGraduatingGradeThatIsEmptyOrTooLargeAsksOrRefuses) {
         db::Connection c;
         db::Transaction t(c);
         for (int i = 0; i < 2001; ++i)
-            db::exec(c, "insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) values (?, 12, ?, ?, '生')",
-                     {QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')), 1 + i / 200, 1 + i % 200});
+            test::exec(c, "insert into KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName) values (?, 12, ?, ?, '生')",
+                       {QStringLiteral("T%1").arg(i, 4, 10, QLatin1Char('0')), 1 + i / 200, 1 + i % 200});
         ASSERT_TRUE(t.commit());
     }
     dialogs::script::clear_shown();

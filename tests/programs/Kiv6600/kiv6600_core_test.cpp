@@ -275,7 +275,7 @@ TEST_F(Takeover, TheOldFormatFileIsTakenOverAsTheLayoutSays) {
         db::Connection c;
         EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 4 AND ClsID = 2")).toInt(), 1);
         EXPECT_EQ(test::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = 9 AND ClsID = 9")).toInt(), 1);
-        db::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = '', StdMaxNum = '', OldTran = 0"));
+        test::exec(c, QStringLiteral("UPDATE KIV2_School SET StdYr = '', StdMaxNum = '', OldTran = 0"));
     }
 }
 
