@@ -15,6 +15,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "pdf_pages.h"
 #include "reads.h"
 #include "reporter.h"
 
@@ -129,20 +130,7 @@ void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
     const auto data = kiv::p2600::select_detail(c, detail_selection());
     kiv::print::ReportWriter w(QStringLiteral("2600"));
     kiv::p2600::write_detail(w, data, false, kToday);
-    w.finish();
-    const QString pdf = QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("rep_2600.pdf"));
-    kiv::print::set_printer_provider(kiv::print::pdf_printer(pdf));
-    for (auto _ : state) {
-        auto& m = kiv::print::module();
-        m.path = kiv::print::report_path(QStringLiteral("rep_2600.txt"));
-        m.paper = QStringLiteral("A4");
-        m.orientation = 2;
-        m.total_pages = 100;
-        m.first_page = 1;
-        m.last_page = 100;
-        if (!kiv::print::print_pages()) state.SkipWithError("pdf");
-    }
-    kiv::print::set_printer_provider({});
+    kiv::bench::print_first_pages_to_pdf(state, w, QStringLiteral("2600"), 100);
 }
 
 void BM_DetailWorkbook(benchmark::State& state) {

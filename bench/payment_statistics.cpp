@@ -14,6 +14,7 @@
 #include "support/temp_root.h"
 
 #include "bare.h"
+#include "pdf_pages.h"
 #include "reads.h"
 #include "reporter.h"
 
@@ -194,20 +195,7 @@ void BM_DetailFirst100PagesToPdf(benchmark::State& state) {
     const auto d = kiv::p5300::select_detail(c, detail_selection());
     kiv::print::ReportWriter w(QStringLiteral("5300"));
     kiv::p5300::write_listing(w, d, false, kToday);
-    w.finish();
-    const QString pdf = QDir(kiv::app::rpt_dir()).filePath(QStringLiteral("rep_5300.pdf"));
-    kiv::print::set_printer_provider(kiv::print::pdf_printer(pdf));
-    for (auto _ : state) {
-        auto& m = kiv::print::module();
-        m.path = kiv::print::report_path(QStringLiteral("rep_5300.txt"));
-        m.paper = QStringLiteral("A4");
-        m.orientation = 2;
-        m.total_pages = 100;
-        m.first_page = 1;
-        m.last_page = 100;
-        if (!kiv::print::print_pages()) state.SkipWithError("pdf");
-    }
-    kiv::print::set_printer_provider({});
+    kiv::bench::print_first_pages_to_pdf(state, w, QStringLiteral("5300"), 100);
 }
 
 void BM_PaymentList(benchmark::State& state) {
