@@ -262,7 +262,11 @@ void BM_Round(benchmark::State& state) {
         const QList<QVariantList> rows = listing();
         if (rows.size() != students * items) return state.SkipWithError("listing incomplete");
         update_floor_once(state, rows, 1);
-        save_2300_once(state, rows, 2);
+        // The save goes over the amounts as they now stand, listed again: the
+        // floor changed them, and a save over stale amounts is refused.
+        const QList<QVariantList> listed = listing();
+        if (listed.size() != rows.size()) return state.SkipWithError("listing incomplete");
+        save_2300_once(state, listed, 2);
         exec(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1"));
         seat_2320_once(state, ++round);
     }

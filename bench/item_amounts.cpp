@@ -141,7 +141,11 @@ void BM_Round(benchmark::State& state) {
         const QList<QVariantList> rows = pstatal::search({.day = day}).shown_or({}).rows;
         if (rows.size() != students * items) return state.SkipWithError("listing incomplete");
         floor_once(state, rows, 1);
-        save_once(state, rows, 2);
+        // The save goes over the amounts as they now stand, listed again: the
+        // floor changed them, and a save over stale amounts is refused.
+        const QList<QVariantList> listed = pstatal::search({.day = day}).shown_or({}).rows;
+        if (listed.size() != rows.size()) return state.SkipWithError("listing incomplete");
+        save_once(state, listed, 2);
     }
 }
 

@@ -152,6 +152,52 @@ QString key_of(const SaveRow& r) { return payment_key(r.std_id, r.group); }
 
 }  // namespace
 
+namespace {
+
+// A payment as it stands: its total and its items' amounts (ItemID -> ItemAmt).
+struct Stored {
+    qint64 total = 0;
+    QHash<qint64, qint64> items;
+};
+
+constexpr auto kStoredSql =
+    "SELECT B.StdID, B.GrpID, B.PayAmt, C.ItemID, C.ItemAmt FROM KIV8_Payment B "
+    "LEFT JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
+    "WHERE B.TranDay = ?";
+// Past this many payments the day's payments are read in one statement rather than one by one.
+constexpr qsizetype kOneReadFrom = 64;
+
+// The stored state of the listed payments (keyed as key_of), in one read of the
+// day's payments for a large listing, else one read a payment.
+db::Read<QHash<QString, Stored>> stored_payments(db::Connection& c, const QDate& day, const QList<const SaveRow*>& firsts) {
+    QHash<QString, Stored> stored;
+    stored.reserve(firsts.size());
+    const auto keep = [&](const db::RowView& v, const QString& key) {
+        Stored& s = stored[key];
+        s.total = v.number(2);
+        if (!v.value(3).isNull()) s.items.insert(v.number(3), v.number(4));
+    };
+    if (firsts.size() >= kOneReadFrom) {
+        QSet<QString> wanted;
+        for (const SaveRow* r : firsts) wanted.insert(key_of(*r));
+        const db::Outcome o = db::each_row(c, QLatin1String(kStoredSql), {day}, [&](const db::RowView& v) {
+            const QString key = payment_key(v.text(0), v.number(1));
+            if (wanted.contains(key)) keep(v, key);
+        });
+        if (!o) return db::Read<QHash<QString, Stored>>::failed(o);
+        return stored;
+    }
+    static const QString one = QLatin1String(kStoredSql) + QStringLiteral(" AND B.StdID = ? AND B.GrpID = ?");
+    for (const SaveRow* r : firsts) {
+        const QString key = key_of(*r);
+        const db::Outcome o = db::each_row(c, one, {day, r->std_id, r->group}, [&](const db::RowView& v) { keep(v, key); });
+        if (!o) return db::Read<QHash<QString, Stored>>::failed(o);
+    }
+    return stored;
+}
+
+}  // namespace
+
 db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, const QList<SaveRow>& listed, bool every_item) {
     // The listed rows of each payment, in the listing's order.
     QList<QList<const SaveRow*>> payments;
@@ -165,27 +211,22 @@ db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, co
         }
         payments[*it] << &r;
     }
+    QList<const SaveRow*> firsts;
+    firsts.reserve(payments.size());
+    for (const QList<const SaveRow*>& rows : payments) firsts << rows.first();
+    const db::Read<QHash<QString, Stored>> read = stored_payments(c, day, firsts);
+    if (!read) return db::Read<QList<NamedRow>>::failed(read);
+    const QHash<QString, Stored>& stored = *read;
     QList<NamedRow> changed;
     for (const QList<const SaveRow*>& rows : payments) {
         const SaveRow& first = *rows.first();
-        bool found = false;
-        qint64 total = 0;
-        QHash<qint64, qint64> stored;  // ItemID -> ItemAmt
-        const db::Outcome o =
-            db::each_row(c,
-                         QStringLiteral("SELECT B.PayAmt, C.ItemID, C.ItemAmt FROM KIV8_Payment B LEFT JOIN KIV9_PayItem C "
-                                        "ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
-                                        "WHERE B.StdID = ? AND B.TranDay = ? AND B.GrpID = ?"),
-                         {first.std_id, day, first.group}, [&](const db::RowView& v) {
-                             found = true;
-                             total = v.number(0);
-                             if (!v.value(1).isNull()) stored.insert(v.number(1), v.number(2));
-                         });
-        if (!o) return db::Read<QList<NamedRow>>::failed(o);
-        bool same = found && total == first.listed_total && (!every_item || stored.size() == rows.size());
+        const auto payment = stored.constFind(key_of(first));
+        bool same = payment != stored.cend() && payment->total == first.listed_total &&
+                    (!every_item || payment->items.size() == rows.size());
         for (const SaveRow* r : rows) {
-            const auto it = stored.constFind(r->item);
-            same = same && it != stored.cend() && *it == r->listed_amount;
+            if (!same) break;
+            const auto it = payment->items.constFind(r->item);
+            same = it != payment->items.cend() && *it == r->listed_amount;
         }
         if (!same) changed << NamedRow{first.grade, first.cls, first.seat, first.name};
     }
