@@ -60,29 +60,13 @@ TEST_P(ChangedSinceListed, NamesExactlyThePaymentsChangedSinceTheListing) {
     const Case cases[] = {
         {"nothing changed", [] {}, {}},
         {"an item's amount",
-         [] {
-             write("UPDATE KIV9_PayItem SET ItemAmt = 600 WHERE StdID = ? AND ItemID = 2", {id_of(7)});
-         },
+         [] { write("UPDATE KIV9_PayItem SET ItemAmt = 600 WHERE StdID = ? AND ItemID = 2", {id_of(7)}); },
          {seventh}},
-        {"the payment's total",
-         [] {
-             write("UPDATE KIV8_Payment SET PayAmt = 900 WHERE StdID = ?", {id_of(7)});
-         },
-         {seventh}},
-        {"an item deleted",
-         [] {
-             write("DELETE FROM KIV9_PayItem WHERE StdID = ? AND ItemID = 1", {id_of(7)});
-         },
-         {seventh}},
-        {"the payment deleted",
-         [] {
-             write("DELETE FROM KIV8_Payment WHERE StdID = ?", {id_of(7)});
-         },
-         {seventh}},
+        {"the payment's total", [] { write("UPDATE KIV8_Payment SET PayAmt = 900 WHERE StdID = ?", {id_of(7)}); }, {seventh}},
+        {"an item deleted", [] { write("DELETE FROM KIV9_PayItem WHERE StdID = ? AND ItemID = 1", {id_of(7)}); }, {seventh}},
+        {"the payment deleted", [] { write("DELETE FROM KIV8_Payment WHERE StdID = ?", {id_of(7)}); }, {seventh}},
         {"another day's payment of the student",
-         [] {
-             write("UPDATE KIV8_Payment SET TranDay = '2026-09-02' WHERE StdID = ?", {id_of(7)});
-         },
+         [] { write("UPDATE KIV8_Payment SET TranDay = '2026-09-02' WHERE StdID = ?", {id_of(7)}); },
          {seventh}},
     };
     for (const Case& k : cases) {

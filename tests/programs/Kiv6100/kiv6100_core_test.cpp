@@ -341,20 +341,28 @@ TEST_F(Exchange, AWorkbookPlaceIsTheNumberItsCellsWrite) {
     EXPECT_EQ(query(QStringLiteral("SELECT Grade, ClsID FROM KIV11_Class")), (QList<QVariantList>{{2, 7}}));
 }
 
-TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
-    {
-        db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
-                                               "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
-                        .ok);
-    }
+// The table refuses identity 9, which the second of three records (甲, 乙, 丙) asks for.
+void refuse_identity_nine(db::Connection& c) {
+    ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
+                                           "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
+                    .ok);
+}
+QList<ImportRow> second_of_three_asks_identity_nine() {
     Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
     Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
     b.status = QStringLiteral("4,9");
     Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
+    return rows_of({a, b, c});
+}
+
+TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
+    {
+        db::Connection c;
+        refuse_identity_nine(c);
+    }
     bool overwrite_all = false;
     Answers answers;
-    const ImportResult r = import_records(rows_of({a, b, c}), false, overwrite_all, answers.hooks());
+    const ImportResult r = import_records(second_of_three_asks_identity_nine(), false, overwrite_all, answers.hooks());
     EXPECT_EQ(r.stored, 2);
     ASSERT_EQ(answers.errors.size(), 1);
     EXPECT_EQ(query(QStringLiteral("SELECT StdID, StdName FROM KIV7_Student ORDER BY StdID")),
@@ -368,20 +376,14 @@ TEST_F(Exchange, AFailureAfterTheStudentRowLeavesNothingAndTheRunGoesOn) {
 TEST_F(Exchange, AStudentThatCannotBeTakenBackEndsTheRunWithNothingStored) {
     {
         db::Connection c;
-        ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER fail_status BEFORE INSERT ON KIV14_StuStas WHEN NEW.StsID = 9 "
-                                               "BEGIN SELECT RAISE(ABORT, 'injected'); END"))
-                        .ok);
+        refuse_identity_nine(c);
         ASSERT_TRUE(db::exec(c, QStringLiteral("CREATE TRIGGER keep_student BEFORE DELETE ON KIV7_Student "
                                                "BEGIN SELECT RAISE(ABORT, 'kept'); END"))
                         .ok);
     }
-    Record a = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("甲"));
-    Record b = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("乙"));
-    b.status = QStringLiteral("4,9");
-    Record c = transfer(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"));
     bool overwrite_all = false;
     Answers answers;
-    const ImportResult r = import_records(rows_of({a, b, c}), false, overwrite_all, answers.hooks());
+    const ImportResult r = import_records(second_of_three_asks_identity_nine(), false, overwrite_all, answers.hooks());
     EXPECT_TRUE(r.ending.failed);
     EXPECT_EQ(r.stored, 0);
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM KIV7_Student"))[0][0].toInt(), 0);
