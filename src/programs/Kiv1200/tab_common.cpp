@@ -70,7 +70,7 @@ QList<ui::GridColumn> student_columns(bool editable) {
     QList<ui::GridColumn> cols = ui::listed_grid_columns(kQueryTable);
     if (!editable)
         for (ui::GridColumn& c : cols) c.editable = false;
-    // The counter mark follows Giro and the identifier is issued: neither is typed.
+    // The counter mark follows Giro and the identifier comes from the school row's counter: neither is typed.
     cols[kCheckGiro].editable = false;
     cols[kStdID].editable = false;
     if (editable)
