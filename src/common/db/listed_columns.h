@@ -16,12 +16,17 @@ struct ListedColumn {
     const char* select;            // UTF-8; "%1", "%2" stand for expressions the query gives
     const char* header = nullptr;  // UTF-8; none: held beside the shown columns, not shown
     int width = 0;                 // twips, of a shown column
+    bool hidden = false;           // held out of sight though it has a header and width
 };
 
-// Every column sits at its own id, so an enum and its table cannot go out of step.
-constexpr bool in_order(std::span<const ListedColumn> table) {
+// The grid shows the column: it has a header and is not hidden.
+constexpr bool shown(const ListedColumn& c) { return c.header && !c.hidden; }
+
+// Every column sits at its own id, so an enum and its table cannot go out of step;
+// a table that carries on another one's row starts at that one's column count.
+constexpr bool in_order(std::span<const ListedColumn> table, int first = 0) {
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].id != int(i)) return false;
+        if (table[i].id != first + int(i)) return false;
     return true;
 }
 
@@ -29,17 +34,24 @@ constexpr bool in_order(std::span<const ListedColumn> table) {
 constexpr bool shown_first(std::span<const ListedColumn> table) {
     bool held = false;
     for (const ListedColumn& c : table) {
-        if (c.header && held) return false;
-        held = held || !c.header;
+        if (shown(c) && held) return false;
+        held = held || !shown(c);
     }
     return true;
 }
 
 // "a, b, c": the table's select expressions, their place markers left for the query's own.
-inline QString select_list(std::span<const ListedColumn> table) {
+inline QString select_list(std::span<const ListedColumn> table, const QString& separator = QStringLiteral(", ")) {
     QStringList list;
     for (const ListedColumn& c : table) list << QString::fromUtf8(c.select);
-    return list.join(QStringLiteral(", "));
+    return list.join(separator);
+}
+
+// The grid's names of the table's columns, in its order.
+inline QStringList listed_names(std::span<const ListedColumn> table) {
+    QStringList names;
+    for (const ListedColumn& c : table) names << QLatin1String(c.name);
+    return names;
 }
 
 }  // namespace kiv::db

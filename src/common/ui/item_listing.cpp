@@ -4,6 +4,7 @@
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
+#include "ui/listed_grid.h"
 
 #include <QWidget>
 
@@ -17,18 +18,10 @@ qint64 amount_of(const QString& text) { return text::leading_whole(text, 2147483
 
 GridSetup item_listing_grid(const ListingGridOptions& options) {
     GridSetup s;
-    for (const db::ListedColumn& c : options.columns) {
-        GridColumn g;
-        g.name = QLatin1String(c.name);
+    s.columns = listed_grid_columns(options.columns);
+    for (GridColumn& g : s.columns) {
         g.editable = false;
         g.stored = false;
-        if (c.header) {
-            g.header = QString::fromUtf8(c.header);
-            g.width = c.width;
-        } else {
-            g.hidden = true;
-        }
-        s.columns << g;
     }
     GridColumn& amount = s.columns[options.amount];
     amount.width = options.amount_width;

@@ -14,6 +14,7 @@
 #include "ui/combo_digits.h"
 #include "ui/ime.h"
 #include "ui/key_set.h"
+#include "ui/listed_grid.h"
 #include "ui/lists.h"
 #include "ui/maxlen3.h"
 #include "ui/refill_combo.h"
@@ -37,7 +38,19 @@ using ui::Ime;
 
 namespace {
 constexpr int kMaxBatchRows = 150;
+
+// The Big5 bytes a clicked cell is cut to (maxlen3); 0: no cut.
+int click_cut(int column) {
+    switch (column) {
+        case bSeatNo: return 3;
+        case bStdName: return 12;
+        case bStdNo: return 10;
+        case bAcctName: return 12;
+        default: return 0;
+    }
 }
+
+}  // namespace
 
 BatchTab::BatchTab(KIV1200F1& window, WorkState& st) : w_(window), st_(st) {}
 
@@ -57,27 +70,11 @@ void BatchTab::build() {
     Cmd_confirm2 = ui::button(tab, "Cmd_confirm2", QStringLiteral("確認 S"), 9600, 8400, 1300, 450);
     Cmd_delete2 = ui::button(tab, "Cmd_delete2", QStringLiteral("刪除 D"), 11100, 8400, 1300, 450);
 
-    QList<GridColumn> cols = {
-        col("Check_Giro", QStringLiteral("純臨櫃"), 765, false),
-        held("Grade", true),
-        held("ClsID", true),
-        col("SeatNo", QStringLiteral("座號"), 600),
-        col("StdName", QStringLiteral("姓名"), 1080, true, Ime::On),
-        col("StdSex", QStringLiteral("性別"), 555),
-        col("StdNo", QStringLiteral("學號"), 1350),
-        col("AcctName", QStringLiteral("轉帳戶名"), 1320, true, Ime::On),
-        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2040),
-        col("OffNo", QStringLiteral("立帳局號"), 1155),
-        col("AcctNo", QStringLiteral("存簿帳號"), 1515),
-        held("Giro", true),
-        held("StdID"),
-    };
-    // Grade and class are filled from the header and kept out of sight.
-    cols[bGrade].header = QStringLiteral("年級");
-    cols[bGrade].width = 15;
-    cols[bClsID].header = QStringLiteral("班別");
-    cols[bClsID].width = 15;
-    cols[bSeatNo].numeric = true;
+    QList<GridColumn> cols = ui::listed_grid_columns(kBatchTable);
+    // The counter mark follows Giro; grade and class come from the header.
+    cols[bCheckGiro].editable = false;
+    for (int c : {bStdName, bAcctName}) cols[c].ime = Ime::On;
+    for (int c : {bGrade, bClsID, bSeatNo, bGiro}) cols[c].numeric = true;
     cols[bStdSex].takes = is_digit;
     cols[bStdSex].full_at = 2;
     cols[bAcctID].takes = [](QChar c) { return is_digit(c) || (c.unicode() >= 'A' && c.unicode() <= 'Z'); };
@@ -387,8 +384,7 @@ void BatchTab::batch_after_col_edit(int row, int column) {
 
 void BatchTab::batch_cell_change(int row, int column) {
     st_.edit_state = EditState::Grid;
-    static const int caps[] = {0, 0, 0, 3, 12, 0, 10, 12};
-    if (column >= 0 && column < int(std::size(caps)) && caps[column] > 0) ui::maxlen3(DGrd_Student, caps[column]);
+    if (const int cut = click_cut(column); cut > 0) ui::maxlen3(DGrd_Student, cut);
     if (column != bSeatNo || row < 0) return;
     const auto* e = qobject_cast<QLineEdit*>(DGrd_Student->open_editor());
     const QString t = e ? e->text() : DGrd_Student->grid()->text(row, bSeatNo);

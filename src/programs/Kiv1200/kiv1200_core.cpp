@@ -10,6 +10,8 @@
 
 #include <climits>
 #include <functional>
+#include <span>
+#include <string_view>
 
 namespace kiv::p1200 {
 namespace {
@@ -233,17 +235,25 @@ bool Criteria::empty() const {
     return true;
 }
 
-QStringList query_column_names() {
-    return {QStringLiteral("Check_Giro"), QStringLiteral("Str_Grade"), QStringLiteral("ClsID"),   QStringLiteral("SeatNo"),
-            QStringLiteral("StdName"),    QStringLiteral("StdSex"),    QStringLiteral("StdNo"),   QStringLiteral("AcctName"),
-            QStringLiteral("AcctID"),     QStringLiteral("OffNo"),     QStringLiteral("AcctNo"),  QStringLiteral("StdID"),
-            QStringLiteral("Grade"),      QStringLiteral("Giro"),      QStringLiteral("Deposit"), QStringLiteral("GiroNo"),
-            QStringLiteral("StdTel"),     QStringLiteral("StdAddr")};
+namespace {
+
+// Every column of both grids is the student row's own, read under its name: a
+// correction writes a changed cell back by the grid's name of its column.
+constexpr bool reads_own_columns(std::span<const db::ListedColumn> table) {
+    for (const db::ListedColumn& c : table)
+        if (std::string_view(c.name) != std::string_view(c.select)) return false;
+    return true;
 }
+static_assert(reads_own_columns(kQueryTable) && reads_own_columns(kBatchTable), "a grid column that is no student column");
+
+// The select lists of the two grids: their tables' columns, comma-joined.
+QString query_select() { return db::select_list(kQueryTable, QStringLiteral(",")); }
+QString batch_select() { return db::select_list(kBatchTable, QStringLiteral(",")); }
+
+}  // namespace
 
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k) {
-    QString sql =
-        QStringLiteral("SELECT %1 FROM KIV7_Student WHERE DelMark = 0").arg(query_column_names().join(QLatin1Char(',')));
+    QString sql = QStringLiteral("SELECT %1 FROM KIV7_Student WHERE DelMark = 0").arg(query_select());
     QVariantList params;
     const auto add = [&](const std::optional<QString>& v, const char* condition, const QVariant& value) {
         if (!v || v->isEmpty()) return;
@@ -300,7 +310,7 @@ db::Read<QList<QVariantList>> with_derived(db::Connection& c, db::Read<QList<QVa
 db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) { return with_derived(c, query(c, k)); }
 
 db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows) {
-    static const QStringList writable = query_column_names();
+    static const QStringList writable = db::listed_names(kQueryTable);
     return db::in_transaction(c, [&] {
         db::Outcome o;
         for (const Correction& r : rows) {
@@ -351,18 +361,11 @@ db::Outcome delete_students(db::Connection& c, const QStringList& ids) {
 
 // ---- the class batch tab
 
-QStringList batch_column_names() {
-    return {QStringLiteral("Check_Giro"), QStringLiteral("Grade"),  QStringLiteral("ClsID"),  QStringLiteral("SeatNo"),
-            QStringLiteral("StdName"),    QStringLiteral("StdSex"), QStringLiteral("StdNo"),  QStringLiteral("AcctName"),
-            QStringLiteral("AcctID"),     QStringLiteral("OffNo"),  QStringLiteral("AcctNo"), QStringLiteral("Giro"),
-            QStringLiteral("StdID")};
-}
-
 db::Read<QList<QVariantList>> load_class(db::Connection& c, int grade, int cls, bool write_back) {
     auto found = db::read_rows(c,
                                QStringLiteral("SELECT %1 FROM KIV7_Student WHERE Grade = ? AND ClsID = ? AND DelMark = 0 "
                                               "ORDER BY Grade, ClsID, SeatNo")
-                                   .arg(batch_column_names().join(QLatin1Char(','))),
+                                   .arg(batch_select()),
                                {grade, cls});
     if (!found) return found;
     QList<QVariantList> rows = std::move(found).value();
@@ -408,8 +411,7 @@ bool same_value(const QVariant& a, const QVariant& b) {
 db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList* changed) {
     if (s.listed.isEmpty()) return {};
     db::Outcome o;
-    const QString read = QStringLiteral("SELECT %1 FROM KIV7_Student WHERE StdID = ? AND DelMark = 0")
-                             .arg(batch_column_names().join(QLatin1Char(',')));
+    const QString read = QStringLiteral("SELECT %1 FROM KIV7_Student WHERE StdID = ? AND DelMark = 0").arg(batch_select());
     for (const QVariantList& was : s.listed) {
         const QList<QVariantList> now = db::select_rows(c, read, {was.value(bStdID)}, o);
         if (!o) return o;
@@ -603,8 +605,7 @@ db::Read<QList<QVariantList>> search_duplicates(db::Connection& c, DuplicateKind
                             "SELECT %1 FROM KIV7_Student WHERE DelMark = 0 AND %3 AND %2 IN "
                             "(SELECT %2 FROM KIV7_Student WHERE DelMark = 0 AND %3 GROUP BY %2 HAVING COUNT(*) > 1) "
                             "ORDER BY %4")
-                            .arg(query_column_names().join(QLatin1Char(',')), QLatin1String(q.value), QLatin1String(q.takes_part),
-                                 QLatin1String(q.order));
+                            .arg(query_select(), QLatin1String(q.value), QLatin1String(q.takes_part), QLatin1String(q.order));
     return with_derived(c, db::read_rows(c, sql));
 }
 

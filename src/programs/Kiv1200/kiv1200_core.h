@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace kiv::p1200 {
@@ -134,7 +136,31 @@ enum QueryColumn {
     kStdAddr,
     kQueryColumns
 };
-QStringList query_column_names();
+// Each query column once: the student row's column it reads and writes, and
+// how the query grid shows it (the duplicate list shows the same).
+inline constexpr db::ListedColumn kQueryTable[] = {
+    {kCheckGiro, "Check_Giro", "Check_Giro", "純臨櫃", 720},
+    {kStrGrade, "Str_Grade", "Str_Grade", "年級", 720},
+    {kClsID, "ClsID", "ClsID", "班別", 495},
+    {kSeatNo, "SeatNo", "SeatNo", "座號", 495},
+    {kStdName, "StdName", "StdName", "姓名", 1050},
+    {kStdSex, "StdSex", "StdSex", "性別", 570},
+    {kStdNo, "StdNo", "StdNo", "學號", 1335},
+    {kAcctName, "AcctName", "AcctName", "轉帳戶名", 1335},
+    {kAcctID, "AcctID", "AcctID", "轉帳戶身分證編號", 2025},
+    {kOffNo, "OffNo", "OffNo", "立帳局號", 1005},
+    {kAcctNo, "AcctNo", "AcctNo", "存簿帳號", 1005},
+    {kStdID, "StdID", "StdID", "識別碼", 840},
+    {kGrade, "Grade", "Grade"},
+    {kGiro, "Giro", "Giro"},
+    {kDeposit, "Deposit", "Deposit"},
+    {kGiroNo, "GiroNo", "GiroNo"},
+    {kStdTel, "StdTel", "StdTel"},
+    {kStdAddr, "StdAddr", "StdAddr"},
+};
+static_assert(std::size(kQueryTable) == kQueryColumns, "a query column without its table entry");
+static_assert(db::in_order(kQueryTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kQueryTable), "the grid shows its columns before the held ones");
 
 // Live students meeting the criteria, by grade, class and seat.
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
@@ -178,7 +204,25 @@ enum BatchColumn {
     bStdID,
     kBatchColumns
 };
-QStringList batch_column_names();
+// Each batch column once, as the class grid shows it; grade and class come
+// from the tab's header and sit out of sight among the shown columns.
+inline constexpr db::ListedColumn kBatchTable[] = {
+    {bCheckGiro, "Check_Giro", "Check_Giro", "純臨櫃", 765},
+    {bGrade, "Grade", "Grade", "年級", 15, true},
+    {bClsID, "ClsID", "ClsID", "班別", 15, true},
+    {bSeatNo, "SeatNo", "SeatNo", "座號", 600},
+    {bStdName, "StdName", "StdName", "姓名", 1080},
+    {bStdSex, "StdSex", "StdSex", "性別", 555},
+    {bStdNo, "StdNo", "StdNo", "學號", 1350},
+    {bAcctName, "AcctName", "AcctName", "轉帳戶名", 1320},
+    {bAcctID, "AcctID", "AcctID", "轉帳戶身分證編號", 2040},
+    {bOffNo, "OffNo", "OffNo", "立帳局號", 1155},
+    {bAcctNo, "AcctNo", "AcctNo", "存簿帳號", 1515},
+    {bGiro, "Giro", "Giro"},
+    {bStdID, "StdID", "StdID"},
+};
+static_assert(std::size(kBatchTable) == kBatchColumns, "a batch column without its table entry");
+static_assert(db::in_order(kBatchTable), "the table's entries in the enum's order");
 
 // The live students of a class by seat, each Check_Giro set from its Giro and
 // (with `write_back`) written back for all of them in one transaction.

@@ -10,10 +10,10 @@
 namespace kiv::p1200 {
 
 QStringList export_heads() {
-    return {QStringLiteral("純臨櫃"),   QStringLiteral("年級"),     QStringLiteral("班別"),
-            QStringLiteral("座號"),     QStringLiteral("姓名"),     QStringLiteral("性別"),
-            QStringLiteral("學號"),     QStringLiteral("轉帳戶名"), QStringLiteral("轉帳戶身分證編號"),
-            QStringLiteral("立帳局號"), QStringLiteral("存簿帳號"), QStringLiteral("識別碼")};
+    QStringList heads;
+    for (const db::ListedColumn& c : kQueryTable)
+        if (db::shown(c)) heads << QString::fromUtf8(c.header);
+    return heads;
 }
 
 QString export_students(const QString& path, const QList<QVariantList>& rows) {

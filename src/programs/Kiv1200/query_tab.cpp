@@ -40,6 +40,23 @@ using ui::CodeGrid;
 using ui::GridColumn;
 using ui::Ime;
 
+namespace {
+
+// The Big5 bytes a clicked cell is cut to (maxlen3); 0: no cut.
+int click_cut(int column) {
+    switch (column) {
+        case kStrGrade: return 4;
+        case kClsID: return 2;
+        case kSeatNo: return 3;
+        case kStdName: return 12;
+        case kStdNo: return 10;
+        case kAcctName: return 12;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
 QueryTab::QueryTab(KIV1200F1& window, WorkState& st) : w_(window), st_(st) {}
 
 void QueryTab::build() {
@@ -366,8 +383,7 @@ bool QueryTab::before_col_edit(int row, int column) {
 
 void QueryTab::cell_change(int, int column) {
     st_.edit_state = EditState::Grid;
-    static const int caps[] = {0, 4, 2, 3, 12, 0, 10, 12, 0, 0, 0, 0};
-    if (column >= 0 && column < int(std::size(caps)) && caps[column] > 0) ui::maxlen3(DGRD_student2, caps[column]);
+    if (const int cut = click_cut(column); cut > 0) ui::maxlen3(DGRD_student2, cut);
 }
 
 bool QueryTab::before_col_update(int row, int column, QString& text) {

@@ -4,6 +4,7 @@
 #include "frame/show_ending.h"
 #include "text/check_digits.h"
 #include "text/idno.h"
+#include "ui/listed_grid.h"
 
 #include "kiv1200_core.h"
 
@@ -65,45 +66,17 @@ private:
 void on_leave(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusOut); }
 void on_enter(QWidget* w, std::function<void()> fn) { new LostFocus(w, std::move(fn), QEvent::FocusIn); }
 
-ui::GridColumn col(const char* name, const QString& header, int width, bool editable, ui::Ime ime) {
-    ui::GridColumn c;
-    c.name = QLatin1String(name);
-    c.header = header;
-    c.width = width;
-    c.editable = editable;
-    c.ime = ime;
-    return c;
-}
-
-ui::GridColumn held(const char* name, bool numeric) {
-    ui::GridColumn c = col(name, QString(), 0, false);
-    c.hidden = true;
-    c.numeric = numeric;
-    return c;
-}
-
 QList<ui::GridColumn> student_columns(bool editable) {
-    const ui::Ime names = editable ? ui::Ime::On : ui::Ime::Off;
-    return {
-        col("Check_Giro", QStringLiteral("純臨櫃"), 720, false),
-        col("Str_Grade", QStringLiteral("年級"), 720, editable),
-        col("ClsID", QStringLiteral("班別"), 495, editable),
-        col("SeatNo", QStringLiteral("座號"), 495, editable),
-        col("StdName", QStringLiteral("姓名"), 1050, editable, names),
-        col("StdSex", QStringLiteral("性別"), 570, editable),
-        col("StdNo", QStringLiteral("學號"), 1335, editable),
-        col("AcctName", QStringLiteral("轉帳戶名"), 1335, editable, names),
-        col("AcctID", QStringLiteral("轉帳戶身分證編號"), 2025, editable),
-        col("OffNo", QStringLiteral("立帳局號"), 1005, editable),
-        col("AcctNo", QStringLiteral("存簿帳號"), 1005, editable),
-        col("StdID", QStringLiteral("識別碼"), 840, false),
-        held("Grade", true),
-        held("Giro", true),
-        held("Deposit"),
-        held("GiroNo"),
-        held("StdTel"),
-        held("StdAddr"),
-    };
+    QList<ui::GridColumn> cols = ui::listed_grid_columns(kQueryTable);
+    if (!editable)
+        for (ui::GridColumn& c : cols) c.editable = false;
+    // The counter mark follows Giro and the identifier comes from the school row's counter: neither is typed.
+    cols[kCheckGiro].editable = false;
+    cols[kStdID].editable = false;
+    if (editable)
+        for (int c : {kStdName, kAcctName}) cols[c].ime = ui::Ime::On;
+    for (int c : {kGrade, kGiro}) cols[c].numeric = true;
+    return cols;
 }
 
 const QStringList& grade_texts() {

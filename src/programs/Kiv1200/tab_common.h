@@ -39,9 +39,8 @@ void trim(QComboBox* combo);
 void on_leave(QWidget* w, std::function<void()> fn);
 void on_enter(QWidget* w, std::function<void()> fn);
 
-ui::GridColumn col(const char* name, const QString& header, int width, bool editable = true, ui::Ime ime = ui::Ime::Off);
-ui::GridColumn held(const char* name, bool numeric = false);
-// The student columns of the query grid and, every one locked, of the duplicate list.
+// The student columns of the query grid (the query table's, with what typing
+// them takes) and, every one locked, of the duplicate list.
 QList<ui::GridColumn> student_columns(bool editable);
 
 // The grade list of this program, the kindergarten years first: "幼小" ... "12".

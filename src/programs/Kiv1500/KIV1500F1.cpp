@@ -9,6 +9,7 @@
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/form_keys.h"
+#include "ui/listed_grid.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
@@ -118,20 +119,18 @@ KIV1500F1::KIV1500F1(QWidget* parent)
         Dgrd_item->set_setup(left);
 
         kiv::ui::GridSetup right;
-        GridColumn name = column("ItemName", QStringLiteral("繳費項目"), 1500, false);
-        name.stored = false;
-        GridColumn code = column("ItemID", QStringLiteral("代號"), 700, false);
-        code.numeric = true;
-        right.columns = {code,
-                         name,
-                         column("allsub", QStringLiteral("全部減免"), 1000, false),
-                         as_amount(column("subamt", QStringLiteral("減免金額"), 1100, true, true)),
-                         as_amount(column("addamt", QStringLiteral("增加金額"), 1100, true, true)),
-                         column("reviserate", QStringLiteral("比例(%)"), 1000, true, true),
-                         column("onethird", QStringLiteral("1/3"), 700, false),
-                         column("twothirds", QStringLiteral("2/3"), 700, false),
-                         hidden("StsID", true),
-                         hidden("kind", false)};  // the adjustment column last set in the row
+        right.columns = kiv::ui::listed_grid_columns(kAdjustedTable);
+        right.columns << hidden("kind", false);
+        // Only the amounts and the rate are typed; the marks are clicked.
+        for (GridColumn& c : right.columns) c.editable = false;
+        for (int c : {kSubamt, kAddamt, kRate}) {
+            right.columns[c].editable = true;
+            right.columns[c].digits_only = true;
+            right.columns[c].numeric = true;
+        }
+        for (int c : {kSubamt, kAddamt}) right.columns[c].amount = true;
+        right.columns[kItemID].numeric = true;
+        right.columns[kItemName].stored = false;
         Dgrd_Stsitem->set_setup(right);
     }
     kiv::ui::TwoListsSetup two;

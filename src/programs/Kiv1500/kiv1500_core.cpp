@@ -68,11 +68,11 @@ db::Read<Adjustments> read_adjustments(db::Connection& c, qint64 status) {
 }
 
 Rows adjusted_rows(db::Connection& c, qint64 status) {
-    Rows adjusted =
-        rows(c,
-             QStringLiteral("select s.ItemID,i.ItemName,s.allsub,s.subamt,s.addamt,s.reviserate,s.onethird,s.twothirds,s.StsID "
-                            "from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID"),
-             {status});
+    Rows adjusted = rows(
+        c,
+        QStringLiteral("select %1 from KIV5_StsItem s join KIV4_Item i on i.ItemID=s.ItemID where s.StsID=? order by s.ItemID")
+            .arg(db::select_list(kAdjustedTable, QStringLiteral(","))),
+        {status});
     if (!adjusted) return adjusted;
     QList<QVariantList> a = std::move(adjusted).value();
     for (QVariantList& r : a) {

@@ -4,6 +4,7 @@
 // an adjustment row and the values a row is saved with. No widgets here.
 
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/listed_edits.h"
 #include "db/read.h"
 
@@ -12,11 +13,28 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <iterator>
 
 namespace kiv::p1500 {
 
-// Columns of an adjustment row, by position (the grid shows them in this order).
+// Columns of an adjustment row, by position (the grid shows them in this order):
+// those read, then the adjustment column last set in the row, which is no stored column.
 enum Adj { kItemID, kItemName, kAllsub, kSubamt, kAddamt, kRate, kOneThird, kTwoThirds, kStsID, kKind };
+// Each column read once, over the adjustment s and its item i, with the grid's look.
+inline constexpr db::ListedColumn kAdjustedTable[] = {
+    {kItemID, "ItemID", "s.ItemID", "代號", 700},
+    {kItemName, "ItemName", "i.ItemName", "繳費項目", 1500},
+    {kAllsub, "allsub", "s.allsub", "全部減免", 1000},
+    {kSubamt, "subamt", "s.subamt", "減免金額", 1100},
+    {kAddamt, "addamt", "s.addamt", "增加金額", 1100},
+    {kRate, "reviserate", "s.reviserate", "比例(%)", 1000},
+    {kOneThird, "onethird", "s.onethird", "1/3", 700},
+    {kTwoThirds, "twothirds", "s.twothirds", "2/3", 700},
+    {kStsID, "StsID", "s.StsID"},
+};
+static_assert(std::size(kAdjustedTable) == kKind, "an adjustment column read without its table entry");
+static_assert(db::in_order(kAdjustedTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kAdjustedTable), "the grid shows its columns before the held ones");
 
 // The number at the start of a text, as the amounts are read: text that does not
 // start with a number reads as 0.

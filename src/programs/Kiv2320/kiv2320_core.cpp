@@ -40,9 +40,10 @@ namespace {
 // collection's item rows would be read whole otherwise.
 QString list_sql() {
     return QStringLiteral("SELECT DISTINCT ") +
-           collection::listing_columns(QStringLiteral("A.Str_Grade"), QStringLiteral("D.ItemName")) +
+           collection::listing_columns(QStringLiteral("A.Str_Grade"), QStringLiteral("D.ItemName")) + QStringLiteral(", ") +
+           db::select_list(kStateTable) +
            QStringLiteral(
-               ", B.FailFac, CASE WHEN coalesce(B.PayStas, 0) <> 0 THEN 1 ELSE 0 END FROM KIV7_Student A "
+               " FROM KIV7_Student A "
                "CROSS JOIN KIV8_Payment B ON B.StdID = A.StdID "
                "CROSS JOIN KIV9_PayItem C ON C.StdID = B.StdID AND C.TranDay = B.TranDay AND C.GrpID = B.GrpID "
                "LEFT JOIN KIV4_Item D ON D.ItemID = C.ItemID LEFT JOIN KIV6_Group E ON E.GrpID = C.GrpID "

@@ -9,6 +9,7 @@
 #include "collection/item_listing.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace kiv::p2320 {
@@ -40,6 +42,14 @@ enum Column {
     kPayStas,  // the payment's paid mark as listed (0 or 1)
     kColumns
 };
+// The columns after the item listing's, over the same joins; the grid shows none of them.
+inline constexpr db::ListedColumn kStateTable[] = {
+    {kFailFac, "FailFac", "B.FailFac"},
+    {kPayStas, "PayStas", "CASE WHEN coalesce(B.PayStas, 0) <> 0 THEN 1 ELSE 0 END"},
+};
+static_assert(std::size(kStateTable) == int(kColumns) - int(collection::kListingColumns),
+              "a state column without its table entry");
+static_assert(db::in_order(kStateTable, collection::kListingColumns), "the table's entries in the enum's order");
 
 // The payments of the seat that are unpaid, or paid with a failure code; no
 // condition on lock, deletion mark or actual way. Deleted students' rows first,

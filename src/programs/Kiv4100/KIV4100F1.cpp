@@ -15,6 +15,7 @@
 #include "ui/form_keys.h"
 #include "ui/ime.h"
 #include "ui/item_checklist.h"
+#include "ui/listed_grid.h"
 #include "ui/print_buttons.h"
 #include "ui/print_window.h"
 #include "ui/refill_combo.h"
@@ -45,68 +46,34 @@ using namespace kiv::ui;
 
 namespace {
 
-constexpr int kFeeColumn = 9;
-constexpr int kAdjustColumn = 10;
-
-GridColumn shown(const QString& name, const char* header, int width, bool numeric = false) {
-    GridColumn g;
-    g.name = name;
-    g.header = QString::fromUtf8(header);
-    g.width = width;
-    g.editable = false;
-    g.stored = false;
-    g.numeric = numeric;
-    g.amount = numeric;  // the numbers of these grids are amounts and fees
-    return g;
-}
-
 GridSetup page_grid(Page page) {
     GridSetup s;
     s.double_click_edits = page == Page::Abnormal;
-    const QStringList cols = grid_columns(page);
-    for (const QString& name : cols) {
-        GridColumn g;
-        if (name == QLatin1String("Check_Box")) g = shown(name, "選取", 600);
-        // The date shows in the page's date box; its column stays unseen.
-        else if (name == QLatin1String("TranDay"))
-            g = shown(name, "收款日期", 15);
-        else if (name == QLatin1String("GrpID") && page != Page::Abnormal)
-            g = shown(name, "群組代號", 15);
-        else if (name == QLatin1String("GrpName"))
-            g = shown(name, "繳費群組", 2000);
-        else if (name == QLatin1String("Str_Grade"))
-            g = shown(name, "年級", 700);
-        else if (name == QLatin1String("ClsID"))
-            g = shown(name, "班級", 700);
-        else if (name == QLatin1String("SeatNo"))
-            g = shown(name, "座號", 700);
-        else if (name == QLatin1String("StdName"))
-            g = shown(name, "姓名", 1500);
-        else if (name == QLatin1String("RealAmt"))
-            g = shown(name, "實扣金額", 1200, true);
-        else if (name == QLatin1String("PayAmt"))
-            g = shown(name, "金額", 1200, true);
-        else if (name == QLatin1String("Fee"))
-            g = shown(name, "手續費", 1000, true);
-        else if (name == QLatin1String("RedAmt"))
-            g = shown(name, "差額調整", 1100, true);
-        else {
-            g = shown(name, "", 0);
-            g.hidden = true;
-        }
-        s.columns << g;
+    s.columns = listed_grid_columns(grid_table(page));
+    for (GridColumn& g : s.columns) {
+        g.editable = false;
+        g.stored = false;
     }
-    if (page == Page::Abnormal) {
-        s.columns[8].header = QStringLiteral("繳費金額");
-        for (int c : {kFeeColumn, kAdjustColumn}) {
-            GridColumn& g = s.columns[c];
-            g.editable = true;
-            g.full_at = 6;
+    // The numbers of these grids are amounts and fees.
+    const auto amounts = [&s](std::initializer_list<int> columns) {
+        for (int c : columns) {
+            s.columns[c].numeric = true;
+            s.columns[c].amount = true;
         }
-        s.columns[kFeeColumn].digits_only = true;
-        s.columns[kFeeColumn].takes = digit_key_passes;
-        s.columns[kAdjustColumn].takes = signed_amount_key_passes;
+    };
+    if (page != Page::Abnormal) {
+        amounts({kPayAmount});
+        return s;
     }
+    amounts({kAbnReal, kAbnAmount, kAbnFee, kAbnAdjust});
+    for (int c : {kAbnFee, kAbnAdjust}) {
+        GridColumn& g = s.columns[c];
+        g.editable = true;
+        g.full_at = 6;
+    }
+    s.columns[kAbnFee].digits_only = true;
+    s.columns[kAbnFee].takes = digit_key_passes;
+    s.columns[kAbnAdjust].takes = signed_amount_key_passes;
     return s;
 }
 
@@ -371,9 +338,9 @@ void KIV4100F1::Cmd_search_Click() {
 
 void KIV4100F1::reset_ticks(CodeGrid* g) {
     GridModel* m = g->grid();
-    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, 0, QStringLiteral(" "));
+    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, kTick, QStringLiteral(" "));
     m->accept_all();
-    if (m->data_rows() > 0) g->set_current(0, 0);
+    if (m->data_rows() > 0) g->set_current(0, kTick);
 }
 
 void KIV4100F1::select_all(Page page) {
@@ -381,22 +348,22 @@ void KIV4100F1::select_all(Page page) {
     CodeGrid* g = grid(page);
     GridModel* m = g->grid();
     if (m->data_rows() < 1) return;
-    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, 0, QStringLiteral("V"));
+    for (int r = 0; r < m->data_rows(); ++r) m->set_value(r, kTick, QStringLiteral("V"));
     g->set_current(0, g->current_column() < 0 ? 0 : g->current_column());
 }
 
 void KIV4100F1::toggle_tick(CodeGrid* g) {
     const int r = g->current_row();
-    if (r < 0 || g->current_column() != 0) return;
+    if (r < 0 || g->current_column() != kTick) return;
     GridModel* m = g->grid();
-    m->set_value(r, 0, m->text(r, 0).isEmpty() ? QStringLiteral("V") : QStringLiteral(" "));
+    m->set_value(r, kTick, m->text(r, kTick).isEmpty() ? QStringLiteral("V") : QStringLiteral(" "));
 }
 
 void KIV4100F1::grid3_cell_moved(int row, int column) {
     if (moving_ || row < 0) return;
-    if (column >= 2 && column <= 8) {
+    if (column >= kAbnGroupName && column <= kAbnAmount) {
         moving_ = true;
-        DGRD_student3->set_current(row, kFeeColumn);
+        DGRD_student3->set_current(row, kAbnFee);
         moving_ = false;
     }
 }
@@ -405,8 +372,8 @@ bool KIV4100F1::grid3_enter() {
     CodeGrid* g = DGRD_student3;
     g->commit_edit();
     const int r = g->current_row();
-    if (g->current_column() == kAdjustColumn) {
-        if (r >= 0 && r + 1 < g->grid()->data_rows()) g->set_current(r + 1, kFeeColumn);
+    if (g->current_column() == kAbnAdjust) {
+        if (r >= 0 && r + 1 < g->grid()->data_rows()) g->set_current(r + 1, kAbnFee);
         return true;
     }
     g->press_tab();
@@ -417,7 +384,7 @@ QList<PostRow> KIV4100F1::ticked_rows(Page page, QList<int>* positions) const {
     QList<PostRow> rows;
     const GridModel* m = grid(page)->grid();
     for (int r = 0; r < m->data_rows(); ++r) {
-        if (m->text(r, 0) != QLatin1String("V")) continue;
+        if (m->text(r, kTick) != QLatin1String("V")) continue;
         PostRow p;
         p.stdid = m->text(r, QStringLiteral("StdID"));
         p.day = m->value(r, QStringLiteral("TranDay")).toDate();
@@ -430,8 +397,8 @@ QList<PostRow> KIV4100F1::ticked_rows(Page page, QList<int>* positions) const {
                            m->text(r, QStringLiteral("SeatNo")).trimmed(), m->text(r, QStringLiteral("StdName")).trimmed());
         if (page == Page::Abnormal) {
             p.real_amt = m->value(r, QStringLiteral("RealAmt"));
-            p.fee_cell = m->value(r, kFeeColumn).toString();
-            p.adjustment_cell = m->value(r, kAdjustColumn).toString();
+            p.fee_cell = m->value(r, kAbnFee).toString();
+            p.adjustment_cell = m->value(r, kAbnAdjust).toString();
         }
         rows << p;
         if (positions) *positions << r;
@@ -453,8 +420,8 @@ void KIV4100F1::confirm(Page page) {
         r = check_abnormal(rows);
         // Blank cells of the rows checked became 0.
         for (int i = 0; i < rows.size(); ++i) {
-            g->grid()->set_value(positions[i], kFeeColumn, rows[i].fee_cell);
-            g->grid()->set_value(positions[i], kAdjustColumn, rows[i].adjustment_cell);
+            g->grid()->set_value(positions[i], kAbnFee, rows[i].fee_cell);
+            g->grid()->set_value(positions[i], kAbnAdjust, rows[i].adjustment_cell);
         }
         if (!r.ok()) {
             frame::show_ending(r.ending, this);

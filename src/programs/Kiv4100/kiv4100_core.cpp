@@ -111,16 +111,12 @@ QString paid_groups_sql(bool with_day) {
                                              (with_day ? QStringLiteral(" and p.TranDay = ?") : QString()));
 }
 
-QStringList grid_columns(Page page) {
-    if (page == Page::Abnormal)
-        return {QStringLiteral("Check_Box"), QStringLiteral("TranDay"), QStringLiteral("GrpName"), QStringLiteral("Str_Grade"),
-                QStringLiteral("ClsID"),     QStringLiteral("SeatNo"),  QStringLiteral("StdName"), QStringLiteral("RealAmt"),
-                QStringLiteral("PayAmt"),    QStringLiteral("Fee"),     QStringLiteral("RedAmt"),  QStringLiteral("StdID"),
-                QStringLiteral("GrpID"),     QStringLiteral("PreWay")};
-    return {QStringLiteral("Check_Box"), QStringLiteral("TranDay"), QStringLiteral("GrpID"),  QStringLiteral("GrpName"),
-            QStringLiteral("Str_Grade"), QStringLiteral("ClsID"),   QStringLiteral("SeatNo"), QStringLiteral("StdName"),
-            QStringLiteral("PayAmt"),    QStringLiteral("StdID"),   QStringLiteral("PreWay")};
+std::span<const db::ListedColumn> grid_table(Page page) {
+    if (page == Page::Abnormal) return kAbnormalTable;
+    return kPaymentTable;
 }
+
+QStringList grid_columns(Page page) { return db::listed_names(grid_table(page)); }
 
 db::Outcome refresh_str_grade(db::Connection& c, const Selection& s) {
     if (!c.is_open()) return db::open_failure(c);
@@ -149,20 +145,10 @@ db::Outcome refresh_str_grade(db::Connection& c, const Selection& s) {
 }
 
 db::Read<QList<QVariantList>> search(db::Connection& c, Page page, const Selection& s) {
-    QStringList cols;
-    for (const QString& name : grid_columns(page)) {
-        if (name == QLatin1String("Check_Box") || name == QLatin1String("Str_Grade") || name == QLatin1String("ClsID") ||
-            name == QLatin1String("SeatNo") || name == QLatin1String("StdName") || name == QLatin1String("StdID"))
-            cols << QStringLiteral("s.") + name;
-        else if (name == QLatin1String("GrpName"))
-            cols << QStringLiteral("coalesce(g.GrpName, '')");
-        else
-            cols << QStringLiteral("p.") + name;
-    }
     QVariantList params{s.day};
     QString where = QStringLiteral(" where p.TranDay = ?");
     slips::narrow_selection(s, where, params);
-    const QString sql = QStringLiteral("select ") + cols.join(QStringLiteral(", ")) +
+    const QString sql = QStringLiteral("select ") + db::select_list(grid_table(page)) +
                         QStringLiteral(
                             " from KIV7_Student s join KIV8_Payment p on p.StdID = s.StdID"
                             " left join KIV6_Group g on g.GrpID = p.GrpID") +

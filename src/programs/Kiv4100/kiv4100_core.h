@@ -7,6 +7,7 @@
 #include "app/ending.h"
 #include "collection/lists_sql.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 #include "slips/cash_receipts.h"
 #include "slips/serial.h"
@@ -17,7 +18,9 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <iterator>
 #include <optional>
+#include <span>
 
 namespace kiv::p4100 {
 
@@ -59,8 +62,84 @@ using Selection = slips::CashSelection;
 
 enum class Page { None = 0, Cash = 1, Cancel = 2, Abnormal = 3 };
 
-// The grid columns of a page, in the order the search returns them; the key
-// columns the postings need come last, unseen.
+// Columns of the cash and cancel pages' grid, in the order the search returns
+// them: the tick, the shown ones (date and group 15 twips wide: not seen), then
+// the keys the postings need, held.
+enum PaymentColumn {
+    kTick,
+    kPayDay,
+    kPayGroup,
+    kPayGroupName,
+    kPayGrade,
+    kPayClass,
+    kPaySeat,
+    kPayName,
+    kPayAmount,
+    kPayStdID,
+    kPayWay,
+    kPaymentColumns
+};
+// Each column once: its expression over student s, payment p and group g, and the grid's look.
+inline constexpr db::ListedColumn kPaymentTable[] = {
+    {kTick, "Check_Box", "s.Check_Box", "選取", 600},
+    {kPayDay, "TranDay", "p.TranDay", "收款日期", 15},
+    {kPayGroup, "GrpID", "p.GrpID", "群組代號", 15},
+    {kPayGroupName, "GrpName", "coalesce(g.GrpName, '')", "繳費群組", 2000},
+    {kPayGrade, "Str_Grade", "s.Str_Grade", "年級", 700},
+    {kPayClass, "ClsID", "s.ClsID", "班級", 700},
+    {kPaySeat, "SeatNo", "s.SeatNo", "座號", 700},
+    {kPayName, "StdName", "s.StdName", "姓名", 1500},
+    {kPayAmount, "PayAmt", "p.PayAmt", "金額", 1200},
+    {kPayStdID, "StdID", "s.StdID"},
+    {kPayWay, "PreWay", "p.PreWay"},
+};
+static_assert(std::size(kPaymentTable) == kPaymentColumns, "a payment column without its table entry");
+static_assert(db::in_order(kPaymentTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kPaymentTable), "the grid shows its columns before the held ones");
+
+// Columns of the abnormal write-off page's grid, as above, with what was received,
+// the fee and the adjustment typed.
+enum AbnormalColumn {
+    kAbnTick,
+    kAbnDay,
+    kAbnGroupName,
+    kAbnGrade,
+    kAbnClass,
+    kAbnSeat,
+    kAbnName,
+    kAbnReal,
+    kAbnAmount,
+    kAbnFee,
+    kAbnAdjust,
+    kAbnStdID,
+    kAbnGroup,
+    kAbnWay,
+    kAbnormalColumns
+};
+inline constexpr db::ListedColumn kAbnormalTable[] = {
+    {kAbnTick, "Check_Box", "s.Check_Box", "選取", 600},
+    {kAbnDay, "TranDay", "p.TranDay", "收款日期", 15},
+    {kAbnGroupName, "GrpName", "coalesce(g.GrpName, '')", "繳費群組", 2000},
+    {kAbnGrade, "Str_Grade", "s.Str_Grade", "年級", 700},
+    {kAbnClass, "ClsID", "s.ClsID", "班級", 700},
+    {kAbnSeat, "SeatNo", "s.SeatNo", "座號", 700},
+    {kAbnName, "StdName", "s.StdName", "姓名", 1500},
+    {kAbnReal, "RealAmt", "p.RealAmt", "實扣金額", 1200},
+    {kAbnAmount, "PayAmt", "p.PayAmt", "繳費金額", 1200},
+    {kAbnFee, "Fee", "p.Fee", "手續費", 1000},
+    {kAbnAdjust, "RedAmt", "p.RedAmt", "差額調整", 1100},
+    {kAbnStdID, "StdID", "s.StdID"},
+    {kAbnGroup, "GrpID", "p.GrpID"},
+    {kAbnWay, "PreWay", "p.PreWay"},
+};
+static_assert(std::size(kAbnormalTable) == kAbnormalColumns, "an abnormal column without its table entry");
+static_assert(db::in_order(kAbnormalTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kAbnormalTable), "the grid shows its columns before the held ones");
+static_assert(int(kAbnTick) == int(kTick), "every page's tick is its first column");
+
+// The column table of a page's grid.
+std::span<const db::ListedColumn> grid_table(Page page);
+// The grid's names of a page's columns, in the order the search returns them.
 QStringList grid_columns(Page page);
 
 // Str_Grade of the live students of the grade (and class), or of the whole school

@@ -17,6 +17,7 @@
 #include "ui/build.h"
 #include "ui/code_grid.h"
 #include "ui/key_set.h"
+#include "ui/listed_grid.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/window_keys.h"
@@ -50,26 +51,6 @@ namespace {
 inline constexpr app::FolderPair kIncFolder{"IncDrive", "IncDir"};     // the graduate workbook
 inline constexpr app::FolderPair kIncuFolder{"IncuDrive", "IncuDir"};  // the re-class file
 inline constexpr const char* kWorkPrefix = "kiv6400t";
-
-// Columns of the class grid and of the query grid.
-enum Grid { kOldGrade, kOldClass, kOldSeat, kName, kNewSeat, kStdID, kPreGrd };
-inline constexpr int kByteLimits[] = {4, 2, 3, 0, 3};
-
-GridColumn column(const char* name, const QString& header, int width, bool editable, int bytes = 0) {
-    GridColumn c;
-    c.name = QLatin1String(name);
-    c.header = header;
-    c.width = width;
-    c.editable = editable;
-    c.byte_limit = bytes;
-    return c;
-}
-
-GridColumn hidden(const char* name) {
-    GridColumn c = column(name, QString(), 0, false);
-    c.hidden = true;
-    return c;
-}
 
 void grey(QWidget* w, const char* colour) { w->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour))); }
 
@@ -171,19 +152,18 @@ KIV6400F1::KIV6400F1(QWidget* parent)
     // Grids
     {
         ui::GridSetup s;
-        s.columns = {column("Str_Grade", QStringLiteral("原年級"), 1100, true, kByteLimits[0]),
-                     column("PreCls", QStringLiteral("原班級"), 1100, true, kByteLimits[1]),
-                     column("PreSNo", QStringLiteral("原座號"), 1100, true, kByteLimits[2]),
-                     column("StdName", QStringLiteral("姓名"), 2200, false),
-                     column("SeatNo", QStringLiteral("新座號"), 1100, true, kByteLimits[4]),
-                     hidden("StdID"),
-                     hidden("PreGrd")};
+        s.columns = ui::listed_grid_columns(kClassTable);
+        // The name is looked up from the old place, never typed.
+        s.columns[kName].editable = false;
+        s.columns[kOldGrade].byte_limit = 4;
+        s.columns[kOldClass].byte_limit = 2;
+        s.columns[kOldSeat].byte_limit = 3;
+        s.columns[kNewSeat].byte_limit = 3;
         s.allow_add = true;
         DGrd_Student->set_setup(s);
         ui::GridSetup q;
-        q.columns = {column("Str_Grade", QStringLiteral("年"), 900, false), column("Clsid", QStringLiteral("班"), 700, false),
-                     column("Seatno", QStringLiteral("座號"), 900, false), column("stdname", QStringLiteral("姓名"), 2200, false),
-                     hidden("Grade")};
+        q.columns = ui::listed_grid_columns(kWaitingTable);
+        for (GridColumn& c : q.columns) c.editable = false;
         q.whole_row = true;
         Dgrd_item->set_setup(q);
     }
@@ -589,15 +569,12 @@ void KIV6400F1::show_data() {
     }
     seat_list_.fill(0);
     last_row_position_ = 0;
-    QList<QVariantList> shown;
     for (const QVariantList& r : rows) {
-        // SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade -> the grid's order.
-        shown.append({r.at(6), r.at(2), r.at(3), r.at(5), r.at(0), r.at(4), r.at(1)});
         ++last_row_position_;
-        seat_list_[last_row_position_] = int(db::number(r.at(0)));
+        seat_list_[last_row_position_] = int(db::number(r.at(kNewSeat)));
     }
-    DGrd_Student->grid()->load(shown);
-    grid_row_count_ = int(shown.size());
+    DGrd_Student->grid()->load(rows);
+    grid_row_count_ = int(rows.size());
     known_rows_ = grid_row_count_;
     DGrd_Student->setFocus();
 }

@@ -456,12 +456,13 @@ db::Read<QList<QVariantList>> class_rows(int grade, int cls) {
     db::Outcome o;
     QList<QVariantList> rows =
         db::select_rows(c,
-                        QStringLiteral("select SeatNo, PreGrd, PreCls, PreSNo, StdID, StdName, Str_Grade from KIV7_Student "
-                                       "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo"),
+                        QStringLiteral("select %1 from KIV7_Student "
+                                       "where Grade = ? and ClsID = ? and DelMark = 0 and IncGrd <> 0 order by SeatNo")
+                            .arg(db::select_list(kClassTable)),
                         {grade, cls}, o);
     if (!o) return db::Read<QList<QVariantList>>::failed(o);
     for (QVariantList& r : rows)
-        if (!r.at(1).isNull()) r[6] = text::grade_text(int(db::number(r.at(1))));
+        if (!r.at(kPreGrd).isNull()) r[kOldGrade] = text::grade_text(int(db::number(r.at(kPreGrd))));
     return rows;
 }
 
@@ -559,7 +560,7 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
 }
 
 db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QString& cls) {
-    QString sql = QStringLiteral("select Str_Grade, ClsID, SeatNo, StdName, Grade from KIV7_Student where IncGrd = 0");
+    QString sql = QStringLiteral("select %1 from KIV7_Student where IncGrd = 0").arg(db::select_list(kWaitingTable));
     QVariantList params;
     if (!grade.isEmpty()) {
         sql += QStringLiteral(" and Grade = ?");
@@ -574,7 +575,7 @@ db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QStri
     db::Outcome o;
     QList<QVariantList> rows = db::select_rows(c, sql, params, o);
     if (!o) return db::Read<QList<QVariantList>>::failed(o);
-    for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
+    for (QVariantList& r : rows) r[kWaitGrade] = text::grade_text(int(db::number(r.at(kWaitGradeCode))));
     return rows;
 }
 

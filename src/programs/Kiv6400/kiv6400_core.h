@@ -5,6 +5,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -175,8 +177,23 @@ db::Read<QStringList> classes_of(int grade);
 // The class row inserted when missing (at once, on its own).
 db::Outcome insert_class_if_missing(int grade, int cls);
 
-// The re-classed students of a class, as the grid loads them: SeatNo, PreGrd, PreCls,
-// PreSNo, StdID, StdName, Str_Grade (the old grade as text).
+// Columns of the class grid (a class's re-classed students), in grid order, then the held ones.
+enum ClassColumn { kOldGrade, kOldClass, kOldSeat, kName, kNewSeat, kStdID, kPreGrd, kClassColumns };
+inline constexpr db::ListedColumn kClassTable[] = {
+    {kOldGrade, "Str_Grade", "Str_Grade", "原年級", 1100},
+    {kOldClass, "PreCls", "PreCls", "原班級", 1100},
+    {kOldSeat, "PreSNo", "PreSNo", "原座號", 1100},
+    {kName, "StdName", "StdName", "姓名", 2200},
+    {kNewSeat, "SeatNo", "SeatNo", "新座號", 1100},
+    {kStdID, "StdID", "StdID"},
+    {kPreGrd, "PreGrd", "PreGrd"},
+};
+static_assert(std::size(kClassTable) == kClassColumns, "a class column without its table entry");
+static_assert(db::in_order(kClassTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kClassTable), "the grid shows its columns before the held ones");
+
+// The re-classed students of a class by new seat, as the grid loads them (the old
+// grade as text).
 db::Read<QList<QVariantList>> class_rows(int grade, int cls);
 // get_stdname: the name of the not yet moved student at an old place; empty when none.
 db::Read<QString> get_stdname(const QString& grade, const QString& cls, const QString& seat);
@@ -201,7 +218,20 @@ GridSave update_grid(int grade, int cls, const QList<GridRow>& rows, const std::
 
 // ---- the query tab ------------------------------------------------------------------------
 
-// Students not yet moved: Str_Grade (recomputed), ClsID, SeatNo, StdName, Grade.
+// Columns of the query grid (the students not yet moved), in grid order, then the held grade.
+enum WaitingColumn { kWaitGrade, kWaitClass, kWaitSeat, kWaitName, kWaitGradeCode, kWaitingColumns };
+inline constexpr db::ListedColumn kWaitingTable[] = {
+    {kWaitGrade, "Str_Grade", "Str_Grade", "年", 900},
+    {kWaitClass, "Clsid", "ClsID", "班", 700},
+    {kWaitSeat, "Seatno", "SeatNo", "座號", 900},
+    {kWaitName, "stdname", "StdName", "姓名", 2200},
+    {kWaitGradeCode, "Grade", "Grade"},
+};
+static_assert(std::size(kWaitingTable) == kWaitingColumns, "a query column without its table entry");
+static_assert(db::in_order(kWaitingTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kWaitingTable), "the grid shows its columns before the held ones");
+
+// Students not yet moved, the grade text recomputed.
 db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QString& cls);
 
 }  // namespace kiv::p6400

@@ -12,6 +12,7 @@
 #include "ui/code_grid.h"
 #include "ui/combo_digits.h"
 #include "ui/form_keys.h"
+#include "ui/listed_grid.h"
 #include "ui/lists.h"
 #include "ui/refill_combo.h"
 #include "ui/two_lists.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <span>
 #include <utility>
 
 namespace kiv::p6700 {
@@ -35,18 +37,12 @@ using ui::label;
 
 namespace {
 
-GridColumn column(const QString& name, const QString& header, int width) {
-    return {.name = name, .header = header, .width = width, .editable = false};
+// A table's columns, every one locked.
+QList<GridColumn> locked_columns(std::span<const db::ListedColumn> table) {
+    QList<GridColumn> cols = ui::listed_grid_columns(table);
+    for (GridColumn& c : cols) c.editable = false;
+    return cols;
 }
-
-GridColumn hidden(const QString& name) {
-    GridColumn c = column(name, QString(), 0);
-    c.hidden = true;
-    return c;
-}
-
-enum Right { kOldGrade, kOldClass, kOldSeat, kName, kSeat, kStdid, kGrade, kClass, kOldGradeCode };
-enum Left { kLeftGrade, kLeftClass, kLeftSeat, kLeftName, kLeftGradeCode, kLeftStdid };
 
 }  // namespace
 
@@ -88,25 +84,12 @@ KIV6700F1::KIV6700F1(QWidget* parent)
 
     {
         ui::GridSetup left;
-        left.columns = {column(kLeftColumns.at(kLeftGrade), QStringLiteral("年"), 900),
-                        column(kLeftColumns.at(kLeftClass), QStringLiteral("班"), 700),
-                        column(kLeftColumns.at(kLeftSeat), QStringLiteral("座號"), 900),
-                        column(kLeftColumns.at(kLeftName), QStringLiteral("姓名"), 2000),
-                        hidden(kLeftColumns.at(kLeftGradeCode)),
-                        hidden(kLeftColumns.at(kLeftStdid))};
+        left.columns = locked_columns(kLeftTable);
         left.whole_row = true;
         Dgrd_item->set_setup(left);
 
         ui::GridSetup right;
-        right.columns = {column(kRightColumns.at(kOldGrade), QStringLiteral("原年級"), 1000),
-                         column(kRightColumns.at(kOldClass), QStringLiteral("原班級"), 1000),
-                         column(kRightColumns.at(kOldSeat), QStringLiteral("原座號"), 1000),
-                         column(kRightColumns.at(kName), QStringLiteral("姓名"), 2000),
-                         column(kRightColumns.at(kSeat), QStringLiteral("新座號"), 1000),
-                         hidden(kRightColumns.at(kStdid)),
-                         hidden(kRightColumns.at(kGrade)),
-                         hidden(kRightColumns.at(kClass)),
-                         hidden(kRightColumns.at(kOldGradeCode))};
+        right.columns = locked_columns(kRightTable);
         right.columns[kSeat].editable = true;
         right.columns[kSeat].digits_only = true;
         right.columns[kSeat].takes = ui::digit_key_passes;

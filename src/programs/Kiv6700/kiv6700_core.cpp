@@ -25,8 +25,9 @@ int number_of(const QString& text) { return int(text::leading_whole(text, 214748
 
 db::Read<QList<QVariantList>> left_rows(db::Connection& c, const QString& old_grade, const QString& old_class, bool grade_texts) {
     QString sql = QStringLiteral(
-        "select Str_Grade, ClsID, SeatNo, StdName, Grade, StdID from KIV7_Student "
-        "where StdID not in (select Stdid from KIV6700_tmp where Stdid is not null)");
+                      "select %1 from KIV7_Student "
+                      "where StdID not in (select Stdid from KIV6700_tmp where Stdid is not null)")
+                      .arg(db::select_list(kLeftTable));
     QVariantList params;
     if (!old_grade.isEmpty()) {
         sql += QStringLiteral(" and Grade = ?");
@@ -42,7 +43,7 @@ db::Read<QList<QVariantList>> left_rows(db::Connection& c, const QString& old_gr
     QList<QVariantList> rows = db::select_rows(c, sql, params, out);
     if (!out) return db::Read<QList<QVariantList>>::failed(out);
     if (grade_texts)
-        for (QVariantList& r : rows) r[0] = text::grade_text(int(db::number(r.at(4))));
+        for (QVariantList& r : rows) r[kLeftGrade] = text::grade_text(int(db::number(r.at(kLeftGradeCode))));
     return rows;
 }
 
@@ -51,8 +52,8 @@ db::Read<QList<QVariantList>> right_rows(db::Connection& c, int grade, int cls) 
     db::Outcome out;
     QList<QVariantList> rows =
         db::select_rows(c,
-                        QStringLiteral("select Str_Old_grade, Old_clsid, Old_seatno, Stdname, Seatno, Stdid, Grade, Clsid, "
-                                       "Old_grade from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid"),
+                        QStringLiteral("select %1 from KIV6700_tmp where Grade = ? and Clsid = ? order by Grade, rowid")
+                            .arg(db::select_list(kRightTable)),
                         {grade, cls}, out);
     if (!out) return db::Read<QList<QVariantList>>::failed(out);
     return rows;

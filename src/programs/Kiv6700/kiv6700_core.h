@@ -4,11 +4,13 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/listed_columns.h"
 #include "db/read.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <iterator>
 
 namespace kiv::p6700 {
 
@@ -20,14 +22,36 @@ inline const QString kCompleted = QStringLiteral("完成編班");
 // The head of the refusal that names the shared seats, one a line below it.
 inline const QString kSharedSeats = QStringLiteral("同一座號有兩位以上學生,請先改座號:");
 
-// Columns of the left list, in grid order: Str_Grade, Clsid, Seatno, Stdname, Grade, stdid.
-inline const QStringList kLeftColumns = {QStringLiteral("Str_Grade"), QStringLiteral("Clsid"), QStringLiteral("Seatno"),
-                                         QStringLiteral("Stdname"),   QStringLiteral("Grade"), QStringLiteral("stdid")};
-// Columns of the right list, in grid order.
-inline const QStringList kRightColumns = {
-    QStringLiteral("Str_Old_grade"), QStringLiteral("Old_clsid"), QStringLiteral("Old_seatno"),
-    QStringLiteral("Stdname"),       QStringLiteral("Seatno"),    QStringLiteral("Stdid"),
-    QStringLiteral("Grade"),         QStringLiteral("Clsid"),     QStringLiteral("Old_grade")};
+// Columns of the left list (the students not staged), in grid order, then the held ones.
+enum LeftColumn { kLeftGrade, kLeftClass, kLeftSeat, kLeftName, kLeftGradeCode, kLeftStdid, kLeftColumns };
+inline constexpr db::ListedColumn kLeftTable[] = {
+    {kLeftGrade, "Str_Grade", "Str_Grade", "年", 900},
+    {kLeftClass, "Clsid", "ClsID", "班", 700},
+    {kLeftSeat, "Seatno", "SeatNo", "座號", 900},
+    {kLeftName, "Stdname", "StdName", "姓名", 2000},
+    {kLeftGradeCode, "Grade", "Grade"},
+    {kLeftStdid, "stdid", "StdID"},
+};
+static_assert(std::size(kLeftTable) == kLeftColumns, "a left column without its table entry");
+static_assert(db::in_order(kLeftTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kLeftTable), "the grid shows its columns before the held ones");
+
+// Columns of the right list (the staged rows of a class), in grid order, then the held ones.
+enum RightColumn { kOldGrade, kOldClass, kOldSeat, kName, kSeat, kStdid, kGrade, kClass, kOldGradeCode, kRightColumns };
+inline constexpr db::ListedColumn kRightTable[] = {
+    {kOldGrade, "Str_Old_grade", "Str_Old_grade", "原年級", 1000},
+    {kOldClass, "Old_clsid", "Old_clsid", "原班級", 1000},
+    {kOldSeat, "Old_seatno", "Old_seatno", "原座號", 1000},
+    {kName, "Stdname", "Stdname", "姓名", 2000},
+    {kSeat, "Seatno", "Seatno", "新座號", 1000},
+    {kStdid, "Stdid", "Stdid"},
+    {kGrade, "Grade", "Grade"},
+    {kClass, "Clsid", "Clsid"},
+    {kOldGradeCode, "Old_grade", "Old_grade"},
+};
+static_assert(std::size(kRightTable) == kRightColumns, "a right column without its table entry");
+static_assert(db::in_order(kRightTable), "the table's entries in the enum's order");
+static_assert(db::shown_first(kRightTable), "the grid shows its columns before the held ones");
 
 // The classes offered for a new grade: those defined and those only staged.
 inline const QString kNewClassesSql = QStringLiteral(

@@ -7,6 +7,7 @@
 #include "support/reads.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
+#include "ui/listed_grid.h"
 #include "ui/two_lists.h"
 
 #include <gtest/gtest.h>
@@ -446,4 +447,31 @@ TEST_F(Grid, AmountsStandAgainstTheRightEdgeWhileShownAndWhileTyped) {
     auto* editor = qobject_cast<QLineEdit*>(g.open_editor());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->alignment() & Qt::AlignRight);
+}
+
+// A column table as a grid lists it: a held column with a header (a value the
+// window fills) sits among the shown ones, as 1200's class grid holds grade and class.
+constexpr db::ListedColumn kSeatTable[] = {
+    {0, "SeatNo", "SeatNo", "座號", 600},
+    {1, "Grade", "Grade", "年級", 15, true},
+    {2, "StdName", "StdName", "姓名", 1080},
+    {3, "StdID", "StdID"},
+};
+static_assert(db::in_order(kSeatTable));
+static_assert(!db::shown_first(kSeatTable), "a hidden column before a shown one");
+
+TEST_F(Grid, ATablesHeldColumnsStayOutOfSightAndLockedWithOrWithoutAHeader) {
+    CodeGrid g;
+    GridSetup s;
+    s.columns = ui::listed_grid_columns(kSeatTable);
+    g.set_setup(s);
+    g.grid()->load({{"3", 1, "甲", "00001"}});
+    g.show();
+    const auto header = [&](int c) { return g.grid()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    const auto editable = [&](int c) { return bool(g.grid()->flags(g.grid()->index(0, c)) & Qt::ItemIsEditable); };
+    EXPECT_EQ((QList<bool>{g.isColumnHidden(0), g.isColumnHidden(1), g.isColumnHidden(2), g.isColumnHidden(3)}),
+              (QList<bool>{false, true, false, true}));
+    EXPECT_EQ((QStringList{header(0), header(1), header(2), header(3)}), (QStringList{"座號", "年級", "姓名", ""}));
+    EXPECT_EQ((QList<bool>{editable(0), editable(1), editable(2), editable(3)}), (QList<bool>{true, false, true, false}));
+    EXPECT_EQ(g.grid()->column_of("StdName"), 2);
 }
