@@ -156,6 +156,7 @@ namespace {
 
 // A payment as it stands: its total and its items' amounts (ItemID -> ItemAmt).
 struct Stored {
+    bool found = false;
     qint64 total = 0;
     QHash<qint64, qint64> items;
 };
@@ -167,30 +168,43 @@ constexpr auto kStoredSql =
 // Past this many payments the day's payments are read in one statement rather than one by one.
 constexpr qsizetype kOneReadFrom = 64;
 
+void keep(Stored& s, const db::RowView& v) {
+    s.found = true;
+    s.total = v.number(2);
+    if (!v.value(3).isNull()) s.items.insert(v.number(3), v.number(4));
+}
+
 // The stored state of the listed payments (keyed as key_of), in one read of the
-// day's payments for a large listing, else one read a payment.
+// day's payments for a large listing, else one read a payment. Every listed
+// payment has its entry before the read, so the entries stay where they are.
 db::Read<QHash<QString, Stored>> stored_payments(db::Connection& c, const QDate& day, const QList<const SaveRow*>& firsts) {
     QHash<QString, Stored> stored;
     stored.reserve(firsts.size());
-    const auto keep = [&](const db::RowView& v, const QString& key) {
-        Stored& s = stored[key];
-        s.total = v.number(2);
-        if (!v.value(3).isNull()) s.items.insert(v.number(3), v.number(4));
-    };
+    for (const SaveRow* r : firsts) stored.insert(key_of(*r), {});
     if (firsts.size() >= kOneReadFrom) {
-        QSet<QString> wanted;
-        for (const SaveRow* r : firsts) wanted.insert(key_of(*r));
+        // A payment's item rows come together: its key is made once, not for every item.
+        QByteArray last_id;
+        qint64 last_group = -1;
+        Stored* current = nullptr;
+        db::RowView::Digits digits;
         const db::Outcome o = db::each_row(c, QLatin1String(kStoredSql), {day}, [&](const db::RowView& v) {
-            const QString key = payment_key(v.text(0), v.number(1));
-            if (wanted.contains(key)) keep(v, key);
+            const std::optional<QByteArrayView> id = v.utf8(0, digits);
+            const qint64 group = v.number(1);
+            if (!id || group != last_group || *id != QByteArrayView(last_id)) {
+                const auto it = stored.find(payment_key(id ? QString::fromUtf8(*id) : v.text(0), group));
+                current = it == stored.end() ? nullptr : &*it;
+                last_id = id ? id->toByteArray() : QByteArray();
+                last_group = id ? group : -1;
+            }
+            if (current) keep(*current, v);
         });
         if (!o) return db::Read<QHash<QString, Stored>>::failed(o);
         return stored;
     }
     static const QString one = QLatin1String(kStoredSql) + QStringLiteral(" AND B.StdID = ? AND B.GrpID = ?");
     for (const SaveRow* r : firsts) {
-        const QString key = key_of(*r);
-        const db::Outcome o = db::each_row(c, one, {day, r->std_id, r->group}, [&](const db::RowView& v) { keep(v, key); });
+        Stored& s = stored[key_of(*r)];
+        const db::Outcome o = db::each_row(c, one, {day, r->std_id, r->group}, [&](const db::RowView& v) { keep(s, v); });
         if (!o) return db::Read<QHash<QString, Stored>>::failed(o);
     }
     return stored;
@@ -199,17 +213,24 @@ db::Read<QHash<QString, Stored>> stored_payments(db::Connection& c, const QDate&
 }  // namespace
 
 db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, const QList<SaveRow>& listed, bool every_item) {
-    // The listed rows of each payment, in the listing's order.
+    // The listed rows of each payment, in the listing's order; a payment's rows
+    // usually follow each other, so its key is looked up once for them.
     QList<QList<const SaveRow*>> payments;
     QHash<QString, qsizetype> at;
+    const SaveRow* previous = nullptr;
+    qsizetype index = -1;
     for (const SaveRow& r : listed) {
-        const QString key = key_of(r);
-        auto it = at.constFind(key);
-        if (it == at.cend()) {
-            it = at.insert(key, payments.size());
-            payments.append(QList<const SaveRow*>{});
+        if (!previous || r.std_id != previous->std_id || r.group != previous->group) {
+            const QString key = key_of(r);
+            auto it = at.constFind(key);
+            if (it == at.cend()) {
+                it = at.insert(key, payments.size());
+                payments.append(QList<const SaveRow*>{});
+            }
+            index = *it;
         }
-        payments[*it] << &r;
+        previous = &r;
+        payments[index] << &r;
     }
     QList<const SaveRow*> firsts;
     firsts.reserve(payments.size());
@@ -220,13 +241,12 @@ db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, co
     QList<NamedRow> changed;
     for (const QList<const SaveRow*>& rows : payments) {
         const SaveRow& first = *rows.first();
-        const auto payment = stored.constFind(key_of(first));
-        bool same = payment != stored.cend() && payment->total == first.listed_total &&
-                    (!every_item || payment->items.size() == rows.size());
+        const Stored& payment = *stored.constFind(key_of(first));  // every listed payment has its entry
+        bool same = payment.found && payment.total == first.listed_total && (!every_item || payment.items.size() == rows.size());
         for (const SaveRow* r : rows) {
             if (!same) break;
-            const auto it = payment->items.constFind(r->item);
-            same = it != payment->items.cend() && *it == r->listed_amount;
+            const auto it = payment.items.constFind(r->item);
+            same = it != payment.items.cend() && *it == r->listed_amount;
         }
         if (!same) changed << NamedRow{first.grade, first.cls, first.seat, first.name};
     }
