@@ -66,9 +66,8 @@ inline constexpr db::ListedColumn kListingTable[] = {
     {kRowKey, "rowid", "C.rowid"},
     {kPayAmt, "PayAmt", "B.PayAmt"},
 };
-static_assert(std::size(kListingTable) == kListingColumns, "a listing column without its table entry");
-static_assert(db::in_order(kListingTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kListingTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kListingTable, kListingColumns),
+              "kListingTable: an entry for each column, in the enum's order, the shown ones first");
 
 // An item's name, or what tells that its code was deleted.
 inline const QString kItemNameSql = QStringLiteral("coalesce(D.ItemName, '代號' || cast(C.ItemID as text) || '已刪除')");

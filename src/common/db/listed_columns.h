@@ -40,6 +40,12 @@ constexpr bool shown_first(std::span<const ListedColumn> table) {
     return true;
 }
 
+// A grid's table: one entry for each of the enum's `count` columns, at its own id,
+// the shown ones first. A column added to the enum alone fails it.
+constexpr bool table_of_enum(std::span<const ListedColumn> table, std::size_t count) {
+    return table.size() == count && in_order(table) && shown_first(table);
+}
+
 // "a, b, c": the table's select expressions, their place markers left for the query's own.
 inline QString select_list(std::span<const ListedColumn> table, const QString& separator = QStringLiteral(", ")) {
     QStringList list;

@@ -158,9 +158,8 @@ inline constexpr db::ListedColumn kQueryTable[] = {
     {kStdTel, "StdTel", "StdTel"},
     {kStdAddr, "StdAddr", "StdAddr"},
 };
-static_assert(std::size(kQueryTable) == kQueryColumns, "a query column without its table entry");
-static_assert(db::in_order(kQueryTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kQueryTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kQueryTable, kQueryColumns),
+              "kQueryTable: an entry for each column, in the enum's order, the shown ones first");
 
 // Live students meeting the criteria, by grade, class and seat.
 db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);

@@ -32,9 +32,8 @@ inline constexpr db::ListedColumn kAdjustedTable[] = {
     {kTwoThirds, "twothirds", "s.twothirds", "2/3", 700},
     {kStsID, "StsID", "s.StsID"},
 };
-static_assert(std::size(kAdjustedTable) == kKind, "an adjustment column read without its table entry");
-static_assert(db::in_order(kAdjustedTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kAdjustedTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kAdjustedTable, kKind),
+              "kAdjustedTable: an entry for each column, in the enum's order, the shown ones first");
 
 // The number at the start of a text, as the amounts are read: text that does not
 // start with a number reads as 0.

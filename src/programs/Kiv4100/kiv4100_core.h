@@ -93,9 +93,8 @@ inline constexpr db::ListedColumn kPaymentTable[] = {
     {kPayStdID, "StdID", "s.StdID"},
     {kPayWay, "PreWay", "p.PreWay"},
 };
-static_assert(std::size(kPaymentTable) == kPaymentColumns, "a payment column without its table entry");
-static_assert(db::in_order(kPaymentTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kPaymentTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kPaymentTable, kPaymentColumns),
+              "kPaymentTable: an entry for each column, in the enum's order, the shown ones first");
 
 // Columns of the abnormal write-off page's grid, as above, with what was received,
 // the fee and the adjustment typed.
@@ -132,9 +131,8 @@ inline constexpr db::ListedColumn kAbnormalTable[] = {
     {kAbnGroup, "GrpID", "p.GrpID"},
     {kAbnWay, "PreWay", "p.PreWay"},
 };
-static_assert(std::size(kAbnormalTable) == kAbnormalColumns, "an abnormal column without its table entry");
-static_assert(db::in_order(kAbnormalTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kAbnormalTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kAbnormalTable, kAbnormalColumns),
+              "kAbnormalTable: an entry for each column, in the enum's order, the shown ones first");
 static_assert(int(kAbnTick) == int(kTick), "every page's tick is its first column");
 
 // The column table of a page's grid.

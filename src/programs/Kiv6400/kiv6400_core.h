@@ -188,9 +188,8 @@ inline constexpr db::ListedColumn kClassTable[] = {
     {kStdID, "StdID", "StdID"},
     {kPreGrd, "PreGrd", "PreGrd"},
 };
-static_assert(std::size(kClassTable) == kClassColumns, "a class column without its table entry");
-static_assert(db::in_order(kClassTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kClassTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kClassTable, kClassColumns),
+              "kClassTable: an entry for each column, in the enum's order, the shown ones first");
 
 // The re-classed students of a class by new seat, as the grid loads them (the old
 // grade as text).
@@ -227,9 +226,8 @@ inline constexpr db::ListedColumn kWaitingTable[] = {
     {kWaitName, "stdname", "StdName", "姓名", 2200},
     {kWaitGradeCode, "Grade", "Grade"},
 };
-static_assert(std::size(kWaitingTable) == kWaitingColumns, "a query column without its table entry");
-static_assert(db::in_order(kWaitingTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kWaitingTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kWaitingTable, kWaitingColumns),
+              "kWaitingTable: an entry for each column, in the enum's order, the shown ones first");
 
 // Students not yet moved, the grade text recomputed.
 db::Read<QList<QVariantList>> waiting_students(const QString& grade, const QString& cls);

@@ -32,9 +32,8 @@ inline constexpr db::ListedColumn kLeftTable[] = {
     {kLeftGradeCode, "Grade", "Grade"},
     {kLeftStdid, "stdid", "StdID"},
 };
-static_assert(std::size(kLeftTable) == kLeftColumns, "a left column without its table entry");
-static_assert(db::in_order(kLeftTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kLeftTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kLeftTable, kLeftColumns),
+              "kLeftTable: an entry for each column, in the enum's order, the shown ones first");
 
 // Columns of the right list (the staged rows of a class), in grid order, then the held ones.
 enum RightColumn { kOldGrade, kOldClass, kOldSeat, kName, kSeat, kStdid, kGrade, kClass, kOldGradeCode, kRightColumns };
@@ -49,9 +48,8 @@ inline constexpr db::ListedColumn kRightTable[] = {
     {kClass, "Clsid", "Clsid"},
     {kOldGradeCode, "Old_grade", "Old_grade"},
 };
-static_assert(std::size(kRightTable) == kRightColumns, "a right column without its table entry");
-static_assert(db::in_order(kRightTable), "the table's entries in the enum's order");
-static_assert(db::shown_first(kRightTable), "the grid shows its columns before the held ones");
+static_assert(db::table_of_enum(kRightTable, kRightColumns),
+              "kRightTable: an entry for each column, in the enum's order, the shown ones first");
 
 // The classes offered for a new grade: those defined and those only staged.
 inline const QString kNewClassesSql = QStringLiteral(
