@@ -10,10 +10,12 @@
 #include "kiv2300_core.h"
 #include "kiv2320_core.h"
 
+#include "collection/pay_item_amounts.h"
 #include "db/database.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "listed_amounts.h"
 #include "reads.h"
 #include "reporter.h"
 #include "roots.h"
@@ -204,20 +206,16 @@ void update_floor_once(benchmark::State& state, const QList<QVariantList>& rows,
 }
 
 // Program 2300's all-items save with every amount changed by `delta`; the items
-// are written on the save's connection as the grid writes them, by their keys.
+// are written on the save's connection as the grid writes them: by their keys,
+// over the amounts listed.
 void save_2300_once(benchmark::State& state, const QList<QVariantList>& rows, int delta) {
     QList<p2300::SaveRow> save;
     for (const QVariantList& v : rows) {
         save << collection::save_row(v);
         save.last().amount += delta;
     }
-    const p2300::WriteItems write = [&](db::Connection& c) {
-        db::Outcome o;
-        for (int i = 0; i < rows.size() && o; ++i)
-            o = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
-                         {save[i].amount, rows[i][p2300::kRowKey]});
-        return o;
-    };
+    const db::ListedEdits edits = kiv::bench::every_amount_changed(rows, delta);
+    const p2300::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits); };
     const auto start = std::chrono::steady_clock::now();
     const p2300::SaveResult r = p2300::save_all(day, save, write);
     keep("2300 save", std::chrono::steady_clock::now() - start);

@@ -3,10 +3,12 @@
 // changed, against a bare prepared loop of the same item and payment updates.
 #include "kiv_statal_core.h"
 
+#include "collection/pay_item_amounts.h"
 #include "db/database.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
+#include "listed_amounts.h"
 #include "reads.h"
 #include "reporter.h"
 #include "roots.h"
@@ -115,20 +117,16 @@ void floor_once(benchmark::State& state, const QList<QVariantList>& rows, int de
 }
 
 // The utility's all-items save with every amount changed by `delta`; the items
-// are written on the save's connection as the grid writes them, by their keys.
+// are written on the save's connection as the grid writes them: by their keys,
+// over the amounts listed.
 void save_once(benchmark::State& state, const QList<QVariantList>& rows, int delta) {
     QList<pstatal::SaveRow> save;
     for (const QVariantList& v : rows) {
         save << collection::save_row(v);
         save.last().amount += delta;
     }
-    const pstatal::WriteItems write = [&](db::Connection& c) {
-        db::Outcome o;
-        for (int i = 0; i < rows.size() && o; ++i)
-            o = db::exec(c, QStringLiteral("UPDATE KIV9_PayItem SET ItemAmt = ? WHERE rowid = ?"),
-                         {save[i].amount, rows[i][pstatal::kRowKey]});
-        return o;
-    };
+    const db::ListedEdits edits = kiv::bench::every_amount_changed(rows, delta);
+    const pstatal::WriteItems write = [&](db::Connection& c) { return collection::write_item_amounts(c, edits); };
     const auto start = std::chrono::steady_clock::now();
     const pstatal::SaveResult r = pstatal::save_all(day, save, write);
     keep("save", std::chrono::steady_clock::now() - start);

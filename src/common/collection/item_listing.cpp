@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kiv::collection {
 
@@ -144,7 +146,7 @@ QStringList row_names(const QList<NamedRow>& rows) {
     return names;
 }
 
-QString payment_key(const QString& std_id, qint64 group) { return QStringLiteral("%1|%2").arg(std_id).arg(group); }
+QString payment_key(const QString& std_id, qint64 group) { return std_id + u'|' + QString::number(group); }
 
 namespace {
 
@@ -154,11 +156,17 @@ QString key_of(const SaveRow& r) { return payment_key(r.std_id, r.group); }
 
 namespace {
 
-// A payment as it stands: its total and its items' amounts (ItemID -> ItemAmt).
+// A payment as it stands: its total and its items' amounts (ItemID, ItemAmt),
+// a few to a payment, so looked through rather than hashed.
 struct Stored {
     bool found = false;
     qint64 total = 0;
-    QHash<qint64, qint64> items;
+    std::vector<std::pair<qint64, qint64>> items;
+    const qint64* amount_of(qint64 item) const {
+        for (const auto& [id, amount] : items)
+            if (id == item) return &amount;
+        return nullptr;
+    }
 };
 
 constexpr auto kStoredSql =
@@ -171,7 +179,7 @@ constexpr qsizetype kOneReadFrom = 64;
 void keep(Stored& s, const db::RowView& v) {
     s.found = true;
     s.total = v.number(2);
-    if (!v.value(3).isNull()) s.items.insert(v.number(3), v.number(4));
+    if (!v.null(3)) s.items.emplace_back(v.number(3), v.number(4));
 }
 
 // The stored state of the listed payments (keyed as key_of), in one read of the
@@ -242,11 +250,12 @@ db::Read<QList<NamedRow>> changed_values(db::Connection& c, const QDate& day, co
     for (const QList<const SaveRow*>& rows : payments) {
         const SaveRow& first = *rows.first();
         const Stored& payment = *stored.constFind(key_of(first));  // every listed payment has its entry
-        bool same = payment.found && payment.total == first.listed_total && (!every_item || payment.items.size() == rows.size());
+        bool same = payment.found && payment.total == first.listed_total &&
+                    (!every_item || qsizetype(payment.items.size()) == rows.size());
         for (const SaveRow* r : rows) {
             if (!same) break;
-            const auto it = payment.items.constFind(r->item);
-            same = it != payment.items.cend() && *it == r->listed_amount;
+            const qint64* amount = payment.amount_of(r->item);
+            same = amount && *amount == r->listed_amount;
         }
         if (!same) changed << NamedRow{first.grade, first.cls, first.seat, first.name};
     }

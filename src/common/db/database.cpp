@@ -192,6 +192,11 @@ int bind_day(sqlite3_stmt* st, int i, const QDate& d) {
 
 // Binds one value in the type the Qt driver gives it, so stored rows stay as they were.
 int bind(sqlite3_stmt* st, int i, const QVariant& value) {
+    // Whole numbers first: the values of long runs of writes (amounts, keys).
+    if (value.typeId() == QMetaType::LongLong && !value.isNull())
+        return sqlite3_bind_int64(st, i, *static_cast<const qint64*>(value.constData()));
+    if (value.typeId() == QMetaType::Int && !value.isNull())
+        return sqlite3_bind_int(st, i, *static_cast<const int*>(value.constData()));
     if (value.typeId() == QMetaType::QDate) {
         const QDate& d = *static_cast<const QDate*>(value.constData());
         return d.isValid() ? bind_day(st, i, d) : sqlite3_bind_null(st, i);
@@ -800,6 +805,8 @@ QVariant scalar(Connection& c, const QString& sql, const QVariantList& params, O
 int RowView::size() const { return sqlite3_column_count(st_); }
 
 QVariant RowView::value(int i) const { return column(st_, i); }
+
+bool RowView::null(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
 
 namespace {
 

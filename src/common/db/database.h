@@ -200,6 +200,7 @@ public:
     explicit RowView(sqlite3_stmt* st) : st_(st) {}
     int size() const;
     QVariant value(int i) const;  // as select_rows() gives it
+    bool null(int i) const;       // as value(i).isNull()
     QString text(int i) const;    // as text(value(i))
     qint64 number(int i) const;   // as number(value(i))
     // The bytes of text(i) when it is plain ASCII, without a text made: an ASCII

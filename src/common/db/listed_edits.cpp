@@ -1,5 +1,7 @@
 #include "db/listed_edits.h"
 
+#include <optional>
+
 namespace kiv::db {
 
 namespace {
@@ -36,18 +38,31 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
     ListedWrite w;
     bool stale = false;
     w.outcome = in_transaction(c, [&] {
+        // Each statement is parsed once for the write, its values bound row by row:
+        // a whole listing's amounts are tens of thousands of rows.
+        std::optional<Statement> deletion, update, recoding, insertion;
+        const auto statement = [&](std::optional<Statement>& st, const QString& sql) -> Statement& {
+            if (!st) st.emplace(c, sql);
+            return *st;
+        };
         Outcome o;
-        const auto counted = [&](const QString& sql, QVariantList params, const ListedEdits::Row& row) {
-            if (!(o = exec(c, sql, params))) return false;
+        const auto counted = [&](Statement& st, const QVariantList& set, const ListedEdits::Row& row) {
+            int at = 1;
+            for (const QVariant& v : set) st.bind(at++, v);
+            st.bind(at++, row.key);
+            for (const QVariant& v : row.listed) st.bind(at++, v);
+            if (!(o = st.run())) return false;
             if (o.rows_affected != 1) w.changed << row;
             return true;
         };
         for (const ListedEdits::Row& r : e.deleted)
-            if (!counted(del, QVariantList{r.key} + r.listed, r)) return o;
+            if (!counted(statement(deletion, del), {}, r)) return o;
         for (const ListedEdits::Row& r : e.updated) {
             // A new key leaves whatever uses the old one naming no row: only a code not in use is re-coded.
             const bool recoded = key_at >= 0 && !same(r.now.value(key_at), r.key);
-            if (!counted(upd + (recoded ? unused : QString()), r.now + QVariantList{r.key} + r.listed, r)) return o;
+            // (Without a use to check the two are one statement, which the engine keeps once.)
+            Statement& st = recoded && !unused.isEmpty() ? statement(recoding, upd + unused) : statement(update, upd);
+            if (!counted(st, r.now, r)) return o;
         }
         // Nothing goes in over a row that changed since the listing.
         if (!w.changed.isEmpty()) {
@@ -56,8 +71,12 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
             refused.ok = false;
             return refused;
         }
-        for (const QVariantList& r : e.inserted)
-            if (!(o = exec(c, ins, r))) return o;
+        for (const QVariantList& r : e.inserted) {
+            Statement& st = statement(insertion, ins);
+            int at = 1;
+            for (const QVariant& v : r) st.bind(at++, v);
+            if (!(o = st.run())) return o;
+        }
         return o;
     });
     // A failure of the engine is told as such; a stale row rolled back a write that went through.
