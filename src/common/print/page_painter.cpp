@@ -9,8 +9,10 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -110,12 +112,37 @@ struct LineFace {
         size_t operator()(const QString& s) const { return qHash(s); }
     };
     std::unordered_map<QString, Glyph, Hash> glyphs;
+    // A cell is one character: its advance and glyph found by its code point, without
+    // hashing its text twice a cell. ASCII, most of a listing, is looked up directly.
+    struct Char {
+        double advance = 0;
+        bool measured = false, shaped = false;
+        Glyph glyph;
+    };
+    std::array<Char, 128> ascii;
+    std::unordered_map<char32_t, Char> chars;
 };
 
 const Glyph& glyph_of(LineFace& face, const QPaintDevice* device, const QString& text) {
     auto it = face.glyphs.find(text);
     if (it == face.glyphs.end()) it = face.glyphs.emplace(text, shape_glyph(text, face.font, device)).first;
     return it->second;
+}
+
+// The character a cell's text is, or none for a text of some other shape.
+std::optional<char32_t> one_char(const QString& text) {
+    if (text.size() == 1) return text[0].unicode();
+    if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(text[0], text[1]);
+    return std::nullopt;
+}
+
+// The entry of a cell's character; null for a text that is not one character.
+LineFace::Char* char_of(LineFace& face, const QString& text) {
+    const std::optional<char32_t> c = one_char(text);
+    if (!c) return nullptr;
+    if (*c < 128) return &face.ascii[*c];
+    return &face.chars[*c];
 }
 
 bool whole(double v) { return v == std::floor(v); }
@@ -328,7 +355,7 @@ LineFace& line_face(const QPaintDevice* device, int size, bool bold, double heig
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferNoShaping);
     const QFontMetricsF fm(font, device);
-    auto face = std::make_unique<LineFace>(LineFace{font, fm, 0, {}});
+    auto face = std::make_unique<LineFace>(LineFace{font, fm});
     // The baseline divides the em square as the face divides ascent and descent.
     face->ascent_share = fm.ascent() / qMax(1.0, fm.ascent() + fm.descent());
     faces.push_back({key, std::move(face)});
@@ -342,6 +369,7 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
     LineFace& face = line_face(device, line.size, line.bold, height);
     // Emptied between lines only: the one being drawn holds on to its characters.
     if (face.glyphs.size() > 20000) face.glyphs.clear();
+    if (face.chars.size() > 20000) face.chars.clear();
     painter.setFont(face.font);
     const double baseline = line.top * device_per_twip + height * face.ascent_share;
     auto advance_of = [&](const QString& t) {
@@ -352,20 +380,44 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         }
         return *it;
     };
+    // A cell's advance and glyph, by its character when it is one.
+    auto cell_advance = [&](const QString& t, LineFace::Char* ch) {
+        if (!ch) return advance_of(t);
+        if (!ch->measured) {
+            ch->advance = face.metrics.horizontalAdvance(t);
+            ch->measured = true;
+        }
+        return ch->advance;
+    };
+    auto cell_glyph = [&](const QString& t, LineFace::Char* ch) -> const Glyph* {
+        if (!ch) return &glyph_of(face, device, t);
+        if (!ch->shaped) {
+            ch->glyph = shape_glyph(t, face.font, device);
+            ch->shaped = true;
+        }
+        return &ch->glyph;
+    };
     // Text on the baseline joins the line's glyphs; the text engine draws it
     // where one is not plain. Glyphs stretched to their cells are items of
     // their own, drawn as they come.
     LineGlyphs glyphs(painter, baseline, line.bold);
     StretchedGlyphs stretched(painter, baseline, line.bold);
     std::vector<bool> spaces;
-    auto draw = [&](const QPointF& origin, const QString& text, const std::vector<const Glyph*>& shaped) {
+    // The cells' texts side by side, made only for the text engine.
+    auto text_of = [](const std::vector<const Cell*>& cells) {
+        QString text;
+        for (const Cell* c : cells) text += c->text;
+        return text;
+    };
+    auto draw = [&](const QPointF& origin, const std::vector<const Cell*>& cells, const std::vector<const Glyph*>& shaped) {
         spaces.clear();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (!text[i].isLowSurrogate()) spaces.push_back(text[i] == QLatin1Char(' '));
+        for (const Cell* c : cells)
+            for (qsizetype i = 0; i < c->text.size(); ++i)
+                if (!c->text[i].isLowSurrogate()) spaces.push_back(c->text[i] == QLatin1Char(' '));
         if (spaces.size() == shaped.size() && glyphs.add_run(origin, shaped, spaces)) return;
         glyphs.flush();
         stretched.flush();
-        painter.drawText(origin, text);
+        painter.drawText(origin, text_of(cells));
     };
     auto draw_stretched = [&](double x, double scale, const QString& text, const std::vector<const Glyph*>& shaped) {
         stretched.flush();
@@ -377,36 +429,39 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
     };
     // Characters whose glyphs fill their cells exactly go out as one run;
     // the others are fitted to their cells one by one.
-    QString run;
+    std::vector<const Cell*> run;
     std::vector<const Glyph*> run_glyphs;
     double run_x = 0, run_end = 0;
     auto flush = [&] {
-        if (!run.isEmpty()) draw(QPointF(run_x, baseline), run, run_glyphs);
+        if (!run.empty()) draw(QPointF(run_x, baseline), run, run_glyphs);
         run.clear();
         run_glyphs.clear();
     };
     // Box-drawing characters side by side, each stretched to the same cells,
     // go out as one stretched run: a table's rules are drawn in one call.
-    QString box_run;
+    std::vector<const Cell*> box_run;
     std::vector<const Glyph*> box_glyphs;
     double box_x = 0, box_end = 0, box_scale = 1;
     auto flush_box = [&] {
-        if (box_run.isEmpty()) return;
-        draw_stretched(box_x, box_scale, box_run, box_glyphs);
+        if (box_run.empty()) return;
+        draw_stretched(box_x, box_scale, text_of(box_run), box_glyphs);
         box_run.clear();
         box_glyphs.clear();
     };
+    std::vector<const Cell*> one_cell(1);
+    std::vector<const Glyph*> one(1);
     for (const Cell& c : line.cells) {
         const double x = c.column * cell;
         const double target = c.span * cell;
         const bool control = c.text.size() == 1 && c.text[0].unicode() < 0x20;
-        const double advance = control ? 0 : advance_of(c.text);
+        LineFace::Char* const ch = control ? nullptr : char_of(face, c.text);
+        const double advance = control ? 0 : cell_advance(c.text, ch);
         // A run may drift from the grid by a quarter of a device pixel at most.
-        const double start = run.isEmpty() ? x : run_end;
+        const double start = run.empty() ? x : run_end;
         if (!control && advance > 0 && qAbs(start + advance - (x + target)) <= 0.25) {
-            if (run.isEmpty()) run_x = x;
-            run += c.text;
-            run_glyphs.push_back(&glyph_of(face, device, c.text));
+            if (run.empty()) run_x = x;
+            run.push_back(&c);
+            run_glyphs.push_back(cell_glyph(c.text, ch));
             run_end = start + advance;
             continue;
         }
@@ -414,25 +469,26 @@ void paint_line(QPainter& painter, const TextLine& line, double device_per_twip)
         if (!control && advance > 0 && is_box_drawing(c.text)) {
             const double scale = target / advance;
             // One run while each starts where the last ended, at the same stretch.
-            if (!box_run.isEmpty() && (qAbs(scale - box_scale) > 1e-9 || qAbs(x - box_end) > 0.25)) flush_box();
-            if (box_run.isEmpty()) {
+            if (!box_run.empty() && (qAbs(scale - box_scale) > 1e-9 || qAbs(x - box_end) > 0.25)) flush_box();
+            if (box_run.empty()) {
                 box_x = x;
                 box_scale = scale;
                 box_end = x;
             }
-            box_run += c.text;
-            box_glyphs.push_back(&glyph_of(face, device, c.text));
+            box_run.push_back(&c);
+            box_glyphs.push_back(cell_glyph(c.text, ch));
             box_end += target;
             continue;
         }
         flush_box();
         if (control || advance <= 0 || c.text == QLatin1String(" ")) continue;
-        const std::vector<const Glyph*> one{&glyph_of(face, device, c.text)};
+        one_cell[0] = &c;
+        one[0] = cell_glyph(c.text, ch);
         if (advance > target) {
             // Stretch or squeeze the glyph to its cells so table lines meet.
             if (!stretched.add(*one.front(), x, target / advance)) draw_stretched(x, target / advance, c.text, one);
         } else {
-            draw(QPointF(x + (target - advance) / 2, baseline), c.text, one);
+            draw(QPointF(x + (target - advance) / 2, baseline), one_cell, one);
         }
     }
     flush();
