@@ -7,8 +7,8 @@
 #include "text/number_format.h"
 #include "text/roc_date.h"
 
-#include <QMap>
 #include <algorithm>
+#include <array>
 
 namespace kiv::p5300 {
 
@@ -118,6 +118,47 @@ QString right_in(const QString& s, int n) { return spaces(n - text::big5_len(s))
 QString grouped(qint64 v) { return text::format_number(v, u"##,###"); }
 QString sep(int n) { return spaces(4) + QString(n, QLatin1Char('_')); }
 
+// A student's line built straight into its report bytes, as ReportWriter::line
+// would encode the same text: a listing has thousands of them.
+class LineBytes {
+public:
+    void clear() { b_.resize(0); }  // the room is kept for the next line
+    const QByteArray& bytes() const { return b_; }
+    void spaces(qint64 n) {
+        if (n > 0) b_.append(qsizetype(n), ' ');
+    }
+    void text(QStringView s) { text::big5_append_report(b_, s); }
+    // As left_in and right_in.
+    void left(QStringView s, int n) {
+        text(s);
+        spaces(n - text::big5_len(s));
+    }
+    void right(QStringView s, int n) {
+        spaces(n - text::big5_len(s));
+        text(s);
+    }
+    // As right_in(grouped(v), n), its digits made in place.
+    void grouped_right(qint64 v, int n) {
+        char buf[32];
+        char* const end = buf + sizeof buf;
+        char* p = end;
+        if (v != 0) {
+            quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+            for (int d = 0; u > 0; ++d) {
+                if (d > 0 && d % 3 == 0) *--p = ',';
+                *--p = char('0' + u % 10);
+                u /= 10;
+            }
+            if (v < 0) *--p = '-';
+        }
+        spaces(n - (end - p));
+        b_.append(p, end - p);
+    }
+
+private:
+    QByteArray b_;
+};
+
 QString serial(const QString& flow) {
     bool number = false;
     const qint64 v = flow.toLongLong(&number);
@@ -138,7 +179,8 @@ QString way_label(const QString& way, const QString& acctid2) {
 struct StudentRow {
     QString grade, cls, seat, name, way, fee, flow, payday, grade_name, cls_name;
     qint64 fee_value = 0, total = 0;
-    QMap<int, qint64> amounts;  // item column -> amount
+    // By item column; a column the student has no item in prints blank, as zero does.
+    std::array<qint64, 15> amounts{};
 };
 
 struct Block {
@@ -171,6 +213,7 @@ private:
     print::ReportWriter& w_;
     bool merged_;
     QDate today_;
+    LineBytes line_;
     QStringList names_;   // the item columns
     QList<qint64> sums_;  // their sums over the block (the listing when merged)
     QList<qint64> page_sums_;
@@ -322,33 +365,53 @@ void Listing::print_block(const Block& b, bool last) {
             lines_ = 1;
         }
         if (lines_ == 1) page_head(b, r);
-        QString line = spaces(4);
+        LineBytes& line = line_;
+        line.clear();
+        line.spaces(4);
         const int g = r.grade.toInt();
-        if (g >= 1 && g <= 9)
-            line += QStringLiteral(" ") + r.grade + spaces(3);
-        else if (g >= 10 && g <= 12)
-            line += QStringLiteral(" ") + r.grade + spaces(2);
-        else if (g >= 13 && g <= 15)
-            line += text::grade_text(g) + QStringLiteral(" ");
-        line += r.cls.leftJustified(5) + r.seat + QStringLiteral(" ");
-        line += r.flow.isEmpty() ? left_in(r.name, 21) : left_in(r.name, 15) + serial(r.flow);
-        line += right_in(r.way, 10) + r.fee.rightJustified(8);
-        for (qsizetype j = 0; j < shown(); ++j)
-            line += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
-        line += right_in(grouped(r.total), 12) + spaces(2) + r.payday;
-        w_.line(line);
+        if (g >= 1 && g <= 9) {
+            line.spaces(1);
+            line.text(r.grade);
+            line.spaces(3);
+        } else if (g >= 10 && g <= 12) {
+            line.spaces(1);
+            line.text(r.grade);
+            line.spaces(2);
+        } else if (g >= 13 && g <= 15) {
+            line.text(text::grade_text(g));
+            line.spaces(1);
+        }
+        // leftJustified and rightJustified count characters: these are ASCII.
+        line.text(r.cls);
+        line.spaces(5 - r.cls.size());
+        line.text(r.seat);
+        line.spaces(1);
+        if (r.flow.isEmpty()) {
+            line.left(r.name, 21);
+        } else {
+            line.left(r.name, 15);
+            line.text(serial(r.flow));
+        }
+        line.right(r.way, 10);
+        line.spaces(8 - r.fee.size());
+        line.text(r.fee);
+        for (qsizetype j = 0; j < shown(); ++j) line.grouped_right(r.amounts[j], 10);
+        line.grouped_right(r.total, 12);
+        line.spaces(2);
+        line.text(r.payday);
+        w_.encoded_line(line.bytes());
         ++page_count_;
         page_fee_ += r.fee_value;
         block_fee_ += r.fee_value;
-        for (auto it = r.amounts.cbegin(); it != r.amounts.cend(); ++it) {
-            sums_[it.key()] += it.value();
-            page_sums_[it.key()] += it.value();
+        for (qsizetype j = 0; j < names_.size(); ++j) {
+            sums_[j] += r.amounts[j];
+            page_sums_[j] += r.amounts[j];
         }
         if (names_.size() > 8) {
-            QString more = spaces(54);
-            for (qsizetype j = 8; j < names_.size(); ++j)
-                more += right_in(r.amounts.contains(int(j)) ? grouped(r.amounts[int(j)]) : QString(), 10);
-            w_.line(more);
+            line.clear();
+            line.spaces(54);
+            for (qsizetype j = 8; j < names_.size(); ++j) line.grouped_right(r.amounts[j], 10);
+            w_.encoded_line(line.bytes());
             ++lines_;
         }
         class_total_ += r.total;
