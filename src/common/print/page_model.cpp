@@ -42,31 +42,42 @@ namespace {
 
 // The one-character texts of ASCII, made once: a listing is mostly digits and
 // spaces, and a cell of one then shares its text instead of allocating it.
-const QString& ascii_text(char16_t c) {
+const std::array<QString, 128>& ascii_texts() {
     static const auto texts = [] {
         std::array<QString, 128> t;
         for (char16_t i = 0; i < 128; ++i) t[i] = QString(QChar(i));
         return t;
     }();
-    return texts[c];
+    return texts;
 }
 
 }  // namespace
 
 QList<Cell> cells_of(const QString& text) {
-    QList<Cell> cells;
-    cells.reserve(text.size());  // a listing's line is a few hundred cells: grown once, not step by step
+    const std::array<QString, 128>& ascii = ascii_texts();
+    // Never more cells than units: made at once and filled in place, then cut to length.
+    QList<Cell> cells(text.size());
+    Cell* out = cells.data();
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
     int column = 0;
     for (qsizetype i = 0; i < text.size();) {
+        // ASCII, most of a listing, is one byte wide.
+        if (units[i] < 128) {
+            *out++ = {ascii[units[i]], column, 1};
+            ++column;
+            ++i;
+            continue;
+        }
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const qsizetype len = pair ? 2 : 1;
         const char32_t cp = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         // A replacement stands for one byte that was not CP950.
         const int span = cp == QChar::ReplacementCharacter ? 1 : text::big5_width(cp);
-        cells.append({cp < 128 ? ascii_text(char16_t(cp)) : text.mid(i, len), column, span});
+        *out++ = {text.mid(i, len), column, span};
         column += span;
         i += len;
     }
+    cells.resize(out - cells.data());
     return cells;
 }
 
@@ -88,7 +99,7 @@ void PageBuilder::print_logo() {
     page.logos.append({kLogoRect, page.lines.size()});
 }
 
-void PageBuilder::print_line(const QByteArray& line) {
+void PageBuilder::print_line(QByteArrayView line) {
     if (line.size() >= 3) {
         const char a = line[0], b = line[1], c = line[2];
         if (a == FS && b == 'W' && c >= '0' && c <= '9') {
@@ -102,7 +113,7 @@ void PageBuilder::print_line(const QByteArray& line) {
             return;
         }
         if (a == FS && b == '3' && c == '1') {
-            pull_back_ = leading_number(QString::fromLatin1(line.mid(3, 3)));
+            pull_back_ = leading_number(QString::fromLatin1(line.sliced(3, qMin<qsizetype>(3, line.size() - 3))));
             return;
         }
         if (a == FF && b == '2' && c == '1') {
@@ -117,7 +128,7 @@ void PageBuilder::print_line(const QByteArray& line) {
         if (a == ESC && b == '4' && c == '2') return;
     }
 
-    QByteArray body = line;
+    QByteArrayView body = line;
     if (body.endsWith('\n')) body.chop(1);
     if (body.endsWith('\r')) body.chop(1);
     TextLine text;
@@ -126,10 +137,11 @@ void PageBuilder::print_line(const QByteArray& line) {
     text.bold = bold_;
     text.text = decode_report(body);
     text.cells = cells_of(text.text);
-    doc_.pages.last().lines.append(text);
+    const int height = text.height();
+    doc_.pages.last().lines.append(std::move(text));
     // The line's own CR LF and the line end of the print: two lines down,
     // then up by the pull-back.
-    y_ += 2 * text.height() - pull_back_;
+    y_ += 2 * height - pull_back_;
 }
 
 Document PageBuilder::finish() {
@@ -146,7 +158,7 @@ Document layout_report(const QByteArray& file, int first, int last, const QStrin
     while (page <= last) {
         const qsizetype end = file.indexOf('\n', start);
         if (end < 0) break;  // text after the last line feed is no line
-        const QByteArray line = file.mid(start, end + 1 - start);
+        const QByteArrayView line = QByteArrayView(file).sliced(start, end + 1 - start);
         start = end + 1;
         if (page >= first) builder.print_line(line);
         if (line.startsWith(QByteArrayLiteral("\x0c"

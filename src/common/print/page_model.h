@@ -88,7 +88,7 @@ public:
     // Paper and orientation of the run; clears the pull-back.
     void set_printer(const QString& paper, int orientation);
     // One line of the file, its CR LF included.
-    void print_line(const QByteArray& line);
+    void print_line(QByteArrayView line);
     void print_logo();
     void new_page();
 
