@@ -111,15 +111,12 @@ Detail select_detail(db::Connection& c, const Selection& s) {
 namespace {
 
 QString spaces(qint64 n) { return QString(qMax<qint64>(0, n), QLatin1Char(' ')); }
-// Filled on the right or left to `n` bytes; a wider text is kept whole.
+// Filled on the right to `n` bytes; a wider text is kept whole.
 QString left_in(const QString& s, int n) { return s + spaces(n - text::big5_len(s)); }
-QString right_in(const QString& s, int n) { return spaces(n - text::big5_len(s)) + s; }
-// "##,###": grouped, blank for zero.
-QString grouped(qint64 v) { return text::format_number(v, u"##,###"); }
 QString sep(int n) { return spaces(4) + QString(n, QLatin1Char('_')); }
 
-// A student's line built straight into its report bytes, as ReportWriter::line
-// would encode the same text: a listing has thousands of them.
+// A line built straight into its report bytes, as ReportWriter::line would
+// encode the same text: a listing has thousands of them.
 class LineBytes {
 public:
     void clear() { b_.resize(0); }  // the room is kept for the next line
@@ -128,7 +125,7 @@ public:
         if (n > 0) b_.append(qsizetype(n), ' ');
     }
     void text(QStringView s) { text::big5_append_report(b_, s); }
-    // As left_in and right_in.
+    // Filled on the right or left to `n` bytes; a wider text is kept whole.
     void left(QStringView s, int n) {
         text(s);
         spaces(n - text::big5_len(s));
@@ -137,7 +134,7 @@ public:
         spaces(n - text::big5_len(s));
         text(s);
     }
-    // As right_in(grouped(v), n), its digits made in place.
+    // "##,###" (grouped, blank for zero) filled on the left to `n` bytes, its digits made in place.
     void grouped_right(qint64 v, int n) {
         char buf[32];
         char* const end = buf + sizeof buf;
@@ -205,8 +202,10 @@ private:
     }
     int column_of(const QString& name) const { return int(names_.indexOf(name)); }
     qsizetype shown() const { return qMin<qsizetype>(names_.size(), 8); }
-    QString columns_line(qsizetype from, qsizetype to, bool first_part) const;
-    QString sums_line(const QList<qint64>& sums, qsizetype from, qsizetype to) const;
+    void columns_line(LineBytes& out, qsizetype from, qsizetype to, bool first_part) const;
+    void sums_line(LineBytes& out, const QList<qint64>& sums, qsizetype from, qsizetype to) const;
+    // The sums of the columns from 8 on, on a line of their own.
+    void more_sums_line(const QList<qint64>& sums);
     void subtotal();
     void block_total(const QString& label, qint64 count, const QString& sum_label, qint64 total);
 
@@ -281,24 +280,27 @@ void Listing::read_block(const Detail& d, qsizetype& row, qsizetype& heading, Bl
     }
 }
 
-QString Listing::columns_line(qsizetype from, qsizetype to, bool first_part) const {
-    QString out;
+void Listing::columns_line(LineBytes& out, qsizetype from, qsizetype to, bool first_part) const {
     for (qsizetype j = from; j < to; ++j) {
         const QString& name = names_[j];
         const int w = text::big5_len(name);
-        const QString part1 = name.left(4), part2 = name.mid(4, 3);
-        if (first_part)
-            out += w < 9 ? spaces(8 - w) + part1 + spaces(w + 2 - text::big5_len(part1)) : left_in(part1, 10);
-        else
-            out += w < 9 ? spaces(10) : right_in(part2, 10);
+        const QStringView part1 = QStringView(name).left(4), part2 = QStringView(name).mid(4, 3);
+        if (first_part && w < 9) {
+            out.spaces(8 - w);
+            out.text(part1);
+            out.spaces(w + 2 - text::big5_len(part1));
+        } else if (first_part) {
+            out.left(part1, 10);
+        } else if (w < 9) {
+            out.spaces(10);
+        } else {
+            out.right(part2, 10);
+        }
     }
-    return out;
 }
 
-QString Listing::sums_line(const QList<qint64>& sums, qsizetype from, qsizetype to) const {
-    QString out;
-    for (qsizetype j = from; j < to; ++j) out += right_in(grouped(sums.value(j)), 10);
-    return out;
+void Listing::sums_line(LineBytes& out, const QList<qint64>& sums, qsizetype from, qsizetype to) const {
+    for (qsizetype j = from; j < to; ++j) out.grouped_right(sums.value(j), 10);
 }
 
 void Listing::page_head(const Block& b, const StudentRow& r) {
@@ -324,27 +326,69 @@ void Listing::page_head(const Block& b, const StudentRow& r) {
     w_.pull_back(150);
     w_.bold(false);
     w_.line(spaces(4) + QStringLiteral("Kiv5300  ") + spaces(120) + QStringLiteral("日期: ") + text::roc_head_date(today_));
-    w_.line(spaces(4) + QStringLiteral("年   班 座號  學生姓名  電腦流水號  繳款方式  手續費  ") +
-            columns_line(0, shown(), true) + QStringLiteral("收款總金額") + QStringLiteral("  實扣日期"));
-    w_.line(spaces(56) + columns_line(0, shown(), false));
+    LineBytes& line = line_;
+    line.clear();
+    line.spaces(4);
+    line.text(u"年   班 座號  學生姓名  電腦流水號  繳款方式  手續費  ");
+    columns_line(line, 0, shown(), true);
+    line.text(u"收款總金額  實扣日期");
+    w_.encoded_line(line.bytes());
+    line.clear();
+    line.spaces(56);
+    columns_line(line, 0, shown(), false);
+    w_.encoded_line(line.bytes());
     if (names_.size() > 8) {
-        w_.line(spaces(56) + columns_line(8, names_.size(), true));
-        w_.line(spaces(54) + columns_line(8, names_.size(), false));
+        line.clear();
+        line.spaces(56);
+        columns_line(line, 8, names_.size(), true);
+        w_.encoded_line(line.bytes());
+        line.clear();
+        line.spaces(54);
+        columns_line(line, 8, names_.size(), false);
+        w_.encoded_line(line.bytes());
     }
     w_.line(sep(155));
     lines_ = 1;
 }
 
+void Listing::more_sums_line(const QList<qint64>& sums) {
+    if (names_.size() <= 8) return;
+    line_.clear();
+    line_.spaces(54);
+    sums_line(line_, sums, 8, names_.size());
+    w_.encoded_line(line_.bytes());
+}
+
 void Listing::subtotal() {
-    w_.line(spaces(4) + QStringLiteral("筆數:") + QString::number(page_count_).leftJustified(31) + QStringLiteral("加總:") +
-            right_in(grouped(page_fee_), 9) + sums_line(page_sums_, 0, shown()) + right_in(grouped(page_total_), 12));
-    if (names_.size() > 8) w_.line(spaces(54) + sums_line(page_sums_, 8, names_.size()));
+    LineBytes& line = line_;
+    line.clear();
+    line.spaces(4);
+    line.text(u"筆數:");
+    const QString count = QString::number(page_count_);
+    line.text(count);
+    line.spaces(31 - count.size());
+    line.text(u"加總:");
+    line.grouped_right(page_fee_, 9);
+    sums_line(line, page_sums_, 0, shown());
+    line.grouped_right(page_total_, 12);
+    w_.encoded_line(line.bytes());
+    more_sums_line(page_sums_);
 }
 
 void Listing::block_total(const QString& label, qint64 count, const QString& sum_label, qint64 total) {
-    w_.line(spaces(4) + label + QString::number(count).leftJustified(25) + sum_label + right_in(grouped(block_fee_), 9) +
-            sums_line(sums_, 0, shown()) + right_in(grouped(total), 12));
-    if (names_.size() > 8) w_.line(spaces(54) + sums_line(sums_, 8, names_.size()));
+    LineBytes& line = line_;
+    line.clear();
+    line.spaces(4);
+    line.text(label);
+    const QString n = QString::number(count);
+    line.text(n);
+    line.spaces(25 - n.size());
+    line.text(sum_label);
+    line.grouped_right(block_fee_, 9);
+    sums_line(line, sums_, 0, shown());
+    line.grouped_right(total, 12);
+    w_.encoded_line(line.bytes());
+    more_sums_line(sums_);
 }
 
 void Listing::print_block(const Block& b, bool last) {
