@@ -808,6 +808,14 @@ QVariant RowView::value(int i) const { return column(st_, i); }
 
 bool RowView::null(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
 
+bool RowView::whole(int i) const { return sqlite3_column_type(st_, i) == SQLITE_INTEGER; }
+
+std::optional<QByteArrayView> RowView::stored_text(int i) const {
+    if (sqlite3_column_type(st_, i) != SQLITE_TEXT) return std::nullopt;
+    const auto* bytes = sqlite3_column_text(st_, i);
+    return QByteArrayView(reinterpret_cast<const char*>(bytes), sqlite3_column_bytes(st_, i));
+}
+
 namespace {
 
 // A stored text trimmed as text() trims it, when it is all ASCII: its only white

@@ -203,6 +203,10 @@ public:
     bool null(int i) const;       // as value(i).isNull()
     QString text(int i) const;    // as text(value(i))
     qint64 number(int i) const;   // as number(value(i))
+    bool whole(int i) const;      // value(i) is a whole number (a qint64)
+    // The bytes of a stored text as they are stored, untrimmed, read in place (until
+    // the next row); nothing for any other value. Equal bytes give equal value(i).
+    std::optional<QByteArrayView> stored_text(int i) const;
     // The bytes of text(i) when it is plain ASCII, without a text made: an ASCII
     // text read in place (until the next row), a whole number written into
     // `digits`, Null as none; nothing for any other value.

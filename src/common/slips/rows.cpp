@@ -304,7 +304,54 @@ SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns)
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 
-db::Outcome SlipWriter::write(const SlipRow& r) { return db::exec(c_, sql_, values(r)); }
+// Binds what values() lists, in its order and types, without a QVariant per value.
+db::Outcome SlipWriter::write(const SlipRow& r) {
+    if (!insert_) insert_ = std::make_unique<db::Statement>(c_, sql_);
+    db::Statement& s = *insert_;
+    int at = 0;
+    const auto put = [&](const auto& v) { s.bind(++at, v); };
+    put(r.grade);
+    put(r.grade_name);
+    put(r.clsid);
+    put(r.seatno);
+    put(r.stdname);
+    if (columns_.store) {
+        put(qint64(r.need_cvs ? 1 : 0));
+        put(r.cvs_barcode1);
+        put(r.cvs_barcode2);
+        put(r.cvs_barcode3);
+        put(r.cvs_fee);
+        put(r.cvs_memo1);
+        put(r.cvs_memo2);
+    }
+    for (int i = 0; i < kItemsTaken; ++i) {
+        put(r.itemname[i]);
+        put(r.itemamt[i]);
+    }
+    put(r.totalamt);
+    put(r.totalamt1);
+    put(r.totalname);
+    put(r.alltotalname);
+    put(r.memo1);
+    put(r.stdaddr);
+    put(r.stdtel);
+    put(r.mailid);
+    put(r.clsid_name);
+    put(r.grade_name2);
+    put(r.stdfee);
+    for (int i = kItemsTaken; i < columns_.places; ++i) {
+        put(r.itemname[i]);
+        put(r.itemamt[i]);
+    }
+    if (columns_.subtotals) {
+        put(r.stotalamt1);
+        put(r.stotalamt2);
+        put(r.stotalname1);
+        put(r.stotalname2);
+    }
+    if (columns_.autonum) put(r.autonum);
+    return s.run();
+}
 
 QVariantList SlipWriter::values(const SlipRow& r) const {
     QVariantList v;

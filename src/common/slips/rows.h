@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kiv::slips {
@@ -180,6 +181,8 @@ private:
     db::Connection& c_;
     WriteColumns columns_;
     QString sql_;
+    // Parsed on the first write and bound per row: a run writes thousands.
+    std::unique_ptr<db::Statement> insert_;
 };
 
 }  // namespace kiv::slips

@@ -6,6 +6,9 @@
 #include "slips/serial.h"
 #include "text/grades.h"
 
+#include <cstring>
+#include <optional>
+
 namespace kiv::p2900 {
 namespace {
 
@@ -33,10 +36,10 @@ QString conditions(const Selection& s, Take take, QVariantList& params) {
 class ItemNames {
 public:
     QString at(const db::RowView& v, int id_column, int name_column) {
-        const QVariant id = v.value(id_column);
-        if (id.typeId() != QMetaType::LongLong) return v.text(name_column);
-        auto it = names_.constFind(id.toLongLong());
-        if (it == names_.constEnd()) it = names_.insert(id.toLongLong(), v.text(name_column));
+        if (!v.whole(id_column)) return v.text(name_column);
+        const qint64 id = v.number(id_column);
+        auto it = names_.constFind(id);
+        if (it == names_.constEnd()) it = names_.insert(id, v.text(name_column));
         return *it;
     }
 
@@ -189,15 +192,21 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
         };
         // A student's and payment's columns are read on the first of its rows in
         // a run; the rows after it read only their item.
+        // The id's text is made only when its stored bytes change: the same bytes
+        // are the same id.
         QString student;
+        std::optional<QByteArray> student_bytes;
         ItemNames names;
         do {
             const db::RowView& v = rows.view();
-            const QString id = v.value(0).toString();
+            const std::optional<QByteArrayView> bytes = v.stored_text(0);
+            const bool same_bytes = bytes && student_bytes && bytes->size() == student_bytes->size() &&
+                                    std::memcmp(bytes->data(), student_bytes->constData(), size_t(bytes->size())) == 0;
             const qint64 grpid = v.number(4);
             slips::NoticeSource n;
-            if (notice.isEmpty() || id != student || grpid != notice.constFirst().grpid) {
-                student = id;
+            if (notice.isEmpty() || (!same_bytes && v.value(0).toString() != student) || grpid != notice.constFirst().grpid) {
+                student = v.value(0).toString();
+                student_bytes = bytes ? std::optional<QByteArray>(bytes->toByteArray()) : std::nullopt;
                 n.stdid = v.text(0);
                 n.grade = v.number(1);
                 n.clsid = v.number(2);
@@ -258,7 +267,12 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
         struct Payment {
             QVariant stdid;
             qint64 group = 0, total = 0;
-            QString label;  // "2-1-5 王小明"
+            qint64 grade = 0, clsid = 0, seatno = 0;
+            QString name;
+            // "2-1-5 王小明", made only for a payment that changed.
+            QString label() const {
+                return QStringLiteral("%1-%2-%3 %4").arg(text::grade_text(int(grade))).arg(clsid).arg(seatno).arg(name);
+            }
         };
         QList<Payment> payments;
         {
@@ -270,16 +284,19 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
                           params);
             while (rows.next()) {
                 const db::RowView& v = rows.view();
-                payments.append({v.value(0), rows.number(1), rows.number(2),
-                                 QStringLiteral("%1-%2-%3 %4")
-                                     .arg(text::grade_text(int(v.number(3))))
-                                     .arg(v.number(4))
-                                     .arg(v.number(5))
-                                     .arg(v.text(6))});
+                payments.append({v.value(0), rows.number(1), rows.number(2), v.number(3), v.number(4), v.number(5), v.text(6)});
             }
             if (!rows.outcome()) return rows.outcome();
         }
         QHash<qint64, collection::FeeSchedule> schedules;
+        db::Statement update(
+            c, QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
+                              " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
+                              " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
+                              " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"
+                              // still the failed transfer the selection took
+                              " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '1'"));
+        const QVariant day(s.tranday);
         for (const Payment& row : payments) {
             const qint64 group = row.group;
             if (!schedules.contains(group)) {
@@ -294,17 +311,18 @@ ConversionResult convert_failed_transfers(db::Connection& c, const Selection& s)
             }
             if (!sch.ok()) return db::failed(sch.error);
             const collection::PaymentFees f = collection::compute_fees(row.total, QStringLiteral("2"), sch.table);
-            o = db::exec(
-                c,
-                QStringLiteral("update KIV8_Payment set PreWay = '2', Fee = ?, NetFee = ?, NetATMfee = ?, CVSFee = ?,"
-                               " CanUseCVS = ?, CVSItem = ?, PayStas = 0, Pay_record = '0', Unequal = 0,"
-                               " Unusual = '', PayWay = null, PayDay = null, Acctid = null, offno = null,"
-                               " RealAmt = null where StdID = ? and TranDay = ? and GrpID = ?"
-                               // still the failed transfer the selection took
-                               " and coalesce(PayStas, 0) = 0 and coalesce(FailFac, '') <> '' and PreWay = '1'"),
-                {f.fee, f.net_fee, f.net_atm_fee, f.store.fee, f.store.can_use, f.store.item, row.stdid, s.tranday, group});
+            o = update.bind(1, f.fee)
+                    .bind(2, f.net_fee)
+                    .bind(3, f.net_atm_fee)
+                    .bind(4, f.store.fee)
+                    .bind(5, qint64(f.store.can_use ? 1 : 0))
+                    .bind(6, f.store.item)
+                    .bind(7, row.stdid)
+                    .bind(8, day)
+                    .bind(9, group)
+                    .run();
             if (!o) return o;
-            if (o.rows_affected != 1) changed << row.label;
+            if (o.rows_affected != 1) changed << row.label();
             ++r.converted;
         }
         if (!changed.isEmpty()) return db::failed(QStringLiteral("changed since listed"));
@@ -500,12 +518,12 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
         slips::SlipWriter writer(c, columns);
         db::Outcome o = writer.clear();
         if (!o) return o;
-        const QString serial_sql =
-            QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?");
-        const QString cleared_sql = QStringLiteral(
-            "update KIV8_Payment set Pay_record = '0', PayWay = null, PayDay = null, Acctid = null, offno = null,"
-            " RealAmt = null, Unequal = 0, Unusual = '', flow_number = coalesce(?, flow_number)"
-            " where StdID = ? and TranDay = ? and GrpID = ?");
+        db::Statement serial_update(
+            c, QStringLiteral("update KIV8_Payment set flow_number = ? where StdID = ? and TranDay = ? and GrpID = ?"));
+        db::Statement cleared_update(
+            c, QStringLiteral("update KIV8_Payment set Pay_record = '0', PayWay = null, PayDay = null, Acctid = null,"
+                              " offno = null, RealAmt = null, Unequal = 0, Unusual = '', flow_number = coalesce(?, flow_number)"
+                              " where StdID = ? and TranDay = ? and GrpID = ?"));
         QHash<qint64, collection::FeeSchedule> schedules;
         for (const slips::StudentSpan& span : slips::student_spans(rows)) {
             const slips::SelectionRow& f = rows[span.begin];
@@ -543,9 +561,9 @@ SlipFlow write_counter_slips(db::Connection& c, const SlipInput& in) {
                 const QString pay_record = selected.pay_record.value(payment_key(f.stdid, f.grpid));
                 const QVariant stored = sn.is_new ? QVariant(sn.text) : QVariant();
                 if (pay_record == QLatin1String("1"))
-                    o = db::exec(c, cleared_sql, {stored, f.stdid, f.tranday, f.grpid});
+                    o = cleared_update.bind(1, stored).bind(2, f.stdid).bind(3, QVariant(f.tranday)).bind(4, f.grpid).run();
                 else if (sn.is_new)
-                    o = db::exec(c, serial_sql, {sn.text, f.stdid, f.tranday, f.grpid});
+                    o = serial_update.bind(1, sn.text).bind(2, f.stdid).bind(3, QVariant(f.tranday)).bind(4, f.grpid).run();
                 if (!o) return o;
             }
             ++r.rows;
