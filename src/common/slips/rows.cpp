@@ -5,6 +5,8 @@
 #include "text/big5.h"
 #include "text/grades.h"
 
+#include <type_traits>
+
 namespace kiv::slips {
 namespace {
 
@@ -304,19 +306,19 @@ SlipWriter::SlipWriter(db::Connection& c, WriteColumns columns)
 
 db::Outcome SlipWriter::clear() { return db::exec(c_, QStringLiteral("delete from KIV3500_tmp")); }
 
-// Binds what values() lists, in its order and types, without a QVariant per value.
-db::Outcome SlipWriter::write(const SlipRow& r) {
-    if (!insert_) insert_ = std::make_unique<db::Statement>(c_, sql_);
-    db::Statement& s = *insert_;
-    int at = 0;
-    const auto put = [&](const auto& v) { s.bind(++at, v); };
+namespace {
+
+// Each value of a row in the order of column_list(), handed to `put` in its own type:
+// the one order both the write and values() follow.
+template <class Put>
+void each_value(const SlipRow& r, const WriteColumns& columns, Put&& put) {
     put(r.grade);
     put(r.grade_name);
     put(r.clsid);
     put(r.seatno);
     put(r.stdname);
-    if (columns_.store) {
-        put(qint64(r.need_cvs ? 1 : 0));
+    if (columns.store) {
+        put(r.need_cvs);
         put(r.cvs_barcode1);
         put(r.cvs_barcode2);
         put(r.cvs_barcode3);
@@ -339,32 +341,39 @@ db::Outcome SlipWriter::write(const SlipRow& r) {
     put(r.clsid_name);
     put(r.grade_name2);
     put(r.stdfee);
-    for (int i = kItemsTaken; i < columns_.places; ++i) {
+    for (int i = kItemsTaken; i < columns.places; ++i) {
         put(r.itemname[i]);
         put(r.itemamt[i]);
     }
-    if (columns_.subtotals) {
+    if (columns.subtotals) {
         put(r.stotalamt1);
         put(r.stotalamt2);
         put(r.stotalname1);
         put(r.stotalname2);
     }
-    if (columns_.autonum) put(r.autonum);
+    if (columns.autonum) put(r.autonum);
+}
+
+}  // namespace
+
+// Bound in place, without a QVariant per value.
+db::Outcome SlipWriter::write(const SlipRow& r) {
+    if (!insert_) insert_ = std::make_unique<db::Statement>(c_, sql_);
+    db::Statement& s = *insert_;
+    int at = 0;
+    each_value(r, columns_, [&](const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>)
+            s.bind(++at, qint64(v ? 1 : 0));
+        else
+            s.bind(++at, v);
+    });
     return s.run();
 }
 
 QVariantList SlipWriter::values(const SlipRow& r) const {
     QVariantList v;
     v.reserve(28 + 2 * columns_.places);
-    v << r.grade << r.grade_name << r.clsid << r.seatno << r.stdname;
-    if (columns_.store)
-        v << r.need_cvs << r.cvs_barcode1 << r.cvs_barcode2 << r.cvs_barcode3 << r.cvs_fee << r.cvs_memo1 << r.cvs_memo2;
-    for (int i = 0; i < kItemsTaken; ++i) v << r.itemname[i] << r.itemamt[i];
-    v << r.totalamt << r.totalamt1 << r.totalname << r.alltotalname << r.memo1 << r.stdaddr << r.stdtel << r.mailid
-      << r.clsid_name << r.grade_name2 << r.stdfee;
-    for (int i = kItemsTaken; i < columns_.places; ++i) v << r.itemname[i] << r.itemamt[i];
-    if (columns_.subtotals) v << r.stotalamt1 << r.stotalamt2 << r.stotalname1 << r.stotalname2;
-    if (columns_.autonum) v << r.autonum;
+    each_value(r, columns_, [&](const auto& x) { v << QVariant(x); });
     return v;
 }
 
