@@ -208,6 +208,41 @@ TEST(SlipWriter, WritesTheColumnSetsAndRefusesALongSerial) {
     EXPECT_FALSE(SlipWriter(c, WriteColumns::all_items()).write(longer));
 }
 
+// The write binds each value in its own type; what it stores must be what the
+// value list stores through exec(), column by column, for every column set.
+TEST(SlipWriter, TheBoundWriteStoresWhatItsValueListStores) {
+    kiv::test::TempRoot root;
+    db::Connection c;
+    const QList<SelectionRow> rows{item_row(5, 200), item_row(9, 300)};
+    auto r = build_slip(rows, {0, 2}, {}, Placement::split({5, 9}, {9}), QStringLiteral("B 99998"));
+    ASSERT_TRUE(r);
+    SlipRow row = *r;
+    row.need_cvs = true;
+    row.cvs_memo1 = QStringLiteral("超商代收");
+    row.totalname = QVariant();
+    for (const WriteColumns& columns : {WriteColumns::split(), WriteColumns::all_items()}) {
+        SlipWriter w(c, columns);
+        const auto stored = [&] {
+            const QList<QVariantList> back = test::select_rows(c, QStringLiteral("select * from KIV3500_tmp"));
+            test::exec(c, QStringLiteral("delete from KIV3500_tmp"));
+            return back;
+        };
+        ASSERT_TRUE(w.clear());
+        ASSERT_TRUE(w.write(row));
+        const QList<QVariantList> bound = stored();
+        ASSERT_TRUE(db::exec(c, w.statement(), w.values(row)));
+        const QList<QVariantList> listed = stored();
+        ASSERT_EQ(bound.size(), 1);
+        ASSERT_EQ(listed.size(), 1);
+        ASSERT_EQ(bound[0].size(), listed[0].size());
+        for (qsizetype i = 0; i < bound[0].size(); ++i) {
+            EXPECT_EQ(bound[0][i].isNull(), listed[0][i].isNull()) << "column " << i;
+            EXPECT_EQ(bound[0][i].typeId(), listed[0][i].typeId()) << "column " << i;
+            EXPECT_EQ(bound[0][i].toString(), listed[0][i].toString()) << "column " << i;
+        }
+    }
+}
+
 TEST(SerialText, FormsAndLetters) {
     EXPECT_EQ(serial_text(QStringLiteral("A"), 1), QStringLiteral("A 00001"));
     EXPECT_EQ(serial_text(QStringLiteral("2024"), 123), QStringLiteral("2024 00123"));
