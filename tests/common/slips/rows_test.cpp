@@ -185,11 +185,20 @@ TEST(SlipRows, SpansSplitByStudentAndGroup) {
     EXPECT_EQ(spans[1].begin, 2);
 }
 
+namespace {
+
+// One student's slip of two items, the second split to the second part.
+db::Read<SlipRow> split_slip() {
+    const QList<SelectionRow> rows{item_row(5, 200), item_row(9, 300)};
+    return build_slip(rows, {0, 2}, {}, Placement::split({5, 9}, {9}), QStringLiteral("B 99998"));
+}
+
+}  // namespace
+
 TEST(SlipWriter, WritesTheColumnSetsAndRefusesALongSerial) {
     kiv::test::TempRoot root;
     db::Connection c;
-    const QList<SelectionRow> rows{item_row(5, 200), item_row(9, 300)};
-    auto r = build_slip(rows, {0, 2}, {}, Placement::split({5, 9}, {9}), QStringLiteral("B 99998"));
+    const auto r = split_slip();
     ASSERT_TRUE(r);
     SlipWriter w(c, WriteColumns::split());
     ASSERT_TRUE(w.clear());
@@ -213,8 +222,7 @@ TEST(SlipWriter, WritesTheColumnSetsAndRefusesALongSerial) {
 TEST(SlipWriter, TheBoundWriteStoresWhatItsValueListStores) {
     kiv::test::TempRoot root;
     db::Connection c;
-    const QList<SelectionRow> rows{item_row(5, 200), item_row(9, 300)};
-    auto r = build_slip(rows, {0, 2}, {}, Placement::split({5, 9}, {9}), QStringLiteral("B 99998"));
+    const auto r = split_slip();
     ASSERT_TRUE(r);
     SlipRow row = *r;
     row.need_cvs = true;
