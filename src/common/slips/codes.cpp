@@ -14,30 +14,7 @@ bool has_store_section(const CodeInput& in) { return in.unitno.trimmed() != QLat
 // A unit code of "0000" or one beginning with "8" pays through "郵局代收款".
 bool remitter_unit(const QString& unit) { return unit == QLatin1String("0000") || unit.startsWith(QLatin1Char('8')); }
 
-void put_digits(QChar* at, int value, int places) {
-    for (int k = places - 1; k >= 0; --k, value /= 10) at[k] = QChar(u'0' + value % 10);
-}
-
 }  // namespace
-
-QString month_day(const QDate& d) {
-    if (!d.isValid()) return d.toString(QStringLiteral("MMdd"));
-    QString s(4, Qt::Uninitialized);
-    put_digits(s.data(), d.month(), 2);
-    put_digits(s.data() + 2, d.day(), 2);
-    return s;
-}
-
-QString slashed_day(const QDate& d) {
-    if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("yyyy/MM/dd"));
-    QString s(10, Qt::Uninitialized);
-    put_digits(s.data(), d.year(), 4);
-    s[4] = u'/';
-    put_digits(s.data() + 5, d.month(), 2);
-    s[7] = u'/';
-    put_digits(s.data() + 8, d.day(), 2);
-    return s;
-}
 
 QString group_of_four(const QString& code) {
     return code.mid(0, 4) + u'-' + code.mid(4, 4) + u'-' + code.mid(8, 4) + u'-' + code.mid(12, 4);
@@ -47,7 +24,7 @@ SlipCodes make_codes(const CodeInput& in) {
     SlipCodes c;
     const QString unit = in.unitno.trimmed();
     const QString prefix = in.use_post_deadline ? text::roc_date7(in.post_deadline) : QString();
-    const QString day = text::mmdd_julian(month_day(in.tranday));
+    const QString day = text::mmdd_julian(text::month_day(in.tranday));
     c.base = QStringLiteral("7") + unit + in.stdid.trimmed() + day + QStringLiteral("%1").arg(in.grpid, 2, 10, QLatin1Char('0'));
     const QString first15 = c.base.left(15);
     c.payer_code = first15 + text::chk_digit(first15);

@@ -9,11 +9,6 @@
 
 namespace kiv::slips {
 
-// A date as QDate::toString gives it in "MMdd" and "yyyy/MM/dd", without the
-// formatter's pattern parse, which a run pays for on every slip.
-QString month_day(const QDate& d);
-QString slashed_day(const QDate& d);
-
 // What the codes of one slip are made of.
 struct CodeInput {
     QString unitno;       // the school's ATM unit code; "0000" when it has none

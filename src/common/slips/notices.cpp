@@ -1,7 +1,5 @@
 #include "slips/notices.h"
 
-#include "slips/codes.h"
-
 #include "text/amounts.h"
 #include "text/big5.h"
 #include "text/check_digits.h"
@@ -65,7 +63,7 @@ QString identity_number_line(const QString& acctid, bool mask) {
 }
 
 QString notice_code(const QString& stdid, const QDate& tranday, qint64 grpid) {
-    return QStringLiteral("7") + stdid.trimmed() + text::mmdd_julian(month_day(tranday)) +
+    return QStringLiteral("7") + stdid.trimmed() + text::mmdd_julian(text::month_day(tranday)) +
            QStringLiteral("%1").arg(grpid, 2, 10, QLatin1Char('0'));
 }
 
@@ -105,7 +103,7 @@ db::Read<SlipRow> build_notice(const QList<NoticeSource>& rows, StudentSpan span
     r.clsid_name = f.clsid_name;
     r.stdaddr = notice_class_line(f.grade, f.grade_name, f.clsid, f.clsid_name, f.seatno);
     r.mailid = notice_mailid(f.stdid, f.tranday, f.grpid);
-    r.stdtel = slashed_day(f.tranday);
+    r.stdtel = text::slashed_day(f.tranday);
     r.grade_name2 = account_kind_line(f.deposit);
     if (o.show_account) r.stotalname1 = null_if_empty(account_line(f.deposit, f.offno, f.acctno, f.girono, o.mask_numbers));
     if (o.show_identity) r.stotalname2 = null_if_empty(identity_number_line(f.acctid, o.mask_numbers));

@@ -5,8 +5,6 @@
 #include "text/big5.h"
 #include "text/grades.h"
 
-#include <type_traits>
-
 namespace kiv::slips {
 namespace {
 
@@ -361,12 +359,7 @@ db::Outcome SlipWriter::write(const SlipRow& r) {
     if (!insert_) insert_ = std::make_unique<db::Statement>(c_, sql_);
     db::Statement& s = *insert_;
     int at = 0;
-    each_value(r, columns_, [&](const auto& v) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, bool>)
-            s.bind(++at, qint64(v ? 1 : 0));
-        else
-            s.bind(++at, v);
-    });
+    each_value(r, columns_, [&](const auto& v) { s.bind(++at, v); });  // a bool binds as 0 or 1
     return s.run();
 }
 

@@ -30,4 +30,19 @@ QString format_cents(qint64 cents, QStringView pattern) {
     return (cents < 0 ? QStringLiteral("-") : QString()) + yuan + u'.' + format_number(size % 100, u"00");
 }
 
+QByteArrayView grouped_blank_bytes(qint64 v, std::array<char, 32>& room) {
+    char* const end = room.data() + room.size();
+    char* p = end;
+    if (v != 0) {
+        quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+        for (int d = 0; u > 0; ++d) {
+            if (d > 0 && d % 3 == 0) *--p = ',';
+            *--p = char('0' + u % 10);
+            u /= 10;
+        }
+        if (v < 0) *--p = '-';
+    }
+    return QByteArrayView(p, end - p);
+}
+
 }  // namespace kiv::text

@@ -6,8 +6,10 @@
 // is always shown ("#,###,##0" prints "0", "000" prints "007", "0#" as "00").
 // A negative amount gets a minus sign in front.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <array>
 
 namespace kiv::text {
 
@@ -16,6 +18,9 @@ QString format_number(qint64 value, QStringView pattern);
 
 // "#,###,###": grouped, blank for zero.
 inline QString grouped_blank(qint64 v) { return format_number(v, u"#,###,###"); }
+// The same text as ASCII bytes, made without a QString: written to the end of
+// `room` and viewed from where it starts (a listing prints thousands of amounts).
+QByteArrayView grouped_blank_bytes(qint64 v, std::array<char, 32>& room);
 // "00", "000", "00000": at least that many digits.
 inline QString zero_padded(qint64 v, int digits) { return format_number(v, QString(digits, QLatin1Char('0'))); }
 

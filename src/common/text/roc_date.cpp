@@ -14,6 +14,11 @@ QString padded(int n, int width) {
     return n < 0 ? QString(u'-') + digits : digits;
 }
 
+// `value` in `places` digits written at `at`.
+void put_digits(QChar* at, int value, int places) {
+    for (int k = places - 1; k >= 0; --k, value /= 10) at[k] = QChar(u'0' + value % 10);
+}
+
 bool all_digits(QStringView s) {
     if (s.isEmpty()) return false;
     for (QChar c : s)
@@ -38,6 +43,25 @@ QString roc_head_date(const QDate& date) {
 QString roc_date7(const QDate& date) {
     if (!date.isValid()) return {};
     return padded(roc_year(date), 3) + two(date.month()) + two(date.day());
+}
+
+QString month_day(const QDate& date) {
+    if (!date.isValid()) return date.toString(QStringLiteral("MMdd"));
+    QString s(4, Qt::Uninitialized);
+    put_digits(s.data(), date.month(), 2);
+    put_digits(s.data() + 2, date.day(), 2);
+    return s;
+}
+
+QString slashed_day(const QDate& date) {
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return date.toString(QStringLiteral("yyyy/MM/dd"));
+    QString s(10, Qt::Uninitialized);
+    put_digits(s.data(), date.year(), 4);
+    s[4] = u'/';
+    put_digits(s.data() + 5, date.month(), 2);
+    s[7] = u'/';
+    put_digits(s.data() + 8, date.day(), 2);
+    return s;
 }
 
 QString roc_format(const QDate& date, QStringView format) {

@@ -22,6 +22,11 @@ QString roc_head_date(const QDate& date);
 // "1130305": ROC year in at least three digits, then "mmdd".
 QString roc_date7(const QDate& date);
 
+// "0305" and "2024/03/05": a date as QDate::toString gives it in "MMdd" and
+// "yyyy/MM/dd", made without the formatter's pattern parse (a run makes one a slip).
+QString month_day(const QDate& date);
+QString slashed_day(const QDate& date);
+
 // The date display formats of fixed-layout forms, e.g. "ee 年 m 月 d 日"
 // ("113 年 5 月 7 日") and "ee-mm-dd" ("113-05-07"). Tokens: "eee" ROC year in
 // at least three digits ("099/01/05" with "eee/mm/dd"), "ee" in at least two, "e" ROC year, "yyyy" year, "mm"/"m" and "dd"/"d"

@@ -168,7 +168,7 @@ Stop take_groups(db::Connection& c, const Request& request, const Ask& ask, QLis
             if (!found) continue;
             if (made && !ask(QStringLiteral("此 收 款 日 期 ( %1 ) 及 繳 費 群 組 ( %2 ) 已 做 過 媒 體 磁 片 製 作\r\n\r\n是 "
                                             "否 要 再 製 作 一 次 ？")
-                                 .arg(date.toString(QStringLiteral("yyyy/MM/dd")))
+                                 .arg(text::slashed_day(date))
                                  .arg(g)))
                 continue;
             *groups << g;

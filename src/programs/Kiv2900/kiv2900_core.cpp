@@ -6,7 +6,6 @@
 #include "slips/serial.h"
 #include "text/grades.h"
 
-#include <cstring>
 #include <optional>
 
 namespace kiv::p2900 {
@@ -200,8 +199,7 @@ FlowResult write_failure_notices(db::Connection& c, const NoticeInput& in) {
         do {
             const db::RowView& v = rows.view();
             const std::optional<QByteArrayView> bytes = v.stored_text(0);
-            const bool same_bytes = bytes && student_bytes && bytes->size() == student_bytes->size() &&
-                                    std::memcmp(bytes->data(), student_bytes->constData(), size_t(bytes->size())) == 0;
+            const bool same_bytes = bytes && student_bytes && *bytes == QByteArrayView(*student_bytes);
             const qint64 grpid = v.number(4);
             slips::NoticeSource n;
             if (notice.isEmpty() || (!same_bytes && v.value(0).toString() != student) || grpid != notice.constFirst().grpid) {

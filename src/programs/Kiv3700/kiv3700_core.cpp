@@ -54,7 +54,7 @@ public:
             Collection col;
             col.day = QDate::fromString(db::text(r.value(0)).left(10), Qt::ISODate);
             col.group = int(db::number(r.value(1)));
-            col.mmdd = col.day.toString(QStringLiteral("MMdd"));
+            col.mmdd = text::month_day(col.day);
             col.group_text = QStringLiteral("%1").arg(col.group, 2, 10, QLatin1Char('0'));
             list << col;
         }

@@ -136,20 +136,10 @@ public:
     }
     // "##,###" (grouped, blank for zero) filled on the left to `n` bytes, its digits made in place.
     void grouped_right(qint64 v, int n) {
-        char buf[32];
-        char* const end = buf + sizeof buf;
-        char* p = end;
-        if (v != 0) {
-            quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-            for (int d = 0; u > 0; ++d) {
-                if (d > 0 && d % 3 == 0) *--p = ',';
-                *--p = char('0' + u % 10);
-                u /= 10;
-            }
-            if (v < 0) *--p = '-';
-        }
-        spaces(n - (end - p));
-        b_.append(p, end - p);
+        std::array<char, 32> room;
+        const QByteArrayView digits = text::grouped_blank_bytes(v, room);
+        spaces(n - digits.size());
+        b_.append(digits);
     }
 
 private:

@@ -1,9 +1,13 @@
 #include "text/number_format.h"
 
 #include <gtest/gtest.h>
+
 #include <QString>
+#include <limits>
 
 using kiv::text::format_number;
+using kiv::text::grouped_blank;
+using kiv::text::grouped_blank_bytes;
 
 // Every pattern of the listings with zero, a negative and a seven-digit amount.
 TEST(NumberFormat, EveryPatternOfTheListings) {
@@ -49,6 +53,17 @@ TEST(NumberFormat, EveryPatternOfTheListings) {
     for (const auto& c : cases)
         EXPECT_EQ(format_number(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
             << c.pattern << " " << c.value;
+}
+
+// The listings' amounts made as bytes must be what both grouped patterns print.
+TEST(NumberFormat, GroupedBytesAreTheGroupedPatternsText) {
+    for (qint64 v : {qint64(0), qint64(7), qint64(-7), qint64(999), qint64(1000), qint64(-123456), qint64(1234567),
+                     qint64(2147483647), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        std::array<char, 32> room;
+        const QString bytes = QString::fromLatin1(grouped_blank_bytes(v, room));
+        EXPECT_EQ(bytes, grouped_blank(v)) << v;
+        EXPECT_EQ(bytes, format_number(v, u"##,###")) << v;
+    }
 }
 
 TEST(FormatCents, WholeAmountsAsBeforeHundredthsAfterAPoint) {

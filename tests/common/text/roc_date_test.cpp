@@ -36,6 +36,15 @@ TEST(RocDate, PrintedForms) {
     }
 }
 
+// Made by hand for speed, they must stay what the formatter gives, outside the usual years too.
+TEST(RocDate, MonthDayAndSlashedDayAreTheFormattersTexts) {
+    for (const QDate& d : {QDate(2024, 3, 5), QDate(2024, 2, 29), QDate(1999, 12, 31), QDate(10000, 1, 2), QDate(999, 7, 8),
+                           QDate(-5, 1, 1), QDate()}) {
+        EXPECT_EQ(month_day(d), d.toString(QStringLiteral("MMdd"))) << qPrintable(d.toString(Qt::ISODate));
+        EXPECT_EQ(slashed_day(d), d.toString(QStringLiteral("yyyy/MM/dd"))) << qPrintable(d.toString(Qt::ISODate));
+    }
+}
+
 TEST(RocDate, SevenDigitsOutsideTheUsualYears) {
     EXPECT_EQ(roc_date7(QDate(2010, 12, 31)), u("0991231"));
     EXPECT_EQ(roc_date7(QDate(2012, 1, 1)), u("1010101"));
