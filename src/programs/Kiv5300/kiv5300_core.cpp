@@ -163,11 +163,14 @@ QString way_label(const QString& way, const QString& acctid2) {
 }
 
 // One student's line of a block.
+// The most item columns a listing prints; the items past them stay out.
+constexpr int kItemColumns = 15;
+
 struct StudentRow {
     QString grade, cls, seat, name, way, fee, flow, payday, grade_name, cls_name;
     qint64 fee_value = 0, total = 0;
     // By item column; a column the student has no item in prints blank, as zero does.
-    std::array<qint64, 15> amounts{};
+    std::array<qint64, kItemColumns> amounts{};
 };
 
 struct Block {
@@ -187,6 +190,7 @@ private:
     void print_block(const Block& b, bool last);
     void page_head(const Block& b, const StudentRow& r);
     void add_column(const QString& name) {
+        Q_ASSERT(names_.size() < kItemColumns);  // a student's amounts hold that many
         names_ << name;
         sums_ << 0;
     }
@@ -233,7 +237,7 @@ void Listing::read_block(const Detail& d, qsizetype& row, qsizetype& heading, Bl
     while (heading < d.headings.size() && !heading_matches(d.headings[heading])) ++heading;
     for (; heading < d.headings.size() && heading_matches(d.headings[heading]); ++heading) {
         const QString& name = d.headings[heading].itemname;
-        if (column_of(name) < 0 && names_.size() < 15) add_column(name);
+        if (column_of(name) < 0 && names_.size() < kItemColumns) add_column(name);
     }
     QString previous;
     for (; row < d.rows.size() && same_block(d.rows[row], b); ++row) {
@@ -294,7 +298,7 @@ void Listing::sums_line(LineBytes& out, const QList<qint64>& sums, qsizetype fro
 }
 
 void Listing::page_head(const Block& b, const StudentRow& r) {
-    page_sums_ = QList<qint64>(15, 0);
+    page_sums_ = QList<qint64>(kItemColumns, 0);
     page_count_ = page_fee_ = page_total_ = 0;
     w_.pull_back(100);
     w_.font_size(15);
