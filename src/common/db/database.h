@@ -22,7 +22,8 @@ struct sqlite3_stmt;
 
 namespace kiv::db {
 
-enum class ErrorKind { None, Duplicate, TooLong, Other };
+// RolledBack: a run that refused on purpose (db::roll_back, guarded.h), no fault of the engine.
+enum class ErrorKind { None, Duplicate, TooLong, Other, RolledBack };
 
 // The refusal of a text longer than its column: "「繳費項目名稱」太長,最多 7 個字,無法儲存".
 // An outcome of kind TooLong carries it as its description.

@@ -1,0 +1,60 @@
+#pragma once
+// A write guarded by what its window read. It ends one of four ways: written;
+// nothing to write (what the clerk left stood as read); refused, because a row
+// it would write was changed or deleted since it was read (the rows named for
+// the box, nothing written); or failed in the engine.
+
+#include "db/database.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace kiv::db {
+
+struct [[nodiscard]] Guarded {
+    enum class End { Written, Unchanged, Refused, Failed };
+    End end = End::Written;
+    Outcome outcome;      // Failed: the engine's reason; ok otherwise
+    QStringList changed;  // Refused: the rows changed since they were read, as the box names them
+    int rows = 0;         // Written: the rows changed
+
+    static Guarded written(int rows);
+    static Guarded unchanged();
+    static Guarded refused(const QStringList& changed);
+    static Guarded failed(const Outcome& o);
+
+    bool wrote() const { return end == End::Written; }
+    bool refused() const { return end == End::Refused; }
+    bool failed() const { return end == End::Failed; }
+    explicit operator bool() const { return end == End::Written || end == End::Unchanged; }
+};
+
+// What a run's work returns to roll its transaction back on purpose: no fault of
+// the engine, so the caller tells what it refused, not an engine's reason.
+Outcome roll_back();
+bool rolled_back(const Outcome& o);
+
+// A record as a window loaded it: the table, the key that finds the one row,
+// and the stored values of the fields it showed (not the shown text: a Null
+// stays Null, so the condition matches what is stored).
+struct LoadedRecord {
+    QString table;
+    QVariantMap key;
+    QVariantMap loaded;
+    QString name;  // how a refusal names it ("3-2-15 王小明", "1 學費")
+};
+
+// The fields of `now` whose text differs from what was loaded (Null and an
+// empty text are one, as the system reads a column). A field of `now` that
+// was not loaded is never among them: a value never read is never written.
+QVariantMap changed_fields(const LoadedRecord& r, const QVariantMap& now);
+
+// Writes only the changed fields of each record, each over its loaded value
+// (`col IS ?`), counted. A record that no longer matches (changed or deleted
+// since) rolls the whole write back and is named; a record with no changed
+// field is not touched. Runs in one transaction (a savepoint of the caller's).
+Guarded write_changed(Connection& c, const QList<LoadedRecord>& records, const QList<QVariantMap>& now);
+Guarded write_changed(Connection& c, const LoadedRecord& record, const QVariantMap& now);
+
+}  // namespace kiv::db
