@@ -75,8 +75,10 @@ void upgrade_plain_password(const Account& account, const QString& typed) {
     if (hash.isEmpty()) return;
     db::Connection c;
     if (!c.is_open()) return;
-    // A failure leaves the plain form, which still signs in; the next login tries again.
-    static_cast<void>(db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = ?"), {hash, account.userid}));
+    // A failure leaves the plain form, which still signs in; the next login tries again. Only the
+    // plain password the sign-in read is replaced: one another window set since stays.
+    static_cast<void>(db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = ? AND Passwd IS ?"),
+                               {hash, account.userid, account.passwd}));
 }
 
 bool check_Eng_NUM(const QString& text) {

@@ -113,3 +113,18 @@ TEST(UserTable, APlainPasswordIsReplacedByItsHashAndAHashIsLeftAlone) {
     EXPECT_TRUE(app::verify_password(test::stored_password(QStringLiteral("NEW1")), QStringLiteral("AB12")))
         << "a hash already stored stays";
 }
+
+TEST(UserTable, APasswordSetSinceTheSignInReadItIsNotReplaced) {
+    test::TempRoot root;
+    test::seed_user({.id = QStringLiteral("OLD1"), .password = QStringLiteral("1234"), .plain = true});
+    const auto a = app::read_account(QStringLiteral("OLD1"));
+    ASSERT_TRUE(a && a->has_value());
+    // Another window sets a new password between the sign-in's read and its upgrade.
+    db::Connection c;
+    ASSERT_TRUE(db::exec(c, QStringLiteral("UPDATE KIV1_userid SET Passwd = ? WHERE Userid = 'OLD1'"),
+                         {app::hash_password(QStringLiteral("ZZ99"))}));
+    app::upgrade_plain_password(**a, QStringLiteral("1234"));
+    const QString stored = test::stored_password(QStringLiteral("OLD1"));
+    EXPECT_TRUE(app::verify_password(stored, QStringLiteral("ZZ99")));
+    EXPECT_FALSE(app::verify_password(stored, QStringLiteral("1234")));
+}
