@@ -644,9 +644,17 @@ void KIV1800F1::insert_Note() {
         dialogs::inform(QStringLiteral("輸入字數超出限制"), this);
         Txt_SIDChgNote->setPlainText(typed.left(kNoteLimit));
     }
-    const NoteSave s = save_note(c, typed);
+    const NoteSave s = save_note(c, note_, typed);
+    if (s.refused) {
+        frame::show_ending(app::Ending::changed_since_listed({QStringLiteral("備註")}), this);
+        return;
+    }
     if (!s.outcome) {
         frame::show_ending(app::Ending::plain_failure(s.outcome), this);
+        return;
+    }
+    if (s.unchanged) {
+        dialogs::inform(QStringLiteral("備 註 未 修 改 , 沒 有 存 檔"), this);
         return;
     }
     note_ = {false, s.stored};

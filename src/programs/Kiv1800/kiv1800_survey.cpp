@@ -1,5 +1,7 @@
 #include "kiv1800_survey.h"
 
+#include "db/guarded.h"
+
 #include "text/big5.h"
 #include "text/grades.h"
 #include "text/roc_date.h"
@@ -184,7 +186,7 @@ db::Check school_row_exists(db::Connection& c) {
     return n > 0;
 }
 
-NoteSave save_note(db::Connection& c, const QString& text) {
+NoteSave save_note(db::Connection& c, const Note& loaded, const QString& text) {
     NoteSave s;
     s.stored = text.left(kNoteLimit);
     if (s.stored.isNull()) s.stored = QStringLiteral("");  // an empty note, not a missing one
@@ -196,7 +198,15 @@ NoteSave save_note(db::Connection& c, const QString& text) {
     if (!s.outcome) return s;
     s.has_school = rows > 0;
     if (!s.has_school) return s;
-    s.outcome = db::exec(c, QStringLiteral("update KIV2_School set SIDChgNote = ?"), {s.stored});
+    const QString column = QStringLiteral("SIDChgNote");
+    const QVariant was = loaded.null ? QVariant() : QVariant(loaded.text);
+    const QString now = s.stored == loaded.text.trimmed() ? loaded.text : s.stored;
+    const db::Guarded g =
+        db::write_changed(c, db::LoadedRecord{QStringLiteral("KIV2_School"), {}, {{column, was}}, QStringLiteral("備註")},
+                          QVariantMap{{column, now}});
+    s.outcome = g.outcome;
+    s.unchanged = g.end == db::Guarded::End::Unchanged;
+    s.refused = g.refused();
     return s;
 }
 

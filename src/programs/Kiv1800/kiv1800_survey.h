@@ -73,10 +73,13 @@ struct [[nodiscard]] NoteSave {
     bool has_school = false;
     QString stored;  // the text kept in the box and, on success, in the row
     db::Outcome outcome;
+    bool unchanged = false;  // the box stood as loaded: nothing written
+    bool refused = false;    // the note was changed since it was loaded: nothing written
 };
 db::Check school_row_exists(db::Connection& c);
-// Stores the first 255 characters of `text`, untrimmed.
-NoteSave save_note(db::Connection& c, const QString& text);
+// Stores the first 255 characters of `text`, untrimmed, over the note as `loaded`
+// (the box shows it trimmed: a box that still reads so writes nothing).
+NoteSave save_note(db::Connection& c, const Note& loaded, const QString& text);
 
 // The note block of a page foot: nothing for a null note.
 void write_note(print::ReportWriter& w, const Note& note);

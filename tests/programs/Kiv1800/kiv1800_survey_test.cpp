@@ -453,7 +453,9 @@ TEST_F(Kiv1800PrintTest, NoteIsSavedAndPrintedAsSaved) {
         QStringList messages;
         int stored;
     };
-    const Case cases[] = {{300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"存 檔 成 功"}, 255}, {0, {"存 檔 成 功"}, 0}};
+    // The second case saves the note as it stands: nothing is written, and the box says so.
+    const Case cases[] = {
+        {300, {"輸入字數超出限制", "存 檔 成 功"}, 255}, {255, {"備 註 未 修 改 , 沒 有 存 檔"}, 255}, {0, {"存 檔 成 功"}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chars);
         box->setPlainText(QString(c.chars, QChar(u'註')));
@@ -489,6 +491,27 @@ TEST_F(Kiv1800PrintTest, NoteWithoutSchoolAndOnError) {
     sql(QStringLiteral("drop trigger refuse"));
     sql(QStringLiteral("delete from KIV2_School"));
     EXPECT_EQ(press("Cmd_confirm2"), QStringList{"查 無 學 校 基 本 資 料"});
+}
+
+// Another program changes the note after the tab loaded it: the save refuses and
+// keeps theirs; a change of another column of the school row is kept by a save.
+TEST_F(Kiv1800PrintTest, ANoteChangedSinceItWasLoadedIsRefusedAndOtherColumnsStay) {
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
+    open();
+    auto* box = w<QPlainTextEdit>("Txt_SIDChgNote");
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"備 註 未 修 改 , 沒 有 存 檔"});
+    EXPECT_EQ(stored_note(), QStringLiteral("  原備註  ")) << "an untouched box writes nothing, not even its trim";
+
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("他人的備註")});
+    box->setPlainText(QStringLiteral("新備註"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n備註"});
+    EXPECT_EQ(stored_note(), QStringLiteral("他人的備註"));
+
+    sql(QStringLiteral("update KIV2_School set SIDChgNote = ?"), {QStringLiteral("  原備註  ")});
+    sql(QStringLiteral("update KIV2_School set Annual = '120'"));
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(stored_note(), QStringLiteral("新備註"));
+    EXPECT_EQ(rows(QStringLiteral("select Annual from KIV2_School"))[0][0].toString(), QStringLiteral("120"));
 }
 
 TEST_F(Kiv1800PrintTest, StartWithoutSchoolSaysSo) {
