@@ -297,7 +297,7 @@ void QueryTab::Cmd_confirm3_Click() {
     QList<Correction> changes;
     for (int r : g->changed_rows()) {
         Correction c;
-        c.stdid = db::text(g->original(r, kStdID));
+        for (int column = 0; column < kQueryColumns; ++column) c.loaded << g->original(r, column);
         for (int column : g->changed_columns(r)) {
             const GridColumn& gc = g->column(column);
             c.columns << gc.name;
@@ -308,19 +308,24 @@ void QueryTab::Cmd_confirm3_Click() {
     }
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
     db::Connection c;
-    const db::Outcome o = save_corrections(c, changes);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const db::Guarded saved = save_corrections(c, changes);
+    if (!saved) {
+        frame::show_ending(
+            saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome), &w_);
         Cmd_confirm3->setEnabled(true);
         return;
     }
     g->accept_all();
-    dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-    const auto twice = select_repeat2(c);
-    if (!twice)
-        frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
-    else if (!twice->isEmpty())
-        dialogs::inform(*twice, &w_);
+    if (!saved.wrote()) {
+        dialogs::inform(kNothingSaved, &w_);
+    } else {
+        dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
+        const auto twice = select_repeat2(c);
+        if (!twice)
+            frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
+        else if (!twice->isEmpty())
+            dialogs::inform(*twice, &w_);
+    }
     DGRD_student2->setFocus(Qt::OtherFocusReason);
     DGRD_student2->press_tab();
     Cmd_confirm3->setEnabled(true);
@@ -423,7 +428,7 @@ void QueryTab::after_col_edit(int row, int column) {
         if (kept != g->value(row, kStdSex).toString()) g->set_value(row, kStdSex, kept);
     } else if (column == kStrGrade) {
         const int grade = text::grade_num(g->text(row, kStrGrade));
-        if (grade >= 1 && grade <= 15) {
+        if (student::grade_fault(grade) == student::GradeFault::None) {
             g->set_value(row, kGrade, grade);
             // The grade text always matches the grade ("03" is stored as "3").
             g->set_value(row, kStrGrade, text::grade_text(grade));

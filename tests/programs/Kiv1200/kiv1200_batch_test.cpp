@@ -140,8 +140,8 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     EXPECT_EQ(model()->text(4, bStdID), "40019");
     EXPECT_EQ(w_->state().loaded_rows, 5);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
-    // Confirm again: nothing changed, nothing written.
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    // Confirm again: nothing changed, nothing written, and so said.
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 異 動 , 無 須 存 檔"});
 }
 
 TEST_F(Kiv1200Batch, RefusedRowsWriteNothingAndOnlyTheLowestIsNamed) {
@@ -276,7 +276,7 @@ TEST_F(Kiv1200Batch, ASaveWhoseOnlyNewRowWasRemovedWritesTheNamesOnly) {
     dialogs::script::queue(Answer::Yes);
     grid()->set_current(2, bSeatNo);
     press("Cmd_delete2");
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"}) << "no student added: only the names are told";
     EXPECT_EQ(counter(), "4,0016,2");
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
 }
