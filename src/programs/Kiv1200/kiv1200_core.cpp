@@ -298,12 +298,8 @@ LoadedStudent student_after_save(const LoadedStudent& was, const Student& now, c
     return after;
 }
 
-db::Outcome exe_delete(db::Connection& c, const QString& stdid) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?"), {stdid});
-        if (!o) return o;
-        return db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
-    });
+db::Guarded exe_delete(db::Connection& c, const QString& stdid, const QString& name) {
+    return delete_students(c, {stdid}, {name}, true);
 }
 
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat) {
@@ -477,22 +473,25 @@ db::Read<QString> select_repeat2(db::Connection& c) {
            QStringLiteral("班") + signed_number(db::number(r.value(2))) + QStringLiteral("號重複");
 }
 
-db::Outcome delete_students(db::Connection& c, const QStringList& ids) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o;
-        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, o);
-        if (!o) return o;
+db::Guarded delete_students(db::Connection& c, const QStringList& ids, const QStringList& names, bool always_mark) {
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Outcome read;
+        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, read);
+        if (!g.take(read)) return g.failure();
         // One collection of any date makes every deletion a mark: its payments still name the students.
-        const bool mark = db::number(n) > 0;
-        const QString student = mark ? QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?")
-                                     : QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?");
-        for (const QString& raw : ids) {
-            const QString id = raw.trimmed();
-            if (!(o = db::exec(c, student, {id}))) return o;
-            if (!(o = db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {id}))) return o;
+        const bool mark = always_mark || db::number(n) > 0;
+        // Only a student still live is deleted: one deleted since was listed is told, not counted as done.
+        const QString student = mark ? QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ? AND DelMark = 0")
+                                     : QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ? AND DelMark = 0");
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString id = ids.at(i).trimmed();
+            if (!counted(c, student, {id}, names.value(i, id), g)) return g.failure();
+            if (!g.take(db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {id}))) return g.failure();
         }
-        return o;
+        return g.end();
     });
+    return g.result(o);
 }
 
 // ---- the class batch tab

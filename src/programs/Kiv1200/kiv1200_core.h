@@ -110,8 +110,9 @@ QVariantMap student_fields(const Student& s);
 db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Student& now, const Companions& with);
 // The student as stored once exe_update wrote `now` and `with` over `was`.
 LoadedStudent student_after_save(const LoadedStudent& was, const Student& now, const Companions& with);
-// Marks the student deleted and removes its identity rows.
-db::Outcome exe_delete(db::Connection& c, const QString& stdid);
+// Marks the student deleted and removes its identity rows; one deleted since she
+// was loaded is refused, named `name`, and nothing is written.
+db::Guarded exe_delete(db::Connection& c, const QString& stdid, const QString& name);
 
 // A live student holds the seat.
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat);
@@ -218,8 +219,10 @@ db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows);
 db::Read<QString> select_repeat2(db::Connection& c);
 
 // Marks the students deleted when any collection exists (its payments may
-// name them), else removes them; their identity rows go in both cases.
-db::Outcome delete_students(db::Connection& c, const QStringList& ids);
+// name them) or `always_mark`, else removes them; their identity rows go in both
+// cases. A student deleted since she was listed refuses the whole deletion,
+// named by `names` (her identifier when none is given).
+db::Guarded delete_students(db::Connection& c, const QStringList& ids, const QStringList& names = {}, bool always_mark = false);
 
 // ---- the class batch tab
 

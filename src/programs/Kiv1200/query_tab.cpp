@@ -339,9 +339,15 @@ void QueryTab::delete_query_rows(bool all) {
     }
     ui::GridModel* g = DGRD_student2->grid();
     if (st_.loaded_grid != LoadedGrid::Query || g->data_rows() == 0) return;
-    QStringList ids;
+    QStringList ids, names;
+    const auto take = [&](int r) {
+        QVariantList listed;
+        for (int column = 0; column < kQueryColumns; ++column) listed << g->original(r, column);
+        ids << db::text(listed.value(kStdID));
+        names << query_record(listed).name;
+    };
     if (all) {
-        for (int r = 0; r < g->data_rows(); ++r) ids << db::text(g->original(r, kStdID));
+        for (int r = 0; r < g->data_rows(); ++r) take(r);
     } else {
         const int r = DGRD_student2->current_row();
         // Without a chosen row there is nothing to delete.
@@ -349,15 +355,17 @@ void QueryTab::delete_query_rows(bool all) {
             dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), &w_);
             return;
         }
-        ids << db::text(g->original(r, kStdID));
+        take(r);
     }
     const QString question =
         all ? QStringLiteral("請 確 定 要 刪 除 全 部 資 料 嗎?") : QStringLiteral("請 確 定 要 刪 除 此 筆 資 料 嗎?");
     if (!dialogs::ask_yes_no(question, QString(), &w_, 1)) return;
     db::Connection c;
-    const db::Outcome o = delete_students(c, ids);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const db::Guarded deleted = delete_students(c, ids, names);
+    if (!deleted) {
+        frame::show_ending(
+            deleted.refused() ? app::Ending::changed_since_listed(deleted.changed) : app::Ending::plain_failure(deleted.outcome),
+            &w_);
         return;
     }
     const auto rows = query(c, last_criteria_);

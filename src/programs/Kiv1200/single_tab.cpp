@@ -741,9 +741,12 @@ void SingleTab::Cmd_delete_Click() {
         return;
     }
     db::Connection c;
-    const db::Outcome o = exe_delete(c, st_.cur_stdid);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const LoadedStudent* was = loaded_student();
+    const db::Guarded deleted = exe_delete(c, st_.cur_stdid, was ? was->row.name : st_.cur_stdid);
+    if (!deleted) {
+        frame::show_ending(
+            deleted.refused() ? app::Ending::changed_since_listed(deleted.changed) : app::Ending::plain_failure(deleted.outcome),
+            &w_);
         return;
     }
     w_.query_tab->refresh();

@@ -166,6 +166,12 @@ TEST_F(Kiv1200Core, DeletionsMarkWhileACollectionExistsAndRemoveOtherwise) {
     ASSERT_TRUE(delete_students(con, {"40002", "40003"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+    // A student another program deleted since the listing is no deletion done: the whole one is refused, named.
+    sql("update KIV7_Student set DelMark = 0 where StdID = '40003'");
+    const db::Guarded again = delete_students(con, {"40003", "40002"}, {"1-0-3 丙", "1-0-2 乙"});
+    EXPECT_TRUE(again.refused());
+    EXPECT_EQ(again.changed, QStringList{"1-0-2 乙"});
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 0}}));
 }
 
 TEST_F(Kiv1200Core, CorrectionsAreWrittenAllOrNone) {

@@ -485,6 +485,10 @@ TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {
     EXPECT_EQ(press("Cmd_delete"), QStringList{"請先查詢資料再刪除"}) << "no student loaded";
     show_tab(2);
     test::double_click_cell(grid(), 0, kStdName);
+    // Deleted by another program since she was loaded: nothing is deleted here, and no success is told.
+    sql("update KIV7_Student set DelMark = 1 where StdID = '30001'");
+    EXPECT_EQ(press("Cmd_delete"), QStringList{app::Ending::changed_since_listed({"3-2-15 王小明"}).text});
+    sql("update KIV7_Student set DelMark = 0 where StdID = '30001'");
     EXPECT_EQ(press("Cmd_delete"), QStringList{"刪 除 成 功"});
     EXPECT_EQ(rows("select DelMark from KIV7_Student"), (QList<QVariantList>{{1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
