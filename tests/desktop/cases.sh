@@ -883,6 +883,47 @@ case_batch_grid_paste_rows() {
   wait_none_running
 }
 
+# 1200's query grid corrects a student another program writes between the search
+# and the save: a change of the same field refuses the save with one box naming
+# her, and nothing is written; a change of another field is kept beside the
+# clerk's name. A save with nothing changed says so.
+case_query_correction_changed_since() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '原住民');
+       INSERT INTO KIV11_Class (Grade, ClsID) VALUES (3, 2);
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, Check_Giro, Deposit, DelMark, StdTel)
+       VALUES ('30001', 3, 2, 15, '王小明', 1, 'V', 'P', 0, '');"
+  start_program Kiv1200P1 SUP001 PW1234
+  keys ctrl+Tab ctrl+Tab        # the query tab
+  local name=243 row1=221
+  keys alt+q
+  answer_box Return             # 你 要 查 詢 全 校 資 料 嗎? Yes
+  click_design 1008 1024 $name $row1
+  type_text "王小名"; keys Tab
+  # The other program waits for the file as a program does (the search may still hold it).
+  sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET StdName = '林美華', SeatNo = 7 WHERE StdID = '30001';" >/dev/null
+  keys alt+s
+  answer_box Return             # changed since listed: 3-2-15 王小明
+  expect_eq "$(sql "SELECT StdName, SeatNo FROM KIV7_Student")" "林美華|7" "the other program's name and seat"
+  keys alt+q
+  answer_box Return
+  click_design 1008 1024 $name $row1
+  type_text "王小名"; keys Tab
+  sql "PRAGMA busy_timeout = 5000; UPDATE KIV7_Student SET SeatNo = 8, StdTel = 'x' WHERE StdID = '30001';" >/dev/null
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT StdName, SeatNo, StdTel FROM KIV7_Student")" "王小名|8|x" \
+    "the clerk's name beside the other program's seat and telephone"
+  keys alt+s
+  answer_box Return             # nothing changed, nothing stored
+  expect_eq "$(sql "SELECT StdName, SeatNo, StdTel FROM KIV7_Student")" "王小名|8|x" "a save of nothing writes nothing"
+  close_to_menu Kiv1200P1
+  keys alt+F4
+  answer_box Return
+  wait_none_running
+}
+
 # Another program writing KIV.mdb through a whole student import (6100): the run
 # waits, then stops with one box that names the held file; nothing is stored and
 # no success follows. Once the file is free the same import goes through.

@@ -174,9 +174,42 @@ void BatchTab::batch_name_lookup(bool grade) {
     QLineEdit* box = grade ? Txt_Grade_name2 : Txt_Clsid_name2;
     if (g.isEmpty() || (!grade && cls.isEmpty())) return box->clear();
     db::Connection c;
-    const auto name = grade ? grade_name(c, text::grade_num(g)) : class_name(c, text::grade_num(g), leading(cls));
-    box->setText(name.shown_or({}).trimmed());
-    if (!name) frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
+    const auto name = grade ? read_grade_name(c, text::grade_num(g)) : read_class_name(c, text::grade_num(g), leading(cls));
+    box->setText(name ? name->text() : QString());
+    if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
+    (grade ? grade_read_ : class_read_) = *name;
+}
+
+BatchSave BatchTab::header_save() const {
+    BatchSave save;
+    save.grade = text::grade_num(CBO_Grade2->currentText());
+    save.cls = leading(CBO_ClsID2->currentText());
+    save.grade_name = Txt_Grade_name2->text();
+    save.class_name = Txt_Clsid_name2->text();
+    save.grade_read = grade_read_;
+    save.class_read = class_read_;
+    return save;
+}
+
+// The names as the save left them, for the next save of the header.
+void BatchTab::names_saved(const BatchSave& save, bool class_row_added) {
+    grade_read_ = name_after_save(grade_read_, save.grade, 0, save.grade_name, false);
+    class_read_ = name_after_save(class_read_, save.grade, save.cls, save.class_name, class_row_added);
+}
+
+// No row typed: the names the header shows are what there is to store.
+void BatchTab::save_names_only() {
+    const BatchSave save = header_save();
+    db::Connection c;
+    const db::Guarded saved = save_names(c, save);
+    if (!saved) {
+        frame::show_ending(
+            saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome), &w_);
+        return;
+    }
+    if (saved.wrote()) names_saved(save, false);
+    dialogs::inform(saved.wrote() ? QStringLiteral("存 檔 成 功") : kNothingSaved, &w_);
+    st_.edit_state = EditState::None;
 }
 
 void BatchTab::show_class(const QList<QVariantList>& rows) {
@@ -450,15 +483,12 @@ int BatchTab::Check_grid(int row) {
 }
 
 void BatchTab::Cmd_confirm2_Click() {
-    if (st_.loaded_grid == LoadedGrid::None) {
+    // The names belong to the class listed here: another tab's search lists no class to name.
+    if (st_.loaded_grid != LoadedGrid::Batch) {
         dialogs::inform(QStringLiteral("請 先 查 出 再 確 認"), &w_);
         return;
     }
-    if (st_.loaded_grid != LoadedGrid::Batch || st_.edit_state != EditState::Grid) {
-        dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-        st_.edit_state = EditState::None;
-        return;
-    }
+    if (st_.edit_state != EditState::Grid) return save_names_only();
     CodeGrid* g = DGrd_Student;
     g->commit_edit();
     ui::GridModel* m = g->grid();
@@ -496,13 +526,9 @@ void BatchTab::Cmd_confirm2_Click() {
         del_seatno(r + 1);
         st_.edit_state = EditState::Grid;
     }
-    BatchSave save;
+    BatchSave save = header_save();
     save.first = first;
     save.listed = listed_;
-    save.grade = text::grade_num(CBO_Grade2->currentText());
-    save.cls = leading(CBO_ClsID2->currentText());
-    save.grade_name = Txt_Grade_name2->text();
-    save.class_name = Txt_Clsid_name2->text();
     QList<int> grid_rows;
     for (int r = 0; r < m->data_rows(); ++r) {
         if (!is_new(r)) continue;
@@ -536,17 +562,23 @@ void BatchTab::Cmd_confirm2_Click() {
         }
         return;
     }
-    if (!done.last.stdid.isEmpty()) {
+    const bool added = !done.last.stdid.isEmpty();
+    if (added) {
         st_.cur_stdid = done.last.stdid;
         st_.cur_stdyr1 = done.last.yr1;
     }
+    names_saved(save, added);
     // The class as it now stands is the new listing; a failed read leaves nothing to save over.
     const auto now = load_class(c, save.grade, save.cls, false);
     listed_ = now.shown_or({});
     m->load(listed_);
     st_.loaded_rows = int(listed_.size());
     st_.edit_state = EditState::None;
-    dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
+    // Only what was written is told: the new students, else the names, else that nothing was stored.
+    dialogs::inform(added                ? QStringLiteral("新 增 成 功")
+                    : done.names_written ? QStringLiteral("存 檔 成 功")
+                                         : kNothingSaved,
+                    &w_);
     if (!now) {
         st_.loaded_grid = LoadedGrid::None;
         frame::show_ending(app::Ending::told(now.outcome()), &w_);

@@ -7,6 +7,7 @@
 #include "work_state.h"
 
 #include <QWidget>
+#include <optional>
 
 class QKeyEvent;
 
@@ -63,6 +64,11 @@ private:
     WorkState& st_;
     bool pending_enter_ = false;  // an accepted account number moves on as Enter once
     QList<QVariantList> listed_;  // the class as the last search read it: what a save stands on
+    // The grade's and class's names as last read for the header: what a save writes over.
+    std::optional<LoadedName> grade_read_, class_read_;
+    BatchSave header_save() const;
+    void save_names_only();
+    void names_saved(const BatchSave& save, bool class_row_added);
 };
 
 }  // namespace kiv::p1200

@@ -28,12 +28,130 @@ db::Read<qint64> count(db::Connection& c, const QString& sql, const QVariantList
 QString signed_number(qint64 n) { return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n); }
 
 QVariantList row_params(const Student& s) {
-    return {s.grade,   s.cls,     s.seat,   s.name,    s.sex,     s.std_no, s.giro, s.acct_name,
-            s.acct_id, s.deposit, s.off_no, s.acct_no, s.giro_no, s.tel,    s.addr, s.check_giro};
+    return {s.grade,   s.cls,     s.seat,   s.name,    s.sex,     s.std_no, int(s.giro), s.acct_name,
+            s.acct_id, s.deposit, s.off_no, s.acct_no, s.giro_no, s.tel,    s.addr,      s.check_giro};
 }
 
 const QString kRowColumns = QStringLiteral(
     "Grade,ClsID,SeatNo,StdName,StdSex,StdNo,Giro,AcctName,AcctID,Deposit,OffNo,AcctNo,GiroNo,StdTel,StdAddr,Check_Giro");
+
+// How a refusal names a student: "3-2-15 王小明".
+QString student_label(const QVariant& grade, const QVariant& cls, const QVariant& seat, const QVariant& name) {
+    return QStringLiteral("%1-%2-%3 %4").arg(db::number(grade)).arg(db::number(cls)).arg(db::number(seat)).arg(db::text(name));
+}
+
+// The guarded writes of one save gathered: the rows written, the records refused
+// (each named once) and the failure that ends the run.
+class Gather {
+public:
+    // false: the engine failed and the run stops with failure().
+    bool take(const db::Guarded& g) {
+        if (g.failed()) {
+            failure_ = g.outcome;
+            return false;
+        }
+        for (const QString& name : g.changed) refuse(name);
+        rows_ += g.rows;
+        return true;
+    }
+    bool take(const db::Outcome& o) { return o ? true : take(db::Guarded::failed(o)); }
+    void refuse(const QString& name) {
+        if (!changed_.contains(name)) changed_ << name;
+    }
+    void wrote(int rows) { rows_ += rows; }
+    int rows() const { return rows_; }
+    const QStringList& changed() const { return changed_; }
+    const db::Outcome& failure() const { return failure_; }
+    // What the run's work returns at its end: a refusal rolls all of it back.
+    db::Outcome end() const { return changed_.isEmpty() ? db::Outcome{} : db::roll_back(); }
+    db::Guarded result(const db::Outcome& o) const {
+        if (!changed_.isEmpty()) return db::Guarded::refused(changed_);
+        if (!o) return db::Guarded::failed(o);
+        return rows_ > 0 ? db::Guarded::written(rows_) : db::Guarded::unchanged();
+    }
+
+private:
+    int rows_ = 0;
+    QStringList changed_;
+    db::Outcome failure_;
+};
+
+// A write that must find its row as the window read it: none touched refuses `name`.
+bool counted(db::Connection& c, const QString& sql, const QVariantList& params, const QString& name, Gather& g) {
+    const db::Outcome o = db::exec(c, sql, params);
+    if (!g.take(o)) return false;
+    if (o.rows_affected < 1)
+        g.refuse(name);
+    else
+        g.wrote(o.rows_affected);
+    return true;
+}
+
+db::Read<LoadedName> read_name(db::Connection& c, bool of_class, int grade, int cls) {
+    LoadedName n;
+    n.grade = grade;
+    n.cls = of_class ? cls : 0;
+    n.of_class = of_class;
+    n.record.table = of_class ? QStringLiteral("KIV11_Class") : QStringLiteral("KIV15_Grade");
+    n.record.key.insert(QStringLiteral("Grade"), grade);
+    if (of_class) n.record.key.insert(QStringLiteral("ClsID"), cls);
+    const QString column = of_class ? QStringLiteral("ClsID_name") : QStringLiteral("Grade_name");
+    const auto rows =
+        of_class
+            ? db::read_rows(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls})
+            : db::read_rows(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade});
+    if (!rows) return db::Read<LoadedName>::failed(rows);
+    n.exists = !rows->isEmpty();
+    n.record.loaded.insert(column, n.exists ? rows->first().value(0) : QVariant());
+    n.record.name = (of_class ? QStringLiteral("%1-%2 %3").arg(grade).arg(cls).arg(n.text())
+                              : QStringLiteral("%1 %2").arg(grade).arg(n.text()))
+                        .trimmed();
+    return n;
+}
+
+bool names_one(const LoadedName& n, bool of_class, int grade, int cls) {
+    return n.of_class == of_class && n.grade == grade && (!of_class || n.cls == cls);
+}
+
+// Writes `now` over the name read; a row missing when read is added only while it still is.
+bool write_name(db::Connection& c, const LoadedName& was, const QString& now, Gather& g) {
+    const QString column = was.record.loaded.firstKey();
+    if (was.exists) return g.take(db::write_changed(c, was.record, {{column, now}}));
+    if (db::text(now).isEmpty()) return true;
+    const QString where = was.of_class ? QStringLiteral("Grade = ? AND ClsID = ?") : QStringLiteral("Grade = ?");
+    QVariantList params{was.grade};
+    if (was.of_class) params << was.cls;
+    QVariantList insert = params;
+    insert << now;
+    insert += params;
+    return counted(c,
+                   QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %5)")
+                       .arg(was.record.table, was.of_class ? QStringLiteral("Grade, ClsID") : QStringLiteral("Grade"), column,
+                            was.of_class ? QStringLiteral("?, ?, ?") : QStringLiteral("?, ?"), where),
+                   insert, was.record.name, g);
+}
+
+// The name read for this grade or class, or, when the window read none, read now in the save's transaction.
+db::Read<LoadedName> name_to_write_over(db::Connection& c, const std::optional<LoadedName>& read, bool of_class, int grade,
+                                        int cls) {
+    if (read && names_one(*read, of_class, grade, cls)) return *read;
+    return read_name(c, of_class, grade, cls);
+}
+
+// A save names its grade and class, each over the name read; `class_row`: its
+// students need the class row, added while missing (no other field of it is written).
+bool write_names(db::Connection& c, int grade, int cls, const QString& grade_now, const std::optional<LoadedName>& grade_read,
+                 const QString& class_now, const std::optional<LoadedName>& class_read, bool class_row, Gather& g) {
+    const auto gname = name_to_write_over(c, grade_read, false, grade, 0);
+    if (!g.take(gname.outcome()) || !write_name(c, *gname, grade_now, g)) return false;
+    const auto cname = name_to_write_over(c, class_read, true, grade, cls);
+    if (!g.take(cname.outcome()) || !write_name(c, *cname, class_now, g)) return false;
+    if (!class_row) return true;
+    return g.take(db::exec(c,
+                           QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) SELECT ?, ?, ? "
+                                          "WHERE NOT EXISTS (SELECT 1 FROM KIV11_Class WHERE Grade = ? AND ClsID = ?)"),
+                           {grade, cls, class_now, grade, cls}));
+}
 
 db::Outcome write_statuses(db::Connection& c, const QString& stdid, const QList<qint64>& statuses) {
     db::Outcome o;
@@ -48,23 +166,24 @@ db::Outcome write_counter(db::Connection& c, const IssuedId& id) {
                     {id.stdid.left(1), id.stdid.mid(1, 4), id.yr1});
 }
 
-// A save names its class (the row added or renamed) and its grade.
-db::Outcome write_names(db::Connection& c, int grade, int cls, const QString& grade_name, const QString& class_name) {
-    db::Outcome o;
-    const QVariant has =
-        db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls}, o);
-    if (!o) return o;
-    if (db::number(has) == 0)
-        o = db::exec(c, QStringLiteral("INSERT INTO KIV11_Class (Grade, ClsID, ClsID_name) VALUES (?, ?, ?)"),
-                     {grade, cls, class_name});
-    else
-        o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
-                     {class_name, grade, cls});
-    if (!o) return o;
-    return db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {grade_name, grade});
-}
-
 }  // namespace
+
+QString LoadedName::text() const { return record.loaded.isEmpty() ? QString() : db::text(record.loaded.first()); }
+
+db::Read<LoadedName> read_grade_name(db::Connection& c, int grade) { return read_name(c, false, grade, 0); }
+db::Read<LoadedName> read_class_name(db::Connection& c, int grade, int cls) { return read_name(c, true, grade, cls); }
+
+std::optional<LoadedName> name_after_save(const std::optional<LoadedName>& read, int grade, int cls, const QString& now,
+                                          bool row_added) {
+    if (!read || !names_one(*read, read->of_class, grade, cls)) return std::nullopt;
+    LoadedName n = *read;
+    const QString column = n.record.loaded.firstKey();
+    if (n.exists ? db::text(now) != n.text() : (n.of_class && row_added) || !db::text(now).isEmpty()) {
+        n.exists = true;
+        n.record.loaded.insert(column, now);
+    }
+    return n;
+}
 
 int leading(const QString& t) { return int(text::leading_whole(t, INT_MAX).value_or(0)); }
 
@@ -105,47 +224,82 @@ db::Read<std::optional<IssuedId>> select_number(db::Connection& c) {
     return Issued::failed(db::failed(QStringLiteral("學 生 代 號 查 詢 失 敗")));
 }
 
-db::Outcome exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o;
+db::Guarded exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with) {
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
         QVariantList params{s.stdid};
         params += row_params(s);
-        if (!(o = db::exec(c,
-                           QStringLiteral("INSERT INTO KIV7_Student (StdID,%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                               .arg(kRowColumns),
-                           params)))
-            return o;
-        if (!(o = write_counter(c, {s.stdid, yr1}))) return o;
-        if (!(o = write_names(c, s.grade, s.cls, with.grade_name, with.class_name))) return o;
-        return write_statuses(c, s.stdid, with.statuses);
+        if (!g.take(db::exec(
+                c,
+                QStringLiteral("INSERT INTO KIV7_Student (StdID,%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kRowColumns),
+                params)))
+            return g.failure();
+        g.wrote(1);
+        if (!g.take(write_counter(c, {s.stdid, yr1}))) return g.failure();
+        if (!write_names(c, s.grade, s.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, true, g))
+            return g.failure();
+        if (!g.take(write_statuses(c, s.stdid, with.statuses))) return g.failure();
+        return g.end();
     });
+    return g.result(o);
 }
 
-db::Outcome exe_update(db::Connection& c, const Student& s, const Companions& with) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o;
-        QStringList sets;
-        for (const QString& col : kRowColumns.split(QLatin1Char(','))) sets << col + QStringLiteral(" = ?");
-        QVariantList params = row_params(s);
-        params << s.stdid;
-        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET %1 WHERE StdID = ?").arg(sets.join(QLatin1Char(','))),
-                           params)))
-            return o;
-        if (!(o = db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {s.stdid}))) return o;
-        if (!(o = write_statuses(c, s.stdid, with.statuses))) return o;
-        if (!(o = db::exec(c, QStringLiteral("UPDATE KIV11_Class SET ClsID_name = ? WHERE Grade = ? AND ClsID = ?"),
-                           {with.class_name, s.grade, s.cls})))
-            return o;
-        return db::exec(c, QStringLiteral("UPDATE KIV15_Grade SET Grade_name = ? WHERE Grade = ?"), {with.grade_name, s.grade});
-    });
+db::LoadedRecord query_record(const QVariantList& row) {
+    db::LoadedRecord r;
+    r.table = QStringLiteral("KIV7_Student");
+    r.key = {{QStringLiteral("StdID"), row.value(kStdID)}, {QStringLiteral("DelMark"), 0}};
+    for (const db::ListedColumn& col : kQueryTable)
+        if (col.id != kStdID) r.loaded.insert(QLatin1String(col.name), row.value(col.id));
+    r.name = student_label(row.value(kGrade), row.value(kClsID), row.value(kSeatNo), row.value(kStdName));
+    return r;
 }
 
-db::Outcome exe_delete(db::Connection& c, const QString& stdid) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?"), {stdid});
-        if (!o) return o;
-        return db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {stdid});
+QVariantMap student_fields(const Student& s) {
+    QVariantMap fields;
+    const QStringList columns = kRowColumns.split(QLatin1Char(','));
+    const QVariantList values = row_params(s);
+    for (qsizetype i = 0; i < columns.size(); ++i) fields.insert(columns.at(i), values.at(i));
+    return fields;
+}
+
+db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Student& now, const Companions& with) {
+    const QVariant id = was.row.key.value(QStringLiteral("StdID"));
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        if (!g.take(db::write_changed(c, was.row, student_fields(now)))) return g.failure();
+        // The identities as a change from the loaded set.
+        for (qint64 sts : was.statuses)
+            if (!with.statuses.contains(sts) &&
+                !counted(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?"), {id, sts}, was.row.name,
+                         g))
+                return g.failure();
+        for (qint64 sts : with.statuses)
+            if (!was.statuses.contains(sts) &&
+                !counted(c,
+                         QStringLiteral("INSERT INTO KIV14_StuStas (StdID, StsID) SELECT ?, ? "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM KIV14_StuStas WHERE StdID = ? AND StsID = ?)"),
+                         {id, sts, id, sts}, was.row.name, g))
+                return g.failure();
+        if (!write_names(c, now.grade, now.cls, with.grade_name, with.grade_read, with.class_name, with.class_read, false, g))
+            return g.failure();
+        return g.end();
     });
+    return g.result(o);
+}
+
+LoadedStudent student_after_save(const LoadedStudent& was, const Student& now, const Companions& with) {
+    LoadedStudent after = was;
+    const QVariantMap written = db::changed_fields(was.row, student_fields(now));
+    for (auto it = written.cbegin(); it != written.cend(); ++it) after.row.loaded.insert(it.key(), it.value());
+    const QVariantMap& l = after.row.loaded;
+    after.row.name = student_label(l.value(QStringLiteral("Grade")), l.value(QStringLiteral("ClsID")),
+                                   l.value(QStringLiteral("SeatNo")), l.value(QStringLiteral("StdName")));
+    after.statuses = with.statuses;
+    return after;
+}
+
+db::Guarded exe_delete(db::Connection& c, const QString& stdid, const QString& name) {
+    return delete_students(c, {stdid}, {name}, true);
 }
 
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat) {
@@ -160,25 +314,6 @@ db::Check class_exists(db::Connection& c, int grade, int cls) {
     const auto v = select_cbo(c, QStringLiteral("SELECT ClsID FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls});
     if (!v) return db::Check::failed(v);
     return v->has_value();
-}
-
-namespace {
-
-db::Read<QString> name_of(db::Connection& c, const QString& sql, const QVariantList& params) {
-    db::Outcome o;
-    const QVariant v = db::scalar(c, sql, params, o);
-    if (!o) return db::Read<QString>::failed(o);
-    return db::text(v);
-}
-
-}  // namespace
-
-db::Read<QString> grade_name(db::Connection& c, int grade) {
-    return name_of(c, QStringLiteral("SELECT Grade_name FROM KIV15_Grade WHERE Grade = ?"), {grade});
-}
-
-db::Read<QString> class_name(db::Connection& c, int grade, int cls) {
-    return name_of(c, QStringLiteral("SELECT ClsID_name FROM KIV11_Class WHERE Grade = ? AND ClsID = ?"), {grade, cls});
 }
 
 db::Read<QList<Status>> statuses(db::Connection& c) {
@@ -309,26 +444,23 @@ db::Read<QList<QVariantList>> with_derived(db::Connection& c, db::Read<QList<QVa
 
 db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k) { return with_derived(c, query(c, k)); }
 
-db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows) {
+db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows) {
     static const QStringList writable = db::listed_names(kQueryTable);
-    return db::in_transaction(c, [&] {
-        db::Outcome o;
-        for (const Correction& r : rows) {
-            if (r.columns.isEmpty()) continue;
-            QStringList sets;
-            for (const QString& col : r.columns) {
-                // Column names come from the grid's own setup, never from typed text.
-                if (!writable.contains(col, Qt::CaseInsensitive)) return db::failed(QStringLiteral("沒有此欄位 ") + col);
-                sets << col + QStringLiteral(" = ?");
-            }
-            QVariantList params = r.values;
-            params << r.stdid;
-            if (!(o = db::exec(c, QStringLiteral("UPDATE KIV7_Student SET %1 WHERE StdID = ?").arg(sets.join(QLatin1Char(','))),
-                               params)))
-                return o;
+    QList<db::LoadedRecord> records;
+    QList<QVariantMap> now;
+    for (const Correction& r : rows) {
+        QVariantMap cells;
+        for (qsizetype i = 0; i < r.columns.size(); ++i) {
+            const QString& col = r.columns.at(i);
+            // Column names come from the grid's own setup, never from typed text; the identifier is the key.
+            if (!writable.contains(col) || col == QLatin1String(kQueryTable[kStdID].name))
+                return db::Guarded::failed(db::failed(QStringLiteral("沒有此欄位 ") + col));
+            cells.insert(col, r.values.value(i));
         }
-        return o;
-    });
+        records << query_record(r.loaded);
+        now << cells;
+    }
+    return db::write_changed(c, records, now);
 }
 
 db::Read<QString> select_repeat2(db::Connection& c) {
@@ -341,22 +473,25 @@ db::Read<QString> select_repeat2(db::Connection& c) {
            QStringLiteral("班") + signed_number(db::number(r.value(2))) + QStringLiteral("號重複");
 }
 
-db::Outcome delete_students(db::Connection& c, const QStringList& ids) {
-    return db::in_transaction(c, [&] {
-        db::Outcome o;
-        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, o);
-        if (!o) return o;
+db::Guarded delete_students(db::Connection& c, const QStringList& ids, const QStringList& names, bool always_mark) {
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        db::Outcome read;
+        const QVariant n = db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV10_Agency"), {}, read);
+        if (!g.take(read)) return g.failure();
         // One collection of any date makes every deletion a mark: its payments still name the students.
-        const bool mark = db::number(n) > 0;
-        const QString student = mark ? QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ?")
-                                     : QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ?");
-        for (const QString& raw : ids) {
-            const QString id = raw.trimmed();
-            if (!(o = db::exec(c, student, {id}))) return o;
-            if (!(o = db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {id}))) return o;
+        const bool mark = always_mark || db::number(n) > 0;
+        // Only a student still live is deleted: one deleted since was listed is told, not counted as done.
+        const QString student = mark ? QStringLiteral("UPDATE KIV7_Student SET DelMark = 1 WHERE StdID = ? AND DelMark = 0")
+                                     : QStringLiteral("DELETE FROM KIV7_Student WHERE StdID = ? AND DelMark = 0");
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString id = ids.at(i).trimmed();
+            if (!counted(c, student, {id}, names.value(i, id), g)) return g.failure();
+            if (!g.take(db::exec(c, QStringLiteral("DELETE FROM KIV14_StuStas WHERE StdID = ?"), {id}))) return g.failure();
         }
-        return o;
+        return g.end();
     });
+    return g.result(o);
 }
 
 // ---- the class batch tab
@@ -418,12 +553,7 @@ db::Outcome listed_unchanged(db::Connection& c, const BatchSave& s, QStringList*
         bool same = now.size() == 1;
         // The counter mark follows Giro; every other column is compared as listed.
         for (int col = bGrade; same && col < kBatchColumns; ++col) same = same_value(now.first().value(col), was.value(col));
-        if (!same)
-            *changed << QStringLiteral("%1-%2-%3 %4")
-                            .arg(db::number(was.value(bGrade)))
-                            .arg(db::number(was.value(bClsID)))
-                            .arg(db::number(was.value(bSeatNo)))
-                            .arg(db::text(was.value(bStdName)));
+        if (!same) *changed << student_label(was.value(bGrade), was.value(bClsID), was.value(bSeatNo), was.value(bStdName));
     }
     if (changed->isEmpty()) return o;
     return db::failed(QStringLiteral("資料在查詢後已被其他程式異動"));
@@ -465,12 +595,28 @@ BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s) {
             if (!o) return o;
         }
         if (!last.stdid.isEmpty() && !(o = write_counter(c, last))) return o;
-        o = write_names(c, s.grade, s.cls, s.grade_name, s.class_name);
-        if (o) result.last = last;
-        return o;
+        Gather names;
+        if (!write_names(c, s.grade, s.cls, s.grade_name, s.grade_read, s.class_name, s.class_read, !last.stdid.isEmpty(), names))
+            return names.failure();
+        result.changed = names.changed();
+        result.names_written = names.rows() > 0;
+        result.last = last;
+        return names.end();
     });
-    if (!result.out) result.last = {};
+    if (!result.out) {
+        result.last = {};
+        result.names_written = false;
+    }
     return result;
+}
+
+db::Guarded save_names(db::Connection& c, const BatchSave& s) {
+    Gather g;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        if (!write_names(c, s.grade, s.cls, s.grade_name, s.grade_read, s.class_name, s.class_read, false, g)) return g.failure();
+        return g.end();
+    });
+    return g.result(o);
 }
 
 QString count_label(int rows) { return QStringLiteral("總共 ") + signed_number(rows) + QStringLiteral(" 筆"); }

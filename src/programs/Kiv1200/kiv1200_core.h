@@ -6,6 +6,7 @@
 
 #include "app/ending.h"
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_columns.h"
 #include "db/read.h"
 
@@ -59,21 +60,59 @@ struct Student {
     QString check_giro;  // "V" or " "
 };
 
+// A grade's or a class's name as a window read it: the row's record with the
+// stored name (a Null kept Null), or no row. A save writes the name shown over it.
+struct LoadedName {
+    bool of_class = false;  // a class's name, else its grade's
+    int grade = 0;
+    int cls = 0;
+    bool exists = false;
+    db::LoadedRecord record;
+    QString text() const;  // as shown: trimmed, Null as ""
+};
+db::Read<LoadedName> read_grade_name(db::Connection& c, int grade);
+db::Read<LoadedName> read_class_name(db::Connection& c, int grade, int cls);
+// The name as stored once a save wrote `now` over `read` (`row_added`: the save
+// added the class row its students need); nothing when `read` is not this name's.
+std::optional<LoadedName> name_after_save(const std::optional<LoadedName>& read, int grade, int cls, const QString& now,
+                                          bool row_added);
+
 // What goes with a student's row: the display names of its grade and class
-// and its identity codes.
+// (with the names the window read, when it read them) and its identity codes.
 struct Companions {
     QString grade_name;
     QString class_name;
     QList<qint64> statuses;
+    std::optional<LoadedName> grade_read;
+    std::optional<LoadedName> class_read;
 };
 
-// Adds a student: the row, the counter, the class row (added or renamed), the
-// grade name and the identity rows, in one transaction.
-db::Outcome exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with);
-// Rewrites a student: the row (by its StdID), its identity rows, the class and grade names.
-db::Outcome exe_update(db::Connection& c, const Student& s, const Companions& with);
-// Marks the student deleted and removes its identity rows.
-db::Outcome exe_delete(db::Connection& c, const QString& stdid);
+// Adds a student: the row, the counter, the class row (added while missing), the
+// names written over the ones read and the identity rows, in one transaction.
+// Refused whole when a name was changed since it was read.
+db::Guarded exe_insert(db::Connection& c, const Student& s, const QString& yr1, const Companions& with);
+
+// A student as the single entry loaded her: her row's stored fields (found by
+// StdID while not deleted) and her identity codes. The names of her grade and
+// class go as read in the companions.
+struct LoadedStudent {
+    db::LoadedRecord row;
+    QList<qint64> statuses;
+};
+// The student record of a query row (the query table's columns) as it was loaded.
+db::LoadedRecord query_record(const QVariantList& row);
+// The fields the single entry writes, as the row stores them.
+QVariantMap student_fields(const Student& s);
+// Writes what the clerk changed of a loaded student: only the changed fields, each
+// over its loaded value; the identities added (while not there) and removed (while
+// still there); the names over the ones read. All counted, in one transaction:
+// anything changed since it was loaded refuses the whole save, naming her.
+db::Guarded exe_update(db::Connection& c, const LoadedStudent& was, const Student& now, const Companions& with);
+// The student as stored once exe_update wrote `now` and `with` over `was`.
+LoadedStudent student_after_save(const LoadedStudent& was, const Student& now, const Companions& with);
+// Marks the student deleted and removes its identity rows; one deleted since she
+// was loaded is refused, named `name`, and nothing is written.
+db::Guarded exe_delete(db::Connection& c, const QString& stdid, const QString& name);
 
 // A live student holds the seat.
 db::Check select_repeat(db::Connection& c, int grade, int cls, int seat);
@@ -83,10 +122,6 @@ db::Check select_repeat(db::Connection& c, int grade, int cls, int seat);
 db::Read<std::optional<QString>> select_cbo(db::Connection& c, const QString& sql, const QVariantList& params = {});
 // The class exists (the single-entry correction's check).
 db::Check class_exists(db::Connection& c, int grade, int cls);
-
-// Display names; empty when there is none. A save writes them back.
-db::Read<QString> grade_name(db::Connection& c, int grade);
-db::Read<QString> class_name(db::Connection& c, int grade, int cls);
 
 // An identity category of the list: code and name, as the table returns them.
 struct Status {
@@ -167,22 +202,27 @@ db::Read<QList<QVariantList>> query(db::Connection& c, const Criteria& k);
 // for all of them in one transaction.
 db::Read<QList<QVariantList>> search(db::Connection& c, const Criteria& k);
 
-// A changed query row: its identifier and the columns to write.
+// A changed query row: the row as the grid loaded it (the query table's columns)
+// and the columns to write with their values.
 struct Correction {
-    QString stdid;
+    QVariantList loaded;
     QStringList columns;
     QVariantList values;
 };
-// Writes every correction in one transaction; on a failure nothing is written.
-db::Outcome save_corrections(db::Connection& c, const QList<Correction>& rows);
+// Writes every correction in one transaction, each changed cell over its loaded
+// value, counted; a student changed since in a written cell (or deleted) refuses
+// the whole save, named; on a failure nothing is written.
+db::Guarded save_corrections(db::Connection& c, const QList<Correction>& rows);
 
 // " 3年 5班 12號重複" for the first grade, class and seat
 // held by more than one live student; empty when there is none.
 db::Read<QString> select_repeat2(db::Connection& c);
 
 // Marks the students deleted when any collection exists (its payments may
-// name them), else removes them; their identity rows go in both cases.
-db::Outcome delete_students(db::Connection& c, const QStringList& ids);
+// name them) or `always_mark`, else removes them; their identity rows go in both
+// cases. A student deleted since she was listed refuses the whole deletion,
+// named by `names` (her identifier when none is given).
+db::Guarded delete_students(db::Connection& c, const QStringList& ids, const QStringList& names = {}, bool always_mark = false);
 
 // ---- the class batch tab
 
@@ -240,18 +280,23 @@ struct BatchSave {
     int cls = 0;
     QString grade_name;
     QString class_name;
+    std::optional<LoadedName> grade_read;  // the names as the window read them
+    std::optional<LoadedName> class_read;
 };
 struct [[nodiscard]] BatchOutcome {
     db::Outcome out;
-    QStringList changed;  // listed rows another program changed since the listing; nothing was written
+    QStringList changed;  // listed rows or names another program changed since they were read; nothing was written
+    bool names_written = false;
     int seat_taken = -1;  // the row whose seat a live student holds; nothing was written
     QString failed_sql;   // the statement that failed, for the message
     IssuedId last;        // the last identifier issued (empty when no row was new)
 };
 // Saves a batch: the new students with consecutive identifiers, the
 // counter once, the class and grade names, all in one transaction; refused
-// whole when a listed row is no longer as it was listed.
+// whole when a listed row is no longer as it was listed, or a name as it was read.
 BatchOutcome exe_insert_grid(db::Connection& c, const BatchSave& s);
+// The class's and grade's names alone, each written over the one read, counted.
+db::Guarded save_names(db::Connection& c, const BatchSave& s);
 
 // Text forms of the window.
 QString count_label(int rows);  // "總共  25 筆"

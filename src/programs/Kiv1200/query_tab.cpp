@@ -297,7 +297,7 @@ void QueryTab::Cmd_confirm3_Click() {
     QList<Correction> changes;
     for (int r : g->changed_rows()) {
         Correction c;
-        c.stdid = db::text(g->original(r, kStdID));
+        for (int column = 0; column < kQueryColumns; ++column) c.loaded << g->original(r, column);
         for (int column : g->changed_columns(r)) {
             const GridColumn& gc = g->column(column);
             c.columns << gc.name;
@@ -308,19 +308,24 @@ void QueryTab::Cmd_confirm3_Click() {
     }
     // All rows or none: a refused row leaves every row as it was, and the changes stay to be saved.
     db::Connection c;
-    const db::Outcome o = save_corrections(c, changes);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const db::Guarded saved = save_corrections(c, changes);
+    if (!saved) {
+        frame::show_ending(
+            saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome), &w_);
         Cmd_confirm3->setEnabled(true);
         return;
     }
     g->accept_all();
-    dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
-    const auto twice = select_repeat2(c);
-    if (!twice)
-        frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
-    else if (!twice->isEmpty())
-        dialogs::inform(*twice, &w_);
+    if (!saved.wrote()) {
+        dialogs::inform(kNothingSaved, &w_);
+    } else {
+        dialogs::inform(QStringLiteral("存 檔 成 功"), &w_);
+        const auto twice = select_repeat2(c);
+        if (!twice)
+            frame::show_ending(app::Ending::plain_failure(twice.outcome()), &w_);
+        else if (!twice->isEmpty())
+            dialogs::inform(*twice, &w_);
+    }
     DGRD_student2->setFocus(Qt::OtherFocusReason);
     DGRD_student2->press_tab();
     Cmd_confirm3->setEnabled(true);
@@ -334,9 +339,15 @@ void QueryTab::delete_query_rows(bool all) {
     }
     ui::GridModel* g = DGRD_student2->grid();
     if (st_.loaded_grid != LoadedGrid::Query || g->data_rows() == 0) return;
-    QStringList ids;
+    QStringList ids, names;
+    const auto take = [&](int r) {
+        QVariantList listed;
+        for (int column = 0; column < kQueryColumns; ++column) listed << g->original(r, column);
+        ids << db::text(listed.value(kStdID));
+        names << query_record(listed).name;
+    };
     if (all) {
-        for (int r = 0; r < g->data_rows(); ++r) ids << db::text(g->original(r, kStdID));
+        for (int r = 0; r < g->data_rows(); ++r) take(r);
     } else {
         const int r = DGRD_student2->current_row();
         // Without a chosen row there is nothing to delete.
@@ -344,15 +355,17 @@ void QueryTab::delete_query_rows(bool all) {
             dialogs::inform(QStringLiteral("請 先 查 尋 資 料 , 再 刪 除"), &w_);
             return;
         }
-        ids << db::text(g->original(r, kStdID));
+        take(r);
     }
     const QString question =
         all ? QStringLiteral("請 確 定 要 刪 除 全 部 資 料 嗎?") : QStringLiteral("請 確 定 要 刪 除 此 筆 資 料 嗎?");
     if (!dialogs::ask_yes_no(question, QString(), &w_, 1)) return;
     db::Connection c;
-    const db::Outcome o = delete_students(c, ids);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const db::Guarded deleted = delete_students(c, ids, names);
+    if (!deleted) {
+        frame::show_ending(
+            deleted.refused() ? app::Ending::changed_since_listed(deleted.changed) : app::Ending::plain_failure(deleted.outcome),
+            &w_);
         return;
     }
     const auto rows = query(c, last_criteria_);
@@ -423,7 +436,7 @@ void QueryTab::after_col_edit(int row, int column) {
         if (kept != g->value(row, kStdSex).toString()) g->set_value(row, kStdSex, kept);
     } else if (column == kStrGrade) {
         const int grade = text::grade_num(g->text(row, kStrGrade));
-        if (grade >= 1 && grade <= 15) {
+        if (student::grade_fault(grade) == student::GradeFault::None) {
             g->set_value(row, kGrade, grade);
             // The grade text always matches the grade ("03" is stored as "3").
             g->set_value(row, kStrGrade, text::grade_text(grade));

@@ -361,9 +361,10 @@ void SingleTab::grade_lost_focus() {
     Txt_Grade_name->clear();
     if (g.isEmpty()) return;
     db::Connection con;
-    const auto name = grade_name(con, text::grade_num(g));
+    const auto name = read_grade_name(con, text::grade_num(g));
     if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
-    Txt_Grade_name->setText(*name);
+    grade_read_ = *name;
+    Txt_Grade_name->setText(name->text());
     QApplication::processEvents();
 }
 
@@ -373,9 +374,10 @@ void SingleTab::class_lost_focus() {
     Txt_Clsid_name->clear();
     if (c.isEmpty() || g.isEmpty()) return;
     db::Connection con;
-    const auto name = class_name(con, text::grade_num(g), leading(c));
+    const auto name = read_class_name(con, text::grade_num(g), leading(c));
     if (!name) return frame::show_ending(app::Ending::plain_failure(name.outcome()), &w_);
-    Txt_Clsid_name->setText(*name);
+    class_read_ = *name;
+    Txt_Clsid_name->setText(name->text());
     QApplication::processEvents();
 }
 
@@ -636,9 +638,27 @@ Companions SingleTab::companions() const {
     Companions c;
     c.grade_name = Txt_Grade_name->text();
     c.class_name = Txt_Clsid_name->text();
+    c.grade_read = grade_read_;
+    c.class_read = class_read_;
     for (int i = 0; i < Lst_status->count() && i < st_.status_list.size(); ++i)
         if (Lst_status->item(i)->checkState() == Qt::Checked) c.statuses << st_.status_list.at(i).toLongLong();
+    // An identity the list does not show cannot be unticked: it stays as loaded.
+    if (loaded_)
+        for (qint64 code : loaded_->statuses)
+            if (!st_.status_list.contains(QString::number(code)) && !c.statuses.contains(code)) c.statuses << code;
     return c;
+}
+
+const LoadedStudent* SingleTab::loaded_student() const {
+    if (!loaded_ || st_.cur_stdid.isEmpty() || db::text(loaded_->row.key.value(QStringLiteral("StdID"))) != st_.cur_stdid)
+        return nullptr;
+    return &*loaded_;
+}
+
+// The names as the save left them, for the next save of these fields.
+void SingleTab::names_saved(const Student& s, const Companions& with, bool class_row_added) {
+    grade_read_ = name_after_save(grade_read_, s.grade, 0, with.grade_name, false);
+    class_read_ = name_after_save(class_read_, s.grade, s.cls, with.class_name, class_row_added);
 }
 
 void SingleTab::Cmd_confirm_Click() {
@@ -668,36 +688,48 @@ void SingleTab::confirm() {
             st_.cur_stdid.clear();
             return;
         }
-        const db::Outcome o = exe_insert(c, s, st_.cur_stdyr1, companions());
-        if (!o) {
-            frame::show_ending(app::Ending::plain_failure(o), &w_);
+        const Companions with = companions();
+        const db::Guarded saved = exe_insert(c, s, st_.cur_stdyr1, with);
+        if (!saved) {
+            frame::show_ending(
+                saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome),
+                &w_);
             st_.cur_stdid.clear();
             return;
         }
+        names_saved(s, with, true);
         dialogs::inform(QStringLiteral("新 增 成 功"), &w_);
         w_.clear_Text();
         CBO_Grade->setFocus(Qt::OtherFocusReason);
         st_.edit_state = EditState::None;  // leaving the emptied fields is no change
         return;
     }
-    if (st_.cur_stdid.isEmpty()) {
+    const LoadedStudent* was = loaded_student();
+    if (!was) {
         dialogs::inform(QStringLiteral("現 為 修 改 狀 態,請 先 清 除 資 料 再 新 增"), &w_);
         return;
     }
     if (!check_Text(c)) return;
     if (st_.edit_state == EditState::None) {
-        dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
+        dialogs::inform(kNothingSaved, &w_);
         Txt_StdName->setFocus(Qt::OtherFocusReason);
         st_.edit_state = EditState::None;
         return;
     }
-    const db::Outcome o = exe_update(c, student_values(), companions());
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const Student now = student_values();
+    const Companions with = companions();
+    const db::Guarded saved = exe_update(c, *was, now, with);
+    if (!saved) {
+        frame::show_ending(
+            saved.refused() ? app::Ending::changed_since_listed(saved.changed) : app::Ending::plain_failure(saved.outcome), &w_);
         return;
     }
-    w_.query_tab->refresh();
-    dialogs::inform(QStringLiteral("修 改 成 功"), &w_);
+    if (saved.wrote()) {
+        loaded_ = student_after_save(*was, now, with);
+        names_saved(now, with, false);
+        w_.query_tab->refresh();
+    }
+    dialogs::inform(saved.wrote() ? QStringLiteral("修 改 成 功") : kNothingSaved, &w_);
     Txt_StdName->setFocus(Qt::OtherFocusReason);
     st_.edit_state = EditState::None;  // after the focus moved: leaving a field is no change once saved
 }
@@ -709,9 +741,12 @@ void SingleTab::Cmd_delete_Click() {
         return;
     }
     db::Connection c;
-    const db::Outcome o = exe_delete(c, st_.cur_stdid);
-    if (!o) {
-        frame::show_ending(app::Ending::plain_failure(o), &w_);
+    const LoadedStudent* was = loaded_student();
+    const db::Guarded deleted = exe_delete(c, st_.cur_stdid, was ? was->row.name : st_.cur_stdid);
+    if (!deleted) {
+        frame::show_ending(
+            deleted.refused() ? app::Ending::changed_since_listed(deleted.changed) : app::Ending::plain_failure(deleted.outcome),
+            &w_);
         return;
     }
     w_.query_tab->refresh();
@@ -748,10 +783,14 @@ bool SingleTab::show_student(const ui::GridModel* g, int row) {
     if (!list) return failed(list.outcome());
     const int grade = int(db::number(g->value(row, kGrade)));
     const QString cls = g->text(row, kClsID);
-    const auto gname = grade_name(c, grade);
+    const auto gname = read_grade_name(c, grade);
     if (!gname) return failed(gname.outcome());
-    const auto cname = cls.isEmpty() ? db::Read<QString>(QString()) : class_name(c, grade, leading(cls));
-    if (!cname) return failed(cname.outcome());
+    std::optional<LoadedName> cname;
+    if (!cls.isEmpty()) {
+        const auto read = read_class_name(c, grade, leading(cls));
+        if (!read) return failed(read.outcome());
+        cname = *read;
+    }
     fill_statuses(*list, false);
     st_.loading = true;
     for (const QString& code : *mine) {
@@ -759,7 +798,15 @@ bool SingleTab::show_student(const ui::GridModel* g, int row) {
         if (i >= 0) Lst_status->item(i)->setCheckState(Qt::Checked);
     }
     st_.loading = false;
-    insert_Text2(g, row, *gname, *cname);
+    insert_Text2(g, row, gname->text(), cname ? cname->text() : QString());
+    // What a correction is written over: the row as the grid loaded it, her identities and the names as read.
+    QVariantList stored;
+    for (int column = 0; column < kQueryColumns; ++column) stored << g->original(row, column);
+    LoadedStudent was{query_record(stored), {}};
+    for (const QString& code : *mine) was.statuses << code.toLongLong();
+    loaded_ = was;
+    grade_read_ = *gname;
+    class_read_ = cname;
     st_.edit_state = EditState::None;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "work_state.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace kiv::ui {
 class GridModel;
@@ -80,10 +81,17 @@ private:
     void Cmd_delete_Click();
     Student student_values() const;
     Companions companions() const;
+    // The loaded student when she is the one the fields hold, else none.
+    const LoadedStudent* loaded_student() const;
+    void names_saved(const Student& s, const Companions& with, bool class_row_added);
 
     KIV1200F1& w_;
     WorkState& st_;
     bool refocusing_ = false;  // the focus is being put back into a refused field
+    // The student loaded from the query grid, as stored: what a correction is written over.
+    std::optional<LoadedStudent> loaded_;
+    // The grade's and class's names as last read for the fields.
+    std::optional<LoadedName> grade_read_, class_read_;
 };
 
 }  // namespace kiv::p1200

@@ -140,8 +140,8 @@ TEST_F(Kiv1200Batch, RowsAppendedByEnterAreSavedWithConsecutiveIdentifiers) {
     EXPECT_EQ(model()->text(4, bStdID), "40019");
     EXPECT_EQ(w_->state().loaded_rows, 5);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
-    // Confirm again: nothing changed, nothing written.
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"});
+    // Confirm again: nothing changed, nothing written, and so said.
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 異 動 , 無 須 存 檔"});
 }
 
 TEST_F(Kiv1200Batch, RefusedRowsWriteNothingAndOnlyTheLowestIsNamed) {
@@ -276,9 +276,97 @@ TEST_F(Kiv1200Batch, ASaveWhoseOnlyNewRowWasRemovedWritesTheNamesOnly) {
     dialogs::script::queue(Answer::Yes);
     grid()->set_current(2, bSeatNo);
     press("Cmd_delete2");
-    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"新 增 成 功"});
+    EXPECT_EQ(press("Cmd_confirm2"), QStringList{"存 檔 成 功"}) << "no student added: only the names are told";
     EXPECT_EQ(counter(), "4,0016,2");
     EXPECT_EQ(rows("select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 5"), (QList<QVariantList>{{"忠班"}}));
+}
+
+// A grade's or class's name typed into the header with no row typed is stored and
+// told; a save that stores nothing says so. Each name is written over the one the
+// header read when its grade or class was left, so another program's name since is
+// never overwritten: the save is refused, naming the class, and writes nothing.
+TEST_F(Kiv1200Batch, NamesTypedAloneAreStoredOverTheOnesRead) {
+    const struct Road {
+        const char* what;
+        const char* before;      // the class 3-2 as the office has it
+        const char* grade_name;  // typed; nullptr: left as read
+        const char* class_name;
+        const char* meanwhile;  // another program, after the header was read
+        QStringList shown;
+        QStringList stored;  // the grade's name, then the class's (a Null as "")
+    } roads[] = {
+        {"a class an import made without a name",
+         "insert into KIV11_Class (Grade, ClsID) values (3, 2)",
+         nullptr,
+         "忠",
+         nullptr,
+         {"存 檔 成 功"},
+         {"", "忠"}},
+        {"the grade's name alone",
+         "insert into KIV11_Class (Grade, ClsID) values (3, 2)",
+         "三年級",
+         nullptr,
+         nullptr,
+         {"存 檔 成 功"},
+         {"三年級", ""}},
+        {"a class with no row yet", nullptr, nullptr, "孝", nullptr, {"存 檔 成 功"}, {"", "孝"}},
+        {"nothing typed",
+         "insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '仁')",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"資 料 未 異 動 , 無 須 存 檔"},
+         {"", "仁"}},
+        {"renamed by another program since",
+         "insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '仁')",
+         "三年級",
+         "忠",
+         "update KIV11_Class set ClsID_name = '愛' where Grade = 3 and ClsID = 2",
+         {app::Ending::changed_since_listed({"3-2 仁"}).text},
+         {"", "愛"}},
+        {"made by another program since",
+         nullptr,
+         nullptr,
+         "忠",
+         "insert into KIV11_Class (Grade, ClsID, ClsID_name) values (3, 2, '愛')",
+         {app::Ending::changed_since_listed({"3-2"}).text},
+         {"", "愛"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        sql("delete from KIV11_Class where Grade = 3 and ClsID = 2");
+        sql("update KIV15_Grade set Grade_name = '' where Grade = 3");
+        if (road.before) sql(road.before);
+        open();
+        w_->activateWindow();
+        w_->SST_Single->setCurrentIndex(1);
+        QApplication::processEvents();
+        BatchTab* b = w_->batch_tab;
+        // By keys, as the office does: each list left with Tab reads its name.
+        for (QComboBox* list : {static_cast<QComboBox*>(b->CBO_Grade2), static_cast<QComboBox*>(b->CBO_ClsID2)}) {
+            test::focus(list);
+            test::type_keys(list, list == b->CBO_Grade2 ? "3" : "2");
+            test::key(list, Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        if (road.grade_name) b->Txt_Grade_name2->setText(QString::fromUtf8(road.grade_name));
+        if (road.class_name) b->Txt_Clsid_name2->setText(QString::fromUtf8(road.class_name));
+        ASSERT_EQ(press("Cmd_search"), QStringList{});
+        if (road.meanwhile) sql(road.meanwhile);
+        const QByteArray before = test::database_bytes();
+        EXPECT_EQ(press("Cmd_confirm2"), road.shown);
+        if (road.shown.first() != QStringLiteral("存 檔 成 功")) {
+            EXPECT_EQ(test::database_bytes(), before);
+        }
+        QStringList stored;
+        for (const QVariantList& r : rows("select Grade_name from KIV15_Grade where Grade = 3 union all "
+                                          "select ClsID_name from KIV11_Class where Grade = 3 and ClsID = 2"))
+            stored << db::text(r.value(0));
+        EXPECT_EQ(stored, road.stored);
+        if (road.shown.first() == QStringLiteral("存 檔 成 功")) {
+            EXPECT_EQ(press("Cmd_confirm2"), QStringList{"資 料 未 異 動 , 無 須 存 檔"}) << "stored once, then nothing to store";
+        }
+    }
 }
 
 TEST_F(Kiv1200Batch, CellRules) {

@@ -166,17 +166,28 @@ TEST_F(Kiv1200Core, DeletionsMarkWhileACollectionExistsAndRemoveOtherwise) {
     ASSERT_TRUE(delete_students(con, {"40002", "40003"}));
     EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
+    // A student another program deleted since the listing is no deletion done: the whole one is refused, named.
+    sql("update KIV7_Student set DelMark = 0 where StdID = '40003'");
+    const db::Guarded again = delete_students(con, {"40003", "40002"}, {"1-0-3 丙", "1-0-2 乙"});
+    EXPECT_TRUE(again.refused());
+    EXPECT_EQ(again.changed, QStringList{"1-0-2 乙"});
+    EXPECT_EQ(rows("select StdID, DelMark from KIV7_Student order by 1"), (QList<QVariantList>{{"40002", 1}, {"40003", 0}}));
 }
 
 TEST_F(Kiv1200Core, CorrectionsAreWrittenAllOrNone) {
     db::Connection con;
     for (int i = 1; i <= 2; ++i) test::seed_student({.id = QString("4000%1").arg(i), .seat = i});
+    Criteria every;
+    every.stdid_from = "0";
+    const QList<QVariantList> listed = query(con, every).value();
+    ASSERT_EQ(listed.size(), 2);
     sql("create trigger refuse before update of StdName on KIV7_Student when new.StdName = 'X' "
         "begin select raise(abort, 'refused'); end");
-    const db::Outcome o = save_corrections(con, {{"40001", {"StdName"}, {"甲"}}, {"40002", {"StdName"}, {"X"}}});
-    EXPECT_FALSE(o);
+    const db::Guarded g = save_corrections(con, {{listed[0], {"StdName"}, {"甲"}}, {listed[1], {"StdName"}, {"X"}}});
+    EXPECT_TRUE(g.failed());
     EXPECT_EQ(rows("select StdName from KIV7_Student order by StdID"), (QList<QVariantList>{{"王小明"}, {"王小明"}}));
-    EXPECT_FALSE(save_corrections(con, {{"40001", {"DelMark = 0, StdName"}, {"甲"}}}));  // no column name from outside
+    for (const char* column : {"DelMark = 0, StdName", "StdID"})  // no column name from outside, and never the key
+        EXPECT_TRUE(save_corrections(con, {{listed[0], {column}, {"甲"}}}).failed()) << column;
 }
 
 TEST_F(Kiv1200Core, TheSeatWarningNamesTheFirstSharedSeat) {

@@ -4,6 +4,7 @@
 #include "KIV1200F1.h"
 
 #include "app/clock.h"
+#include "app/ending.h"
 #include "dialogs/message_box.h"
 #include "dialogs/process.h"
 #include "support/file_faults.h"
@@ -262,7 +263,7 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     EXPECT_EQ(w_->single_tab->Lst_status->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(w_->state().edit_state, EditState::None);
     sql("update KIV7_Student set StdTel = 'x' where StdID = '30001'");  // someone else's change, not to be overwritten
-    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"資 料 未 異 動 , 無 須 存 檔"});
     EXPECT_EQ(rows("select StdTel from KIV7_Student"), (QList<QVariantList>{{"x"}}));
 
     enter("Txt_StdAddr", "台北市和平東路一段1號");
@@ -270,8 +271,141 @@ TEST_F(Kiv1200, ACorrectionNeedsItsClassAndWritesOnlyAChange) {
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"班 別 輸 入 錯 誤"});
     sql("insert into KIV11_Class (Grade, ClsID) values (3, 2)");
     EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
-    EXPECT_EQ(rows("select StdAddr, StdTel from KIV7_Student"), (QList<QVariantList>{{"台北市和平東路一段1號", ""}}));
+    // Only the address was the clerk's change: the telephone another program stored stays.
+    EXPECT_EQ(rows("select StdAddr, StdTel from KIV7_Student"), (QList<QVariantList>{{"台北市和平東路一段1號", "x"}}));
     EXPECT_EQ(rows("select StsID from KIV14_StuStas"), (QList<QVariantList>{{2}}));
+    // The save is what the next one is written over: a second correction is no change since.
+    enter("Txt_StdAddr", "台北市和平東路一段2號");
+    EXPECT_EQ(press("Cmd_confirm"), QStringList{"修 改 成 功"});
+    EXPECT_EQ(rows("select StdAddr, StdTel from KIV7_Student"), (QList<QVariantList>{{"台北市和平東路一段2號", "x"}}));
+}
+
+// A student the single entry loaded, corrected while another program writes the
+// same student: a change of a field the save writes refuses it whole, naming her;
+// a change of any other field, or of an identity the clerk left alone, stays.
+TEST_F(Kiv1200, ASingleCorrectionWritesOnlyItsChangesOverWhatWasLoaded) {
+    const QString refused = app::Ending::changed_since_listed({"3-2-15 王小明"}).text;
+    const struct Road {
+        const char* what;
+        std::function<void(p1200::SingleTab*)> clerk;  // besides a new address
+        QStringList meanwhile;
+        QStringList shown;
+        QList<QVariantList> stored;  // grade, class, seat, name, address
+        QList<QVariantList> identities;
+    } roads[] = {
+        {"moved to another class with another identity",
+         {},
+         {"update KIV7_Student set Grade = 4, ClsID = 1, SeatNo = 3 where StdID = '30001'",
+          "update KIV14_StuStas set StsID = 1 where StdID = '30001'"},
+         {"修 改 成 功"},
+         {{4, 1, 3, "王小明", "新地址"}},
+         {{1}}},
+        {"an identity added",
+         {},
+         {"insert into KIV14_StuStas (StdID, StsID) values ('30001', 1)"},
+         {"修 改 成 功"},
+         {{3, 2, 15, "王小明", "新地址"}},
+         {{1}, {2}}},
+        {"the same field",
+         {},
+         {"update KIV7_Student set StdAddr = '別的地址' where StdID = '30001'"},
+         {refused},
+         {{3, 2, 15, "王小明", "別的地址"}},
+         {{2}}},
+        {"deleted",
+         {},
+         {"update KIV7_Student set DelMark = 1 where StdID = '30001'"},
+         {refused},
+         {{3, 2, 15, "王小明", ""}},
+         {{2}}},
+        {"the identity the clerk unticks, removed already",
+         [](p1200::SingleTab* t) { t->Lst_status->item(1)->setCheckState(Qt::Unchecked); },
+         {"delete from KIV14_StuStas where StdID = '30001'"},
+         {refused},
+         {{3, 2, 15, "王小明", ""}},
+         {}},
+        {"the identity the clerk ticks, added already",
+         [](p1200::SingleTab* t) { t->Lst_status->item(0)->setCheckState(Qt::Checked); },
+         {"insert into KIV14_StuStas (StdID, StsID) values ('30001', 1)"},
+         {refused},
+         {{3, 2, 15, "王小明", ""}},
+         {{1}, {2}}},
+        {"the clerk's own identity change, nothing meanwhile",
+         [](p1200::SingleTab* t) {
+             t->Lst_status->item(0)->setCheckState(Qt::Checked);
+             t->Lst_status->item(1)->setCheckState(Qt::Unchecked);
+         },
+         {},
+         {"修 改 成 功"},
+         {{3, 2, 15, "王小明", "新地址"}},
+         {{1}}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        sql("delete from KIV7_Student");
+        sql("delete from KIV14_StuStas");
+        test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .giro = true});
+        sql("insert into KIV14_StuStas (StdID, StsID) values ('30001', 2)");
+        start();
+        query_all();
+        test::double_click_cell(grid(), 0, kStdName);
+        ASSERT_EQ(w_->SST_Single->currentIndex(), 0);
+        enter("Txt_StdAddr", "新地址");
+        if (road.clerk) road.clerk(w_->single_tab);
+        for (const QString& statement : road.meanwhile) sql(statement);  // another program, between load and save
+        const QByteArray before = test::database_bytes();
+        EXPECT_EQ(press("Cmd_confirm"), road.shown);
+        if (road.shown.first() == refused) {
+            EXPECT_EQ(test::database_bytes(), before);
+        }
+        EXPECT_EQ(rows("select Grade, ClsID, SeatNo, StdName, StdAddr from KIV7_Student"), road.stored);
+        EXPECT_EQ(rows("select StsID from KIV14_StuStas order by 1"), road.identities);
+    }
+}
+
+// The query grid's corrections, saved while another program writes the same student
+// between the search and the save.
+TEST_F(Kiv1200, AGridCorrectionWritesOnlyItsCellsOverWhatWasListed) {
+    const QString refused = app::Ending::changed_since_listed({"3-2-15 王小明"}).text;
+    const struct Road {
+        const char* what;
+        const char* meanwhile;
+        QStringList shown;
+        QList<QVariantList> stored;  // name, seat, telephone
+    } roads[] = {
+        {"the same field",
+         "update KIV7_Student set StdName = '林美華', SeatNo = 7 where StdID = '30001'",
+         {refused},
+         {{"林美華", 7, ""}}},
+        {"deleted", "update KIV7_Student set DelMark = 1 where StdID = '30001'", {refused}, {{"王小明", 15, ""}}},
+        {"another field",
+         "update KIV7_Student set SeatNo = 7, StdTel = 'x' where StdID = '30001'",
+         {"存 檔 成 功"},
+         {{"王小名", 7, "x"}}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        sql("delete from KIV7_Student");
+        test::seed_student({.id = "30001", .grade = 3, .cls = 2, .seat = 15, .giro = true});
+        start();
+        query_all();
+        test::type_cell(grid(), 0, kStdName, "王小名");
+        test::grid_key(grid(), Qt::Key_Tab);
+        sql(road.meanwhile);
+        const QByteArray before = test::database_bytes();
+        EXPECT_EQ(press("Cmd_confirm3"), road.shown);
+        if (road.shown.first() == refused) {
+            EXPECT_EQ(test::database_bytes(), before);
+            EXPECT_EQ(w_->state().edit_state, EditState::Grid) << "the correction stays to be saved or cleared";
+            EXPECT_EQ(grid()->grid()->text(0, kStdName), "王小名");
+        }
+        EXPECT_EQ(rows("select StdName, SeatNo, StdTel from KIV7_Student"), road.stored);
+    }
+    // A saved correction is what the next one is written over.
+    test::type_cell(grid(), 0, kStdName, "王小華");
+    test::grid_key(grid(), Qt::Key_Tab);
+    EXPECT_EQ(press("Cmd_confirm3"), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(rows("select StdName, SeatNo from KIV7_Student"), (QList<QVariantList>{{"王小華", 7}}));
 }
 
 TEST_F(Kiv1200, AStudentWhoseIdentitiesCannotBeReadIsNotLoadedForASave) {
@@ -351,6 +485,10 @@ TEST_F(Kiv1200, TheSingleDeleteMarksTheLoadedStudentOnly) {
     EXPECT_EQ(press("Cmd_delete"), QStringList{"請先查詢資料再刪除"}) << "no student loaded";
     show_tab(2);
     test::double_click_cell(grid(), 0, kStdName);
+    // Deleted by another program since she was loaded: nothing is deleted here, and no success is told.
+    sql("update KIV7_Student set DelMark = 1 where StdID = '30001'");
+    EXPECT_EQ(press("Cmd_delete"), QStringList{app::Ending::changed_since_listed({"3-2-15 王小明"}).text});
+    sql("update KIV7_Student set DelMark = 0 where StdID = '30001'");
     EXPECT_EQ(press("Cmd_delete"), QStringList{"刪 除 成 功"});
     EXPECT_EQ(rows("select DelMark from KIV7_Student"), (QList<QVariantList>{{1}}));
     EXPECT_EQ(rows("select count(*) from KIV14_StuStas")[0][0].toInt(), 0);
@@ -573,7 +711,7 @@ TEST_F(Kiv1200, TabsHoldUnsavedChangesAndAltKeysFollowTheTab) {
     // The hidden clear of the batch tab still answers Alt+X.
     w_->clear_Text();
     query_all();
-    EXPECT_EQ(alt(Qt::Key_S), QStringList{"存 檔 成 功"});
+    EXPECT_EQ(alt(Qt::Key_S), QStringList{"資 料 未 異 動 , 無 須 存 檔"});
     test::type_cell(grid(), 0, kStdName, "甲");
     test::grid_key(grid(), Qt::Key_Tab);
     dialogs::script::clear_shown();
