@@ -1304,3 +1304,88 @@ case_unread_school_keeps_prefix() {
   wait_ended Kiv2800P1
   leave_the_suite
 }
+
+# Program 3600 prints the counter slips of grade 3 while another program settles
+# one of them in cash as its print dialog is open: the printer is chosen first,
+# then the run reads its selection, so that student gets no slip and no lock.
+locks_taken() { [ "$(sql "SELECT count(*) FROM KIV8_Payment WHERE lock_data = '1'" 2>/dev/null)" -gt 0 ] 2>/dev/null; }
+case_slip_settled_in_print_dialog() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  local i
+  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES ('2030-09-01', 1, 0);"
+  for i in 1 2 3; do
+    rows="$rows
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 1, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data)
+         VALUES ('4000$i', '2030-09-01', 1, 800, 20, '2', 0, '0');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', '2030-09-01', 1, 1, 800);"
+  done
+  sql "$rows"
+  start_program Kiv3600P1 SUP001 PW1234
+  keys Tab                                    # from the tab strip to the collection date
+  keys Down                                   # its open collection
+  keys Tab alt+Down Down Return               # the group list fills as it opens: its group
+  wait_settled
+  "$SHOT" "$work/window.png" || fail "no screenshot"
+  keys alt+p
+  answer_box Return                           # 你 要 顯 示 全 校 名 冊 嗎? Yes
+  wait_active 'Print|列印' 15
+  "$SHOT" "$work/dialog.png" || fail "no screenshot"
+  # 4100's cash payment of 學生2 while the dialog is open
+  sql "UPDATE KIV8_Payment SET PayStas = 1, Pay_record = '1', PayWay = '3', PayDay = '2030-08-20', Fee = 0
+         WHERE StdID = '40002' AND TranDay = '2030-09-01' AND GrpID = 1;
+       UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = '2030-09-01' AND GrpID = 1;" ||
+    fail "the cash payment could not be written while the dialog was open"
+  keys Return
+  wait_active "$PROGRAM" 15
+  poll 20 locks_taken || fail "the run did not commit: $(sql "SELECT group_concat(StdID || ':' || lock_data) FROM KIV8_Payment" 2>&1)"
+  [ -s "$ROOT/rpt/Kiv3600R1.pdf" ] || fail "no PDF"
+  expect_eq "$(sql "SELECT group_concat(Stdname, ' ') FROM (SELECT Stdname FROM KIV3500_tmp ORDER BY Seatno)")" "學生1 學生3" "the slips"
+  expect_eq "$(sql "SELECT group_concat(StdID || ':' || lock_data, ' ') FROM (SELECT * FROM KIV8_Payment ORDER BY StdID)")" \
+    "40001:1 40002:0 40003:1" "the locks"
+  close_to_menu Kiv3600P1
+  leave_the_suite
+}
+
+# Program 2200 asks whether to overwrite today's open collection; while the
+# question is open another program writes it off, as 2700's result read does.
+# Yes is then refused with the guard's own text, and nothing is deleted.
+case_generate_over_written_off() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  local i
+  local rows="INSERT INTO KIV6_Group (GrpID, GrpName) VALUES (1, '註冊費');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費');
+       INSERT INTO KIV10_Agency (TranDay, GrpID, PayStas) VALUES (date('now', 'localtime'), 1, 0);"
+  for i in 1 2 3 4 5; do
+    rows="$rows
+       INSERT INTO KIV7_Student (StdID, Grade, ClsID, SeatNo, StdName, Giro, DelMark) VALUES ('4000$i', 3, 5, $i, '學生$i', 0, 0);
+       INSERT INTO KIV8_Payment (StdID, TranDay, GrpID, PayAmt, Fee, PreWay, PayStas, lock_data)
+         VALUES ('4000$i', date('now', 'localtime'), 1, 800, 10, '1', 0, '0');
+       INSERT INTO KIV9_PayItem (StdID, TranDay, GrpID, ItemID, ItemAmt) VALUES ('4000$i', date('now', 'localtime'), 1, 1, 800);"
+  done
+  sql "$rows"
+  start_program Kiv2200P1 SUP001 PW1234
+  keys Tab Tab Down                           # past the calendar (today) to the group list: its group
+  keys alt+s
+  wait_box 15
+  "$SHOT" "$work/question.png" || fail "no screenshot"
+  sql "UPDATE KIV10_Agency SET PayStas = 1;
+       UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', Pay_record = '1', PayDay = date('now', 'localtime'), RealAmt = PayAmt + Fee;" ||
+    fail "the write-off could not be written while the question was open"
+  local before
+  before=$(sha256sum <"$ROOT/mdb/KIV.mdb")
+  answer_box Return                           # 此 筆 資 料 已 存 在 ... 是否要覆蓋: Yes
+  wait_box 15
+  "$SHOT" "$work/refused.png" || fail "no screenshot"
+  answer_box Return                           # ... 且 有 部 份 學 生 已 經 銷 帳 不 能 再 次 產 生 資 料
+  poll 2 box_up && fail "a box followed the refusal"
+  expect_eq "$(sha256sum <"$ROOT/mdb/KIV.mdb")" "$before" "KIV.mdb after the refusal"
+  expect_eq "$(sql "SELECT count(*) || ' ' || sum(PayStas) || ' ' || sum(RealAmt) FROM KIV8_Payment")" "5 5 4050" "the paid payments"
+  expect_eq "$(sql "SELECT PayStas FROM KIV10_Agency")" "1" "the agency row"
+  close_to_menu Kiv2200P1
+  leave_the_suite
+}

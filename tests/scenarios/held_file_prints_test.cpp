@@ -179,6 +179,82 @@ TEST_F(HeldFilePrints, TheCounterSlipsAskForThePrinterBeforeTheirTransaction) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from KIV8_Payment where lock_data = '1'")), QStringList{"0"});
 }
 
+// Another program changes a listed payment while the printer box is open: 4100
+// settles a counter payment in cash, or (for 3900's reprint of paid ones) cancels
+// one. The run reads its selection again inside its transaction, so that student
+// gets no slip and no lock, and the others print as asked.
+TEST_F(HeldFilePrints, APaymentSettledWhileThePrinterBoxIsOpenGetsNoSlip) {
+    const QDate open_day(2024, 9, 10), paid_day(2024, 6, 10);
+    test::seed_student(
+        {.id = QStringLiteral("10003"), .grade = 3, .cls = 1, .seat = 3, .name = QStringLiteral("學生丙"), .giro = true});
+    const auto counter = [](const char* id, bool paid) {
+        test::PaymentSeed p{.id = QLatin1String(id), .items = {{1, 2000}, {2, 500}}, .pre_way = QStringLiteral("2")};
+        p.paid = paid;
+        if (paid) p.more = {{QStringLiteral("PayWay"), QStringLiteral("2")}};
+        return p;
+    };
+    test::seed_collection(
+        {.day = open_day, .payments = {counter("10001", false), counter("10002", false), counter("10003", false)}});
+    test::seed_collection({.day = paid_day,
+                           .written_off = true,
+                           .payments = {counter("10001", true), counter("10002", true), counter("10003", true)}});
+    // As 4100's cash payment and its cancellation write them.
+    const auto settle = [](const QDate& day) {
+        db::Connection other;
+        ASSERT_TRUE(db::exec(other,
+                             QStringLiteral("update KIV8_Payment set PayStas = 1, Pay_record = '1', PayWay = '3', PayDay = ?, "
+                                            "Fee = 0 where StdID = '10002' and TranDay = ?"),
+                             {day, day})
+                        .ok);
+        ASSERT_TRUE(db::exec(other, QStringLiteral("update KIV10_Agency set PayStas = 1 where TranDay = ?"), {day}).ok);
+    };
+    const auto cancel = [](const QDate& day) {
+        db::Connection other;
+        ASSERT_TRUE(db::exec(other,
+                             QStringLiteral("update KIV8_Payment set PayStas = 0, Pay_record = '0', PayWay = null, PayDay = null "
+                                            "where StdID = '10002' and TranDay = ?"),
+                             {day})
+                        .ok);
+    };
+    struct Case {
+        const char* program;
+        std::function<void()> open;
+        QDate day;
+        const char* listed;  // the day as the date list shows it
+        std::function<void(const QDate&)> meanwhile;
+    };
+    const QList<Case> cases = {
+        {"3500", [this] { open<p3500::KIV3500F1>(); }, open_day, "113/09/10", settle},
+        {"3600", [this] { open<p3600::KIV3600F1>(); }, open_day, "113/09/10", settle},
+        {"3900", [this] { open<p3900::KIV3900F1>(); }, paid_day, "113/06/10", cancel},
+    };
+    dialogs::printer_script::set_installed(false);  // the print asks where to print
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.program);
+        k.open();
+        pick("CBO_TranDay", QLatin1String(k.listed));
+        f<ui::RefillComboBox>("CBO_GrpID")->refill();
+        pick("CBO_GrpID", QStringLiteral("註冊費"));
+        test::run_timers();
+        const int jobs = int(report::print_script::jobs().size());
+        report::print_script::while_dialog_open([&] { k.meanwhile(k.day); });
+        report::print_script::queue_dialog(true);
+        dialogs::script::queue(dialogs::Answer::Yes, QStringLiteral("全 校"));
+        press_alt(Qt::Key_P);
+        ASSERT_EQ(int(report::print_script::jobs().size()), jobs + 1);
+        EXPECT_EQ(rows(QStringLiteral("select Stdname from KIV3500_tmp order by Seatno")),
+                  (QStringList{QStringLiteral("學生甲"), QStringLiteral("學生丙")}));
+        QString printed;
+        for (const report::Page& page : report::print_script::jobs().last().document.pages)
+            for (const report::Item& item : page.items) printed += item.text();
+        EXPECT_TRUE(printed.contains(QStringLiteral("學生丙")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("學生乙")));
+        EXPECT_EQ(rows(QStringLiteral("select StdID, lock_data from KIV8_Payment where TranDay = ? order by StdID"), {k.day}),
+                  (QStringList{"10001,1", "10002,0", "10003,1"}));
+        window.reset();
+    }
+}
+
 // The school row could not be read when the window started: its prefix box and
 // notes tab hold nothing of the school's. Later presses, a refused one as much as
 // any, store none of it: the school keeps its prefix, the file stays as it was,

@@ -19,6 +19,7 @@ QString g_default_title = QStringLiteral("Morvane");
 struct Queued {
     Answer answer;
     QString expect;
+    std::function<void()> meanwhile;
 };
 
 struct ScriptState {
@@ -113,6 +114,7 @@ Answer scripted_answer(ScriptState& s, const Message& m, const QString& title) {
         return fallback;
     }
     const Queued q = s.answers.dequeue();
+    if (q.meanwhile) q.meanwhile();
     if (!q.expect.isEmpty() && !m.text.contains(q.expect))
         s.faults << QStringLiteral("answer %1 was queued for a box saying %2 but was taken by %3")
                         .arg(QLatin1String(answer_name(q.answer)), quoted(q.expect), box);
@@ -209,7 +211,9 @@ void begin() {
     s.active = true;
 }
 void end() { state() = ScriptState{}; }
-void queue(Answer answer, const QString& expect) { state().answers.enqueue({answer, expect}); }
+void queue(Answer answer, const QString& expect, std::function<void()> meanwhile) {
+    state().answers.enqueue({answer, expect, std::move(meanwhile)});
+}
 void answer_by_default() { state().by_default = true; }
 const QList<Shown>& shown() { return state().shown; }
 QStringList texts() {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -57,7 +58,8 @@ namespace script {
 void begin();
 void end();
 // The next box with a choice answers this; with `expect`, its text must contain that.
-void queue(Answer answer, const QString& expect = {});
+// `meanwhile` runs while that box is open, before the answer, as another program would.
+void queue(Answer answer, const QString& expect = {}, std::function<void()> meanwhile = {});
 // A box with a choice that finds the queue empty takes its default button: only a
 // fault unless the test said it relies on default buttons.
 void answer_by_default();

@@ -5,6 +5,7 @@
 #include "app/heap.h"
 #include "app/paths.h"
 #include "dialogs/message_box.h"
+#include "dialogs/open_write_check.h"
 #include "dialogs/print_dialog.h"
 #include "print/page_painter.h"
 
@@ -78,6 +79,8 @@ bool print_report(const QString& file_name, qint16 total_pages, const QString& p
 bool print_pages() {
     auto& m = module();
     m.success = false;
+    // The printer is asked for below (or handed in by a test): never inside a write transaction.
+    dialogs::check_no_open_write(QStringLiteral("text report print: ") + QFileInfo(m.path).fileName());
 
     QFile file(m.path);
     if (!file.exists()) return fail(QStringLiteral("找不到檔案"));

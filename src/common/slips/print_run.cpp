@@ -233,25 +233,49 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
         res.ending = app::Ending::stopped(lead, why);
         return res;
     };
-    db::Connection c;
-    if (!c.is_open()) return stopped(kDbError, db::open_failure(c));
-    const auto school_read = school_row(c);
-    if (!school_read) return stopped(kDbError, school_read.outcome());
-    if (!*school_read) return failed(kNoSchool);
-    const QVariantMap& school = **school_read;
-    const auto selected = select_payments(c, in.selection);
-    if (!selected) return stopped(kDbError, selected.outcome());
-    if (selected->isEmpty()) return failed(kNothingFound);
-
-    QList<SelectionRow> rows;
-    rows.reserve(selected->size());
-    for (const QVariantMap& m : *selected) rows << selection_row(m);
     const bool split = in.split();
     const Placement placement = split ? Placement::split(in.listed_items, in.ticked_items) : Placement::all_items();
-    if (split && !in.second_band_full.isEmpty())
-        for (const StudentSpan& span : student_spans(rows))
-            if (second_band_overflows(rows, span, placement))
-                return failed(in.second_band_full.arg(student_place(rows[span.begin])));
+    // The school row and the payments of the selection as `c` sees them now, or
+    // the run's ending (`res.ending`) when they cannot be printed.
+    struct Selected {
+        QVariantMap school;
+        QList<SelectionRow> rows;
+    };
+    const auto select = [&](db::Connection& c) -> std::optional<Selected> {
+        const auto school_read = school_row(c);
+        if (!school_read) {
+            stopped(kDbError, school_read.outcome());
+            return std::nullopt;
+        }
+        if (!*school_read) {
+            failed(kNoSchool);
+            return std::nullopt;
+        }
+        const auto selected = select_payments(c, in.selection);
+        if (!selected) {
+            stopped(kDbError, selected.outcome());
+            return std::nullopt;
+        }
+        if (selected->isEmpty()) {
+            failed(kNothingFound);
+            return std::nullopt;
+        }
+        Selected s{**school_read, {}};
+        s.rows.reserve(selected->size());
+        for (const QVariantMap& m : *selected) s.rows << selection_row(m);
+        if (split && !in.second_band_full.isEmpty())
+            for (const StudentSpan& span : student_spans(s.rows))
+                if (second_band_overflows(s.rows, span, placement)) {
+                    failed(in.second_band_full.arg(student_place(s.rows[span.begin])));
+                    return std::nullopt;
+                }
+        return s;
+    };
+    db::Connection c;
+    if (!c.is_open()) return stopped(kDbError, db::open_failure(c));
+    // A first look, so a selection that cannot print is told before the printer is
+    // asked for; what prints is read again inside the transaction.
+    if (!select(c)) return res;
 
     if (ask) {
         const app::Ending asked = ask();
@@ -277,6 +301,15 @@ RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep&
     const db::Outcome committed = db::in_transaction(c, [&]() -> db::Outcome {
         SerialRun serial(in.serial_mode, in.prefix_box, in.number_box);
         begun = true;
+        // The payments that qualify now, after the printer box: one paid (or, for a
+        // reprint, cancelled) meanwhile gets no slip and no lock.
+        const std::optional<Selected> now = select(c);
+        if (!now) {
+            ended = true;
+            return db::failed(QString());
+        }
+        const QVariantMap& school = now->school;
+        const QList<SelectionRow>& rows = now->rows;
         db::Outcome out = serial.prepare(c);
         if (!out) return stop(QString(), out);
 

@@ -174,9 +174,11 @@ struct Finish {
 };
 using FinishStep = std::function<Finish(db::Connection& c, const QVariantMap& school, const QList<QVariantMap>& slip_rows)>;
 
-// The host's questions (the printer), asked after the selection is read and before
-// the transaction begins, so no transaction waits on a person; a failed ending
-// ends the run with nothing written (silent when the clerk cancelled).
+// The host's questions (the printer), asked after a first look at the selection
+// and before the transaction begins, so no transaction waits on a person; a
+// failed ending ends the run with nothing written (silent when the clerk
+// cancelled). The transaction then reads the selection again and prints, writes
+// and locks the payments that qualify when it starts.
 using AskStep = std::function<app::Ending()>;
 
 RunResult run_slips(const RunInput& in, const FinishStep& finish, const AskStep& ask = {});

@@ -39,20 +39,11 @@ const QString kDateMissing = QStringLiteral("收 款 日 期 必 須 輸 入");
 const QString kNewDateLater = QStringLiteral("新 收 款 日 期 必 須 大 於 原 收 款 日 期");
 const QString kRunning = QStringLiteral("執 行 中, 請 稍 後");
 const QString kRunningDelete = QStringLiteral("執行中,請稍後");
-const QString kLockedGenerate = QStringLiteral("資 料 已 上 鎖,解 鎖 須 至 6800 程 式 更 正");
-const QString kLockedDelete = QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ");
 const QString kOverwrite = QStringLiteral("此 筆 資 料 已 存 在,\r\r是 否 要 覆 蓋 之 前 所 有 的 資 料");
 const QString kAdded = QStringLiteral("新 增 成 功");
 const QString kDeleted = QStringLiteral("刪 除 成 功");
 const QString kDeadlineNotice1 = QStringLiteral("首次設定者，請向Velmora公司儲匯處申請新增特戶存款資料條碼檢核方式");
 const QString kDeadlineNotice2 = QStringLiteral("ATM繳費無法控管繳費期限");
-
-QString written_off(bool delete_tab) {
-    const QString cr2 = QStringLiteral("\r\r");
-    return QStringLiteral("此 <收 款 日 期> 及 <繳 費 群 組>") + cr2 + QStringLiteral("之 整 批 資 料 已 存 在，") + cr2 +
-           QStringLiteral("且 有 部 份 學 生 已 經 銷 帳 ") + cr2 +
-           (delete_tab ? QStringLiteral("不 能 刪 除 資 料") : QStringLiteral("不 能 再 次 產 生 資 料"));
-}
 
 template <typename Combo>
 Combo* list_combo(QWidget* parent, const char* name, int left, int top, int width) {
@@ -402,7 +393,7 @@ bool KIV2200F1::guard(const GuardResult& g, bool delete_tab) {
             if (delete_tab) Label6->clear();
             dialogs::inform(delete_tab ? kLockedDelete : kLockedGenerate, this);
             return false;
-        case Verdict::WrittenOff: dialogs::inform(written_off(delete_tab), this); return false;
+        case Verdict::WrittenOff: dialogs::inform(written_off_text(delete_tab), this); return false;
         case Verdict::Failed:
             // The other tabs end silently on a failed check, but not on a fault of the file.
             if (delete_tab)

@@ -104,54 +104,9 @@ db::Outcome delete_rows(db::Connection& c, const QDate& day, qint64 group, QStri
     return {};
 }
 
-// What a confirm's run answers: the ending to commit with, or nothing when it
-// failed (its outcome noted in the result) and all of it goes back.
-using Committed = std::optional<app::Ending>;
-
-// One confirm on a connection of its own, in one transaction: the target collection
-// deleted, then `work`; what the run wrote is committed with the ending it answers.
-void confirm_run(RunResult& r, const QDate& day, qint64 group, const Progress& progress,
-                 const std::function<Committed(db::Connection&)>& work) {
-    db::Connection c;
-    if (!c.is_open()) {
-        r.outcome = db::open_failure(c);
-        r.in_deletion = true;
-        return;
-    }
-    bool begun = false;
-    bool quiet = false;  // failed without an outcome of its own: rolled back, nothing told
-    Committed ending;
-    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
-        begun = true;
-        say(progress, QStringLiteral("執行刪資料"));
-        if (const db::Outcome d = delete_rows(c, day, group, &r.statement); !d) {
-            r.in_deletion = true;
-            return d;
-        }
-        ending = work(c);
-        if (ending) return {};
-        quiet = r.outcome.ok;
-        return quiet ? db::failed(QString()) : r.outcome;
-    });
-    if (!o) {
-        if (!begun) r.in_deletion = true;
-        if (!quiet) r.outcome = o;
-        return;
-    }
-    r.ending = *ending;
-}
-
-}  // namespace
-
-GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, const Progress& progress) {
+// The guard's reads on `c`: the locks (when asked), then the agency row's mark.
+GuardResult guard_on(db::Connection& c, const QDate& day, qint64 group, bool test_lock, const Progress& progress) {
     GuardResult g;
-    say(progress, QStringLiteral("執行 Kiv10_conn"));
-    db::Connection c;
-    if (!c.is_open()) {
-        g.verdict = Verdict::Failed;
-        g.outcome = db::open_failure(c);
-        return g;
-    }
     if (test_lock) {
         const QVariant locked =
             db::scalar(c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND lock_data = ?"),
@@ -175,6 +130,95 @@ GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, con
     else
         g.verdict = db::number(rows.first().first()) != 0 ? Verdict::WrittenOff : Verdict::Exists;
     return g;
+}
+
+// The guard again inside the run's transaction, before anything is deleted, and
+// no payment of the collection paid: a collection written off, locked or paid
+// while the question was open is not replaced.
+GuardResult still_replaceable(db::Connection& c, const QDate& day, qint64 group, bool test_lock) {
+    GuardResult g = guard_on(c, day, group, test_lock, {});
+    if (g.verdict != Verdict::Go && g.verdict != Verdict::Exists) return g;
+    const QVariant paid = db::scalar(
+        c, QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND coalesce(PayStas, 0) <> 0"),
+        {day, group}, g.outcome);
+    if (!g.outcome)
+        g.verdict = Verdict::Failed;
+    else if (db::number(paid) > 0)
+        g.verdict = Verdict::WrittenOff;
+    return g;
+}
+
+// What a confirm's run answers: the ending to commit with, or nothing when it
+// failed (its outcome noted in the result) and all of it goes back.
+using Committed = std::optional<app::Ending>;
+
+// One confirm on a connection of its own, in one transaction: the guard read
+// again (`test_lock` as the guard asked it), the target collection deleted, then
+// `work`; what the run wrote is committed with the ending it answers.
+void confirm_run(RunResult& r, const QDate& day, qint64 group, bool test_lock, const Progress& progress,
+                 const std::function<Committed(db::Connection&)>& work) {
+    db::Connection c;
+    if (!c.is_open()) {
+        r.outcome = db::open_failure(c);
+        r.in_deletion = true;
+        return;
+    }
+    bool begun = false;
+    bool quiet = false;  // failed without an outcome of its own: rolled back, nothing told
+    Committed ending;
+    std::optional<Verdict> refused;  // the guard refuses now: nothing written
+    const db::Outcome o = db::in_transaction(c, [&]() -> db::Outcome {
+        begun = true;
+        const GuardResult now = still_replaceable(c, day, group, test_lock);
+        if (now.verdict == Verdict::Failed) {
+            r.in_deletion = true;
+            return now.outcome;
+        }
+        if (now.verdict == Verdict::Locked || now.verdict == Verdict::WrittenOff) {
+            refused = now.verdict;
+            return db::failed(QString());
+        }
+        say(progress, QStringLiteral("執行刪資料"));
+        if (const db::Outcome d = delete_rows(c, day, group, &r.statement); !d) {
+            r.in_deletion = true;
+            return d;
+        }
+        ending = work(c);
+        if (ending) return {};
+        quiet = r.outcome.ok;
+        return quiet ? db::failed(QString()) : r.outcome;
+    });
+    if (refused) {
+        r.ending = app::Ending::refusal(*refused == Verdict::Locked ? kLockedGenerate : written_off_text(false));
+        return;
+    }
+    if (!o) {
+        if (!begun) r.in_deletion = true;
+        if (!quiet) r.outcome = o;
+        return;
+    }
+    r.ending = *ending;
+}
+
+}  // namespace
+
+GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, const Progress& progress) {
+    say(progress, QStringLiteral("執行 Kiv10_conn"));
+    db::Connection c;
+    if (!c.is_open()) {
+        GuardResult g;
+        g.verdict = Verdict::Failed;
+        g.outcome = db::open_failure(c);
+        return g;
+    }
+    return guard_on(c, day, group, test_lock, progress);
+}
+
+QString written_off_text(bool delete_tab) {
+    const QString cr2 = QStringLiteral("\r\r");
+    return QStringLiteral("此 <收 款 日 期> 及 <繳 費 群 組>") + cr2 + QStringLiteral("之 整 批 資 料 已 存 在，") + cr2 +
+           QStringLiteral("且 有 部 份 學 生 已 經 銷 帳 ") + cr2 +
+           (delete_tab ? QStringLiteral("不 能 刪 除 資 料") : QStringLiteral("不 能 再 次 產 生 資 料"));
 }
 
 db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress) {
@@ -247,7 +291,7 @@ Committed generate_rows(db::Connection& c, RunResult& r, const GenerateInput& in
 
 RunResult run_generate(const GenerateInput& in, const Progress& progress) {
     RunResult r;
-    confirm_run(r, in.day, in.group, progress, [&](db::Connection& c) { return generate_rows(c, r, in, progress); });
+    confirm_run(r, in.day, in.group, true, progress, [&](db::Connection& c) { return generate_rows(c, r, in, progress); });
     return r;
 }
 
@@ -335,7 +379,7 @@ template <typename ReadFees, typename Copy>
 RunResult copy_run(const QDate& old_day, const QDate& new_day, qint64 group, const Progress& progress, const QString& statement,
                    bool failed_only, const ReadFees& read_fees, const Copy& copy) {
     RunResult r;
-    confirm_run(r, new_day, group, progress, [&](db::Connection& c) -> Committed {
+    confirm_run(r, new_day, group, false, progress, [&](db::Connection& c) -> Committed {
         Run run(c, r);
         Committed stop;  // a run that ends on what it read still commits the deletion
         const auto source = read_source(

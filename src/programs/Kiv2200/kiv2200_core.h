@@ -36,6 +36,12 @@ struct [[nodiscard]] GuardResult {
 // collection do not look at its locks.
 GuardResult check_collection(const QDate& day, qint64 group, bool test_lock, const Progress& progress = {});
 
+// What the guard refuses with, as the window tells it: the lock message of the
+// generate or delete tab, and the written-off message with its tab's last line.
+inline const QString kLockedGenerate = QStringLiteral("資 料 已 上 鎖,解 鎖 須 至 6800 程 式 更 正");
+inline const QString kLockedDelete = QStringLiteral("資 料 已 上 鎖 , 解 鎖 請 至 6800 資 料 解 鎖 作 業 ");
+QString written_off_text(bool delete_tab);
+
 // The delete tab: the collection's item, payment and agency rows, all or none.
 db::Outcome delete_collection(const QDate& day, qint64 group, const Progress& progress = {});
 
@@ -64,6 +70,12 @@ struct GenerateInput {
     qint64 group = 0;
     bool check_dl = false;  // Chk_DL: a counter deadline is required
 };
+
+// Each run below replaces the collection of its date and group only while the
+// guard would still let it: its own transaction reads the locks (generation),
+// the written-off mark and the paid payments again before it deletes anything,
+// and what changed since the question refuses the whole run with the guard's
+// text, nothing written.
 
 // The generate tab: deletes the collection of that date and group, writes the item
 // rows adjusted by identities, one payment row per live student (transfer, counter

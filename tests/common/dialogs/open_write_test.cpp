@@ -1,8 +1,11 @@
+#include "app/paths.h"
 #include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
 #include "dialogs/open_write_check.h"
 #include "files/open_writes.h"
+#include "print/print_module.h"
+#include "report/window/printing.h"
 #include "support/held_file.h"
 #include "support/scripted.h"
 #include "support/temp_root.h"
@@ -27,10 +30,20 @@ db::Outcome ask_inside(db::Connection& c, const std::function<void()>& ask) {
 
 }  // namespace
 
+// Every modal the seam shows, each asked inside a write transaction.
 TEST(OpenWriteCheck, ADialogInsideAWriteTransactionFailsTheTestNamingIt) {
     test::TempRoot root;
     db::Connection c;
     ASSERT_TRUE(c.is_open());
+    report::Document doc;
+    doc.caption = QStringLiteral("收據");
+    doc.pages.append(report::Page{});
+    // A text report to print, so its print reaches the printer's question and no other box.
+    {
+        QFile report(app::rpt_dir() + QStringLiteral("/rep_test.txt"));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write("page one\r\n");
+    }
     struct Case {
         const char* name;
         std::function<void()> ask;
@@ -50,6 +63,25 @@ TEST(OpenWriteCheck, ADialogInsideAWriteTransactionFailsTheTestNamingIt) {
              dialogs::open_file(nullptr, QStringLiteral("選擇檔案"), {}, {});
          },
          "選擇檔案"},
+        {"a folder chooser",
+         [] {
+             dialogs::file_script::queue({});
+             dialogs::choose_folder(nullptr, QStringLiteral("選擇資料夾"), {});
+         },
+         "選擇資料夾"},
+        {"the report print dialog", [&] { static_cast<void>(report::print_document(doc, report::PrintMode::Dialog)); },
+         "print dialog: 收據"},
+        // Asked even where a default printer is installed: on a machine without one it waits.
+        {"the printer choice",
+         [] {
+             report::ChosenPrinter printer;
+             static_cast<void>(printer.choose(QStringLiteral("Kiv3600R1")));
+         },
+         "printer choice: Kiv3600R1"},
+        {"the text report print",
+         [] { static_cast<void>(print::print_report(QStringLiteral("rep_test.txt"), 1, QStringLiteral("A4"), 1, 1)); },
+         "text report print: rep_test.txt"},
+        {"the modal preview", [&] { report::preview(doc); }, "preview: 收據"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -338,6 +338,96 @@ TEST_F(Kiv2200Test, RedatingOntoAnOpenLockedCollectionAsksAndReplacesIt) {
     EXPECT_EQ(count(QStringLiteral("SELECT PayAmt FROM KIV8_Payment WHERE TranDay = '2026-09-05' AND StdID = '00001'")), 700);
 }
 
+// Another program writes the collection off (or locks or pays a payment of it)
+// while the overwrite question is open. The run's own transaction reads the guard
+// again before it deletes anything: the whole run is refused with the guard's
+// text, and what the other program wrote stays.
+TEST_F(Kiv2200Test, WhatChangedWhileTheQuestionWasOpenRefusesTheRunWithTheGuardsText) {
+    const QString written_off = QStringLiteral(
+        "此 <收 款 日 期> 及 <繳 費 群 組>\r\r之 整 批 資 料 已 存 在，\r\r且 有 部 份 學 生 已 經 銷 帳 \r\r不 能 再 次 產 生 "
+        "資 料");
+    const QString locked = QStringLiteral("資 料 已 上 鎖,解 鎖 須 至 6800 程 式 更 正");
+    const QDate old_day(2026, 8, 1), new_day(2026, 9, 5);
+    // As 2700's result read: the agency row marked and the payments paid with their day and amount.
+    const auto write_off = [this](const QDate& day, int group) {
+        sql(QStringLiteral("UPDATE KIV10_Agency SET PayStas = 1 WHERE TranDay = ? AND GrpID = ?"), {day, group});
+        sql(QStringLiteral("UPDATE KIV8_Payment SET PayStas = 1, PayWay = '1', PayDay = ?, RealAmt = PayAmt + Fee "
+                           "WHERE TranDay = ? AND GrpID = ?"),
+            {day, day, group});
+    };
+    // As 4100's cash payment before its agency row is marked: one payment paid.
+    const auto pay_one = [this](const QDate& day, int group) {
+        sql(QStringLiteral("UPDATE KIV8_Payment SET PayStas = 1, PayWay = '4', PayDay = ?, RealAmt = PayAmt + Fee "
+                           "WHERE TranDay = ? AND GrpID = ? AND StdID = '00001'"),
+            {day, day, group});
+    };
+    const auto lock_one = [this](const QDate& day, int group) {
+        sql(QStringLiteral("UPDATE KIV8_Payment SET lock_data = '1' WHERE TranDay = ? AND GrpID = ? AND StdID = '00002'"),
+            {day, group});
+    };
+    struct Case {
+        const char* name;
+        int tab;  // 0 generate, 2 apply, 3 re-collect
+        std::function<void(const QDate&, int)> meanwhile;
+        QString refusal;
+        qint64 paid, locks;  // the target's payments as the other program left them
+    };
+    const QList<Case> cases = {
+        {"generate, written off", 0, write_off, written_off, 2, 0},   {"generate, a payment paid", 0, pay_one, written_off, 1, 0},
+        {"generate, a payment locked", 0, lock_one, locked, 0, 1},    {"apply, written off", 2, write_off, written_off, 2, 0},
+        {"re-collect, written off", 3, write_off, written_off, 2, 0},
+    };
+    test::seed_student({.id = QStringLiteral("00001")});
+    test::seed_student({.id = QStringLiteral("00002")});
+    int group = 2;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++group;
+        const QString name = QStringLiteral("群組%1").arg(group);
+        test::seed_group(group, name);
+        test::seed_amount(group, 1, 1, 500);
+        const QDate target = k.tab == 0 ? kToday : new_day;
+        // The source of the apply and re-collect tabs: failed transfers of an older collection.
+        test::seed_collection(
+            {.day = old_day,
+             .group = group,
+             .payments = {{.id = QStringLiteral("00001"), .items = {{1, 700}}, .fail_fac = QStringLiteral("01")},
+                          {.id = QStringLiteral("00002"), .items = {{1, 700}}, .fail_fac = QStringLiteral("01")}}});
+        test::seed_collection({.day = target,
+                               .group = group,
+                               .payments = {{.id = QStringLiteral("00001"), .items = {{1, 300}}},
+                                            {.id = QStringLiteral("00002"), .items = {{1, 300}}}}});
+        open();
+        show_tab(k.tab);
+        const char* button = "cmd_confirm";
+        if (k.tab == 0) {
+            pick("CBO_GrpID", name);
+        } else {
+            const QString listed = QStringLiteral("%1:%2").arg(group).arg(name);
+            pick(k.tab == 2 ? "CBO_GrpID3" : "CBO_GrpID4", listed);
+            pick(k.tab == 2 ? "CBO_TranDay3" : "CBO_TranDay4", QStringLiteral("115/08/01"));
+            w<QCalendarWidget>(k.tab == 2 ? "CC_TranDay3" : "CC_TranDay4")->setSelectedDate(new_day);
+            button = k.tab == 2 ? "cmd_confirm3" : "cmd_confirm4";
+        }
+        dialogs::script::queue(Answer::Yes, kOverwrite, [&] { k.meanwhile(target, group); });
+        EXPECT_EQ(press(button), (QStringList{kOverwrite, k.refusal}));
+        const QVariantList key{target, group};
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), key), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT sum(PayAmt) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ?"), key), 600);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND PayStas = 1 "
+                                       "AND PayDay IS NOT NULL AND RealAmt = PayAmt + Fee"),
+                        key),
+                  k.paid);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM KIV8_Payment WHERE TranDay = ? AND GrpID = ? AND lock_data = '1'"), key),
+            k.locks);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV9_PayItem WHERE TranDay = ? AND GrpID = ?"), key), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM KIV10_Agency WHERE TranDay = ? AND GrpID = ?"), key), 1);
+        EXPECT_TRUE(w<QPushButton>(button)->isEnabled());
+        EXPECT_FALSE(w_->running());
+    }
+}
+
 TEST_F(Kiv2200Test, ATypedGroupOnTheApplyTabIsRefusedSilently) {
     test::seed_student({.id = QStringLiteral("00001")});
     test::seed_collection(

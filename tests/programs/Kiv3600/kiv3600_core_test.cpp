@@ -9,6 +9,7 @@
 #include "support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace kiv;
 using namespace kiv::p3600;
@@ -37,11 +38,12 @@ protected:
     }
     int locked() { return select(QStringLiteral("select * from KIV8_Payment where lock_data = '1'")).size(); }
     int slips() { return select(QStringLiteral("select * from KIV3500_tmp")).size(); }
+    // As a window's: the printer chosen before the run's transaction, then printed on.
     Output output() {
         Output o;
-        o.print = [](const report::Document& doc) {
-            return report::print_document(doc, report::PrintMode::DefaultPrinter, nullptr);
-        };
+        auto printer = std::make_shared<report::ChosenPrinter>();
+        o.choose = [printer](const QString& name) { return printer->choose(name); };
+        o.print = [printer](const report::Document& doc) { return printer->print(doc); };
         o.preview = [this](const report::Document& doc) { previewed += int(doc.pages.size()); };
         return o;
     }

@@ -3,6 +3,7 @@
 #include "app/heap.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "dialogs/open_write_check.h"
 #include "dialogs/print_dialog.h"
 #include "report/painter.h"
 #include "report/window/preview.h"
@@ -80,6 +81,8 @@ Printed print_document(const Document& doc, PrintMode mode, QWidget* parent) {
     const bool ask = mode == PrintMode::Dialog || !dialogs::printer_installed();
     // The layout's name tells the file from others ("Kiv2900R1.pdf"); the caption where it has none.
     const dialogs::PrintChoice choice{.pdf_path = app::rpt_pdf(doc.name.isEmpty() ? doc.caption : doc.name)};
+    // Scripted or not, a dialog that would wait inside a write transaction is a fault.
+    if (ask) dialogs::check_no_open_write(QStringLiteral("print dialog: ") + doc.caption);
     Script& s = script();
     if (s.active) {
         if (ask && !scripted_dialog(s)) return Printed::cancelled();
@@ -106,6 +109,8 @@ ChosenPrinter::ChosenPrinter(PrintMode mode, QWidget* parent) : mode_(mode), par
 ChosenPrinter::~ChosenPrinter() = default;
 
 bool ChosenPrinter::choose(const QString& name) {
+    // Whether it asks depends on the machine's printers: it is never made inside a write transaction.
+    dialogs::check_no_open_write(QStringLiteral("printer choice: ") + name);
     name_ = name;
     chosen_ = false;
     asked_ = mode_ == PrintMode::Dialog || !dialogs::printer_installed();
@@ -151,6 +156,7 @@ Printed ChosenPrinter::print(const Document& doc) {
 }
 
 void preview(const Document& doc, QWidget* parent) {
+    dialogs::check_no_open_write(QStringLiteral("preview: ") + doc.caption);
     Script& s = script();
     if (s.active) {
         s.previews.append(doc);
