@@ -42,8 +42,8 @@ db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::Li
     const bool groups = table.compare(QStringLiteral("KIV6_Group"), Qt::CaseInsensitive) == 0;
     db::ListedWrite w;
     const db::Outcome o = db::in_transaction(c, [&] {
-        w = db::write_listed(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
-                             groups ? kGroupInUse : kItemInUse);
+        w = db::write_listed_marked(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
+                                    QStringLiteral("Can_del"), groups ? kGroupInUse : kItemInUse);
         if (!w) return w.outcome.ok ? db::roll_back() : w.outcome;
         // A group's item list does not make a code in use, so a code deleted or
         // re-coded leaves its list rows: they go with it, or the next item or group
