@@ -87,6 +87,75 @@ ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits&
     return w;
 }
 
+ListedWrite write_listed_marked(Connection& c, const QString& table, const ListedEdits& e, const QString& mark,
+                                const QString& in_use) {
+    const qsizetype m = e.columns.indexOf(mark);
+    if (m < 0) return write_listed(c, table, e, in_use);
+    const auto without = [m](QVariantList v) {
+        if (m < v.size()) v.removeAt(m);
+        return v;
+    };
+    const auto same_values = [](const QVariantList& a, const QVariantList& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!same(a.at(i), b.at(i))) return false;
+        return true;
+    };
+    ListedEdits guarded;
+    guarded.columns = e.columns;
+    guarded.columns.removeAt(m);
+    guarded.key_column = e.key_column;
+    // The marks to set, each on the row as it stands after the guarded write.
+    QList<QPair<QVariantList, QVariant>> marks;
+    for (const ListedEdits::Row& r : e.deleted) guarded.deleted.append({r.key, without(r.listed), {}});
+    for (const ListedEdits::Row& r : e.updated) {
+        const QVariantList listed = without(r.listed), now = without(r.now);
+        if (!same_values(listed, now)) guarded.updated.append({r.key, listed, now});
+        if (!same(r.listed.value(m), r.now.value(m))) marks.append({now, r.now.value(m)});
+    }
+    for (const QVariantList& r : e.inserted) {
+        guarded.inserted.append(without(r));
+        if (!r.value(m).isNull()) marks.append({without(r), r.value(m)});
+    }
+    QStringList where;
+    for (const QString& col : guarded.columns) where << col + QStringLiteral(" IS ?");
+    const QString set_mark = QStringLiteral("UPDATE %1 SET %2=? WHERE %3").arg(table, mark, where.join(QStringLiteral(" AND ")));
+
+    ListedWrite w;
+    const Outcome o = in_transaction(c, [&] {
+        w = write_listed(c, table, guarded, in_use);
+        if (!w) {
+            if (!w.outcome.ok) return w.outcome;
+            Outcome refused;
+            refused.ok = false;
+            return refused;
+        }
+        for (const auto& [row, value] : marks) {
+            QVariantList params{value};
+            params << row;
+            // Not counted: a row another window changed since keeps the mark that window gave it.
+            if (Outcome done = exec(c, set_mark, params); !done) return done;
+        }
+        return Outcome{};
+    });
+    if (!w.changed.isEmpty()) {
+        // Named as the caller listed them, mark and all.
+        QList<ListedEdits::Row> listed;
+        for (const ListedEdits::Row& gone : w.changed) {
+            const ListedEdits::Row* found = &gone;
+            for (const QList<ListedEdits::Row>* rows : {&e.deleted, &e.updated})
+                for (const ListedEdits::Row& r : *rows)
+                    if (same(r.key, gone.key) && same_values(without(r.listed), gone.listed)) found = &r;
+            listed.append(*found);
+        }
+        w.changed = listed;
+        w.outcome = Outcome{};
+        return w;
+    }
+    if (w.outcome.ok && !o.ok) w.outcome = o;
+    return w;
+}
+
 QStringList changed_codes(const QList<ListedEdits::Row>& rows, const ListedEdits& edits, const QString& name_column) {
     const qsizetype name = edits.columns.indexOf(name_column);
     QStringList out;

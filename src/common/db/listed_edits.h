@@ -43,6 +43,14 @@ struct [[nodiscard]] ListedWrite {
 // the whole write back and is named in `changed`.
 ListedWrite write_listed(Connection& c, const QString& table, const ListedEdits& edits, const QString& in_use = {});
 
+// write_listed for a code table whose `mark` column (Can_del) is a copy of its
+// in-use mark that every window recomputes when it opens: the mark is no listed
+// value, so it is in no row's condition and a mark another window stored since
+// refuses nothing. A row whose only change is its mark gets it while its other
+// columns stand as listed; a row changed since keeps the mark it has.
+ListedWrite write_listed_marked(Connection& c, const QString& table, const ListedEdits& edits, const QString& mark,
+                                const QString& in_use = {});
+
 // The codes of rows a write found changed, as "code name" (`name_column` among the written columns).
 QStringList changed_codes(const QList<ListedEdits::Row>& rows, const ListedEdits& edits, const QString& name_column);
 

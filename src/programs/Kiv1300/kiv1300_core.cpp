@@ -1,6 +1,7 @@
 #include "kiv1300_core.h"
 
 #include "app/sql_messages.h"
+#include "db/guarded.h"
 
 namespace kiv::p1300 {
 
@@ -39,8 +40,21 @@ Rows items_in_use(db::Connection& c) {
 
 db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits) {
     const bool groups = table.compare(QStringLiteral("KIV6_Group"), Qt::CaseInsensitive) == 0;
-    return db::write_listed(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
-                            groups ? kGroupInUse : kItemInUse);
+    db::ListedWrite w;
+    const db::Outcome o = db::in_transaction(c, [&] {
+        w = db::write_listed_marked(c, groups ? QStringLiteral("KIV6_Group") : QStringLiteral("KIV4_Item"), edits,
+                                    QStringLiteral("Can_del"), groups ? kGroupInUse : kItemInUse);
+        if (!w) return w.outcome.ok ? db::roll_back() : w.outcome;
+        // A group's item list does not make a code in use, so a code deleted or
+        // re-coded leaves its list rows: they go with it, or the next item or group
+        // given the code would be in those lists at once.
+        return db::exec(c, groups ? QStringLiteral("delete from KIV16_Group_Item where not exists "
+                                                   "(select 1 from KIV6_Group g where g.GrpID = KIV16_Group_Item.GrpID)")
+                                  : QStringLiteral("delete from KIV16_Group_Item where not exists "
+                                                   "(select 1 from KIV4_Item i where i.ItemID = KIV16_Group_Item.ItemID)"));
+    });
+    if (w && !o) w.outcome = o;
+    return w;
 }
 
 Tables read_tables(db::Connection& c) {

@@ -27,6 +27,8 @@ Rows items_in_use(db::Connection& c);
 
 // A code table's edits written (`table` KIV6_Group or KIV4_Item): a code deleted
 // or re-coded only while it is not in use as above, each row over its values as listed.
+// The fee groups' item lists (KIV16_Group_Item) lose the rows of a code that is gone,
+// in the same transaction.
 db::ListedWrite save_codes(db::Connection& c, const QString& table, const db::ListedEdits& edits);
 
 // What the window shows first, read on one connection: both tables, the outcome

@@ -38,7 +38,7 @@ Rows statuses_in_use(db::Connection& c) {
 }
 
 db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits) {
-    return db::write_listed(c, QStringLiteral("KIV3_Status"), edits, kStatusInUse);
+    return db::write_listed_marked(c, QStringLiteral("KIV3_Status"), edits, QStringLiteral("Can_del"), kStatusInUse);
 }
 
 Rows status_choices(db::Connection& c) {

@@ -55,7 +55,8 @@ Rows status_choices(db::Connection& c);
 // the row is fine or blank (`blank` tells which).
 QString check_status_row(const QString& code, const QString& name, bool* blank);
 // The categories' edits written: a category deleted or re-coded only while no
-// adjustment and no student names it, each row over its values as listed.
+// adjustment and no student names it, each row over its code and name as listed
+// (its in-use mark, which every window recomputes, is no listed value).
 db::ListedWrite save_statuses(db::Connection& c, const db::ListedEdits& edits);
 
 // What a failed save of the categories says: the engine's refusals of a row (a

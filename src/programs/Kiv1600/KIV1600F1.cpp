@@ -49,6 +49,8 @@ const QString kGroupLabel = QStringLiteral("繳費群組");
 const QString kGradeLabel = QStringLiteral("年級別");
 // What the old runtime said when a list position found no id in the group array.
 const QString kNoSuchEntry = QStringLiteral("陣列索引超出範圍");
+// A save whose grid stood as listed: nothing was written.
+const QString kUnchanged = QStringLiteral("資 料 未 修 改 , 沒 有 存 檔");
 
 // Twips of the window: one frame around the tabs, every tab's buttons on one row.
 constexpr int kComboHeight = 360;
@@ -379,6 +381,7 @@ void KIV1600F1::unbind_grade_grid() {
     Dgrd_item_group->setColumnCount(0);
     grid_group_id_.clear();
     grid_bound_ = false;
+    grade_listing_ = {};
 }
 
 void KIV1600F1::Timer1_Timer() {
@@ -399,6 +402,7 @@ void KIV1600F1::Timer1_Timer() {
     item_list.clear();
     if (!read) return frame::show_ending(app::Ending::told(read.outcome()), this);
     const GradeGrid& loaded = *read;
+    grade_listing_ = loaded;
     item_list = loaded.items;
     if (item_list.empty()) {
         grid_group_id_ = group_id;
@@ -451,9 +455,11 @@ void KIV1600F1::Cmd_confirm_Click() {
     QStringList grades;
     for (int r = 0; r < Dgrd_item_group->rowCount(); ++r) grades << Dgrd_item_group->text(r, 0);
     kiv::db::Connection con;
-    if (const kiv::db::Outcome out = save_grade_amounts(con, grid_group_id_.toLongLong(), item_list, amounts, grades); !out)
-        return frame::show_ending(app::Ending::told(out), this);
+    const kiv::db::Guarded saved = save_grade_amounts(con, grade_listing_, amounts, grades);
+    if (saved.refused()) return frame::show_ending(app::Ending::changed_since_listed(saved.changed), this);
+    if (saved.failed()) return frame::show_ending(app::Ending::told(saved.outcome), this);
     modified_tab1 = false;
+    if (!saved.wrote()) return inform(kUnchanged, this);
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
 }
@@ -530,6 +536,7 @@ void KIV1600F1::unbind_class_grid() {
     DGRD_ClsGrpItm2->drop_editor();
     DGRD_ClsGrpItm2->clearContents();
     DGRD_ClsGrpItm2->setRowCount(0);
+    class_listing_ = {};
 }
 
 void KIV1600F1::Cmd_select_Click() {
@@ -551,6 +558,7 @@ void KIV1600F1::Cmd_select_Click() {
         case ClassQuery::NoItems: return;
         case ClassQuery::Shown: break;
     }
+    class_listing_ = q.listed;
     DGRD_ClsGrpItm2->setRowCount(int(q.rows.size()));
     for (int r = 0; r < int(q.rows.size()); ++r) {
         const QStringList& row = q.rows.at(r);
@@ -579,13 +587,15 @@ void KIV1600F1::Cmd_conform2_Click() {
         inform(QStringLiteral("請 設 定 繳 費 項 目 之 金 額"), this);
         return;
     }
-    if (!Kiv1600exe_insert_ClsGrpItem2()) return;
+    const kiv::db::Guarded saved = Kiv1600exe_insert_ClsGrpItem2();
+    if (!saved) return;
     modified_tab2 = false;
+    if (!saved.wrote()) return inform(kUnchanged, this);
     inform(QStringLiteral("修 改 成 功"), this);
     Clear_Text();
 }
 
-bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
+kiv::db::Guarded KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
     QList<QPair<QString, QString>> amounts;
     QStringList names;
     for (int r = 0; r < DGRD_ClsGrpItm2->rowCount(); ++r) {
@@ -593,9 +603,12 @@ bool KIV1600F1::Kiv1600exe_insert_ClsGrpItem2() {
         names << DGRD_ClsGrpItm2->text(r, 1);
     }
     kiv::db::Connection con;
-    const kiv::db::Outcome out = save_class_amounts(con, amounts, CBO_Grade->currentText(), names);
-    if (!out) frame::show_ending(app::Ending::told(out), this);
-    return out.ok;
+    const kiv::db::Guarded saved = save_class_amounts(con, class_listing_, amounts, CBO_Grade->currentText(), names);
+    if (saved.refused())
+        frame::show_ending(app::Ending::changed_since_listed(saved.changed), this);
+    else if (saved.failed())
+        frame::show_ending(app::Ending::told(saved.outcome), this);
+    return saved;
 }
 
 void KIV1600F1::class_grid_enter() {

@@ -121,7 +121,7 @@ private:
     void unbind_class_grid();
     void Cmd_select_Click();
     void Cmd_conform2_Click();
-    bool Kiv1600exe_insert_ClsGrpItem2();
+    kiv::db::Guarded Kiv1600exe_insert_ClsGrpItem2();
     void class_grid_enter();
 
     // Tab 3
@@ -139,12 +139,14 @@ private:
 
     // Tab 1 state
     std::vector<Item> item_list;  // (code, name) of the loaded group's items
+    GradeGrid grade_listing_;     // the grid as loaded: the save writes over it
     QString last_grp_text;
     QString grid_group_id_;  // the group whose amounts the grid shows; empty while unbound
     bool grid_bound_ = false;
 
     // Tab 2 state
     bool query_done = false;
+    ClassListing class_listing_;  // the classes and amounts the last query listed: the save writes to and over them
 
     bool guarding_tabs_ = false;
     int shown_tab_ = 0;

@@ -4,9 +4,14 @@
 #include "text/grades.h"
 #include "text/number.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace kiv::p1600 {
 
@@ -23,6 +28,88 @@ db::Read<QList<QVariantList>> group_items(db::Connection& con, qint64 group) {
                                         "from KIV16_Group_Item g inner join KIV4_Item i "
                                         "on g.ItemID = i.ItemID where g.GrpID = ? order by g.ItemID"),
                          {group});
+}
+
+// An amount row's key beside its group: grade, class (0 the whole grade), item.
+struct AmountKey {
+    int grade = 0;
+    qint64 cls = 0;
+    qint64 item = 0;
+    bool operator<(const AmountKey& o) const { return std::tie(grade, cls, item) < std::tie(o.grade, o.cls, o.item); }
+};
+
+// "1 年級", or the kindergarten year as it is called.
+QString grade_name(int grade) {
+    const QString t = text::grade_text(grade);
+    return grade >= 1 && grade <= 12 ? t + QStringLiteral(" 年級") : t;
+}
+
+// Brings the group's amount rows from what a listing read (`listed`) to `target`,
+// writing only the rows that differ: a change over its listed value, a new amount
+// only while the row is still absent, a removal only while still as listed; each
+// counted. A row that no longer matches is named and the whole write rolls back.
+// With `whole_grades` the class rows of items a grade no longer has go too, in the
+// same transaction (read there, so a grade amount another window added is seen).
+db::Guarded write_amounts(db::Connection& con, qint64 group, const QList<StoredAmount>& listed,
+                          const std::map<AmountKey, qint64>& target, const std::function<QString(const AmountKey&)>& name,
+                          bool whole_grades) {
+    // The listing's rows; of two rows with one key the later read stands, as it was shown.
+    std::map<AmountKey, QVariant> was;
+    for (const StoredAmount& a : listed) was[{a.grade, a.cls, a.item}] = a.amount;
+    struct Write {
+        AmountKey key;
+        std::optional<QVariant> was;  // none: absent when listed
+        std::optional<qint64> now;    // none: to be removed
+    };
+    std::vector<Write> writes;
+    for (const auto& [key, amount] : was) {
+        const auto t = target.find(key);
+        if (t == target.end())
+            writes.push_back({key, amount, std::nullopt});
+        else if (db::text(amount) != QString::number(t->second))
+            writes.push_back({key, amount, t->second});
+    }
+    for (const auto& [key, amount] : target)
+        if (!was.contains(key)) writes.push_back({key, std::nullopt, amount});
+    if (writes.empty()) return db::Guarded::unchanged();
+
+    const QString row = QStringLiteral("Grade = ? and ClsID = ? and GrpID = ? and ItemID = ?");
+    const QString insert = QStringLiteral(
+                               "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) select ?, ?, ?, ?, ? "
+                               "where not exists (select 1 from KIV13_ClsGrpItem where %1)")
+                               .arg(row);
+    const QString update = QStringLiteral("update KIV13_ClsGrpItem set ItemAmt = ? where %1 and ItemAmt is ?").arg(row);
+    const QString remove = QStringLiteral("delete from KIV13_ClsGrpItem where %1 and ItemAmt is ?").arg(row);
+    QStringList changed;
+    int written = 0;
+    const db::Outcome o = db::in_transaction(con, [&]() -> db::Outcome {
+        for (const Write& w : writes) {
+            const QVariantList at = {w.key.grade, w.key.cls, group, w.key.item};
+            db::Outcome done;
+            if (!w.was)
+                done = db::exec(con, insert, at + QVariantList{*w.now} + at);
+            else if (w.now)
+                done = db::exec(con, update, QVariantList{*w.now} + at + QVariantList{*w.was});
+            else
+                done = db::exec(con, remove, at + QVariantList{*w.was});
+            if (!done) return done;
+            if (done.rows_affected < 1)
+                changed << name(w.key);
+            else
+                ++written;
+        }
+        if (!changed.isEmpty()) return db::roll_back();
+        if (!whole_grades) return {};
+        return db::exec(con,
+                        QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
+                                       "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
+                                       "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
+                                       "and w.ClsID = 0)"),
+                        {group});
+    });
+    if (!changed.isEmpty()) return db::Guarded::refused(changed);
+    if (!o) return db::Guarded::failed(o);
+    return db::Guarded::written(written);
 }
 
 }  // namespace
@@ -57,64 +144,70 @@ db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<Q
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group) {
     using Read = db::Read<GradeGrid>;
     GradeGrid g;
+    g.group = group;
     GradeGrid* grid = &g;
-    db::Outcome out;
-    const QList<QVariantList> items = read(con,
-                                           QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
-                                                          "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                                          "where g.GrpID = ? order by g.ItemID"),
-                                           {group}, &out);
-    if (!out) return Read::failed(out);
-    // The work table has room for thirty items.
-    for (const auto& r : items) {
-        if (int(grid->items.size()) == kWorkColumns) break;
-        grid->items.emplace_back(db::text(r[0]), db::text(r[1]));
-    }
-    if (grid->items.empty()) return g;
+    // Read, staged and read back in one transaction: another window's load between
+    // the staging and the read-back cannot put its group's rows into this grid.
+    const db::Outcome done = db::in_transaction(con, [&]() -> db::Outcome {
+        db::Outcome out;
+        const QList<QVariantList> items = read(con,
+                                               QStringLiteral("select distinct g.ItemID, i.ItemName from KIV16_Group_Item g "
+                                                              "inner join KIV4_Item i on g.ItemID = i.ItemID "
+                                                              "where g.GrpID = ? order by g.ItemID"),
+                                               {group}, &out);
+        if (!out) return out;
+        // The work table has room for thirty items.
+        for (const auto& r : items) {
+            if (int(grid->items.size()) == kWorkColumns) break;
+            grid->items.emplace_back(db::text(r[0]), db::text(r[1]));
+        }
+        if (grid->items.empty()) return out;
 
-    const QList<QVariantList> amounts = read(con,
-                                             QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt from KIV13_ClsGrpItem c "
-                                                            "inner join KIV4_Item i on c.ItemID = i.ItemID "
-                                                            "where c.ClsID = 0 and c.GrpID = ? "
-                                                            "order by c.Grade, c.ItemID, i.ItemName"),
-                                             {group}, &out);
-    if (!out) return Read::failed(out);
-    std::array<std::array<QString, kWorkColumns + 1>, 16> grade_amt{};
-    for (const auto& r : amounts) {
-        const qint64 grade = db::number(r[0]);
-        if (grade < 0 || grade > 15) continue;
-        const QString code = db::text(r[1]);
-        for (size_t j = 0; j < grid->items.size(); ++j) {
-            if (grid->items[j].first == code) {
-                grade_amt[size_t(grade)][j + 1] = db::text(r[2]);
-                break;
+        const QList<QVariantList> amounts = read(con,
+                                                 QStringLiteral("select c.Grade, c.ItemID, c.ItemAmt, i.ItemName "
+                                                                "from KIV13_ClsGrpItem c "
+                                                                "left join KIV4_Item i on c.ItemID = i.ItemID "
+                                                                "where c.ClsID = 0 and c.GrpID = ? "
+                                                                "order by c.Grade, c.ItemID, i.ItemName"),
+                                                 {group}, &out);
+        if (!out) return out;
+        std::array<std::array<QString, kWorkColumns + 1>, 16> grade_amt{};
+        for (const auto& r : amounts) {
+            const qint64 grade = db::number(r[0]);
+            grid->stored.append({int(grade), 0, db::number(r[1]), r[2], db::text(r[3])});
+            // Only the items the grid shows, of a grade it has a row for; the others stay listed.
+            if (grade < 0 || grade > 15) continue;
+            const QString code = db::text(r[1]);
+            for (size_t j = 0; j < grid->items.size(); ++j) {
+                if (grid->items[j].first == code) {
+                    grade_amt[size_t(grade)][j + 1] = db::text(r[2]);
+                    break;
+                }
             }
         }
-    }
 
-    QString columns = QStringLiteral("Grade, GrpID");
-    QString marks = QStringLiteral("?, ?");
-    for (int j = 1; j <= kWorkColumns; ++j) {
-        columns += QStringLiteral(", Item%1").arg(j);
-        marks += QStringLiteral(", ?");
-    }
-    const QString insert = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
-    out = db::in_transaction(con, [&] {
-        auto o = db::exec(con, QStringLiteral("delete from Kiv_item_group"));
-        for (int grade = 1; o && grade <= 15; ++grade) {
+        QString columns = QStringLiteral("Grade, GrpID");
+        QString marks = QStringLiteral("?, ?");
+        for (int j = 1; j <= kWorkColumns; ++j) {
+            columns += QStringLiteral(", Item%1").arg(j);
+            marks += QStringLiteral(", ?");
+        }
+        const QString insert = QStringLiteral("insert into Kiv_item_group (%1, Grade_Order) values (%2, ?)").arg(columns, marks);
+        out = db::exec(con, QStringLiteral("delete from Kiv_item_group"));
+        for (int grade = 1; out && grade <= 15; ++grade) {
             QVariantList params = {text::grade_text(grade), group};
             for (int j = 1; j <= kWorkColumns; ++j) params << leading_number(grade_amt[size_t(grade)][size_t(j)]).value_or(0);
             params << grade;
-            o = db::exec(con, insert, params);
+            out = db::exec(con, insert, params);
         }
-        return o;
-    });
-    if (!out) return Read::failed(out);
+        if (!out) return out;
 
-    QString shown = QStringLiteral("Grade");
-    for (int j = 1; j <= int(grid->items.size()); ++j) shown += QStringLiteral(", Item%1").arg(j);
-    grid->rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(shown), {}, &out);
-    if (!out) return Read::failed(out);
+        QString shown = QStringLiteral("Grade");
+        for (int j = 1; j <= int(grid->items.size()); ++j) shown += QStringLiteral(", Item%1").arg(j);
+        grid->rows = read(con, QStringLiteral("select %1 from Kiv_item_group order by Grade_Order").arg(shown), {}, &out);
+        return out;
+    });
+    if (!done) return Read::failed(done);
     return g;
 }
 
@@ -132,37 +225,33 @@ QString overflow_text(const QString& grade, const QString& item) {
     return kOverflow + QStringLiteral(":") + grade.trimmed() + QLatin1Char(' ') + item.trimmed();
 }
 
-db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vector<Item>& items,
-                               const QList<QStringList>& amounts, const QStringList& grades) {
+db::Guarded save_grade_amounts(db::Connection& con, const GradeGrid& listed, const QList<QStringList>& amounts,
+                               const QStringList& grades) {
+    const std::vector<Item>& items = listed.items;
     const int n = int(items.size());
-    return db::in_transaction(con, [&] {
-        auto out = db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID = 0"), {group});
-        for (int r = 0; out && r < amounts.size(); ++r) {
-            std::vector<qint64> values;
-            bool any_positive = false;
-            for (int j = 0; j < n; ++j) {
-                const auto v = leading_number(amounts[r].value(j));
-                if (!v) return db::failed(grades.isEmpty() ? kOverflow : overflow_text(grades.value(r), items[size_t(j)].second));
-                values.push_back(*v);
-                any_positive = any_positive || *v > 0;
-            }
-            if (!any_positive) continue;
-            const int grade = r + 1;  // rows stand in grade order, one per grade code
-            for (int j = 0; out && j < n; ++j)
-                out = db::exec(con,
-                               QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                              "values (?, 0, ?, ?, ?)"),
-                               {grade, group, items[size_t(j)].first.toLongLong(), values[size_t(j)]});
+    // What the rows store: every item of a grade with a positive amount, nothing of the others.
+    std::map<AmountKey, qint64> target;
+    for (int r = 0; r < amounts.size(); ++r) {
+        std::vector<qint64> values;
+        bool any_positive = false;
+        for (int j = 0; j < n; ++j) {
+            const auto v = leading_number(amounts[r].value(j));
+            if (!v)
+                return db::Guarded::failed(
+                    db::failed(grades.isEmpty() ? kOverflow : overflow_text(grades.value(r), items[size_t(j)].second)));
+            values.push_back(*v);
+            any_positive = any_positive || *v > 0;
         }
-        if (out)
-            out = db::exec(con,
-                           QStringLiteral("delete from KIV13_ClsGrpItem where GrpID = ? and ClsID <> 0 and not exists "
-                                          "(select 1 from KIV13_ClsGrpItem w where w.Grade = KIV13_ClsGrpItem.Grade "
-                                          "and w.GrpID = KIV13_ClsGrpItem.GrpID and w.ItemID = KIV13_ClsGrpItem.ItemID "
-                                          "and w.ClsID = 0)"),
-                           {group});
-        return out;
-    });
+        if (!any_positive) continue;
+        const int grade = r + 1;  // rows stand in grade order, one per grade code
+        for (int j = 0; j < n; ++j) target[{grade, 0, items[size_t(j)].first.toLongLong()}] = values[size_t(j)];
+    }
+    QHash<qint64, QString> names;
+    for (const Item& i : items) names.insert(i.first.toLongLong(), i.second);
+    for (const StoredAmount& a : listed.stored)
+        if (!names.contains(a.item)) names.insert(a.item, a.item_name);
+    const auto name = [&](const AmountKey& k) { return grade_name(k.grade) + QLatin1Char(' ') + names.value(k.item); };
+    return write_amounts(con, listed.group, listed.stored, target, name, true);
 }
 
 QString class_condition(const QString& col, const QString& from_text, const QString& to_text, QVariantList* params) {
@@ -181,71 +270,90 @@ QString class_condition(const QString& col, const QString& from_text, const QStr
 
 ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QString& from, const QString& to) {
     ClassQuery q;
-    QVariantList class_params;
-    const QString cond = class_condition(QStringLiteral("ClsID"), from, to, &class_params);
-    qint64 class_count = 0;
-    if (!cond.isEmpty()) {
-        const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
-                            QVariantList{grade} + class_params, &q.out);
-        if (!q.out) return q;
-        class_count = n.isEmpty() ? 0 : db::number(n.first().value(0));
-    }
-    if (class_count == 0) {
-        q.result = ClassQuery::NoClasses;
-        return q;
-    }
+    // Everything the grid shows and the save writes over is read in one transaction
+    // with the staging, so another window's query cannot come between.
+    db::Outcome done = db::in_transaction(con, [&]() -> db::Outcome {
+        db::Outcome out;
+        QVariantList class_params;
+        const QString cond = class_condition(QStringLiteral("ClsID"), from, to, &class_params);
+        qint64 class_count = 0;
+        if (!cond.isEmpty()) {
+            const auto n = read(con, QStringLiteral("select count(*) from KIV11_Class where Grade = ? and ") + cond,
+                                QVariantList{grade} + class_params, &out);
+            if (!out) return out;
+            class_count = n.isEmpty() ? 0 : db::number(n.first().value(0));
+        }
+        if (class_count == 0) {
+            q.result = ClassQuery::NoClasses;
+            return out;
+        }
 
-    struct Staged {
-        qint64 cls_id = 0;
-        qint64 item_id = 0;
-        QString item_name;
-        QString amount;
-    };
-    QVariantList cc_params;
-    const QString class_cond = class_condition(QStringLiteral("c.ClsID"), from, to, &cc_params);
-    const auto staged = read(con,
-                             QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
-                                            "inner join KIV4_Item i on g.ItemID = i.ItemID "
-                                            "where c.Grade = ? and ") +
-                                 class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
-                             QVariantList{grade} + cc_params + QVariantList{group}, &q.out);
-    if (!q.out) return q;
-    if (int(staged.size()) > kMaxStagedRows) {
-        q.result = ClassQuery::TooMany;
-        return q;
-    }
-    std::vector<Staged> rows;
-    for (const auto& r : staged) rows.push_back({db::number(r[0]), db::number(r[1]), db::text(r[2]), {}});
-    if (rows.empty()) {
-        q.result = ClassQuery::NoItems;
-        return q;
-    }
+        struct Staged {
+            qint64 cls_id = 0;
+            qint64 item_id = 0;
+            QString item_name;
+            QString amount;
+        };
+        QVariantList cc_params;
+        const QString class_cond = class_condition(QStringLiteral("c.ClsID"), from, to, &cc_params);
+        const auto staged = read(con,
+                                 QStringLiteral("select c.ClsID, g.ItemID, i.ItemName from KIV11_Class c, KIV16_Group_Item g "
+                                                "inner join KIV4_Item i on g.ItemID = i.ItemID "
+                                                "where c.Grade = ? and ") +
+                                     class_cond + QStringLiteral(" and g.GrpID = ? order by c.ClsID, g.ItemID"),
+                                 QVariantList{grade} + cc_params + QVariantList{group}, &out);
+        if (!out) return out;
+        if (int(staged.size()) > kMaxStagedRows) {
+            q.result = ClassQuery::TooMany;
+            return out;
+        }
+        std::vector<Staged> rows;
+        for (const auto& r : staged) rows.push_back({db::number(r[0]), db::number(r[1]), db::text(r[2]), {}});
+        if (rows.empty()) {
+            q.result = ClassQuery::NoItems;
+            return out;
+        }
 
-    // Stored amounts are offered only when every class of the range has the same ones.
-    const QVariantList stored_params = QVariantList{grade, group} + class_params;
-    const auto spread = read(con,
-                             QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
-                                            "where Grade = ? and GrpID = ? and ") +
-                                 cond + QStringLiteral(" group by ItemID"),
-                             stored_params, &q.out);
-    if (!q.out) return q;
-    const bool uniform = !spread.isEmpty() && std::all_of(spread.begin(), spread.end(), [&](const QVariantList& r) {
-        return db::number(r[1]) == class_count && r[2] == r[3];
-    });
-    if (uniform) {
+        // Stored amounts are offered only when every class of the range has the same ones.
+        const QVariantList stored_params = QVariantList{grade, group} + class_params;
+        const auto spread = read(con,
+                                 QStringLiteral("select ItemID, count(*), max(ItemAmt), min(ItemAmt) from KIV13_ClsGrpItem "
+                                                "where Grade = ? and GrpID = ? and ") +
+                                     cond + QStringLiteral(" group by ItemID"),
+                                 stored_params, &out);
+        if (!out) return out;
+        const bool uniform = !spread.isEmpty() && std::all_of(spread.begin(), spread.end(), [&](const QVariantList& r) {
+            return db::number(r[1]) == class_count && r[2] == r[3];
+        });
         const auto stored =
             read(con,
-                 QStringLiteral("select ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
+                 QStringLiteral("select ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem where Grade = ? and GrpID = ? and ") + cond +
                      QStringLiteral(" order by Grade, ClsID, GrpID, ItemID"),
-                 stored_params, &q.out);
-        if (!q.out) return q;
-        for (const auto& r : stored)
-            for (auto& row : rows)
-                if (row.item_id == db::number(r[0])) row.amount = db::text(r[1]);
-    }
+                 stored_params, &out);
+        if (!out) return out;
+        if (uniform)
+            for (const auto& r : stored)
+                for (auto& row : rows)
+                    if (row.item_id == db::number(r[1])) row.amount = db::text(r[2]);
 
-    q.out = db::in_transaction(con, [&] {
-        auto out = db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
+        // The listing: the classes and items staged, and what each class stored of those items.
+        ClassListing& l = q.listed;
+        l.grade = grade;
+        l.group = group;
+        for (const Staged& r : rows) {
+            if (!l.classes.contains(r.cls_id)) l.classes << r.cls_id;
+            if (!l.items.contains(r.item_id)) {
+                l.items << r.item_id;
+                l.item_names << r.item_name;
+            }
+        }
+        for (const auto& r : stored) {
+            const qint64 item = db::number(r[1]);
+            const qsizetype at = l.items.indexOf(item);
+            if (at >= 0) l.stored.append({grade, db::number(r[0]), item, r[2], l.item_names.at(at)});
+        }
+
+        out = db::exec(con, QStringLiteral("delete from KIV1600_tmp"));
         for (size_t i = 0; out && i < rows.size(); ++i) {
             const Staged& r = rows[i];
             const QString amount = r.amount.trimmed();
@@ -255,35 +363,44 @@ ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QSt
                            {grade, r.cls_id, group, r.item_id, r.item_name,
                             amount.isEmpty() ? QVariant() : QVariant(leading_number(amount).value_or(0))});
         }
+        if (!out) return out;
+
+        const auto shown = read(
+            con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"), {}, &out);
+        if (!out) return out;
+        for (const QVariantList& row : shown) q.rows.append({db::text(row[1]), db::text(row[2]), db::text(row[3])});
+        q.result = ClassQuery::Shown;
         return out;
     });
-    if (!q.out) return q;
-
-    const auto shown = read(
-        con, QStringLiteral("select distinct GrpID, ItemID, ItemName, ItemAmt from KIV1600_tmp order by ItemID"), {}, &q.out);
-    if (!q.out) return q;
-    for (const QVariantList& row : shown) q.rows.append({db::text(row[1]), db::text(row[2]), db::text(row[3])});
-    q.result = ClassQuery::Shown;
+    if (!done) {
+        q = ClassQuery{};
+        q.out = done;
+    }
     return q;
 }
 
-db::Outcome save_class_amounts(db::Connection& con, const QList<QPair<QString, QString>>& amounts, const QString& grade,
-                               const QStringList& item_names) {
-    return db::in_transaction(con, [&] {
-        auto out = db::exec(con, QStringLiteral("delete from KIV13_ClsGrpItem where exists (select 1 from KIV1600_tmp t "
-                                                "where t.Grade = KIV13_ClsGrpItem.Grade and t.ClsID = KIV13_ClsGrpItem.ClsID "
-                                                "and t.GrpID = KIV13_ClsGrpItem.GrpID and t.ItemID = KIV13_ClsGrpItem.ItemID)"));
-        for (int r = 0; out && r < amounts.size(); ++r) {
-            const QString text = amounts[r].second.trimmed();
-            const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
-            if (!amount) return db::failed(item_names.isEmpty() ? kOverflow : overflow_text(grade, item_names.value(r)));
-            out = db::exec(con,
-                           QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) "
-                                          "select distinct Grade, ClsID, GrpID, ItemID, ? from KIV1600_tmp where ItemID = ?"),
-                           {*amount, amounts[r].first.toLongLong()});
-        }
-        return out;
-    });
+db::Guarded save_class_amounts(db::Connection& con, const ClassListing& listed, const QList<QPair<QString, QString>>& amounts,
+                               const QString& grade, const QStringList& item_names) {
+    std::map<AmountKey, qint64> target;
+    for (int r = 0; r < amounts.size(); ++r) {
+        const QString text = amounts[r].second.trimmed();
+        const auto amount = text.isEmpty() ? std::optional<qint64>(0) : leading_number(text);
+        if (!amount)
+            return db::Guarded::failed(db::failed(item_names.isEmpty() ? kOverflow : overflow_text(grade, item_names.value(r))));
+        const qint64 item = amounts[r].first.toLongLong();
+        // An item the query did not list has no class to go to.
+        if (!listed.items.contains(item)) continue;
+        for (const qint64 cls : listed.classes) target[{listed.grade, cls, item}] = *amount;
+    }
+    // Rows of items the grid does not hold stay as they are.
+    QList<StoredAmount> over;
+    for (const StoredAmount& a : listed.stored)
+        if (target.contains({a.grade, a.cls, a.item})) over << a;
+    const auto name = [&](const AmountKey& k) {
+        return QStringLiteral("%1 年 %2 班 ").arg(text::grade_text(k.grade)).arg(k.cls) +
+               listed.item_names.value(listed.items.indexOf(k.item));
+    };
+    return write_amounts(con, listed.group, over, target, name, false);
 }
 
 db::Outcome clear_amounts(db::Connection& con, qint64 group, int grade) {

@@ -4,6 +4,7 @@
 // and clearing a grade's amounts. No widgets here.
 
 #include "db/database.h"
+#include "db/guarded.h"
 #include "db/listed_edits.h"
 #include "db/read.h"
 
@@ -48,24 +49,42 @@ db::OwnedWrite save_group_items(db::Connection& con, qint64 group, const QList<Q
 
 using Item = std::pair<QString, QString>;  // code, name
 
+// An amount row of KIV13_ClsGrpItem as a listing read it: the value as stored
+// (a Null stays Null), so a save can write over exactly that.
+struct StoredAmount {
+    int grade = 0;
+    qint64 cls = 0;
+    qint64 item = 0;
+    QVariant amount;
+    QString item_name;  // how a refusal names the item
+};
+
 struct GradeGrid {
-    std::vector<Item> items;   // the group's items, at most kWorkColumns
-    QList<QVariantList> rows;  // one per grade in grade order: the grade's text, then one amount per item
+    qint64 group = 0;
+    std::vector<Item> items;     // the group's items, at most kWorkColumns
+    QList<QVariantList> rows;    // one per grade in grade order: the grade's text, then one amount per item
+    QList<StoredAmount> stored;  // every whole-grade row of the group when the grid was read, its removed items' too
 };
 // Reads the group's items and their amounts per grade, stages them in the work
-// table and reads them back. With no items nothing is staged and `rows` stays empty.
+// table and reads them back, all in one transaction, so the grid is this call's
+// own whatever another window loads. With no items nothing is staged and `rows`
+// stays empty.
 db::Read<GradeGrid> load_grade_grid(db::Connection& con, qint64 group);
 
 // The first grade row with more than kMaxGroupItems positive amounts, as the
 // message refusing the save; empty when every row is within the limit.
 QString check_grade_rows(const QList<QStringList>& amounts);
 
-// Rewrites the group's whole-grade amounts from the rows (one per grade in grade
-// order, one amount text per item); a grade without a positive amount gets none,
-// and class amounts of items the grade no longer has go. One transaction.
-// `grades` names the rows for the overflow message (none: the bare "溢位").
-db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vector<Item>& items,
-                               const QList<QStringList>& amounts, const QStringList& grades = {});
+// Stores the group's whole-grade amounts as the rows show them (one per grade in
+// grade order, one amount text per item of `listed`): a grade without a positive
+// amount has none, a grade with one has every item, amounts of items no longer in
+// the group go, and class amounts of items the grade no longer has go. Only the
+// amounts that differ from `listed.stored` are written, each over its listed value
+// (a new one only while still absent), counted; one changed since refuses the whole
+// save, named ("1 年級 書籍費"). One transaction. `grades` names the rows for the
+// overflow message (none: the bare "溢位").
+db::Guarded save_grade_amounts(db::Connection& con, const GradeGrid& listed, const QList<QStringList>& amounts,
+                               const QStringList& grades = {});
 
 // ---- tab 2: amounts of a class range
 
@@ -73,19 +92,35 @@ db::Outcome save_grade_amounts(db::Connection& con, qint64 group, const std::vec
 // (to empty: from `from` on); empty when the range names no classes.
 QString class_condition(const QString& column, const QString& from, const QString& to, QVariantList* params);
 
+// The classes and items a query listed, with every amount they had then: what
+// the window's save writes to and over, whatever another window queries since.
+struct ClassListing {
+    int grade = 0;
+    qint64 group = 0;
+    QList<qint64> classes;       // the classes of the range
+    QList<qint64> items;         // the group's items
+    QStringList item_names;      // beside `items`
+    QList<StoredAmount> stored;  // the classes' rows of those items
+};
+
 struct [[nodiscard]] ClassQuery {
     enum Result { Shown, NoClasses, NoItems, TooMany, Failed } result = Failed;
     QList<QStringList> rows;  // ItemID, ItemName, ItemAmt of the range's items
+    ClassListing listed;      // Shown: what the save writes over
     db::Outcome out;          // why it failed
 };
-// The group's items for the classes of the range, staged in the work table; the
-// stored amounts come along only when every class of the range has the same ones.
+// The group's items for the classes of the range, staged in the work table and
+// read back in the same transaction; the stored amounts come along only when every
+// class of the range has the same ones.
 ClassQuery query_classes(db::Connection& con, int grade, qint64 group, const QString& from, const QString& to);
 
-// Rewrites the staged classes' amounts: (item code, amount text) per row. One transaction.
-// `grade` and `item_names` name an overflow for its message (none: the bare "溢位").
-db::Outcome save_class_amounts(db::Connection& con, const QList<QPair<QString, QString>>& amounts, const QString& grade = {},
-                               const QStringList& item_names = {});
+// Stores the amounts (item code, amount text; blank is 0) for every listed class:
+// only those that differ from what the listing read, each over its listed value
+// (a new one only while still absent), counted; one changed since refuses the
+// whole save, named ("2 年 3 班 書籍費"). One transaction. `grade` and
+// `item_names` name an overflow for its message (none: the bare "溢位").
+db::Guarded save_class_amounts(db::Connection& con, const ClassListing& listed, const QList<QPair<QString, QString>>& amounts,
+                               const QString& grade = {}, const QStringList& item_names = {});
 
 // ---- tab 3
 

@@ -383,7 +383,7 @@ bool KIV1800F1::select_item_group() {
     g_.page_identities.clear();
     g_.student_id_list.clear();
     g_.listed = {};
-    show_page(0);
+    show_page(0, {});
 
     db::Connection c;
     const IdentityPage page = read_identity_page(c, g_.page_start[g_.page_no]);
@@ -415,21 +415,13 @@ bool KIV1800F1::select_item_group() {
     g_.listed = listed_page(built, ids);
     Label3->setText(QStringLiteral("共 ") + QStringLiteral(" %1").arg(built.rows.size()) + QStringLiteral(" 人"));
     g_.page_size = int(page.identities.size());
-    if (!show_page(g_.page_size)) {
-        // The grid could not be read: nothing is listed, so nothing can be saved from it.
-        g_.page_size = 0;
-        g_.page_identities.clear();
-        g_.student_id_list.clear();
-        g_.listed = {};
-        show_page(0);
-        return false;
-    }
+    show_page(g_.page_size, built.shown);
     g_.shown_columns = g_.page_size;
     set_scroll_buttons();
     return true;
 }
 
-bool KIV1800F1::show_page(int page_size) {
+void KIV1800F1::show_page(int page_size, const QList<QVariantList>& rows) {
     GridSetup setup;
     setup.double_click_edits = false;
     if (page_size > 0) {
@@ -447,15 +439,7 @@ bool KIV1800F1::show_page(int page_size) {
         setup.key_column = QStringLiteral("StdID");
     }
     Dgrd_item_group->set_setup(setup);
-    if (page_size == 0) {
-        Dgrd_item_group->grid()->load({});
-        return true;
-    }
-    db::Connection c;
-    const auto rows = work_rows(c, page_size);
-    Dgrd_item_group->grid()->load(rows.shown_or({}));
-    if (!rows) frame::show_ending(app::Ending::told(rows.outcome()), this);
-    return rows.ok();
+    Dgrd_item_group->grid()->load(page_size > 0 ? rows : QList<QVariantList>());
 }
 
 void KIV1800F1::set_scroll_buttons() {

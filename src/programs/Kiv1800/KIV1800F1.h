@@ -109,7 +109,8 @@ private:
     // Identity grid
     void Cmd_search_Click();
     bool select_item_group();
-    bool show_page(int page_size);
+    // The grid over the rows the page's build read back (none for an empty page).
+    void show_page(int page_size, const QList<QVariantList>& rows);
     void set_scroll_buttons();
     void Cmd_left_Click();
     void Cmd_right_Click();

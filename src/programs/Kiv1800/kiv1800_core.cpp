@@ -170,9 +170,15 @@ PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList
             o = add.run();
             if (!o) return o;
         }
+        db::Read<QList<QVariantList>> shown = work_rows(c, int(page_ids.size()));
+        if (!shown) return shown.outcome();
+        b.shown = std::move(shown).value();
         return {};
     });
-    if (!b.outcome) b.rows.clear();
+    if (!b.outcome) {
+        b.rows.clear();
+        b.shown.clear();
+    }
     return b;
 }
 
@@ -489,9 +495,16 @@ ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& cr, const Q
                          {x.grade, x.cls, cr.group, x.item, QString(""), x.change, x.sts});
             if (!w) return w;
         }
-        return {};
+        t.changes = db::select_rows(c,
+                                    QStringLiteral("select Grade, ClsID, StsID, ItemID, ItemAmt from Kiv1800_StsItem_tmp "
+                                                   "order by Grade, ClsID, StsID, ItemID"),
+                                    {}, w);
+        return w;
     });
-    if (!o) return failed(o);
+    if (!o) {
+        t.changes.clear();
+        return failed(o);
+    }
     t.ending = app::Ending::silent();
     return t;
 }
@@ -548,13 +561,8 @@ RegisterData load_register(db::Connection& c, const RegisterCriteria& cr) {
     // The change rows of each class and identity: (item, change).
     QHash<QString, QList<QPair<qint64, qint64>>> changes;
     auto key = [](qint64 g, qint64 cl, qint64 s) { return QStringLiteral("%1/%2/%3").arg(g).arg(cl).arg(s); };
-    for (const auto& r : db::select_rows(
-             c,
-             QStringLiteral(
-                 "select Grade, ClsID, StsID, ItemID, ItemAmt from Kiv1800_StsItem_tmp order by Grade, ClsID, StsID, ItemID"),
-             {}, o))
+    for (const auto& r : table.changes)
         changes[key(db::number(r[0]), db::number(r[1]), db::number(r[2]))].append({db::number(r[3]), db::number(r[4])});
-    if (!o) return failed(o);
     QHash<qint64, int> column_of;
     for (int k = 0; k < d.items.size(); ++k) column_of.insert(d.items[k].id, k);
 

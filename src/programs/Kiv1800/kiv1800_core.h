@@ -56,10 +56,12 @@ struct GridRow {
 
 struct [[nodiscard]] PageBuild {
     QList<GridRow> rows;
+    QList<QVariantList> shown;  // the work table as the grid shows it (work_rows), read back with the build
     db::Outcome outcome;
 };
 // The live students of the filter, ordered by grade, class and seat, each with
-// its marks for the page's identities; also rewrites KIV1800_tmp in one transaction.
+// its marks for the page's identities; also rewrites KIV1800_tmp and reads it
+// back in one transaction, so another window's build cannot come between.
 PageBuild build_page(db::Connection& c, const StudentFilter& filter, const QList<qint64>& page_ids);
 
 // KIV1800_tmp as the grid shows it: StdID, Str_Grade, ClsID, SeatNo, StdName, Stsid1..n.
@@ -116,11 +118,14 @@ struct GroupItem {
 // "錯誤:" with the engine's reason when a statement failed.
 struct ItemTable {
     QList<GroupItem> items;
+    // Kiv1800_StsItem_tmp read back in the transaction that wrote it: Grade, ClsID,
+    // StsID, ItemID, ItemAmt, in that order.
+    QList<QVariantList> changes;
     app::Ending ending = app::Ending::silent();
 };
 // The change of every item of the group per class and identity (limited to
-// `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp in one
-// transaction; nothing found or a failure leaves the table as it was.
+// `sts_ids` when not empty), rewritten into Kiv1800_StsItem_tmp and read back in
+// one transaction; nothing found or a failure leaves the table as it was.
 ItemTable select_cls_item(db::Connection& c, const RegisterCriteria& criteria, const QList<qint64>& sts_ids);
 
 struct RegisterStudent {

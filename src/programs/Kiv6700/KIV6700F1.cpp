@@ -229,7 +229,7 @@ void KIV6700F1::Cmd_confirm_Click() {
         rows.append({r->text(i, kStdid), r->text(i, kOldGrade), r->text(i, kOldClass), r->text(i, kOldSeat), r->text(i, kName),
                      r->text(i, kSeat)});
     db::Connection c;
-    const app::Ending saved = save_class(c, new_grade(), new_class(), rows);
+    const app::Ending saved = save_class(c, new_grade(), new_class(), lists_->listed(), rows);
     if (saved.failed) {
         frame::show_ending(saved, this);
         return;

@@ -1,10 +1,12 @@
 #include "kiv6700_core.h"
 #include "app/sql_messages.h"
+#include "db/guarded.h"
 
 #include "text/grades.h"
 #include "text/number.h"
 
 #include <QHash>
+#include <QSet>
 #include <map>
 #include <tuple>
 
@@ -20,6 +22,16 @@ app::Ending said(const QString& text, const db::Outcome& o) {
 }
 
 int number_of(const QString& text) { return int(text::leading_whole(text, 2147483647).value_or(0)); }
+
+bool same_rows(const QList<QVariantList>& a, const QList<QVariantList>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        if (a[r].size() != b[r].size()) return false;
+        for (qsizetype k = 0; k < a[r].size(); ++k)
+            if (a[r][k].isNull() != b[r][k].isNull() || a[r][k].toString() != b[r][k].toString()) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -59,12 +71,35 @@ db::Read<QList<QVariantList>> right_rows(db::Connection& c, int grade, int cls) 
     return rows;
 }
 
-app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows) {
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<QVariantList>& listed, const QList<StagedRow>& rows) {
     if (!c.is_open()) {
         const db::Outcome o = db::open_failure(c);
         return said(app::outcome_text(o), o);
     }
+    QStringList changed;
     const db::Outcome out = db::in_transaction(c, [&] {
+        // The staging is shared: another window may have saved this class, or staged
+        // a student this window moves in, since the query.
+        const auto now = right_rows(c, grade, cls);
+        if (!now) return now.outcome();
+        if (!same_rows(*now, listed)) {
+            changed << QStringLiteral("%1 年 %2 班").arg(text::grade_text(grade)).arg(cls);
+            return db::roll_back();
+        }
+        QSet<QString> kept;
+        for (const QVariantList& r : listed) kept.insert(db::text(r.value(kStdid)).toUpper());
+        for (const StagedRow& r : rows) {
+            if (kept.contains(r.stdid.trimmed().toUpper())) continue;
+            db::Outcome w;
+            const QVariant elsewhere =
+                db::scalar(c, QStringLiteral("select count(*) from KIV6700_tmp where upper(trim(Stdid)) = ?"),
+                           {r.stdid.trimmed().toUpper()}, w);
+            if (!w) return w;
+            if (db::number(elsewhere) > 0)
+                changed << QStringLiteral("%1-%2-%3 %4")
+                               .arg(r.old_grade.trimmed(), r.old_class.trimmed(), r.old_seat.trimmed(), r.name.trimmed());
+        }
+        if (!changed.isEmpty()) return db::roll_back();
         db::Outcome o = db::exec(c, QStringLiteral("delete from KIV6700_tmp where Grade = ? and Clsid = ?"), {grade, cls});
         for (const StagedRow& r : rows) {
             if (!o) break;
@@ -77,6 +112,7 @@ app::Ending save_class(db::Connection& c, int grade, int cls, const QList<Staged
         }
         return o;
     });
+    if (!changed.isEmpty()) return app::Ending::changed_since_listed(changed);
     if (out.ok) return app::Ending::done(kSaved);
     return said(app::outcome_text(out), out);
 }

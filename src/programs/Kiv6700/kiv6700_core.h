@@ -72,9 +72,12 @@ struct StagedRow {
     QString seat;  // typed; empty saves as 0
 };
 
-// Replaces the staged rows of the new grade and class by `rows`, in one transaction:
-// kSaved, or the box with the database's text.
-app::Ending save_class(db::Connection& c, int grade, int cls, const QList<StagedRow>& rows);
+// Replaces the staged rows of the new grade and class by `rows`, in one transaction,
+// while the class's staged rows are still those `listed` (as right_rows read them at
+// the query) and no student moved in has been staged since by another window:
+// kSaved; the class or the students named when not (nothing written); or the box
+// with the database's text.
+app::Ending save_class(db::Connection& c, int grade, int cls, const QList<QVariantList>& listed, const QList<StagedRow>& rows);
 
 // "3 年 2 班 1 號" of a seat.
 QString seat_text(int grade, int cls, int seat);

@@ -1,6 +1,7 @@
 #include "kiv1300_core.h"
 
 #include "support/held_file.h"
+#include "support/reads.h"
 #include "support/seed.h"
 #include "support/temp_root.h"
 
@@ -54,6 +55,46 @@ TEST(Kiv1300Core, CodesInUseComeFromEveryTableThatNamesThem) {
     EXPECT_EQ(items_in_use(c).value(), (QList<QVariantList>{{1}, {2}, {3}}));
     EXPECT_EQ(read_groups(c).value().size(), 3);
     EXPECT_EQ(read_items(c).value().value(3).mid(0, 2), (QVariantList{4, QStringLiteral("項目4")}));
+}
+
+// A fee group's item list names no code that a save removed: the rows go in the
+// same transaction, and a save refused keeps them.
+TEST(Kiv1300Core, ACodeGoneTakesItsRowsOfTheGroupsItemLists) {
+    using Row = db::ListedEdits::Row;
+    struct Case {
+        const char* name;
+        QString table;
+        QList<Row> deleted, updated;
+        bool written;
+        QList<QVariantList> lists;  // KIV16_Group_Item after the save
+    };
+    const Case cases[] = {
+        {"an item deleted", "KIV4_Item", {Row{5, {5, "測試費", QVariant()}, {}}}, {}, true, {{1, 4}, {2, 4}}},
+        {"an item re-coded", "KIV4_Item", {}, {Row{5, {5, "測試費", QVariant()}, {6, "測試費", "0"}}}, true, {{1, 4}, {2, 4}}},
+        {"a group deleted", "KIV6_Group", {Row{2, {2, "代辦費", QVariant()}, {}}}, {}, true, {{1, 4}, {1, 5}}},
+        {"a save refused", "KIV4_Item", {Row{5, {5, "另一名", QVariant()}, {}}}, {}, false, {{1, 4}, {1, 5}, {2, 4}, {2, 5}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TempRoot root;
+        test::seed_group(1, QStringLiteral("學雜費"));
+        test::seed_group(2, QStringLiteral("代辦費"));
+        test::seed_item(4, QStringLiteral("書籍費"));
+        test::seed_item(5, QStringLiteral("測試費"));
+        for (int g : {1, 2})
+            for (int i : {4, 5}) test::seed_row(QStringLiteral("KIV16_Group_Item"), {{"GrpID", g}, {"ItemID", i}});
+        const bool groups = k.table == QLatin1String("KIV6_Group");
+        db::ListedEdits e;
+        e.columns = {groups ? "GrpID" : "ItemID", groups ? "GrpName" : "ItemName", "Can_del"};
+        e.key_column = e.columns.first();
+        e.deleted = k.deleted;
+        e.updated = k.updated;
+        db::Connection c;
+        const db::ListedWrite w = save_codes(c, k.table, e);
+        EXPECT_EQ(bool(w), k.written);
+        EXPECT_EQ(w.changed.isEmpty(), k.written);
+        EXPECT_EQ(test::select_rows(c, QStringLiteral("select GrpID, ItemID from KIV16_Group_Item order by 1, 2")), k.lists);
+    }
 }
 
 // With the file held, no table is shown, and each says why rather than passing for an empty one.

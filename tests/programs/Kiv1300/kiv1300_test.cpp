@@ -68,7 +68,8 @@ TEST_F(Kiv1300, GroupsInUseAreRefusedForDeletionAndRecodingAndMarkedWhenSaved) {
     EXPECT_TRUE(w->Cmd_confirm->isEnabled());
     EXPECT_EQ(rows("select GrpID,GrpName,Can_del from KIV6_Group order by 1"),
               (QList<QVariantList>{{1, "新名", "1"}, {2, "群組2", "1"}, {4, "群組4", "0"}}));
-    EXPECT_EQ(rows("select count(*) from KIV16_Group_Item where GrpID=3"), (QList<QVariantList>{{1}}));
+    // Its item list goes with it: no row names a group that is gone.
+    EXPECT_EQ(rows("select count(*) from KIV16_Group_Item where GrpID=3"), (QList<QVariantList>{{0}}));
 }
 
 TEST_F(Kiv1300, ItemsUsedByAmountsCollectionsOrAdjustmentsAreInUse) {

@@ -495,6 +495,44 @@ TEST_F(Kiv1500, ASaveOverACategoryChangedSinceTheListingNamesItAndWritesNothing)
     }
 }
 
+// Two windows list the categories; the first saves, storing every row's in-use mark.
+// The second's save names only a row whose code or name changed since, and a save of
+// rows nobody else changed goes through.
+TEST_F(Kiv1500, AnotherWindowsMarksAreNoChangeOfTheRows) {
+    const struct {
+        const char* what;
+        int row;  // the row the second window renames
+        QString told;
+        QList<QVariantList> stored;
+    } cases[] = {
+        {"another row", 1, QStringLiteral("存 檔 成 功"), {{1, "清寒", "0"}, {2, "山地", "1"}}},
+        {"the same row",
+         0,
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1 低收入戶"),
+         {{1, "清寒", "0"}, {2, "原住民", "1"}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        test::TempRoot root;
+        sql("insert into KIV3_Status (StsID,StsName) values (1,'低收入戶'),(2,'原住民')");
+        sql("insert into KIV14_StuStas (StdID,StsID) values ('00001',2)");
+        auto* first = open();
+        std::unique_ptr<KIV1500F1> first_window = std::move(w_);
+        auto* second = open();
+        test::type_cell(first->Dgrd_Status, 0, 1, "清寒");
+        dialogs::script::clear_shown();
+        test::click(first, "Cmd_confirm");
+        ASSERT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+        test::type_cell(second->Dgrd_Status, k.row, 1, "山地");
+        dialogs::script::clear_shown();
+        test::click(second, "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{k.told});
+        EXPECT_EQ(rows("select StsID,StsName,Can_del from KIV3_Status order by 1"), k.stored);
+        w_.reset();
+        first_window.reset();
+    }
+}
+
 // Two windows on one identity's adjustments: the second save, listed before the
 // first was stored, names the identity and writes nothing.
 TEST_F(Kiv1500, TheSecondOfTwoWindowsOnOneIdentitySavesNothingOverTheFirst) {

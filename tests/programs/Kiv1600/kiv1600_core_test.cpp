@@ -94,14 +94,14 @@ TEST_F(Kiv1600CoreDb, GradeAmountsAreStagedPerGradeAndWrittenBack) {
     QList<QStringList> amounts(15, QStringList{"0", "0"});
     amounts[0] = {"100", "0"};
     amounts[2] = {"-20", "abc"};  // no positive amount: the grade gets none
-    ASSERT_TRUE(save_grade_amounts(c, 1, g.items, amounts).ok);
+    ASSERT_TRUE(save_grade_amounts(c, g, amounts).wrote());
     EXPECT_EQ(rows("select Grade,ItemID,ItemAmt from KIV13_ClsGrpItem order by 1,2"),
               (QList<QVariantList>{{1, 1, 100}, {1, 2, 0}}));
 
     amounts[0] = {"99999999999", "0"};
-    const db::Outcome too_big = save_grade_amounts(c, 1, g.items, amounts);
-    EXPECT_FALSE(too_big.ok);
-    EXPECT_EQ(too_big.description, kOverflow);
+    const db::Guarded too_big = save_grade_amounts(c, g, amounts);
+    EXPECT_TRUE(too_big.failed());
+    EXPECT_EQ(too_big.outcome.description, kOverflow);
     EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), (QList<QVariantList>{{2}}));  // nothing written
 }
 
@@ -118,7 +118,7 @@ TEST_F(Kiv1600CoreDb, AClassRangeOffersStoredAmountsOnlyWhenEveryClassHasTheSame
     ASSERT_EQ(q.result, ClassQuery::Shown);
     EXPECT_EQ(q.rows, (QList<QStringList>{{"1", "項目1", ""}, {"2", "項目2", ""}}));
 
-    ASSERT_TRUE(save_class_amounts(c, {{"1", "70"}, {"2", ""}}).ok);
+    ASSERT_TRUE(save_class_amounts(c, q.listed, {{"1", "70"}, {"2", ""}}).wrote());
     EXPECT_EQ(rows("select ClsID,ItemID,ItemAmt from KIV13_ClsGrpItem order by 1,2"),
               (QList<QVariantList>{{1, 1, 70}, {1, 2, 0}, {2, 1, 70}, {2, 2, 0}, {3, 1, 70}, {3, 2, 0}}));
 
@@ -128,6 +128,182 @@ TEST_F(Kiv1600CoreDb, AClassRangeOffersStoredAmountsOnlyWhenEveryClassHasTheSame
 
     ASSERT_TRUE(clear_amounts(c, 1, 2).ok);
     EXPECT_EQ(rows("select count(*) from KIV13_ClsGrpItem"), (QList<QVariantList>{{0}}));
+}
+
+void exec(const QString& sql) {
+    db::Connection c;
+    test::exec(c, sql);
+}
+
+QStringList amounts_stored() {
+    QStringList out;
+    for (const QVariantList& r : rows("select Grade, ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem order by 1, 2, 3"))
+        out << QStringLiteral("%1/%2/%3:%4").arg(db::text(r[0]), db::text(r[1]), db::text(r[2]), db::text(r[3]));
+    return out;
+}
+
+// The grade grid is loaded, another program writes, then the clerk's edits are saved:
+// only the amounts that differ from the grid as loaded are written, each over its
+// loaded value, and one changed since refuses the whole save.
+TEST_F(Kiv1600CoreDb, GradeAmountsWriteOnlyWhatChangedOverWhatWasLoaded) {
+    struct Edit {
+        int grade;
+        int item;  // position in the grid
+        QString text;
+    };
+    struct Case {
+        const char* name;
+        QStringList meanwhile;
+        QList<Edit> edits;
+        db::Guarded::End end;
+        QStringList named;   // Refused
+        QStringList stored;  // after the save
+    };
+    const QStringList before = {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900"};
+    const Case cases[] = {
+        {"another grade raised meanwhile is kept",
+         {"update KIV13_ClsGrpItem set ItemAmt = 350 where Grade = 1 and ClsID = 0 and ItemID = 1"},
+         {{2, 0, "900"}},
+         db::Guarded::End::Written,
+         {},
+         {"1/0/1:350", "1/0/2:50", "2/0/1:900", "2/0/2:0", "2/3/1:900"}},
+        {"a new item of the group with a grade amount is kept",
+         {"insert into KIV16_Group_Item (GrpID, ItemID) values (1, 3)",
+          "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (1, 0, 1, 3, 70)"},
+         {{2, 0, "900"}},
+         db::Guarded::End::Written,
+         {},
+         {"1/0/1:300", "1/0/2:50", "1/0/3:70", "2/0/1:900", "2/0/2:0", "2/3/1:900"}},
+        {"the same amount changed meanwhile refuses",
+         {"update KIV13_ClsGrpItem set ItemAmt = 850 where Grade = 2 and ClsID = 0 and ItemID = 1"},
+         {{1, 1, "60"}, {2, 0, "900"}},
+         db::Guarded::End::Refused,
+         {"2 年級 項目1"},
+         {"1/0/1:300", "1/0/2:50", "2/0/1:850", "2/0/2:0", "2/3/1:900"}},
+        {"a grade cleared meanwhile refuses its removal",
+         {"delete from KIV13_ClsGrpItem where Grade = 2"},
+         {{2, 0, "0"}},
+         db::Guarded::End::Refused,
+         {"2 年級 項目1", "2 年級 項目2"},
+         {"1/0/1:300", "1/0/2:50"}},
+        {"a new grade goes in only while still absent",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (3, 0, 1, 2, 5)"},
+         {{3, 0, "40"}},
+         db::Guarded::End::Refused,
+         {"3 年級 項目2"},
+         {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900", "3/0/2:5"}},
+        {"a grade left without a positive amount loses its rows and its class rows",
+         {},
+         {{2, 0, "0"}},
+         db::Guarded::End::Written,
+         {},
+         {"1/0/1:300", "1/0/2:50"}},
+        {"an unchanged grid writes nothing",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (4, 2, 1, 1, 5)"},
+         {{1, 0, "300"}},
+         db::Guarded::End::Unchanged,
+         {},
+         {"1/0/1:300", "1/0/2:50", "2/0/1:800", "2/0/2:0", "2/3/1:900", "4/2/1:5"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("delete from KIV13_ClsGrpItem");
+        exec("delete from KIV16_Group_Item where ItemID = 3");
+        exec(
+            "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values "
+            "(1, 0, 1, 1, 300), (1, 0, 1, 2, 50), (2, 0, 1, 1, 800), (2, 0, 1, 2, 0), (2, 3, 1, 1, 900)");
+        ASSERT_EQ(amounts_stored(), before);
+        db::Connection c;
+        const db::Read<GradeGrid> read = load_grade_grid(c, 1);
+        ASSERT_TRUE(read.ok());
+        QList<QStringList> amounts;
+        for (const QVariantList& r : read->rows) amounts << QStringList{db::text(r[1]), db::text(r[2])};
+        for (const QString& sql : k.meanwhile) exec(sql);
+        for (const Edit& e : k.edits) amounts[e.grade - 1][e.item] = e.text;
+        const db::Guarded saved = save_grade_amounts(c, *read, amounts);
+        EXPECT_EQ(saved.end, k.end);
+        EXPECT_EQ(saved.changed, k.named);
+        EXPECT_EQ(amounts_stored(), k.stored);
+    }
+}
+
+// Amounts of an item taken out of the group go with the next save, over what was read.
+TEST_F(Kiv1600CoreDb, AGradeSaveRemovesAmountsOfItemsNoLongerInTheGroup) {
+    exec(
+        "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values "
+        "(1, 0, 1, 1, 300), (1, 0, 1, 2, 0), (1, 0, 1, 3, 20)");
+    db::Connection c;
+    const db::Read<GradeGrid> read = load_grade_grid(c, 1);
+    ASSERT_TRUE(read.ok());
+    QList<QStringList> amounts(15, QStringList{"0", "0"});
+    amounts[0] = {"300", "0"};
+    const db::Guarded saved = save_grade_amounts(c, *read, amounts);
+    EXPECT_TRUE(saved.wrote());
+    EXPECT_EQ(amounts_stored(), (QStringList{"1/0/1:300", "1/0/2:0"}));
+}
+
+// Two listings of one core, a second query between the first one's query and its save:
+// the save writes to the classes its own query listed, over the amounts it read.
+TEST_F(Kiv1600CoreDb, AClassSaveWritesTheClassesItsQueryListed) {
+    test::seed_row(QStringLiteral("KIV11_Class"), {{"Grade", 3}, {"ClsID", 1}});
+    struct Case {
+        const char* name;
+        QStringList seeded;
+        QStringList meanwhile;
+        db::Guarded::End end;
+        QStringList named;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"another query between", {}, {}, db::Guarded::End::Written, {}, {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:0"}},
+        {"the same amount changed meanwhile refuses",
+         {"(2, 1, 1, 1, 300)", "(2, 2, 1, 1, 300)"},
+         {"update KIV13_ClsGrpItem set ItemAmt = 444 where Grade = 2 and ClsID = 1 and ItemID = 1"},
+         db::Guarded::End::Refused,
+         {"2 年 1 班 項目1"},
+         {"2/1/1:444", "2/2/1:300"}},
+        {"another class's amount changed meanwhile is kept",
+         {"(2, 1, 1, 1, 300)", "(2, 2, 1, 1, 300)", "(2, 3, 1, 1, 300)"},
+         {"update KIV13_ClsGrpItem set ItemAmt = 444 where Grade = 2 and ClsID = 3 and ItemID = 1"},
+         db::Guarded::End::Written,
+         {},
+         {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:0", "2/3/1:444"}},
+        {"another item's amount changed meanwhile is kept",
+         {"(2, 1, 1, 1, 300)", "(2, 1, 1, 2, 0)", "(2, 2, 1, 1, 300)", "(2, 2, 1, 2, 0)"},
+         {"update KIV13_ClsGrpItem set ItemAmt = 7 where Grade = 2 and ClsID = 2 and ItemID = 2"},
+         db::Guarded::End::Written,
+         {},
+         {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:7"}},
+        {"the year end's purge of amounts listed refuses",
+         {"(2, 1, 1, 1, 300)", "(2, 2, 1, 1, 300)"},
+         {"delete from KIV1600_tmp", "delete from KIV13_ClsGrpItem"},
+         db::Guarded::End::Refused,
+         {"2 年 1 班 項目1", "2 年 2 班 項目1"},
+         {}},
+        {"the year end's purge of the work table alone writes the listed classes",
+         {},
+         {"delete from KIV1600_tmp"},
+         db::Guarded::End::Written,
+         {},
+         {"2/1/1:60", "2/1/2:0", "2/2/1:60", "2/2/2:0"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec("delete from KIV13_ClsGrpItem");
+        for (const QString& v : k.seeded)
+            exec(QStringLiteral("insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values ") + v);
+        db::Connection c;
+        const ClassQuery mine = query_classes(c, 2, 1, "1", "2");
+        ASSERT_EQ(mine.result, ClassQuery::Shown);
+        // Another window's query of another grade refills the work table.
+        const ClassQuery other = query_classes(c, 3, 1, "1", "");
+        ASSERT_EQ(other.result, ClassQuery::Shown);
+        for (const QString& sql : k.meanwhile) exec(sql);
+        const db::Guarded saved = save_class_amounts(c, mine.listed, {{"1", "60"}, {"2", ""}});
+        EXPECT_EQ(saved.end, k.end);
+        EXPECT_EQ(saved.changed, k.named);
+        EXPECT_EQ(amounts_stored(), k.stored);
+    }
 }
 
 TEST_F(Kiv1600CoreDb, AWriteRefusedByAnotherProgramSaysWhy) {

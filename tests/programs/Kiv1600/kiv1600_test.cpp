@@ -361,6 +361,72 @@ TEST_F(Kiv1600Test, GradeAmountsLoadEditAndSave) {
     EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
 }
 
+// Another program writes between the load and the save: what it wrote is kept, and
+// an amount the grid changes that was changed since refuses the save whole.
+TEST_F(Kiv1600Test, AGradeSaveKeepsWhatAnotherProgramWroteSinceTheLoad) {
+    struct Case {
+        const char* name;
+        QStringList meanwhile;
+        QString told;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"another grade and a new item",
+         {"update KIV13_ClsGrpItem set ItemAmt = 350 where Grade = 1 and ItemID = 1",
+          "insert into KIV16_Group_Item (GrpID, ItemID) values (1, 3)",
+          "insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (1, 0, 1, 3, 70)"},
+         QStringLiteral("修 改 成 功"),
+         {"1,1,350", "1,2,50", "1,3,70", "2,1,900", "2,2,0"}},
+        {"the same amount",
+         {"update KIV13_ClsGrpItem set ItemAmt = 850 where Grade = 2 and ItemID = 1"},
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年級 書籍費"),
+         {"1,1,300", "1,2,50", "2,1,850", "2,2,0"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TempRoot root;
+        GradeFixture::seed();
+        test::seed_item(3, QStringLiteral("制服費"));
+        offer(1, 1);
+        offer(1, 2);
+        amount(1, 0, 1, 1, 300);
+        amount(1, 0, 1, 2, 50);
+        amount(2, 0, 1, 1, 800);
+        amount(2, 0, 1, 2, 0);
+        auto* win = open();
+        w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        pick("CBO_GrpID", QStringLiteral("學費"));
+        win->Timer1_Timer();
+        for (const QString& sql : k.meanwhile) {
+            db::Connection c;
+            test::exec(c, sql);
+        }
+        type_cell("Dgrd_item_group", 1, 1, "900");
+        test::click(win, "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts().last(), k.told);
+        EXPECT_EQ(rows("select Grade, ItemID, ItemAmt from KIV13_ClsGrpItem order by Grade, ItemID"), k.stored);
+        window_.reset();
+    }
+}
+
+// A grid saved as it was loaded writes nothing and says so.
+TEST_F(Kiv1600Test, AGradeGridSavedUnchangedSaysNothingWasWritten) {
+    GradeFixture::seed();
+    offer(1, 1);
+    amount(1, 0, 1, 1, 300);
+    auto* win = open();
+    w<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    pick("CBO_GrpID", QStringLiteral("學費"));
+    win->Timer1_Timer();
+    type_cell("Dgrd_item_group", 0, 1, "300");
+    test::click(win, "Cmd_confirm");
+    EXPECT_EQ(dialogs::script::texts().last(), QStringLiteral("資 料 未 修 改 , 沒 有 存 檔"));
+    EXPECT_EQ(rows("select rowid, Grade, ItemID, ItemAmt from KIV13_ClsGrpItem"), QStringList{"1,1,1,300"});
+    // Nothing is left unsaved: the tab may be left.
+    w<QTabWidget>("SSTab1")->setCurrentIndex(2);
+    EXPECT_EQ(w<QTabWidget>("SSTab1")->currentIndex(), 2);
+}
+
 // An amount too large for its column names the grade and the item it stands at; nothing is written.
 TEST_F(Kiv1600Test, AnOverflowNamesTheGradeAndTheItem) {
     GradeFixture::seed();
@@ -560,6 +626,61 @@ TEST_F(ClassAmounts, AFaultOfTheFileSavesNothingOfATab) {
     // Grade 2 was cleared last.
     EXPECT_EQ(rows("select Grade, ClsID, GrpID, ItemID, ItemAmt from KIV13_ClsGrpItem order by Grade, ClsID, ItemID"),
               (QStringList{"1,0,1,1,500", "1,0,1,2,0", "1,0,1,3,0"}));
+}
+
+// Two windows: the second one's query, or the year end emptying the work table,
+// comes between the first one's query and its save. The first writes to the classes it
+// listed, over the amounts it read; a change since of one of those refuses whole.
+TEST_F(ClassAmounts, ASaveWritesTheClassesItsWindowListed) {
+    struct Case {
+        const char* name;
+        QStringList meanwhile;
+        QString told;
+        QStringList stored;
+    };
+    const Case cases[] = {
+        {"another window's query",
+         {},
+         QStringLiteral("修 改 成 功"),
+         {"2,1,1,350", "2,1,2,60", "2,1,3,0", "2,2,1,350", "2,2,2,60", "2,2,3,0"}},
+        {"the work table emptied",
+         {"delete from KIV1600_tmp"},
+         QStringLiteral("修 改 成 功"),
+         {"2,1,1,350", "2,1,2,60", "2,1,3,0", "2,2,1,350", "2,2,2,60", "2,2,3,0"}},
+        {"another class's amount",
+         {"insert into KIV13_ClsGrpItem (Grade, ClsID, GrpID, ItemID, ItemAmt) values (2, 3, 1, 1, 444)"},
+         QStringLiteral("修 改 成 功"),
+         {"2,1,1,350", "2,1,2,60", "2,1,3,0", "2,2,1,350", "2,2,2,60", "2,2,3,0", "2,3,1,444"}},
+        {"the same amount",
+         {"update KIV13_ClsGrpItem set ItemAmt = 444 where ClsID = 1 and ItemID = 1"},
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年 1 班 書籍費"),
+         {"2,1,1,444", "2,2,1,300"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        test::TempRoot root;
+        seed();
+        amount(2, 1, 1, 1, 300);
+        amount(2, 2, 1, 1, 300);
+        open();
+        query("2", "1", "2", QStringLiteral("學費"));
+        ASSERT_EQ(cell("DGRD_ClsGrpItm2", 0, 2), "300");
+        type_cell("DGRD_ClsGrpItm2", 0, 2, "350");
+        type_cell("DGRD_ClsGrpItm2", 1, 2, "60");
+        std::unique_ptr<KIV1600F1> first = std::move(window_);
+        open();
+        query(QStringLiteral("幼小"), "1", "", QStringLiteral("學費"));
+        ASSERT_EQ(w<QTableWidget>("DGRD_ClsGrpItm2")->rowCount(), 3);
+        for (const QString& sql : k.meanwhile) {
+            db::Connection c;
+            test::exec(c, sql);
+        }
+        std::swap(window_, first);
+        test::click(window_.get(), "Cmd_conform2");
+        EXPECT_EQ(dialogs::script::texts().last(), k.told);
+        EXPECT_EQ(rows("select Grade, ClsID, ItemID, ItemAmt from KIV13_ClsGrpItem order by Grade, ClsID, ItemID"), k.stored);
+        window_.reset();
+    }
 }
 
 TEST_F(ClassAmounts, RangesThatDisagreeOrHaveNoRowsShowBlanks) {

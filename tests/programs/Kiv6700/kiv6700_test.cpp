@@ -177,6 +177,54 @@ TEST_F(Kiv6700, SaveReplacesTheStagedRowsOfTheClassWithTypedSeats) {
     EXPECT_EQ(names(w->Dgrd_item), (QStringList{"甲", "乙", "丙", "丁"}));
 }
 
+// Two windows query, the second saves first: the first one's save refuses, naming the
+// class, when its class's staging changed since its query, or the student it moves in
+// was staged since; another class's staging alone does not refuse it.
+TEST_F(Kiv6700, ASaveOverAStagingAnotherWindowChangedSinceItsQueryRefuses) {
+    struct Case {
+        const char* name;
+        QString second_class;  // the class the second window stages 乙 into
+        QString first_moves;   // the student the first window moves into 2-1
+        QString told;
+        QList<QVariantList> staged;
+    };
+    const Case cases[] = {
+        {"the same class",
+         "1",
+         "甲",
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n2 年 1 班"),
+         {{"00002", 2, 1}}},
+        {"a student staged since",
+         "2",
+         "乙",
+         QStringLiteral("資料在查詢後已被其他程式異動,本次未存檔,請重新查詢:\n1-1-2 乙"),
+         {{"00002", 2, 2}}},
+        {"another class", "2", "甲", QStringLiteral("存 檔 成 功"), {{"00001", 2, 1}, {"00002", 2, 2}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sql("delete from KIV6700_tmp");
+        open();
+        query("2", "1", "1", "1");
+        std::unique_ptr<KIV6700F1> first = std::move(w_);
+        open();
+        query("2", k.second_class, "1", "1");
+        move_right("乙");
+        dialogs::script::clear_shown();
+        test::click(w_.get(), "Cmd_confirm");
+        ASSERT_EQ(dialogs::script::texts(), QStringList{"存 檔 成 功"});
+
+        std::swap(w_, first);
+        move_right(k.first_moves);
+        dialogs::script::clear_shown();
+        test::click(w_.get(), "Cmd_confirm");
+        EXPECT_EQ(dialogs::script::texts(), QStringList{k.told});
+        EXPECT_EQ(rows("select Stdid, Grade, Clsid from KIV6700_tmp order by Stdid"), k.staged);
+        first.reset();
+        w_.reset();
+    }
+}
+
 TEST_F(Kiv6700, CompletionWritesEveryStagedStudentOrNothing) {
     test::seed_row("KIV11_Class", {{"Grade", 2}, {"ClsID", 1}, {"ClsID_name", "忠"}});
     const auto stage = [](const char* id, int grade, int cls, int seat) {
