@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/sql_messages.h"
 #include "collection/range_lists.h"
+#include "collection/student_record.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -271,7 +272,7 @@ void KIV2210F1::build_tab1() {
     // The from-seat checks a pick from its list only; the to-seat every change.
     seat_no_change(CBO_SeatNo4->lineEdit(), kSeatTooHigh);
     connect(CBO_SeatNo3, &QComboBox::activated, this, [this] {
-        if (text::leading_number(CBO_SeatNo3->currentText()) > kMaxSeat) {
+        if (text::leading_number(CBO_SeatNo3->currentText()) > collection::student::kMaxSeat) {
             CBO_SeatNo3->setEditText(CBO_SeatNo3->currentText().left(2));
             dialogs::inform(kSeatTooHigh, this);
         }
