@@ -23,8 +23,7 @@ void wire_student_lists(const StudentLists& l, QWidget* window, const SeatLists&
     for (RefillComboBox* seat : {l.seat_from, l.seat_to}) {
         if (seats.digits) combo_digits_keypress(seat, seat_entry());
         seat->set_checked_filler([grade, first_class, seat, fill = seats.fill, window](QComboBox*) {
-            return frame::list_filled(fill ? fill(seat) : insert_CBO_SeatNo(grade, first_class, seat, ListOrder::BySeat),
-                                      window);
+            return frame::list_filled(fill ? fill(seat) : insert_CBO_SeatNo(grade, first_class, seat, ListOrder::BySeat), window);
         });
         if (!seats.too_high.isEmpty()) seat_no_change(seat->lineEdit(), seats.too_high);
     }
