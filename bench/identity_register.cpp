@@ -1,6 +1,7 @@
 // Program 1800 at a school's size: one identity page of 3,000 students and 20
 // identities built (under 0.3 s, against the bare insert of the same 3,000 work
-// rows) and saved (under 0.3 s, against the same links deleted and written bare), and the special-identity register of 3,000
+// rows) and saved (under 0.3 s and within 2x of the save's own statements run without its
+// guard), and the special-identity register of 3,000
 // students, 15 items and 20 identities with its file (under 0.5 s) and printed to PDF (under 1 s).
 #include "kiv1800_core.h"
 
@@ -114,26 +115,13 @@ void bare_work_rows() {
     db.exec("COMMIT");
 }
 
-// The floor of the save: the listed students' links to the page deleted and the page's
-// links written, by bare prepared loops in one transaction; the guard is the layer's own.
+// The floor of the save: the save's own statements in one transaction, without the
+// guard that reads the page's links and sets them against the listing's first. What
+// the save costs over it is the guard's.
 void bare_save() {
-    kiv::bench::Bare db(QFile::encodeName(root->file(QStringLiteral("mdb/KIV.mdb"))));
-    db.exec("BEGIN IMMEDIATE");
-    QByteArray in;
-    for (qint64 id : page_ids) in += (in.isEmpty() ? "" : ",") + QByteArray::number(id);
-    auto drop = db.prepare(("DELETE FROM KIV14_StuStas WHERE StdID = ? AND StsID IN (" + in + ")").constData());
-    std::vector<QByteArray> ids;
-    ids.reserve(size_t(students.size()));
-    for (const QString& s : students) {
-        ids.push_back(s.toUtf8());
-        if (!drop.text(1, ids.back()).run()) return;
-    }
-    auto add = db.prepare("INSERT INTO KIV14_StuStas (StdID, StsID) VALUES (?, ?)");
-    for (const p1800::Link& l : links) {
-        const QByteArray id = l.std_id.toUtf8();
-        if (!add.text(1, id).integer(2, l.sts_id).run()) return;
-    }
-    db.exec("COMMIT");
+    kiv::db::Connection c;
+    const kiv::db::Outcome o = kiv::db::in_transaction(c, [&] { return p1800::write_page_links(c, students, page_ids, links); });
+    if (!o && kiv::bench::floor_error().empty()) kiv::bench::floor_error() = o.description.toStdString();
 }
 
 int register_file() {
@@ -198,18 +186,19 @@ int main(int argc, char** argv) {
         std::function<void()> work;
         double floor_ms;
         double limit_ms;
-    } runs[] = {{"identity page of 3000 x 20 built", layer_build, rows_floor, 300.0},
-                {"identity page of 3000 x 20 saved", layer_save, save_floor, 300.0},
-                {"register of 3000 / 15 items / 20 identities", layer_register, 0, 500.0},
-                {"register printed to PDF", layer_print, 0, 1000.0}};
-    bool fast = true;
+        bool guarded;  // the save: its ratio to the bare statements is the guard's cost
+    } runs[] = {{"identity page of 3000 x 20 built", layer_build, rows_floor, 300.0, false},
+                {"identity page of 3000 x 20 saved", layer_save, save_floor, 300.0, true},
+                {"register of 3000 / 15 items / 20 identities", layer_register, 0, 500.0, false},
+                {"register printed to PDF", layer_print, 0, 1000.0, false}};
+    bool guard_within = true;
     for (const auto& r : runs) {
         const double ms = median_ms(r.work);
         // The register and its print are held to their times alone.
-        kiv::bench::row(std::string(r.what) + " (1800)", ms, r.floor_ms, r.floor_ms > 0 ? 2.0 : 0, r.limit_ms);
-        fast = fast && ms < r.limit_ms;
+        kiv::bench::row(std::string(r.what) + " (1800)", ms, r.floor_ms, r.floor_ms > 0 || r.guarded ? 2.0 : 0, r.limit_ms);
+        if (r.guarded && !(ms <= 2.0 * r.floor_ms)) guard_within = false;
     }
     std::printf("register pages: %d\n", register_pages);
-    (void)fast;
-    return kiv::bench::exit_code();
+    if (!guard_within) std::fprintf(stderr, "the guarded save takes more than twice its own statements without the guard\n");
+    return guard_within ? kiv::bench::exit_code() : 1;
 }

@@ -15,6 +15,7 @@
 #include "office/workbook.h"
 #include "postal/media_record.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "text/big5.h"
@@ -75,17 +76,8 @@ protected:
 
     QByteArray report(const char* name) { return root.read(QStringLiteral("rpt/") + QLatin1String(name)); }
     void golden(const char* file, const char* name) {
-        const QString path =
-            qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + QLatin1String(name);
         const QByteArray got = report(file);
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        EXPECT_TRUE(got == f.readAll()) << name;
+        EXPECT_TRUE(got == test::golden(QLatin1String(name), got)) << name;
     }
     // Every row of every table, to see that the listings write nothing.
     static QStringList all_tables() {

@@ -13,6 +13,7 @@
 #include "db/database.h"
 #include "dialogs/file_dialogs.h"
 #include "dialogs/message_box.h"
+#include "support/golden.h"
 #include "support/scenario.h"
 #include "support/scripted.h"
 #include "support/seed.h"
@@ -32,12 +33,6 @@ using dialogs::Answer;
 namespace {
 
 const QDate kDay(2024, 5, 13);
-
-QByteArray golden(const QString& name) {
-    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 class MediaDayScenario : public test::Scenario {
 protected:
@@ -142,12 +137,15 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     leave("cmd_exit");
     window.reset();
 
-    const QByteArray media = golden(QStringLiteral("media_day_post0001.dat"));
-    EXPECT_EQ(root.read(QStringLiteral("medi/post0001.dat")), media);
+    const QByteArray written = root.read(QStringLiteral("medi/post0001.dat"));
+    const QByteArray media = test::golden(QStringLiteral("media_day_post0001.dat"), written);
+    EXPECT_EQ(written, media);
     EXPECT_EQ(root.read(QStringLiteral("a/post0001.dat")), media);
     EXPECT_EQ(root.read(QStringLiteral("exchange/media0513.dat")), media);
-    EXPECT_EQ(root.read(QStringLiteral("exchange/post0001.dat")), golden(QStringLiteral("media_day_test.dat")));
-    EXPECT_EQ(root.read(QStringLiteral("exchange/vlmr-pay")), golden(QStringLiteral("media_day_vlmr-pay")));
+    const QByteArray test_file = root.read(QStringLiteral("exchange/post0001.dat"));
+    EXPECT_EQ(test_file, test::golden(QStringLiteral("media_day_test.dat"), test_file));
+    const QByteArray check_file = root.read(QStringLiteral("exchange/vlmr-pay"));
+    EXPECT_EQ(check_file, test::golden(QStringLiteral("media_day_vlmr-pay"), check_file));
 
     EXPECT_EQ(
         rows(QStringLiteral("SELECT StdID, Acctid, offno, lock_data FROM KIV8_Payment ORDER BY StdID")),
@@ -160,11 +158,4 @@ TEST_F(MediaDayScenario, MediaOnTheMediumThenToAFileThenBothTestFiles) {
     QStringList parts = QDir(root.file(QStringLiteral("medi"))).entryList({QStringLiteral("kiv*")}, QDir::Files);
     EXPECT_TRUE(parts.isEmpty()) << parts.join(u' ').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT TestDir FROM KIV2_School")), QStringList{folder + QStringLiteral("/")});
-
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-        const QString out = qEnvironmentVariable("KIV_WRITE_GOLDEN");
-        QFile::copy(root.file(QStringLiteral("medi/post0001.dat")), out + QStringLiteral("media_day_post0001.dat"));
-        QFile::copy(root.file(QStringLiteral("exchange/post0001.dat")), out + QStringLiteral("media_day_test.dat"));
-        QFile::copy(root.file(QStringLiteral("exchange/vlmr-pay")), out + QStringLiteral("media_day_vlmr-pay"));
-    }
 }

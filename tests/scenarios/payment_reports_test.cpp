@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "dialogs/message_box.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/scenario.h"
 #include "support/seed.h"
 #include "text/big5.h"
@@ -72,17 +73,8 @@ protected:
 
     QByteArray report(const char* name) { return root.read(QStringLiteral("rpt/") + QLatin1String(name)); }
     void golden(const char* file, const char* name) {
-        const QString path =
-            qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + QLatin1String(name);
         const QByteArray got = report(file);
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-        EXPECT_TRUE(got == f.readAll()) << name;
+        EXPECT_TRUE(got == test::golden(QLatin1String(name), got)) << name;
     }
     static QStringList all_tables() {
         QStringList out;

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "print/preprint.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/reads.h"
 #include "support/scenario.h"
 #include "support/seed.h"
@@ -30,15 +31,7 @@ namespace {
 
 QString data_dir() { return qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()); }
 
-QByteArray golden(const QString& name, const QByteArray& got) {
-    const QString path = data_dir() + QStringLiteral("/") + name;
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) out.write(got);
-    }
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing golden file");
-}
+QByteArray golden(const QString& name, const QByteArray& got) { return test::golden(name, got); }
 
 int pdf_pages(const QString& pdf) {
     QProcess p;

@@ -57,6 +57,85 @@ bool in_word(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'-';
 }
 
+// One layout of the text. Without `runs` it breaks by character alone; `forced` holds the places where a run that would
+// move down whole breaks where it is full instead; `kept` gets the places where
+// a run moved down; `reach` is how far into the text the first `shown` lines go.
+struct Laid {
+    QStringList lines;
+    std::vector<int> kept;
+    int reach = 0;
+};
+
+Laid lay(const QString& text, Measured& fm, double width, int shown, bool runs, const std::vector<int>& forced) {
+    Laid r;
+    QStringList& out = r.lines;
+    const int n = text.size();
+    r.reach = n;
+    // A line ends before `end`; the first `shown` end where the box stops.
+    auto end_line = [&](const QString& l, int end) {
+        out.append(l);
+        if (out.size() == shown) r.reach = end;
+    };
+    QString line;
+    double used = 0;
+    // Blanks where the text no longer fitted take no line, as the designer the
+    // layouts were drawn in wraps: "第二聯  學校留存聯一" down a one-character
+    // column is nine lines, not ten with an empty one.
+    bool at_break = false;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            end_line(line, i);
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            line.clear();
+            used = 0;
+            at_break = false;
+            continue;
+        }
+        const bool blank = c == QLatin1Char(' ') || c == QChar(0x3000);
+        if (at_break && blank) continue;
+        at_break = false;
+        // A surrogate pair is one character.
+        const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
+        const QStringView unit = QStringView(text).sliced(i, len);
+        const double adv = advance(fm, unit);
+        if (!line.isEmpty() && used + adv > width + 0.5) {
+            // A code or number (a write-off number keyed at an ATM) moves to
+            // the next line whole when it fits there, as a word does; below
+            // the box it would not print, so the line breaks where it is full.
+            int run = int(line.size());
+            if (runs && in_word(c) && out.size() + 1 < shown && std::find(forced.begin(), forced.end(), i) == forced.end())
+                while (run > 0 && in_word(line.at(run - 1))) --run;
+            double head = 0, whole = 0;  // the run's width on this line, and in all
+            if (run > 0 && run < line.size()) {
+                for (int k = run; k < line.size(); ++k) head += advance(fm, QStringView(line).sliced(k, 1));
+                whole = head;
+                for (int k = i; k < n && in_word(text.at(k)); ++k) whole += advance(fm, QStringView(text).sliced(k, 1));
+            }
+            if (run > 0 && run < line.size() && whole <= width + 0.5) {
+                // The run's characters are one unit each and follow on in the text.
+                end_line(line.left(run), i - int(line.size() - run));
+                r.kept.push_back(i);
+                line.remove(0, run);
+                used = head;
+            } else {
+                end_line(line, i);
+                line.clear();
+                used = 0;
+                if (blank) {
+                    at_break = true;
+                    continue;
+                }
+            }
+        }
+        line += unit;
+        used += adv;
+        i += len - 1;
+    }
+    if (!(at_break && line.isEmpty())) end_line(line, n);
+    return r;
+}
+
 }  // namespace
 
 Barcode barcode_face(const QString& name) {
@@ -88,66 +167,32 @@ const QFontMetricsF& metrics(const Font& f) { return measured(f).metrics; }
 double line_height(const Font& f) { return measured(f).height; }
 
 QStringList wrap(const QString& text, const Font& f, double width, int shown) {
-    QStringList out;
-    if (text.isEmpty()) return out;
+    if (text.isEmpty()) return {};
     Measured& fm = measured(f);
-    QString line;
-    double used = 0;
-    // Blanks where the text no longer fitted take no line, as the designer the
-    // layouts were drawn in wraps: "第二聯  學校留存聯一" down a one-character
-    // column is nine lines, not ten with an empty one.
-    bool at_break = false;
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-            out.append(line);
-            line.clear();
-            used = 0;
-            at_break = false;
-            continue;
+    // Each run moved down whole is weighed once, from the first: where moving
+    // it leaves the box showing less of the text than breaking it where the
+    // line is full, it breaks there (a name whose end would fall below the box).
+    std::vector<int> forced;
+    Laid best = lay(text, fm, width, shown, true, forced);
+    if (best.reach == text.size()) return best.lines;  // all of it shows
+    for (int weighed = -1;;) {
+        auto next = std::find_if(best.kept.begin(), best.kept.end(), [weighed](int k) { return k > weighed; });
+        if (next == best.kept.end()) break;
+        weighed = *next;
+        std::vector<int> tried = forced;
+        tried.push_back(weighed);
+        Laid broken = lay(text, fm, width, shown, true, tried);
+        if (broken.reach > best.reach) {
+            forced = std::move(tried);
+            best = std::move(broken);
         }
-        const bool blank = c == QLatin1Char(' ') || c == QChar(0x3000);
-        if (at_break && blank) continue;
-        at_break = false;
-        // A surrogate pair is one character.
-        const int len = (c.isHighSurrogate() && i + 1 < n) ? 2 : 1;
-        const QStringView unit = QStringView(text).sliced(i, len);
-        const double adv = advance(fm, unit);
-        if (!line.isEmpty() && used + adv > width + 0.5) {
-            // A code or number (a write-off number keyed at an ATM) moves to
-            // the next line whole when it fits there, as a word does; below
-            // the box it would not print, so the line breaks where it is full.
-            int run = int(line.size());
-            if (in_word(c) && out.size() + 1 < shown)
-                while (run > 0 && in_word(line.at(run - 1))) --run;
-            double head = 0, whole = 0;  // the run's width on this line, and in all
-            if (run > 0 && run < line.size()) {
-                for (int k = run; k < line.size(); ++k) head += advance(fm, QStringView(line).sliced(k, 1));
-                whole = head;
-                for (int k = i; k < n && in_word(text.at(k)); ++k) whole += advance(fm, QStringView(text).sliced(k, 1));
-            }
-            if (run > 0 && run < line.size() && whole <= width + 0.5) {
-                out.append(line.left(run));
-                line.remove(0, run);
-                used = head;
-            } else {
-                out.append(line);
-                line.clear();
-                used = 0;
-                if (blank) {
-                    at_break = true;
-                    continue;
-                }
-            }
-        }
-        line += unit;
-        used += adv;
-        i += len - 1;
     }
-    if (!(at_break && line.isEmpty())) out.append(line);
-    return out;
+    // However the runs fell, never less than the character break shows.
+    if (!best.kept.empty()) {
+        Laid plain = lay(text, fm, width, shown, false, {});
+        if (plain.reach > best.reach) return plain.lines;
+    }
+    return best.lines;
 }
 
 }  // namespace kiv::report

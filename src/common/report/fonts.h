@@ -25,7 +25,9 @@ double line_height(const Font& f);            // twips
 // run of Latin letters, digits and hyphens moves to the next line whole when
 // it fits there and that line is among the first `shown` (the lines the box
 // draws); a longer one, or one at the box's last line, breaks where it no
-// longer fits.
+// longer fits. A run moves down only where the box then shows no less of the
+// text than breaking it where the line is full: a box never shows less than
+// the character break would.
 QStringList wrap(const QString& text, const Font& f, double width, int shown = std::numeric_limits<int>::max());
 
 }  // namespace kiv::report

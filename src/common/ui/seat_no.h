@@ -1,6 +1,7 @@
 #pragma once
-// seat_no_change: a seat number box holds at most 255. A higher value is cut
-// to its first two characters and the program's message is shown.
+// seat_no_change: a seat number box holds at most the student record's highest
+// seat. A higher value is cut to its first two characters and the program's
+// message is shown.
 
 #include <QString>
 #include <functional>
@@ -9,8 +10,6 @@ class QLineEdit;
 class QWidget;
 
 namespace kiv::ui {
-
-inline constexpr int kMaxSeat = 255;
 
 // On every change of `box`: `mark_changed` first (may be empty), then the limit.
 void seat_no_change(QLineEdit* box, const QString& message, std::function<void()> mark_changed = {});

@@ -4,6 +4,7 @@
 #include "query_tab.h"
 #include "tab_common.h"
 
+#include "collection/student_record.h"
 #include "dialogs/message_box.h"
 #include "frame/show_ending.h"
 #include "text/check_digits.h"
@@ -265,7 +266,7 @@ void SingleTab::wire() {
         if (t.size() > 2) CBO_ClsID->setEditText(t.left(2));
         track();
     });
-    ui::seat_no_change(Txt_SeatNo, QStringLiteral("不能超過%1號").arg(ui::kMaxSeat), tracked);
+    ui::seat_no_change(Txt_SeatNo, QStringLiteral("不能超過%1號").arg(collection::student::kMaxSeat), tracked);
     connect(MSK_AcctID, &QLineEdit::textChanged, this, [this] {
         track();
         st_.acct_id_changed = true;

@@ -269,25 +269,27 @@ app::Ending while_listed(db::Connection& c, const ListedPage& listed, const QLis
 
 }  // namespace
 
+db::Outcome write_page_links(db::Connection& c, const QStringList& students, const QList<qint64>& page_ids,
+                             const QList<Link>& links) {
+    if (!page_ids.isEmpty()) {
+        QVariantList ids;
+        for (qint64 id : page_ids) ids << id;
+        const db::Outcome o = for_student_chunks(c, students,
+                                                 QStringLiteral("delete from KIV14_StuStas where StdID in (%1) and StsID in (") +
+                                                     placeholders(int(page_ids.size())) + QStringLiteral(")"),
+                                                 ids);
+        if (!o) return o;
+    }
+    db::Statement add(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"));
+    for (const Link& l : links) {
+        const db::Outcome o = add.bind(1, l.std_id).bind(2, l.sts_id).run();
+        if (!o) return o;
+    }
+    return {};
+}
+
 app::Ending save_page(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids, const QList<Link>& links) {
-    return while_listed(c, listed, page_ids, [&]() -> db::Outcome {
-        if (!page_ids.isEmpty()) {
-            QVariantList ids;
-            for (qint64 id : page_ids) ids << id;
-            const db::Outcome o =
-                for_student_chunks(c, listed.students,
-                                   QStringLiteral("delete from KIV14_StuStas where StdID in (%1) and StsID in (") +
-                                       placeholders(int(page_ids.size())) + QStringLiteral(")"),
-                                   ids);
-            if (!o) return o;
-        }
-        db::Statement add(c, QStringLiteral("insert into KIV14_StuStas (StdID, StsID) values (?, ?)"));
-        for (const Link& l : links) {
-            const db::Outcome o = add.bind(1, l.std_id).bind(2, l.sts_id).run();
-            if (!o) return o;
-        }
-        return {};
-    });
+    return while_listed(c, listed, page_ids, [&] { return write_page_links(c, listed.students, page_ids, links); });
 }
 
 app::Ending delete_links(db::Connection& c, const ListedPage& listed, const QList<qint64>& page_ids) {

@@ -42,7 +42,7 @@ const QString kBlankBottom = QStringLiteral("└─┴─┴──┴───�
 
 }  // namespace
 
-db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
+db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
     if (!c.is_open()) return db::Check::failed(db::open_failure(c));
     db::Outcome out;
     const QVariant v =

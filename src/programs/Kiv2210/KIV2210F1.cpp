@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/sql_messages.h"
 #include "collection/range_lists.h"
+#include "collection/student_record.h"
 #include "dialogs/message_box.h"
 #include "frame/frame.h"
 #include "frame/show_ending.h"
@@ -17,6 +18,7 @@
 #include "ui/refill_combo.h"
 #include "ui/roc_date_box.h"
 #include "ui/seat_no.h"
+#include "ui/student_lists.h"
 #include "ui/tab_order.h"
 
 #include <QApplication>
@@ -177,24 +179,8 @@ void KIV2210F1::build_tab0() {
     Cmd_exit = button(page, "Cmd_exit", QStringLiteral("離開 E"), 8700, 6000, 1300, 450);
     SSTab1->addTab(page, QStringLiteral("新增"));
 
-    CBO_ClsID->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(
-            fill_class_list({CBO_ClsID}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
-    });
-    CBO_ClsID3->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(
-            fill_class_list({CBO_ClsID3}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
-    });
-    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
-        combo_digits_keypress(seat, seat_entry());
-        seat->set_checked_filler([this, seat](QComboBox*) {
-            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
-        });
-        seat_no_change(seat->lineEdit(), kSeatTooHigh);
-    }
-    CBO_StdName->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
-    });
+    wire_student_lists({CBO_Grade, {CBO_ClsID, CBO_ClsID3}, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}, this,
+                       typed_seats(kSeatTooHigh));
     enter_next(CBO_StdName);
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     tab_order({DTP_TranDay, CBO_GrpID, CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName, Txt_StdNo1, Txt_StdNo2,
@@ -249,35 +235,22 @@ void KIV2210F1::build_tab1() {
         return reads_.took(CBO_TranDay2, insert_CBO_TranDay(tranday2_keys_, CBO_TranDay2, kOpenDatesSql).outcome(), this);
     });
     CBO_GrpID2->set_checked_filler([this](QComboBox*) { return insert_CBO2(); });
-    CBO_ClsID2->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(
-            fill_class_list({CBO_ClsID2}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents), this);
-    });
-    CBO_ClsID4->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(
-            fill_class_list({CBO_ClsID4}, text::grade_num(CBO_Grade2->currentText()), ClassSource::LiveStudents), this);
-    });
-    for (RefillComboBox* seat : {CBO_SeatNo3, CBO_SeatNo4}) {
-        combo_digits_keypress(seat, seat_entry());
-        seat->set_checked_filler([this, seat](QComboBox*) {
-            seat->clear();
-            if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return true;
-            return frame::list_filled(fill_text_list({seat}, kAllSeatsSql,
-                                                     {text::grade_num(CBO_Grade2->currentText()),
-                                                      qint64(text::leading_number(CBO_ClsID2->currentText()))}),
-                                      this);
-        });
-    }
+    // The delete tab lists the seats of deleted students too.
+    wire_student_lists({CBO_Grade2, {CBO_ClsID2, CBO_ClsID4}, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2}, this,
+                       {.digits = true, .fill = [this](QComboBox* seat) {
+                            seat->clear();
+                            if (CBO_Grade2->currentText().isEmpty() || CBO_ClsID2->currentText().isEmpty()) return db::Outcome{};
+                            return fill_text_list({seat}, kAllSeatsSql,
+                                                  {text::grade_num(CBO_Grade2->currentText()),
+                                                   qint64(text::leading_number(CBO_ClsID2->currentText()))});
+                        }});
     // The from-seat checks a pick from its list only; the to-seat every change.
     seat_no_change(CBO_SeatNo4->lineEdit(), kSeatTooHigh);
     connect(CBO_SeatNo3, &QComboBox::activated, this, [this] {
-        if (text::leading_number(CBO_SeatNo3->currentText()) > kMaxSeat) {
+        if (text::leading_number(CBO_SeatNo3->currentText()) > collection::student::kMaxSeat) {
             CBO_SeatNo3->setEditText(CBO_SeatNo3->currentText().left(2));
             dialogs::inform(kSeatTooHigh, this);
         }
-    });
-    CBO_StdName2->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(insert_CBO_StdName(CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4, CBO_StdName2), this);
     });
     enter_next(CBO_StdName2);
     student_boxes(CBO_StdName2, {CBO_Grade2, CBO_ClsID2, CBO_SeatNo3, CBO_SeatNo4}, {Txt_StdNo3, Txt_StdNo4});

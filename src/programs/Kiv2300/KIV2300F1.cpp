@@ -15,7 +15,7 @@
 #include "ui/item_listing.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
-#include "ui/seat_no.h"
+#include "ui/student_lists.h"
 #include "ui/window_keys.h"
 
 #include <QApplication>
@@ -124,23 +124,9 @@ void KIV2300F1::build_tab0() {
             Cbo_stsid->addItem(name);
         }
     });
-    for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) {
-        combo_digits_keypress(cls, class_entry());
-        cls->set_checked_filler([this, cls](QComboBox*) {
-            return frame::list_filled(
-                fill_class_list({cls}, text::grade_num(CBO_Grade->currentText()), ClassSource::LiveStudents), this);
-        });
-    }
-    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2}) {
-        combo_digits_keypress(seat, seat_entry());
-        seat->set_checked_filler([this, seat](QComboBox*) {
-            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
-        });
-        seat_no_change(seat->lineEdit(), kSeatTooHigh);
-    }
-    CBO_StdName->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
-    });
+    for (RefillComboBox* cls : {CBO_ClsID, CBO_ClsID2}) combo_digits_keypress(cls, class_entry());
+    wire_student_lists({CBO_Grade, {CBO_ClsID, CBO_ClsID2}, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}, this,
+                       typed_seats(kSeatTooHigh));
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_ClsID2, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2});
     for (QWidget* w : {static_cast<QWidget*>(CBO_StdName), static_cast<QWidget*>(CBO_Stdsex), static_cast<QWidget*>(CBO_Giro)})
         enter_next(w);

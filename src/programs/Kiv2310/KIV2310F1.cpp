@@ -162,7 +162,7 @@ bool KIV2310F1::Check_Text() {
     db::Connection c;
     // A seat no student holds stops the run quietly at its box; a check that could not read says so.
     auto seat_held = [&](QComboBox* seat) {
-        const db::Check taken = seat_taken(c, grade, cls, seat->currentText());
+        const db::Check taken = any_student_at_seat(c, grade, cls, seat->currentText());
         if (!taken) frame::show_ending(app::Ending::told(taken.outcome(), kError), this);
         if (!taken || !*taken) seat->setFocus();
         return taken.ok() && *taken;

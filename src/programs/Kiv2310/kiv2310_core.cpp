@@ -72,7 +72,7 @@ QString save_notes(const QString& annual, bool first_term, const QString& note) 
 
 // ---- Seat check
 
-db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
+db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat) {
     const qint64 g = grade.trimmed().isEmpty() ? 0 : text::grade_num(grade.trimmed());
     const qint64 k = cls.trimmed().isEmpty() ? 0 : slips::leading_digits(cls);
     if (!c.is_open()) return db::Check::failed(db::open_failure(c));

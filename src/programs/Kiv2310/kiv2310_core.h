@@ -62,7 +62,7 @@ QString save_notes(const QString& annual, bool first_term, const QString& note);
 
 // ---- The seat check: a student (deleted ones too) holds the seat in the grade
 // and class. An empty grade or class is asked as 0 and finds no one.
-db::Check seat_taken(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
+db::Check any_student_at_seat(db::Connection& c, const QString& grade, const QString& cls, const QString& seat);
 
 // ---- Selection.
 // Unpaid payments planned as account transfer with an amount above 0 of live

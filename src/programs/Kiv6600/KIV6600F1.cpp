@@ -10,6 +10,7 @@
 #include "frame/medium.h"
 #include "frame/non_big5.h"
 #include "frame/show_ending.h"
+#include "text/number.h"
 #include "ui/build.h"
 #include "ui/form_keys.h"
 #include "ui/ime.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <limits>
 
 namespace kiv::p6600 {
 
@@ -38,7 +40,10 @@ const QString kBlank = QStringLiteral("資 料 空 白\r\n\r\n請 輸 入");
 
 QString missing_file(const QString& path) { return QStringLiteral("資 料 檔 不 存 在 ( ") + path + QStringLiteral(" )"); }
 
-int box_value(const QLineEdit* box) { return box->text().trimmed().toInt(); }
+// Read as every typed number is: "12a" is 12.
+int box_value(const QLineEdit* box) {
+    return int(text::leading_whole(box->text().trimmed(), std::numeric_limits<int>::max()).value_or(0));
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "ui/item_listing.h"
 #include "ui/key_set.h"
 #include "ui/refill_combo.h"
+#include "ui/student_lists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,17 +110,8 @@ void KIV_StatalF1::build_tab0() {
 
     fill_query_lists({CBO_TranDay, &tranday_keys_, CBO_GrpID, &grp_keys_, CBO_item, &item_keys_}, query_groups_sql, items_sql,
                      this);
-    CBO_ClsID->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(fill_class_list({CBO_ClsID}, int(whole(CBO_Grade->currentText())), ClassSource::LiveStudents),
-                                  this);
-    });
-    for (RefillComboBox* seat : {CBO_SeatNo1, CBO_SeatNo2})
-        seat->set_checked_filler([this, seat](QComboBox*) {
-            return frame::list_filled(insert_CBO_SeatNo(CBO_Grade, CBO_ClsID, seat, ListOrder::BySeat), this);
-        });
-    CBO_StdName->set_checked_filler([this](QComboBox*) {
-        return frame::list_filled(insert_CBO_StdName(CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName), this);
-    });
+    // The grade list holds 1 to 6 alone, which read as those grades.
+    wire_student_lists({CBO_Grade, {CBO_ClsID}, CBO_SeatNo1, CBO_SeatNo2, CBO_StdName}, this);
     student_boxes(CBO_StdName, {CBO_Grade, CBO_ClsID, CBO_SeatNo1, CBO_SeatNo2}, {Txt_StdNo1, Txt_StdNo2},
                   [](QWidget* w) { w->setFont(app::ming_font(12)); });
 }

@@ -1,9 +1,9 @@
 #include "kiv_chgacc_core.h"
 
 #include "app/sql_messages.h"
+#include "collection/student_record.h"
 #include "db/database.h"
 #include "text/big5.h"
-#include "text/check_digits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,12 @@ namespace kiv::pchgacc {
 namespace {
 
 using Box = app::Ending::Box;
+using collection::student::NumberFault;
+
+// An office number as a student record holds it: the record's own rule.
+NumberFault office_fault(const QString& digits) {
+    return collection::student::account_fault(collection::student::Account::Office, digits);
+}
 
 app::Ending says(const QString& text, Box box) { return app::Ending::refusal(text, box); }
 
@@ -62,7 +68,7 @@ app::Ending change_office_numbers(const QString& folder, const QString& mapping_
         for (const QString& line : lines) {
             const QString old_no = line.mid(8, 7);
             const QString new_no = line.mid(15, 7);
-            if (!text::chk_acctno(old_no, 7) || !text::chk_acctno(new_no, 7)) {
+            if (office_fault(old_no) != NumberFault::None || office_fault(new_no) != NumberFault::None) {
                 unknown = true;
                 return db::failed(QString());
             }

@@ -217,6 +217,10 @@ TEST(ReportText, ARunMovesWholeOnlyToALineTheBoxStillDraws) {
         // The next line is still in the box: the run moves down whole.
         {"銷帳編號:7123-4600", width_of("銷帳編號:7123-"), 2, {"銷帳編號:", "7123-4600"}},
         {"銷帳編號:7123-4600", width_of("銷帳編號:7123-"), 3, {"銷帳編號:", "7123-4600"}},
+        // Moved down, the run would push the name's end below the box: it breaks where the line is full.
+        {"臺北市立Taipei-2實驗國小", width_of("臺北市立Taipei"), 2, {"臺北市立Taipei", "-2實驗國小"}},
+        {"高雄市立KMS-3國民小學", width_of("高雄市立KMS"), 2, {"高雄市立KMS", "-3國民小學"}},
+        {"一二三四\r臺北市立Taipei-2實驗國小", width_of("臺北市立Taipei"), 3, {"一二三四", "臺北市立Taipei", "-2實驗國小"}},
     };
     for (const auto& c : cases) {
         Report r(layout(3000, RowBreak::Page, {label("Box", 0, 0, c.width, c.shown * lh, QString::fromUtf8(c.text), size)}));
@@ -225,6 +229,38 @@ TEST(ReportText, ARunMovesWholeOnlyToALineTheBoxStillDraws) {
         ASSERT_NE(box, nullptr) << c.text;
         EXPECT_EQ(box->lines, c.lines) << c.text;
         EXPECT_EQ(box->condense, 1.0) << c.text;
+    }
+}
+
+// Whatever the runs do, a box shows at least as much of its text as the
+// character break (a one-line box's wrap, where no run moves) would.
+TEST(ReportText, ABoxNeverShowsLessThanTheCharacterBreak) {
+    const Font f{QStringLiteral("新細明體"), 9, false, false, Qt::black};
+    const double cjk = metrics(f).horizontalAdvance(QStringLiteral("國"));
+    const char* const texts[] = {"臺北市立Taipei-2實驗國小",
+                                 "高雄市立KMS-3國民小學",
+                                 "新北市立Xin-Bei-100實驗高級中學附設國小",
+                                 "教育部臺北市政府教育局函轉國民小ABC-1234收費辦法第十二條規定辦理並公告",
+                                 "代號 AB-12 CD-34 EF-56 GH-78 IJ-90",
+                                 "銷帳編號: 7123-4600-3035-9010 收據備註 REF-2019-AB 請保存"};
+    // How far into the text the first `shown` lines go (blanks dropped at a break count as passed).
+    auto shown_of = [](const QString& text, const QStringList& lines, int shown) {
+        qsizetype at = 0;
+        for (int l = 0; l < qMin<int>(shown, int(lines.size())); ++l) {
+            while (at < text.size() && !text.mid(at).startsWith(lines[l])) ++at;
+            at += lines[l].size();
+        }
+        return at;
+    };
+    for (const char* t : texts) {
+        const QString text = QString::fromUtf8(t);
+        for (double width = 3 * cjk; width <= 14 * cjk; width += cjk / 3)
+            for (int shown : {2, 3}) {
+                const QStringList lines = wrap(text, f, width, shown);
+                const QStringList by_character = wrap(text, f, width, 1);
+                EXPECT_GE(shown_of(text, lines, shown), shown_of(text, by_character, shown))
+                    << t << " width " << width << " lines " << shown << ": " << lines.join(u'|').toStdString();
+            }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "frame/medium.h"
 #include "office/workbook.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/grid.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -105,18 +106,8 @@ protected:
     static QString rpt(const char* name) { return files::root() + QStringLiteral("/rpt/") + QLatin1String(name); }
 
     void compare_golden(const char* report, const char* golden) {
-        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
-        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(golden);
         const QByteArray got = file(rpt(report));
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QDir().mkpath(dir + QStringLiteral("/golden"));
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        const QByteArray want = file(path);
-        ASSERT_FALSE(want.isEmpty()) << path.toStdString();
-        EXPECT_TRUE(got == want) << golden;
+        EXPECT_TRUE(got == test::golden(QStringLiteral("golden/") + QLatin1String(golden), got)) << golden;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -29,14 +30,7 @@ namespace {
 const QDate kDay(2025, 3, 5);
 
 QByteArray golden(const char* name, const QByteArray& got) {
-    const QString path =
-        qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral(".")) + QStringLiteral("/golden/") + QLatin1String(name);
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) out.write(got);
-    }
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing golden file");
+    return test::golden(QStringLiteral("golden/") + QLatin1String(name), got);
 }
 
 QStringList lines_of(const QByteArray& bytes) {

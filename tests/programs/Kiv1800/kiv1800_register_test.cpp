@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -81,18 +82,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void compare_golden(const char* name) {
-        // The tests run in their own folder; KIV_TEST_DATA names it where it is set.
-        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
-        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(name);
         const QByteArray got = report();
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QByteArray want = f.readAll();
+        const QByteArray want = test::golden(QStringLiteral("golden/") + QLatin1String(name), got);
         EXPECT_EQ(got.size(), want.size());
         EXPECT_TRUE(got == want) << name;
     }

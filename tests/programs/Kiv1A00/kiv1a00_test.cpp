@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "db/database.h"
 #include "postal/media_record.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -22,12 +23,6 @@ using namespace kiv::p1a00;
 using dialogs::Answer;
 
 namespace {
-
-QByteArray golden(const QString& name) {
-    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 class TestFiles : public test::ProgramTest<KIV1A00F1> {
 protected:
@@ -76,8 +71,7 @@ protected:
     }
     void check_golden(const QString& path, const QString& name) {
         const QByteArray bytes = read(path);
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) QFile::copy(path, qEnvironmentVariable("KIV_WRITE_GOLDEN") + name);
-        EXPECT_EQ(bytes, golden(name));
+        EXPECT_EQ(bytes, test::golden(name, bytes));
     }
     template <typename T = QWidget>
     T* w(const char* name) {

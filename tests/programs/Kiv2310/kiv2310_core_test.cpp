@@ -67,7 +67,7 @@ TEST_F(Kiv2310Core, SeatCheckCountsDeletedStudentsAndNeedsGradeAndClass) {
     office();
     db::Connection c;
     const auto taken = [&](const QString& grade, const QString& cls, const QString& seat) {
-        const db::Check t = seat_taken(c, grade, cls, seat);
+        const db::Check t = any_student_at_seat(c, grade, cls, seat);
         EXPECT_TRUE(t.ok());
         return t.shown_or(false);
     };

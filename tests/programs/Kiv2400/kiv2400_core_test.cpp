@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "collection/codes.h"
 #include "postal/media_record.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/reads.h"
 #include "support/seed.h"
@@ -20,12 +21,6 @@ namespace media = kiv::test::media;
 namespace {
 
 const QDate kDay(2024, 5, 13);
-
-QByteArray golden(const QString& name) {
-    QFile f(qEnvironmentVariable("KIV_TEST_DATA", QDir::currentPath()) + QStringLiteral("/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-    return f.readAll();
-}
 
 class Media : public ::testing::Test {
 protected:
@@ -120,8 +115,7 @@ TEST_F(Media, GoldenFileMergedLineStampsLockAndCheckValue) {
     ASSERT_TRUE(r.ending.wrote) << r.ending.text.toStdString();
 
     const QByteArray bytes = read(media_file());
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) QFile::copy(media_file(), qEnvironmentVariable("KIV_WRITE_GOLDEN"));
-    EXPECT_EQ(bytes, golden(QStringLiteral("post0001.dat")));
+    EXPECT_EQ(bytes, test::golden(QStringLiteral("post0001.dat"), bytes));
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), 5);  // three details, the trailer, the empty rest after the last CR LF
     for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].size(), 91) << "line " << i << " is 90 characters and CR";

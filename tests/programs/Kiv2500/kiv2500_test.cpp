@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -162,15 +163,7 @@ TEST_F(Kiv2500Window, GoldenSheetOfAllGroupsAndTheFiguresOfOneGroup) {
     EXPECT_EQ(print::module().total_pages, 1);
     EXPECT_EQ(print::module().orientation, 1);
     const QByteArray sheet = report();
-    const QString path = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral(".")) + QStringLiteral("/golden/rep_2500.TXT");
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(sheet);
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(sheet == f.readAll());
+    EXPECT_TRUE(sheet == test::golden(QStringLiteral("golden/rep_2500.TXT"), sheet));
 
     // The group chosen: that group's row.
     auto* group = w<ui::RefillComboBox>("CBO_GrpID");

@@ -8,6 +8,7 @@
 #include "files/root.h"
 #include "office/workbook.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -61,17 +62,8 @@ protected:
     }
     QString report_text(const char* name) { return text::big5_decode(report(name)).value_or(QString()); }
     void compare_golden(const char* file, const char* name) {
-        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
-        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(name);
         const QByteArray got = report(file);
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_TRUE(got == f.readAll()) << name;
+        EXPECT_TRUE(got == test::golden(QStringLiteral("golden/") + QLatin1String(name), got)) << name;
     }
     static int form_feeds(const QByteArray& b) {
         return int(

@@ -7,6 +7,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
 #include "support/widgets.h"
@@ -32,14 +33,7 @@ const QDate kNew(2011, 1, 3);   // 100/01/03
 const QDate kToday(2011, 2, 1);
 
 QByteArray golden(const char* name, const QByteArray& got) {
-    const QString path =
-        qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral(".")) + QStringLiteral("/golden/") + QLatin1String(name);
-    if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly)) out.write(got);
-    }
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::golden(QStringLiteral("golden/") + QLatin1String(name), got);
 }
 
 QString decoded(const QByteArray& b) { return text::big5_decode(b).value_or(QString()); }

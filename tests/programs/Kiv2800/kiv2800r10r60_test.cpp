@@ -471,3 +471,37 @@ TEST(Kiv2800R10R60, OverlayOverBlankFormPictures) {
             sheet.save(qEnvironmentVariable("KIV_RENDER_DIR") + QStringLiteral("/%1_over_%2.png").arg(over_name, blank_name)));
     }
 }
+
+// The two-line boxes of the school's name above 收費章 and of the official basis
+// show a text with a Latin or digit run whole: the run breaks where the line is
+// full rather than push the text's end below the box.
+TEST(Kiv2800Receipts, TwoLineBoxesShowANameOrBasisWithALatinRunWhole) {
+    const QString basis = u("教育部臺北市政府教育局函轉國民小ABC-1234收費辦法第十二條規定辦理並公告");
+    const struct {
+        const char* layout;
+        bool basis;  // the basis box is two lines high
+    } layouts[] = {{"Kiv2800R1", false}, {"Kiv2800R3", false},  {"Kiv2800R4", false},  {"Kiv2800R6", false},
+                   {"Kiv2800R7", false}, {"Kiv2800R9", false},  {"Kiv2800R10", true},  {"Kiv2800R30", false},
+                   {"Kiv2800R40", true}, {"Kiv2800R60", false}, {"Kiv2800R70", false}, {"Kiv2800R90", false}};
+    for (const char* name : {"臺北市立Taipei-2實驗國小", "高雄市立KMS-3國民小學"})
+        for (const auto& l : layouts) {
+            SCOPED_TRACE(l.layout);
+            report::Report r = opened(l.layout, context(school({{"SchName", u(name)}, {"PayBasis", basis}})));
+            const report::Page page = r.run({receipt_row(1)}).pages.value(0);
+            int names = 0, bases = 0;
+            for (const report::Item& it : page.items) {
+                if (it.kind != report::ItemKind::Text || it.lines.size() < 2) continue;
+                if (it.lines.first().startsWith(u(name).left(4))) {
+                    ++names;
+                    EXPECT_EQ(it.lines.join(QString()), u(name)) << l.layout << " " << it.name.toStdString();
+                } else if (it.lines.first().startsWith(basis.left(4))) {
+                    ++bases;
+                    EXPECT_EQ(it.lines.join(QString()), basis) << l.layout << " " << it.name.toStdString();
+                }
+            }
+            EXPECT_GT(names, 0) << l.layout << ": no two-line box holds the name";
+            if (l.basis) {
+                EXPECT_GT(bases, 0) << l.layout << ": no two-line box holds the basis";
+            }
+        }
+}

@@ -380,3 +380,20 @@ TEST(CashLayouts, ThreePartCaptionsDownTheEdgePrintWhole) {
         }
     }
 }
+
+// The school's name above 收費章 is a two-line box: a name with a Latin or digit
+// run prints whole there, as it does where it fits on one line.
+TEST(CashLayouts, TheStampBoxShowsASchoolNameWithALatinRunWhole) {
+    for (const char* name : {"臺北市立Taipei-2實驗國小", "高雄市立KMS-3國民小學"})
+        for (const char* layout : {"Kiv4200R1", "Kiv4200R3", "Kiv4200R4", "Kiv4200R6", "Kiv4200R7", "Kiv4200R9"}) {
+            Opened o = open(layout, school({{QStringLiteral("SchName"), u(name)}}));
+            const Page page = o.report.run({QVariantMap()}).pages.value(0);
+            int boxes = 0;
+            for (const Item& it : page.items) {
+                if (it.kind != ItemKind::Text || it.lines.size() < 2 || !it.lines.first().startsWith(u(name).left(4))) continue;
+                ++boxes;
+                EXPECT_EQ(it.lines.join(QString()), u(name)) << layout << " " << it.name.toStdString();
+            }
+            EXPECT_GT(boxes, 0) << layout << ": no two-line box holds the name";
+        }
+}

@@ -5,6 +5,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/held_file.h"
 #include "support/list_faults.h"
 #include "support/program_fixture.h"
@@ -61,17 +62,8 @@ protected:
     }
     QString report_text() { return text::big5_decode(report()).value_or(QString()); }
     void compare_golden(const char* name) {
-        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
-        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(name);
         const QByteArray got = report();
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_TRUE(got == f.readAll()) << name;
+        EXPECT_TRUE(got == test::golden(QStringLiteral("golden/") + QLatin1String(name), got)) << name;
     }
 
     void school() {

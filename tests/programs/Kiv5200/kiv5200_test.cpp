@@ -6,6 +6,7 @@
 #include "dialogs/message_box.h"
 #include "files/root.h"
 #include "print/print_module.h"
+#include "support/golden.h"
 #include "support/held_file.h"
 #include "support/program_fixture.h"
 #include "support/seed.h"
@@ -87,17 +88,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void compare_golden(const char* name) {
-        const QString dir = qEnvironmentVariable("KIV_TEST_DATA", QStringLiteral("."));
-        const QString path = dir + QStringLiteral("/golden/") + QLatin1String(name);
         const QByteArray got = report();
-        if (qEnvironmentVariableIsSet("KIV_WRITE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(got);
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_TRUE(got == f.readAll()) << name;
+        EXPECT_TRUE(got == test::golden(QStringLiteral("golden/") + QLatin1String(name), got)) << name;
     }
 
     // Two collections on kDay and a week later, groups 1 and 2, items 1 and 2.

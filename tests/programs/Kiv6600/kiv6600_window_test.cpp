@@ -119,6 +119,18 @@ TEST_F(Window6600, LayoutChecksStopBeforeAnythingIsDeleted) {
     }
 }
 
+// A number put into a box whole (a paste) reads as every typed number does: "2a" is 2.
+TEST_F(Window6600, ABoxReadsItsLeadingNumber) {
+    const QString path = source({QStringLiteral("3051201")});
+    KIV6600F1* w = layout(path);
+    w->txt_grade1->setText(QStringLiteral("2a"));
+    w->txt_grade2->setText(QStringLiteral(" 1"));
+    dialogs::script::clear_shown();
+    test::key(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(dialogs::script::texts(), QStringList{QStringLiteral("年 級 第 一 欄 位 大 於 第 二 欄 位\r\n\r\n請 重 新 輸 入")});
+    EXPECT_EQ(count(QStringLiteral("KIV7_Student")), 1);
+}
+
 TEST_F(Window6600, LettersNeverReachTheBoxesAndEnterMovesOn) {
     KIV6600F1* w = open();
     auto* g1 = find<QLineEdit>(w, QStringLiteral("txt_grade1"));
