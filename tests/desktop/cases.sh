@@ -895,6 +895,25 @@ case_grid_keys_leave() {
   wait_none_running
 }
 
+# The two lists' buttons by keys: Tab from the left list (one stop, it takes no
+# typing) goes on to 「>」, and Space presses it (1500).
+case_two_list_buttons_by_tab() {
+  seed_supervisor SUP001 PW1234
+  seed_school
+  sql "INSERT INTO KIV3_Status (StsID, StsName) VALUES (1, '低收入戶');
+       INSERT INTO KIV4_Item (ItemID, ItemName) VALUES (1, '學費'), (2, '雜費');"
+  start_program Kiv1500P1 SUP001 PW1234
+  keys ctrl+Tab; sleep 1        # 身分之調整費用設定, on its category
+  keys Down; sleep 1            # 低收入戶: both lists filled
+  keys Tab Down; sleep 1        # the left list, its second item
+  keys Tab space; sleep 1       # 「>」
+  keys alt+s
+  answer_box Return             # 存 檔 成 功
+  expect_eq "$(sql "SELECT StsID || '|' || ItemID FROM KIV5_StsItem")" "1|2" "1500: the item moved by keys, saved"
+  close_to_menu Kiv1500P1
+  leave_the_suite
+}
+
 # The office's rows copied from a sheet (tab-separated fields, one line a student)
 # and pasted once into 1200's batch grid: each field lands in its own cell to the
 # right and each line in a new row below, under the cells' rules; the field past
